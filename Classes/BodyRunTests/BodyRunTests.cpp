@@ -1,6 +1,7 @@
 // A script author's bodies as the player runs them (BodyGame/BodyProbes.cs): a pickup that is only
 // a trigger and a body without a collider fall, a crate dropped three metres lands at the speed of
-// the fall, and kinematic movers cover the same ground whatever their interpolation.
+// the fall, kinematic movers cover the same ground whatever their interpolation, and a box whose
+// script moved its centre of mass past its edge tips over where the plain box stands.
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,12 @@ TEST_F(BodyRunTest, KinematicMoversCoverTheSameDistanceInEveryInterpolationMode)
         ASSERT_GT(steps, 50);
         EXPECT_NEAR(moved, step * static_cast<float>(steps), step * static_cast<float>(steps) * 0.01f);
     }
+}
+
+TEST_F(BodyRunTest, ABoxWhoseCentreOfMassIsPastItsEdgeTipsOverWhereThePlainBoxStands)
+{
+    ASSERT_EQ(0, s_Status) << s_Output;
+    EXPECT_NEAR(NumberAfter(s_Lines, "Plain Box", "stands"), 1.0f, 1e-3f) << s_Output;
+    // On its side: its up axis lies along the floor.
+    EXPECT_NEAR(NumberAfter(s_Lines, "Tipped Box", "stands"), 0.0f, 0.05f) << s_Output;
 }

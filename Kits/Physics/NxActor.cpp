@@ -287,13 +287,30 @@ bool NxActor::updateMassFromShapes(float density, float totalMass)
     }
     m_Mass = mass;
     if (hasSolidShapes())
-    {
-        btVector3 inertia;
-        m_Compound->calculateLocalInertia(mass, inertia);
-        m_Inertia = FromBullet(inertia);
-    }
+        distributeMassOverShapes();
     updateMassProperties();
     return true;
+}
+
+// Each solid shape takes a share of the mass by its volume (equal shares when none has one); the
+// mass frame moves to their common centre and the principal axes of their inertia.
+void NxActor::distributeMassOverShapes()
+{
+    std::vector<btScalar> shares;
+    float volume = 0.0f;
+    for (NxShape* shape : m_ShapeList)
+        if (!shape->isTrigger())
+        {
+            shares.push_back(shape->getVolume());
+            volume += shares.back();
+        }
+    for (btScalar& share : shares)
+        share = volume > 0.0f ? m_Mass * share / volume : m_Mass / static_cast<float>(shares.size());
+    btTransform principal;
+    btVector3 inertia;
+    m_Compound->calculatePrincipalAxisTransform(shares.data(), principal, inertia);
+    m_Inertia = FromBullet(inertia);
+    setMassFrame(FromBullet(ToBullet(m_MassFrame) * principal));
 }
 
 bool NxActor::setLinearDamping(float damping)

@@ -45,8 +45,9 @@ public:
     bool setMass(float mass);
     bool setMassSpaceInertiaTensor(const NxVec3& inertia);
     NxVec3 getMassSpaceInertiaTensor() const;
-    // The mass and inertia of the solid shapes, either for the given total mass (density 0) or for
-    // the density over their volume (total mass 0); a body without solid shapes keeps its inertia.
+    // The mass, centre of mass and inertia of the solid shapes, either for the given total mass
+    // (density 0) or for the density over their volume (total mass 0); a body without solid shapes
+    // keeps its mass frame and inertia.
     bool updateMassFromShapes(float density, float totalMass);
     bool setLinearDamping(float damping);
     bool setAngularDamping(float damping);
@@ -142,6 +143,7 @@ private:
     void removeFromWorld();
     void applyBodyFlags();
     void updateMassProperties();
+    void distributeMassOverShapes();
     bool applyForce(const btVector3& force, const btVector3* position, int mode, bool wakeUp);
     bool applyTorque(const btVector3& torque, int mode, bool wakeUp);
     // The Bullet body's frame is the mass frame; these convert to and from the actor's.

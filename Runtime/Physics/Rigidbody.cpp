@@ -290,6 +290,7 @@ void Rigidbody::UpdateMassDistribution()
         return;
     }
     actor->setMass(m_Mass);
+    actor->setCMassOffsetLocalPosition(NxVec3{});
     actor->setMassSpaceInertiaTensor(NxVec3{1.0f, 1.0f, 1.0f});
 }
 

@@ -1,5 +1,6 @@
 // A script author's bodies: a pickup that is only a trigger, a body without a collider, a crate
-// dropped three metres, and kinematic movers under each interpolation mode. Each says what it met
+// dropped three metres, kinematic movers under each interpolation mode, and boxes standing on the
+// floor with their centre of mass where the script puts it. Each says what it met
 // and where it went, prefixed "body: ".
 using OrvunEngine;
 
@@ -58,6 +59,19 @@ namespace BodyGame
             if (Time.frameCount == 100)
                 Debug.Log("body: " + name + " moved " + (GetComponent<Rigidbody>().position.x - m_StartX).ToString("F3") +
                           " in " + m_Steps + " steps of " + (kSpeed * Time.fixedDeltaTime).ToString("F3"));
+        }
+    }
+    // Moves its body's centre of mass sideways by centreX and tells how upright it stands.
+    public class Stander : MonoBehaviour
+    {
+        public float centreX;
+
+        void Start() { GetComponent<Rigidbody>().centerOfMass = new Vector3(centreX, 0, 0); }
+
+        void Update()
+        {
+            if (Time.frameCount == 100)
+                Debug.Log("body: " + name + " stands " + transform.up.y.ToString("F3"));
         }
     }
 }

@@ -187,6 +187,36 @@ TEST_F(RigidbodyTest, OnlySolidShapesDistributeTheMass)
     EXPECT_EQ(body->GetActor()->getMassSpaceInertiaTensor().x, 7.0f);
 }
 
+// The centre of mass lies where the solid shapes' volume does; a trigger adds none.
+TEST_F(RigidbodyTest, TheSolidShapesPlaceTheCentreOfMass)
+{
+    Orvun::GameObject& owner = Make("Body", Vector3f(0, 10, 0));
+    Rigidbody* body = Add<Rigidbody>(owner);
+    Add<BoxCollider>(owner);
+    ExpectNear(body->GetCenterOfMass(), Vector3f(), 1e-5f);
+    Orvun::GameObject& side = Make("Side", Vector3f(2, 10, 0));
+    side.GetTransform()->SetParent(owner.GetTransform());
+    Add<BoxCollider>(side);
+    ExpectNear(body->GetCenterOfMass(), Vector3f(1, 0, 0), 1e-4f);
+    ExpectNear(body->GetWorldCenterOfMass(), Vector3f(1, 10, 0), 1e-4f);
+    ExpectNear(body->GetPosition(), Vector3f(0, 10, 0), 1e-5f);
+    // Two unit boxes of half the mass each, a unit either side of the centre: about the long axis
+    // 2 * 0.5 * 2 / 12, across it that plus 2 * 0.5 * 1.
+    const Vector3f inertia = body->GetInertiaTensor();
+    EXPECT_NEAR(inertia.x, 1.0f / 6.0f, 1e-4f);
+    EXPECT_NEAR(inertia.y, 1.0f / 6.0f + 1.0f, 1e-4f);
+    EXPECT_NEAR(inertia.z, 1.0f / 6.0f + 1.0f, 1e-4f);
+    Orvun::GameObject& sensor = Make("Sensor", Vector3f(0, 10, 5));
+    sensor.GetTransform()->SetParent(owner.GetTransform());
+    Add<SphereCollider>(sensor)->SetIsTrigger(true);
+    ExpectNear(body->GetCenterOfMass(), Vector3f(1, 0, 0), 1e-4f);
+    // The body spins about that centre.
+    body->SetUseGravity(false);
+    body->SetAngularVelocity(Vector3f(0, 1, 0));
+    Step(50);
+    ExpectNear(body->GetWorldCenterOfMass(), Vector3f(1, 10, 0), 1e-3f);
+}
+
 TEST_F(RigidbodyTest, ABodyFallsOntoAStaticBoxRestsAndSleeps)
 {
     Collider* floor = MakeCollider<BoxCollider>("Floor", Vector3f(0, 0, 0));
