@@ -114,11 +114,34 @@ void SetDrive(btGeneric6DofSpring2Constraint& constraint, int axis, const NxJoin
 }
 
 // The rotation's angles in Bullet's x, y, z order, as the constraint measures them.
-btVector3 EulerXYZ(const NxQuat& rotation)
+// Bullet's Euler angles of the rotation about X, Y and Z, taken in the constraint's order.
+btVector3 EulerAngles(const NxQuat& rotation, RotateOrder order)
 {
     const btMatrix3x3 m(ToBullet(Normalized(rotation)));
+    if (order == RO_XZY)
+    {
+        const float z = std::asin(std::clamp(static_cast<float>(-m[0][1]), -1.0f, 1.0f));
+        return btVector3(std::atan2(m[2][1], m[1][1]), std::atan2(m[0][2], m[0][0]), z);
+    }
     const float y = std::asin(std::clamp(static_cast<float>(m[0][2]), -1.0f, 1.0f));
     return btVector3(std::atan2(-m[1][2], m[2][2]), y, std::atan2(-m[0][1], m[0][0]));
+}
+
+// The middle Euler angle turns singular at a quarter turn. It is swing 1 (about Y) unless swing 1
+// must reach past a quarter turn while swing 2 (about Z) need not reach as far; then swing 2 is.
+template <class Desc>
+RotateOrder RotationOrderOf(const Desc&)
+{
+    return RO_XYZ;
+}
+
+template <>
+RotateOrder RotationOrderOf(const NxD6JointDesc& d)
+{
+    const bool swing1Far = d.swing1Motion == kNxD6MotionLimited && d.swing1Limit.value > kSwingReach;
+    const bool swing2Nearer = d.swing2Motion == kNxD6MotionLocked ||
+                              (d.swing2Motion == kNxD6MotionLimited && d.swing2Limit.value < d.swing1Limit.value);
+    return swing1Far && swing2Nearer ? RO_XZY : RO_XYZ;
 }
 
 float Distance(const btVector3& a, const btVector3& b) { return (b - a).length(); }
@@ -424,7 +447,7 @@ std::unique_ptr<btTypedConstraint> NxSixDofJoint<Desc>::build()
 {
     auto made = std::make_unique<btGeneric6DofSpring2Constraint>(
         this->bulletBody(0), this->bulletBody(1), this->bodyFrame(this->m_Desc, 0), this->bodyFrame(this->m_Desc, 1),
-        RO_XYZ);
+        RotationOrderOf(this->m_Desc));
     configure(*made);
     return made;
 }
@@ -594,13 +617,15 @@ void NxD6Joint::configure(btGeneric6DofSpring2Constraint& constraint) const
     const NxD6JointMotion twist = d.twistMotion == kNxD6MotionLimited && wholeTurn ? kNxD6MotionFree : d.twistMotion;
     SetMotion(constraint, 3, twist, d.twistLimit.low.value, d.twistLimit.high.value);
     constraint.setBounce(3, std::max(d.twistLimit.low.restitution, d.twistLimit.high.restitution));
-    const float swing1 = std::min(d.swing1Limit.value, kSwingReach);
+    const RotateOrder order = RotationOrderOf(d);
+    const float swing1 = order == RO_XYZ ? std::min(d.swing1Limit.value, kSwingReach) : d.swing1Limit.value;
+    const float swing2 = order == RO_XZY ? std::min(d.swing2Limit.value, kSwingReach) : d.swing2Limit.value;
     SetMotion(constraint, 4, d.swing1Motion, -swing1, swing1);
     constraint.setBounce(4, d.swing1Limit.restitution);
-    SetMotion(constraint, 5, d.swing2Motion, -d.swing2Limit.value, d.swing2Limit.value);
+    SetMotion(constraint, 5, d.swing2Motion, -swing2, swing2);
     constraint.setBounce(5, d.swing2Limit.restitution);
 
-    const btVector3 angles = EulerXYZ(d.driveOrientation);
+    const btVector3 angles = EulerAngles(d.driveOrientation, order);
     const float spin[3] = {d.driveAngularVelocity.x, d.driveAngularVelocity.y, d.driveAngularVelocity.z};
     const bool slerp = (d.flags & kNxD6SlerpDrive) != 0;
     const NxD6JointMotion angular[3] = {d.twistMotion, d.swing1Motion, d.swing2Motion};
