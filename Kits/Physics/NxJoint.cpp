@@ -113,8 +113,7 @@ void SetDrive(btGeneric6DofSpring2Constraint& constraint, int axis, const NxJoin
     }
 }
 
-// The rotation's angles in Bullet's x, y, z order, as the constraint measures them.
-// Bullet's Euler angles of the rotation about X, Y and Z, taken in the constraint's order.
+// The rotation's angles about x, y and z as a constraint of that rotation order measures them.
 btVector3 EulerAngles(const NxQuat& rotation, RotateOrder order)
 {
     const btMatrix3x3 m(ToBullet(Normalized(rotation)));
