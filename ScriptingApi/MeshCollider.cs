@@ -9,6 +9,13 @@ public class MeshCollider : Collider
     {
     }
 
+    // A second name for sharedMesh.
+    public Mesh sharedMeshAlias
+    {
+        get { return sharedMesh; }
+        set { sharedMesh = value; }
+    }
+
     public extern Mesh sharedMesh
     {
         [MethodImpl(MethodImplOptions.InternalCall)] get;

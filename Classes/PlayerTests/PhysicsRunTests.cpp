@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -358,13 +359,15 @@ TEST_F(CrateRunTest, TheSmallCrateRestsOnTheRampsMeshColliderAlikeOnEveryRun)
 
 // The sample's crate carries a script: its first "OnCollisionEnter" logs the contact count and the
 // relative speed of the managed collision, and a ray cast from the script names the crate's
-// collider. Both lines come once, the same on every run.
+// collider. Both lines come once, the same on every run. The speed is the impact's: that of a fall
+// from the crate's lowest corner to the floor's top, which the child measures at the start.
 TEST_F(CrateRunTest, TheCratesScriptHearsItsLandingOnceAlikeOnEveryRun)
 {
     if (!InChild())
     {
         ExpectChildPassed();
         const std::string first = TraceLines(m_Output, "Stage: crate landed") + TraceLines(m_Output, "Stage: a ray");
+        const std::string drop = TraceLines(m_Output, "crate: drops ");
         ASSERT_TRUE(InChild() == false);
         ExpectChildPassed();
         EXPECT_EQ(first, TraceLines(m_Output, "Stage: crate landed") + TraceLines(m_Output, "Stage: a ray"))
@@ -373,14 +376,33 @@ TEST_F(CrateRunTest, TheCratesScriptHearsItsLandingOnceAlikeOnEveryRun)
         std::string landed, ray, extra;
         ASSERT_TRUE(std::getline(lines, landed) && std::getline(lines, ray)) << first;
         EXPECT_FALSE(std::getline(lines, extra)) << "once only: " << first;
-        EXPECT_NE(landed.find(" contacts at relative speed "), std::string::npos) << landed;
         EXPECT_EQ(landed.find("with 0 contacts"), std::string::npos) << landed;
+        const size_t at = landed.find(" contacts at relative speed ");
+        ASSERT_NE(at, std::string::npos) << landed;
+        const float speed = std::stof(landed.substr(at + std::strlen(" contacts at relative speed ")));
+        float height = 0.0f;
+        ASSERT_EQ(std::sscanf(drop.c_str(), "crate: drops %f", &height), 1) << drop;
+        ASSERT_GT(height, 2.0f);
+        const float impact = std::sqrt(2.0f * 9.81f * height);
+        EXPECT_NEAR(speed, impact, impact * 0.05f) << landed;
         EXPECT_EQ(ray, "Stage: a ray down onto the crate finds 'Crate'");
         return;
     }
     OrvunPlayer player;
     Start(player, {"--frames", "152"}, ORVUN_SAMPLE_BUNDLE);
-    RunToTheEnd(player);
+    bool measured = false;
+    while (player.RunFrame())
+    {
+        Rigidbody* crate = measured ? nullptr : FindBody("Crate");
+        const Collider* floor = crate ? FindStaticCollider("Floor") : nullptr;
+        if (!floor)
+            continue;
+        const Collider* box = static_cast<const Collider*>(crate->GetActor()->getShapes()[0]->userData());
+        std::printf("crate: drops %.4f\n", box->GetWorldBounds().GetMin().y - floor->GetWorldBounds().GetMax().y);
+        measured = true;
+    }
+    EXPECT_TRUE(measured);
+    EXPECT_EQ(0, player.Finish());
 }
 
 namespace

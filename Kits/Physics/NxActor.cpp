@@ -83,11 +83,12 @@ void NxActor::removeFromWorld()
         }
 }
 
-// A body without solid shapes stays out of the world: Bullet cannot bound an empty compound.
+// A body without solid shapes is still simulated (it falls and takes forces); the scene's pair
+// filter keeps its empty compound out of every contact. A static actor without one has nothing to do.
 void NxActor::addToWorld()
 {
     btDiscreteDynamicsWorld& world = m_Scene.world();
-    if (m_Compound->getNumChildShapes() > 0)
+    if (m_Dynamic || hasSolidShapes())
     {
         world.addRigidBody(m_Body);
         m_InWorld = true;
@@ -123,6 +124,8 @@ void NxActor::rebuildShapes()
     applyContinuousCollision();
     addToWorld();
 }
+
+bool NxActor::hasSolidShapes() const { return m_Compound->getNumChildShapes() > 0; }
 
 void NxActor::applyContinuousCollision()
 {
@@ -283,14 +286,31 @@ bool NxActor::updateMassFromShapes(float density, float totalMass)
             return Refuse("NxActor::updateMassFromShapes: the solid shapes hold no volume for a density");
     }
     m_Mass = mass;
-    if (m_Compound->getNumChildShapes() > 0)
-    {
-        btVector3 inertia;
-        m_Compound->calculateLocalInertia(mass, inertia);
-        m_Inertia = FromBullet(inertia);
-    }
+    if (hasSolidShapes())
+        distributeMassOverShapes();
     updateMassProperties();
     return true;
+}
+
+// Each solid shape takes a share of the mass by its volume (equal shares when none has one); the
+// mass frame moves to their common centre and the principal axes of their inertia.
+void NxActor::distributeMassOverShapes()
+{
+    std::vector<btScalar> shares;
+    float volume = 0.0f;
+    for (NxShape* shape : m_ShapeList)
+        if (!shape->isTrigger())
+        {
+            shares.push_back(shape->getVolume());
+            volume += shares.back();
+        }
+    for (btScalar& share : shares)
+        share = volume > 0.0f ? m_Mass * share / volume : m_Mass / static_cast<float>(shares.size());
+    btTransform principal;
+    btVector3 inertia;
+    m_Compound->calculatePrincipalAxisTransform(shares.data(), principal, inertia);
+    m_Inertia = FromBullet(inertia);
+    setMassFrame(FromBullet(ToBullet(m_MassFrame) * principal));
 }
 
 bool NxActor::setLinearDamping(float damping)
@@ -375,6 +395,13 @@ bool NxActor::moveGlobalPosition(const NxVec3& position)
 bool NxActor::moveGlobalOrientationQuat(const NxQuat& rotation)
 {
     return moveGlobalPose(NxPose{m_HasKinematicTarget ? m_KinematicTarget.position : getGlobalPosition(), rotation});
+}
+
+void NxActor::prepareStep()
+{
+    m_VelocityBeforeStep = getLinearVelocity();
+    applyKinematicTarget();
+    applyAnisotropicFriction();
 }
 
 // Bullet derives a kinematic body's velocity from its last pose to this one, which is what lets it

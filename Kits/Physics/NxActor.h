@@ -36,6 +36,8 @@ public:
 
     // Body operations; a static actor refuses them (false, or zero values).
     NxVec3 getLinearVelocity() const;
+    // The linear velocity the last step began with (zero for a static actor).
+    NxVec3 getLinearVelocityBeforeStep() const { return m_VelocityBeforeStep; }
     NxVec3 getAngularVelocity() const;
     bool setLinearVelocity(const NxVec3& velocity);
     bool setAngularVelocity(const NxVec3& velocity);
@@ -43,8 +45,9 @@ public:
     bool setMass(float mass);
     bool setMassSpaceInertiaTensor(const NxVec3& inertia);
     NxVec3 getMassSpaceInertiaTensor() const;
-    // The mass and inertia of the solid shapes, either for the given total mass (density 0) or for
-    // the density over their volume (total mass 0); a body without solid shapes keeps its inertia.
+    // The mass, centre of mass and inertia of the solid shapes, either for the given total mass
+    // (density 0) or for the density over their volume (total mass 0); a body without solid shapes
+    // keeps its mass frame and inertia.
     bool updateMassFromShapes(float density, float totalMass);
     bool setLinearDamping(float damping);
     bool setAngularDamping(float damping);
@@ -118,14 +121,14 @@ public:
     // Kit internals.
     btRigidBody* body() const { return m_Body; }
     btCompoundShape* compound() const { return m_Compound; }
+    bool hasSolidShapes() const;
     // Rebuilds the compound and the trigger objects after a shape changed what Bullet holds.
     void rebuildShapes();
-    // Before a step: the pending kinematic target becomes the pose Bullet moves the body to.
-    void applyKinematicTarget();
+    // Before a step: the velocity the step begins with is kept, the pending kinematic target
+    // becomes the pose Bullet moves the body to, and the friction scale follows the materials.
+    void prepareStep();
     // Moves the trigger objects to the body's pose.
     void syncTriggerObjects();
-    // Bullet's per-body friction scale from the first solid shape with an anisotropic material.
-    void applyAnisotropicFriction();
     // Drops the angular speed to the body's limit, or the SDK's given one.
     void clampAngularVelocity(float sdkLimit);
     // Bullet's swept sphere from the largest continuous-collision hull of the shapes; none without.
@@ -133,10 +136,14 @@ public:
     float getContinuousSweepRadius() const { return m_SweepRadius; }
 
 private:
+    void applyKinematicTarget();
+    // Bullet's per-body friction scale from the first solid shape with an anisotropic material.
+    void applyAnisotropicFriction();
     void addToWorld();
     void removeFromWorld();
     void applyBodyFlags();
     void updateMassProperties();
+    void distributeMassOverShapes();
     bool applyForce(const btVector3& force, const btVector3* position, int mode, bool wakeUp);
     bool applyTorque(const btVector3& torque, int mode, bool wakeUp);
     // The Bullet body's frame is the mass frame; these convert to and from the actor's.
@@ -156,6 +163,7 @@ private:
     float m_SweepRadius = 0.0f;
     NxVec3 m_Inertia;
     NxPose m_KinematicTarget;
+    NxVec3 m_VelocityBeforeStep;
     bool m_HasKinematicTarget = false;
     uint16_t m_Group = 0;
     void* m_UserData = nullptr;

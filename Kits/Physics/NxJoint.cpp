@@ -14,7 +14,6 @@ using namespace PhysicsKit;
 namespace
 {
 constexpr float kPi = 3.1415927f;
-constexpr float kUnbreakable = 3.4e38f;
 // Bullet's second Euler angle turns singular at a quarter turn.
 constexpr float kSwingReach = kPi / 2.0f - 0.001f;
 // Drive forces past this overflow Bullet's impulse sums.
@@ -114,12 +113,34 @@ void SetDrive(btGeneric6DofSpring2Constraint& constraint, int axis, const NxJoin
     }
 }
 
-// The rotation's angles in Bullet's x, y, z order, as the constraint measures them.
-btVector3 EulerXYZ(const NxQuat& rotation)
+// The rotation's angles about x, y and z as a constraint of that rotation order measures them.
+btVector3 EulerAngles(const NxQuat& rotation, RotateOrder order)
 {
     const btMatrix3x3 m(ToBullet(Normalized(rotation)));
+    if (order == RO_XZY)
+    {
+        const float z = std::asin(std::clamp(static_cast<float>(-m[0][1]), -1.0f, 1.0f));
+        return btVector3(std::atan2(m[2][1], m[1][1]), std::atan2(m[0][2], m[0][0]), z);
+    }
     const float y = std::asin(std::clamp(static_cast<float>(m[0][2]), -1.0f, 1.0f));
     return btVector3(std::atan2(-m[1][2], m[2][2]), y, std::atan2(-m[0][1], m[0][0]));
+}
+
+// The middle Euler angle turns singular at a quarter turn. It is swing 1 (about Y) unless swing 1
+// must reach past a quarter turn while swing 2 (about Z) need not reach as far; then swing 2 is.
+template <class Desc>
+RotateOrder RotationOrderOf(const Desc&)
+{
+    return RO_XYZ;
+}
+
+template <>
+RotateOrder RotationOrderOf(const NxD6JointDesc& d)
+{
+    const bool swing1Far = d.swing1Motion == kNxD6MotionLimited && d.swing1Limit.value > kSwingReach;
+    const bool swing2Nearer = d.swing2Motion == kNxD6MotionLocked ||
+                              (d.swing2Motion == kNxD6MotionLimited && d.swing2Limit.value < d.swing1Limit.value);
+    return swing1Far && swing2Nearer ? RO_XZY : RO_XYZ;
 }
 
 float Distance(const btVector3& a, const btVector3& b) { return (b - a).length(); }
@@ -274,7 +295,7 @@ NxJoint::NxJoint(NxScene& scene, const NxFixedJointDesc& desc)
     const btTransform frame0 = btTransform::getIdentity();
     const btTransform frame1 = body1.getWorldTransform().inverse() * body0.getWorldTransform();
     m_Constraint = std::make_unique<btFixedConstraint>(body0, body1, frame0, frame1);
-    m_Scene.world().addConstraint(m_Constraint.get(), true);
+    addConstraint();
 }
 
 NxJoint::~NxJoint()
@@ -284,12 +305,22 @@ NxJoint::~NxJoint()
     m_Constraint.reset();
 }
 
+// Bullet sums what the solver applied into the feedback each step, which gives the force a
+// breaking joint carried.
+void NxJoint::addConstraint()
+{
+    if (!m_Feedback)
+        m_Feedback = std::make_unique<btJointFeedback>();
+    m_Constraint->setJointFeedback(m_Feedback.get());
+    m_Scene.world().addConstraint(m_Constraint.get(), true);
+}
+
 void NxJoint::bind(const NxJointDesc& desc, std::unique_ptr<btTypedConstraint> constraint)
 {
     if (m_Constraint)
         m_Scene.world().removeConstraint(m_Constraint.get());
     m_Constraint = std::move(constraint);
-    m_Scene.world().addConstraint(m_Constraint.get(), true);
+    addConstraint();
     m_MaxForce = desc.maxForce;
     m_MaxTorque = desc.maxTorque;
     m_UserData = desc.userData;
@@ -346,21 +377,33 @@ void NxJoint::getBreakable(float& maxForce, float& maxTorque) const
     maxTorque = m_MaxTorque;
 }
 
-void NxJoint::prepareStep(float elapsedTime)
+void NxJoint::prepareStep(float elapsedTime) { m_LastStep = elapsedTime; }
+
+// The torque the joint's angular rows carried: what the first body took, less the lever of the
+// linear force about its centre. A joint without angular rows carries none.
+float NxJoint::carriedTorque() const
 {
-    m_LastStep = elapsedTime;
-    // Bullet has one impulse threshold for all the constraint's rows: the smaller limit rules.
-    const float limit = std::min(m_MaxForce, m_MaxTorque);
-    const bool breakable = limit < kUnbreakable && elapsedTime > 0.0f;
-    m_Constraint->setBreakingImpulseThreshold(breakable ? limit * elapsedTime : SIMD_INFINITY);
+    const auto* generic = dynamic_cast<const btGeneric6DofSpring2Constraint*>(m_Constraint.get());
+    if (!generic)
+        return 0.0f;
+    const btVector3 lever =
+        generic->getCalculatedTransformA().getOrigin() - generic->getRigidBodyA().getCenterOfMassPosition();
+    return (m_Feedback->m_appliedTorqueBodyA - lever.cross(m_Feedback->m_appliedForceBodyA)).length();
 }
 
+// Decided after the step from what the solver applied, so the joint holds fully in the step it
+// breaks in and the report tells the whole force it carried, not a value clipped to the limit.
 bool NxJoint::takeBreak(float& force)
 {
-    if (m_Broken || m_Constraint->isEnabled())
+    if (m_Broken || !(m_LastStep > 0.0f))
+        return false;
+    const float carriedForce = m_Feedback->m_appliedForceBodyA.length();
+    const float torque = carriedTorque();
+    if (!(carriedForce > m_MaxForce) && !(torque > m_MaxTorque))
         return false;
     m_Broken = true;
-    force = std::min(m_MaxForce, m_MaxTorque);
+    m_Constraint->setEnabled(false);
+    force = carriedForce > m_MaxForce ? carriedForce : torque;
     return true;
 }
 
@@ -403,7 +446,7 @@ std::unique_ptr<btTypedConstraint> NxSixDofJoint<Desc>::build()
 {
     auto made = std::make_unique<btGeneric6DofSpring2Constraint>(
         this->bulletBody(0), this->bulletBody(1), this->bodyFrame(this->m_Desc, 0), this->bodyFrame(this->m_Desc, 1),
-        RO_XYZ);
+        RotationOrderOf(this->m_Desc));
     configure(*made);
     return made;
 }
@@ -573,13 +616,15 @@ void NxD6Joint::configure(btGeneric6DofSpring2Constraint& constraint) const
     const NxD6JointMotion twist = d.twistMotion == kNxD6MotionLimited && wholeTurn ? kNxD6MotionFree : d.twistMotion;
     SetMotion(constraint, 3, twist, d.twistLimit.low.value, d.twistLimit.high.value);
     constraint.setBounce(3, std::max(d.twistLimit.low.restitution, d.twistLimit.high.restitution));
-    const float swing1 = std::min(d.swing1Limit.value, kSwingReach);
+    const RotateOrder order = RotationOrderOf(d);
+    const float swing1 = order == RO_XYZ ? std::min(d.swing1Limit.value, kSwingReach) : d.swing1Limit.value;
+    const float swing2 = order == RO_XZY ? std::min(d.swing2Limit.value, kSwingReach) : d.swing2Limit.value;
     SetMotion(constraint, 4, d.swing1Motion, -swing1, swing1);
     constraint.setBounce(4, d.swing1Limit.restitution);
-    SetMotion(constraint, 5, d.swing2Motion, -d.swing2Limit.value, d.swing2Limit.value);
+    SetMotion(constraint, 5, d.swing2Motion, -swing2, swing2);
     constraint.setBounce(5, d.swing2Limit.restitution);
 
-    const btVector3 angles = EulerXYZ(d.driveOrientation);
+    const btVector3 angles = EulerAngles(d.driveOrientation, order);
     const float spin[3] = {d.driveAngularVelocity.x, d.driveAngularVelocity.y, d.driveAngularVelocity.z};
     const bool slerp = (d.flags & kNxD6SlerpDrive) != 0;
     const NxD6JointMotion angular[3] = {d.twistMotion, d.swing1Motion, d.swing2Motion};

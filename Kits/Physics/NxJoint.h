@@ -2,8 +2,8 @@
 // Joints between two actors (or an actor and the world) over Bullet constraints: the fixed joint
 // over a fixed constraint, the revolute, spherical and six-degree joints over a generic
 // six-degree spring constraint, the distance joint over a constraint of the kit's own along the
-// anchor line. A break follows Bullet's impulse threshold, set before each step from the force
-// limit and the step length, so the limit stays a force whatever the step.
+// anchor line. A joint breaks after a step in which the force or torque the solver applied through
+// it passed its limit.
 //
 // The joint's first actor is Bullet's first body: angles, limits and drives are the first
 // actor's turn against the second about the first actor's axis.
@@ -15,6 +15,7 @@
 class btRigidBody;
 class btTransform;
 class btTypedConstraint;
+struct btJointFeedback;
 class btGeneric6DofSpring2Constraint;
 
 enum NxJointType
@@ -49,7 +50,8 @@ public:
     bool attaches(const NxActor& actor) const { return m_Actors[0] == &actor || m_Actors[1] == &actor; }
     // Before a step of the given length.
     virtual void prepareStep(float elapsedTime);
-    // After the step: true once, when the joint broke in it; force is the limit it went past.
+    // After the step: true once, when the joint carried more than a limit in it; force is the
+    // force it carried, or the torque when only the torque limit was passed.
     bool takeBreak(float& force);
 
 protected:
@@ -71,6 +73,9 @@ protected:
     void wakeActors();
 
 private:
+    void addConstraint();
+    float carriedTorque() const;
+
     NxJointType m_Type;
     NxScene& m_Scene;
     NxActor* m_Actors[2] = {nullptr, nullptr};
@@ -83,6 +88,7 @@ private:
     // constraint references it collects for the life of the process.
     std::unique_ptr<btRigidBody> m_WorldBody;
     std::unique_ptr<btTypedConstraint> m_Constraint;
+    std::unique_ptr<btJointFeedback> m_Feedback;
 };
 
 // A joint kind with a descriptor it can be reloaded from and read back into. A refused

@@ -25,14 +25,23 @@ NxActor* ActorOf(const btCollisionObject* object)
     return static_cast<NxActor*>(object->getUserPointer());
 }
 
+// A body's own collision object when the body has no solid shape: it meets nothing.
+bool IsEmptyBody(const btCollisionObject* object)
+{
+    return !IsTriggerObject(object) && !static_cast<const NxActor*>(object->getUserPointer())->hasSolidShapes();
+}
+
 // Pairs Bullet need never look at, whatever the groups say later: parts of one actor, two
-// triggers, two static actors. Group filtering is per shape, in the compound callbacks.
+// triggers, two static actors, a body without solid shapes. Group filtering is per shape, in the
+// compound callbacks.
 struct KitOverlapFilter : btOverlapFilterCallback
 {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
     {
         const auto* object0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
         const auto* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        if (IsEmptyBody(object0) || IsEmptyBody(object1))
+            return false;
         const NxActor* actor0 = ActorOf(object0);
         const NxActor* actor1 = ActorOf(object1);
         if (actor0 == actor1 || (IsTriggerObject(object0) && IsTriggerObject(object1)) ||
@@ -53,6 +62,8 @@ NxShape* ShapeAt(const btCollisionObject* object, int childIndex)
         return nullptr;
     return static_cast<NxShape*>(compound->getChildShape(childIndex)->getUserPointer());
 }
+
+bool IsAwakeBody(const NxActor& actor) { return actor.isDynamic() && !actor.isSleeping(); }
 
 NxVec3 Scaled(const btVector3& v, float factor) { return FromBullet(v * factor); }
 NxVec3 Sum(const NxVec3& a, const NxVec3& b) { return NxVec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -138,10 +149,7 @@ bool NxScene::simulate(float elapsedTime)
         return false;
     }
     for (NxActor* actor : m_ActorList)
-    {
-        actor->applyKinematicTarget();
-        actor->applyAnisotropicFriction();
-    }
+        actor->prepareStep();
     for (const auto& joint : m_Joints)
         joint->prepareStep(elapsedTime);
     // No sub-steps: exactly one Bullet step of the given length (none for 0).
@@ -288,6 +296,8 @@ void NxScene::deliverContacts()
             Touch& touch = touches[key];
             touch.pair.actors[0] = actor0;
             touch.pair.actors[1] = actor1;
+            touch.pair.velocitiesBeforeStep[0] = actor0->getLinearVelocityBeforeStep();
+            touch.pair.velocitiesBeforeStep[1] = actor1->getLinearVelocityBeforeStep();
             const auto shapeKey = std::make_pair(shape0->getCreationIndex(), shape1->getCreationIndex());
             auto found = touch.shapePairIndex.find(shapeKey);
             if (found == touch.shapePairIndex.end())
@@ -344,6 +354,9 @@ void NxScene::deliverContacts()
         NxActor* actor0 = entry.second.first;
         NxActor* actor1 = entry.second.second;
         uint32_t events = isTouching ? (wasTouching ? kNxNotifyOnTouch : kNxNotifyOnStartTouch) : kNxNotifyOnEndTouch;
+        // A pair at rest is not simulated, so it has no continued touch to report until a body wakes.
+        if (events == kNxNotifyOnTouch && !IsAwakeBody(*actor0) && !IsAwakeBody(*actor1))
+            continue;
         events &= getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
         if (!events)
             continue;
@@ -354,6 +367,8 @@ void NxScene::deliverContacts()
             NxContactPair ended;
             ended.actors[0] = actor0;
             ended.actors[1] = actor1;
+            ended.velocitiesBeforeStep[0] = actor0->getLinearVelocityBeforeStep();
+            ended.velocitiesBeforeStep[1] = actor1->getLinearVelocityBeforeStep();
             m_ContactReport->onContactNotify(ended, events);
         }
     }

@@ -460,6 +460,9 @@ struct NxContactShapePair
 struct NxContactPair
 {
     NxActor* actors[2] = {nullptr, nullptr};  // in creation order
+    // Each actor's linear velocity when the step that reports the pair began, so a first touch
+    // carries the speed of the impact rather than what the solver left; zero for a static actor.
+    NxVec3 velocitiesBeforeStep[2];
     NxVec3 sumNormalForce;
     NxVec3 sumFrictionForce;
     std::vector<NxContactShapePair> stream;  // empty for an end of touch

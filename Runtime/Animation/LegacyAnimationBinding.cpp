@@ -7,9 +7,14 @@
 #include <map>
 #include <memory>
 
+#include <mono/metadata/object.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/attrdefs.h>
+
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -24,6 +29,8 @@ namespace
 const char kBlendShapePrefix[] = "blendShape.";
 constexpr uint32_t kComponentShift = 28;
 constexpr uint32_t kChannelShift = 4;
+// Kinds 5 and 6: the value is an offset into the script's managed instance, not an address.
+constexpr uint32_t kInManagedInstance = 1u << 4;
 
 std::map<int, std::unique_ptr<TypeTree>>& TypeTreeCache()
 {
@@ -149,14 +156,47 @@ const TypeTree* TypeTreeOf(int classID, Object& target, TypeTree& scratch)
     return cached.get();
 }
 
-// Only fields inside the native object: script fields live in managed memory, which the moving
-// collector relocates, so no address into it may be kept.
+// The byte offset of a script's float or bool field in its managed instance (header included), the
+// dotted path walking into value-type fields; -1 when the instance has no such field of that type
+// inside it.
+intptr_t ManagedFieldOffset(const MonoBehaviour& behaviour, const std::string& attribute, int fieldType)
+{
+    MonoObject* instance = behaviour.GetInstance();
+    if (!instance)
+        return -1;
+    MonoClass* owner = mono_object_get_class(instance);
+    const intptr_t size = mono_class_instance_size(owner);
+    intptr_t offset = 0;
+    MonoType* type = nullptr;
+    size_t start = 0;
+    while (start <= attribute.size())
+    {
+        const size_t dot = std::min(attribute.find('.', start), attribute.size());
+        MonoClassField* field = owner ? mono_class_get_field_from_name(owner, attribute.substr(start, dot - start).c_str())
+                                      : nullptr;
+        if (!field || (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC))
+            return -1;
+        // Offsets inside a value type count its boxed header, which an embedded one does not have.
+        offset += intptr_t(mono_field_get_offset(field)) - (type ? intptr_t(sizeof(MonoObject)) : 0);
+        type = mono_field_get_type(field);
+        owner = mono_type_get_type(type) == MONO_TYPE_VALUETYPE ? mono_class_from_mono_type(type) : nullptr;
+        start = dot + 1;
+    }
+    const intptr_t width = fieldType == MONO_TYPE_R4 ? intptr_t(sizeof(float)) : 1;
+    if (!type || mono_type_get_type(type) != fieldType || offset < intptr_t(sizeof(MonoObject)) || offset + width > size)
+        return -1;
+    return offset;
+}
+
+// A field inside the native object is bound by its address. A script's field lives in managed
+// memory, which the moving collector relocates: it is bound by its offset in the instance, found
+// again through the object's handle at every write.
 bool ResolveGenericField(int classID, Object& target, const std::string& attribute, intptr_t& value, uint32_t& type)
 {
     TypeTree scratch;
     const TypeTree* tree = TypeTreeOf(classID, target, scratch);
     const TypeTree* node = tree ? FindTypeTreeNodeByPath(*tree, attribute) : nullptr;
-    if (!node || node->m_ByteOffset < 0)
+    if (!node)
         return false;
     uint32_t kind = kLegacyUnbound;
     if (node->m_Type == "float")
@@ -169,9 +209,27 @@ bool ResolveGenericField(int classID, Object& target, const std::string& attribu
         kind = kLegacySpriteReference;
     if (kind == kLegacyUnbound)
         return false;
-    value = reinterpret_cast<intptr_t>(reinterpret_cast<char*>(&target) + node->m_ByteOffset);
-    type = kind;
-    return true;
+    if (node->m_ByteOffset >= 0)
+    {
+        value = reinterpret_cast<intptr_t>(reinterpret_cast<char*>(&target) + node->m_ByteOffset);
+        type = kind;
+        return true;
+    }
+    const MonoBehaviour* behaviour = dynamic_cast<const MonoBehaviour*>(&target);
+    if (!behaviour || (kind != kLegacyFloatField && kind != kLegacyBoolField))
+        return false;
+    value = ManagedFieldOffset(*behaviour, attribute, kind == kLegacyFloatField ? MONO_TYPE_R4 : MONO_TYPE_BOOLEAN);
+    type = kind | kInManagedInstance;
+    return value >= 0;
+}
+
+// Where a float or bool field's value lies now; null for a script without its instance.
+void* FieldAddress(const LegacyBoundCurve& bound)
+{
+    if (!(bound.type & kInManagedInstance))
+        return reinterpret_cast<void*>(bound.value);
+    MonoObject* instance = bound.targetObject ? mono_gchandle_get_target(bound.targetObject->GetGCHandle()) : nullptr;
+    return instance ? reinterpret_cast<char*>(instance) + bound.value : nullptr;
 }
 
 Orvun::Material* InstantiatedMaterial(const LegacyBoundCurve& bound)
@@ -275,11 +333,17 @@ bool WriteBoundCurveValue(const LegacyBoundCurve& bound, float value)
     switch (bound.Kind())
     {
         case kLegacyFloatField:
-            *reinterpret_cast<float*>(bound.value) = value;
-            return true;
         case kLegacyBoolField:
-            *reinterpret_cast<uint8_t*>(bound.value) = (value > 0.001f || value < -0.001f) ? 1 : 0;
+        {
+            void* field = FieldAddress(bound);
+            if (!field)
+                return false;
+            if (bound.Kind() == kLegacyFloatField)
+                *static_cast<float*>(field) = value;
+            else
+                *static_cast<uint8_t*>(field) = (value > 0.001f || value < -0.001f) ? 1 : 0;
             return true;
+        }
         case kLegacyBlendShape:
             static_cast<SkinnedMeshRenderer*>(bound.targetObject)->SetBlendShapeWeight(int(bound.type >> kChannelShift), value);
             return true;

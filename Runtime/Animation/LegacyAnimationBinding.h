@@ -32,9 +32,10 @@ enum LegacyBoundKind
     kLegacyMaterialScaleOffset = 13,
 };
 
-// One bound target. value is the field's address (kinds 1-3, 5, 6), the material index (11-13) or
-// unused (the target object serves, 7 and 8). type holds the kind in bits 0-3, a blend-shape
-// channel in bits 4 and up, a material component in bits 28-29; the material property's ID is
+// One bound target. value is the field's address (kinds 1-3, 5, 6; for a script's field, bit 4 of
+// type set, its offset in the managed instance), the material index (11-13) or unused (the target
+// object serves, 7 and 8). type holds the kind in bits 0-3, a blend-shape channel in bits 4 and
+// up, a material component in bits 28-29; the material property's ID is
 // kept whole beside it (built-in property IDs do not fit into the type's bits).
 struct LegacyBoundCurve
 {

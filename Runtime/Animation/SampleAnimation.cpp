@@ -3,7 +3,10 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/LegacyAnimationBinding.h"
+#include "Runtime/Objects/AnimationBindingCache.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GenericBinding.h"
+#include "Runtime/Objects/IAnimationBinding.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace
@@ -34,6 +37,46 @@ void SampleTransformCurves(Records& records, Transform& root, const char* attrib
             continue;
         write(bound.value, record.curve.EvaluateClamp(time));
         bound.targetObject->OnLoaded(kLoadModeDefault);
+    }
+}
+
+// An object-reference curve reaches its target only through a custom binding registered for the
+// target's class that takes the attribute.
+bool BindReferenceCurve(const PPtrCurve& record, Object& target, BoundCurve& bound)
+{
+    const AnimationBindingCache& cache = GetAnimationBindingCache();
+    for (const AnimationBindingCache::Registration& entry : cache.GetRegistrations())
+    {
+        IAnimationBinding* binding = cache.GetIAnimationBinding(entry.bindingType);
+        GenericBinding generic;
+        generic.classID = uint16_t(record.classID);
+        generic.customType = uint8_t(entry.bindingType);
+        generic.isPPtrCurve = 1;
+        if (binding && target.IsDerivedFrom(entry.classID) && binding->GenerateBinding(record.attribute, true, generic) &&
+            cache.BindCustomTarget(generic, target, bound) != kBindNothing)
+            return true;
+    }
+    return false;
+}
+
+// A reference holds from its key to the next: the last key at or before the time, else the first.
+int ReferenceAt(const std::vector<PPtrKeyframe>& keys, float time)
+{
+    size_t at = 0;
+    while (at + 1 < keys.size() && keys[at + 1].time <= time)
+        ++at;
+    return keys[at].value.GetInstanceID();
+}
+
+void SampleReferenceCurves(AnimationClip& clip, Transform& root, float time)
+{
+    for (const PPtrCurve& record : clip.GetPPtrCurves())
+    {
+        Object* target =
+            record.curve.empty() ? nullptr : FindBindingTarget(root, record.path, record.classID, record.script.Get());
+        BoundCurve bound;
+        if (target && BindReferenceCurve(record, *target, bound))
+            bound.customBinding->SetPPtrValue(bound, ReferenceAt(record.curve, time));
     }
 }
 
@@ -72,4 +115,5 @@ void SampleAnimation(Orvun::GameObject& gameObject, AnimationClip& clip, float t
         if (WriteBoundCurveValue(bound, record.curve.EvaluateClamp(sampled)))
             NotifyBoundObject(bound);
     }
+    SampleReferenceCurves(clip, *root, sampled);
 }

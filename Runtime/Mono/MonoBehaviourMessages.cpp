@@ -201,7 +201,7 @@ void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
             arguments.AddBoolean(data.GetBool());
             break;
         case kMessageFloatParameter:
-            arguments.AddFloat(static_cast<float>(static_cast<int32_t>(data.value)));
+            arguments.AddFloat(data.GetFloat());
             break;
         case kMessageManagedObjectParameter:
             if (MonoObject* object = data.managedObject)

@@ -4,6 +4,7 @@
 // gives every declared message its dense ID at start-up.
 
 #include <cstdint>
+#include <cstring>
 
 typedef struct _MonoObject MonoObject;
 
@@ -74,6 +75,13 @@ struct MessageData
     }
     static MessageData FromInt(int integer) { return MessageData(kMessageIntParameter, integer); }
     static MessageData FromBool(bool flag) { return MessageData(kMessageBoolParameter, flag ? 1 : 0); }
+    // A float travels as its bits in the data word's low 32 bits, so no fraction is lost.
+    static MessageData FromFloat(float number)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &number, sizeof bits);
+        return MessageData(kMessageFloatParameter, static_cast<intptr_t>(bits));
+    }
 
     template <class T>
     T* GetObject() const
@@ -82,6 +90,13 @@ struct MessageData
     }
     int GetInt() const { return static_cast<int>(value); }
     bool GetBool() const { return value != 0; }
+    float GetFloat() const
+    {
+        const uint32_t bits = static_cast<uint32_t>(value);
+        float number;
+        std::memcpy(&number, &bits, sizeof number);
+        return number;
+    }
 
     int kind = kMessageNoParameter;
     // The integer or bool, or the object or record pointer.

@@ -47,6 +47,8 @@ std::vector<BrokenJointRecord> s_JointBreakQueue;
 
 constexpr int kColliderClassID = ClassID::Collider;
 constexpr uint32_t kAllLayers = 0xffffffffu;
+// The supported-message bit of a component that follows its body's velocity.
+constexpr uint32_t kVelocityChangeMessages = 0x20;
 const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 
 uint32_t FloatBits(float value)
@@ -424,6 +426,13 @@ void PhysicsManager::WriteBackPoses()
                 continue;
             const NxPose pose = node.actor->getGlobalPose();
             node.transform->SetPositionAndRotation(FromKit(pose.position), FromKit(pose.rotation));
+            Orvun::GameObject* gameObject = node.transform->GetGameObject();
+            if (gameObject && (gameObject->GetSupportedMessages() & kVelocityChangeMessages))
+            {
+                Vector3f velocity = FromKit(node.actor->getLinearVelocity());
+                MessageData data = MessageData::FromObject(kMessageVelocityChangeParameter, &velocity);
+                gameObject->SendMessage(kOnDidVelocityChangeMessage, data);
+            }
         }
 }
 
@@ -452,6 +461,7 @@ void PhysicsManager::Interpolate()
     if (!s_SDK)
         return;
     SetColliderTransformMessages(false);
+    m_BodyTransformMessages = false;
     const TimeManager& time = GetTimeManager();
     const float t = InterpolationFactor(time.GetCurTime(), time.GetFixedTime(), time.GetFixedDeltaTime());
     const float elapsed = static_cast<float>(time.GetCurTime() - time.GetFixedTime());
@@ -471,6 +481,7 @@ void PhysicsManager::Interpolate()
                 current + FromKit(node.actor->getLinearVelocity()) * elapsed,
                 ExtrapolationRotation(FromKit(node.actor->getAngularVelocity()), elapsed) * rotation);
     }
+    m_BodyTransformMessages = true;
     SetColliderTransformMessages(true);
 }
 
@@ -634,10 +645,7 @@ void PhysicsManager::DispatchJointBreaks()
         Orvun::GameObject* gameObject = component->GetGameObject();
         if (gameObject && gameObject->IsActive())
         {
-            // Float parameters travel as 32-bit whole numbers in the message data.
-            const float force = std::isnan(record.breakingForce) ? 0.0f : record.breakingForce;
-            const float bounded = std::min(std::max(force, -2147483520.0f), 2147483520.0f);
-            MessageData data(kMessageFloatParameter, static_cast<intptr_t>(std::lround(bounded)));
+            MessageData data = MessageData::FromFloat(record.breakingForce);
             gameObject->SendMessage(kOnJointBreakMessage, data);
         }
         component = joint.Get();

@@ -85,6 +85,8 @@ public:
         ApplyDefaultMaterial();
     }
     bool GetColliderTransformMessages() const { return m_ColliderTransformMessages; }
+    // Off while interpolated poses are shown: the shown pose must not reach the bodies.
+    bool GetBodyTransformMessages() const { return m_BodyTransformMessages; }
     // A new gravity reaches the scene and wakes every dynamic body; an equal one changes nothing.
     void SetGravity(const Vector3f& gravity);
     void WakeAllBodies();
@@ -169,6 +171,7 @@ private:
     Vector3f m_Gravity{0.0f, -9.81f, 0.0f};
     bool m_RaycastsHitTriggers = true;
     bool m_ColliderTransformMessages = true;
+    bool m_BodyTransformMessages = true;
     PPtr<PhysicMaterialReference> m_DefaultMaterial;
     int m_SolverIterationCount = 6;
     std::vector<uint32_t> m_LayerCollisionMatrix;

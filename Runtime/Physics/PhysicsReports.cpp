@@ -24,11 +24,6 @@ int BodyID(const NxActor& actor)
 }
 
 int FirstColliderID(const NxActor& actor) { return actor.getNbShapes() ? ColliderID(actor.getShapes()[0]) : 0; }
-
-Vector3f DynamicVelocity(const NxActor& actor)
-{
-    return actor.isDynamic() ? FromKit(actor.getLinearVelocity()) : Vector3f();
-}
 }  // namespace
 
 Rigidbody* ContactRecord::GetBody(int index) const { return PPtr<Rigidbody>(bodies[index & 1]).Get(); }
@@ -47,9 +42,7 @@ void ContactMessage::onContactNotify(const NxContactPair& pair, uint32_t events)
     }
     record.normalForceSum = FromKit(pair.sumNormalForce);
     record.frictionForceSum = FromKit(pair.sumFrictionForce);
-    const Vector3f first = pair.actors[0] ? DynamicVelocity(*pair.actors[0]) : Vector3f();
-    const Vector3f second = pair.actors[1] ? DynamicVelocity(*pair.actors[1]) : Vector3f();
-    record.relativeVelocity = first - second;
+    record.relativeVelocity = FromKit(pair.velocitiesBeforeStep[0]) - FromKit(pair.velocitiesBeforeStep[1]);
     for (const NxContactShapePair& shapes : pair.stream)
     {
         const int thisCollider = ColliderID(shapes.shapes[0]);

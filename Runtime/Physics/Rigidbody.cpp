@@ -290,6 +290,7 @@ void Rigidbody::UpdateMassDistribution()
         return;
     }
     actor->setMass(m_Mass);
+    actor->setCMassOffsetLocalPosition(NxVec3{});
     actor->setMassSpaceInertiaTensor(NxVec3{1.0f, 1.0f, 1.0f});
 }
 
@@ -443,6 +444,8 @@ void Rigidbody::OnTransformChanged(uint32_t mask)
         return;
     const bool kinematic = IsKinematicActor();
     PhysicsManager* manager = GetPhysicsManagerIfExists();
+    if (manager && !manager->GetBodyTransformMessages())
+        return;
     // During the write-back only a sleeping body needs the pose it was given.
     if (manager && !manager->GetColliderTransformMessages() && !kinematic && !actor->isSleeping())
         return;

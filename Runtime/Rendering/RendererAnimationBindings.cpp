@@ -10,6 +10,7 @@
 #include "Runtime/Objects/IAnimationBinding.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
+#include "Runtime/Rendering/SpriteRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 
@@ -18,12 +19,15 @@ namespace
 constexpr int kBlendshapeBindingType = 20;
 constexpr int kMaterialSlotBindingType = 21;
 constexpr int kMaterialPropertyBindingType = 22;
+constexpr int kSpriteBindingType = 23;
 constexpr int kMaterialReferenceValue = ClassID::Material;
+constexpr int kSpriteReferenceValue = ClassID::Sprite;
 
 const char kBlendShapePrefix[] = "blendShape.";
 const char kBlendShapeWeightsPath[] = "m_BlendShapeWeights.Array.data[";
 const char kMaterialSlotPrefix[] = "m_Materials.Array.data[";
 const char kMaterialPropertyPrefix[] = "material.";
+const char kSpriteAttribute[] = "m_Sprite";
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
@@ -273,9 +277,41 @@ private:
     }
 };
 
+// The sprite a sprite renderer draws, on object-reference curves of "m_Sprite".
+class SpriteRendererAnimationBinding : public StatelessBinding
+{
+public:
+    void SetPPtrValue(const BoundCurve& bound, int instanceID) const override
+    {
+        if (SpriteRenderer* renderer = dynamic_cast<SpriteRenderer*>(bound.targetObject))
+            renderer->SetSprite(PPtr<Sprite>(instanceID));
+    }
+
+    int GetPPtrValue(const BoundCurve& bound) const override
+    {
+        const SpriteRenderer* renderer = dynamic_cast<const SpriteRenderer*>(bound.targetObject);
+        return renderer ? renderer->GetSprite().GetInstanceID() : 0;
+    }
+
+    bool GenerateBinding(const std::string& attribute, bool pptrCurve, GenericBinding& outBinding) const override
+    {
+        if (!pptrCurve || attribute != kSpriteAttribute)
+            return false;
+        outBinding.attribute = 0;
+        return true;
+    }
+
+    int BindValue(Object&, const GenericBinding&, BoundCurve& bound) const override
+    {
+        bound.SetCustomValue(0);
+        return kSpriteReferenceValue;
+    }
+};
+
 RendererAnimationBinding* s_MaterialSlots = nullptr;
 RendererMaterialAnimationBinding* s_MaterialProperties = nullptr;
 BlendshapePropertyBinding* s_Blendshapes = nullptr;
+SpriteRendererAnimationBinding* s_Sprites = nullptr;
 
 template <class Binding>
 void Register(Binding*& binding, int classID, int type)
@@ -317,4 +353,14 @@ void RegisterBlendshapePropertyBinding()
 void UnregisterBlendshapePropertyBinding()
 {
     Unregister(s_Blendshapes, kBlendshapeBindingType);
+}
+
+void RegisterSpriteRendererAnimationBinding()
+{
+    Register(s_Sprites, SpriteRenderer::kClassID, kSpriteBindingType);
+}
+
+void UnregisterSpriteRendererAnimationBinding()
+{
+    Unregister(s_Sprites, kSpriteBindingType);
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/RendererAnimationBindings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 
@@ -86,10 +87,12 @@ void SpriteRenderer::InitializeClass()
     s_MainTexTexelSize = FastPropertyName("_MainTex_TexelSize");
     // Once graphics have started the built-in resources are catalogued.
     GetGlobalCallbacks()[kEngineStartedCallbacks].Register(&LoadDefaultMaterial);
+    RegisterSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    UnregisterSpriteRendererAnimationBinding();
     GetGlobalCallbacks()[kEngineStartedCallbacks].Unregister(&LoadDefaultMaterial);
     s_DefaultMaterialID = 0;
 }

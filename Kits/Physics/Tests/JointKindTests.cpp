@@ -185,6 +185,41 @@ TEST_F(KitTest, ASixDegreeJointLocksLimitsOrFreesEachMotion)
     }
 }
 
+// Swing 1 turns about the normal (y). Past a quarter turn it needs swing 2 to take the middle of
+// Bullet's Euler angles, which it does when swing 2 reaches less far.
+TEST_F(KitTest, ASixDegreeJointsSwingStopsAtItsLimitAlsoPastAQuarterTurn)
+{
+    scene->setGravity(NxVec3{});
+    struct Case
+    {
+        float swing1;
+        NxD6JointMotion swing2Motion;
+    };
+    for (const Case c : {Case{1.0f, kNxD6MotionLocked}, Case{2.0f, kNxD6MotionLocked}, Case{2.5f, kNxD6MotionLimited}})
+    {
+        SCOPED_TRACE(c.swing1);
+        NxActor* box = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {0.0f, 5.0f, 0.0f}, 1.0f);
+        NxD6JointDesc desc = ToWorld<NxD6JointDesc>(box, {0.0f, 5.0f, 0.0f});
+        desc.xMotion = desc.yMotion = desc.zMotion = kNxD6MotionLocked;
+        desc.twistMotion = kNxD6MotionLocked;
+        desc.swing1Motion = kNxD6MotionLimited;
+        desc.swing1Limit.value = c.swing1;
+        desc.swing2Motion = c.swing2Motion;
+        desc.swing2Limit.value = 0.3f;
+        NxD6Joint* joint = scene->createJoint(desc);
+        ASSERT_NE(joint, nullptr);
+        // Three radians a second about y for two seconds: far past every limit.
+        box->setAngularVelocity(NxVec3{0.0f, 3.0f, 0.0f});
+        Step(120);
+        const NxQuat turn = box->getGlobalOrientation();
+        EXPECT_NEAR(2.0f * std::atan2(turn.y, turn.w), c.swing1, 0.1f);
+        EXPECT_NEAR(turn.x, 0.0f, 0.02f) << "no twist";
+        EXPECT_NEAR(Length(Minus(box->getGlobalPosition(), {0.0f, 5.0f, 0.0f})), 0.0f, 0.01f) << "anchor held";
+        scene->releaseJoint(*joint);
+        scene->releaseActor(*box);
+    }
+}
+
 TEST_F(KitTest, ASixDegreeJointsDrivesPullTowardsTheirTargets)
 {
     scene->setGravity(NxVec3{});

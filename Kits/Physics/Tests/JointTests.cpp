@@ -46,7 +46,7 @@ TEST_F(KitTest, AJointHoldsABodyToTheWorldUntilItsForceLimitIsPassed)
         {
             ASSERT_EQ(recorder.breaks.size(), 1u) << "one report, in the step it broke";
             EXPECT_EQ(recorder.breaks[0].first, joint);
-            EXPECT_EQ(recorder.breaks[0].second, 5.0f) << "the limit it went past";
+            EXPECT_NEAR(recorder.breaks[0].second, 2.0f * 9.81f, 0.5f) << "the weight it carried, past the limit";
             EXPECT_EQ(scene->getNbJoints(), 0u) << "released on the report's answer";
             EXPECT_LT(box->getGlobalPosition().y, 4.0f) << "the box falls once free";
         }

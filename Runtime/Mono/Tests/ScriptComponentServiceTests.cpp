@@ -43,7 +43,7 @@ TEST_F(EngineMessageTest, OneArgumentHandlersGetTheirValuesAndTheirExceptionsAre
 {
     Orvun::GameObject& gameObject = MakeGameObject("Taker");
     ASSERT_NE(AddScript(gameObject, "ArgumentTaker"), nullptr);
-    MessageData force(kMessageFloatParameter, 250);
+    MessageData force = MessageData::FromFloat(250.75f);
     gameObject.SendMessage(kOnJointBreakMessage, force);
     MessageData paused = MessageData::FromBool(false);
     gameObject.SendMessage(kOnApplicationPauseMessage, paused);
@@ -54,7 +54,7 @@ TEST_F(EngineMessageTest, OneArgumentHandlersGetTheirValuesAndTheirExceptionsAre
     gameObject.SendMessage(kOnLevelWasLoadedMessage, unlucky);
     MessageData level = MessageData::FromInt(-4);
     gameObject.SendMessage(kOnLevelWasLoadedMessage, level);
-    EXPECT_EQ(TakeEvents(), "break 250,pause False,collision none,level -4");
+    EXPECT_EQ(TakeEvents(), "break 250.75,pause False,collision none,level -4");
     EXPECT_EQ(capture.Count("InvalidOperationException: unlucky level"), 1) << capture.AllText();
     EXPECT_EQ(capture.Count("Behaviours.cs Line: "), 1) << capture.AllText();
 }

@@ -272,6 +272,23 @@ TEST_F(JointTest, CharacterJointsLimitTwistAndSwingAndTakeTheirDriveFromItsMode)
     EXPECT_EQ(joint->GetLowTwistLimit().limit, -180.0f);
 }
 
+// An arm swung about the swing axis stops at its swing limit, also one past a quarter turn.
+TEST_F(JointTest, ACharacterJointSwingsAsFarAsItsLimitAlsoPastNinetyDegrees)
+{
+    for (const float limit : {60.0f, 120.0f})
+    {
+        SCOPED_TRACE(limit);
+        Rigidbody* body = nullptr;
+        CharacterJoint* joint = JointOn<CharacterJoint>("Arm", Vector3f(limit, 0, 0), &body);
+        joint->SetRotationDrive(JointDrive{});
+        joint->SetSwing1Limit(SoftJointLimit{limit});
+        body->SetAngularVelocity(Vector3f(0, 3, 0));
+        Steps(120);
+        const Quaternionf turn = body->GetRotation();
+        EXPECT_NEAR(2.0f * std::atan2(turn.y, turn.w), limit / 180.0f * kPi, 0.1f);
+    }
+}
+
 TEST_F(JointTest, ACharacterJointsTargetRotationWrittenBeforeItsKitJointIsKept)
 {
     const Quaternionf turned = Normalize(Quaternionf(0, 0.3826834f, 0, 0.9238795f));

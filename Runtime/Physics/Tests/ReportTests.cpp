@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,10 +47,14 @@ public:
              {&kOnCollisionEnterMessage, &kOnCollisionExitMessage, &kOnCollisionStayMessage})
             RegisterMessageCallback(kClassID, *message, &OnCollision, kMessageCollisionParameter);
         RegisterMessageCallback(kClassID, kOnJointBreakMessage, &OnJointBreak, kMessageFloatParameter);
+        RegisterMessageCallback(kClassID, kOnDidVelocityChangeMessage, &OnVelocityChange,
+                                kMessageVelocityChangeParameter);
     }
 
     uint32_t m_Mask = 3;  // "OnCollisionStay" and "OnCollisionEnter"/"OnCollisionExit"
     std::vector<ContactRecord> m_Records;
+    std::vector<Vector3f> m_Velocities;
+    std::vector<float> m_Forces;
     std::function<void(ReportListener&)> m_OnMessage;
 
 private:
@@ -73,7 +78,13 @@ private:
     }
     static void OnJointBreak(Object* receiver, int messageID, MessageData& data)
     {
-        static_cast<ReportListener*>(receiver)->Hear(messageID, std::to_string(data.GetInt()));
+        auto* listener = static_cast<ReportListener*>(receiver);
+        listener->m_Forces.push_back(data.GetFloat());
+        listener->Hear(messageID, std::to_string(data.GetFloat()));
+    }
+    static void OnVelocityChange(Object* receiver, int, MessageData& data)
+    {
+        static_cast<ReportListener*>(receiver)->m_Velocities.push_back(*data.GetObject<Vector3f>());
     }
 };
 
@@ -179,6 +190,33 @@ TEST_F(ReportTest, ATriggerOnABodysChildReachesTheChildTheOtherAndTheBody)
                                                  "Body:OnTriggerExit(Wall)"}));
 }
 
+// A pickup: a body whose only collider is a trigger falls through the floor, and both hear it.
+TEST_F(ReportTest, ABodyWithOnlyATriggerFallsThroughTheFloorAndBothHearIt)
+{
+    Collider* floor = MakeCollider<BoxCollider>("Floor", Vector3f(0, -0.5f, 0));
+    floor->GetGameObject()->GetTransform()->SetLocalScale(Vector3f(10, 1, 10));
+    Listening(*floor->GetGameObject());
+    Orvun::GameObject& pickup = Listening(Make("Pickup", Vector3f(0, 1.0f, 0)));
+    Rigidbody* body = Body(pickup);
+    Add<SphereCollider>(pickup)->SetIsTrigger(true);
+    std::vector<std::string> entered, left;
+    for (int i = 0; i < 100 && left.empty(); ++i)
+    {
+        Heard().clear();
+        Step(1);
+        for (const std::string& line : Heard())
+        {
+            if (line.find("OnTriggerEnter") != std::string::npos)
+                entered.push_back(line);
+            if (line.find("OnTriggerExit") != std::string::npos)
+                left.push_back(line);
+        }
+    }
+    EXPECT_EQ(entered, (std::vector<std::string>{"Pickup:OnTriggerEnter(Floor)", "Floor:OnTriggerEnter(Pickup)"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"Pickup:OnTriggerExit(Floor)", "Floor:OnTriggerExit(Pickup)"}));
+    EXPECT_LT(body->GetPosition().y, -1.0f) << "through the floor, which it never stood on";
+}
+
 // The kit reports no pair of two triggers, so the record of a trigger touching another body's
 // trigger child comes straight from the installed report, as the kit would hand it over.
 TEST_F(ReportTest, AnOtherColliderThatIsATriggerOnABodysChildHearsItToo)
@@ -223,7 +261,8 @@ TEST_F(ReportTest, ABodyLandingOnAFloorHearsEnterStayAndExitOnBothSides)
     EXPECT_EQ(record.GetBody(1), body);
     EXPECT_EQ(record.GetCollider(0), floor);
     EXPECT_EQ(record.GetCollider(1), crate.GetComponent(BoxCollider::kClassID));
-    EXPECT_LT(record.relativeVelocity.y, 0.0f) << "the floor's 0 minus the falling crate's speed";
+    // The floor's 0 minus the crate's velocity after half a metre of fall.
+    EXPECT_NEAR(record.relativeVelocity.y, std::sqrt(2.0f * 9.81f * 0.5f), 0.1f);
     ASSERT_FALSE(record.points.empty());
     for (const ContactPointRecord& point : record.points)
     {
@@ -237,6 +276,65 @@ TEST_F(ReportTest, ABodyLandingOnAFloorHearsEnterStayAndExitOnBothSides)
     body->SetPosition(Vector3f(0, 5, 0));
     Step(1);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"Floor:OnCollisionExit(0)", "Crate:OnCollisionExit(1)"}));
+}
+
+// The first touch carries the speed the crate hit with, not the speed the solver left it.
+TEST_F(ReportTest, ALandingCarriesTheSpeedOfTheImpact)
+{
+    Collider* floor = MakeCollider<BoxCollider>("Floor", Vector3f(0, -0.5f, 0));
+    floor->GetGameObject()->GetTransform()->SetLocalScale(Vector3f(100, 1, 10));
+    for (float height : {3.0f, 1.5f})
+    {
+        SCOPED_TRACE(height);
+        Orvun::GameObject& crate = Listening(Make("Crate", Vector3f(10.0f * height, height + 0.5f, 0)));
+        Body(crate);
+        Add<BoxCollider>(crate);
+        ReportListener& listener = *ListenerOf(crate);
+        for (int i = 0; i < 200 && listener.m_Records.empty(); ++i)
+            Step(1);
+        ASSERT_FALSE(listener.m_Records.empty()) << "the crate lands";
+        const ContactRecord& record = listener.m_Records[0];
+        ASSERT_EQ(record.events, kNxNotifyOnStartTouch);
+        const float impact = std::sqrt(2.0f * 9.81f * height);
+        EXPECT_NEAR(Magnitude(record.relativeVelocity), impact, impact * 0.02f);
+        Orvun::DestroyObjectWithChecks(&crate);
+    }
+}
+
+TEST_F(ReportTest, ABodyAsleepOnTheFloorHearsNoStayUntilItWakes)
+{
+    Collider* floor = MakeCollider<BoxCollider>("Floor", Vector3f(0, -0.5f, 0));
+    floor->GetGameObject()->GetTransform()->SetLocalScale(Vector3f(10, 1, 10));
+    Orvun::GameObject& crate = Listening(Make("Crate", Vector3f(0, 0.6f, 0)), 1);
+    Rigidbody* body = Body(crate);
+    Add<BoxCollider>(crate);
+    for (int i = 0; i < 1000 && !body->IsSleeping(); ++i)
+        Step(1);
+    ASSERT_TRUE(body->IsSleeping());
+    Heard().clear();
+    Step(50);
+    EXPECT_TRUE(Heard().empty()) << Heard().size() << " messages in a second of sleep";
+    body->WakeUp();
+    Step(1);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Crate:OnCollisionStay(1)"})) << "the touch went on all along";
+}
+
+// A navigation obstacle's kind of component follows its body's velocity through the write-back.
+TEST_F(ReportTest, TheWriteBackTellsTheBodysVelocityToAComponentThatAsks)
+{
+    Orvun::GameObject& asking = Listening(Make("Asking", Vector3f(0, 10, 0)), 0x20);
+    Rigidbody* body = Body(asking);
+    Orvun::GameObject& silent = Listening(Make("Silent", Vector3f(5, 10, 0)), 3);
+    Body(silent);
+    Step(3);
+    const std::vector<Vector3f>& heard = ListenerOf(asking)->m_Velocities;
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard.back().y, body->GetVelocity().y);
+    EXPECT_LT(heard[2].y, heard[1].y) << "falling faster";
+    EXPECT_TRUE(ListenerOf(silent)->m_Velocities.empty());
+    body->GetActor()->putToSleep();
+    Step(2);
+    EXPECT_EQ(heard.size(), 3u) << "a sleeping body is not written back";
 }
 
 TEST_F(ReportTest, AContactStartingAndEndingInOneStepEntersBothSidesThenExitsBoth)
@@ -349,12 +447,37 @@ TEST_F(ReportTest, ABrokenJointIsReportedToAnActiveGameObjectAndDestroyedEitherW
         {
             ASSERT_EQ(Heard().size(), 1u);
             EXPECT_EQ(Heard()[0].rfind("Holder:OnJointBreak(", 0), 0u) << Heard()[0];
-            EXPECT_NE(Heard()[0], "Holder:OnJointBreak(0)") << "with the force it broke under";
+            EXPECT_NE(Heard()[0], "Holder:OnJointBreak(0.000000)") << "with the force it broke under";
         }
         else
             EXPECT_TRUE(Heard().empty()) << "an inactive game object hears nothing";
         EXPECT_NE(Object::IDToPointer(holder.GetInstanceID()), nullptr) << "only the component goes";
         Orvun::DestroyObjectWithChecks(&holder);
+        Orvun::DestroyObjectWithChecks(&crate);
+    }
+}
+
+// A crate hung from the world by a joint that holds 2 N breaks it at once, under its weight.
+TEST_F(ReportTest, AJointBreakTellsTheForceTheJointCarried)
+{
+    for (const float mass : {1.0f, 3.0f})
+    {
+        SCOPED_TRACE(mass);
+        Orvun::GameObject& crate = Listening(Make("Crate", Vector3f(10.0f * mass, 5, 0)));
+        Rigidbody* body = Body(crate);
+        body->SetMass(mass);
+        Add<BoxCollider>(crate);
+        JointStandIn* joint = Add<JointStandIn>(crate);
+        NxFixedJointDesc desc;
+        desc.actors[0] = body->GetActor();
+        desc.maxForce = 2.0f;
+        desc.userData = static_cast<PhysicsJointLink*>(joint);
+        joint->m_Joint = GetPhysicsScene()->createFixedJoint(desc);
+        ASSERT_NE(joint->m_Joint, nullptr);
+        Step(1);
+        const std::vector<float>& forces = ListenerOf(crate)->m_Forces;
+        ASSERT_EQ(forces.size(), 1u);
+        EXPECT_NEAR(forces[0], mass * 9.81f, mass * 9.81f * 0.05f) << "the weight, not the limit";
         Orvun::DestroyObjectWithChecks(&crate);
     }
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "Runtime/Core/Serialize/TransferUtility.h"
 
@@ -32,6 +33,21 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             m_Manager->FixedUpdate();
+    }
+    // One frame of the player loop's physics: the clock moves, the fixed steps it grants start
+    // from the simulated poses and run the script's step first, then the poses are shown.
+    void Frame(const std::function<void()>& fixedUpdate)
+    {
+        TimeManager& time = GetTimeManager();
+        time.Update();
+        for (bool first = true; time.StepFixedTime(); first = false)
+        {
+            if (first)
+                m_Manager->SyncSimulatedPoses();
+            fixedUpdate();
+            m_Manager->FixedUpdate();
+        }
+        m_Manager->Interpolate();
     }
 };
 
@@ -171,6 +187,36 @@ TEST_F(RigidbodyTest, OnlySolidShapesDistributeTheMass)
     EXPECT_EQ(body->GetActor()->getMassSpaceInertiaTensor().x, 7.0f);
 }
 
+// The centre of mass lies where the solid shapes' volume does; a trigger adds none.
+TEST_F(RigidbodyTest, TheSolidShapesPlaceTheCentreOfMass)
+{
+    Orvun::GameObject& owner = Make("Body", Vector3f(0, 10, 0));
+    Rigidbody* body = Add<Rigidbody>(owner);
+    Add<BoxCollider>(owner);
+    ExpectNear(body->GetCenterOfMass(), Vector3f(), 1e-5f);
+    Orvun::GameObject& side = Make("Side", Vector3f(2, 10, 0));
+    side.GetTransform()->SetParent(owner.GetTransform());
+    Add<BoxCollider>(side);
+    ExpectNear(body->GetCenterOfMass(), Vector3f(1, 0, 0), 1e-4f);
+    ExpectNear(body->GetWorldCenterOfMass(), Vector3f(1, 10, 0), 1e-4f);
+    ExpectNear(body->GetPosition(), Vector3f(0, 10, 0), 1e-5f);
+    // Two unit boxes of half the mass each, a unit either side of the centre: about the long axis
+    // 2 * 0.5 * 2 / 12, across it that plus 2 * 0.5 * 1.
+    const Vector3f inertia = body->GetInertiaTensor();
+    EXPECT_NEAR(inertia.x, 1.0f / 6.0f, 1e-4f);
+    EXPECT_NEAR(inertia.y, 1.0f / 6.0f + 1.0f, 1e-4f);
+    EXPECT_NEAR(inertia.z, 1.0f / 6.0f + 1.0f, 1e-4f);
+    Orvun::GameObject& sensor = Make("Sensor", Vector3f(0, 10, 5));
+    sensor.GetTransform()->SetParent(owner.GetTransform());
+    Add<SphereCollider>(sensor)->SetIsTrigger(true);
+    ExpectNear(body->GetCenterOfMass(), Vector3f(1, 0, 0), 1e-4f);
+    // The body spins about that centre.
+    body->SetUseGravity(false);
+    body->SetAngularVelocity(Vector3f(0, 1, 0));
+    Step(50);
+    ExpectNear(body->GetWorldCenterOfMass(), Vector3f(1, 10, 0), 1e-3f);
+}
+
 TEST_F(RigidbodyTest, ABodyFallsOntoAStaticBoxRestsAndSleeps)
 {
     Collider* floor = MakeCollider<BoxCollider>("Floor", Vector3f(0, 0, 0));
@@ -188,6 +234,61 @@ TEST_F(RigidbodyTest, ABodyFallsOntoAStaticBoxRestsAndSleeps)
     ASSERT_TRUE(body->IsSleeping());
     EXPECT_NEAR(transform.GetPosition().y, 1.0f, 0.05f);
     EXPECT_NEAR(transform.GetPosition().x, 0.0f, 1e-3f);
+}
+
+// Without a solid shape a body keeps its mass and unit inertia: it falls, takes velocities and
+// forces, and meets nothing. The raycast collider's capsule is solid, so it falls beside the floor.
+TEST_F(RigidbodyTest, ABodyWithoutASolidColliderFallsAndTakesVelocitiesAndForces)
+{
+    Collider* floor = MakeCollider<BoxCollider>("Floor", Vector3f(50, 8, 0));
+    floor->GetGameObject()->GetTransform()->SetLocalScale(Vector3f(200, 1, 10));
+    struct Case
+    {
+        const char* name;
+        float z;
+        std::function<void(Orvun::GameObject&)> equip;
+    };
+    const Case cases[] = {
+        {"no collider", 0.0f, [](Orvun::GameObject&) {}},
+        {"a trigger only", 0.0f, [this](Orvun::GameObject& owner) { Add<SphereCollider>(owner)->SetIsTrigger(true); }},
+        {"a raycast collider only", 20.0f, [this](Orvun::GameObject& owner) { Add<RaycastCollider>(owner); }},
+        {"a box turned trigger", 0.0f,
+         [this](Orvun::GameObject& owner)
+         {
+             BoxCollider* box = Add<BoxCollider>(owner);
+             Step(2);
+             box->SetIsTrigger(true);
+         }},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        x += 20.0f;
+        Orvun::GameObject& owner = Make(c.name, Vector3f(x, 10, c.z));
+        Rigidbody* body = Add<Rigidbody>(owner);
+        body->SetMass(2.0f);
+        c.equip(owner);
+        ASSERT_NE(body->GetActor(), nullptr);
+        const float startY = body->GetPosition().y;
+        const float startSpeed = body->GetVelocity().y;
+        Step(25);
+        // Half a second of fall, on through the floor's top at 8.5.
+        EXPECT_NEAR(body->GetPosition().y, startY + startSpeed * 0.5f - 0.5f * 9.81f * 0.25f, 0.1f);
+        EXPECT_NEAR(owner.GetTransform()->GetPosition().y, body->GetPosition().y, 1e-4f) << "written back";
+        EXPECT_EQ(body->GetActor()->getMassSpaceInertiaTensor().x, 1.0f);
+        body->SetUseGravity(false);
+        body->SetVelocity(Vector3f(3, 0, 0));
+        Step(10);
+        EXPECT_NEAR(body->GetPosition().x, x + 0.6f, 1e-3f);
+        // Two newton-seconds on two kilograms.
+        body->AddForce(Vector3f(0, 0, 2), 1);
+        Step(1);
+        EXPECT_NEAR(body->GetVelocity().z, 1.0f, 1e-4f);
+        body->AddTorque(Vector3f(0, 0.5f, 0), 1);
+        Step(1);
+        EXPECT_NEAR(body->GetAngularVelocity().y, 0.5f, 0.01f) << "unit inertia";
+    }
 }
 
 TEST_F(RigidbodyTest, MovingATransformTeleportsTheActor)
@@ -351,23 +452,65 @@ TEST_F(RigidbodyTest, ABodyWithManyCollidersReleasesThemAll)
 TEST_F(RigidbodyTest, InterpolationBlendsAndExtrapolationRunsAhead)
 {
     TimeManager& time = GetTimeManager();
+    // 60 frames a second over fixed steps of 0.02: most frames end between two steps.
+    time.SetCaptureFramerate(60);
     Rigidbody* blended = MakeBody("Blended", Vector3f(0, 10, 0));
     blended->SetInterpolation(PhysicsBodyNode::kInterpolate);
     Rigidbody* ahead = MakeBody("Ahead", Vector3f(5, 10, 0));
     ahead->SetInterpolation(PhysicsBodyNode::kExtrapolate);
-    Step(3);
-    const Vector3f previous = blended->GetPosition();
-    Step(1);
-    const Vector3f current = blended->GetPosition();
-    ASSERT_LT(current.y, previous.y);
-    m_Manager->Interpolate();
-    // The blend factor comes from the clock; whatever it is, the pose lies between the two.
-    const float t = PhysicsManager::InterpolationFactor(time.GetCurTime(), time.GetFixedTime(), time.GetFixedDeltaTime());
-    const float shownY = blended->GetGameObject()->GetTransform()->GetPosition().y;
-    EXPECT_NEAR(shownY, previous.y * (1 - t) + current.y * t, 1e-4f);
-    const float elapsed = static_cast<float>(time.GetCurTime() - time.GetFixedTime());
-    EXPECT_NEAR(ahead->GetGameObject()->GetTransform()->GetPosition().y,
-                ahead->GetPosition().y + ahead->GetVelocity().y * elapsed, 1e-4f);
+    int checked = 0;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame([] {});
+        const float elapsed = static_cast<float>(time.GetCurTime() - time.GetFixedTime());
+        const float t = PhysicsManager::InterpolationFactor(time.GetCurTime(), time.GetFixedTime(),
+                                                            time.GetFixedDeltaTime());
+        if (frame < 5 || !(t > 0.1f && t < 0.9f))
+            continue;
+        ++checked;
+        const float previousY = blended->GetNode().previousPosition.y;
+        const float currentY = blended->GetPosition().y;
+        ASSERT_LT(currentY, previousY) << "falling";
+        const float shownY = blended->GetGameObject()->GetTransform()->GetPosition().y;
+        EXPECT_NEAR(shownY, previousY * (1 - t) + currentY * t, 1e-4f);
+        EXPECT_GT(shownY, currentY + 1e-4f) << "between the last two steps, behind the simulation";
+        const float aheadY = ahead->GetGameObject()->GetTransform()->GetPosition().y;
+        EXPECT_NEAR(aheadY, ahead->GetPosition().y + ahead->GetVelocity().y * elapsed, 1e-4f);
+        EXPECT_LT(aheadY, ahead->GetPosition().y - 1e-4f) << "ahead of the simulation";
+    }
+    EXPECT_GT(checked, 5);
+}
+
+// A script's mover: kinematic bodies moved by their own speed each fixed step cover the same
+// distance whatever the pose shown between the steps.
+TEST_F(RigidbodyTest, AKinematicMoverCoversTheSameDistanceInEveryInterpolationMode)
+{
+    TimeManager& time = GetTimeManager();
+    time.SetCaptureFramerate(60);
+    const uint8_t modes[] = {PhysicsBodyNode::kNone, PhysicsBodyNode::kInterpolate, PhysicsBodyNode::kExtrapolate};
+    std::vector<Rigidbody*> movers;
+    for (uint8_t mode : modes)
+    {
+        Rigidbody* mover = MakeBody("Mover", Vector3f(0, 0, 5.0f * mode));
+        mover->SetIsKinematic(true);
+        mover->SetInterpolation(mode);
+        movers.push_back(mover);
+    }
+    const Vector3f speed(3, 0, 0);
+    int steps = 0;
+    for (int frame = 0; frame < 120; ++frame)
+        Frame([&] {
+            ++steps;
+            for (Rigidbody* mover : movers)
+                mover->MovePosition(mover->GetPosition() + speed * time.GetFixedDeltaTime());
+        });
+    const float expected = 3.0f * time.GetFixedDeltaTime() * static_cast<float>(steps);
+    ASSERT_GT(expected, 5.0f);
+    for (size_t i = 0; i < movers.size(); ++i)
+    {
+        SCOPED_TRACE(static_cast<int>(modes[i]));
+        EXPECT_NEAR(movers[i]->GetPosition().x, expected, expected * 0.01f);
+    }
 }
 
 TEST_F(RigidbodyTest, NestedBodiesAreWrittenBackParentFirst)

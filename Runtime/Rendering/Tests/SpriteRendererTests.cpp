@@ -1,8 +1,9 @@
-// The sprite renderer on the recording device: its defaults, its colour, its bounds and the
-// batching of consecutive sprites.
+// The sprite renderer on the recording device: its defaults, its colour, its bounds, the
+// batching of consecutive sprites and the animation binding of its sprite.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "RendererFixture.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Objects/AnimationBindingCache.h"
+#include "Runtime/Objects/GenericBinding.h"
+#include "Runtime/Objects/IAnimationBinding.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
@@ -230,3 +234,48 @@ TEST_F(SpriteRendererTest, TheStoredFormRoundTrips)
     EXPECT_EQ(ColorRGBA(0.25f, 0.5f, 0.75f, 1), copy.GetColor());
 }
 }  // namespace
+
+// Object-reference curves of "m_Sprite" swap the sprite through the binding sprite renderers
+// register, bound as the animator binds custom types.
+TEST_F(SpriteRendererTest, SpriteCurvesSwapTheSpriteThroughTheSpriteBinding)
+{
+    constexpr int kSpriteBinding = 23;
+    const std::vector<AnimationBindingCache::Registration>& registered = GetAnimationBindingCache().GetRegistrations();
+    EXPECT_NE(registered.end(), std::find_if(registered.begin(), registered.end(), [](const auto& entry) {
+                  return entry.classID == SpriteRenderer::kClassID && entry.bindingType == kSpriteBinding;
+              }));
+    IAnimationBinding* binding = GetAnimationBindingCache().GetIAnimationBinding(kSpriteBinding);
+    ASSERT_NE(nullptr, binding);
+    Sprite* first = QuadSprite();
+    Sprite* second = QuadSprite();
+    SpriteRenderer& renderer = NewSpriteRenderer("sprite", first);
+
+    struct Case
+    {
+        const char* attribute;
+        bool pptrCurve;
+        bool accepted;
+    };
+    for (const Case c : {Case{"m_Sprite", true, true}, Case{"m_Sprite", false, false}, Case{"m_SpriteX", true, false},
+                         Case{"m_Color", true, false}, Case{"", true, false}})
+    {
+        SCOPED_TRACE(c.attribute);
+        GenericBinding generic;
+        generic.classID = uint16_t(SpriteRenderer::kClassID);
+        generic.customType = uint8_t(kSpriteBinding);
+        generic.isPPtrCurve = c.pptrCurve;
+        generic.attribute = 99;
+        EXPECT_EQ(c.accepted, binding->GenerateBinding(c.attribute, c.pptrCurve, generic));
+        if (!c.accepted)
+            continue;
+        EXPECT_EQ(0u, generic.attribute);
+        BoundCurve bound;
+        ASSERT_EQ(ClassID::Sprite, GetAnimationBindingCache().BindCustomTarget(generic, renderer, bound));
+        EXPECT_EQ(first->GetInstanceID(), binding->GetPPtrValue(bound));
+        binding->SetPPtrValue(bound, second->GetInstanceID());
+        EXPECT_EQ(second->GetInstanceID(), renderer.GetSprite().GetInstanceID());
+        EXPECT_EQ(second->GetInstanceID(), binding->GetPPtrValue(bound));
+        EXPECT_EQ(0.0f, binding->GetFloatValue(bound));
+        EXPECT_EQ("", binding->CurveAttributeToSerializedPath(bound));
+    }
+}

@@ -223,7 +223,8 @@ public class JointTests
         for (int i = 0; i < 30 && recorder.breaks == 0; ++i)
             PhysicsNatives.Step(1);
         Assert.AreEqual(1, recorder.breaks);
-        Assert.AreEqual(5.0f, recorder.force);
+        // The two kilograms' weight it carried, past its limit of 5, fraction and all.
+        Assert.AreNear(2 * 9.81f, recorder.force, 0.05f, "the force that broke it");
         Assert.IsTrue(joint == null, "the component is destroyed");
         Assert.Throws<NullReferenceException>(delegate { float unused = joint.breakForce; });
         Object.DestroyImmediate(shelf);

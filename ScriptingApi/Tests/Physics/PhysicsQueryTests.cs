@@ -113,8 +113,11 @@ public class PhysicsQueryTests
         Assert.AreNear(0.75f, hit.textureCoord2.x, 1e-5f, "set 1 falls back to set 0");
         collider.convex = true;
         Assert.IsTrue(collider.convex, "a hull now");
-        collider.sharedMesh = null;
+        collider.sharedMeshAlias = null;
+        Assert.IsTrue(collider.sharedMesh == null, "the alias sets the mesh");
         Assert.IsTrue(!Physics.Raycast(new Vector3(0.5f, -10, -0.25f), Vector3.down, 50.0f), "no mesh, no shape");
+        collider.sharedMesh = square;
+        Assert.IsTrue(collider.sharedMeshAlias == square, "and reads it");
     }
 
     [Test]

@@ -102,4 +102,14 @@ namespace AnimationTests
             DestroyImmediate(transform.root.Find("Second").gameObject);
         }
     }
+
+    // Fields a clip's float curves animate.
+    public class FieldTarget : MonoBehaviour
+    {
+        public float speed;
+        public bool lit;
+        public Vector3 offset;
+        public int count;
+        public static float shared;
+    }
 }

@@ -1,0 +1,161 @@
+// A clip's float curves on a script's fields: bound by the field's place in the managed instance
+// and written through the object's handle, by SampleAnimation and by a playing Animation alike,
+// also after collections between the binding and the writes.
+
+#include <gtest/gtest.h>
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/mono-gc.h>
+#include <mono/metadata/object.h>
+
+#include <string>
+
+#include "AnimationTestScripts.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/SampleAnimation.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/Testing/ScriptFrames.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+class ScriptFieldBindingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Object = Orvun::CreateGameObject("Dancer", "Transform", nullptr);
+        m_ObjectID = m_Object->GetInstanceID();
+        m_Target = AddScriptComponent(*m_Object, TestClass("FieldTarget"));
+        ASSERT_NE(nullptr, m_Target);
+        m_Clip = static_cast<AnimationClip*>(
+            CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+        m_Clip->SetName("Fields");
+        // Over one second each field's curve climbs straight from 0 to its top.
+        for (const auto& field : {std::make_pair("speed", 10.0f), std::make_pair("lit", 1.0f),
+                                  std::make_pair("offset.y", 2.0f), std::make_pair("count", 7.0f),
+                                  std::make_pair("shared", 3.0f)})
+        {
+            // Linear: both slopes the rise.
+            AnimationCurve::Keyframe from(0, 0), to(1, field.second);
+            from.inSlope = from.outSlope = to.inSlope = to.outSlope = field.second;
+            FloatCurve record;
+            record.classID = ClassID::MonoBehaviour;
+            record.script = m_Target->GetScript();
+            record.attribute = field.first;
+            record.curve.AddKey(from);
+            record.curve.AddKey(to);
+            m_Clip->GetFloatCurves().push_back(record);
+        }
+        m_Clip->ClipWasModified(false);
+    }
+
+    void TearDown() override
+    {
+        if (Object* object = GetInstanceIdMap()->Find(m_ObjectID))
+            Orvun::DestroyObjectWithChecks(object);
+        DestroyObjectLocked(m_Clip);
+    }
+
+    template <class T>
+    T Field(const char* name) const
+    {
+        MonoObject* instance = m_Target->GetInstance();
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(instance), name);
+        T value{};
+        mono_field_get_value(instance, field, &value);
+        return value;
+    }
+    float OffsetY() const
+    {
+        MonoObject* instance = m_Target->GetInstance();
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(instance), "offset");
+        float vector[3] = {};
+        mono_field_get_value(instance, field, vector);
+        return vector[1];
+    }
+    static float Shared()
+    {
+        MonoClass* klass = TestClass("FieldTarget");
+        float value = 0.0f;
+        mono_field_static_get_value(mono_class_vtable(mono_domain_get(), klass),
+                                    mono_class_get_field_from_name(klass, "shared"), &value);
+        return value;
+    }
+    // Garbage and full collections, so anything kept by address would be stale.
+    static void Collect()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            for (int j = 0; j < 1000; ++j)
+                mono_string_new(mono_domain_get(), "garbage between samples");
+            mono_gc_collect(mono_gc_max_generation());
+        }
+    }
+
+    Orvun::GameObject* m_Object = nullptr;
+    int m_ObjectID = 0;
+    MonoBehaviour* m_Target = nullptr;
+    AnimationClip* m_Clip = nullptr;
+};
+}  // namespace
+
+TEST_F(ScriptFieldBindingTest, SampleAnimationWritesTheScriptsFloatAndBoolFieldsAndTheirStructMembers)
+{
+    LogCapture log;
+    struct Case
+    {
+        float time;
+        float speed;
+        bool lit;
+        float offsetY;
+    };
+    for (const Case c : {Case{0.5f, 5.0f, true, 1.0f}, Case{0.0f, 0.0f, false, 0.0f}, Case{0.25f, 2.5f, true, 0.5f}})
+    {
+        SCOPED_TRACE(c.time);
+        Collect();
+        SampleAnimation(*m_Object, *m_Clip, c.time, 0);
+        EXPECT_FLOAT_EQ(Field<float>("speed"), c.speed);
+        EXPECT_EQ(Field<uint8_t>("lit") != 0, c.lit);
+        EXPECT_FLOAT_EQ(OffsetY(), c.offsetY);
+        EXPECT_EQ(Field<int>("count"), 0) << "a whole number is no float field";
+        EXPECT_EQ(Shared(), 0.0f) << "a static field belongs to no instance";
+    }
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+}
+
+TEST_F(ScriptFieldBindingTest, APlayingAnimationWritesTheScriptsFieldsEveryFrame)
+{
+    TimeManager* time = static_cast<TimeManager*>(CreateGameManagerFromCode(TimeManager::kClassID));
+    SetGameManager(kTimeManagerSlot, time);
+    time->SetCaptureFramerate(10);
+    time->Update();
+    time->Update();
+    Animation* animation = static_cast<Animation*>(Orvun::ProduceAndAddComponent(*m_Object, Animation::kClassID, nullptr));
+    ASSERT_NE(nullptr, animation);
+    animation->SetPlayAutomatically(false);
+    animation->SetClips(Animation::Clips{PPtr<AnimationClip>(m_Clip->GetInstanceID())});
+    animation->Play("Fields", kStopSameLayer);
+    float last = -1.0f;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Collect();
+        time->Update();
+        UpdateAnimationManager();
+        const float speed = Field<float>("speed");
+        EXPECT_GT(speed, last) << "the curve climbs";
+        EXPECT_NEAR(OffsetY(), speed / 5.0f, 1e-4f);
+        last = speed;
+    }
+    EXPECT_GT(last, 1.0f);
+    SetGameManager(kTimeManagerSlot, nullptr);
+    DestroyObjectLocked(time);
+}
