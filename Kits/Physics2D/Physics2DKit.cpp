@@ -161,8 +161,17 @@ bool CheckShape(const b2Shape& shape, std::string& problem)
     }
     case b2Shape::e_polygon:
     {
+        // Corners are checked where they are made (MakeBox, MakePolygon); a fixture takes them as
+        // they are.
         const b2PolygonShape& polygon = static_cast<const b2PolygonShape&>(shape);
-        return CheckPolygon(polygon.m_vertices, polygon.m_count, problem);
+        if (polygon.m_count < 3 || polygon.m_count > b2_maxPolygonVertices)
+            return Refuse(problem, Text("a polygon of %g points is not 3 to %g", polygon.m_count,
+                                        b2_maxPolygonVertices));
+        for (int i = 0; i < polygon.m_count; ++i)
+            if (!CheckVector(polygon.m_vertices[i], "a polygon point", problem) ||
+                !CheckVector(polygon.m_normals[i], "a polygon normal", problem))
+                return false;
+        return true;
     }
     case b2Shape::e_edge:
     {
@@ -260,18 +269,69 @@ bool SetFixedRotation(b2Body& body, bool fixed, std::string& problem)
     return true;
 }
 
+namespace
+{
+// b2PolygonShape::ComputeMass in double, without its assertion on areas below the float epsilon
+// (a box of the smallest size has one).
+MassData PolygonMass(const b2PolygonShape& polygon, double density)
+{
+    MassData result;
+    const b2Vec2& s = polygon.m_vertices[0];
+    double area = 0.0, cx = 0.0, cy = 0.0, inertia = 0.0;
+    for (int i = 0; i < polygon.m_count; ++i)
+    {
+        const b2Vec2& a = polygon.m_vertices[i];
+        const b2Vec2& b = polygon.m_vertices[i + 1 < polygon.m_count ? i + 1 : 0];
+        const double ex1 = double(a.x) - s.x, ey1 = double(a.y) - s.y;
+        const double ex2 = double(b.x) - s.x, ey2 = double(b.y) - s.y;
+        const double d = ex1 * ey2 - ey1 * ex2;
+        const double triangleArea = 0.5 * d;
+        area += triangleArea;
+        cx += triangleArea * (ex1 + ex2) / 3.0;
+        cy += triangleArea * (ey1 + ey2) / 3.0;
+        const double intx2 = ex1 * ex1 + ex2 * ex1 + ex2 * ex2;
+        const double inty2 = ey1 * ey1 + ey2 * ey1 + ey2 * ey2;
+        inertia += (0.25 / 3.0 * d) * (intx2 + inty2);
+    }
+    if (!(area > 0.0))
+        return result;
+    cx /= area;
+    cy /= area;
+    result.mass = density * area;
+    result.centerX = cx + s.x;
+    result.centerY = cy + s.y;
+    // About the reference corner, then shifted to the body origin through the centre.
+    result.inertia = density * inertia + result.mass * (result.centerX * result.centerX +
+                                                        result.centerY * result.centerY - (cx * cx + cy * cy));
+    return result;
+}
+
+MassData ShapeMass(const b2Shape& shape, float density)
+{
+    if (shape.GetType() == b2Shape::e_polygon)
+        return PolygonMass(static_cast<const b2PolygonShape&>(shape), density);
+    MassData result;
+    b2MassData part;
+    shape.ComputeMass(&part, density);
+    result.mass = part.mass;
+    result.centerX = part.center.x;
+    result.centerY = part.center.y;
+    result.inertia = part.I;
+    return result;
+}
+}  // namespace
+
 MassData ComputeMassData(const b2Body& body, float density)
 {
     MassData sum;
     double momentX = 0.0, momentY = 0.0;
     for (const b2Fixture* fixture = body.GetFixtureList(); fixture; fixture = fixture->GetNext())
     {
-        b2MassData part;
-        fixture->GetShape()->ComputeMass(&part, density);
+        const MassData part = ShapeMass(*fixture->GetShape(), density);
         sum.mass += part.mass;
-        momentX += double(part.mass) * part.center.x;
-        momentY += double(part.mass) * part.center.y;
-        sum.inertia += part.I;
+        momentX += part.mass * part.centerX;
+        momentY += part.mass * part.centerY;
+        sum.inertia += part.inertia;
     }
     if (sum.mass > 0.0)
     {
@@ -303,12 +363,8 @@ bool MakeBox(b2PolygonShape& shape, float halfWidth, float halfHeight, const b2V
         return Refuse(problem, Text("the box's half extents (%g, %g) are not positive numbers", halfWidth, halfHeight));
     if (!CheckVector(center, "the box's centre", problem) || !CheckScalar(angle, "the box's angle", problem))
         return false;
-    b2PolygonShape box;
-    box.SetAsBox(halfWidth, halfHeight, center, angle);
-    // A box too thin for float at its distance from the origin collapses.
-    if (!CheckPolygon(box.m_vertices, box.m_count, problem))
-        return false;
-    shape = box;
+    // The library builds a box without welding, so even the thinnest one keeps its four corners.
+    shape.SetAsBox(halfWidth, halfHeight, center, angle);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Kits/Physics2D/Physics2DKit.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Objects/GameObject.h"
@@ -22,10 +23,6 @@
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
-
-#include <box2d/b2_body.h>
-#include <box2d/b2_fixture.h>
-#include <box2d/b2_world.h>
 
 class Physics2DTest : public PlayerTest
 {
