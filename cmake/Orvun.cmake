@@ -8,7 +8,7 @@
 function(orvun_add_library target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "/([A-Za-z]*Tests|Testing)/")
+  list(FILTER sources EXCLUDE REGEX "/([A-Za-z0-9]*Tests|Testing)/")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
