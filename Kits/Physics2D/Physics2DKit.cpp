@@ -37,6 +37,15 @@ bool CheckVector(const b2Vec2& v, const char* what, std::string& problem)
     return Refuse(problem, std::string(what) + Text(" (%g, %g) is not finite", v.x, v.y));
 }
 
+bool CheckPoint(const b2Vec2& v, const char* what, std::string& problem)
+{
+    if (!CheckVector(v, what, problem))
+        return false;
+    if (std::fabs(v.x) <= kMaximumCoordinate && std::fabs(v.y) <= kMaximumCoordinate)
+        return true;
+    return Refuse(problem, std::string(what) + Text(" (%g, %g) is beyond the world's reach", v.x, v.y));
+}
+
 bool CheckScalar(float value, const char* what, std::string& problem)
 {
     if (Finite(value))
@@ -124,7 +133,7 @@ bool CheckPolygon(const b2Vec2* points, int count, std::string& problem)
     if (count < 3 || count > b2_maxPolygonVertices)
         return Refuse(problem, Text("a polygon of %g points is not 3 to %g", count, b2_maxPolygonVertices));
     for (int i = 0; i < count; ++i)
-        if (!CheckVector(points[i], "a polygon point", problem))
+        if (!CheckPoint(points[i], "a polygon point", problem))
             return false;
     b2Vec2 hull[b2_maxPolygonVertices];
     const int m = HullOfWelded(points, count, hull);
@@ -153,10 +162,11 @@ bool CheckShape(const b2Shape& shape, std::string& problem)
     case b2Shape::e_circle:
     {
         const b2CircleShape& circle = static_cast<const b2CircleShape&>(shape);
-        if (!CheckVector(circle.m_p, "the circle's centre", problem))
+        if (!CheckPoint(circle.m_p, "the circle's centre", problem))
             return false;
-        if (!(circle.m_radius > 0.0f) || !Finite(circle.m_radius))
-            return Refuse(problem, Text("the circle's radius %g is not a positive number", circle.m_radius));
+        if (!(circle.m_radius > 0.0f && circle.m_radius <= kMaximumCoordinate))
+            return Refuse(problem, Text("the circle's radius %g is not a positive number within reach",
+                                        circle.m_radius));
         return true;
     }
     case b2Shape::e_polygon:
@@ -168,7 +178,7 @@ bool CheckShape(const b2Shape& shape, std::string& problem)
             return Refuse(problem, Text("a polygon of %g points is not 3 to %g", polygon.m_count,
                                         b2_maxPolygonVertices));
         for (int i = 0; i < polygon.m_count; ++i)
-            if (!CheckVector(polygon.m_vertices[i], "a polygon point", problem) ||
+            if (!CheckPoint(polygon.m_vertices[i], "a polygon point", problem) ||
                 !CheckVector(polygon.m_normals[i], "a polygon normal", problem))
                 return false;
         return true;
@@ -176,8 +186,8 @@ bool CheckShape(const b2Shape& shape, std::string& problem)
     case b2Shape::e_edge:
     {
         const b2EdgeShape& edge = static_cast<const b2EdgeShape&>(shape);
-        if (!CheckVector(edge.m_vertex1, "an edge point", problem) ||
-            !CheckVector(edge.m_vertex2, "an edge point", problem))
+        if (!CheckPoint(edge.m_vertex1, "an edge point", problem) ||
+            !CheckPoint(edge.m_vertex2, "an edge point", problem))
             return false;
         if (b2DistanceSquared(edge.m_vertex1, edge.m_vertex2) < kMinimumChainSegment * kMinimumChainSegment)
             return Refuse(problem, Text("an edge of length %g is shorter than %g",
@@ -192,7 +202,7 @@ bool CheckShape(const b2Shape& shape, std::string& problem)
 
 b2Body* CreateBody(b2World& world, const b2BodyDef& def, std::string& problem)
 {
-    if (!Unlocked(world, problem) || !CheckVector(def.position, "the position", problem) ||
+    if (!Unlocked(world, problem) || !CheckPoint(def.position, "the position", problem) ||
         !CheckScalar(def.angle, "the angle", problem) ||
         !CheckVector(def.linearVelocity, "the velocity", problem) ||
         !CheckScalar(def.angularVelocity, "the angular velocity", problem) ||
@@ -213,7 +223,7 @@ bool DestroyBody(b2World& world, b2Body& body, std::string& problem)
 
 bool SetTransform(b2Body& body, const b2Vec2& position, float angle, std::string& problem)
 {
-    if (!Unlocked(*body.GetWorld(), problem) || !CheckVector(position, "the position", problem) ||
+    if (!Unlocked(*body.GetWorld(), problem) || !CheckPoint(position, "the position", problem) ||
         !CheckScalar(angle, "the angle", problem))
         return false;
     body.SetTransform(position, angle);
@@ -343,7 +353,7 @@ MassData ComputeMassData(const b2Body& body, float density)
 
 bool SetMassData(b2Body& body, const b2MassData& data, std::string& problem)
 {
-    if (!Unlocked(*body.GetWorld(), problem) || !CheckVector(data.center, "the centre of mass", problem) ||
+    if (!Unlocked(*body.GetWorld(), problem) || !CheckPoint(data.center, "the centre of mass", problem) ||
         !CheckScalar(data.I, "the inertia", problem))
         return false;
     if (!(data.mass > 0.0f) || !Finite(data.mass))
@@ -361,7 +371,8 @@ bool MakeBox(b2PolygonShape& shape, float halfWidth, float halfHeight, const b2V
 {
     if (!(halfWidth > 0.0f && halfHeight > 0.0f) || !Finite(halfWidth) || !Finite(halfHeight))
         return Refuse(problem, Text("the box's half extents (%g, %g) are not positive numbers", halfWidth, halfHeight));
-    if (!CheckVector(center, "the box's centre", problem) || !CheckScalar(angle, "the box's angle", problem))
+    if (!CheckPoint(b2Vec2(halfWidth, halfHeight), "the box's half extents", problem) ||
+        !CheckPoint(center, "the box's centre", problem) || !CheckScalar(angle, "the box's angle", problem))
         return false;
     // The library builds a box without welding, so even the thinnest one keeps its four corners.
     shape.SetAsBox(halfWidth, halfHeight, center, angle);

@@ -33,9 +33,12 @@ namespace Physics2DKit
 {
 // Closer chain points than this the library refuses.
 constexpr float kMinimumChainSegment = b2_linearSlop;
+// Coordinates, sizes and radii beyond this are refused too: the library squares them, and past
+// about 1.8e19 the squares overflow and its distance routines assert.
+constexpr float kMaximumCoordinate = 1e15f;
 
 // Null while the world is locked (inside a step or a callback) or for a definition holding a
-// non-finite position, angle, velocity or damping, or a negative damping.
+// non-finite position, angle, velocity or damping, a position beyond reach, or a negative damping.
 b2Body* CreateBody(b2World& world, const b2BodyDef& def, std::string& problem);
 bool DestroyBody(b2World& world, b2Body& body, std::string& problem);
 
@@ -70,7 +73,8 @@ bool MakeCircle(b2CircleShape& shape, float radius, const b2Vec2& center, std::s
 bool MakePolygon(b2PolygonShape& shape, const b2Vec2* points, int count, std::string& problem);
 bool MakeEdge(b2EdgeShape& shape, const b2Vec2& a, const b2Vec2& b, std::string& problem);
 
-// A fixture of a shape made by the Make functions (the shape is checked again); density as above.
+// A fixture of a shape made by the Make functions (its points, sizes and vertex count checked
+// again); density as above.
 b2Fixture* CreateFixture(b2Body& body, const b2FixtureDef& def, std::string& problem);
 // The chain through the points: one edge fixture per segment, each from def with its own edge.
 // Refused whole (nothing made) for fewer than 2 points, a non-finite point or two consecutive

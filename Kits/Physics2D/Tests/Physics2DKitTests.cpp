@@ -240,6 +240,12 @@ TEST_F(Physics2DKitTest, RefusesWhatTheLibraryAssertsOn)
              return Physics2DKit::SetLinearVelocity(body, b2Vec2(kNaN, 1.0f), problem);
          },
          "velocity (nan, 1)"},
+        {"box beyond reach",
+         [](b2World&, b2Body&, std::string& problem) {
+             b2PolygonShape shape;
+             return Physics2DKit::MakeBox(shape, 0.5f, 1e24f, b2Vec2(0, 0), 0.0f, problem);
+         },
+         "half extents (0.5, 1e+24) is beyond the world's reach"},
         {"collinear polygon",
          [](b2World&, b2Body&, std::string& problem) {
              const b2Vec2 points[] = {b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(2, 0)};
