@@ -7,7 +7,8 @@
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target Physics2DReadFuzz
-//   mkdir -p build/fuzz/corpus-physics2d && build/fuzz/Fuzz/Physics2DReadFuzz build/fuzz/corpus-physics2d -max_total_time=600
+//   mkdir -p build/fuzz/corpus-physics2d
+//   build/fuzz/Fuzz/Physics2DReadFuzz build/fuzz/corpus-physics2d -max_total_time=600
 
 #include <cstdint>
 #include <cstring>

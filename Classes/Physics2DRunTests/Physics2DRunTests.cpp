@@ -66,7 +66,10 @@ Rgb PixelAt(const RgbaImage& image, float worldX, float worldY)
     return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
 }
 
-bool Near(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8; }
+bool Near(const Rgb& a, const Rgb& b)
+{
+    return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8;
+}
 
 class Physics2DRunTest : public testing::Test
 {

@@ -29,9 +29,15 @@ void PhysicsMaterial2D::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(PhysicsMaterial2D)
 
-void PhysicsMaterial2D::SetFriction(float friction) { m_Friction = ClampOrDefault(friction, 0.0f, kMaximumFriction, kDefaultFriction); }
+void PhysicsMaterial2D::SetFriction(float friction)
+{
+    m_Friction = ClampOrDefault(friction, 0.0f, kMaximumFriction, kDefaultFriction);
+}
 
-void PhysicsMaterial2D::SetBounciness(float bounciness) { m_Bounciness = ClampOrDefault(bounciness, 0.0f, 1.0f, 0.0f); }
+void PhysicsMaterial2D::SetBounciness(float bounciness)
+{
+    m_Bounciness = ClampOrDefault(bounciness, 0.0f, 1.0f, 0.0f);
+}
 
 SurfaceValues GetSurfaceValues(const PPtr<PhysicsMaterial2D>& colliderMaterial)
 {

@@ -393,7 +393,10 @@ void Rigidbody2D::SetVelocity(const Vector2f& velocity)
     m_Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
 }
 
-float Rigidbody2D::GetAngularVelocity() const { return m_Body ? m_Body->GetAngularVelocity() * kRadiansToDegrees : 0.0f; }
+float Rigidbody2D::GetAngularVelocity() const
+{
+    return m_Body ? m_Body->GetAngularVelocity() * kRadiansToDegrees : 0.0f;
+}
 
 void Rigidbody2D::SetAngularVelocity(float degrees)
 {
