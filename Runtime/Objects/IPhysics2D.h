@@ -7,7 +7,7 @@ class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() = default;
-    // One world step in a fixed step, its poses written back and its contacts reported.
+    // One world step in a fixed step, with the awake bodies' poses written back.
     virtual void FixedUpdate() = 0;
     // Once a frame after the fixed steps: interpolated and extrapolated bodies move their transforms.
     virtual void Interpolate() = 0;
