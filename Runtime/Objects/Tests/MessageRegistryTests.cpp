@@ -247,14 +247,15 @@ TEST_F(MessageRegistryTest, SupportSwitchedOffForOneClassReturnsOnlyWhereAHandle
     RegisterMessageCallback(kBaseClassID, kOnLevelWasLoadedMessage, &RecordNative, kMessageIntParameter);
     BuildMessageHandlers();
     const int levelLoaded = kOnLevelWasLoadedMessage.messageID;
-    Registry().SetSupported(kDerivedClassID, levelLoaded, false);
+    MessageRegistry& registry = *GetMessageRegistry();
+    registry.SetSupported(kDerivedClassID, levelLoaded, false);
     EXPECT_FALSE(Registry().IsSupported(kDerivedClassID, levelLoaded));
     EXPECT_TRUE(Registry().IsSupported(kBaseClassID, levelLoaded));
-    Registry().SetSupported(kDerivedClassID, levelLoaded, true);
+    registry.SetSupported(kDerivedClassID, levelLoaded, true);
     EXPECT_TRUE(Registry().IsSupported(kDerivedClassID, levelLoaded));
-    Registry().SetSupported(kScriptClassID, levelLoaded, true);
+    registry.SetSupported(kScriptClassID, levelLoaded, true);
     EXPECT_FALSE(Registry().IsSupported(kScriptClassID, levelLoaded));
-    Registry().SetSupported(ClassRegistry::kClassCount, levelLoaded, true);
+    registry.SetSupported(ClassRegistry::kClassCount, levelLoaded, true);
     EXPECT_FALSE(Registry().IsSupported(ClassRegistry::kClassCount, levelLoaded));
 }
 
