@@ -9,7 +9,7 @@
 function(orvun_add_library target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "/([A-Za-z]*Tests|Testing)/")
+  list(FILTER sources EXCLUDE REGEX "/([A-Za-z0-9]*Tests|Testing)/")
   file(GLOB_RECURSE nested_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(nested IN LISTS nested_lists)
     get_filename_component(nested_dir ${nested} DIRECTORY)

@@ -11,6 +11,7 @@
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -58,6 +59,8 @@ const EngineModule kEngineModules[] = {
     {SlotModule::Animation, &AnnounceAnimationClasses, &ConnectAnimation},
     // the physics manager's class, whose class set-up fills the loop's five physics entries
     {SlotModule::Physics, &AnnouncePhysicsModule, &ConnectPhysics},
+    // the 2D physics classes, whose settings class's set-up makes the world and fills the loop's three 2D entries
+    {SlotModule::Physics2D, &AnnouncePhysics2DClasses, &ConnectPhysics2D},
     // the network manager's and the master server interface's classes
     {SlotModule::Network, &AnnounceNetworkClasses, &ConnectNetwork},
     // the PlayerPrefs and input calls

@@ -130,7 +130,7 @@ struct DamagedRootCase
 // The stage is level 2, stored in "level1"; its object table starts with its root game object
 // (path ID 1, class 1), whose class ID's low byte is byte 60 of the file.
 const DamagedRootCase kDamagedRootCases[] = {
-    {"NoNativeClass", 0x44, "' was not loaded: class 68 has no native class in this program."},
+    {"NoNativeClass", 0x46, "' was not loaded: class 70 has no native class in this program."},
     {"AnotherClass", 0x04,
      "' is stored as class 4 (Transform), which a reference to it cannot hold. A reference to it expects class 1 "
      "(GameObject)."},

@@ -112,15 +112,20 @@ enum ClassKind
 // specially: ID and name only; their base and kind are written at their registration.
 #define ORVUN_MODULE_CLASSES(X) \
     X( 11, AudioManager)          \
+    X( 19, Physics2DSettings)     \
     X( 50, Rigidbody2D)           \
     X( 53, Collider2D)            \
     X( 54, Rigidbody)             \
     X( 55, PhysicsManager)        \
     X( 56, Collider)              \
     X( 57, Joint)                 \
+    X( 58, CircleCollider2D)      \
     X( 59, HingeJoint)            \
+    X( 61, BoxCollider2D)         \
+    X( 62, PhysicsMaterial2D)     \
     X( 64, MeshCollider)          \
     X( 65, BoxCollider)           \
+    X( 68, EdgeCollider2D)        \
     X( 75, ConstantForce)         \
     X( 81, AudioListener)         \
     X( 82, AudioSource)           \

@@ -7,6 +7,12 @@ class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() = default;
+    // One world step in a fixed step, with the awake bodies' poses written back.
+    virtual void FixedUpdate() = 0;
+    // Once a frame after the fixed steps: interpolated and extrapolated bodies move their transforms.
+    virtual void Interpolate() = 0;
+    // Before a frame's first fixed step: interpolated transforms back to their bodies' poses.
+    virtual void ResetInterpolation() = 0;
 };
 
 extern IPhysics2D* gIPhysics2D;

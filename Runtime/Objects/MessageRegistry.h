@@ -1,7 +1,8 @@
 #pragma once
 // The dense message IDs, the per-class handler tables and the class x message support matrix.
-// Built once at start-up on the main thread and read-only afterwards, so that sending a message
-// costs one bit test per component and one indexed call per handling component.
+// Built once at start-up on the main thread and read-only afterwards (but for support bits a
+// module switches off while it moves transforms itself), so that sending a message costs one bit
+// test per component and one indexed call per handling component.
 
 #include <cstdint>
 #include <cstring>
@@ -69,6 +70,19 @@ public:
             return false;
         const uint32_t bit = static_cast<uint32_t>(messageID) * m_ClassCount + static_cast<uint32_t>(classID);
         return (m_Supported[bit >> 5] >> (bit & 31)) & 1u;
+    }
+    // Pauses (or resumes) delivery of a message to one class's objects, as a module does while it
+    // moves transforms itself. Only a class that handles the message is switched back on.
+    void SetSupported(int classID, int messageID, bool supported)
+    {
+        if (static_cast<uint32_t>(classID) >= m_ClassCount || static_cast<uint32_t>(messageID) >= m_MessageCount)
+            return;
+        const uint32_t bit = static_cast<uint32_t>(messageID) * m_ClassCount + static_cast<uint32_t>(classID);
+        const bool handled = m_ClassTables[classID].HasHandler(m_Messages[messageID]);
+        if (supported && handled)
+            m_Supported[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_Supported[bit >> 5] &= ~(1u << (bit & 31));
     }
     // The class's handler for the message, else its all-messages handler. Callers test
     // IsSupported first, which guarantees that one of the two exists.

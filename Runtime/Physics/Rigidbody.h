@@ -13,19 +13,10 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Physics/PhysicsBody.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/RaycastHit.h"
-
-// Handed over by the animator with "OnAnimatorMoveBuiltin"; the first handler that consumes it
-// sets applied so the animator leaves the transform alone.
-struct RootMotionData
-{
-    Vector3f deltaPosition;
-    Quaternionf targetRotation;
-    float gravityWeight = 0.0f;
-    uint8_t applied = 0;
-};
 
 class Rigidbody : public Orvun::Component, public PhysicsBody
 {

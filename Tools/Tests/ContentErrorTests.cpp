@@ -261,6 +261,18 @@ const BadDescription kBadDescriptions[] = {
      LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"AudioReverbFilter\", \"fields\": {\"m_ReverbPreset\": -1}}]}", ""),
      "Invalid content description at levels[0].objects[0].components[0].fields.m_ReverbPreset: must be a standard "
      "preset from 0 to 26, or 27 for the filter's own room, decay and other fields"},
+    {"2D body interpolation unknown",
+     LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"Rigidbody2D\", \"fields\": {\"m_Interpolate\": 3}}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].fields.m_Interpolate: must be 0 (none), 1 "
+     "(interpolate) or 2 (extrapolate)"},
+    {"2D body sleep mode unknown",
+     LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"Rigidbody2D\", \"fields\": {\"m_SleepingMode\": 3}}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].fields.m_SleepingMode: must be 0 (never "
+     "sleep), 1 (start awake) or 2 (start asleep)"},
+    {"2D body collision detection unknown",
+     LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"Rigidbody2D\", \"fields\": {\"m_CollisionDetection\": 2}}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].fields.m_CollisionDetection: must be 0 "
+     "(discrete) or 1 (continuous)"},
     {"render texture format unknown", LEVEL_WITH("", "{\"class\": \"RenderTexture\", \"fields\": {\"m_ColorFormat\": 17}}"),
      "Invalid content description at levels[0].assets[0].fields.m_ColorFormat: must be a render texture format from "
      "0 (ARGB32) to 16 (R8)"},

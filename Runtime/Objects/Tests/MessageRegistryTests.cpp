@@ -239,6 +239,26 @@ TEST_F(MessageRegistryTest, HandlersReachTheirClassAndTheClassesDerivedFromIt)
               s_Calls);
 }
 
+// A module pauses a message for one class while it moves transforms itself, then resumes it; a
+// class that never handled the message is not switched on.
+TEST_F(MessageRegistryTest, SupportSwitchedOffForOneClassReturnsOnlyWhereAHandlerIs)
+{
+    InitializeMessageRegistry();
+    RegisterMessageCallback(kBaseClassID, kOnLevelWasLoadedMessage, &RecordNative, kMessageIntParameter);
+    BuildMessageHandlers();
+    const int levelLoaded = kOnLevelWasLoadedMessage.messageID;
+    MessageRegistry& registry = *GetMessageRegistry();
+    registry.SetSupported(kDerivedClassID, levelLoaded, false);
+    EXPECT_FALSE(Registry().IsSupported(kDerivedClassID, levelLoaded));
+    EXPECT_TRUE(Registry().IsSupported(kBaseClassID, levelLoaded));
+    registry.SetSupported(kDerivedClassID, levelLoaded, true);
+    EXPECT_TRUE(Registry().IsSupported(kDerivedClassID, levelLoaded));
+    registry.SetSupported(kScriptClassID, levelLoaded, true);
+    EXPECT_FALSE(Registry().IsSupported(kScriptClassID, levelLoaded));
+    registry.SetSupported(ClassRegistry::kClassCount, levelLoaded, true);
+    EXPECT_FALSE(Registry().IsSupported(ClassRegistry::kClassCount, levelLoaded));
+}
+
 TEST_F(MessageRegistryTest, AHandlerWithAnotherParameterKindIsReportedAndNotUsed)
 {
     InitializeMessageRegistry();

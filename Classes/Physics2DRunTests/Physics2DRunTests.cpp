@@ -1,0 +1,172 @@
+// 2D physics as the player runs it (Physics2DGame/Game.json): sprite crates and balls with 2D rigid
+// bodies fall from their starting poses onto a ground box and an edge ramp under an orthographic
+// camera. The game's watcher script (Physics2DGame/Watcher.cs) logs each body's landing frame and
+// its pose at frame 150; the screenshots must show each body's colour where that pose projects,
+// and no longer where it started.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Classes/PlayerTests/PlayerRun.h"
+#include "Kits/Host/Tests/ReadPng.h"
+
+namespace
+{
+struct Rgb
+{
+    int r, g, b;
+};
+
+// The bodies of Game.json: where they start and the colour their sprite is tinted.
+struct Body
+{
+    const char* name;
+    float startX, startY;
+    Rgb colour;
+};
+const Body kBodies[] = {
+    {"Red Crate", -2.2f, 3.5f, {255, 0, 0}},      {"Green Crate", 0.4f, 5.5f, {0, 255, 0}},
+    {"Magenta Crate", 2.0f, 4.5f, {255, 0, 255}}, {"Blue Ball", -1.1f, 7.0f, {0, 0, 255}},
+    {"Yellow Ball", -2.2f, 7.5f, {255, 255, 0}},
+};
+// The camera of Game.json: at (0, 3), orthographic, 5 units from the middle to the top.
+const float kCameraY = 3.0f;
+const float kOrthographicSize = 5.0f;
+
+struct Pose
+{
+    float x, y, angle;
+};
+
+std::vector<std::string> BodyLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const size_t at = line.find("body: ");
+        if (at != std::string::npos)
+            lines.push_back(line.substr(at + 6));
+    }
+    return lines;
+}
+
+Rgb PixelAt(const RgbaImage& image, float worldX, float worldY)
+{
+    const float aspect = float(image.width) / float(image.height);
+    const int x = int((0.5f + worldX / (2.0f * kOrthographicSize * aspect)) * image.width);
+    const int y = int((0.5f - (worldY - kCameraY) / (2.0f * kOrthographicSize)) * image.height);
+    const size_t at = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+    return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+}
+
+bool Near(const Rgb& a, const Rgb& b)
+{
+    return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8;
+}
+
+class Physics2DRunTest : public testing::Test
+{
+protected:
+    struct Run
+    {
+        std::string output;
+        std::vector<std::string> lines;
+        std::map<int, std::string> shots;  // frame -> path
+    };
+
+    Run Play()
+    {
+        Run run;
+        const std::string folder = MakeTemporaryFolder();
+        std::string scenario;
+        for (int frame : {10, 60, 150})
+        {
+            run.shots[frame] = folder + "/frame" + std::to_string(frame) + ".png";
+            scenario += "{\"frame\":" + std::to_string(frame) + ",\"screenshot\":\"" + run.shots[frame] + "\"}\n";
+        }
+        scenario += "{\"frame\":152,\"quit\":true}\n";
+        std::ofstream(folder + "/scenario.jsonl") << scenario;
+        const int status = RunPlayerProgram({"--home", folder + "/home", "--scenario", folder + "/scenario.jsonl",
+                                             ORVUN_PHYSICS2D_GAME_BUNDLE},
+                                            folder + "/output.txt");
+        run.output = ReadTextFile(folder + "/output.txt");
+        EXPECT_EQ(0, status) << run.output;
+        run.lines = BodyLines(run.output);
+        return run;
+    }
+
+    static std::map<std::string, Pose> RestingPoses(const Run& run)
+    {
+        std::map<std::string, Pose> poses;
+        for (const std::string& line : run.lines)
+        {
+            const size_t at = line.find(" rests at ");
+            if (at == std::string::npos)
+                continue;
+            Pose pose;
+            std::istringstream(line.substr(at + 10)) >> pose.x >> pose.y >> pose.angle;
+            poses[line.substr(0, at)] = pose;
+        }
+        return poses;
+    }
+};
+
+TEST_F(Physics2DRunTest, BodiesFallAndComeToRestOnTheGroundAndTheRamp)
+{
+    const Run run = Play();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(std::string::npos, run.output.find("slot empty")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Rigidbody2D on")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("has no shape")) << run.output;
+
+    const std::map<std::string, Pose> poses = RestingPoses(run);
+    RgbaImage early, resting;
+    ASSERT_TRUE(ReadPng(run.shots.at(10), early)) << run.output;
+    ASSERT_TRUE(ReadPng(run.shots.at(150), resting)) << run.output;
+    for (const Body& body : kBodies)
+    {
+        SCOPED_TRACE(body.name);
+        EXPECT_NE(std::string::npos, run.output.find(std::string("body: ") + body.name + " landed at frame"))
+            << run.output;
+        ASSERT_EQ(1u, poses.count(body.name)) << run.output;
+        const Pose& pose = poses.at(body.name);
+        // Fallen onto something: below the start, on or above the ground's top (y = 0).
+        EXPECT_LT(pose.y, body.startY - 1.0f);
+        EXPECT_GT(pose.y, 0.3f);
+        // Just after the start the sprite still covers its starting point; at rest it has left it
+        // and covers its printed pose.
+        EXPECT_TRUE(Near(body.colour, PixelAt(early, body.startX, body.startY)));
+        EXPECT_FALSE(Near(body.colour, PixelAt(resting, body.startX, body.startY)));
+        const Rgb atPose = PixelAt(resting, pose.x, pose.y);
+        EXPECT_TRUE(Near(body.colour, atPose)) << atPose.r << "," << atPose.g << "," << atPose.b;
+    }
+    // The magenta crate rests on the ramp (1.85 to 2.2 high), the yellow ball on the red crate.
+    EXPECT_GT(poses.at("Magenta Crate").y, 2.2f);
+    EXPECT_NEAR(1.5f, poses.at("Yellow Ball").y, 0.05f);
+}
+
+TEST_F(Physics2DRunTest, TwoRunsLogAndShowTheSame)
+{
+    const Run first = Play();
+    const Run second = Play();
+    if (HasFatalFailure())
+        return;
+    ASSERT_FALSE(first.lines.empty()) << first.output;
+    EXPECT_EQ(first.lines, second.lines);
+    for (const auto& [frame, path] : first.shots)
+    {
+        SCOPED_TRACE(frame);
+        const std::string a = ReadTextFile(path);
+        ASSERT_FALSE(a.empty());
+        EXPECT_TRUE(a == ReadTextFile(second.shots.at(frame)));
+    }
+}
+}  // namespace
