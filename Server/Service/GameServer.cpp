@@ -878,7 +878,7 @@ private:
         for (const TallyItem& item : exchange.body.Tally("entries"))
             lines.push_back({item.id, item.count});
         int32_t total = 0, score = 0;
-        if (!Stored(exchange, m_Store.AddTally(exchange.session.playerId, lines, total, score)))
+        if (!Stored(exchange, m_Store.AddTally(exchange.session.playerId, lines, m_Options.stepTables, total, score)))
             return;
         Reply reply = StatusReply(kSuccess);
         reply["value"] = total;

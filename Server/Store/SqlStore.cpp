@@ -74,10 +74,14 @@ const char kCloseOpenRounds[] = "UPDATE rounds SET open = 0 WHERE player_id = $1
 const char kLatestMatch[] = "SELECT coalesce(max(match_id), 0) FROM match_members WHERE player_id = $1";
 const char kInsertRound[] = "INSERT INTO rounds(player_id, match_id, started) VALUES($1, $2, $3)";
 const char kInsertTally[] = "INSERT INTO tallies(round_id, step_id, count) VALUES($1, $2, $3)";
-// Rechecked on the row's latest version once its lock is held, so a round closed meanwhile takes nothing.
-const char kAddToOpenRound[] =
-    "UPDATE rounds SET score = score + $2, steps = steps + $3"
-    " WHERE id = (SELECT max(id) FROM rounds WHERE player_id = $1 AND open = 1) AND open = 1 RETURNING id, steps, score";
+// Locks the open round's row first, so concurrent posts for one round queue on it; rechecked on
+// the row's latest version once the lock is held, so a round closed meanwhile takes nothing.
+const char kLockOpenRound[] =
+    "UPDATE rounds SET steps = steps"
+    " WHERE id = (SELECT max(id) FROM rounds WHERE player_id = $1 AND open = 1) AND open = 1 RETURNING id, match_id";
+const char kRoundTallies[] = "SELECT step_id, count(*) FROM tallies WHERE round_id = $1 GROUP BY step_id";
+const char kAddToRound[] = "UPDATE rounds SET score = score + $2, steps = steps + $3 WHERE id = $1 RETURNING steps, score";
+const char kTalliesIndex[] = "CREATE INDEX IF NOT EXISTS tallies_round ON tallies(round_id, step_id)";
 const char kLatestRound[] =
     "SELECT id, match_id, open, score FROM rounds WHERE player_id = $1 ORDER BY id DESC LIMIT 1";
 const char kCloseRound[] = "UPDATE rounds SET open = 0, grade = $2, gain1 = $3, gain2 = $4 WHERE id = $1";
@@ -532,6 +536,11 @@ bool SqlStore::Open(std::string& error)
             return false;
         }
     }
+    if (link.Execute(kTalliesIndex) != SqlOutcome::kDone)
+    {
+        error = "the index of the round tallies could not be made in " + m_Where;
+        return false;
+    }
     if (transaction.Commit() != StoreStatus::kOk)
     {
         error = "the schema could not be committed to " + m_Where;
@@ -891,23 +900,65 @@ StoreStatus SqlStore::StartRound(int32_t playerId, int64_t now)
     });
 }
 
-// The round's counters take one row-locked update first, so concurrent posts for one round queue
-// on its row; the tallies it adds are only the transaction's own rows.
-StoreStatus SqlStore::AddTally(int32_t playerId, const std::vector<TallyLine>& lines, int32_t& total, int32_t& score)
+// A round's steps are checked against its song's steps and what the round already has, after its
+// row lock is held, so two posts of one step cannot both pass; a refused post adds nothing.
+StoreStatus SqlStore::AddTally(int32_t playerId, const std::vector<TallyLine>& lines, const StepTables& steps,
+                               int32_t& total, int32_t& score)
 {
     int64_t points = 0;
     for (const TallyLine& line : lines)
+    {
+        if (line.count < 1 || line.count > 4)
+            return StoreStatus::kNotAllowed;
         points += StepPoints(line);
-    const int64_t steps = static_cast<int64_t>(lines.size());
+    }
+    const int64_t added = static_cast<int64_t>(lines.size());
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        int64_t round = 0;
+        int64_t round = 0, match = 0;
         {
-            Query add(c, kAddToOpenRound);
-            if (!add.Bind(playerId).Bind(points).Bind(steps).Next())
-                return add.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-            round = add.Int(0);
-            total = ClampToInt32(add.Int(1));
-            score = ClampToInt32(add.Int(2));
+            Query lock(c, kLockOpenRound);
+            if (!lock.Bind(playerId).Next())
+                return lock.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+            round = lock.Int(0);
+            match = lock.Int(1);
+            lock.Next();
+            if (lock.Failed())
+                return StoreStatus::kFailed;
+        }
+        int64_t song = 0;
+        {
+            Query find(c, kMatchSong);
+            if (find.Bind(match).Next())
+                song = find.Int(0);
+            else if (find.Failed())
+                return StoreStatus::kFailed;
+        }
+        auto table = steps.find(static_cast<int32_t>(song));
+        if (table == steps.end())
+            return StoreStatus::kNotAllowed;
+        std::map<int32_t, int64_t> reported;
+        {
+            Query soFar(c, kRoundTallies);
+            soFar.Bind(round);
+            while (soFar.Next())
+                reported[static_cast<int32_t>(soFar.Int(0))] = soFar.Int(1);
+            if (soFar.Failed())
+                return StoreStatus::kFailed;
+        }
+        for (const TallyLine& line : lines)
+        {
+            auto step = table->second.find(line.stepId);
+            if (step == table->second.end())
+                return StoreStatus::kNotAllowed;
+            if (++reported[line.stepId] > step->second)
+                return StoreStatus::kAlreadyDone;
+        }
+        {
+            Query add(c, kAddToRound);
+            if (!add.Bind(round).Bind(points).Bind(added).Next())
+                return StoreStatus::kFailed;
+            total = ClampToInt32(add.Int(0));
+            score = ClampToInt32(add.Int(1));
             add.Next();
             if (add.Failed())
                 return StoreStatus::kFailed;

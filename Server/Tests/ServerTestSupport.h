@@ -223,13 +223,34 @@ private:
     std::string m_Received;
 };
 
+// The server's default songs, each with steps 0 to 99 of one judgement, so that a round on any of
+// them can score.
+inline server::StepTables DefaultSongSteps()
+{
+    server::StepTables tables;
+    for (int32_t song : server::ServerOptions().songIds)
+        for (int32_t step = 0; step < 100; ++step)
+            tables[song][step] = 1;
+    return tables;
+}
+
+inline server::ServerOptions DancingOptions()
+{
+    server::ServerOptions options;
+    options.stepTables = DefaultSongSteps();
+    return options;
+}
+
 // A server in this process on a free loopback port, over its own SQLite file or PostgreSQL
 // database.
 class LoopbackServer
 {
 public:
-    explicit LoopbackServer(server::ServerOptions options = {}) : LoopbackServer(StoreKind::kSqlite, std::move(options)) {}
-    explicit LoopbackServer(StoreKind kind, server::ServerOptions options = {}) : m_Folder("server")
+    explicit LoopbackServer(server::ServerOptions options = DancingOptions())
+        : LoopbackServer(StoreKind::kSqlite, std::move(options))
+    {
+    }
+    explicit LoopbackServer(StoreKind kind, server::ServerOptions options = DancingOptions()) : m_Folder("server")
     {
         std::string error;
         if (kind == StoreKind::kPostgres)
