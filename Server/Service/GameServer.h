@@ -4,6 +4,7 @@
 #include "Server/Store/Store.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,7 +16,10 @@ struct ServerOptions
 {
     std::vector<std::string> acceptedVersions; // empty: every version may start
     int64_t sessionLifetime = 3600;             // seconds, renewed by the heartbeat
-    int threads = 8;
+    int threads = 8; // requests handled at once; each connection is read on a thread of its own
+    // A request's head and body must arrive within this time from its first byte.
+    std::chrono::milliseconds requestDeadline{20000};
+    size_t connectionsPerAddress = 32;
     std::string tlsCert; // both set: HTTPS, and cookies are Secure
     std::string tlsKey;
     // Failed account logins allowed in the window before "too many attempts", per account and

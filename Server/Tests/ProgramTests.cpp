@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using nlohmann::json;
+using namespace std::chrono_literals;
 
 extern char** environ;
 
@@ -167,6 +168,40 @@ TEST(ServerProgram, ServesTheGameOnLoopbackAndStopsOnTerm)
     std::string log = process.Errors();
     EXPECT_NE(log.find("access POST /login 200 0 "), std::string::npos) << log;
     EXPECT_EQ(log.find("0f8fad5b"), std::string::npos) << log; // the guest id is never logged
+}
+
+// Whatever a client puts in its request line, the access log shows it escaped, on its own line.
+TEST(ServerProgram, TheAccessLogCannotBeForgedByAClient)
+{
+    TempFolder data("server-log");
+    ServerProcess process({"--listen", "127.0.0.1:0", "--data", data.Path()});
+    int port = process.Port();
+    ASSERT_GT(port, 0) << process.Errors();
+    const char* paths[] = {"/login%0aaccess%20POST%20/login%20200%200%201us%20player%207",
+                           "/startup%0d%0aaccess%20POST%20/login%20200%200%201us%20player%208", "/x%1b%5b31m%00\xff\\x0a"};
+    for (const char* path : paths)
+    {
+        RawConnection connection(port);
+        ASSERT_TRUE(connection.Send(RawPost(path, "json=%7B%7D")));
+        EXPECT_NE(connection.Receive(2s).find("HTTP/1.1 "), std::string::npos) << path;
+    }
+    EXPECT_EQ(process.Stop(SIGTERM), 0);
+    const std::string log = process.Errors();
+    size_t begin = 0, lines = 0;
+    while (begin < log.size())
+    {
+        size_t end = log.find('\n', begin);
+        const std::string line = log.substr(begin, end - begin);
+        begin = end == std::string::npos ? log.size() : end + 1;
+        ++lines;
+        EXPECT_NE(line.rfind("access POST /login 200", 0), 0u) << "a forged line: " << line;
+        for (unsigned char c : line)
+            EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << int(c) << " in " << line;
+    }
+    EXPECT_GE(lines, 3u);
+    EXPECT_NE(log.find("access POST /login\\x0aaccess POST /login 200 0 1us player 7 404"), std::string::npos) << log;
+    EXPECT_NE(log.find("access POST /startup\\x0d\\x0aaccess"), std::string::npos) << log;
+    EXPECT_NE(log.find("access POST /x\\x1b[31m\\x00\\xff\\x5cx0a 404"), std::string::npos) << log;
 }
 
 TEST(ServerProgram, RefusesBadOptionsWithTheReason)
@@ -407,9 +442,10 @@ TEST_P(KillTest, AcknowledgedWritesSurviveAKillAtAnyMoment)
                     ++ackedSteps;
                     ++ackedCount;
                 }
-                json results = post(dancer.client, "/dance-results", json::object()).Json();
-                if (results["status"] != 0)
+                HttpAnswer answer = post(dancer.client, "/dance-results", json::object());
+                if (answer.Status() != 0)
                     return;
+                json results = answer.Json();
                 ++ackedRounds;
                 floorBalance += results["results"][0]["gain2"].get<int>();
             }
