@@ -13,8 +13,10 @@ namespace server
 {
 namespace
 {
-// A transaction that keeps losing races gives up after this many runs.
-constexpr int kAttempts = 12;
+// A transaction that keeps losing races is run again, after a pause that grows with each loss,
+// until this long has passed since its first run.
+constexpr std::chrono::milliseconds kRetryDeadline{5000};
+constexpr int64_t kLongestPauseMicroseconds = 50000;
 constexpr int kSchemaVersion = 2;
 
 // Every statement is one of these constants (or one of the dialect's); values only ever arrive
@@ -81,9 +83,19 @@ const char kLockOpenRound[] =
     " WHERE id = (SELECT max(id) FROM rounds WHERE player_id = $1 AND open = 1) AND open = 1 RETURNING id, match_id";
 const char kRoundTallies[] = "SELECT step_id, count(*) FROM tallies WHERE round_id = $1 GROUP BY step_id";
 const char kAddToRound[] = "UPDATE rounds SET score = score + $2, steps = steps + $3 WHERE id = $1 RETURNING steps, score";
-const char kTalliesIndex[] = "CREATE INDEX IF NOT EXISTS tallies_round ON tallies(round_id, step_id)";
+// Lookups by a round's player, match or tallies read only their own rows (which also keeps a
+// serializable transaction's read locks on those rows).
+const char* const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS tallies_round ON tallies(round_id, step_id)",
+    "CREATE INDEX IF NOT EXISTS match_members_player ON match_members(player_id, match_id)",
+    "CREATE INDEX IF NOT EXISTS rounds_match ON rounds(match_id, player_id, id)",
+};
 const char kLatestRound[] =
     "SELECT id, match_id, open, score FROM rounds WHERE player_id = $1 ORDER BY id DESC LIMIT 1";
+// The same row, locked first, so that the results of one round are taken one call after the other.
+const char kLockLatestRound[] =
+    "UPDATE rounds SET open = open WHERE id = (SELECT max(id) FROM rounds WHERE player_id = $1)"
+    " RETURNING id, match_id, open, score";
 const char kCloseRound[] = "UPDATE rounds SET open = 0, grade = $2, gain1 = $3, gain2 = $4 WHERE id = $1";
 const char kPayRound[] =
     "UPDATE players SET level_progress = level_progress + $2, first_balance = first_balance + $3 WHERE id = $1";
@@ -454,6 +466,7 @@ SqlStore::Connection* SqlStore::ThisThread()
 StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, const char* begin)
 {
     thread_local std::minstd_rand random(std::random_device{}());
+    const auto started = std::chrono::steady_clock::now();
     for (int attempt = 1;; ++attempt)
     {
         Connection* connection = ThisThread();
@@ -467,14 +480,15 @@ StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&,
         }
         if (status != StoreStatus::kFailed || !connection->retry)
             return status;
-        if (attempt == kAttempts)
+        if (std::chrono::steady_clock::now() - started > kRetryDeadline)
         {
-            LogError("a transaction on " + m_Where + " lost " + std::to_string(kAttempts) +
-                     " races with concurrent ones in a row and was given up");
+            LogError("a transaction on " + m_Where + " lost " + std::to_string(attempt) + " races with concurrent ones in " +
+                     std::to_string(kRetryDeadline.count()) + " ms and was given up");
             return status;
         }
-        // A short random pause, growing with each lost race, so the rivals do not meet again.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (500u << (attempt < 8 ? attempt : 8))));
+        // A random pause up to a bound that doubles with each lost race, so the rivals do not meet again.
+        const int64_t bound = std::min<int64_t>(kLongestPauseMicroseconds, int64_t(200) << std::min(attempt, 10));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % bound));
     }
 }
 
@@ -536,11 +550,12 @@ bool SqlStore::Open(std::string& error)
             return false;
         }
     }
-    if (link.Execute(kTalliesIndex) != SqlOutcome::kDone)
-    {
-        error = "the index of the round tallies could not be made in " + m_Where;
-        return false;
-    }
+    for (const char* index : kIndexes)
+        if (link.Execute(index) != SqlOutcome::kDone)
+        {
+            error = "the indexes could not be made in " + m_Where;
+            return false;
+        }
     if (transaction.Commit() != StoreStatus::kOk)
     {
         error = "the schema could not be committed to " + m_Where;
@@ -994,7 +1009,7 @@ StoreStatus SqlStore::DanceResults(int32_t playerId, std::vector<DanceResult>& r
         results.clear();
         int64_t round = 0, match = 0;
         {
-            Query latest(c, kLatestRound);
+            Query latest(c, kLockLatestRound);
             if (!latest.Bind(playerId).Next())
                 return latest.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
             round = latest.Int(0);
@@ -1033,7 +1048,7 @@ StoreStatus SqlStore::DanceResults(int32_t playerId, std::vector<DanceResult>& r
             results.push_back(result);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRowLocked);
 }
 
 StoreStatus SqlStore::RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match)
