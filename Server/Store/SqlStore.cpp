@@ -611,6 +611,12 @@ StoreStatus SqlStore::GuestAccount(const std::string& guestHash, Account& accoun
     for (unsigned char byte : guestHash)
         placeholder += "0123456789abcdef"[byte >> 4], placeholder += "0123456789abcdef"[byte & 15];
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        if (m_Dialect.lockGuest)
+        {
+            Query lock(c, m_Dialect.lockGuest);
+            if (!lock.BindBlob(guestHash).Next())
+                return StoreStatus::kFailed;
+        }
         for (int pass = 0; pass < 2; ++pass)
         {
             {

@@ -101,6 +101,7 @@ const SqlDialect kSqlite = {
     "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
     " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players"
     " WHERE instr(lower(name), lower($1)) > 0 ORDER BY name LIMIT $2",
+    nullptr,
 };
 
 SqlOutcome OutcomeOf(int code)
