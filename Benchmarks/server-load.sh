@@ -50,7 +50,7 @@ start_server() { # log name, store options...
     "$server" --listen 127.0.0.1:0 "$@" --content "$(dirname "$0")/../Server/Content" --serve-files "$work/files" \
         --threads 8 > "$work/out" 2> "$log" &
     pid=$!
-    for _ in $(seq 50); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
+    for _ in $(seq 300); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
     base=$(sed -n 's/^orvun-server: listening on //p' "$work/out")
     [ -n "$base" ] || { echo "server-load: the server did not start:" >&2; cat "$log" >&2; exit 1; }
 }

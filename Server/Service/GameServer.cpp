@@ -26,6 +26,7 @@ constexpr int32_t kRoomsPerPage = 6;
 constexpr int32_t kChatMessagesShown = 50;
 constexpr int32_t kRankingRowsPerPage = 8;
 constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
+const std::string kTooLarge = "body: larger than the " + std::to_string(kMaxRequestBytes) + " bytes the server takes";
 
 int64_t Now()
 {
@@ -1472,10 +1473,10 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
         // A body cut short or sent too slowly is not the client's request: nothing of it is used.
         // httplib refuses a declared length over the cap itself, unread (413).
         tooLarge = tooLarge || response.status == 413;
-        const char* refusal = tooLarge ? "body: larger than the server takes"
-                              : !whole ? "body: shorter than its Content-Length, or not sent in time"
-                                       : nullptr;
-        if (refusal)
+        const std::string refusal = tooLarge ? kTooLarge
+                                    : !whole ? "body: shorter than its Content-Length, or not sent in time"
+                                             : "";
+        if (!refusal.empty())
         {
             response.status = 400;
             response.set_header("Connection", "close");
@@ -1505,7 +1506,7 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
             return;
         switch (response.status)
         {
-        case 413: response.set_content(ErrorReply(kMalformedRequest, "body: larger than the server takes"), "application/json"); break;
+        case 413: response.set_content(ErrorReply(kMalformedRequest, kTooLarge), "application/json"); break;
         case 414:
             response.set_content(ErrorReply(kMalformedRequest, "path: longer than " + std::to_string(CPPHTTPLIB_REQUEST_URI_MAX_LENGTH) + " bytes"),
                                  "application/json");

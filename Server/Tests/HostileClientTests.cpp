@@ -183,7 +183,7 @@ TEST(HostileClient, BodiesAndHeadsBeyondTheRulesAreRefusedWithTheirReason)
         {"garbage after the object", "json=%7B%22text%22%3A%22a%22%7Dgarbage", "body: not one JSON text"},
         {"a NUL inside a text", "json=%7B%22text%22%3A%22a%00b%22%7D", "body: not one JSON text"},
         {"a member given twice", "json=%7B%22text%22%3A%22a%22%2C%22text%22%3A%22b%22%7D", "text: given twice"},
-        {"a form over the cap", "json=" + std::string(70000, 'a'), "body: larger than the server takes"},
+        {"a form over the cap", "json=" + std::string(70000, 'a'), "body: larger than the 69632 bytes the server takes"},
         {"a form just over the body cap", "json=" + std::string(65540, 'a'), "body: longer than 65536 bytes"},
     };
     for (const Case& c : cases)
