@@ -71,6 +71,8 @@ while [ $i -lt "$players" ]; do
              sed -n 's/.*"sessionNumber":\([0-9]*\).*/\1/p')
     id=$(post create-character "{\"value\":0,\"text\":\"Load$i\",\"sessionNumber\":$number}" "$jar" |
          sed -n 's/.*"playerId":\([0-9]*\).*/\1/p')
+    # wrk may skip a thread's first request; a match made here gives even that round its song.
+    post request-robot-match "{\"id\":$id,\"value\":101}" "$jar" >/dev/null
     cookie=$(awk '$6 == "orvun_session" { print $7 }' "$jar")
     echo "sessions[$((i + 1))] = {cookie = \"$cookie\", id = $id}" >> "$work/sessions.lua"
     i=$((i + 1))
