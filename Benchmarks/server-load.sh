@@ -1,22 +1,31 @@
 #!/bin/sh
-# Loads orvun-server with wrk on 127.0.0.1 and prints requests/s and p99 latency of each of the
-# game's forms beside a static file that the same program serves (cpp-httplib's own file route),
-# with the ratio of each to that baseline. Every run is bounded: DURATION seconds each (default
-# 30), CONNECTIONS connections (default 8) on THREADS wrk threads (default 4); loopback only.
+# Loads orvun-server with wrk on 127.0.0.1 and prints requests/s, p50 and p99 latency of each of
+# the game's forms beside a static file that the same program serves (cpp-httplib's own file
+# route), with the ratio of each to that baseline, the answers that were not 2xx, the answers
+# whose game status was 50 (the server failed) and wrk's socket errors (connect, read, write,
+# timeout). Every run is bounded: DURATION seconds each (default 30), CONNECTIONS connections
+# (default 8) on THREADS wrk threads (default 4); loopback only.
 #   guest-login    the game's guest login, a new device id each time (one account made each)
 #   account-login  an account login: Argon2id verification at libsodium's interactive limits
 #                  (2 passes over 64 MiB), so it is slow on purpose
-#   step-results   step-results posts on pre-made sessions, one player per wrk thread
-# The three forms run on SQLite, then on PostgreSQL: a throw-away cluster in the work folder
-# (Server/Tests/postgres-cluster.sh, as the tests use), stopped at the end.
+#   player-info    get-player-info on pre-made sessions: a read
+#   rounds         PLAYERS players (default 6), each on a connection of its own, dancing round
+#                  after round of song 101 (robot match, start, its 13 steps one post each,
+#                  results): the writes, each player on its own rows
+# The forms run on SQLite, then on PostgreSQL: a throw-away cluster in the work folder
+# (Server/Tests/postgres-cluster.sh, as the tests use), stopped at the end. The output folder
+# (default build/server-load) keeps wrk's output of each run, the server's log of each store
+# and the summary.
 #
-# Usage: Benchmarks/server-load.sh [orvun-server binary]
+# Usage: Benchmarks/server-load.sh [orvun-server binary [output folder]]
 set -eu
 
 server=${1:-build/default/Server/orvun-server}
+out=${2:-build/server-load}
 duration=${DURATION:-30}
 connections=${CONNECTIONS:-8}
 threads=${THREADS:-4}
+players=${PLAYERS:-6}
 command -v wrk >/dev/null || { echo "server-load: wrk is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 [ -x "$server" ] || { echo "server-load: no server at $server; build it with: cmake --build --preset default --target orvun-server" >&2; exit 1; }
 
@@ -31,34 +40,39 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-mkdir -p "$work/data" "$work/files"
+mkdir -p "$work/data" "$work/files" "$out"
+rm -f "$out"/*.txt "$out"/*.log
 head -c 1024 /dev/zero | tr '\0' 'x' > "$work/files/static.txt"
 
-start_server() { # store options...
-    "$server" --listen 127.0.0.1:0 "$@" --serve-files "$work/files" --threads 8 > "$work/out" 2> "$work/access.log" &
+start_server() { # log name, store options...
+    log="$out/server.$1.log"
+    shift
+    "$server" --listen 127.0.0.1:0 "$@" --content "$(dirname "$0")/../Server/Content" --serve-files "$work/files" \
+        --threads 8 > "$work/out" 2> "$log" &
     pid=$!
-    for _ in $(seq 50); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
+    for _ in $(seq 300); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
     base=$(sed -n 's/^orvun-server: listening on //p' "$work/out")
-    [ -n "$base" ] || { echo "server-load: the server did not start:" >&2; cat "$work/access.log" >&2; exit 1; }
+    [ -n "$base" ] || { echo "server-load: the server did not start:" >&2; cat "$log" >&2; exit 1; }
 }
 stop_server() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=; }
 
-start_server --data "$work/data"
+start_server sqlite --data "$work/data"
 
 post() { curl -s -b "$3" -c "$3" --data-urlencode "json=$2" "$base/$1"; }
 
-make_players() { # an account for the account logins, and one dancing player per wrk thread
+make_players() { # an account for the account logins, and one dancing player per rounds connection
 post register '{"text":"","secondText":"loadtest1","thirdText":"load-test-password"}' "$work/account.jar" >/dev/null
 i=0
 : > "$work/sessions.lua"
-while [ $i -lt "$threads" ]; do
+while [ $i -lt "$players" ]; do
     jar="$work/dancer$i.jar"
     guid=$(printf '00000000-0000-4000-8000-%012d' "$i")
     number=$(post login "{\"value\":1,\"text\":\"\",\"secondText\":\"\",\"thirdText\":\"$guid\"}" "$jar" |
              sed -n 's/.*"sessionNumber":\([0-9]*\).*/\1/p')
     id=$(post create-character "{\"value\":0,\"text\":\"Load$i\",\"sessionNumber\":$number}" "$jar" |
          sed -n 's/.*"playerId":\([0-9]*\).*/\1/p')
-    post dance-start "{\"id\":$id}" "$jar" >/dev/null
+    # wrk may skip a thread's first request; a match made here gives even that round its song.
+    post request-robot-match "{\"id\":$id,\"value\":101}" "$jar" >/dev/null
     cookie=$(awk '$6 == "orvun_session" { print $7 }' "$jar")
     echo "sessions[$((i + 1))] = {cookie = \"$cookie\", id = $id}" >> "$work/sessions.lua"
     i=$((i + 1))
@@ -70,8 +84,9 @@ wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 counter = 0
 request = function()
   counter = counter + 1
-  local guid = string.format("%08x-%04x-4%03x-8%03x-%012x", math.random(0, 0x7fffffff), math.random(0, 0xffff),
-                             math.random(0, 0xfff), math.random(0, 0xfff), counter * 65536 + math.random(0, 0xffff))
+  -- Every wrk thread's random numbers repeat the others', so the thread's number keeps the ids apart.
+  local guid = string.format("%08x-%04x-4%03x-8%03x-%012x", index, math.random(0, 0xffff), math.random(0, 0xfff),
+                             math.random(0, 0xfff), counter)
   local body = '{"value":1,"text":"","secondText":"","thirdText":"' .. guid .. '"}'
   return wrk.format(nil, "/login", nil, "json=" .. body:gsub('[{}":,]', function(c) return string.format("%%%02X", c:byte()) end))
 end
@@ -83,68 +98,117 @@ local body = '{"value":0,"text":"loadtest1","secondText":"load-test-password","t
 wrk.body = "json=" .. body:gsub('[{}":,]', function(c) return string.format("%%%02X", c:byte()) end)
 wrk.path = "/login"
 LUA
-{ echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
-local next = 0
+# Counts the answers whose game status is 50 (the server failed, also sent as HTTP 500), so that
+# a failure is seen whatever HTTP status carried it.
+cat > "$work/failures.lua" <<'LUA'
+failures = 0
+local threads = {}
 setup = function(thread)
-  next = next + 1
-  thread:set("index", next)
+  table.insert(threads, thread)
+  thread:set("index", #threads)
 end
-init = function()
-  local session = sessions[index]
-  wrk.method = "POST"
-  wrk.path = "/step-results"
-  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-  wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
-  local body = '{"id":' .. session.id .. ',"entries":[{"id":0,"count":3},{"id":1,"count":1}]}'
-  wrk.body = "json=" .. body:gsub('[{}":,%[%]]', function(c) return string.format("%%%02X", c:byte()) end)
+response = function(status, headers, body)
+  if body and body:find('"status":50', 1, true) then failures = failures + 1 end
+end
+done = function(summary, latency, requests)
+  local total = 0
+  for _, thread in ipairs(threads) do total = total + thread:get("failures") end
+  io.write("Failed answers: ", total, "\n")
 end
 LUA
-} > "$work/steps.lua"
+for form in guest account; do
+    { cat "$work/failures.lua"; cat "$work/$form.lua"; } > "$work/$form.counted.lua"
+    mv "$work/$form.counted.lua" "$work/$form.lua"
+done
+cat > "$work/encode.lua" <<'LUA'
+local function encode(body) return "json=" .. body:gsub('[{}":,%[%]]', function(c) return string.format("%%%02X", c:byte()) end) end
+LUA
+{ cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
+init = function()
+  local session = sessions[(index - 1) % #sessions + 1]
+  wrk.method = "POST"
+  wrk.path = "/get-player-info"
+  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+  wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
+  wrk.body = encode('{"id":' .. session.id .. '}')
+end
+LUA
+} > "$work/info.lua"
+{ cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
+-- One player per thread and one connection per thread, so that a player's requests go in order.
+local step = -3
+local session
+init = function()
+  session = sessions[(index - 1) % #sessions + 1]
+  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+  wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
+end
+request = function()
+  local path, body
+  if step == -3 then path, body = "/request-robot-match", '{"id":' .. session.id .. ',"value":101}'
+  elseif step == -2 then path, body = "/dance-start", '{"id":' .. session.id .. '}'
+  elseif step <= 12 then path, body = "/step-results", '{"id":' .. session.id .. ',"entries":[{"id":' .. step .. ',"count":4}]}'
+  else path, body = "/dance-results", '{"id":' .. session.id .. '}' end
+  step = step + 1
+  if step == -1 then step = 0 end
+  if step > 13 then step = -3 end
+  return wrk.format("POST", path, nil, encode(body))
+end
+LUA
+} > "$work/rounds.lua"
 }
 
-measure() { # name, then wrk arguments; prints "name requests/s p99-ms"
+measure() { # name, then wrk arguments; prints "name requests/s p50-ms p99-ms non-2xx failed socket-errors"
     name=$1
     shift
-    logged=$(wc -l < "$work/access.log")
-    wrk --timeout 10s -t "$threads" -c "$connections" -d "${duration}s" --latency "$@" > "$work/$name.txt" 2>&1 ||
-        { cat "$work/$name.txt" >&2; exit 1; }
-    rps=$(awk '/^Requests\/sec:/ { print $2 }' "$work/$name.txt")
-    p99=$(awk '$1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms/, "", v) } else if (v ~ /s$/) { sub(/s/, "", v); v *= 1000 } print v }' "$work/$name.txt")
-    non2xx=$(awk '/Non-2xx/ { print $NF }' "$work/$name.txt")
-    if [ "${non2xx:-0}" != 0 ]; then
-        # What the server answered instead, and why: its log is gone with the work folder after the run.
-        echo "server-load: $name: $non2xx answers were not 2xx:" >&2
-        tail -n +"$((logged + 1))" "$work/access.log" > "$work/$name.log"
-        awk '$1 == "access" && $4 !~ /^2/ { print "  HTTP", $4, "status", $5, $3 }' "$work/$name.log" | sort | uniq -c >&2
-        grep '^orvun-server: error:' "$work/$name.log" | sort | uniq -c | sort -rn | head -5 >&2
+    logged=$(wc -l < "$log")
+    wrk --timeout 10s -d "${duration}s" --latency "$@" > "$out/$name.txt" 2>&1 ||
+        { cat "$out/$name.txt" >&2; exit 1; }
+    ms='{ v = $2; if (v ~ /us$/) { sub(/us/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms/, "", v) } else if (v ~ /s$/) { sub(/s/, "", v); v *= 1000 } print v }'
+    rps=$(awk '/^Requests\/sec:/ { print $2 }' "$out/$name.txt")
+    p50=$(awk '$1 == "50%" '"$ms" "$out/$name.txt")
+    p99=$(awk '$1 == "99%" '"$ms" "$out/$name.txt")
+    non2xx=$(awk '/Non-2xx/ { print $NF }' "$out/$name.txt")
+    failed=$(awk '/^Failed answers:/ { print $3 }' "$out/$name.txt")
+    # "Socket errors: connect 0, read 0, write 0, timeout 0", when there were any.
+    sockets=$(awk '/Socket errors:/ { gsub(",", ""); print $4 + $6 + $8 + $10 }' "$out/$name.txt")
+    if [ "${non2xx:-0}" != 0 ] || [ "${failed:-0}" != 0 ] || [ "${sockets:-0}" != 0 ]; then
+        tail -n +"$((logged + 1))" "$log" > "$out/$name.log"
+        echo "server-load: $name: ${non2xx:-0} answers not 2xx, ${failed:-0} failed, socket errors:" \
+            "$(grep 'Socket errors' "$out/$name.txt" || echo none) (the server's lines: $out/$name.log)" >&2
+        awk '$1 == "access" && $4 !~ /^2/ { print "  HTTP", $4, "status", $5, $3 }' "$out/$name.log" | sort | uniq -c >&2
+        grep '^orvun-server: error:' "$out/$name.log" | sort | uniq -c | sort -rn | head -5 >&2
     fi
-    echo "$name $rps $p99 ${non2xx:-0}"
+    echo "$name $rps $p50 $p99 ${non2xx:-0} ${failed:-0} ${sockets:-0}"
 }
 
 forms() { # store label
-    measure "guest-login.$1" -s "$work/guest.lua" "$base" &&
-        measure "account-login.$1" -s "$work/account.lua" "$base" &&
-        measure "step-results.$1" -s "$work/steps.lua" "$base"
+    measure "guest-login.$1" -t "$threads" -c "$connections" -s "$work/guest.lua" "$base" &&
+        measure "account-login.$1" -t "$threads" -c "$connections" -s "$work/account.lua" "$base" &&
+        measure "player-info.$1" -t "$threads" -c "$connections" -s "$work/info.lua" "$base" &&
+        measure "rounds.$1" -t "$players" -c "$players" -s "$work/rounds.lua" "$base"
 }
 
 make_players
-static=$(measure static "$base/files/static.txt")
+static=$(measure static -t "$threads" -c "$connections" "$base/files/static.txt")
 results="$static
 $(forms sqlite)"
 stop_server
 
 sh "$cluster_script" start "$work/pg"
-start_server --store "postgres:host=$work/pg user=postgres dbname=postgres"
+start_server postgres --store "postgres:host=$work/pg user=postgres dbname=postgres"
 make_players
 results="$results
 $(forms postgres)"
 stop_server
 
 static_rps=$(echo "$static" | awk '{ print $2 }')
-static_p99=$(echo "$static" | awk '{ print $3 }')
-printf '%-22s %12s %10s %12s %12s %8s\n' subject requests/s p99-ms rps-ratio p99-ratio non-2xx
-echo "$results" | while read -r name rps p99 bad; do
-    printf '%-22s %12.1f %10.2f %12.4f %12.1f %8s\n' "$name" "$rps" "$p99" \
-        "$(echo "$rps $static_rps" | awk '{ print $1 / $2 }')" "$(echo "$p99 $static_p99" | awk '{ print $1 / $2 }')" "$bad"
-done
-echo "(${duration}s each, $connections connections on $threads threads; the static file is served by the SQLite run's process)"
+{
+    printf '%-22s %12s %9s %9s %10s %8s %7s %8s\n' subject requests/s p50-ms p99-ms rps-ratio non-2xx failed sockets
+    echo "$results" | while read -r name rps p50 p99 bad failed sockets; do
+        printf '%-22s %12.1f %9.2f %9.2f %10.4f %8s %7s %8s\n' "$name" "$rps" "$p50" "$p99" \
+            "$(echo "$rps $static_rps" | awk '{ print $1 / $2 }')" "$bad" "$failed" "$sockets"
+    done
+    echo "(${duration}s each, $connections connections on $threads threads, rounds $players players on a connection each;"
+    echo " rps-ratio is requests/s over the static file's, served by the SQLite run's process; outputs in $out)"
+} | tee "$out/summary.txt"

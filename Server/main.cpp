@@ -24,7 +24,8 @@ const char kUsage[] =
     "  --store postgres:CONNINFO a PostgreSQL database, as libpq's connection text; a password\n"
     "                            only from the password file (~/.pgpass or PGPASSFILE)\n"
     "  --content DIR             the game's tables: song ids from DIR/music.xml, item prices\n"
-    "                            from DIR/equip.xml (default: the built-in test tables)\n"
+    "                            from DIR/equip.xml, each song's steps from DIR/Songs/NAME.xml\n"
+    "                            (default: the built-in test tables, with no steps)\n"
     "  --accept-version TEXT     a game version that may start (repeatable; none given: any)\n"
     "  --session-lifetime SECS   how long a session lasts without a heartbeat (default 3600)\n"
     "  --threads N               request threads (default 8)\n"
@@ -122,6 +123,7 @@ int main(int argc, char** argv)
         }
         options.songIds = tables.songIds;
         options.catalogue = tables.items;
+        options.stepTables = tables.steps;
     }
 
     std::unique_ptr<server::Store> database;

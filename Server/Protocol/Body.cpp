@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace server
 {
@@ -47,6 +49,45 @@ std::string ParseError(std::string_view text)
         return "body: not one JSON text";
     return tracker.last + ": not a JSON value of its kind";
 }
+
+// The JSON reader keeps the last of a repeated member; the first member given twice in one object,
+// or empty when there is none.
+struct RepeatedMember : nlohmann::json_sax<nlohmann::json>
+{
+    std::vector<std::vector<std::string>> objects;
+    std::string repeated;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override
+    {
+        objects.emplace_back();
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        std::vector<std::string>& names = objects.back();
+        if (std::find(names.begin(), names.end(), name) != names.end())
+        {
+            repeated = name.substr(0, 64);
+            return false;
+        }
+        names.push_back(name);
+        return true;
+    }
+    bool end_object() override
+    {
+        objects.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
 
 bool NestsTooDeeply(std::string_view text)
 {
@@ -228,10 +269,23 @@ BodyResult ValidateBody(const BodyRule& rule, std::string_view text)
         result.error = "body: nested too deeply";
         return result;
     }
+    // The JSON reader takes a NUL for the end of the text, so that anything after it would pass unread.
+    if (text.find('\0') != std::string_view::npos)
+    {
+        result.error = "body: not one JSON text (it holds a NUL byte)";
+        return result;
+    }
     auto json = std::make_unique<nlohmann::json>(nlohmann::json::parse(text.begin(), text.end(), nullptr, false));
     if (json->is_discarded())
     {
         result.error = ParseError(text);
+        return result;
+    }
+    RepeatedMember members;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &members, nlohmann::json::input_format_t::json, true);
+    if (!members.repeated.empty())
+    {
+        result.error = members.repeated + ": given twice";
         return result;
     }
     if (!json->is_object())

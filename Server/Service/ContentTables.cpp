@@ -2,7 +2,10 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -154,6 +157,37 @@ bool ReadEquipTable(std::string_view xml, std::vector<Purchase>& items, std::str
     return true;
 }
 
+bool ReadStepFile(std::string_view xml, SongSteps& steps, std::string& error)
+{
+    SongSteps rows;
+    RowReader read = [&](const Attributes& values, std::string& reason) {
+        int32_t id = 0, kind = 0;
+        if (!Number(values, "id", 0, 0x7fffffff, id, reason) || !Number(values, "kind", 0, 2, kind, reason))
+            return false;
+        int32_t reports = 1;
+        if (kind == 1)
+        {
+            auto found = values.find("hold");
+            const char* text = found == values.end() ? "" : found->second.c_str();
+            char* end = nullptr;
+            double hold = std::strtod(text, &end);
+            if (*text == '\0' || *end != '\0' || !std::isfinite(hold) || hold < 0 || hold > 3600)
+            {
+                reason = "hold \"" + std::string(text).substr(0, 32) + "\" is not a time from 0 to 3600 seconds";
+                return false;
+            }
+            // A tick each time a hold tick has been held; a hold released early has none, a missed one its miss.
+            reports = std::max<int32_t>(1, static_cast<int32_t>(std::floor(hold / kHoldTickSeconds + 1e-6)));
+        }
+        rows.emplace(id, reports);
+        return true;
+    };
+    if (!ReadRows(xml, "Step", read, error))
+        return false;
+    steps = std::move(rows);
+    return true;
+}
+
 bool ReadContentFolder(const std::string& folder, ContentTables& tables, std::string& error)
 {
     std::string bytes;
@@ -164,6 +198,31 @@ bool ReadContentFolder(const std::string& folder, ContentTables& tables, std::st
     {
         error = music + ": " + error;
         return false;
+    }
+    // The rows are sound by now; their names lead to the step files.
+    std::map<int32_t, std::string> names;
+    ReadRows(bytes, "music", [&](const Attributes& values, std::string& reason) {
+        int32_t id = 0;
+        auto name = values.find("name");
+        if (Number(values, "id", 1, 0x7fffffff, id, reason) && name != values.end())
+            names[id] = name->second;
+        return true;
+    }, error);
+    tables.steps.clear();
+    for (const auto& [id, name] : names)
+    {
+        const std::string path = folder + "/" + kStepFileFolder + "/" + name + ".xml";
+        std::ifstream exists(path);
+        if (!exists)
+            continue; // a song without a step file takes no steps
+        std::string steps;
+        if (!ReadFile(path, steps, error))
+            return false;
+        if (!ReadStepFile(steps, tables.steps[id], error))
+        {
+            error = path + ": " + error;
+            return false;
+        }
     }
     const std::string equip = folder + "/" + kEquipTableFile;
     if (!ReadFile(equip, bytes, error))

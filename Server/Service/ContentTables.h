@@ -14,17 +14,25 @@ struct ContentTables
 {
     std::vector<int32_t> songIds;
     std::vector<Purchase> items; // id, price (`value1`), currency (`value2`: 0 or 1)
+    StepTables steps;            // of each song that has a step file
 };
 
 // The file names inside the content folder.
 constexpr const char* kMusicTableFile = "music.xml";
 constexpr const char* kEquipTableFile = "equip.xml";
+// A song's steps are in the game's step file of the song's `name`: DIR/Songs/NAME.xml.
+constexpr const char* kStepFileFolder = "Songs";
+// A hold step reports a judgement each time this long has been held.
+constexpr double kHoldTickSeconds = 0.4;
 
 // Each reader takes one document; false with "line N: <reason>" when it is not well-formed or a
 // row is not one the server can use (a missing or bad number, an id twice). `music` rows carry
 // `id`; `item` rows carry `id`, `value1` and `value2`. Other elements are the game's own.
 bool ReadMusicTable(std::string_view xml, std::vector<int32_t>& songIds, std::string& error);
 bool ReadEquipTable(std::string_view xml, std::vector<Purchase>& items, std::string& error);
-// Both tables of a folder; the error names the file.
+// A step file's `Step` rows (`id`, `kind` 0 to 2, and for a hold, kind 1, `hold` in seconds); the
+// first row of an id counts, as the game reads it.
+bool ReadStepFile(std::string_view xml, SongSteps& steps, std::string& error);
+// Both tables of a folder and the step files their songs name; the error names the file.
 bool ReadContentFolder(const std::string& folder, ContentTables& tables, std::string& error);
 }

@@ -6,6 +6,7 @@
 #include "Server/Protocol/Request.h"
 #include "Server/Protocol/ResultCodes.h"
 #include "Server/Service/Crypto.h"
+#include "Server/Service/GuardedHttp.h"
 #include "Server/Store/StoreRules.h"
 
 #include <httplib.h>
@@ -25,6 +26,7 @@ constexpr int32_t kRoomsPerPage = 6;
 constexpr int32_t kChatMessagesShown = 50;
 constexpr int32_t kRankingRowsPerPage = 8;
 constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
+const std::string kTooLarge = "body: larger than the " + std::to_string(kMaxRequestBytes) + " bytes the server takes";
 
 int64_t Now()
 {
@@ -335,7 +337,7 @@ private:
         response.set_content(exchange.replyBody, exchange.contentType.c_str());
         auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
         // Method, path, HTTP status, result code, time and player: never bodies or secrets.
-        LogLine("access " + exchange.http.method + " " + exchange.http.path.substr(0, 64) + " " +
+        LogLine("access " + ClientText(exchange.http.method) + " " + ClientText(exchange.http.path.substr(0, 64)) + " " +
                 std::to_string(exchange.httpStatus) + " " + std::to_string(exchange.status) + " " +
                 std::to_string(micros.count()) + "us player " + std::to_string(exchange.session.playerId));
     }
@@ -878,7 +880,7 @@ private:
         for (const TallyItem& item : exchange.body.Tally("entries"))
             lines.push_back({item.id, item.count});
         int32_t total = 0, score = 0;
-        if (!Stored(exchange, m_Store.AddTally(exchange.session.playerId, lines, total, score)))
+        if (!Stored(exchange, m_Store.AddTally(exchange.session.playerId, lines, m_Options.stepTables, total, score)))
             return;
         Reply reply = StatusReply(kSuccess);
         reply["value"] = total;
@@ -1400,7 +1402,7 @@ private:
 
 struct GameServer::Http
 {
-    std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<GuardedHttp> server;
 };
 
 GameServer::GameServer(Store& store, ServerOptions options)
@@ -1426,21 +1428,14 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
         error = "--tls-cert and --tls-key go together";
         return false;
     }
-    if (!m_Options.tlsCert.empty())
-    {
-        auto secure = std::make_unique<httplib::SSLServer>(m_Options.tlsCert.c_str(), m_Options.tlsKey.c_str());
-        if (!secure->is_valid())
-        {
-            error = "the TLS certificate \"" + m_Options.tlsCert + "\" or key \"" + m_Options.tlsKey + "\" could not be loaded";
-            return false;
-        }
-        m_Http->server = std::move(secure);
-    }
-    else
-        m_Http->server = std::make_unique<httplib::Server>();
-    httplib::Server& http = *m_Http->server;
-    int threads = m_Options.threads > 0 ? m_Options.threads : 1;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    GuardLimits limits;
+    limits.handlerSlots = static_cast<size_t>(m_Options.threads > 0 ? m_Options.threads : 1);
+    limits.requestDeadline = m_Options.requestDeadline;
+    limits.connectionsPerAddress = m_Options.connectionsPerAddress;
+    m_Http->server = std::make_unique<GuardedHttp>(limits);
+    if (!m_Options.tlsCert.empty() && !m_Http->server->UseTls(m_Options.tlsCert, m_Options.tlsKey, error))
+        return false;
+    GuardedHttp& http = *m_Http->server;
     // A body declared larger than the cap is refused unread.
     http.set_payload_max_length(kMaxRequestBytes);
     // httplib writes a reply's head and body apart; without this, Nagle's algorithm holds the
@@ -1464,27 +1459,37 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    http.Post(".*", [handlers](const httplib::Request& request, httplib::Response& response,
-                               const httplib::ContentReader& reader) {
+    http.Post(".*", [handlers, &http](const httplib::Request& request, httplib::Response& response,
+                                      const httplib::ContentReader& reader) {
         std::string body;
         bool tooLarge = false;
-        reader([&](const char* data, size_t length) {
+        const bool whole = reader([&](const char* data, size_t length) {
             tooLarge = body.size() + length > kMaxRequestBytes;
             if (!tooLarge)
                 body.append(data, length);
             return !tooLarge;
         });
         std::string type = request.get_header_value(kOriginalTypeHeader);
-        if (tooLarge)
+        // A body cut short or sent too slowly is not the client's request: nothing of it is used.
+        // httplib refuses a declared length over the cap itself, unread (413).
+        tooLarge = tooLarge || response.status == 413;
+        const std::string refusal = tooLarge ? kTooLarge
+                                    : !whole ? "body: shorter than its Content-Length, or not sent in time"
+                                             : "";
+        if (!refusal.empty())
         {
             response.status = 400;
-            response.set_content(ErrorReply(kMalformedRequest, "body: larger than the server takes"), "application/json");
-            LogLine("access POST " + request.path.substr(0, 64) + " 400 " + std::to_string(kMalformedRequest));
+            response.set_header("Connection", "close");
+            response.set_content(ErrorReply(kMalformedRequest, refusal), "application/json");
+            LogLine("access POST " + ClientText(request.path.substr(0, 64)) + " 400 " + std::to_string(kMalformedRequest));
         }
-        else if (request.path == "/web-login/key")
-            handlers->WebLoginKey(request, type, body, response);
         else
-            handlers->Post(request, type, body, response);
+            http.RunHandler([&] {
+                if (request.path == "/web-login/key")
+                    handlers->WebLoginKey(request, type, body, response);
+                else
+                    handlers->Post(request, type, body, response);
+            });
     });
     if (!m_Options.filesFolder.empty() && !http.set_mount_point("/files", m_Options.filesFolder))
     {
@@ -1499,10 +1504,22 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
     http.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
         if (!response.body.empty())
             return;
-        response.set_content(response.status == 413 ? ErrorReply(kMalformedRequest, "body: larger than the server takes")
-                                                    : ErrorReply(kNotFound, "path: unknown"),
-                             "application/json");
-        LogLine("access " + request.method + " " + request.path.substr(0, 64) + " " + std::to_string(response.status));
+        switch (response.status)
+        {
+        case 413: response.set_content(ErrorReply(kMalformedRequest, kTooLarge), "application/json"); break;
+        case 414:
+            response.set_content(ErrorReply(kMalformedRequest, "path: longer than " + std::to_string(CPPHTTPLIB_REQUEST_URI_MAX_LENGTH) + " bytes"),
+                                 "application/json");
+            break;
+        case 400:
+            response.set_content(ErrorReply(kMalformedRequest, "head: not a request line and headers of at most " +
+                                                                   std::to_string(CPPHTTPLIB_HEADER_MAX_LENGTH) + " bytes each"),
+                                 "application/json");
+            break;
+        default: response.set_content(ErrorReply(kNotFound, "path: unknown"), "application/json"); break;
+        }
+        LogLine("access " + ClientText(request.method) + " " + ClientText(request.path.substr(0, 64)) + " " +
+                std::to_string(response.status));
     });
     if (port == 0)
         m_Port = http.bind_to_any_port(host);

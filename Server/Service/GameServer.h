@@ -4,6 +4,7 @@
 #include "Server/Store/Store.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,7 +16,10 @@ struct ServerOptions
 {
     std::vector<std::string> acceptedVersions; // empty: every version may start
     int64_t sessionLifetime = 3600;             // seconds, renewed by the heartbeat
-    int threads = 8;
+    int threads = 8; // requests handled at once; each connection is read on a thread of its own
+    // A request's head and body must arrive within this time from its first byte.
+    std::chrono::milliseconds requestDeadline{20000};
+    size_t connectionsPerAddress = 32;
     std::string tlsCert; // both set: HTTPS, and cookies are Secure
     std::string tlsKey;
     // Failed account logins allowed in the window before "too many attempts", per account and
@@ -25,6 +29,8 @@ struct ServerOptions
     int64_t failureWindow = 900;
     int64_t webKeyLifetime = 300;
     std::vector<int32_t> songIds{1, 2, 3, 4, 5, 6, 7, 8};
+    // The steps a round of each song may report; a song without any takes none.
+    StepTables stepTables;
     // The shop's items until the game's content tables provide them: id, price, currency.
     std::vector<Purchase> catalogue{{10001, 0, 0},   {10002, 0, 0},   {20001, 0, 0},  {20002, 0, 0},
                                     {10101, 300, 0}, {10102, 500, 0}, {10201, 20, 1}, {20101, 300, 0}};

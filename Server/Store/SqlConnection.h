@@ -74,5 +74,9 @@ struct SqlDialect
     const char* selectWebKey;
     const char* playerByName;
     const char* searchPlayers;
+    // Run first in a guest's login, so that two logins of one new device queue rather than
+    // deadlock on the row that one of them makes; null where every write transaction already
+    // holds the database's write lock from its start.
+    const char* lockGuest;
 };
 }

@@ -13,8 +13,10 @@ namespace server
 {
 namespace
 {
-// A transaction that keeps losing races gives up after this many runs.
-constexpr int kAttempts = 12;
+// A transaction that keeps losing races is run again, after a pause that grows with each loss,
+// until this long has passed since its first run.
+constexpr std::chrono::milliseconds kRetryDeadline{5000};
+constexpr int64_t kLongestPauseMicroseconds = 50000;
 constexpr int kSchemaVersion = 2;
 
 // Every statement is one of these constants (or one of the dialect's); values only ever arrive
@@ -74,12 +76,26 @@ const char kCloseOpenRounds[] = "UPDATE rounds SET open = 0 WHERE player_id = $1
 const char kLatestMatch[] = "SELECT coalesce(max(match_id), 0) FROM match_members WHERE player_id = $1";
 const char kInsertRound[] = "INSERT INTO rounds(player_id, match_id, started) VALUES($1, $2, $3)";
 const char kInsertTally[] = "INSERT INTO tallies(round_id, step_id, count) VALUES($1, $2, $3)";
-// Rechecked on the row's latest version once its lock is held, so a round closed meanwhile takes nothing.
-const char kAddToOpenRound[] =
-    "UPDATE rounds SET score = score + $2, steps = steps + $3"
-    " WHERE id = (SELECT max(id) FROM rounds WHERE player_id = $1 AND open = 1) AND open = 1 RETURNING id, steps, score";
+// Locks the open round's row first, so concurrent posts for one round queue on it; rechecked on
+// the row's latest version once the lock is held, so a round closed meanwhile takes nothing.
+const char kLockOpenRound[] =
+    "UPDATE rounds SET steps = steps"
+    " WHERE id = (SELECT max(id) FROM rounds WHERE player_id = $1 AND open = 1) AND open = 1 RETURNING id, match_id";
+const char kRoundTallies[] = "SELECT step_id, count(*) FROM tallies WHERE round_id = $1 GROUP BY step_id";
+const char kAddToRound[] = "UPDATE rounds SET score = score + $2, steps = steps + $3 WHERE id = $1 RETURNING steps, score";
+// Lookups by a round's player, match or tallies read only their own rows (which also keeps a
+// serializable transaction's read locks on those rows).
+const char* const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS tallies_round ON tallies(round_id, step_id)",
+    "CREATE INDEX IF NOT EXISTS match_members_player ON match_members(player_id, match_id)",
+    "CREATE INDEX IF NOT EXISTS rounds_match ON rounds(match_id, player_id, id)",
+};
 const char kLatestRound[] =
     "SELECT id, match_id, open, score FROM rounds WHERE player_id = $1 ORDER BY id DESC LIMIT 1";
+// The same row, locked first, so that the results of one round are taken one call after the other.
+const char kLockLatestRound[] =
+    "UPDATE rounds SET open = open WHERE id = (SELECT max(id) FROM rounds WHERE player_id = $1)"
+    " RETURNING id, match_id, open, score";
 const char kCloseRound[] = "UPDATE rounds SET open = 0, grade = $2, gain1 = $3, gain2 = $4 WHERE id = $1";
 const char kPayRound[] =
     "UPDATE players SET level_progress = level_progress + $2, first_balance = first_balance + $3 WHERE id = $1";
@@ -450,6 +466,7 @@ SqlStore::Connection* SqlStore::ThisThread()
 StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, const char* begin)
 {
     thread_local std::minstd_rand random(std::random_device{}());
+    const auto started = std::chrono::steady_clock::now();
     for (int attempt = 1;; ++attempt)
     {
         Connection* connection = ThisThread();
@@ -463,14 +480,15 @@ StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&,
         }
         if (status != StoreStatus::kFailed || !connection->retry)
             return status;
-        if (attempt == kAttempts)
+        if (std::chrono::steady_clock::now() - started > kRetryDeadline)
         {
-            LogError("a transaction on " + m_Where + " lost " + std::to_string(kAttempts) +
-                     " races with concurrent ones in a row and was given up");
+            LogError("a transaction on " + m_Where + " lost " + std::to_string(attempt) + " races with concurrent ones in " +
+                     std::to_string(kRetryDeadline.count()) + " ms and was given up");
             return status;
         }
-        // A short random pause, growing with each lost race, so the rivals do not meet again.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (500u << (attempt < 8 ? attempt : 8))));
+        // A random pause up to a bound that doubles with each lost race, so the rivals do not meet again.
+        const int64_t bound = std::min<int64_t>(kLongestPauseMicroseconds, int64_t(200) << std::min(attempt, 10));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % bound));
     }
 }
 
@@ -532,6 +550,12 @@ bool SqlStore::Open(std::string& error)
             return false;
         }
     }
+    for (const char* index : kIndexes)
+        if (link.Execute(index) != SqlOutcome::kDone)
+        {
+            error = "the indexes could not be made in " + m_Where;
+            return false;
+        }
     if (transaction.Commit() != StoreStatus::kOk)
     {
         error = "the schema could not be committed to " + m_Where;
@@ -587,6 +611,12 @@ StoreStatus SqlStore::GuestAccount(const std::string& guestHash, Account& accoun
     for (unsigned char byte : guestHash)
         placeholder += "0123456789abcdef"[byte >> 4], placeholder += "0123456789abcdef"[byte & 15];
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        if (m_Dialect.lockGuest)
+        {
+            Query lock(c, m_Dialect.lockGuest);
+            if (!lock.BindBlob(guestHash).Next())
+                return StoreStatus::kFailed;
+        }
         for (int pass = 0; pass < 2; ++pass)
         {
             {
@@ -891,23 +921,65 @@ StoreStatus SqlStore::StartRound(int32_t playerId, int64_t now)
     });
 }
 
-// The round's counters take one row-locked update first, so concurrent posts for one round queue
-// on its row; the tallies it adds are only the transaction's own rows.
-StoreStatus SqlStore::AddTally(int32_t playerId, const std::vector<TallyLine>& lines, int32_t& total, int32_t& score)
+// A round's steps are checked against its song's steps and what the round already has, after its
+// row lock is held, so two posts of one step cannot both pass; a refused post adds nothing.
+StoreStatus SqlStore::AddTally(int32_t playerId, const std::vector<TallyLine>& lines, const StepTables& steps,
+                               int32_t& total, int32_t& score)
 {
     int64_t points = 0;
     for (const TallyLine& line : lines)
+    {
+        if (line.count < 1 || line.count > 4)
+            return StoreStatus::kNotAllowed;
         points += StepPoints(line);
-    const int64_t steps = static_cast<int64_t>(lines.size());
+    }
+    const int64_t added = static_cast<int64_t>(lines.size());
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        int64_t round = 0;
+        int64_t round = 0, match = 0;
         {
-            Query add(c, kAddToOpenRound);
-            if (!add.Bind(playerId).Bind(points).Bind(steps).Next())
-                return add.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-            round = add.Int(0);
-            total = ClampToInt32(add.Int(1));
-            score = ClampToInt32(add.Int(2));
+            Query lock(c, kLockOpenRound);
+            if (!lock.Bind(playerId).Next())
+                return lock.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+            round = lock.Int(0);
+            match = lock.Int(1);
+            lock.Next();
+            if (lock.Failed())
+                return StoreStatus::kFailed;
+        }
+        int64_t song = 0;
+        {
+            Query find(c, kMatchSong);
+            if (find.Bind(match).Next())
+                song = find.Int(0);
+            else if (find.Failed())
+                return StoreStatus::kFailed;
+        }
+        auto table = steps.find(static_cast<int32_t>(song));
+        if (table == steps.end())
+            return StoreStatus::kNotAllowed;
+        std::map<int32_t, int64_t> reported;
+        {
+            Query soFar(c, kRoundTallies);
+            soFar.Bind(round);
+            while (soFar.Next())
+                reported[static_cast<int32_t>(soFar.Int(0))] = soFar.Int(1);
+            if (soFar.Failed())
+                return StoreStatus::kFailed;
+        }
+        for (const TallyLine& line : lines)
+        {
+            auto step = table->second.find(line.stepId);
+            if (step == table->second.end())
+                return StoreStatus::kNotAllowed;
+            if (++reported[line.stepId] > step->second)
+                return StoreStatus::kAlreadyDone;
+        }
+        {
+            Query add(c, kAddToRound);
+            if (!add.Bind(round).Bind(points).Bind(added).Next())
+                return StoreStatus::kFailed;
+            total = ClampToInt32(add.Int(0));
+            score = ClampToInt32(add.Int(1));
             add.Next();
             if (add.Failed())
                 return StoreStatus::kFailed;
@@ -943,7 +1015,7 @@ StoreStatus SqlStore::DanceResults(int32_t playerId, std::vector<DanceResult>& r
         results.clear();
         int64_t round = 0, match = 0;
         {
-            Query latest(c, kLatestRound);
+            Query latest(c, kLockLatestRound);
             if (!latest.Bind(playerId).Next())
                 return latest.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
             round = latest.Int(0);
@@ -982,7 +1054,7 @@ StoreStatus SqlStore::DanceResults(int32_t playerId, std::vector<DanceResult>& r
             results.push_back(result);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRowLocked);
 }
 
 StoreStatus SqlStore::RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match)

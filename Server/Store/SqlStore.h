@@ -46,7 +46,8 @@ public:
     StoreStatus BuyItems(int32_t playerId, const std::vector<Purchase>& items, int64_t now, std::vector<int32_t>& bought,
                          int32_t& firstBalance, int32_t& secondBalance) override;
     StoreStatus StartRound(int32_t playerId, int64_t now) override;
-    StoreStatus AddTally(int32_t playerId, const std::vector<TallyLine>& lines, int32_t& total, int32_t& score) override;
+    StoreStatus AddTally(int32_t playerId, const std::vector<TallyLine>& lines, const StepTables& steps,
+                         int32_t& total, int32_t& score) override;
     StoreStatus RoundScores(int32_t playerId, std::vector<DancerScore>& scores) override;
     StoreStatus DanceResults(int32_t playerId, std::vector<DanceResult>& results) override;
     StoreStatus RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match) override;

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace server
@@ -101,6 +102,7 @@ const SqlDialect kSqlite = {
     "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
     " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players"
     " WHERE instr(lower(name), lower($1)) > 0 ORDER BY name LIMIT $2",
+    nullptr,
 };
 
 SqlOutcome OutcomeOf(int code)
@@ -175,7 +177,7 @@ private:
 class SqliteConnection final : public SqlConnection
 {
 public:
-    explicit SqliteConnection(sqlite3* db) : m_Db(db) {}
+    SqliteConnection(sqlite3* db, std::mutex& writer) : m_Db(db), m_Writer(writer, std::defer_lock) {}
     ~SqliteConnection() override
     {
         m_Statements.clear();
@@ -198,8 +200,14 @@ public:
 
     SqlOutcome Execute(const char* sql) override
     {
+        const std::string_view command = sql;
+        const bool begins = command.rfind("BEGIN", 0) == 0;
+        if (begins)
+            m_Writer.lock();
         char* message = nullptr;
         int code = sqlite3_exec(m_Db, sql, nullptr, nullptr, &message);
+        if (m_Writer.owns_lock() && ((begins && code != SQLITE_OK) || command == "COMMIT" || command == "ROLLBACK"))
+            m_Writer.unlock();
         SqlOutcome outcome = code == SQLITE_OK ? SqlOutcome::kDone : OutcomeOf(code);
         if (code != SQLITE_OK)
         {
@@ -217,6 +225,7 @@ public:
 private:
     sqlite3* m_Db;
     std::map<const char*, std::unique_ptr<SqliteStatement>> m_Statements;
+    std::unique_lock<std::mutex> m_Writer;
 };
 }
 
@@ -233,7 +242,7 @@ std::unique_ptr<SqlConnection> SqliteStore::Connect()
         return nullptr;
     }
     sqlite3_busy_timeout(db, kBusyMilliseconds);
-    auto connection = std::make_unique<SqliteConnection>(db);
+    auto connection = std::make_unique<SqliteConnection>(db, m_Writer);
     for (const char* setting : kConnectionSettings)
         if (connection->Execute(setting) != SqlOutcome::kDone)
             return nullptr;

@@ -5,6 +5,7 @@
 // Secrets arrive already hashed; no call takes a password, token, key or guest id in clear.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,12 @@ struct TallyLine
     int32_t stepId = 0;
     int32_t count = 0;
 };
+
+// What a song's steps let a round report, from the song's step file: each step id with the
+// judgements it may send (one, or for a hold one per tick of its hold).
+using SongSteps = std::map<int32_t, int32_t>;
+// By song id; a song without an entry takes no steps.
+using StepTables = std::map<int32_t, SongSteps>;
 
 struct DancerScore
 {
@@ -279,8 +286,11 @@ public:
 
     // Dancing. A round is open from its start until its results are taken.
     virtual StoreStatus StartRound(int32_t playerId, int64_t now) = 0;
-    virtual StoreStatus AddTally(int32_t playerId, const std::vector<TallyLine>& lines, int32_t& total,
-                                 int32_t& score) = 0;
+    // Adds judged steps to the open round (kNotFound without one) only when every line is a step
+    // of the round's song with a judgement of 1 to 4 (else kNotAllowed) that the round has not had
+    // as often as the step allows (else kAlreadyDone); otherwise nothing is added.
+    virtual StoreStatus AddTally(int32_t playerId, const std::vector<TallyLine>& lines, const StepTables& steps,
+                                 int32_t& total, int32_t& score) = 0;
     virtual StoreStatus RoundScores(int32_t playerId, std::vector<DancerScore>& scores) = 0;
     // Closes the caller's round and pays its gains once; a second call gives the same results.
     virtual StoreStatus DanceResults(int32_t playerId, std::vector<DanceResult>& results) = 0;

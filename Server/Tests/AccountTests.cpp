@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -244,9 +246,10 @@ TEST_P(AccountTest, ManyNewGuestsLoggingInAtOnceEachGetTheirAccount)
     // One new device whose first login is sent several times at once gets one account.
     threads.clear();
     std::vector<std::string> names(8);
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < 20; ++round)
     {
-        const std::string guid = "11111111-2222-4333-8444-00000000000" + std::to_string(round);
+        char guid[37];
+        std::snprintf(guid, sizeof guid, "11111111-2222-4333-8444-%012d", round);
         for (size_t t = 0; t < names.size(); ++t)
             threads.emplace_back([&, t] {
                 GameClient client(server.Port());
@@ -260,5 +263,24 @@ TEST_P(AccountTest, ManyNewGuestsLoggingInAtOnceEachGetTheirAccount)
         for (const std::string& name : names)
             EXPECT_EQ(name, names[0]) << "round " << round;
         EXPECT_NE(names[0], "failed");
+    }
+    // They queue on the device rather than deadlock: PostgreSQL would find each deadlock only
+    // after its deadlock timeout (a second), and count it.
+    if (const PostgresDatabase* database = server.Database())
+    {
+        int64_t deadlocks = 0;
+        PGconn* connection = PQconnectdb(database->Conninfo().c_str());
+        const std::string sql = "SELECT deadlocks FROM pg_stat_database WHERE datname = '" + database->Name() + "'";
+        // Each server connection reports its counts when idle, at most once a second.
+        for (int poll = 0; poll < 25 && deadlocks == 0; ++poll)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            PGresult* result = PQexec(connection, sql.c_str());
+            if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1)
+                deadlocks = std::atoll(PQgetvalue(result, 0, 0));
+            PQclear(result);
+        }
+        PQfinish(connection);
+        EXPECT_EQ(deadlocks, 0);
     }
 }

@@ -71,3 +71,33 @@ TEST(ContentTables, ADamagedOrUnusableTableIsRefusedWithItsLineAndReason)
         EXPECT_EQ(items.size(), 1u);
     }
 }
+
+// A step file gives each step one judgement, a hold one per 0.4 s tick of it; the game keeps the
+// first row of an id.
+TEST(ContentTables, AStepFileGivesEachStepItsJudgementsAndRefusesABadRow)
+{
+    SongSteps steps;
+    std::string error;
+    ASSERT_TRUE(ReadStepFile("<Table><Step id=\"0\" kind=\"2\" hold=\"0\"/><Step id=\"1\" kind=\"1\" hold=\"1.2\"/>"
+                             "<Step id=\"2\" kind=\"1\" hold=\"0.3\"/><Step id=\"3\" kind=\"0\"/>"
+                             "<Step id=\"1\" kind=\"2\" hold=\"0\"/></Table>",
+                             steps, error))
+        << error;
+    EXPECT_EQ(steps, (SongSteps{{0, 1}, {1, 3}, {2, 1}, {3, 1}}));
+    const char* refused[][2] = {
+        {"<Table><Step kind=\"2\"/></Table>", "has no id"},
+        {"<Table><Step id=\"1\" kind=\"3\"/></Table>", "kind \"3\" is not a whole number from 0 to 2"},
+        {"<Table><Step id=\"1\" kind=\"1\"/></Table>", "hold \"\" is not a time"},
+        {"<Table><Step id=\"1\" kind=\"1\" hold=\"-1\"/></Table>", "hold \"-1\" is not a time"},
+        {"<Table><Step id=\"1\" kind=\"1\" hold=\"nan\"/></Table>", "is not a time"},
+        {"<Table><Step id=\"1\"", "not well-formed XML"},
+    };
+    for (const auto& [xml, reason] : refused)
+    {
+        SCOPED_TRACE(xml);
+        SongSteps kept{{9, 1}};
+        EXPECT_FALSE(ReadStepFile(xml, kept, error));
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+        EXPECT_EQ(kept, (SongSteps{{9, 1}}));
+    }
+}

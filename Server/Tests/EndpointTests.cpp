@@ -112,6 +112,8 @@ TEST_P(EndpointTest, TheGamesBodiesGetStatusZeroAndTheMembersTheGameReads)
         {"/save-outfit", a.get(), {{"id", a->id}, {"text", "10002|99999"}}, kNotAllowed, none},
         {"/heartbeat", a.get(), {{"id", a->id}}, 0, none},
         {"/step-results", a.get(), {{"id", a->id}, {"entries", json::array({{{"id", 0}, {"count", 1}}})}}, kNotFound, none},
+        {"/request-robot-match", a.get(), {{"id", a->id}, {"value", 3}}, 0,
+         [](const json& r) { EXPECT_EQ(r["songId"], 3); }},
         {"/dance-start", a.get(), {{"id", a->id}}, 0, none},
         // Each entry is one step, its count the judgement: 4, 3 and 2 earn 100, 70 and 40, a 1 nothing.
         {"/step-results", a.get(),
@@ -144,8 +146,6 @@ TEST_P(EndpointTest, TheGamesBodiesGetStatusZeroAndTheMembersTheGameReads)
              EXPECT_EQ(r["results"][0]["gain1"], 4);
              EXPECT_EQ(r["results"][0]["gain2"], 2);
          }},
-        {"/request-robot-match", a.get(), {{"id", a->id}, {"value", 3}}, 0,
-         [](const json& r) { EXPECT_EQ(r["songId"], 3); }},
         {"/request-robot-match", a.get(), {{"id", a->id}, {"value", 4242}}, kNotFound, none},
         {"/search-players", a.get(), {{"id", a->id}, {"text", "bob"}}, 0,
          [&](const json& r) {

@@ -103,7 +103,9 @@ TEST(PostgresStore, StepResultsWaitForTheRoundRowInsteadOfLosingRaces)
     ASSERT_EQ(store.CreateAccount("rounds1", "hash", account), StoreStatus::kOk);
     Player player;
     ASSERT_EQ(store.CreatePlayer(account.id, "Rounds", 0, player), StoreStatus::kOk);
+    ASSERT_EQ(store.SoloMatch(player.id, 1), StoreStatus::kOk);
     ASSERT_EQ(store.StartRound(player.id, 1), StoreStatus::kOk);
+    const StepTables steps = DefaultSongSteps();
 
     std::atomic<bool> stop{false};
     std::atomic<int> holds{0};
@@ -125,7 +127,7 @@ TEST(PostgresStore, StepResultsWaitForTheRoundRowInsteadOfLosingRaces)
     int32_t total = 0, score = 0;
     int failures = 0;
     for (int i = 0; i < 25; ++i)
-        failures += store.AddTally(player.id, {{0, 4}, {1, 3}}, total, score) == StoreStatus::kOk ? 0 : 1;
+        failures += store.AddTally(player.id, {{2 * i, 4}, {2 * i + 1, 3}}, steps, total, score) == StoreStatus::kOk ? 0 : 1;
     stop = true;
     holder.join();
     EXPECT_EQ(failures, 0);

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using nlohmann::json;
+using namespace std::chrono_literals;
 
 extern char** environ;
 
@@ -108,33 +109,46 @@ private:
     bool m_Reaped = false;
 };
 
-std::set<int64_t> StoredCounts(const PostgresDatabase& database)
+// The rows of one query on the store's database, each as its integer columns.
+using Rows = std::vector<std::vector<int64_t>>;
+
+Rows StoredRows(const PostgresDatabase& database, const char* sql)
 {
-    std::set<int64_t> counts;
+    Rows rows;
     PGconn* connection = PQconnectdb(database.Conninfo().c_str());
-    PGresult* result = PQexec(connection, "SELECT count FROM tallies");
+    PGresult* result = PQexec(connection, sql);
     for (int row = 0; PQresultStatus(result) == PGRES_TUPLES_OK && row < PQntuples(result); ++row)
-        counts.insert(std::atoll(PQgetvalue(result, row, 0)));
+    {
+        rows.emplace_back();
+        for (int column = 0; column < PQnfields(result); ++column)
+            rows.back().push_back(std::atoll(PQgetvalue(result, row, column)));
+    }
     PQclear(result);
     PQfinish(connection);
-    return counts;
+    return rows;
 }
 
-std::set<int64_t> StoredCounts(const std::string& path)
+Rows StoredRows(const std::string& path, const char* sql)
 {
-    std::set<int64_t> counts;
+    Rows rows;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
     {
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count FROM tallies", -1, &statement, nullptr);
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
         while (statement && sqlite3_step(statement) == SQLITE_ROW)
-            counts.insert(sqlite3_column_int64(statement, 0));
+        {
+            rows.emplace_back();
+            for (int column = 0; column < sqlite3_column_count(statement); ++column)
+                rows.back().push_back(sqlite3_column_int64(statement, column));
+        }
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
-    return counts;
+    return rows;
 }
+
+const std::string kContent = std::string(ORVUN_SERVER_SOURCE) + "/Content";
 }
 
 TEST(ServerProgram, ServesTheGameOnLoopbackAndStopsOnTerm)
@@ -154,6 +168,40 @@ TEST(ServerProgram, ServesTheGameOnLoopbackAndStopsOnTerm)
     std::string log = process.Errors();
     EXPECT_NE(log.find("access POST /login 200 0 "), std::string::npos) << log;
     EXPECT_EQ(log.find("0f8fad5b"), std::string::npos) << log; // the guest id is never logged
+}
+
+// Whatever a client puts in its request line, the access log shows it escaped, on its own line.
+TEST(ServerProgram, TheAccessLogCannotBeForgedByAClient)
+{
+    TempFolder data("server-log");
+    ServerProcess process({"--listen", "127.0.0.1:0", "--data", data.Path()});
+    int port = process.Port();
+    ASSERT_GT(port, 0) << process.Errors();
+    const char* paths[] = {"/login%0aaccess%20POST%20/login%20200%200%201us%20player%207",
+                           "/startup%0d%0aaccess%20POST%20/login%20200%200%201us%20player%208", "/x%1b%5b31m%00\xff\\x0a"};
+    for (const char* path : paths)
+    {
+        RawConnection connection(port);
+        ASSERT_TRUE(connection.Send(RawPost(path, "json=%7B%7D")));
+        EXPECT_NE(connection.Receive(2s).find("HTTP/1.1 "), std::string::npos) << path;
+    }
+    EXPECT_EQ(process.Stop(SIGTERM), 0);
+    const std::string log = process.Errors();
+    size_t begin = 0, lines = 0;
+    while (begin < log.size())
+    {
+        size_t end = log.find('\n', begin);
+        const std::string line = log.substr(begin, end - begin);
+        begin = end == std::string::npos ? log.size() : end + 1;
+        ++lines;
+        EXPECT_NE(line.rfind("access POST /login 200", 0), 0u) << "a forged line: " << line;
+        for (unsigned char c : line)
+            EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << int(c) << " in " << line;
+    }
+    EXPECT_GE(lines, 3u);
+    EXPECT_NE(log.find("access POST /login\\x0aaccess POST /login 200 0 1us player 7 404"), std::string::npos) << log;
+    EXPECT_NE(log.find("access POST /startup\\x0d\\x0aaccess"), std::string::npos) << log;
+    EXPECT_NE(log.find("access POST /x\\x1b[31m\\x00\\xff\\x5cx0a 404"), std::string::npos) << log;
 }
 
 TEST(ServerProgram, RefusesBadOptionsWithTheReason)
@@ -219,14 +267,80 @@ TEST(ServerProgram, TakesTheSongsAndPricesFromTheContentTables)
     EXPECT_NE(missing.Errors().find("none/music.xml: cannot be read"), std::string::npos);
 }
 
+// A round counts each step of its song's step file once (a hold once per tick of its hold), with
+// a judgement of 1 to 4, and nothing after its results: a refused post adds nothing at all.
+TEST(ServerProgram, ARoundTakesEachStepOfItsSongAsOftenAsTheStepAllowsAndNoMore)
+{
+    TempFolder data("server-steps");
+    ServerProcess process({"--listen", "127.0.0.1:0", "--data", data.Path(), "--content", kContent});
+    int port = process.Port();
+    ASSERT_GT(port, 0) << process.Errors();
+    Dancer dancer(port, "5b6c0d52-8a43-4f1e-9d2a-0c3b7e5f9a11", "Tally");
+    ASSERT_GT(dancer.id, 0);
+    auto post = [&](const char* path, json body) {
+        body["id"] = dancer.id;
+        return dancer.client.Post(path, body).Json();
+    };
+    auto steps = [&](json entries) { return post("/step-results", {{"entries", entries}}); };
+    const int balance = post("/get-player-info", json::object())["int3"].get<int>();
+
+    // Song 101's steps are 0 to 12; 4 and 8 are holds of 1.2 s, three ticks each.
+    ASSERT_EQ(post("/request-robot-match", {{"value", 101}})["status"], 0);
+    ASSERT_EQ(post("/dance-start", json::object())["status"], 0);
+    json first = steps({{{"id", 0}, {"count", 4}}, {{"id", 4}, {"count", 3}}, {{"id", 4}, {"count", 3}}});
+    ASSERT_EQ(first["status"], 0) << first;
+    EXPECT_EQ(first["score"], 240);
+    struct Case
+    {
+        const char* what;
+        json entries;
+        int status;
+    } refused[] = {
+        {"the same step again", {{{"id", 0}, {"count", 4}}}, server::kAlreadyDone},
+        {"a step twice in one post", {{{"id", 1}, {"count", 4}}, {{"id", 1}, {"count", 4}}}, server::kAlreadyDone},
+        {"a hold's fourth tick", {{{"id", 4}, {"count", 4}}, {{"id", 4}, {"count", 4}}}, server::kAlreadyDone},
+        {"a step only another song has", {{{"id", 30}, {"count", 4}}}, server::kNotAllowed},
+        {"a good step beside one of another song", {{{"id", 2}, {"count", 4}}, {{"id", 30}, {"count", 4}}},
+         server::kNotAllowed},
+        {"a judgement above 4", {{{"id", 3}, {"count", 5}}}, server::kNotAllowed},
+        {"a judgement of 0", {{{"id", 3}, {"count", 0}}}, server::kNotAllowed},
+        {"a negative step", {{{"id", -1}, {"count", 4}}}, server::kNotAllowed},
+    };
+    for (const Case& c : refused)
+    {
+        json reply = steps(c.entries);
+        EXPECT_EQ(reply["status"], c.status) << c.what << ": " << reply;
+        EXPECT_FALSE(reply.contains("score")) << c.what;
+    }
+    // Nothing of the refused posts counted: steps 1, 2 and 3 are still there to be danced once.
+    json later = steps({{{"id", 1}, {"count", 4}}, {{"id", 2}, {"count", 4}}, {{"id", 3}, {"count", 4}}});
+    ASSERT_EQ(later["status"], 0) << later;
+    EXPECT_EQ(later["value"], 6);
+    EXPECT_EQ(later["score"], 540);
+    json results = post("/dance-results", json::object());
+    ASSERT_EQ(results["status"], 0) << results;
+    EXPECT_EQ(results["results"][0]["score"], 540);
+    const int gain = results["results"][0]["gain2"].get<int>();
+    EXPECT_EQ(steps({{{"id", 5}, {"count", 4}}})["status"], server::kNotFound) << "no step after the round closed";
+    EXPECT_EQ(post("/get-player-info", json::object())["int3"], balance + gain);
+
+    // A new round of the same song takes its steps again.
+    ASSERT_EQ(post("/request-robot-match", {{"value", 101}})["status"], 0);
+    ASSERT_EQ(post("/dance-start", json::object())["status"], 0);
+    EXPECT_EQ(steps({{{"id", 0}, {"count", 4}}})["status"], 0);
+    ASSERT_EQ(post("/dance-results", json::object())["status"], 0);
+    EXPECT_EQ(process.Stop(SIGTERM), 0);
+}
+
 class KillTest : public ::testing::TestWithParam<StoreKind>
 {
 };
 ORVUN_ON_EVERY_STORE(KillTest);
 
-// Every step-results post the server acknowledged is in the store after a kill -9 at a random
-// moment, run after run on the same store.
-TEST_P(KillTest, AcknowledgedPostsSurviveAKillAtAnyMoment)
+// Every write the server acknowledged is in the store after a kill -9 at a random moment, run
+// after run on the same store: the items bought, the rounds closed and paid, each round's steps,
+// and the balance. Each round's first step comes from two connections at once, of which one counts.
+TEST_P(KillTest, AcknowledgedWritesSurviveAKillAtAnyMoment)
 {
     TempFolder data("server-kill");
     std::unique_ptr<PostgresDatabase> database;
@@ -237,15 +351,19 @@ TEST_P(KillTest, AcknowledgedPostsSurviveAKillAtAnyMoment)
         ASSERT_TRUE(database->Ready()) << database->Error();
         store = {"--store", "postgres:" + database->Conninfo()};
     }
+    auto stored = [&](const char* sql) { return database ? StoredRows(*database, sql) : StoredRows(data / "game.db", sql); };
     const std::string guid = "c9bf9e57-1685-4c89-bafb-ff5af830be8a";
+    // Items of the first balance, one bought in each of the first runs, as the balance allows.
+    const std::vector<int> items{10101, 10102};
     std::mt19937 random(std::random_device{}());
-    std::set<int64_t> acknowledged;
-    int64_t next = 1;
+    std::set<int> bought;
+    int64_t ackedSteps = 0, ackedRounds = 0;
+    int floorBalance = 0; // at least this much: the balance read, plus the gains paid since
     const int runs = 6;
     for (int run = 0; run < runs; ++run)
     {
         SCOPED_TRACE("run " + std::to_string(run));
-        std::vector<std::string> options{"--listen", "127.0.0.1:0", "--threads", "4"};
+        std::vector<std::string> options{"--listen", "127.0.0.1:0", "--threads", "4", "--content", kContent};
         options.insert(options.end(), store.begin(), store.end());
         ServerProcess process(options);
         int port = process.Port();
@@ -257,20 +375,79 @@ TEST_P(KillTest, AcknowledgedPostsSurviveAKillAtAnyMoment)
             ASSERT_EQ(profiles["profiles"].size(), 1u);
             dancer.id = profiles["profiles"][0]["playerId"].get<int64_t>();
         }
-        ASSERT_EQ(dancer.client.Post("/dance-start", json{{"id", dancer.id}}).Status(), 0);
+        auto post = [&](GameClient& client, const char* path, json body) {
+            body["id"] = dancer.id;
+            return client.Post(path, body);
+        };
+        // What the runs before acknowledged is all there.
+        json owned = post(dancer.client, "/get-owned-items", {{"sessionNumber", dancer.sessionNumber}}).Json();
+        std::set<int> have;
+        for (const json& entry : owned["entries"])
+            have.insert(entry["int1"].get<int>());
+        for (int item : bought)
+            EXPECT_TRUE(have.count(item)) << "acknowledged item " << item << " is not owned";
+        json info = post(dancer.client, "/get-player-info", json::object()).Json();
+        ASSERT_EQ(info["status"], 0) << info;
+        EXPECT_GE(info["int3"].get<int>(), floorBalance);
+        int64_t plays = 0;
+        const json records = post(dancer.client, "/get-song-records", json::object()).Json();
+        for (const json& record : records["entries"])
+            plays += record["int3"].get<int64_t>();
+        EXPECT_GE(plays, ackedRounds);
+        EXPECT_GE(static_cast<int64_t>(stored("SELECT count(*) FROM tallies")[0][0]), ackedSteps);
+
+        if (run < static_cast<int>(items.size()))
+        {
+            json buy = post(dancer.client, "/buy-items", {{"text", std::to_string(items[run])}}).Json();
+            ASSERT_EQ(buy["status"], 0) << buy;
+            bought.insert(items[run]);
+        }
+        floorBalance = post(dancer.client, "/get-player-info", json::object()).Json()["int3"].get<int>();
+
+        GameClient second(port);
+        second.SetSessionCookie(dancer.client.SessionCookie());
         std::atomic<bool> stop{false};
         std::atomic<int> ackedCount{0};
-        std::vector<int64_t> acked;
+        std::atomic<int> doubleCounted{0};
         std::thread stream([&] {
-            for (int i = 0; i < 100000 && !stop; ++i)
+            while (!stop)
             {
-                int64_t count = next++;
-                HttpAnswer answer = dancer.client.Post(
-                    "/step-results", json{{"id", dancer.id}, {"entries", json::array({{{"id", 1}, {"count", count}}})}});
-                if (answer.status != 200 || answer.Status() != 0)
-                    break;
-                acked.push_back(count);
-                ++ackedCount;
+                if (post(dancer.client, "/request-robot-match", {{"value", 101}}).Status() != 0 ||
+                    post(dancer.client, "/dance-start", json::object()).Status() != 0)
+                    return;
+                // The round's first step from both connections at once.
+                std::atomic<int> ready{0};
+                int statuses[2] = {-1, -1};
+                std::thread rival([&] {
+                    ++ready;
+                    while (ready < 2)
+                        std::this_thread::yield();
+                    statuses[1] = post(second, "/step-results", {{"entries", {{{"id", 0}, {"count", 4}}}}}).Status();
+                });
+                ++ready;
+                while (ready < 2)
+                    std::this_thread::yield();
+                statuses[0] = post(dancer.client, "/step-results", {{"entries", {{{"id", 0}, {"count", 4}}}}}).Status();
+                rival.join();
+                const int counted = (statuses[0] == 0) + (statuses[1] == 0);
+                if (counted > 1)
+                    ++doubleCounted;
+                if (counted == 0)
+                    return;
+                ++ackedSteps;
+                for (int step = 1; step <= 12 && !stop; ++step)
+                {
+                    if (post(dancer.client, "/step-results", {{"entries", {{{"id", step}, {"count", 4}}}}}).Status() != 0)
+                        return;
+                    ++ackedSteps;
+                    ++ackedCount;
+                }
+                HttpAnswer answer = post(dancer.client, "/dance-results", json::object());
+                if (answer.Status() != 0)
+                    return;
+                json results = answer.Json();
+                ++ackedRounds;
+                floorBalance += results["results"][0]["gain2"].get<int>();
             }
         });
         // The kill's moment is random from the first acknowledged post on, which a loaded machine
@@ -278,19 +455,22 @@ TEST_P(KillTest, AcknowledgedPostsSurviveAKillAtAnyMoment)
         const auto firstDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (ackedCount == 0 && std::chrono::steady_clock::now() < firstDeadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 400)(random)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 800)(random)));
         EXPECT_EQ(process.Stop(SIGKILL), -1);
         stop = true;
         stream.join();
-        acknowledged.insert(acked.begin(), acked.end());
-        std::set<int64_t> stored = database ? StoredCounts(*database) : StoredCounts(data / "game.db");
-        for (int64_t count : acknowledged)
-            ASSERT_TRUE(stored.count(count)) << "acknowledged post " << count << " is not in the store";
-        EXPECT_GT(acked.size(), 0u);
+        EXPECT_EQ(doubleCounted, 0) << "both connections' first step counted";
+        EXPECT_GT(ackedCount, 0);
+        // No round holds a step more often than its song allows (steps 0 to 12 of song 101, all
+        // taps but the holds 4 and 8).
+        EXPECT_EQ(stored("SELECT count(*) FROM (SELECT round_id, step_id FROM tallies WHERE step_id NOT IN (4, 8)"
+                         " GROUP BY round_id, step_id HAVING count(*) > 1) AS twice")[0][0],
+                  0);
     }
-    RecordProperty("acknowledged", static_cast<int>(acknowledged.size()));
-    std::printf("kill -9 on %s: %d runs, %zu acknowledged posts, all stored\n",
-                GetParam() == StoreKind::kPostgres ? "PostgreSQL" : "SQLite", runs, acknowledged.size());
+    RecordProperty("rounds", static_cast<int>(ackedRounds));
+    std::printf("kill -9 on %s: %d runs, %lld acknowledged steps in %lld rounds, all stored\n",
+                GetParam() == StoreKind::kPostgres ? "PostgreSQL" : "SQLite", runs, static_cast<long long>(ackedSteps),
+                static_cast<long long>(ackedRounds));
 }
 
 // Two server processes on one PostgreSQL database: a session made on one is good on the other,

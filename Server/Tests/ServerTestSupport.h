@@ -13,7 +13,14 @@
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -223,13 +230,118 @@ private:
     std::string m_Received;
 };
 
+// The server's default songs, each with steps 0 to 99 of one judgement, so that a round on any of
+// them can score.
+inline server::StepTables DefaultSongSteps()
+{
+    server::StepTables tables;
+    for (int32_t song : server::ServerOptions().songIds)
+        for (int32_t step = 0; step < 100; ++step)
+            tables[song][step] = 1;
+    return tables;
+}
+
+inline server::ServerOptions DancingOptions()
+{
+    server::ServerOptions options;
+    options.stepTables = DefaultSongSteps();
+    return options;
+}
+
+// A bare TCP connection to the server, from any loopback address, for what no well-behaved
+// client sends: bytes one at a time, bodies cut short, requests back to back in one write.
+class RawConnection
+{
+public:
+    RawConnection(int port, const char* from = "127.0.0.1") : m_Socket(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        sockaddr_in remote{};
+        remote.sin_family = AF_INET;
+        remote.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+        m_Connected = bind(m_Socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                      connect(m_Socket, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0;
+    }
+    ~RawConnection() { close(m_Socket); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Connected() const { return m_Connected; }
+    bool Send(const std::string& bytes) { return send(m_Socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+    void CloseWrite() { shutdown(m_Socket, SHUT_WR); }
+
+    // What the server sends until it closes the connection or `within` passes; `closed` tells which.
+    std::string Receive(std::chrono::milliseconds within, bool* closed = nullptr)
+    {
+        std::string bytes;
+        const auto until = std::chrono::steady_clock::now() + within;
+        bool ended = false;
+        while (!ended)
+        {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd entry{m_Socket, POLLIN, 0};
+            if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0)
+                break;
+            char buffer[65536];
+            ssize_t got = recv(m_Socket, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                ended = true;
+            else
+                bytes.append(buffer, static_cast<size_t>(got));
+        }
+        if (closed)
+            *closed = ended;
+        return bytes;
+    }
+
+private:
+    int m_Socket;
+    bool m_Connected = false;
+};
+
+// A form post as bytes on the wire, with the session cookie when one is given.
+inline std::string RawPost(const std::string& path, const std::string& form, const std::string& cookie = "",
+                           size_t declaredLength = std::string::npos)
+{
+    std::string head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+    if (!cookie.empty())
+        head += std::string("Cookie: ") + server::kSessionCookie + "=" + cookie + "\r\n";
+    head += "Content-Length: " + std::to_string(declaredLength == std::string::npos ? form.size() : declaredLength) + "\r\n\r\n";
+    return head + form;
+}
+
+// The form field the game posts, percent-escaped.
+inline std::string JsonForm(const nlohmann::json& body)
+{
+    std::string form = "json=";
+    for (unsigned char c : body.dump())
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+            form.push_back(static_cast<char>(c));
+        else
+        {
+            form.push_back('%');
+            form.push_back(digits[c >> 4]);
+            form.push_back(digits[c & 15]);
+        }
+    }
+    return form;
+}
+
 // A server in this process on a free loopback port, over its own SQLite file or PostgreSQL
 // database.
 class LoopbackServer
 {
 public:
-    explicit LoopbackServer(server::ServerOptions options = {}) : LoopbackServer(StoreKind::kSqlite, std::move(options)) {}
-    explicit LoopbackServer(StoreKind kind, server::ServerOptions options = {}) : m_Folder("server")
+    explicit LoopbackServer(server::ServerOptions options = DancingOptions())
+        : LoopbackServer(StoreKind::kSqlite, std::move(options))
+    {
+    }
+    explicit LoopbackServer(StoreKind kind, server::ServerOptions options = DancingOptions()) : m_Folder("server")
     {
         std::string error;
         if (kind == StoreKind::kPostgres)

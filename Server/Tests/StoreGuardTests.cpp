@@ -81,6 +81,7 @@ TEST_P(GuardTest, AGiftCollectedFromManyConnectionsAtOnceIsPaidOnce)
 
 TEST_P(GuardTest, ARoundsGainsArePaidOnceHoweverOftenTheResultsAreAsked)
 {
+    ASSERT_EQ(dancer->client.Post("/request-robot-match", json{{"id", dancer->id}, {"value", 1}}).Status(), 0);
     ASSERT_EQ(dancer->client.Post("/dance-start", json{{"id", dancer->id}}).Status(), 0);
     dancer->client.Post("/step-results", json{{"id", dancer->id}, {"entries", PerfectSteps(100)}});
     int before = Info()["int3"].get<int>();

@@ -232,6 +232,7 @@ public class ServerRequestRunTests
                 new { name = "save-outfit", send = (Action<ReplyCallback>)(d => requests.Request07(id, "10001|10002", d)), status = 0 },
                 new { name = "set-signature", send = (Action<ReplyCallback>)(d => requests.Request37(id, "Dancing", d)), status = 0 },
                 new { name = "set-head-icon", send = (Action<ReplyCallback>)(d => requests.Request40(id, "head_03", d)), status = 0 },
+                new { name = "request-robot-match", send = (Action<ReplyCallback>)(d => requests.RequestRobotMatch(id, 101, d)), status = 0 },
                 new { name = "dance-start", send = (Action<ReplyCallback>)(d => requests.RequestDanceStart(id, d)), status = 0 },
                 new { name = "step-results", send = (Action<ReplyCallback>)(d => requests.SendStepResults(id, steps, d)), status = 0 },
                 new { name = "room-scores", send = (Action<ReplyCallback>)(d => requests.RequestRoomScores(id, d)), status = 0 },

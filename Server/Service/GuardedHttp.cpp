@@ -1,0 +1,405 @@
+#include "Server/Service/GuardedHttp.h"
+
+#include "Server/Protocol/Log.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace server
+{
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// A wait is cut into slices this long, so that a stopping server is not held by its clients.
+constexpr std::chrono::milliseconds kWaitSlice{100};
+constexpr std::chrono::seconds kWriteTimeout{5};
+constexpr size_t kReadBuffer = 16384;
+
+// A thread for each connection, made when none is free, up to a bound; past it, connections wait.
+class ConnectionPool final : public httplib::TaskQueue
+{
+public:
+    explicit ConnectionPool(size_t most) : m_Most(std::max<size_t>(1, most)) {}
+    ~ConnectionPool() override { shutdown(); }
+
+    void enqueue(std::function<void()> job) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Jobs.push_back(std::move(job));
+        // Idle threads already woken may not have taken their job yet: count the jobs, not the wakes.
+        if (m_Jobs.size() > m_Idle && m_Threads.size() < m_Most)
+            m_Threads.emplace_back([this] { Work(); });
+        else
+            m_Ready.notify_one();
+    }
+
+    void shutdown() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Stopping = true;
+        }
+        m_Ready.notify_all();
+        for (std::thread& thread : m_Threads)
+            if (thread.joinable())
+                thread.join();
+    }
+
+private:
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            ++m_Idle;
+            m_Ready.wait(lock, [this] { return m_Stopping || !m_Jobs.empty(); });
+            --m_Idle;
+            if (m_Jobs.empty())
+                return;
+            std::function<void()> job = std::move(m_Jobs.front());
+            m_Jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const size_t m_Most;
+    std::mutex m_Mutex;
+    std::condition_variable m_Ready;
+    std::deque<std::function<void()>> m_Jobs;
+    std::vector<std::thread> m_Threads;
+    size_t m_Idle = 0;
+    bool m_Stopping = false;
+};
+
+std::string AddressText(const sockaddr_storage& address, int& port)
+{
+    char text[INET6_ADDRSTRLEN] = "";
+    port = 0;
+    if (address.ss_family == AF_INET)
+    {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        port = ntohs(v4.sin_port);
+    }
+    else if (address.ss_family == AF_INET6)
+    {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        port = ntohs(v6.sin6_port);
+    }
+    return text;
+}
+
+std::string PeerAddress(int sock, int& port)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    {
+        port = 0;
+        return {};
+    }
+    return AddressText(address, port);
+}
+
+// Waits until the socket is ready for `events` or `until` passes; false then, or when the server
+// stops.
+bool WaitFor(int sock, short events, Clock::time_point until, const std::atomic<socket_t>& listening)
+{
+    for (;;)
+    {
+        if (listening == INVALID_SOCKET)
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd entry{sock, events, 0};
+        int ready = poll(&entry, 1, static_cast<int>(std::min(left, kWaitSlice).count()));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+// One connection's bytes, plain or through TLS, read ahead into a buffer of its own so that a
+// pipelined request stays there for its turn. Every read ends at the request's deadline.
+class GuardedStream final : public httplib::Stream
+{
+public:
+    GuardedStream(int sock, SSL* ssl, const std::atomic<socket_t>& listening)
+        : m_Socket(sock), m_Ssl(ssl), m_Listening(listening), m_Deadline(Clock::now())
+    {
+    }
+
+    void SetDeadline(Clock::time_point deadline) { m_Deadline = deadline; }
+    // A read that found the end, an error or the deadline: the connection is done with.
+    bool Broken() const { return m_Broken; }
+    bool Buffered() const { return m_Begin < m_Buffer.size(); }
+
+    bool Wait(short events, Clock::time_point until) const { return WaitFor(m_Socket, events, until, m_Listening); }
+
+    bool is_readable() const override
+    {
+        return Buffered() || (m_Ssl && SSL_pending(m_Ssl) > 0) || Wait(POLLIN, m_Deadline);
+    }
+    bool is_writable() const override { return Wait(POLLOUT, Clock::now() + kWriteTimeout); }
+
+    ssize_t read(char* ptr, size_t size) override
+    {
+        if (!Buffered())
+        {
+            m_Buffer.resize(kReadBuffer);
+            ssize_t got = Receive(m_Buffer.data(), m_Buffer.size());
+            m_Buffer.resize(got > 0 ? static_cast<size_t>(got) : 0);
+            m_Begin = 0;
+            if (got <= 0)
+            {
+                m_Broken = true;
+                return got;
+            }
+        }
+        size_t n = std::min(size, m_Buffer.size() - m_Begin);
+        std::copy_n(m_Buffer.data() + m_Begin, n, ptr);
+        m_Begin += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override
+    {
+        const Clock::time_point until = Clock::now() + kWriteTimeout;
+        for (;;)
+        {
+            ssize_t sent;
+            short wanted = POLLOUT;
+            if (m_Ssl)
+            {
+                ERR_clear_error();
+                sent = SSL_write(m_Ssl, ptr, static_cast<int>(size));
+                if (sent > 0)
+                    return sent;
+                int error = SSL_get_error(m_Ssl, static_cast<int>(sent));
+                if (error == SSL_ERROR_WANT_READ)
+                    wanted = POLLIN;
+                else if (error != SSL_ERROR_WANT_WRITE)
+                    return -1;
+            }
+            else
+            {
+                sent = send(m_Socket, ptr, size, MSG_NOSIGNAL);
+                if (sent >= 0)
+                    return sent;
+                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                    return -1;
+            }
+            if (!Wait(wanted, until))
+                return -1;
+        }
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { ip = PeerAddress(m_Socket, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override
+    {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        port = 0;
+        ip.clear();
+        if (getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            ip = AddressText(address, port);
+    }
+    socket_t socket() const override { return m_Socket; }
+
+private:
+    ssize_t Receive(char* data, size_t size)
+    {
+        for (;;)
+        {
+            short wanted = POLLIN;
+            if (m_Ssl)
+            {
+                ERR_clear_error();
+                int got = SSL_read(m_Ssl, data, static_cast<int>(size));
+                if (got > 0)
+                    return got;
+                int error = SSL_get_error(m_Ssl, got);
+                if (error == SSL_ERROR_ZERO_RETURN)
+                    return 0;
+                if (error == SSL_ERROR_WANT_WRITE)
+                    wanted = POLLOUT;
+                else if (error != SSL_ERROR_WANT_READ)
+                    return -1;
+            }
+            else
+            {
+                ssize_t got = recv(m_Socket, data, size, 0);
+                if (got >= 0)
+                    return got;
+                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                    return -1;
+            }
+            if (!Wait(wanted, m_Deadline))
+                return -1;
+        }
+    }
+
+    int m_Socket;
+    SSL* m_Ssl;
+    const std::atomic<socket_t>& m_Listening;
+    Clock::time_point m_Deadline;
+    std::vector<char> m_Buffer;
+    size_t m_Begin = 0;
+    bool m_Broken = false;
+};
+}
+
+struct GuardedHttp::State
+{
+    explicit State(const GuardLimits& limits) : limits(limits), handlers(std::max<size_t>(1, limits.handlerSlots)) {}
+    ~State()
+    {
+        handlers.shutdown();
+        if (tls)
+            SSL_CTX_free(tls);
+    }
+
+    // Counts the address's connection; false when it holds its share already.
+    bool Admit(const std::string& address)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        size_t& held = perAddress[address];
+        if (held >= limits.connectionsPerAddress)
+            return false;
+        ++held;
+        return true;
+    }
+    void Release(const std::string& address)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = perAddress.find(address);
+        if (found != perAddress.end() && --found->second == 0)
+            perAddress.erase(found);
+    }
+
+    const GuardLimits limits;
+    SSL_CTX* tls = nullptr;
+    std::mutex mutex;
+    std::map<std::string, size_t> perAddress;
+    httplib::ThreadPool handlers;
+};
+
+GuardedHttp::GuardedHttp(const GuardLimits& limits) : m_State(std::make_unique<State>(limits))
+{
+    const size_t connections = limits.connections;
+    new_task_queue = [connections] { return new ConnectionPool(connections); };
+}
+
+GuardedHttp::~GuardedHttp() = default;
+
+bool GuardedHttp::UseTls(const std::string& certificate, const std::string& key, std::string& error)
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    if (context && SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) == 1 &&
+        SSL_CTX_use_certificate_chain_file(context, certificate.c_str()) == 1 &&
+        SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) == 1 && SSL_CTX_check_private_key(context) == 1)
+    {
+        m_State->tls = context;
+        return true;
+    }
+    SSL_CTX_free(context);
+    error = "the TLS certificate \"" + certificate + "\" or key \"" + key + "\" could not be loaded";
+    return false;
+}
+
+void GuardedHttp::RunHandler(const std::function<void()>& work)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    m_State->handlers.enqueue([&] {
+        work();
+        done.set_value();
+    });
+    finished.wait();
+}
+
+bool GuardedHttp::process_and_close_socket(socket_t sock)
+{
+    State& state = *m_State;
+    int port = 0;
+    const std::string address = PeerAddress(sock, port);
+    bool served = false;
+    if (!state.Admit(address))
+        LogLine("refused a connection from " + address + ": it holds " + std::to_string(state.limits.connectionsPerAddress) +
+                " already");
+    else
+    {
+        fcntl(sock, F_SETFL, fcntl(sock, F_GETFL) | O_NONBLOCK);
+        SSL* ssl = nullptr;
+        bool ready = true;
+        if (state.tls)
+        {
+            ssl = SSL_new(state.tls);
+            ready = ssl && SSL_set_fd(ssl, sock) == 1;
+            // The handshake counts as the first request's head.
+            const Clock::time_point until = Clock::now() + state.limits.requestDeadline;
+            while (ready)
+            {
+                ERR_clear_error();
+                int done = SSL_accept(ssl);
+                if (done == 1)
+                    break;
+                int error = SSL_get_error(ssl, done);
+                ready = (error == SSL_ERROR_WANT_READ && WaitFor(sock, POLLIN, until, svr_sock_)) ||
+                        (error == SSL_ERROR_WANT_WRITE && WaitFor(sock, POLLOUT, until, svr_sock_));
+            }
+        }
+        if (ready)
+        {
+            GuardedStream guarded(sock, ssl, svr_sock_);
+            for (size_t count = keep_alive_max_count_; count > 0; --count)
+            {
+                // Between requests a connection may idle for the keep-alive time; the next
+                // request's deadline starts with its first byte.
+                if (!guarded.Buffered() && !(ssl && SSL_pending(ssl) > 0) &&
+                    !guarded.Wait(POLLIN, Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_)))
+                    break;
+                guarded.SetDeadline(Clock::now() + state.limits.requestDeadline);
+                bool closed = false;
+                served = process_request(guarded, count == 1 || svr_sock_ == INVALID_SOCKET, closed, nullptr);
+                if (!served || closed || guarded.Broken())
+                    break;
+            }
+        }
+        if (ssl)
+        {
+            if (ready)
+                SSL_shutdown(ssl);
+            SSL_free(ssl);
+        }
+        state.Release(address);
+    }
+    shutdown(sock, SHUT_RDWR);
+    close(sock);
+    return served;
+}
+}

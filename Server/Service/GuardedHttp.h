@@ -1,0 +1,46 @@
+#pragma once
+// The HTTP server under the game's endpoints, guarded against clients that hold connections:
+// each connection has a thread of its own, so a slow one delays nobody else; a request's head and
+// body must arrive within one deadline from its first byte; an address holds a bounded number of
+// connections; and only `handlerSlots` requests run their handlers at once. Pipelined requests
+// are read and answered in turn. Serves HTTPS itself when given a certificate and key.
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace server
+{
+struct GuardLimits
+{
+    std::chrono::milliseconds requestDeadline{20000};
+    size_t connectionsPerAddress = 32;
+    // Connections served at once over all addresses; later ones wait for a free thread.
+    size_t connections = 1024;
+    size_t handlerSlots = 8;
+};
+
+class GuardedHttp final : public httplib::Server
+{
+public:
+    explicit GuardedHttp(const GuardLimits& limits);
+    ~GuardedHttp() override;
+    // Serves HTTPS from then on; false with the reason when the files do not load.
+    bool UseTls(const std::string& certificate, const std::string& key, std::string& error);
+
+    // Runs a request's handler on one of `handlerSlots` threads and waits for it, so that the
+    // handlers, and the database connections they keep per thread, stay that many.
+    void RunHandler(const std::function<void()>& work);
+
+    struct State;
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+
+    std::unique_ptr<State> m_State;
+};
+}
