@@ -66,15 +66,18 @@ void RenameRefs(json& value, const std::map<std::string, std::string>& renamed)
             RenameRefs(item, renamed);
 }
 
+// Copied into the data folder and loaded by the script manager.
 bool LoadsEngineAssembly(const json& description)
 {
-    const json* managed = description.contains("managed") ? &description["managed"] : nullptr;
-    if (!managed || !managed->is_array())
-        return false;
-    for (const json& assembly : *managed)
-        if (assembly.is_object() && assembly.value("file", json()) == kEngineAssembly)
-            return true;
-    return false;
+    const json managed = description.value("managed", json());
+    bool copied = false;
+    for (const json& assembly : managed.is_array() ? managed : json::array())
+        copied = copied || (assembly.is_object() && assembly.value("file", json()) == kEngineAssembly);
+    const json names = description.value("/managers/MonoManager/m_AssemblyNames"_json_pointer, json());
+    bool loaded = false;
+    for (const json& name : names.is_array() ? names : json::array())
+        loaded = loaded || name == kEngineAssembly;
+    return copied && loaded;
 }
 }  // namespace
 
