@@ -161,6 +161,9 @@ TEST_F(NewcomerGameRunTest, AMissingBuiltinEntryIsSaidOnceWithWhatToAdd)
         {"sprite", 10754,
          "The resource Sprites-Default.mat could not be loaded from the resource file! Add a Material at path ID "
          "10754 to the built-in resources (Content/README.md, \"The built-in resources\")."},
+        {"skin", 11000,
+         "The resource GameSkin/GameSkin.guiskin could not be loaded from the resource file! Add a MonoBehaviour at "
+         "path ID 11000 to the built-in resources (Content/README.md, \"The built-in resources\")."},
     };
     const json block = ReadJson(std::string(ORVUN_BUILTIN_BLOCK) + "/Builtin.json")["builtin"];
     for (const Case& c : cases)
