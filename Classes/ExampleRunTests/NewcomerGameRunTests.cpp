@@ -1,6 +1,7 @@
 // A newcomer's first game: the getting-started example with what comes next (a GUI box, a sprite
-// made by a script, a light with a halo), built with orvun-content from a description that has no
-// built-in block, as Docs/GettingStarted.md builds Hello, and played for 100 frames.
+// and a primitive made by a script, a light with a halo), built with orvun-content from a
+// description that has no built-in block, as Docs/GettingStarted.md builds Hello, and played for
+// 100 frames.
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ struct Count
     void Add(bool hit) { pixels += hit ? 1 : 0; }
 };
 
-TEST_F(NewcomerGameRunTest, TheGameWithoutABuiltinBlockDrawsItsGUISpriteAndHaloAndLogsOnlyItsOwnLines)
+TEST_F(NewcomerGameRunTest, TheGameWithoutABuiltinBlockDrawsItsGUISpriteSphereAndHaloAndLogsOnlyItsOwnLines)
 {
     json description = Description();
     ASSERT_FALSE(description.contains("builtin"));
@@ -123,8 +124,8 @@ TEST_F(NewcomerGameRunTest, TheGameWithoutABuiltinBlockDrawsItsGUISpriteAndHaloA
     ASSERT_TRUE(ReadPng(s_Folder + "/clean/Newcomer.png", frame));
     ASSERT_EQ(640, frame.width);
     // The skin's box at (10, 10) points, two pixels a point; the sprite's red tiles above the box
-    // and its label; the lamp's orange halo.
-    Count box, red, orange;
+    // and its label; the lamp's orange halo; the lit grey of the built-in sphere below the box.
+    Count box, red, orange, sphere;
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x)
         {
@@ -138,10 +139,13 @@ TEST_F(NewcomerGameRunTest, TheGameWithoutABuiltinBlockDrawsItsGUISpriteAndHaloA
                 red.Add(r > g + 60 && g > b && x < 320);
                 orange.Add(r > b + 40 && g > b + 10 && x >= 320);
             }
+            else if (y >= 800 && x >= 400)
+                sphere.Add(r > 90 && std::abs(r - g) <= 12 && std::abs(g - b) <= 20);
         }
     EXPECT_GT(box.pixels, 20000u) << "no GUI box";
     EXPECT_GT(red.pixels, 1000u) << "no sprite";
     EXPECT_GT(orange.pixels, 1000u) << "no halo";
+    EXPECT_GT(sphere.pixels, 3000u) << "no primitive";
 }
 
 // One built-in entry taken away from the tool's block: what needs it is skipped, and the missing
@@ -161,6 +165,9 @@ TEST_F(NewcomerGameRunTest, AMissingBuiltinEntryIsSaidOnceWithWhatToAdd)
         {"sprite", 10754,
          "The resource Sprites-Default.mat could not be loaded from the resource file! Add a Material at path ID "
          "10754 to the built-in resources (Content/README.md, \"The built-in resources\")."},
+        {"sphere", 10207,
+         "The resource New-Sphere.fbx could not be loaded from the resource file! Add a Mesh at path ID 10207 to the "
+         "built-in resources (Content/README.md, \"The built-in resources\")."},
         {"skin", 11000,
          "The resource GameSkin/GameSkin.guiskin could not be loaded from the resource file! Add a MonoBehaviour at "
          "path ID 11000 to the built-in resources (Content/README.md, \"The built-in resources\")."},
