@@ -2,13 +2,13 @@
 
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/DescriptionParser.h"
-
-#include <nlohmann/json.hpp>
 
 using nlohmann::json;
 
