@@ -27,7 +27,7 @@ json Vector(float x, float y, float z)
 }
 
 // The getting-started game's description with one level of `count` cubes in place of its own,
-// its built-in resources (the cube mesh, the font) kept.
+// the content tool's built-in resources (the cube mesh, the font) kept.
 json CubesDescription(int count)
 {
     std::ifstream file(ORVUN_HELLO_DESCRIPTION);
@@ -56,7 +56,7 @@ json CubesDescription(int count)
         objects.push_back(
             {{"name", "Cube"},
              {"transform", {{"fields", {{"m_LocalPosition", Vector((i % columns) * 1.5f, (i / columns) * 1.5f, 0)}}}}},
-             {"components", json::array({{{"class", "MeshFilter"}, {"fields", {{"m_Mesh", {{"ref", "cube"}}}}}},
+             {"components", json::array({{{"class", "MeshFilter"}, {"fields", {{"m_Mesh", {{"ref", "builtin-cube"}}}}}},
                                          {{"class", "MeshRenderer"},
                                           {"fields", {{"m_Materials", json::array({{{"ref", "lit"}}})}}}}})}});
     objects.push_back({{"class", "RenderSettings"}, {"fields", {{"m_AmbientLight", json::array({0.2, 0.2, 0.25, 1})}}}});

@@ -408,7 +408,7 @@ GfxDevice* CreateRenderingDevice()
     SetGLES20PlatformPresent(&PresentMainDisplay);
     SetGLES20BackBufferMultisampled(&MainDisplayUsesMSAA);
     GLES20PlatformInfo platform = GetGLES20PlatformInfo();
-    platform.printExtensions = s_Host->GetOptions().verbose;
+    platform.verbose = s_Host->GetOptions().verbose;
     GfxDeviceGLES20* device = CreateGLES20Device(platform);
     framebuffer.Bind();
     device->UseBoundFramebufferAsBackBuffer(framebuffer.GetColorRenderbuffer(),

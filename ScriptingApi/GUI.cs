@@ -12,6 +12,7 @@ public class GUI
     internal static int repeatScrollerId;
     internal static int keyboardFieldId = -1;
     static GUISkin s_Skin;
+    static GUISkin s_BlankSkin;
     // One control-ID hint per control family: the string hashes of fixed names, the same all run.
     internal static readonly int boxHint = "Box".GetHashCode();
     internal static readonly int repeatButtonHint = "repeatButton".GetHashCode();
@@ -62,10 +63,24 @@ public class GUI
             GUIUtility.RequireGUIPass();
             if (!value)
                 value = GUIUtility.GetDefaultSkin();
+            // Without the built-in skin, which its resource manager reports once, the controls
+            // take empty styles: they keep working and draw no backgrounds.
+            if (!value)
+                value = BlankSkin();
             s_Skin = value;
             if (value)
                 value.MakeActiveSkin();
         }
+    }
+
+    static GUISkin BlankSkin()
+    {
+        if (!s_BlankSkin)
+        {
+            s_BlankSkin = ScriptableObject.CreateInstance<GUISkin>();
+            s_BlankSkin.hideFlags = HideFlags.HideAndDontSave;
+        }
+        return s_BlankSkin;
     }
 
     public static Matrix4x4 matrix { get { return GUIClip.GetMatrix(); } set { GUIClip.SetMatrix(value); } }

@@ -80,6 +80,10 @@ TEST_F(HelloExampleRunTest, TheScriptSeesTheScreenAndTheTapAtTheScenariosFrame)
     // screen's centre, in pixels; the scenario's frame is Time.frameCount.
     EXPECT_NE(std::string::npos, output.find("Hello: the screen is 640 x 1136 pixels at frame 1\n")) << output;
     EXPECT_NE(std::string::npos, output.find("Hello: tap at (320.0, 568.0) in frame 30\n")) << output;
+    // Nothing else is logged: no error or warning of the engine's.
+    const std::vector<std::string> expected = {"Hello: the screen is 640 x 1136 pixels at frame 1",
+                                               "Hello: tap at (320.0, 568.0) in frame 30"};
+    EXPECT_EQ(expected, LogEntryMessages(output)) << output;
 }
 
 TEST_F(HelloExampleRunTest, TheFrameShowsTheLitTexturedBoxUnderItsLabel)

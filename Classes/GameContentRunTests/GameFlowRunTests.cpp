@@ -571,6 +571,8 @@ void PlayRobotMatch(const std::string& folder, const std::string& script, const 
     EXPECT_LT(loading, start);
     EXPECT_LT(start, results);
     EXPECT_EQ(std::string::npos, output.find("BundleLoader: the bundle")) << output;
+    // Every marker's state tint has its ring to tint.
+    EXPECT_EQ(std::string::npos, output.find("has nothing to tint")) << output;
     server.Stop();
     run.tallies = StoredTallies(folder + "/game.db");
     run.serverLog = ReadTextFile(folder + "/server.log");

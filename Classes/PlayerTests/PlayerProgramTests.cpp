@@ -188,11 +188,13 @@ TEST_F(PlayerProgramTest, ThroughOnePipeForBothStreamsEveryLineIsPrintedOnce)
     const std::string pipe = ReadTextFile(m_Folder + "/pipe.txt");
     ASSERT_NE(std::string::npos, file.find("console: Player awake")) << file;
     EXPECT_EQ(SortedLines(file), SortedLines(pipe)) << pipe;
-    // The driver's extension list is no part of a plain run.
+    // The renderer's names and the driver's extension list are no part of a plain run.
     EXPECT_EQ(std::string::npos, pipe.find("GL_OES_")) << pipe;
+    EXPECT_EQ(std::string::npos, pipe.find("Renderer: ")) << pipe;
 
     ASSERT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "3", "--verbose", ORVUN_SCRIPTED_GAME_BUNDLE}));
     EXPECT_NE(std::string::npos, m_Output.find("GL_OES_")) << m_Output;
+    EXPECT_NE(std::string::npos, m_Output.find("Renderer: ")) << m_Output;
 }
 
 TEST_F(PlayerProgramTest, TheMainCameraHasTheScreensSizeInTheFirstLevelsStart)

@@ -148,6 +148,24 @@ std::string ReadTextFile(const std::string& path)
     return text.str();
 }
 
+std::vector<std::string> LogEntryMessages(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    std::vector<std::string> messages;
+    for (size_t i = 2; i < lines.size(); ++i)
+    {
+        if (lines[i].rfind("(Filename: ", 0) != 0 && lines[i].rfind("(Error: ", 0) != 0)
+            continue;
+        // The message and its stack are written with a space after them.
+        const std::string& before = lines[i - 1];
+        messages.push_back(before == " " ? lines[i - 2] : before.substr(0, before.size() - 1));
+    }
+    return messages;
+}
+
 std::string MakeTemporaryFolder()
 {
     s_TemporaryFolders.push_back(std::make_unique<TempFolder>("shell-player"));

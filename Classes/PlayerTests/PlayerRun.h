@@ -34,6 +34,10 @@ int RunPlayerProgram(const std::vector<std::string>& arguments, const std::strin
                      const std::string& errorPath = "", bool throughPipe = false);
 
 std::string ReadTextFile(const std::string& path);
+// The log entries of a player's output, in order. Each entry ends with its "(Filename: ... Line:
+// N)" line; a one-line message is the line before the entry's blank one, and an entry with a
+// stack (an exception's) is given by its last stack line.
+std::vector<std::string> LogEntryMessages(const std::string& output);
 // A fresh temporary folder, deleted by the parent at the end of the test binary.
 std::string MakeTemporaryFolder();
 

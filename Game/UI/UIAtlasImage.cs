@@ -34,6 +34,8 @@ public partial class UIAtlasImage : UIWidget
     Rect outerTexCoords;
     Vector3 lastScale = Vector3.one;
     bool spriteResolved;
+    // The unknown sprite name last warned about: the lookup runs again every time it is drawn.
+    string warnedMissing;
 
     public UISpriteAtlas atlas
     {
@@ -100,7 +102,13 @@ public partial class UIAtlasImage : UIWidget
                 {
                     UISpriteAtlas.SpriteEntry found = sourceAtlas.FindEntry(spriteName);
                     if (found == null)
+                    {
+                        if (warnedMissing != spriteName)
+                            Debug.LogWarning(string.Format(UIToolkitText.UnknownSprite, spriteName, sourceAtlas.name,
+                                                           UIHelper.ObjectPath(gameObject)), this);
+                        warnedMissing = spriteName;
                         return null;
+                    }
                     AdoptSprite(found);
                 }
                 if (resolvedSprite == null && sourceAtlas.entries.Count > 0)

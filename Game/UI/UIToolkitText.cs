@@ -85,6 +85,7 @@ public static class UIToolkitText
         "The typeface {0} already leads back to {1}, so it was not made its replacement; the old replacement is kept.";
     public const string ActivateMessage = "OnActivate";
     public const string UpdateManagerObjectName = "UpdateManager";
+    public const string UnknownSprite = "The atlas \"{1}\" has no sprite \"{0}\", so the image {2} draws nothing.";
     public const string NothingToTint = " has nothing to tint (no widget, material or light)";
     public const string VolumeTweenWithoutSource = "UIVolumeTween needs an AudioSource on the object or below it";
     public const string SliderChangeMessage = "OnSliderChange";

@@ -68,7 +68,7 @@ const char* HostOptions::Usage()
            "                          same numbers every time\n"
            "  --stats-url URL         send the one-time hardware report there (none without it)\n"
            "  --stats-salt TEXT       the salt of the report's hash, shared with the statistics service\n"
-           "  --verbose               also print the graphics driver's extension list\n"
+           "  --verbose               also print the graphics driver's names and extension list\n"
            "  --help                  print this text and end\n"
            "Every option but --screenshot is given once at most.\n"
            "The frame rate: the display link fires on every Nth refresh of a 60 Hz display, N (the frame\n"

@@ -75,11 +75,9 @@ Orvun::Material* GetGUITextureMaterial()
     if (Orvun::Material* material = dynamic_cast<Orvun::Material*>(Object::IDToPointer(s_GUITextureMaterial)))
         return material;
     Shader* shader = GetGUITextureShader();
+    // The built-in resources' manager says once that it is missing; GUI textures are not drawn.
     if (!shader)
-    {
-        ErrorString("The built-in shader \"Internal-GUITexture.shader\" is missing: GUI textures are not drawn.");
         return nullptr;
-    }
     Orvun::Material* material = Orvun::Material::CreateWithShader(shader, kGUIHideFlags);
     s_GUITextureMaterial = material ? material->GetInstanceID() : 0;
     return material;

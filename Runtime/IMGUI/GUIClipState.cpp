@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -54,11 +53,9 @@ Orvun::Material* GetOrCreateMaterial(int& instanceID, const char* shaderName)
         return material;
     InitializeGUIClipTexture();
     Shader* shader = static_cast<Shader*>(GetBuiltinResourceManager().GetResource(ClassID::Shader, shaderName));
+    // The built-in resources' manager says once that it is missing; GUI drawing is skipped.
     if (!shader)
-    {
-        ErrorString(FormatString("The built-in GUI shader \"%s\" is missing: GUI drawing is skipped.", shaderName));
         return nullptr;
-    }
     Orvun::Material* material = Orvun::Material::CreateWithShader(shader, kGUIHideFlags);
     instanceID = material ? material->GetInstanceID() : 0;
     return material;

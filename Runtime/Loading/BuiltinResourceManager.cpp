@@ -135,6 +135,7 @@ void BuiltinResourceManager::BuildTable()
     PersistentManager* manager = GetPersistentManager();
     m_FileName = kResourceFileName;
     m_Entries.clear();
+    m_Reported.clear();
     auto add = [&](const char* name, const char* className, int pathID) {
         m_Entries.push_back(
             {name, ClassRegistry::ClassNameToId(className), pathID, manager->InstanceIdForPathAndPathId(m_FileName, pathID)});
@@ -163,6 +164,9 @@ Object* BuiltinResourceManager::GetResource(int classID, const char* name) const
     Object* object = ResolveInstanceID(found->instanceID);
     if (object && ClassRegistry::IsDerivedFrom(object->GetClassID(), classID))
         return object;
-    ErrorString(std::string("The resource ") + name + " could not be loaded from the resource file!");
+    if (m_Reported.insert(found->instanceID).second)
+        ErrorString(std::string("The resource ") + name + " could not be loaded from the resource file! Add a " +
+                    ClassRegistry::ClassIdToName(classID) + " at path ID " + std::to_string(found->pathID) +
+                    " to the built-in resources (Content/README.md, \"The built-in resources\").");
     return nullptr;
 }

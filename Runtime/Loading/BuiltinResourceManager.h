@@ -3,6 +3,7 @@
 // default font, primitive meshes and the default GUI skin, found by class and name. It only names
 // objects by instance ID; they are read from the file when first resolved.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,8 @@ public:
     // Fills the table once the persistent manager exists; sorted by name, then class ID. Asking
     // for the instance IDs does not open the file.
     void BuildTable();
-    // Null, silently, for a pair not in the table; null with a message when the row's object
-    // cannot be loaded or is not of the class asked for.
+    // Null, silently, for a pair not in the table; null when the row's object cannot be loaded or
+    // is not of the class asked for, said once per row with what the built-in file lacks.
     Object* GetResource(int classID, const char* name) const;
 
     const std::vector<BuiltinResourceEntry>& GetEntries() const { return m_Entries; }
@@ -32,6 +33,8 @@ public:
 private:
     std::string m_FileName;
     std::vector<BuiltinResourceEntry> m_Entries;
+    // Rows already reported: the features asking for them ask again every frame.
+    mutable std::set<int> m_Reported;
 };
 
 // Made on first use, deleted by the process's shut-down.

@@ -1,8 +1,5 @@
 #include "Runtime/Rendering/BuiltinMaterial.h"
 
-#include <string>
-
-#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -32,13 +29,7 @@ Orvun::Material* BuiltinMaterial::Get()
     if (Orvun::Material* material = FindKeptMaterial(materialID, shader))
         return material;
     if (!shader)
-    {
-        if (!missingTold)
-            ErrorString(std::string("The built-in shader \"") + shaderResource + "\" is missing: " + drawnThing +
-                        " are not drawn.");
-        missingTold = true;
         return nullptr;
-    }
     Orvun::Material* material = Orvun::Material::CreateWithShader(shader, Orvun::Material::kHiddenFlags);
     materialID = material ? material->GetInstanceID() : 0;
     return material;

@@ -15,11 +15,9 @@ Orvun::Material* FindKeptMaterial(int materialID, const Shader* shader);
 struct BuiltinMaterial
 {
     const char* shaderResource; // e.g. "Internal-Halo.shader"
-    const char* drawnThing;     // what goes undrawn without it, for the message
     int materialID = 0;
-    bool missingTold = false;
 
-    // Null, with the missing shader logged once, when the built-in resources lack it.
+    // Null when the built-in resources lack the shader, which their manager reports once.
     Orvun::Material* Get();
     // The material made by Get while it still exists with its shader; never makes one.
     Orvun::Material* Made() const;

@@ -125,7 +125,7 @@ private:
     std::vector<FlareEntry> m_Entries;
     // By camera instance ID, so that a destroyed camera's array is never reached through it.
     std::map<int, std::vector<float>> m_Brightness;
-    BuiltinMaterial m_Material{"Internal-Flare.shader", "lens flares"};
+    BuiltinMaterial m_Material{"Internal-Flare.shader"};
 };
 
 class LensFlare : public Behaviour

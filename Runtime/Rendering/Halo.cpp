@@ -23,7 +23,7 @@ namespace
 constexpr int kHaloQueue = 3000;
 constexpr int kVerticesPerHalo = 21;
 
-BuiltinMaterial s_HaloMaterial{"Internal-Halo.shader", "halos"};
+BuiltinMaterial s_HaloMaterial{"Internal-Halo.shader"};
 
 void OnHaloTransformChanged(Object* receiver, int, MessageData&)
 {

@@ -81,19 +81,19 @@ Mesh* BuiltinMesh(const char* name)
 
 Material* LightingMaterial()
 {
-    static BuiltinMaterial s_Material{"Internal-PrePassLighting.shader", "deferred lights"};
+    static BuiltinMaterial s_Material{"Internal-PrePassLighting.shader"};
     return s_Material.Get();
 }
 
 Material* CollectorMaterial()
 {
-    static BuiltinMaterial s_Material{"Internal-PrePassCollectShadows.shader", "deferred directional shadows"};
+    static BuiltinMaterial s_Material{"Internal-PrePassCollectShadows.shader"};
     return s_Material.Get();
 }
 
 Material* CombineMaterial()
 {
-    static BuiltinMaterial s_Material{"Internal-CombineDepthNormals.shader", "the deferred depth-normals texture"};
+    static BuiltinMaterial s_Material{"Internal-CombineDepthNormals.shader"};
     return s_Material.Get();
 }
 

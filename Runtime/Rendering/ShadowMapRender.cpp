@@ -74,8 +74,8 @@ const Vector2f kBlurDirections[8] = {{-0.957152f, -0.387798f}, {-0.799006f, 0.95
 
 Material* BlurMaterial(float& softness)
 {
-    static BuiltinMaterial s_Rotated{"Shadow-ScreenBlurRotated.shader", "rotated soft shadows"};
-    static BuiltinMaterial s_Plain{"Shadow-ScreenBlur.shader", "soft shadows"};
+    static BuiltinMaterial s_Rotated{"Shadow-ScreenBlurRotated.shader"};
+    static BuiltinMaterial s_Plain{"Shadow-ScreenBlur.shader"};
     Material* rotated = s_Rotated.Get();
     if (rotated && rotated->GetShader() && rotated->GetShader()->IsSupported())
     {

@@ -98,7 +98,8 @@ public class ResourcesTests
         Assert.AreEqual(null, Resources.GetBuiltinResource(typeof(Font), "Arial.ttf"));
         string[] messages = Natives.EndLogCapture();
         Assert.AreEqual(1, messages.Length);
-        Assert.AreEqual("The resource Arial.ttf could not be loaded from the resource file!", messages[0]);
+        Assert.AreEqual("The resource Arial.ttf could not be loaded from the resource file! Add a Font at path ID 10102 " +
+                        "to the built-in resources (Content/README.md, \"The built-in resources\").", messages[0]);
     }
 }
 }

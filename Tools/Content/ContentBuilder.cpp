@@ -1420,6 +1420,8 @@ bool BuildContentFromText(const std::string& description, const ContentSources& 
     BuildManifest manifest;
     try
     {
+        if (!sources.builtin.block.empty())
+            AddBuiltinDefaults(parsed, sources.builtin);
         ContentPlan plan;
         plan.Read(parsed);
         ContentBuilder builder(plan, sources);
@@ -1444,8 +1446,7 @@ bool BuildContentFromText(const std::string& description, const ContentSources& 
     return done;
 }
 
-bool BuildContentFromFile(const std::string& descriptionPath, const std::vector<std::string>& searchFolders,
-                          const std::string& dataFolder)
+bool BuildContentFromFile(const std::string& descriptionPath, ContentSources sources, const std::string& dataFolder)
 {
     // Reading a FIFO would wait for a writer, a device might never end.
     if (const std::string kind = KindOfPath(descriptionPath); !kind.empty())
@@ -1459,8 +1460,6 @@ bool BuildContentFromFile(const std::string& descriptionPath, const std::vector<
         ErrorString("Could not read the content description '" + descriptionPath + "'.");
         return false;
     }
-    ContentSources sources;
     sources.descriptionFolder = GetParentPath(MakeAbsolutePath(descriptionPath));
-    sources.searchFolders = searchFolders;
     return BuildContentFromText(text, sources, dataFolder);
 }

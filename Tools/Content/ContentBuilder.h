@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "Tools/Content/BuiltinDefaults.h"
+
 struct ContentSources
 {
     // Relative sources (managed assemblies) are looked for here first, then in the search folders.
     std::string descriptionFolder;
     std::vector<std::string> searchFolders;
+    // The built-in block written unless the description replaces it; none when its file is empty.
+    BuiltinDefaults builtin;
 };
 
 // Class callbacks the content tool adds to the tool object model.
@@ -26,5 +30,5 @@ void RegisterContentClasses();
 // False after reporting what was wrong, naming the description's JSON path of a faulty value.
 bool BuildContentFromText(const std::string& description, const ContentSources& sources,
                           const std::string& dataFolder);
-bool BuildContentFromFile(const std::string& descriptionPath, const std::vector<std::string>& searchFolders,
-                          const std::string& dataFolder);
+// The sources' description folder is the description's.
+bool BuildContentFromFile(const std::string& descriptionPath, ContentSources sources, const std::string& dataFolder);

@@ -1156,7 +1156,7 @@ void ContentPlan::AssignPathIDs()
 
 void ContentPlan::Read(const json& description)
 {
-    CheckKeys(description, "", {"managed", "managers", "levels", "builtin", "bundles", "archives", "raw"});
+    CheckKeys(description, "", {"managed", "managers", "levels", "builtin", "ownBuiltin", "bundles", "archives", "raw"});
     const json* levels = Find(description, "levels");
     if (!levels || !levels->is_array() || levels->empty())
         FailAt("levels", "must list at least one level: the first is stored in \"mainData\"");

@@ -28,19 +28,23 @@ struct Arguments
 {
     std::string description;
     std::string dataFolder;
-    std::vector<std::string> searchFolders;
+    ContentSources sources;
 };
 
 int Build(void* context)
 {
     const Arguments& arguments = *static_cast<const Arguments*>(context);
-    return BuildContentFromFile(arguments.description, arguments.searchFolders, arguments.dataFolder) ? 0 : 1;
+    return BuildContentFromFile(arguments.description, arguments.sources, arguments.dataFolder) ? 0 : 1;
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
     Arguments arguments;
+    // The default built-in block's own files come first; the sample holds the engine's shaders
+    // and GUI skin images, Debian's DejaVu Sans stands for the built-in font.
+    arguments.sources.builtin = {ORVUN_BUILTIN_FOLDER "/Builtin.json",
+                                 {ORVUN_BUILTIN_FOLDER, ORVUN_SAMPLE_FOLDER, ORVUN_BUILTIN_FONT_FOLDER}};
     std::vector<std::string> positional;
     bool valid = true;
     for (int i = 1; i < argc; ++i)
@@ -51,7 +55,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (strcmp(argv[i], "--search") == 0 && i + 1 < argc)
-            arguments.searchFolders.push_back(AbsoluteFromWorkingFolder(argv[++i]));
+            arguments.sources.searchFolders.push_back(AbsoluteFromWorkingFolder(argv[++i]));
         else if (argv[i][0] == '-')
             valid = false;
         else

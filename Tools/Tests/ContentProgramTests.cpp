@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/GameObject.h"
@@ -142,4 +143,61 @@ TEST_F(ContentProgramTest, TheSampleBuildsIntoAPlayableDataFolder)
     MonoScript* terrain = CheckedObjectCast<MonoScript>(Load("Library/orvun default resources", 12000));
     ASSERT_NE(nullptr, terrain);
     EXPECT_EQ("Terrain", terrain->GetScriptClassName());
+}
+
+// The program writes the engine's built-in block into every data folder; a description replaces
+// an entry by its path ID, or brings the whole block with "ownBuiltin".
+TEST_F(ContentProgramTest, TheBuiltinBlockIsTheToolsUnlessTheDescriptionReplacesItOrBringsItsOwn)
+{
+    const std::string builtin = "'" + m_Data + "/orvun default resources'";
+    struct Case
+    {
+        const char* name;
+        const char* description;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"none of its own", R"({"levels": [{"scene": "A"}]})",
+         {"path ID 105: Shader", "path ID 10754: Material", "path ID 10202: Mesh", "m_Name (string) = \"Sprites-Default\""},
+         // Without the engine assembly the skin's class could not be found.
+         {"path ID 11000: "}},
+        {"one entry replaced",
+         R"({"levels": [{"scene": "A"}], "builtin": [
+             {"class": "Material", "pathID": 10754, "shader": {"ref": "builtin-spriteShader"}, "fields": {"m_Name": "Mine"}}]})",
+         {"path ID 105: Shader", "path ID 10754: Material", "m_Name (string) = \"Mine\""},
+         {"m_Name (string) = \"Sprites-Default\""}},
+        {"its own block", R"({"levels": [{"scene": "A"}], "ownBuiltin": true, "builtin": [
+             {"class": "Texture2D", "pathID": 10001, "fields": {"m_Name": "Cookie", "m_TextureFormat": 1}}]})",
+         {"Objects: 1\n", "path ID 10001: Texture2D"},
+         {"path ID 105: "}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ProgramRun built = RunContent("'" + WriteDescription(c.description) + "' '" + m_Data + "'");
+        ASSERT_EQ(0, built.status) << built.output;
+        const ProgramRun dumped = RunProgram(std::string(ORVUN_DUMP_PROGRAM) + " " + builtin);
+        ASSERT_EQ(0, dumped.status) << dumped.output;
+        for (const std::string& text : c.present)
+            EXPECT_NE(std::string::npos, dumped.output.find(text)) << text;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(std::string::npos, dumped.output.find(text)) << text;
+    }
+    // A replacing entry with an ID of its own is what the tool's other entries refer to.
+    const std::string shader = GetParentPath(ORVUN_SAMPLE_DESCRIPTION) + "/Shaders/SpritesDefault.shader";
+    const ProgramRun renamed = RunContent(
+        "'" +
+        WriteDescription(R"({"levels": [{"scene": "A"}], "builtin": [{"class": "Shader", "id": "mine", "pathID": 10753,
+                                                                     "source": ")" + shader + R"("}]})") +
+        "' '" + m_Data + "'");
+    EXPECT_EQ(0, renamed.status) << renamed.output;
+
+    const ProgramRun wrong =
+        RunContent("'" + WriteDescription(R"({"levels": [{"scene": "A"}], "ownBuiltin": "yes"})") + "' '" + m_Data + "'");
+    EXPECT_EQ(1, wrong.status);
+    EXPECT_NE(std::string::npos,
+              wrong.output.find("Invalid content description at ownBuiltin: must be true (the description brings its "
+                                "whole built-in block) or false"))
+        << wrong.output;
 }

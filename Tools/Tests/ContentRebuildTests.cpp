@@ -114,7 +114,9 @@ TEST_F(ContentRebuildTest, ARebuildReplacesEveryKindOfOutputAndListsIt)
     // A smaller build removes what the larger one wrote and it no longer makes.
     const ProgramRun smaller = BuildWithProgram(MinimalDescription());
     ASSERT_EQ(0, smaller.status) << smaller.output;
-    EXPECT_EQ((std::vector<std::string>{"mainData", "orvun-content.manifest", "sharedassets0.assets"}), List(m_Data));
+    EXPECT_EQ((std::vector<std::string>{"mainData", "orvun default resources", "orvun-content.manifest",
+                                        "sharedassets0.assets"}),
+              List(m_Data));
 }
 
 // Whatever a user put into a built folder, or in place of what the build wrote, keeps the folder
@@ -271,7 +273,9 @@ TEST_F(ContentRebuildTest, AListCutInItsLastLineStillServes)
     WriteText(manifest, ReadText(manifest) + "leve");
     const ProgramRun run = BuildWithProgram(MinimalDescription());
     EXPECT_EQ(0, run.status) << run.output;
-    EXPECT_EQ((std::vector<std::string>{"mainData", "orvun-content.manifest", "sharedassets0.assets"}), List(m_Data));
+    EXPECT_EQ((std::vector<std::string>{"mainData", "orvun default resources", "orvun-content.manifest",
+                                        "sharedassets0.assets"}),
+              List(m_Data));
 }
 
 TEST_F(ContentRebuildTest, FoldersAKilledBuildLeftAreRemovedAndNamed)
@@ -338,7 +342,9 @@ TEST_F(ContentRebuildTest, FoldersAKilledBuildLeftAreRemovedAndNamed)
     EXPECT_TRUE(std::filesystem::is_symlink(linked));
     EXPECT_EQ("mine", ReadText(plugins + "/OrvunEngine.dll"));
     EXPECT_TRUE(std::filesystem::is_symlink(redirected + "/Managed"));
-    EXPECT_EQ((std::vector<std::string>{"mainData", "orvun-content.manifest", "sharedassets0.assets"}), List(m_Data));
+    EXPECT_EQ((std::vector<std::string>{"mainData", "orvun default resources", "orvun-content.manifest",
+                                        "sharedassets0.assets"}),
+              List(m_Data));
 }
 
 // A source must be a file to read: anything else is named for what it is.

@@ -17,8 +17,8 @@ mcs -debug -target:library -nologo -r:"$build/Data/Managed/OrvunEngine.dll" -out
     "$here/Scripts/Hello.cs"
 
 # Files are looked for next to Hello.json, then in each --search folder: the sound and the
-# script here, OrvunEngine.dll, the sample's shaders and cube, and DejaVu Sans for the font.
+# script here, OrvunEngine.dll and the sample's "Diffuse" shader; the built-in block (the font, the
+# cube) comes with orvun-content.
 "$build/Tools/Content/orvun-content" "$here/Hello.json" "$out/Hello.app/Data" \
-    --search "$out/work" --search "$build/Data/Managed" --search "$tree/Content/Sample" \
-    --search /usr/share/fonts/truetype/dejavu
+    --search "$out/work" --search "$build/Data/Managed" --search "$tree/Content/Sample"
 cp "$here/Info.json" "$out/Hello.app/Info.json"

@@ -57,6 +57,26 @@ public class UIAtlasImageTests
     }
 
     [Test]
+    public void AnUnknownSpriteNameIsWarnedOnceWithTheAtlasName()
+    {
+        UISpriteAtlas atlas = ButtonAtlas();
+        Natives.BeginLogCapture();
+        UIAtlasImage image = NewImage<UIAtlasImage>(atlas, "missing", new Vector3(16, 16, 1));
+        for (int frame = 0; frame < 3; ++frame)
+            Assert.IsTrue(image.sprite == null && !image.isValid, "nothing to draw");
+        image.spriteLabel = "button";
+        Assert.AreEqual("button", image.sprite.name, "a known name draws");
+        image.spriteLabel = "lost";
+        Assert.IsTrue(image.sprite == null, "another unknown name");
+        string[] logged = Natives.EndLogCapture();
+        Assert.AreEqual(2, logged.Length, "once for each unknown name");
+        Assert.AreEqual("The atlas \"Buttons\" has no sprite \"missing\", so the image \"Root/Image\" draws nothing.",
+                        logged[0]);
+        Assert.Contains("no sprite \"lost\"", logged[1]);
+        OrvunEngine.Object.DestroyImmediate(image.transform.parent.gameObject);
+    }
+
+    [Test]
     public void SettingsMarkOnlyChangesAndClamp()
     {
         UIAtlasImage image = NewImage<UIAtlasImage>(ButtonAtlas(), "button", new Vector3(16, 16, 1));

@@ -69,6 +69,8 @@ void ReadRendererInfo(GfxCapabilities& caps, const GLES20PlatformInfo& platform)
     caps.vendorID = 0;
     caps.rendererID = 0;
     caps.graphicsMemoryMB = GraphicsMemoryFromSystemMemory(platform.systemMemoryMB);
+    if (!platform.verbose)
+        return;
     ConsolePrintf("Renderer: %s\n", caps.rendererString.c_str());
     ConsolePrintf("Vendor:   %s\n", caps.vendorString.c_str());
     ConsolePrintf("Version:  %s\n", caps.versionString.c_str());
@@ -353,7 +355,7 @@ void DetectGLES20Capabilities(GfxCapabilities& caps, const GLES2ExtensionFunctio
     const char* extensionText = reinterpret_cast<const char*>(gGL.GetString(GL_EXTENSIONS));
     if (!extensionText)
         ConsolePrintf("glGetString(GL_EXTENSIONS) - failure\n");
-    else if (platform.printExtensions)
+    else if (platform.verbose)
         PrintLongConsoleText(extensionText, -1);
     // Without the string every extension test fails.
     const ExtensionSet extensions(extensionText);

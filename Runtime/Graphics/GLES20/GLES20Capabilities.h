@@ -15,8 +15,9 @@ struct GLES20PlatformInfo
     int deviceGeneration = 0;
     // Whether the system version lies in [low, high); null answers false.
     bool (*isSystemVersionInRange)(const char* low, const char* high) = nullptr;
-    // The driver's extension list goes to the console too; a long line few readers want.
-    bool printExtensions = false;
+    // The renderer's names and the driver's extension list go to the console too: start-up lines
+    // few readers want (the player's --verbose).
+    bool verbose = false;
 };
 
 // The name occurs in the space-separated extension string as a whole token. A null string, an

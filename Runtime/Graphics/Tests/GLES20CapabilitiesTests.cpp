@@ -242,15 +242,13 @@ TEST_F(GLES20CapabilitiesTest, FramebufferTestsPutTheBindingsBack)
     glDeleteRenderbuffers(1, &renderbuffer);
 }
 
-TEST_F(GLES20CapabilitiesTest, CreationPrintsTheRendererAndTheDevice)
+TEST_F(GLES20CapabilitiesTest, CreationPrintsTheDeviceAndTheRendererOnlyWhenVerbose)
 {
     LogCapture log;
     GLES20PlatformInfo platform;
     std::unique_ptr<GfxDeviceGLES20> device(CreateGLES20Device(platform));
-    EXPECT_EQ(1, log.Count("Renderer: " + GLText(GL_RENDERER) + "\n"));
-    EXPECT_EQ(1, log.Count("Vendor:   " + GLText(GL_VENDOR) + "\n"));
-    EXPECT_EQ(1, log.Count("Version:  " + GLText(GL_VERSION) + "\n"));
-    // The extension list only when asked for.
+    // The renderer's names and the extension list only when asked for.
+    EXPECT_EQ(0, log.Count("Renderer: " + GLText(GL_RENDERER) + "\n"));
     EXPECT_EQ(0, log.Count("GL_EXT_discard_framebuffer"));
     EXPECT_EQ(1, log.Count("Creating OpenGLES2.0 graphics device\n"));
     EXPECT_EQ(kGfxRendererOpenGLES20Mobile, device->GetRenderer());
@@ -260,8 +258,11 @@ TEST_F(GLES20CapabilitiesTest, CreationPrintsTheRendererAndTheDevice)
     device.reset();
 
     LogCapture verbose;
-    platform.printExtensions = true;
+    platform.verbose = true;
     device.reset(CreateGLES20Device(platform));
+    EXPECT_EQ(1, verbose.Count("Renderer: " + GLText(GL_RENDERER) + "\n"));
+    EXPECT_EQ(1, verbose.Count("Vendor:   " + GLText(GL_VENDOR) + "\n"));
+    EXPECT_EQ(1, verbose.Count("Version:  " + GLText(GL_VERSION) + "\n"));
     EXPECT_EQ(1, verbose.Count("GL_EXT_discard_framebuffer"));
 }
 

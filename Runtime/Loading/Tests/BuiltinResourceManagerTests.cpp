@@ -115,11 +115,17 @@ TEST_F(BuiltinResourceManagerTest, LookupsFindTheExactNameAndClass)
 TEST_F(BuiltinResourceManagerTest, ARowWhoseObjectCannotBeLoadedOrIsAnotherClassIsReported)
 {
     LogCapture log;
-    EXPECT_EQ(nullptr, m_Manager.GetResource(kTexture2DClassID, "Arial.ttf"));
-    EXPECT_EQ(nullptr, m_Manager.GetResource(kMaterialClassID, "Arial.ttf"));
-    EXPECT_EQ(nullptr, m_Manager.GetResource(kShaderClassID, "Font.shader"));
-    const std::string message = "The resource Arial.ttf could not be loaded from the resource file!";
-    EXPECT_EQ(2, log.Count(message));
-    EXPECT_EQ(1, log.Count("The resource Font.shader could not be loaded from the resource file!"));
+    // Asked again, as a feature does every frame, each row is reported once.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_EQ(nullptr, m_Manager.GetResource(kTexture2DClassID, "Arial.ttf"));
+        EXPECT_EQ(nullptr, m_Manager.GetResource(kMaterialClassID, "Arial.ttf"));
+        EXPECT_EQ(nullptr, m_Manager.GetResource(kShaderClassID, "Font.shader"));
+    }
+    const std::string where = " to the built-in resources (Content/README.md, \"The built-in resources\").";
+    const std::string lost = " could not be loaded from the resource file! Add a ";
+    EXPECT_EQ(1, log.Count("The resource Arial.ttf" + lost + "Texture2D at path ID 10103" + where));
+    EXPECT_EQ(1, log.Count("The resource Arial.ttf" + lost + "Material at path ID 10100" + where));
+    EXPECT_EQ(1, log.Count("The resource Font.shader" + lost + "Shader at path ID 10101" + where));
     EXPECT_EQ(3u, log.Entries().size());
 }
