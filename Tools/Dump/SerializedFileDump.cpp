@@ -116,6 +116,9 @@ bool DumpSerializedFile(PersistentManager& manager, const std::string& path, std
         return false;
     }
     manager.Lock();
+    // An object the loader refuses (a reference's target of the wrong class, in a missing file) is
+    // one that was not read, though the object naming it was.
+    manager.BeginCountingRefusedObjects();
     SerializedFile* file = manager.OpenFileByName(path);
     bool dumped = file != nullptr;
     if (!file)
@@ -135,6 +138,9 @@ bool DumpSerializedFile(PersistentManager& manager, const std::string& path, std
         for (const ObjectEntry& entry : entries)
             dumped = DumpObject(manager, *file, path, entry, out) && dumped;
     }
+    const int refused = manager.EndCountingRefusedObjects();
+    if (refused > 0)
+        out += FormatString("\n%d objects were not loaded.\n", refused);
     manager.Unlock();
-    return dumped;
+    return dumped && refused == 0;
 }
