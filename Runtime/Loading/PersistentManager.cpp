@@ -353,6 +353,8 @@ void PersistentManager::ListObjectsInFile(const char* path, std::vector<ObjectIn
     SerializedFile* file = GetStreamSlot(index);
     if (!file)
         return;
+    // A damaged class ID makes an object no one can find by its class: said with the file.
+    ReportObjectsWithoutNativeClass(index, *file);
     std::vector<SInt32> pathIDs;
     file->GetAllObjectIDs(pathIDs);
     for (SInt32 pathID : pathIDs)

@@ -357,3 +357,24 @@ TEST_F(PersistentManagerTest, ListsTheObjectsOfAFile)
     Manager().ListObjectsInFile(PathOf("missing").c_str(), objects);
     EXPECT_TRUE(objects.empty());
 }
+
+// The global managers are found by class in the list: an object whose class ID is damaged is said
+// with its file and path ID, once however often the file is listed.
+TEST_F(PersistentManagerTest, ListingAFileReportsItsObjectsWithoutANativeClass)
+{
+    RawSerializedFile raw;
+    raw.data = TestAssetBytes(5, 0, 0);
+    raw.entries.push_back(RawEntry{1, 0, SInt32(raw.data.size()), TestAsset::kClassID, TestAsset::kClassID, 0});
+    raw.entries.push_back(RawEntry{2, 0, SInt32(raw.data.size()), 777, 777, 0});
+    const std::string path = PathOf("managers.assets");
+    WriteBytes(path, raw.Build());
+    LogCapture log;
+    std::vector<ObjectInFile> objects;
+    Manager().ListObjectsInFile(path.c_str(), objects);
+    Manager().ListObjectsInFile(path.c_str(), objects);
+    ASSERT_FALSE(objects.empty());
+    EXPECT_EQ(TestAsset::kClassID, objects[0].classID);
+    EXPECT_EQ(std::vector<std::string>{"The object with path ID 2 in '" + path +
+                                       "' was not loaded: class 777 has no native class in this program."},
+              log.Messages());
+}
