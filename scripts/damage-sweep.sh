@@ -11,8 +11,9 @@
 #   named      the player's output names the damaged file
 #   unchanged  the player's last frame and its error lines are those of the undamaged bundle
 #   silent     neither: the damage changed the run without a word (a fault)
-# and orvun-dump's exit status is counted beside it (0, 1, or a crash). Prints the counts; exits 1
-# when any case crashed or changed the run silently. The game server is not started: the game's
+# and orvun-dump's exit status is counted beside it (0, 1, or a crash); a case whose copy could not
+# be made (a full disk) is counted as unrun. Prints the counts; exits 1 when any case crashed or
+# changed the run silently. The game server is not started: the game's
 # start-up request fails and the run shows its alert, the same on every case.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,9 +29,10 @@ done
 work=$(mktemp -d -t orvun-damage-sweep-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# The error lines of a run, its own folders replaced by one name.
+# The error lines of a run, its own folders replaced by one name and the times curl measured left out.
 error_lines() {
-  grep -E "rror|rash|Failed|not loaded|corrupted" "$1" | sed -e "s#$2#RUN#g" -e "s#$bundle#RUN/bundle#g" | sort -u
+  grep -E "rror|rash|Failed|not loaded|corrupted" "$1" |
+    sed -E -e "s#$2#RUN#g" -e "s#$bundle#RUN/bundle#g" -e "s/[0-9]+ ms/N ms/g" | sort -u
 }
 
 # One run of the player on a bundle folder; its output, last frame and status go to the case folder.
@@ -48,8 +50,12 @@ run_case() {
   local number=$1 file=$2 kind=$3 offset=$4 length=$5
   local folder=$work/case$number
   mkdir -p "$folder"
-  cp -r "$bundle" "$folder/bundle"
+  # Links to the bundle's files but a copy of the damaged one: a case takes little of the disk.
   local target=$folder/bundle/Data/$file
+  if ! cp -rs "$bundle" "$folder/bundle" || ! rm "$target" || ! cp "$bundle/Data/$file" "$target"; then
+    echo "$number ${file// /_} $kind $offset unrun dump:unrun" >"$folder/result"
+    return
+  fi
   python3 - "$target" "$kind" "$offset" "$length" <<'EOF'
 import sys
 path, kind, offset, length = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
@@ -127,7 +133,7 @@ tr '\n' '\0' <"$work/cases" |
 cat "$work"/case*/result | sort -n >"$work/results"
 total=$(wc -l <"$work/results")
 echo "damage-sweep: $total cases over $(cut -d' ' -f2 "$work/results" | sort -u | wc -l) files"
-for result in crash named unchanged silent; do
+for result in crash named unchanged silent unrun; do
   echo "  player $result: $(grep -c " $result[(a-z0-9,-]*)\? dump:" "$work/results")"
 done
 for status in 0 1 crash; do
