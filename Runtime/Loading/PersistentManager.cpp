@@ -420,6 +420,7 @@ void PersistentManager::RegisterExternalReferences(int index)
     {
         const ExternalReference reference = m_Streams[index].file->GetExternals()[i];
         const int global = IndexForExternalRef(reference, true);
+        m_ReferencedFiles.insert(global);
         m_GlobalToLocal[index].Set(global, static_cast<int>(i) + 1);
         m_LocalToGlobal[index].Set(static_cast<int>(i) + 1, global);
     }

@@ -218,7 +218,8 @@ private:
     void PopActiveFile() { m_ActiveFiles.pop_back(); }
     // The file of an ID's key; null when the ID maps to no file that can be opened.
     SerializedFile* FileOfInstanceId(int instanceID, SerializedObjectKey& key);
-    // The same for reading the ID's object: a file of that name that cannot be opened refuses it.
+    // The same for reading the ID's object: a file that another file refers to and that cannot be
+    // opened refuses it.
     SerializedFile* FileToReadInstanceId(int instanceID, SerializedObjectKey& key);
     void MarkObjectDeletedInFile(int instanceID);
     void ReportObjectsWithoutNativeClass(int index, const SerializedFile& file);
@@ -271,6 +272,7 @@ private:
     std::set<int> m_ThreadLoadingIds;
     std::set<std::pair<int, int>> m_ReportedRefusals;  // (file index, path ID), main lock
     std::set<std::pair<int, int>> m_ReportedFileIDs;   // (file index, file ID), main lock
+    std::set<int> m_ReferencedFiles;  // the file indices some opened file names as externals, main lock
 };
 
 // The one manager; null before it is made and after it is deleted.

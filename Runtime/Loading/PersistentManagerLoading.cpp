@@ -166,9 +166,10 @@ SerializedFile* PersistentManager::FileToReadInstanceId(int instanceID, Serializ
     if (file || !m_Remapper.InstanceIdToKey(instanceID, key) || key.serializedFileIndex == -1)
         return file;
     // A damaged external path names a file that is not there: what refers into it would come up
-    // empty without a word. The built-in resources say which of theirs is missing themselves.
+    // empty without a word. A file read by name only (a level's shared assets) may be missing, and
+    // the built-in resources say which of theirs is missing themselves.
     const std::string name = PathForIndex(key.serializedFileIndex);
-    if (!name.empty() && !IsBuiltinResourceFileName(name))
+    if (m_ReferencedFiles.count(key.serializedFileIndex) != 0 && !name.empty() && !IsBuiltinResourceFileName(name))
         RefuseObject(key.serializedFileIndex, key.pathID,
                      FormatString("The object with path ID %d in '%s' was not loaded: the file could not be opened.",
                                   key.pathID, name.c_str()));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
@@ -125,6 +126,14 @@ bool DumpSerializedFile(PersistentManager& manager, const std::string& path, std
         ErrorString(FormatString("'%s' is not a readable serialized file.", path.c_str()));
     else
     {
+        // Its externals are read as the player reads them: beside it, in its data folder.
+        const std::string folder = GetParentPath(path);
+        for (size_t i = 0; i < file->GetExternals().Size(); ++i)
+        {
+            const std::string name = file->GetExternals()[i].pathName;
+            if (!name.empty() && name[0] != '/' && IsRegularFile(JoinPath(folder, name)))
+                manager.SetPathRemap(name, JoinPath(folder, name));
+        }
         PrintSummary(*file, path, out);
         // Reading an object may add mappings but never changes the table.
         const std::vector<ObjectEntry> entries = file->GetObjects();
