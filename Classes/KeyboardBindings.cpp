@@ -15,6 +15,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -150,14 +151,17 @@ void iPhoneKeyboard_InternalConstructorHelper(MonoObject* self, IPhoneKeyboardAr
          ReadField<MonoString*>(arguments, at[1]));
 }
 
-// Also run by the finaliser; the keyboard stays on screen.
+// Also run by the finaliser, whose record is freed on the main thread, where the keyboard's
+// events arrive; the keyboard stays on screen.
 void Keyboard_Destroy(MonoObject* self)
 {
     void** slot = GetWrapperNativePointerSlot(self);
     if (!slot || !*slot)
         return;
-    ORVUN_DELETE(kMemDefault, static_cast<OnScreenKeyboard*>(*slot));
+    void* record = *slot;
     *slot = nullptr;
+    ReleaseOnMainThread([](void* released) { ORVUN_DELETE(kMemDefault, static_cast<OnScreenKeyboard*>(released)); },
+                        record);
 }
 
 MonoString* Keyboard_get_text(MonoObject* self)

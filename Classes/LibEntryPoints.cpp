@@ -331,10 +331,15 @@ void PlayerLoopStep()
     std::exit(HasRunFailed() ? 1 : 0);
 }
 
+// Headless frames are on the virtual clock: one that ended before the work it started would let the
+// machine's load decide the frame a reply or a load arrives at. A transfer ends by its own
+// timeouts; the warning says which frame a stuck one holds up.
 void WaitForBackgroundWork()
 {
-    if (s_Host && !s_Host->GetOptions().window && !s_Host->GetUrlLoader().WaitForTransfers(kBackgroundWorkWait, &IsBackgroundLoadingBusy))
-        WarningString("A web transfer or a load was still running after 5 s of real time; the frame ends without it.");
+    if (!s_Host || s_Host->GetOptions().window)
+        return;
+    while (!s_Host->GetUrlLoader().WaitForTransfers(kBackgroundWorkWait, &IsBackgroundLoadingBusy))
+        WarningString("A web transfer or a load is still running after 5 s of real time; the frame waits for it.");
 }
 
 void UpdateSensorsForFrame()

@@ -299,9 +299,6 @@ int RenderingNatives_ComputeBufferSlot(MonoObject* shader)
 {
     return ManagedObjectToNative<ComputeShader>(shader)->GetKernelRecords()[0].inBuffers[0].second.id;
 }
-// The buffers finalisers left for the main thread; the frame's step that releases them.
-int RenderingNatives_PendingComputeBuffers() { return int(PendingFinalizedComputeBuffers()); }
-void RenderingNatives_ReleaseFinalizedComputeBuffers() { CallService(GetPlayerLoopServices().releaseFinalizedComputeBuffers); }
 
 // A saved player preference; -1 when it is missing.
 int RenderingNatives_IntPreference(MonoString* key) { return GetIntPreference(ConvertManagedString(key), -1); }
@@ -531,9 +528,6 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.RenderingNatives::ComputeFloat", BindingFunction(RenderingNatives_ComputeFloat)},
     {"OrvunEngineTests.RenderingNatives::ComputeTexture", BindingFunction(RenderingNatives_ComputeTexture)},
     {"OrvunEngineTests.RenderingNatives::ComputeBufferSlot", BindingFunction(RenderingNatives_ComputeBufferSlot)},
-    {"OrvunEngineTests.RenderingNatives::PendingComputeBuffers", BindingFunction(RenderingNatives_PendingComputeBuffers)},
-    {"OrvunEngineTests.RenderingNatives::ReleaseFinalizedComputeBuffers",
-     BindingFunction(RenderingNatives_ReleaseFinalizedComputeBuffers)},
     {"OrvunEngineTests.RenderingNatives::IntPreference", BindingFunction(RenderingNatives_IntPreference)},
     {"OrvunEngineTests.RenderingNatives::UseOcclusionData", BindingFunction(RenderingNatives_UseOcclusionData)},
     {"OrvunEngineTests.RenderingNatives::PortalOpen", BindingFunction(RenderingNatives_PortalOpen)},

@@ -131,9 +131,24 @@ public class JsonLexer
         m_Buffer.Append((char)m_Current);
     }
 
-    static bool IsWhitespace(int c)
+    // Both extensions off is strict JSON: its four whitespace characters only, and no raw control
+    // character inside a string.
+    bool Strict
     {
-        return c == ' ' || (c >= 9 && c <= 13);
+        get { return !m_CommentsAllowed && !m_SingleQuotesAllowed; }
+    }
+
+    bool IsWhitespace(int c)
+    {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            return true;
+        return (c == 11 || c == 12) && !Strict;
+    }
+
+    // The source ended on a number, which no delimiter delivered: the number is dropped.
+    public bool EndedInsideNumber
+    {
+        get { return m_AtEndOfInput && (m_State == 3 || m_State == 6 || m_State == 8); }
     }
 
     static bool IsDigit(int c)
@@ -168,7 +183,7 @@ public class JsonLexer
     // The end of a number: whitespace is consumed, a closer is read again by state 1.
     static bool EndsNumber(FsmContext context, int c)
     {
-        if (IsWhitespace(c))
+        if (context.Lexer.IsWhitespace(c))
             return Deliver(context, 1);
         if (c == ',' || c == ']' || c == '}')
         {
@@ -184,7 +199,7 @@ public class JsonLexer
         while (lexer.ReadNextChar())
         {
             int c = lexer.m_Current;
-            if (IsWhitespace(c))
+            if (lexer.IsWhitespace(c))
                 continue;
             if (c >= '1' && c <= '9')
             {
@@ -384,6 +399,8 @@ public class JsonLexer
                 context.ReturnState = self;
                 return GoTo(context, 21);
             }
+            if (c < 0x20 && lexer.Strict)
+                return false;
             lexer.Append();
         }
         return true;

@@ -176,6 +176,9 @@ public class JsonTokenReader
         if (m_Lexer.AtEndOfInput)
         {
             Close();
+            // A bare number is no JSON text, with or without what follows it.
+            if (m_Lexer.EndedInsideNumber && m_Stack.Peek() == Document)
+                throw new JsonError("The input ends with a number outside any array or object");
             return false;
         }
         m_Input = m_Lexer.Token;

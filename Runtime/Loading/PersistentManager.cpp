@@ -181,13 +181,29 @@ int PersistentManager::ClassIdForPathAndPathId(const std::string& path, int path
     return file->GetClassID(pathID);
 }
 
-bool PersistentManager::ReferencedFileIndex(int fileID, int pathID, int& index) const
+bool PersistentManager::ReferencedFileIndex(int fileID, int pathID, int& index)
 {
     if (pathID == 0 || m_ActiveFiles.empty())
         return false;
     const int active = m_ActiveFiles.back();
     index = active;
-    return fileID == 0 || m_LocalToGlobal[active].Find(fileID, index);
+    if (fileID == 0 || m_LocalToGlobal[active].Find(fileID, index))
+        return true;
+    ReportUnknownFileID(active, fileID, pathID);
+    return false;
+}
+
+// A file ID past the file's externals is damage, not a missing object: the reference still reads
+// as null, once said per file and file ID.
+void PersistentManager::ReportUnknownFileID(int active, int fileID, int pathID)
+{
+    const SerializedFile* file = active < static_cast<int>(m_Streams.size()) ? m_Streams[active].file : nullptr;
+    if (!file || !m_ReportedFileIDs.insert({active, fileID}).second)
+        return;
+    ErrorString(FormatString("A reference in '%s' to the object with path ID %d names file %d, but the file refers to "
+                             "%d other files: the reference reads as null.",
+                             FileNameForMessages(active, *file).c_str(), pathID, fileID,
+                             static_cast<int>(file->GetExternals().Size())));
 }
 
 int PersistentManager::LocalRefToInstanceId(int fileID, int pathID)
@@ -337,6 +353,8 @@ void PersistentManager::ListObjectsInFile(const char* path, std::vector<ObjectIn
     SerializedFile* file = GetStreamSlot(index);
     if (!file)
         return;
+    // A damaged class ID makes an object no one can find by its class: said with the file.
+    ReportObjectsWithoutNativeClass(index, *file);
     std::vector<SInt32> pathIDs;
     file->GetAllObjectIDs(pathIDs);
     for (SInt32 pathID : pathIDs)
@@ -402,6 +420,7 @@ void PersistentManager::RegisterExternalReferences(int index)
     {
         const ExternalReference reference = m_Streams[index].file->GetExternals()[i];
         const int global = IndexForExternalRef(reference, true);
+        m_ReferencedFiles.insert(global);
         m_GlobalToLocal[index].Set(global, static_cast<int>(i) + 1);
         m_LocalToGlobal[index].Set(static_cast<int>(i) + 1, global);
     }
@@ -422,8 +441,8 @@ void PersistentManager::CloseSlot(int index)
     m_GlobalToLocal[index].Clear();
     m_LocalToGlobal[index].Clear();
     // A file opened again is looked at afresh.
-    m_ReportedRefusals.erase(m_ReportedRefusals.lower_bound({index, INT_MIN}),
-                             m_ReportedRefusals.lower_bound({index + 1, INT_MIN}));
+    for (std::set<std::pair<int, int>>* reported : {&m_ReportedRefusals, &m_ReportedFileIDs})
+        reported->erase(reported->lower_bound({index, INT_MIN}), reported->lower_bound({index + 1, INT_MIN}));
 }
 
 SerializedFile* PersistentManager::OpenFileByName(const std::string& path)

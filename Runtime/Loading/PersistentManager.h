@@ -209,14 +209,18 @@ private:
     void CloseSlot(int index);
     bool FinishAddingFile(int index, SerializedFile* file, bool opened, bool underName, const std::string& name);
     // The file index a reference read from the active file points into; false for path ID 0 or
-    // an unknown file ID.
-    bool ReferencedFileIndex(int fileID, int pathID, int& index) const;
+    // an unknown file ID, which a file being read reports once.
+    bool ReferencedFileIndex(int fileID, int pathID, int& index);
+    void ReportUnknownFileID(int active, int fileID, int pathID);
     // A target in the file index, only when that file is open.
     void CheckReferencedClass(int index, int pathID, int expectedClassID);
     void PushActiveFile(int index) { m_ActiveFiles.push_back(index); }
     void PopActiveFile() { m_ActiveFiles.pop_back(); }
     // The file of an ID's key; null when the ID maps to no file that can be opened.
     SerializedFile* FileOfInstanceId(int instanceID, SerializedObjectKey& key);
+    // The same for reading the ID's object: a file that another file refers to and that cannot be
+    // opened refuses it.
+    SerializedFile* FileToReadInstanceId(int instanceID, SerializedObjectKey& key);
     void MarkObjectDeletedInFile(int instanceID);
     void ReportObjectsWithoutNativeClass(int index, const SerializedFile& file);
     void RefuseObject(int index, int pathID, const std::string& message);
@@ -267,6 +271,8 @@ private:
     RecordIndex m_RecordIndex;
     std::set<int> m_ThreadLoadingIds;
     std::set<std::pair<int, int>> m_ReportedRefusals;  // (file index, path ID), main lock
+    std::set<std::pair<int, int>> m_ReportedFileIDs;   // (file index, file ID), main lock
+    std::set<int> m_ReferencedFiles;  // the file indices some opened file names as externals, main lock
 };
 
 // The one manager; null before it is made and after it is deleted.

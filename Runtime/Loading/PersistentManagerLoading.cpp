@@ -160,12 +160,28 @@ SerializedFile* PersistentManager::FileOfInstanceId(int instanceID, SerializedOb
     return GetStreamSlot(key.serializedFileIndex);
 }
 
+SerializedFile* PersistentManager::FileToReadInstanceId(int instanceID, SerializedObjectKey& key)
+{
+    SerializedFile* file = FileOfInstanceId(instanceID, key);
+    if (file || !m_Remapper.InstanceIdToKey(instanceID, key) || key.serializedFileIndex == -1)
+        return file;
+    // A damaged external path names a file that is not there: what refers into it would come up
+    // empty without a word. A file read by name only (a level's shared assets) may be missing, and
+    // the built-in resources say which of theirs is missing themselves.
+    const std::string name = PathForIndex(key.serializedFileIndex);
+    if (m_ReferencedFiles.count(key.serializedFileIndex) != 0 && !name.empty() && !IsBuiltinResourceFileName(name))
+        RefuseObject(key.serializedFileIndex, key.pathID,
+                     FormatString("The object with path ID %d in '%s' was not loaded: the file could not be opened.",
+                                  key.pathID, name.c_str()));
+    return nullptr;
+}
+
 // Main thread
 
 Object* PersistentManager::ReadObjectFromItsFile(int instanceID)
 {
     SerializedObjectKey key;
-    SerializedFile* file = FileOfInstanceId(instanceID, key);
+    SerializedFile* file = FileToReadInstanceId(instanceID, key);
     if (!file)
         return nullptr;
     PushActiveFile(key.serializedFileIndex);
@@ -318,7 +334,7 @@ Object* PersistentManager::LoadObjectThreaded(int instanceID)
     if (Object* object = Object::IDToPointer(instanceID))
         return object;
     SerializedObjectKey key;
-    SerializedFile* file = FileOfInstanceId(instanceID, key);
+    SerializedFile* file = FileToReadInstanceId(instanceID, key);
     if (!file)
         return nullptr;
     {
@@ -345,7 +361,7 @@ void PersistentManager::LoadObjectListThreaded(const int* instanceIDs, int count
         // An ID listed twice, or already covered by another read, is read once.
         SerializedObjectKey key;
         SerializedFile* file = instanceID != 0 && !IsBeingLoadedOnThread(instanceID)
-                                   ? FileOfInstanceId(instanceID, key)
+                                   ? FileToReadInstanceId(instanceID, key)
                                    : nullptr;
         if (file)
         {

@@ -82,6 +82,8 @@ public:
         m_Position += end ? length + 1 : length;
     }
 
+    bool AtEnd() const { return m_Position == m_Size; }
+
     // Whether count records of at least minimumSize bytes each can still follow.
     bool CanHold(SInt32 count, size_t minimumSize) const
     {
@@ -232,7 +234,8 @@ bool SerializedFile::ReadMetadata(const UInt8* data, size_t size, SInt64 dataEnd
         std::string trailing;
         parser.ReadString(trailing);
     }
-    return true;
+    // Bytes left over mean the tables were not read as written (a damaged count).
+    return parser.AtEnd();
 }
 
 bool SerializedFile::ReadObjectTable(MetadataParser& parser, SInt64 dataEnd)

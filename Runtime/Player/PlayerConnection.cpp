@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerConnection.h"
 
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/WebArchiveStream.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -98,6 +99,7 @@ void ConnectPlayer()
     WorldServices& world = GetWorldServices();
     ConnectTime(loop, engine, world);
     ConnectInput(loop, engine);
+    loop.releaseFinalizedRecords = &RunQueuedMainThreadReleases;
     loop.runDelayedCalls = [](int mask) {
         if (GameManager* delayedCalls = GetGameManagerIfExists(kDelayedCallManagerSlot))
             static_cast<DelayedCallManager*>(delayedCalls)->Update(mask);

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
@@ -251,6 +252,8 @@ void PlayerCleanup()
     DestroyPreloadManager();
     CallService(s_EngineServices.writePlayerPreferences);
     CallService(s_EngineServices.resetTouchTable);
+    // Finalised records may point into the world that goes next.
+    RunQueuedMainThreadReleases();
     CallService(s_EngineServices.cleanupEngine);
     CleanupScriptingRuntime();
     DeletePersistentManager();

@@ -87,7 +87,7 @@ void RunFixedSteps()
 void StartFrame()
 {
     CallService(s_Services.integrateProceduralMaterials);
-    CallService(s_Services.releaseFinalizedComputeBuffers);
+    CallService(s_Services.releaseFinalizedRecords);
     CallService(s_Services.updateCursorInsideWindow);
     CallService(s_Services.advanceFrameTime);
     CallService(s_Services.updateWebArchiveStreams);

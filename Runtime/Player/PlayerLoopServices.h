@@ -8,8 +8,8 @@
 #define ORVUN_PLAYER_LOOP_SERVICES_SLOTS(SLOT)                                                   \
     /* Start of the frame. */                                                                    \
     SLOT(ProceduralMaterials, void (*)(), integrateProceduralMaterials)                          \
-    /* Compute buffers whose script wrappers were finalised on the collector's thread. */        \
-    SLOT(Shaders, void (*)(), releaseFinalizedComputeBuffers)                                    \
+    /* Native records whose script wrappers were finalised on the collector's thread. */         \
+    SLOT(Player, void (*)(), releaseFinalizedRecords)                                            \
     SLOT(Shell, void (*)(), updateCursorInsideWindow)                                            \
     SLOT(Player, void (*)(), advanceFrameTime)                                                   \
     SLOT(WebArchives, void (*)(), updateWebArchiveStreams)                                       \

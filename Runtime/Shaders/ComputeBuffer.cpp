@@ -1,9 +1,6 @@
 #include "Runtime/Shaders/ComputeBuffer.h"
 
-#include <mutex>
-#include <vector>
-
-#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Graphics/GfxDevice.h"
 
 ComputeBuffer::ComputeBuffer(int count, int stride, uint32_t type) : m_Count(count), m_Stride(stride), m_Type(type)
@@ -43,38 +40,7 @@ size_t ComputeBuffer::GetData(void* data, size_t byteCount)
 // Counters live in device storage, which this device does not have.
 void ComputeBuffer::CopyCount(ComputeBuffer*, ComputeBuffer*, int) {}
 
-namespace
-{
-std::mutex s_FinalizedMutex;
-std::vector<ComputeBuffer*> s_Finalized;
-}  // namespace
-
 void DestroyComputeBufferFromAnyThread(ComputeBuffer* buffer)
 {
-    if (!buffer)
-        return;
-    if (Thread::CurrentThreadIsMainThread())
-    {
-        delete buffer;
-        return;
-    }
-    std::lock_guard<std::mutex> lock(s_FinalizedMutex);
-    s_Finalized.push_back(buffer);
-}
-
-void ReleaseFinalizedComputeBuffers()
-{
-    std::vector<ComputeBuffer*> released;
-    {
-        std::lock_guard<std::mutex> lock(s_FinalizedMutex);
-        released.swap(s_Finalized);
-    }
-    for (ComputeBuffer* buffer : released)
-        delete buffer;
-}
-
-size_t PendingFinalizedComputeBuffers()
-{
-    std::lock_guard<std::mutex> lock(s_FinalizedMutex);
-    return s_Finalized.size();
+    ReleaseOnMainThread([](void* record) { delete static_cast<ComputeBuffer*>(record); }, buffer);
 }

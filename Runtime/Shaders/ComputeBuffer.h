@@ -41,6 +41,3 @@ private:
 // Destroys the buffer now on the main thread; from any other thread (a script finaliser) it is
 // queued and destroyed at the main thread's next frame, so the device is only touched there.
 void DestroyComputeBufferFromAnyThread(ComputeBuffer* buffer);
-// The queued buffers destroyed; main thread.
-void ReleaseFinalizedComputeBuffers();
-size_t PendingFinalizedComputeBuffers();

@@ -91,7 +91,6 @@ void AnnounceShaderClasses()
 void ConnectShaders()
 {
     AnnounceShaderClasses();
-    GetPlayerLoopServices().releaseFinalizedComputeBuffers = &ReleaseFinalizedComputeBuffers;
     SetShaderPropertyNameToIDFunction(&ShaderPropertyNameToIDForDevice);
     ShaderRuntimeHooks& hooks = GetShaderRuntimeHooks();
     hooks.destroySubProgram = &DeleteShaderSubProgram;
@@ -103,10 +102,7 @@ void ConnectShaders()
     EngineServices& engine = GetEngineServices();
     engine.initializeShaders = &ShaderLab::InitShaderLab;
     engine.createDefaultShader = [] { GetDefaultShader(); };
-    engine.cleanupShaders = [] {
-        ReleaseFinalizedComputeBuffers();
-        CleanupShaders();
-    };
+    engine.cleanupShaders = &CleanupShaders;
     GetPrimitiveServices().getDefaultMaterial = []() -> Object* { return Orvun::Material::GetDefaultMaterial(); };
     RegisterProceduralMaterialBindings();
 }

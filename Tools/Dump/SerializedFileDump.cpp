@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
@@ -116,12 +117,23 @@ bool DumpSerializedFile(PersistentManager& manager, const std::string& path, std
         return false;
     }
     manager.Lock();
+    // An object the loader refuses (a reference's target of the wrong class, in a missing file) is
+    // one that was not read, though the object naming it was.
+    manager.BeginCountingRefusedObjects();
     SerializedFile* file = manager.OpenFileByName(path);
     bool dumped = file != nullptr;
     if (!file)
         ErrorString(FormatString("'%s' is not a readable serialized file.", path.c_str()));
     else
     {
+        // Its externals are read as the player reads them: beside it, in its data folder.
+        const std::string folder = GetParentPath(path);
+        for (size_t i = 0; i < file->GetExternals().Size(); ++i)
+        {
+            const std::string name = file->GetExternals()[i].pathName;
+            if (!name.empty() && name[0] != '/' && IsRegularFile(JoinPath(folder, name)))
+                manager.SetPathRemap(name, JoinPath(folder, name));
+        }
         PrintSummary(*file, path, out);
         // Reading an object may add mappings but never changes the table.
         const std::vector<ObjectEntry> entries = file->GetObjects();
@@ -135,6 +147,9 @@ bool DumpSerializedFile(PersistentManager& manager, const std::string& path, std
         for (const ObjectEntry& entry : entries)
             dumped = DumpObject(manager, *file, path, entry, out) && dumped;
     }
+    const int refused = manager.EndCountingRefusedObjects();
+    if (refused > 0)
+        out += FormatString("\n%d objects were not loaded.\n", refused);
     manager.Unlock();
-    return dumped;
+    return dumped && refused == 0;
 }

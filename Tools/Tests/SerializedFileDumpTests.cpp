@@ -229,3 +229,40 @@ TEST_F(SceneFileDumpTest, PrintsAGameObjectAndItsTransform)
     EXPECT_EQ(0, run.status) << run.output;
     EXPECT_EQ(expected, run.output);
 }
+
+// A reference the loader refuses (its target has no native class in the program) is an object
+// that was not read: the program says so and fails, though every object of the file was printed.
+TEST_F(SceneFileDumpTest, ProgramFailsWhenTheLoaderRefusesAReferencedObject)
+{
+    const std::string path = PathOf("refused.assets");
+    Orvun::GameObject* hero = Make<Orvun::GameObject>(path, 1);
+    hero->ResetDefaults();
+    Transform* transform = Make<Transform>(path, 2);
+    transform->ResetDefaults();
+    hero->AddComponentInternal(transform);
+    TestAsset* asset = MakeAsset(path, 3, 5);
+    ASSERT_TRUE(WriteToDisk(path, {hero, transform, asset}));
+    UnloadAllObjects();
+    const ProgramRun fine = RunDump(path);
+    EXPECT_EQ(0, fine.status) << fine.output;
+
+    // The transform's father, its last stored word, made to name the asset.
+    SerializedFile* file = Manager().OpenFileByName(path);
+    ASSERT_NE(nullptr, file);
+    const ObjectEntry* entry = file->FindEntry(2);
+    ASSERT_NE(nullptr, entry);
+    const size_t father = size_t(entry->byteStart + entry->byteSize) - 4;
+    std::vector<UInt8> bytes = ReadBytes(path);
+    ASSERT_EQ(0, bytes[father]);
+    bytes[father] = 3;
+    const std::string damaged = PathOf("refused-father.assets");
+    WriteBytes(damaged, bytes);
+
+    const ProgramRun run = RunDump(damaged);
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(FormatString("The object with path ID 3 in '%s' was not loaded: class "
+                                                              "%d has no native class in this program.",
+                                                              damaged.c_str(), TestAsset::kClassID)))
+        << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("\n1 objects were not loaded.\n")) << run.output;
+}

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs the ThreadSanitizer probe (TsanSuppressionProbe.cpp) under a suppression file and checks
-# what is reported. Arguments: the case, the probe program.
+# Runs a ThreadSanitizer probe under a suppression file and checks what is reported. Arguments: the
+# case, the probe program.
 #   OursIsReported: with the project's suppressions, the race in our function that the script
-#     runtime's threads run is reported.
+#     runtime's threads run (TsanSuppressionProbe.cpp) is reported.
 #   ProbeRacesThroughTheRuntime: with a suppression of the runtime's whole library, the same race
 #     is hidden, so the probe's stacks do pass through the runtime and the first case means what
 #     it says.
+#   OursThroughTheDriverIsReported, ProbeRacesThroughTheDriver: the same two for the race in our
+#     function that Mesa's driver calls (TsanMesaProbe.cpp).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 case_name=$1
@@ -23,24 +25,31 @@ fail() {
 run_probe() {
   status=0
   TSAN_OPTIONS="suppressions=$1:halt_on_error=0:exitcode=66" timeout 120 "$probe" >"$work/output" 2>&1 || status=$?
-  grep -q "threads counted to" "$work/output" || fail "the probe did not finish (status $status)"
+  grep -q "counted to" "$work/output" || fail "the probe did not finish (status $status)"
+}
+
+# The case's probe checked with the project's suppressions, then with its library hidden whole.
+expect_reported() {
+  run_probe "$root/scripts/tsan-suppressions.txt"
+  grep -q "WARNING: ThreadSanitizer: data race" "$work/output" || fail "no race was reported"
+  grep -q "$1" "$work/output" || fail "the report does not name the racing function $1"
+  [ "$status" -eq 66 ] || fail "status $status, not the sanitizer's 66"
+}
+
+expect_hidden_with_library() {
+  echo "race:$1" >"$work/whole-library.txt"
+  run_probe "$work/whole-library.txt"
+  if grep -q "WARNING: ThreadSanitizer: data race" "$work/output"; then
+    fail "the race was reported although every frame of $1 is suppressed"
+  fi
+  [ "$status" -eq 0 ] || fail "status $status"
 }
 
 case $case_name in
-  OursIsReported)
-    run_probe "$root/scripts/tsan-suppressions.txt"
-    grep -q "WARNING: ThreadSanitizer: data race" "$work/output" || fail "no race was reported"
-    grep -q "CountFromRuntimeThread" "$work/output" || fail "the report does not name the racing function"
-    [ "$status" -eq 66 ] || fail "status $status, not the sanitizer's 66"
-    ;;
-  ProbeRacesThroughTheRuntime)
-    echo "race:libmonosgen-2.0.so" >"$work/whole-library.txt"
-    run_probe "$work/whole-library.txt"
-    if grep -q "WARNING: ThreadSanitizer: data race" "$work/output"; then
-      fail "the race was reported although every frame of the runtime's library is suppressed"
-    fi
-    [ "$status" -eq 0 ] || fail "status $status"
-    ;;
+  OursIsReported) expect_reported CountFromRuntimeThread ;;
+  ProbeRacesThroughTheRuntime) expect_hidden_with_library libmonosgen-2.0.so ;;
+  OursThroughTheDriverIsReported) expect_reported CountFromDriverCallback ;;
+  ProbeRacesThroughTheDriver) expect_hidden_with_library swrast_dri.so ;;
   *)
     echo "unknown case $case_name"
     exit 2

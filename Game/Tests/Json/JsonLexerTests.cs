@@ -59,6 +59,27 @@ public class JsonLexerTests
         Assert.AreEqual("[ " + Invalid("'/'"), JsonTestText.LexerTokens("[// c\n1]", false, true), "comments off after a token");
     }
 
+    // Both extensions off is strict JSON: a vertical tab or form feed is no whitespace and a raw
+    // control character may not stand in a string. With the defaults both are read as before.
+    [Test]
+    public void StrictTextHasJsonsOwnWhitespaceAndNoRawControlCharacters()
+    {
+        string[,] cases = {
+            {"[\f1]", "[ " + Invalid("U+000C"), "[ N:1 ] end"},
+            {"\v[1]", Invalid("U+000B"), "[ N:1 ] end"},
+            {"[1\f]", "[ " + Invalid("U+000C"), "[ N:1 ] end"},
+            {"[\"a\u0001b\"]", "[ \" " + Invalid("U+0001"), "[ \" S:a\\u0001b \" ] end"},
+            {"[\"a\tb\"]", "[ \" " + Invalid("U+0009"), "[ \" S:a\\u0009b \" ] end"},
+            {" \t\r\n[\"a\\tb\"] ", "[ \" S:a\\u0009b \" ] end", "[ \" S:a\\u0009b \" ] end"},
+        };
+        for (int i = 0; i < cases.GetLength(0); ++i)
+        {
+            string shown = JsonTestText.Escaped(cases[i, 0]);
+            Assert.AreEqual(cases[i, 1], JsonTestText.LexerTokens(cases[i, 0], false, false), "strict " + shown);
+            Assert.AreEqual(cases[i, 2], JsonTestText.LexerTokens(cases[i, 0]), "defaults " + shown);
+        }
+    }
+
     [Test]
     public void AMissingSourceIsRefused()
     {

@@ -133,7 +133,22 @@ public class JsonTokenReaderTests
             {" \n\t ", "end"},
             {"/* a */ // b\n", "end"},
             {"// only", "end"},
-            {"5", "end"},
+        });
+    }
+
+    // A number the input ends on is no JSON text, as one followed by a space is not.
+    [Test]
+    public void ABareNumberAtTheEndIsRefused()
+    {
+        const string kBare = "error(The input ends with a number outside any array or object)";
+        Check(new string[,] {
+            {"42", kBare},
+            {"-0.1", kBare},
+            {"0", "error(The JSON text ends too early)"},
+            {"1e5", kBare},
+            {"[1] 42", "[ int:1 ]. " + kBare},
+            {"42 ", InvalidToken("Number")},
+            {"[1]", "[ int:1 ]. end"},
         });
     }
 

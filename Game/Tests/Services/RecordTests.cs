@@ -302,8 +302,30 @@ public class RecordTests
         Assert.Throws<JsonError>(() => JsonText.Read<ServerReply>("{\"status\":0.0}"));
         Assert.Throws<JsonError>(() => JsonText.Read<FriendListReply>("{\"entries\":{}}"));
         Assert.Throws<JsonError>(() => JsonText.Read<FriendListReply>("{\"entries\":[1]}"));
-        Assert.Throws<OverflowException>(() => JsonText.Read<PlayerListReply>("{\"entries\":[{\"short1\":40000}]}"));
+        JsonError outOfRange =
+            Assert.Throws<JsonError>(() => JsonText.Read<PlayerListReply>("{\"entries\":[{\"short1\":40000}]}"));
+        Assert.IsTrue(outOfRange.InnerException is OverflowException, "the conversion's error is kept inside");
         Assert.Throws<JsonError>(() => JsonText.Read<LoginReply>("{\"status\":0,"));
+    }
+
+    // A reply with no JSON text in it is malformed, not an empty record.
+    [Test]
+    public void AReplyWithoutAJsonTextFails()
+    {
+        foreach (string text in new[] { "", " \n", "42", "-0.1", "null", "/* c */" })
+        {
+            JsonError refused = null;
+            try
+            {
+                JsonText.Read<ServerReply>(text);
+            }
+            catch (JsonError error)
+            {
+                refused = error;
+            }
+            Assert.IsTrue(refused != null, "refused: " + JsonTestText.Escaped(text));
+        }
+        Assert.AreEqual(0, JsonText.Read<ServerReply>("{\"status\":0}").status, "a whole reply still reads");
     }
 
     // One value is read: what follows it is left alone.
@@ -312,7 +334,6 @@ public class RecordTests
     {
         Assert.AreEqual(0, JsonText.Read<ServerReply>("{\"status\":0} x").status, "trailing text");
         Assert.AreEqual(4, JsonText.Read<ServerReply>("{\"status\":4}{\"status\":5}").status, "a second text");
-        Assert.IsTrue(JsonText.Read<ServerReply>("") == null, "empty reply");
     }
 
     [Test]

@@ -12,6 +12,7 @@
 #include "Runtime/Animation/CurveEditing.h"
 #include "Runtime/Animation/ManagedAnimationEvent.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Mono/Bindings/NativeWrapperBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingArrays.h"
@@ -63,7 +64,8 @@ void AnimationEvent_Destroy(MonoObject* self)
         return;
     AnimationEvent* record = *slot;
     *slot = nullptr;
-    ORVUN_DELETE(kMemAnimation, record);
+    ReleaseOnMainThread([](void* released) { ORVUN_DELETE(kMemAnimation, static_cast<AnimationEvent*>(released)); },
+                        record);
 }
 
 MonoString* AnimationEvent_get_data(MonoObject* self) { return StdStringToManaged(Event(self).data); }

@@ -8,12 +8,53 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Threads/Benaphore.h"
 #include "Runtime/Core/Threads/LightMutex.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
+struct ReleaseLog
+{
+    std::vector<std::pair<int, bool>> released;  // which record, and whether on the main thread
+};
+
+struct LoggedRecord
+{
+    ReleaseLog* log;
+    int id;
+};
+
+void ReleaseLogged(void* record)
+{
+    LoggedRecord* r = static_cast<LoggedRecord*>(record);
+    r->log->released.push_back({r->id, Thread::CurrentThreadIsMainThread()});
+}
+
+TEST(MainThreadReleasesTest, OtherThreadsWaitForTheMainThreadAndTheMainThreadReleasesAtOnce)
+{
+    Thread::RecordMainThread();
+    RunQueuedMainThreadReleases();
+    ReleaseLog log;
+    LoggedRecord first{&log, 1}, second{&log, 2}, now{&log, 3};
+    std::thread finaliser([&] {
+        ReleaseOnMainThread(&ReleaseLogged, &first);
+        ReleaseOnMainThread(&ReleaseLogged, &second);
+        ReleaseOnMainThread(&ReleaseLogged, nullptr);
+    });
+    finaliser.join();
+    EXPECT_TRUE(log.released.empty()) << "nothing is released off the main thread";
+    EXPECT_EQ(2u, CountQueuedMainThreadReleases());
+    ReleaseOnMainThread(&ReleaseLogged, &now);
+    ASSERT_EQ(1u, log.released.size());
+    EXPECT_EQ(3, log.released[0].first) << "the main thread's own release does not wait";
+    RunQueuedMainThreadReleases();
+    EXPECT_EQ(0u, CountQueuedMainThreadReleases());
+    const std::vector<std::pair<int, bool>> expected{{3, true}, {1, true}, {2, true}};
+    EXPECT_EQ(expected, log.released);
+}
+
 TEST(ThreadTest, RunsEntryWithUserDataAndJoins)
 {
     std::atomic<int> value{0};

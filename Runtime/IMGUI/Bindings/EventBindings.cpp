@@ -7,6 +7,7 @@
 #include <mono/metadata/object.h>
 
 #include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -69,21 +70,27 @@ void Event_Init(MonoObject* self)
     Adopt(self, new InputEvent());
 }
 
+// The current event's own finaliser gets here when the runtime goes down: the GUI must not keep
+// delivering into freed memory. Main thread only, as the GUI state is.
+void ReleaseRecord(void* released)
+{
+    InputEvent* record = static_cast<InputEvent*>(released);
+    if (!Disown(record))
+        return;
+    GUIState* state = GetGUIStatePtr();
+    if (state && state->currentEvent == record)
+        state->currentEvent = &state->masterEvent;
+    delete record;
+}
+
 void Event_Cleanup(MonoObject* self)
 {
     void** slot = GetWrapperNativePointerSlot(self);
     if (!slot || !*slot)
         return;
-    InputEvent* record = static_cast<InputEvent*>(*slot);
+    void* record = *slot;
     *slot = nullptr;
-    if (!Disown(record))
-        return;
-    // Only the current event's own finaliser gets here, when the runtime goes down: the GUI must
-    // not keep delivering into freed memory.
-    GUIState* state = GetGUIStatePtr();
-    if (state && state->currentEvent == record)
-        state->currentEvent = &state->masterEvent;
-    delete record;
+    ReleaseOnMainThread(&ReleaseRecord, record);
 }
 
 void Event_InitCopy(MonoObject* self, MonoObject* other)

@@ -162,22 +162,50 @@ TEST_F(PersistentManagerTest, ConvertsStoredReferences)
         {"path ID 0 in this file", 0, 0, false},
         {"path ID 0 in another file", 1, 0, false},
         {"file ID beyond the externals", 2, 3, false},
+        {"negative file ID", -1, 3, false},
         {"an external", 1, 3, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string path = WriteRawAsset(std::string(c.name) + ".assets", c.fileID, c.pathID, {other});
+        LogCapture log;
         TestAsset* asset = dynamic_cast<TestAsset*>(ReadObjectByInstanceId(Manager().InstanceIdForPathAndPathId(path, 1)));
         ASSERT_NE(nullptr, asset);
         const int expected = c.resolvesToOther ? Manager().InstanceIdForPathAndPathId(other, 3) : 0;
         EXPECT_EQ(expected, asset->m_Other.GetInstanceID());
+        // A file ID the file has no external for is damage, said with the file and the path ID.
+        std::vector<std::string> said;
+        if (c.fileID < 0 || c.fileID > 1)
+            said.push_back(FormatString("A reference in '%s' to the object with path ID 3 names file %d, but the file "
+                                        "refers to 1 other files: the reference reads as null.",
+                                        path.c_str(), c.fileID));
+        EXPECT_EQ(said, log.Messages());
     }
     // A reference into the file itself maps to the file's own keys.
     const std::string self = WriteRawAsset("self.assets", 0, 8);
     TestAsset* asset = dynamic_cast<TestAsset*>(ReadObjectByInstanceId(Manager().InstanceIdForPathAndPathId(self, 1)));
     ASSERT_NE(nullptr, asset);
     EXPECT_EQ(Manager().InstanceIdForPathAndPathId(self, 8), asset->m_Other.GetInstanceID());
+}
+
+// A damaged byte in an external's path names a file that is not there: reading what refers into it
+// says which object of which file was not loaded, once, instead of a silent null.
+TEST_F(PersistentManagerTest, ObjectsInAFileThatIsNotThereAreRefusedByName)
+{
+    const std::string missing = PathOf("librarx/orvun default resources");
+    const std::string path = WriteRawAsset("lobby.assets", 1, 7, {missing});
+    TestAsset* asset = dynamic_cast<TestAsset*>(ReadObjectByInstanceId(Manager().InstanceIdForPathAndPathId(path, 1)));
+    ASSERT_NE(nullptr, asset);
+    ASSERT_EQ(Manager().InstanceIdForPathAndPathId(missing, 7), asset->m_Other.GetInstanceID());
+    LogCapture log;
+    Manager().BeginCountingRefusedObjects();
+    EXPECT_EQ(nullptr, ReadObjectByInstanceId(asset->m_Other.GetInstanceID()));
+    EXPECT_EQ(nullptr, ReadObjectByInstanceId(asset->m_Other.GetInstanceID()));
+    EXPECT_EQ(1, Manager().EndCountingRefusedObjects());
+    EXPECT_EQ(std::vector<std::string>{"The object with path ID 7 in '" + missing +
+                                       "' was not loaded: the file could not be opened."},
+              log.Messages());
 }
 
 TEST_F(PersistentManagerTest, WritingAddsOneExternalPerReferencedFile)
@@ -328,4 +356,25 @@ TEST_F(PersistentManagerTest, ListsTheObjectsOfAFile)
     objects.clear();
     Manager().ListObjectsInFile(PathOf("missing").c_str(), objects);
     EXPECT_TRUE(objects.empty());
+}
+
+// The global managers are found by class in the list: an object whose class ID is damaged is said
+// with its file and path ID, once however often the file is listed.
+TEST_F(PersistentManagerTest, ListingAFileReportsItsObjectsWithoutANativeClass)
+{
+    RawSerializedFile raw;
+    raw.data = TestAssetBytes(5, 0, 0);
+    raw.entries.push_back(RawEntry{1, 0, SInt32(raw.data.size()), TestAsset::kClassID, TestAsset::kClassID, 0});
+    raw.entries.push_back(RawEntry{2, 0, SInt32(raw.data.size()), 777, 777, 0});
+    const std::string path = PathOf("managers.assets");
+    WriteBytes(path, raw.Build());
+    LogCapture log;
+    std::vector<ObjectInFile> objects;
+    Manager().ListObjectsInFile(path.c_str(), objects);
+    Manager().ListObjectsInFile(path.c_str(), objects);
+    ASSERT_FALSE(objects.empty());
+    EXPECT_EQ(TestAsset::kClassID, objects[0].classID);
+    EXPECT_EQ(std::vector<std::string>{"The object with path ID 2 in '" + path +
+                                       "' was not loaded: class 777 has no native class in this program."},
+              log.Messages());
 }

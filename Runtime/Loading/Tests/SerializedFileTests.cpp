@@ -277,6 +277,28 @@ TEST_F(SerializedFileTest, RejectsDamagedObjectTables)
     }
 }
 
+// A zeroed object count leaves the table's bytes to be read as the externals: the metadata is
+// then not used up as written, and the file is refused instead of opening with no objects.
+TEST_F(SerializedFileTest, RejectsAZeroedObjectCount)
+{
+    for (size_t objects : {1u, 2u})
+    {
+        SCOPED_TRACE(objects);
+        RawSerializedFile raw = OneAssetFile(9);
+        if (objects == 2)
+            raw.entries.push_back(RawEntry{2, 0, raw.entries[0].byteSize, TestAsset::kClassID, TestAsset::kClassID, 0});
+        raw.externals.push_back(RawExternal{"library/orvun default resources", 0, {}});
+        std::vector<UInt8> bytes = raw.Build();
+        // After the header, the engine version, the target platform, the type tree and long-ID flags.
+        const size_t count = 20 + raw.engineVersion.size() + 1 + 3 * sizeof(SInt32);
+        ASSERT_EQ(UInt8(objects), bytes[count]);
+        bytes[count] = 0;
+        LogCapture log;
+        EXPECT_FALSE(Open(bytes));
+        EXPECT_EQ(std::vector<std::string>{CorruptedMessage()}, log.Messages());
+    }
+}
+
 // Every cut of the metadata short of its end must be refused, never read past.
 TEST_F(SerializedFileTest, RejectsMetadataCutAtAnyByte)
 {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -43,7 +44,8 @@ void AsyncOperation_InternalDestroy(MonoObject* self)
     if (AsyncOperation* operation = *slot)
     {
         *slot = nullptr;
-        operation->Release();
+        // The finaliser's release waits for the main thread, which polls and completes the operation.
+        ReleaseOnMainThread([](void* record) { static_cast<AsyncOperation*>(record)->Release(); }, operation);
     }
 }
 

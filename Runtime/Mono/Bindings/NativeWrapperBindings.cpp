@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/GradientNEW.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Mono/GUIStyle.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -33,8 +34,16 @@ void Init(MonoObject* self)
     }
 }
 
+template <class Native, MemoryLabel kLabel>
+void ReleaseRecord(void* record)
+{
+    if (DisownWrapperRecord(record))
+        ORVUN_DELETE(kLabel, static_cast<Native*>(record));
+}
+
 // Freed once: the field is cleared, so a second Cleanup finds nothing; an address into another
-// record is only forgotten.
+// record is only forgotten. A finaliser's record is freed on the main thread, as the rest of the
+// native state is.
 template <class Native, MemoryLabel kLabel>
 void Cleanup(MonoObject* self)
 {
@@ -43,8 +52,7 @@ void Cleanup(MonoObject* self)
         return;
     void* record = *slot;
     *slot = nullptr;
-    if (DisownWrapperRecord(record))
-        ORVUN_DELETE(kLabel, static_cast<Native*>(record));
+    ReleaseOnMainThread(&ReleaseRecord<Native, kLabel>, record);
 }
 
 #define ORVUN_WRAPPER_BINDINGS(Managed, Native, Label)                                                    \

@@ -19,6 +19,7 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -126,6 +127,10 @@ void Natives_RunFrame(float seconds, int fixedSteps)
     RunScriptFrame(GetDelayedCallManager(), s_Clock, seconds, fixedSteps);
 }
 
+// What finalisers left for the main thread, and the frame's step that releases it.
+int Natives_QueuedReleases() { return int(CountQueuedMainThreadReleases()); }
+void Natives_ReleaseFinalizedRecords() { RunQueuedMainThreadReleases(); }
+
 // A script component of the type added through the component rules; null when it was refused.
 MonoObject* Natives_AddScript(MonoObject* gameObject, MonoReflectionType* type)
 {
@@ -194,6 +199,9 @@ const InternalCallEntry kRunnerInternalCalls[] = {
     {"OrvunEngineTests.SceneNatives::RunDelayedCalls", reinterpret_cast<const void*>(Natives_RunDelayedCalls)},
     {"OrvunEngineTests.SceneNatives::NewGameObject", reinterpret_cast<const void*>(Natives_NewGameObject)},
     {"OrvunEngineTests.SceneNatives::RunFrame", reinterpret_cast<const void*>(Natives_RunFrame)},
+    {"OrvunEngineTests.SceneNatives::QueuedReleases", reinterpret_cast<const void*>(Natives_QueuedReleases)},
+    {"OrvunEngineTests.SceneNatives::ReleaseFinalizedRecords",
+     reinterpret_cast<const void*>(Natives_ReleaseFinalizedRecords)},
     {"OrvunEngineTests.SceneNatives::AddScript", reinterpret_cast<const void*>(Natives_AddScript)},
     {"OrvunEngineTests.SceneNatives::SetParent", reinterpret_cast<const void*>(Natives_SetParent)},
     {"OrvunEngineTests.SceneNatives::SetSelfActive", reinterpret_cast<const void*>(Natives_SetSelfActive)},

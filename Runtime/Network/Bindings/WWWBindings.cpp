@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Graphics/Image/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Loading/AssetBundle.h"
@@ -64,7 +65,9 @@ void WWW_DestroyWWW(MonoObject* self, MonoBoolean cancel)
     // would leave the download never done and the coroutine never resumed.
     if (cancel && www->GetRefCount() == 1)
         www->Cancel();
-    www->Release();
+    // The finaliser's release waits for the main thread, whose connection callbacks still call
+    // through the download.
+    ReleaseOnMainThread([](void* record) { static_cast<WWW*>(record)->Release(); }, www);
 }
 
 void WWW_InitWWW(MonoObject* self, MonoString* url, MonoArray* body, MonoArray* headerStrings)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Files/FileSystem.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Testing/TestPreferenceStore.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/ElapsedRealtime.h"
 #include "Runtime/Loading/FileCacherWrite.h"
@@ -634,6 +636,24 @@ TEST_F(EngineLifeCycleTest, FramesRunTimeInputFixedStepsAndDelayedCallsInTheirOr
     EXPECT_EQ(expected, s_Trace);
     EXPECT_EQ(3, m_Time->GetFrameCount());
     EXPECT_TRUE(m_Input->GetKey(kSpaceKey));
+}
+
+TEST_F(EngineLifeCycleTest, AFrameAndTheShutDownReleaseWhatFinalisersQueued)
+{
+    WriteMainData();
+    PlayerLoadFirstLevel();
+    static std::vector<bool> s_ReleasedOnMainThread;
+    s_ReleasedOnMainThread.clear();
+    auto release = [](void*) { s_ReleasedOnMainThread.push_back(Thread::CurrentThreadIsMainThread()); };
+    int record = 0;
+    std::thread([&] { ReleaseOnMainThread(release, &record); }).join();
+    EXPECT_TRUE(s_ReleasedOnMainThread.empty());
+    PlayerLoop();
+    EXPECT_EQ(std::vector<bool>{true}, s_ReleasedOnMainThread) << "the frame released it";
+
+    std::thread([&] { ReleaseOnMainThread(release, &record); }).join();
+    PlayerCleanup();
+    EXPECT_EQ((std::vector<bool>{true, true}), s_ReleasedOnMainThread) << "the shut-down released it";
 }
 
 TEST_F(EngineLifeCycleTest, APauseTellsTheScriptsAndLeavesThePausedTimeOut)

@@ -59,7 +59,7 @@ void FillServices()
 {
     PlayerLoopServices& s = GetPlayerLoopServices();
     s.integrateProceduralMaterials = TRACE("proceduralMaterials");
-    s.releaseFinalizedComputeBuffers = TRACE("finalizedComputeBuffers");
+    s.releaseFinalizedRecords = TRACE("finalizedRecords");
     s.updateCursorInsideWindow = TRACE("cursorInsideWindow");
     s.advanceFrameTime = TRACE("advanceFrameTime");
     s.updateWebArchiveStreams = TRACE("webArchiveStreams");
@@ -194,7 +194,7 @@ struct Step
 const Step kFrameSteps[] = {
     {"2", "proceduralMaterials", kAlways},
     // Not a numbered step: the compute buffers script finalisers left for the main thread.
-    {"2", "finalizedComputeBuffers", kAlways},
+    {"2", "finalizedRecords", kAlways},
     {"3", "cursorInsideWindow", kAlways},
     {"4", "advanceFrameTime", kAlways},
     {"5", "webArchiveStreams", kAlways},

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/MaterialPropertyBlock.h"
 #include "Runtime/Graphics/Texture.h"
@@ -260,12 +261,13 @@ void MaterialPropertyBlock_InitBlock(MonoObject* block) { NativeBlockField(block
 
 // The managed object is the block's one owner, and the finaliser may run on another thread than an
 // explicit call: the pointer is taken out of the field in one atomic exchange, so exactly one caller
-// frees it and a later call raises instead of using freed memory.
+// frees it (on the main thread) and a later call raises instead of using freed memory.
 void MaterialPropertyBlock_DestroyBlock(MonoObject* block)
 {
     if (block == nullptr)
         return;
-    delete __atomic_exchange_n(&NativeBlockField(block), nullptr, __ATOMIC_ACQ_REL);
+    ReleaseOnMainThread([](void* record) { delete static_cast<MaterialPropertyBlock*>(record); },
+                        __atomic_exchange_n(&NativeBlockField(block), nullptr, __ATOMIC_ACQ_REL));
 }
 
 void MaterialPropertyBlock_AddFloat(MonoObject* block, int name, float value) { Block(block).AddPropertyFloat(name, value); }

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
-#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ComputeShader.h"
@@ -235,8 +235,8 @@ TEST_F(ComputeBufferTest, FinalisedBuffersWaitForTheMainThreadsFrame)
     ComputeBuffer* buffer = new ComputeBuffer(1, 4, 0);
     std::thread finalizer([buffer] { DestroyComputeBufferFromAnyThread(buffer); });
     finalizer.join();
-    EXPECT_EQ(1u, PendingFinalizedComputeBuffers());
-    GetPlayerLoopServices().releaseFinalizedComputeBuffers();
-    EXPECT_EQ(0u, PendingFinalizedComputeBuffers());
+    EXPECT_EQ(1u, CountQueuedMainThreadReleases());
+    RunQueuedMainThreadReleases();
+    EXPECT_EQ(0u, CountQueuedMainThreadReleases());
 }
 }  // namespace

@@ -66,6 +66,8 @@ public class GUIStyleTests
         {
             GC.Collect();
             GC.WaitForPendingFinalizers();
+            // The finalisers' releases wait for the main thread's frame.
+            SceneNatives.ReleaseFinalizedRecords();
             owned = GUINatives.OwnedWrapperRecords();
         }
         return owned;

@@ -113,17 +113,9 @@ public class ComputeTests
     [Test]
     public void AFinalisedBufferIsReleasedAtTheMainThreadsNextFrame()
     {
-        RenderingNatives.ReleaseFinalizedComputeBuffers();
-        // Abandoned on a thread of its own, whose stack is gone by the collection: the collector
-        // scans stacks conservatively, and a stale copy left on this one would keep it alive.
-        System.Threading.Thread abandoning = new System.Threading.Thread(Abandon);
-        abandoning.Start();
-        abandoning.Join();
-        GC.Collect();
-        GC.WaitForPendingFinalizers();
-        Assert.IsTrue(RenderingNatives.PendingComputeBuffers() >= 1, "the finaliser queued its buffer");
-        RenderingNatives.ReleaseFinalizedComputeBuffers();
-        Assert.AreEqual(0, RenderingNatives.PendingComputeBuffers(), "the frame step released it");
+        Assert.IsTrue(SceneNatives.FinaliseAbandoned(Abandon) >= 1, "the finaliser queued its buffer");
+        SceneNatives.ReleaseFinalizedRecords();
+        Assert.AreEqual(0, SceneNatives.QueuedReleases(), "the frame step released it");
     }
     [Test]
     public void IndirectDrawsAndRandomWriteTargetsNeedLiveBuffers()

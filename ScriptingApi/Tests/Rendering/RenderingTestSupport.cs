@@ -91,9 +91,6 @@ public static class RenderingNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float ComputeFloat(ComputeShader shader, int offset);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ComputeTexture(ComputeShader shader);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ComputeBufferSlot(ComputeShader shader);
-    // The compute buffers finalisers left for the main thread, and the frame step releasing them.
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int PendingComputeBuffers();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ReleaseFinalizedComputeBuffers();
     // A portal's open bit in the occlusion data; false outside it.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool PortalOpen(int index);
 }

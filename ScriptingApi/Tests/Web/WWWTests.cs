@@ -135,6 +135,36 @@ public class WWWTests
         Requests.Destroy(www, false);
     }
 
+    static WWW s_Dropped;
+
+    static void StartDropped() { s_Dropped = Requests.Get(WebNatives.Url("/drip/40000?chunks=20&delayMs=30")); }
+
+    // The collector's thread frees nothing: the main thread's connection callbacks still call
+    // through the download until its frame releases it.
+    [Test]
+    public void ADroppedRunningRequestIsReleasedOnTheMainThread()
+    {
+        StartDropped();
+        WebNatives.NextTurn();
+        Assert.IsTrue(!s_Dropped.isDone, "still running when dropped");
+        int queued = SceneNatives.FinaliseAbandoned(() => { s_Dropped = null; });
+        for (int i = 0; i < 10 && queued == 0; ++i)
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            queued = SceneNatives.QueuedReleases();
+        }
+        Assert.IsTrue(queued >= 1, "the finaliser queued the download's release");
+        for (int i = 0; i < 5; ++i)
+            WebNatives.NextTurn();
+        SceneNatives.ReleaseFinalizedRecords();
+        Assert.AreEqual(0, SceneNatives.QueuedReleases(), "released at the main thread's frame");
+        WWW next = Requests.Get(WebNatives.Url("/echo"));
+        Requests.Finish(next);
+        Assert.AreEqual(null, next.error, "requests go on after the release");
+        Requests.Destroy(next, false);
+    }
+
     [Test]
     public void ADisposedRequestRaisesAndASecondDisposeDoesNothing()
     {

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Damages every file of the game's bundle folder, one case at a time (three byte flips, a
+# truncation and a zeroed range per file, at offsets drawn from a fixed seed), and runs each damaged
+# bundle through the player and each damaged serialized file through orvun-dump.
+#
+#   scripts/damage-sweep.sh [BUILD_DIR] [JOBS]
+#
+# BUILD_DIR defaults to build/asan (the asan preset: a crash or a sanitizer report ends the case as
+# a crash); JOBS to 6. Each case ends as one of:
+#   crash      the player or orvun-dump died by a signal or reported a sanitizer error
+#   named      the player's output names the damaged file
+#   unchanged  the player's last frame and its error lines are those of the undamaged bundle
+#   silent     neither: the damage changed the run without a word (a fault)
+# and orvun-dump's exit status is counted beside it (0, 1, or a crash); a case whose copy could not
+# be made (a full disk) is counted as unrun. Prints the counts; exits 1 when any case crashed or
+# changed the run silently. The game server is not started: the game's
+# start-up request fails and the run shows its alert, the same on every case.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build/asan}" && pwd) || exit 2
+jobs=${2:-6}
+player=$build/Classes/orvun-player
+dump=$build/Tools/Dump/orvun-dump
+bundle=$build/Content/GameBundle
+frames=120
+for needed in "$player" "$dump" "$bundle/Data/mainData"; do
+  [ -e "$needed" ] || { echo "damage-sweep: $needed is missing: build the game's bundle, orvun-player and orvun-dump"; exit 2; }
+done
+work=$(mktemp -d -t orvun-damage-sweep-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# The error lines of a run, its own folders replaced by one name and the times curl measured left out.
+error_lines() {
+  grep -E "rror|rash|Failed|not loaded|corrupted" "$1" |
+    sed -E -e "s#$2#RUN#g" -e "s#$bundle#RUN/bundle#g" -e "s/[0-9]+ ms/N ms/g" | sort -u
+}
+
+# One run of the player on a bundle folder; its output, last frame and status go to the case folder.
+run_player() {
+  local folder=$1 data=$2
+  ORVUN_GAME_SERVER_URL=http://127.0.0.1:9 ASAN_OPTIONS=detect_leaks=0 timeout 120 \
+    "$player" --home "$folder/home" --seed 124 --frames "$frames" --screenshot "$frames:$folder/last.png" "$data" \
+    >"$folder/player.txt" 2>&1
+  echo $? >"$folder/player.status"
+}
+
+# A case: damage one file of a copy of the bundle and run it. Arguments: case number, file, kind,
+# offset, length.
+run_case() {
+  local number=$1 file=$2 kind=$3 offset=$4 length=$5
+  local folder=$work/case$number
+  mkdir -p "$folder"
+  # Links to the bundle's files but a copy of the damaged one: a case takes little of the disk.
+  local target=$folder/bundle/Data/$file
+  if ! cp -rs "$bundle" "$folder/bundle" || ! rm "$target" || ! cp "$bundle/Data/$file" "$target"; then
+    echo "$number ${file// /_} $kind $offset unrun dump:unrun" >"$folder/result"
+    return
+  fi
+  python3 - "$target" "$kind" "$offset" "$length" <<'EOF'
+import sys
+path, kind, offset, length = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+data = bytearray(open(path, 'rb').read())
+if kind == 'flip':
+    data[offset] ^= 0xFF
+elif kind == 'truncate':
+    del data[offset:]
+else:
+    data[offset:offset + length] = bytes(len(data[offset:offset + length]))
+open(path, 'wb').write(data)
+EOF
+  run_player "$folder" "$folder/bundle"
+  # A run that wrote no last frame while the machine's disk or load got in its way runs once more.
+  if [ "$(cat "$folder/player.status")" -eq 0 ] && [ ! -s "$folder/last.png" ]; then
+    rm -rf "$folder/home"
+    run_player "$folder" "$folder/bundle"
+  fi
+  ASAN_OPTIONS=detect_leaks=0 timeout 60 "$dump" "$target" >"$folder/dump.txt" 2>&1
+  echo $? >"$folder/dump.status"
+
+  local player_status dump_status result
+  player_status=$(cat "$folder/player.status")
+  dump_status=$(cat "$folder/dump.status")
+  if [ "$player_status" -ge 124 ] || grep -qE "Sanitizer|runtime error:" "$folder/player.txt"; then
+    result=crash
+  elif grep -qF "$file" "$folder/player.txt"; then
+    result=named
+  elif cmp -s "$folder/last.png" "$work/base/last.png" &&
+       [ "$(error_lines "$folder/player.txt" "$folder")" = "$(error_lines "$work/base/player.txt" "$work/base")" ]; then
+    result=unchanged
+  elif [ ! -s "$folder/last.png" ]; then
+    result="silent(no-last-frame,status-$player_status)"
+  elif ! cmp -s "$folder/last.png" "$work/base/last.png"; then
+    result="silent(last-frame)"
+  else
+    result="silent(errors)"
+  fi
+  local dump_result=$dump_status
+  if [ "$dump_status" -ge 124 ] || grep -qE "Sanitizer|runtime error:" "$folder/dump.txt"; then
+    dump_result=crash
+  fi
+  echo "$number ${file// /_} $kind $offset $result dump:$dump_result" >"$folder/result"
+  rm -rf "$folder/bundle" "$folder/home"
+}
+export -f run_case run_player error_lines
+export work bundle player dump frames
+
+mkdir -p "$work/base"
+run_player "$work/base" "$bundle"
+[ "$(cat "$work/base/player.status")" -eq 0 ] || { echo "damage-sweep: the undamaged bundle does not run"; cat "$work/base/player.txt"; exit 2; }
+
+# The cases, one a line (number, file, kind, offset, length, tab-separated): every regular file of
+# the data folder, five each.
+python3 - "$bundle/Data" >"$work/cases" <<'EOF'
+import os, random, sys
+data = sys.argv[1]
+rng = random.Random(124)
+number = 0
+for name in sorted(os.listdir(data)):
+    path = os.path.join(data, name)
+    size = os.path.getsize(path) if os.path.isfile(path) else 0
+    if size == 0:
+        continue
+    cases = [('flip', rng.randrange(min(size, 64)), 1), ('flip', rng.randrange(size), 1),
+             ('flip', rng.randrange(size), 1), ('truncate', rng.randrange(size), 0),
+             ('zero', rng.randrange(size), 16)]
+    for kind, offset, length in cases:
+        number += 1
+        print('\t'.join(str(field) for field in (number, name, kind, offset, length)))
+EOF
+tr '\n' '\0' <"$work/cases" |
+  xargs -0 -P "$jobs" -n 1 bash -c 'IFS=$'"'"'\t'"'"' read -r n f k o l <<<"$1"; run_case "$n" "$f" "$k" "$o" "$l"' _
+
+cat "$work"/case*/result | sort -n >"$work/results"
+total=$(wc -l <"$work/results")
+echo "damage-sweep: $total cases over $(cut -d' ' -f2 "$work/results" | sort -u | wc -l) files"
+for result in crash named unchanged silent unrun; do
+  echo "  player $result: $(grep -c " $result[(a-z0-9,-]*)\? dump:" "$work/results")"
+done
+for status in 0 1 crash; do
+  echo "  orvun-dump $status: $(grep -c "dump:$status\$" "$work/results")"
+done
+grep -E " (crash|silent[^ ]*) dump:| dump:crash$" "$work/results" | sed -e 's/^/  /'
+! grep -qE " (crash|silent[^ ]*) dump:| dump:crash$" "$work/results"
