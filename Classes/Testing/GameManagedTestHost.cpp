@@ -132,11 +132,15 @@ MonoBoolean GameNatives_UseGameResources()
             if (entry.classID == MonoScript::kClassID)
                 scripts.push_back(files.InstanceIdForPathAndPathId(BuiltinResourceManager::kResourceFileName, entry.pathID));
     if (SerializedFile* file = files.OpenFileByName(mainData))
+    {
         for (const ObjectEntry& entry : file->GetObjects())
+        {
             if (entry.classID == ResourceManager::kClassID)
                 catalogue = files.InstanceIdForPathAndPathId(mainData, entry.pathID);
             else if (entry.classID == TagManager::kClassID)
                 tags = files.InstanceIdForPathAndPathId(mainData, entry.pathID);
+        }
+    }
     files.Unlock();
     for (int script : scripts)
         files.LoadObjectNow(script);

@@ -149,9 +149,13 @@ TEST_F(AnimationStateTest, AOnceStateFadesOutBeforeItsStopAndKeepsTheClipTimeItS
         time += 0.05;
         stopped = state.UpdateTime(time, *m_Animation);
         if (time < 1.69)
+        {
             EXPECT_FLOAT_EQ(state.GetWeight(), 1.0f) << time;
+        }
         else if (!stopped)
+        {
             EXPECT_LT(state.GetWeight(), 1.0f) << time;
+        }
     }
     ASSERT_TRUE(stopped);
     EXPECT_NEAR(time, 2.0, 0.051);

@@ -144,18 +144,21 @@ void SetupVertexAttribArrays(const GfxDeviceGLES20& device, const VertexChannelB
 {
     // An input whose channel the geometry lacks (a tangent the mesh does not have) stays off.
     uint32_t wanted = 0;
+    ShaderChannel inputChannel[32];
     for (uint32_t inputs = bindings.GetTargetMask() & kAttribInputs; inputs; inputs &= inputs - 1)
     {
         const int input = LowestInput(inputs);
         const ShaderChannel channel = bindings.GetSourceForTarget(VertexComponent(input));
         if (channel != kShaderChannelNone && (layout.channelMask & (1u << channel)))
+        {
             wanted |= InputBit(input);
+            inputChannel[input] = channel;
+        }
     }
     // Generated texture coordinates read positions or normals through the unit's coordinate input.
     uint32_t texGenInputs = 0;
     const ShaderChannel texGenSources[2] = {kShaderChannelVertex, kShaderChannelNormal};
     const bool anyTexGen[2] = {device.AnyTexGenReadsPosition(), device.AnyTexGenReadsNormal()};
-    ShaderChannel texGenChannel[8];
     for (int source = 0; source < 2; ++source)
     {
         if (!anyTexGen[source] || !(layout.channelMask & (1u << texGenSources[source])))
@@ -166,7 +169,8 @@ void SetupVertexAttribArrays(const GfxDeviceGLES20& device, const VertexChannelB
             if (!reads)
                 continue;
             texGenInputs |= InputBit(kVertexCompTexCoord0 + unit);
-            texGenChannel[unit] = texGenSources[source];
+            // Written after the bindings' channel, so a generated coordinate wins over a bound one.
+            inputChannel[kVertexCompTexCoord0 + unit] = texGenSources[source];
         }
     }
     EnableVertexAttribArrays(wanted | texGenInputs);
@@ -174,8 +178,7 @@ void SetupVertexAttribArrays(const GfxDeviceGLES20& device, const VertexChannelB
     {
         const int input = LowestInput(inputs);
         const uint32_t bit = InputBit(input);
-        const ShaderChannel channel = (texGenInputs & bit) ? texGenChannel[input - kVertexCompTexCoord0]
-                                                           : bindings.GetSourceForTarget(VertexComponent(input));
+        const ShaderChannel channel = inputChannel[input];
         const GLenum type = layout.types[channel];
         const bool normalized =
             !(texGenInputs & bit) && (input == kVertexCompColor || type == GL_BYTE);
