@@ -23,8 +23,9 @@ const char kUsage[] =
     "  --store sqlite:FILE       the SQLite store file (default DIR/game.db)\n"
     "  --store postgres:CONNINFO a PostgreSQL database, as libpq's connection text; a password\n"
     "                            only from the password file (~/.pgpass or PGPASSFILE)\n"
-    "  --content DIR             the game's tables: song ids from DIR/music.xml, item prices\n"
-    "                            from DIR/equip.xml (default: the built-in test tables)\n"
+    "  --content DIR             the game's tables: song ids and grade thresholds from\n"
+    "                            DIR/music.xml, item prices from DIR/equip.xml (default:\n"
+    "                            the built-in test tables)\n"
     "  --accept-version TEXT     a game version that may start (repeatable; none given: any)\n"
     "  --session-lifetime SECS   how long a session lasts without a heartbeat (default 3600)\n"
     "  --threads N               request threads (default 8)\n"
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
             return 1;
         }
         options.songIds = tables.songIds;
+        options.songGrades = tables.songGrades;
         options.catalogue = tables.items;
     }
 
