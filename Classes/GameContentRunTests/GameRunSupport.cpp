@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -364,9 +365,21 @@ void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre
     ASSERT_GT(texels.width, 2);
     ASSERT_GT(texels.height, 2);
     const std::array<float, 4> tint = (*image).value("tint", std::array<float, 4>{1, 1, 1, 1});
+    // Where the filter reaches a texel of another colour the shot shows a blend of the two.
+    auto uniform = [&](int tx, int ty) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (std::memcmp(texels.PixelAt(tx, ty), texels.PixelAt(tx + dx, ty + dy), 4) != 0)
+                    return false;
+        return true;
+    };
+    int checked = 0;
     for (int ty = 1; ty + 1 < texels.height; ++ty)
         for (int tx = 1; tx + 1 < texels.width; ++tx)
         {
+            if (!uniform(tx, ty))
+                continue;
+            ++checked;
             // The image's first row is the sprite's top.
             const int x = static_cast<int>(centre[0] + ((tx + 0.5f) / texels.width - 0.5f) * pixels);
             const int y = static_cast<int>(centre[1] + ((ty + 0.5f) / texels.height - 0.5f) * pixels);
@@ -376,6 +389,7 @@ void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre
                 EXPECT_NEAR(texel[c] * tint[c], shown[c], 6)
                     << what << ": texel (" << tx << ", " << ty << ") of " << sprite << " at (" << x << ", " << y << "), channel " << c;
         }
+    EXPECT_GT(checked, 0) << what << ": " << sprite << " has no texel amid its own colour";
 }
 
 namespace
