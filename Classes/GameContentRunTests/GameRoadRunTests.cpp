@@ -346,6 +346,8 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
         at = found + line.size();
     }
     EXPECT_EQ(std::string::npos, output.find("Exception")) << output;
+    // The scenario's touches are in the landscape screen's points, as the game stands.
+    EXPECT_EQ(std::string::npos, output.find("outside the screen")) << output;
     EXPECT_EQ(std::string::npos, output.find("Loading: loading level", at)) << "the road ends in the lobby";
 
     // The song the seed draws is the one the touches are timed to, and every step was danced:
@@ -512,6 +514,34 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     ExpectSpriteShown(results, {onBoard("ResultGrade"), static_cast<float>(middle)},
                       TransformVector(grade, "m_LocalScale", {1, 1, 1})[0] * boardScale * results.height / 2, grade,
                       kRowGrades[run.grade], "the local dancer's grade " + std::to_string(run.grade));
+
+    // The header names the song by its title in the song table; the close button reads its label
+    // in white on its back, inside the frame; the stage below the board is dimmed, each pad's plate
+    // at well under half its colour.
+    ExpectHeaderText(results, "Title", "Pad Drill");
+    const nlohmann::json& close = ChildObject(board, "ResultsClose");
+    const std::array<float, 3> closeAt = TransformVector(close, "m_LocalPosition", {0, 0, 0});
+    const std::array<float, 3> closeSize = TransformVector(ChildObject(close, "Back"), "m_LocalScale", {1, 1, 1});
+    const std::array<float, 2> button =
+        InterfacePixel({boardPlace[0] + closeAt[0] * boardScale, boardPlace[1] + closeAt[1] * boardScale}, results.width, results.height);
+    const int closeWidth = static_cast<int>(closeSize[0] * boardScale * results.height / 4);
+    const int closeHeight = static_cast<int>(closeSize[1] * boardScale * results.height / 4);
+    EXPECT_TRUE(button[0] - closeWidth >= 0 && button[0] + closeWidth <= results.width && button[1] + closeHeight <= results.height)
+        << "the close button at " << button[0] << ", " << button[1];
+    const int bx = static_cast<int>(button[0]), by = static_cast<int>(button[1]);
+    EXPECT_GT(CountNear(results, bx - closeWidth, by - closeHeight, bx + closeWidth, by + closeHeight, {255, 255, 255}, 40), 60)
+        << "the close button's label";
+    EXPECT_GT(CountNear(results, bx - closeWidth, by - closeHeight, bx + closeWidth, by + closeHeight, Tint(ChildObject(close, "Back")), 40),
+              closeWidth * closeHeight) << "the close button's back";
+    for (const nlohmann::json& group : (*stageUi)["children"])
+        if (group["name"] == "PadsA")
+        {
+            const std::array<float, 2> at = onStage(TransformVector(group["children"][0], "m_LocalPosition", {0, 0, 0}));
+            const uint8_t* centre = results.PixelAt(static_cast<int>(at[0]), static_cast<int>(at[1]));
+            const std::array<int, 3> plate = Tint(ChildObject(group["children"][0], "Plate"));
+            for (int c = 0; c < 3; ++c)
+                EXPECT_LT(centre[c], plate[c] / 2) << "the dimmed plate of pad 0, channel " << c;
+        }
 
     // The sound: the song's click is the first loud sample, at the share of the frame the song
     // starts in. The touches are timed to the song: each lands where its ring reaches its mark,

@@ -76,6 +76,8 @@ size_t FirstLoudSample(const std::string& wav);
 // header's score label sits (the board at the interface's scale, the label where the game's
 // description places it), as wide and high as DejaVu Sans draws them at the label's 26 units.
 void ExpectHeaderScore(const RgbaImage& shot, long long score);
+// The same for any text of the header's labels ("Score", "Title"), of the label's 26 units.
+void ExpectHeaderText(const RgbaImage& shot, const std::string& child, const std::string& text);
 
 // The results board's header on a screenshot shows the song's kind (its group in the song table)
 // in its mark and the local dancer's grade index (0 to 6) in its grade, each as its sprite's texels.
