@@ -569,6 +569,12 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     ASSERT_GT(slowFrames, 0);
     const size_t expected = kHeader + static_cast<size_t>(songFrame - 3 + slowFrames) * kFrameBytes;
     const size_t click = FirstLoudSample(run.wav);
+    // Before it the lobby played its music, quieter than the click.
+    int lobbyLoudest = 0;
+    for (size_t at = kHeader; at + 1 < click && at + 1 < run.wav.size(); at += 2)
+        lobbyLoudest = std::max(lobbyLoudest, std::abs(static_cast<int16_t>(static_cast<uint8_t>(run.wav[at]) |
+                                                                            static_cast<uint8_t>(run.wav[at + 1]) << 8)));
+    EXPECT_GT(lobbyLoudest, 300) << "the lobby's music";
     EXPECT_GE(click, expected) << "the song's first frame is " << songFrame;
     EXPECT_LT(click, expected + kFrameBytes) << "the song's first frame is " << songFrame;
     // A second run from nothing mixes the same sound to the byte.
