@@ -95,6 +95,12 @@ public class PanelManager : MonoBehaviour
         "ProfileButton", "PracticeButton", "FriendListButton", "OptionsButton",
     };
 
+    // The buttons of screens not built yet (the news page's web view, the avatar room, the friends
+    // scene, the buddies list): the lobby takes them away rather than strand the player there.
+    public static readonly string[] UnbuiltScreenButtonNames = {
+        "WebPageButton", "AvatarRoomButton", "FriendsButton", "FriendListButton",
+    };
+
     // The options button is the first of the menu group.
     public static readonly string[] MenuObjectNames = { "OptionsButton", "LobbyMenu", "MenuBar", "FriendListButton" };
     public static readonly string[] HomeObjectNames = { "HomeButtons", "HomeBanner" };
@@ -174,6 +180,14 @@ public class PanelManager : MonoBehaviour
         catch (Exception error)
         {
             Debug.LogException(error);
+        }
+        foreach (string name in UnbuiltScreenButtonNames)
+        {
+            GameObject button = GameObject.Find(name);
+            if (button == null)
+                continue;
+            button.SetActive(false);
+            menuObjects.Remove(button);
         }
         for (int i = 0; i < levelTitles.Length; ++i)
             levelTitles[i] = LocalizedText.GetText(10050 + i);

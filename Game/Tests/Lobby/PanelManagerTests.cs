@@ -168,10 +168,35 @@ public class PanelManagerTests
                     Assert.AreEqual(c.home, member.activeSelf, what + ": " + member.name);
                 foreach (GameObject member in lobby.manager.subScreenObjects)
                     Assert.AreEqual(c.sub, member.activeSelf, what + ": " + member.name);
-                Assert.AreEqual(4, lobby.manager.menuObjects.Count, what);
+                Assert.AreEqual(3, lobby.manager.menuObjects.Count, what);
                 Assert.AreEqual(2, lobby.manager.homeObjects.Count, what);
                 Assert.AreEqual(2, lobby.manager.subScreenObjects.Count, what);
             }
+    }
+
+    // The buttons of screens not built yet are gone from the lobby, whichever panel it starts on, and
+    // stay gone when the menu group is shown again; the others are there and bound.
+    [Test]
+    public void TheButtonsOfScreensNotBuiltYetAreTakenAwayAndStayAway()
+    {
+        using (Lobby lobby = new Lobby(0))
+        {
+            Assert.IsTrue(lobby.log.IndexOf("Exception", System.StringComparison.Ordinal) < 0, lobby.log);
+            foreach (string name in PanelManager.ButtonNames)
+            {
+                bool unbuilt = System.Array.IndexOf(PanelManager.UnbuiltScreenButtonNames, name) >= 0;
+                Assert.AreEqual(!unbuilt, GameObject.Find(name) != null, name);
+            }
+        }
+        // The menu group hidden by a sub-screen and shown again by the hall leaves the buddies
+        // button away.
+        using (Lobby lobby = new Lobby(3))
+        {
+            Assert.IsTrue(GameObject.Find("OptionsButton") == null, "the menu group is hidden");
+            lobby.manager.OpenPanel(PanelManager.HallPanelName, true);
+            Assert.IsTrue(GameObject.Find("OptionsButton") != null, "the menu group is shown again");
+            Assert.IsTrue(GameObject.Find("FriendListButton") == null, "the buddies button stays away");
+        }
     }
 
     // Built at scale 0.6 facing the camera, with its capsule and its gender's idle, dressed in its
