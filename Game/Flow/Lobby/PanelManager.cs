@@ -100,6 +100,12 @@ public class PanelManager : MonoBehaviour
     public static readonly string[] UnbuiltScreenButtonNames = {
         "WebPageButton", "AvatarRoomButton", "FriendsButton", "FriendListButton",
     };
+    // The lobby's buttons that open a panel, and their panels: taken away while the panel is a
+    // stand-in.
+    static readonly string[,] kPanelButtons = {
+        { "RefillButton", RefillPanelName }, { "OfferButton", OfferPanelName }, { "PlayGiftButton", PlayGiftPanelName },
+        { "ProfileButton", ProfilePanelName },
+    };
 
     // The options button is the first of the menu group.
     public static readonly string[] MenuObjectNames = { "OptionsButton", "LobbyMenu", "MenuBar", "FriendListButton" };
@@ -182,15 +188,30 @@ public class PanelManager : MonoBehaviour
             Debug.LogException(error);
         }
         foreach (string name in UnbuiltScreenButtonNames)
-        {
-            GameObject button = GameObject.Find(name);
-            if (button == null)
-                continue;
-            button.SetActive(false);
-            menuObjects.Remove(button);
-        }
+            menuObjects.Remove(TakeAway(name));
+        for (int i = 0; i < kPanelButtons.GetLength(0); ++i)
+            if (IsStandIn(kPanelButtons[i, 1]))
+                TakeAway(kPanelButtons[i, 0]);
         for (int i = 0; i < levelTitles.Length; ++i)
             levelTitles[i] = LocalizedText.GetText(10050 + i);
+    }
+
+    // True while the panel's screen is the stand-in that shows only its name.
+    static bool IsStandIn(string panelName)
+    {
+        foreach (PanelRow row in kPanels)
+            if (row.name == panelName)
+                return row.screen == typeof(LobbyPanelStandIn);
+        return false;
+    }
+
+    // Deactivates the button, when the scene has it; gives it back (or null).
+    static GameObject TakeAway(string buttonName)
+    {
+        GameObject button = GameObject.Find(buttonName);
+        if (button != null)
+            button.SetActive(false);
+        return button;
     }
 
     static void AddFound(string[] names, List<GameObject> group)

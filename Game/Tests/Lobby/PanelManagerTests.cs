@@ -174,19 +174,28 @@ public class PanelManagerTests
             }
     }
 
-    // The buttons of screens not built yet are gone from the lobby, whichever panel it starts on, and
-    // stay gone when the menu group is shown again; the others are there and bound.
+    // The buttons of screens not built yet, and the home buttons of panels still stand-ins, are
+    // gone from the lobby, and stay gone when the menu group is shown again; the others are there.
     [Test]
     public void TheButtonsOfScreensNotBuiltYetAreTakenAwayAndStayAway()
     {
+        string[] away = { "RefillButton", "OfferButton", "WebPageButton", "PlayGiftButton", "AvatarRoomButton",
+                          "FriendsButton", "ProfileButton", "FriendListButton" };
+        string[] there = { "PracticeButton", "OptionsButton", "MenuMatchButton", "MenuRankingButton" };
         using (Lobby lobby = new Lobby(0))
         {
+            var buttons = new List<GameObject>();
+            foreach (string button in LobbyMenuPanel.ButtonNames)
+                buttons.Add(new GameObject(button));
+            GameObject.Find("LobbyMenu").AddComponent<LobbyMenuPanel>();
+            Frame();
             Assert.IsTrue(lobby.log.IndexOf("Exception", System.StringComparison.Ordinal) < 0, lobby.log);
-            foreach (string name in PanelManager.ButtonNames)
-            {
-                bool unbuilt = System.Array.IndexOf(PanelManager.UnbuiltScreenButtonNames, name) >= 0;
-                Assert.AreEqual(!unbuilt, GameObject.Find(name) != null, name);
-            }
+            foreach (string name in away)
+                Assert.IsTrue(GameObject.Find(name) == null, name + " is away");
+            foreach (string name in there)
+                Assert.IsTrue(GameObject.Find(name) != null, name + " is there");
+            foreach (GameObject button in buttons)
+                OrvunEngine.Object.DestroyImmediate(button);
         }
         // The menu group hidden by a sub-screen and shown again by the hall leaves the buddies
         // button away.
