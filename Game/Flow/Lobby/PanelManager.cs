@@ -100,6 +100,8 @@ public class PanelManager : MonoBehaviour
     public static readonly string[] UnbuiltScreenButtonNames = {
         "WebPageButton", "AvatarRoomButton", "FriendsButton", "FriendListButton",
     };
+    // A button's label is the object of the button's name with this suffix, beside it.
+    public const string ButtonLabelSuffix = "Label";
     // The lobby's buttons that open a panel, and their panels: taken away while the panel is a
     // stand-in.
     static readonly string[,] kPanelButtons = {
@@ -205,9 +207,13 @@ public class PanelManager : MonoBehaviour
         return false;
     }
 
-    // Deactivates the button, when the scene has it; gives it back (or null).
+    // Deactivates the button and its label beside it, when the scene has them; gives the button
+    // back (or null).
     static GameObject TakeAway(string buttonName)
     {
+        GameObject label = GameObject.Find(buttonName + ButtonLabelSuffix);
+        if (label != null)
+            label.SetActive(false);
         GameObject button = GameObject.Find(buttonName);
         if (button != null)
             button.SetActive(false);

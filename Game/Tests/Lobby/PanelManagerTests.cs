@@ -73,6 +73,8 @@ public class PanelManagerTests
             countLabel = countObject.AddComponent<PlayCountLabel>();
             GameObject.Find(PanelManager.AvatarAnchorName).transform.position = kAnchor;
             Scene(PanelManager.ButtonNames);
+            foreach (string button in PanelManager.ButtonNames)
+                Scene(button + PanelManager.ButtonLabelSuffix);
             Scene(PanelManager.MenuObjectNames);
             Scene(PanelManager.HomeObjectNames);
             Scene(PanelManager.SubScreenObjectNames);
@@ -191,7 +193,11 @@ public class PanelManagerTests
             Frame();
             Assert.IsTrue(lobby.log.IndexOf("Exception", System.StringComparison.Ordinal) < 0, lobby.log);
             foreach (string name in away)
+            {
                 Assert.IsTrue(GameObject.Find(name) == null, name + " is away");
+                Assert.IsTrue(GameObject.Find(name + PanelManager.ButtonLabelSuffix) == null, name + "'s label is away");
+            }
+            Assert.IsTrue(GameObject.Find("PracticeButton" + PanelManager.ButtonLabelSuffix) != null, "the practice label stays");
             foreach (string name in there)
                 Assert.IsTrue(GameObject.Find(name) != null, name + " is there");
             foreach (GameObject button in buttons)
