@@ -69,12 +69,6 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
         return 1;
     }
     DetectOSVersion(m_Host->GetDeviceProfile().GetSystemVersion());
-    if (!m_Host->GetScenarioWarnings().empty())
-    {
-        std::string warnings = m_Host->GetScenarioWarnings();
-        warnings.pop_back();
-        WarningString("The scenario is played as written, but:\n" + warnings);
-    }
     const std::string reports = m_Host->GetSandbox().GetCachesDirectory() + "/" + CrashReporter::kFolderName;
     if (!CrashReporter::Install(reports, error))
         ErrorString("Crashes will leave no report: " + error);
@@ -100,7 +94,14 @@ bool OrvunPlayer::RunFrame()
     // and the engine's sensors; the host acts on the life-cycle, language, screenshot and quit
     // events itself.
     Host& host = *m_Host;
-    if (!m_Host->BeginFrame([&host](const ScenarioEvent& event) { host.DeliverToDevice(event); }))
+    const bool running = m_Host->BeginFrame([&host](const ScenarioEvent& event) { host.DeliverToDevice(event); });
+    std::string warnings = m_Host->TakeScenarioWarnings();
+    if (!warnings.empty())
+    {
+        warnings.pop_back();
+        WarningString("The scenario is played as written, but:\n" + warnings);
+    }
+    if (!running)
         return false;
     if (HasDisplayLink())
         m_Controller->RepaintDisplayLink();

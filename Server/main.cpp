@@ -23,9 +23,10 @@ const char kUsage[] =
     "  --store sqlite:FILE       the SQLite store file (default DIR/game.db)\n"
     "  --store postgres:CONNINFO a PostgreSQL database, as libpq's connection text; a password\n"
     "                            only from the password file (~/.pgpass or PGPASSFILE)\n"
-    "  --content DIR             the game's tables: song ids from DIR/music.xml, item prices\n"
-    "                            from DIR/equip.xml, each song's steps from DIR/Songs/NAME.xml\n"
-    "                            (default: the built-in test tables, with no steps)\n"
+    "  --content DIR             the game's tables: song ids and grade thresholds from\n"
+    "                            DIR/music.xml, item prices from DIR/equip.xml, each song's\n"
+    "                            steps from DIR/Songs/NAME.xml (default: the built-in test\n"
+    "                            tables, with no steps)\n"
     "  --accept-version TEXT     a game version that may start (repeatable; none given: any)\n"
     "  --session-lifetime SECS   how long a session lasts without a heartbeat (default 3600)\n"
     "  --threads N               request threads (default 8)\n"
@@ -122,6 +123,7 @@ int main(int argc, char** argv)
             return 1;
         }
         options.songIds = tables.songIds;
+        options.songGrades = tables.songGrades;
         options.catalogue = tables.items;
         options.stepTables = tables.steps;
     }

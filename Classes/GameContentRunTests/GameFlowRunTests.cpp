@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <set>
 #include <thread>
@@ -439,6 +440,30 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
     RgbaImage lobby;
     ASSERT_TRUE(ReadPng(lobbyShot, lobby)) << m_Output;
     LobbyDancer(lobby.width, lobby.height).ExpectSilhouette(lobby, "the new dancer");
+    // The first tab, pressed last, reads "Boy" and made a dancer of kind 0, whose starting items
+    // are the boys' ("m01").
+    const nlohmann::json* label = nullptr;
+    std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& object) {
+        if (object["name"] == "FirstLabel")
+            label = &object;
+        if (object.contains("children"))
+            for (const nlohmann::json& child : object["children"])
+                find(child);
+    };
+    for (const nlohmann::json& object : GameDescription()["levels"][2]["objects"])
+        find(object);
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ("Boy", (*label)["components"][0]["fields"]["content"]);
+    const auto players = StoredRows(m_Folder + "/game.db", "SELECT gender FROM players", 1);
+    ASSERT_EQ(1u, players.size());
+    EXPECT_EQ(0, players[0][0]);
+    const std::string equip = ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Items/Equip.xml");
+    for (const char* item : {"10001", "10002"})
+    {
+        const size_t row = equip.find("<Equip id=\"" + std::string(item) + "\"");
+        ASSERT_NE(std::string::npos, row) << item;
+        EXPECT_NE(std::string::npos, equip.substr(row, equip.find('>', row) - row).find("-m01_")) << item;
+    }
 }
 
 TEST_F(GameFlowRunTest, AGuestWithACharacterReachesTheLobbyWithItsStatusAndTheMenuOpensAPanel)

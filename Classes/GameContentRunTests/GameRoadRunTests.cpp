@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -345,6 +346,8 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
         at = found + line.size();
     }
     EXPECT_EQ(std::string::npos, output.find("Exception")) << output;
+    // The scenario's touches are in the landscape screen's points, as the game stands.
+    EXPECT_EQ(std::string::npos, output.find("outside the screen")) << output;
     EXPECT_EQ(std::string::npos, output.find("Loading: loading level", at)) << "the road ends in the lobby";
 
     // The song the seed draws is the one the touches are timed to, and every step was danced:
@@ -381,33 +384,99 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
             letters += Near(lobby.PixelAt(x, y), {255, 255, 255}, 40);
     EXPECT_GT(letters, 300) << "the status text";
 
-    // The stage a moment into the song: step 0's marker was touched at its ring's mark, step 1's
-    // stands on pad 0 (group A's "0"), its ring white over the pad's plate; the other pads show
-    // only their plates. The pads lie on the stage's panel, seen by the stage's interface camera.
+    // The stage in the middle of the song, after step 2's hold and the first of step 3's numbered
+    // markers were touched: the pads lie on both sides of the dancers, each inside the frame; the
+    // numbered markers on pads 1 and 3 and the finishing ring on pad 18 stand on theirs, the second
+    // number's badge showing its digit, the hold's bar on pad 4; the other pads show their plates.
+    // The score board above the dancers names them, the combo counts three hits, and both dancers
+    // (spawn points 0 and 1, seen by the main camera) show in the middle.
     RgbaImage stage;
     ASSERT_TRUE(ReadPng(folder + "/stage.png", stage)) << "stage.png";
+    const nlohmann::json* stageUi = nullptr;
     for (const nlohmann::json& object : GameDescription()["levels"][4]["objects"])
+        if (object["name"] == "StageUI")
+            stageUi = &object;
+    ASSERT_NE(nullptr, stageUi);
+    const float scale = TransformVector(*stageUi, "m_LocalScale", {1, 1, 1})[0];
+    auto onStage = [&](const std::array<float, 3>& place) {
+        return InterfacePixel({place[0] * scale, place[1] * scale}, stage.width, stage.height);
+    };
+    const float unitPixels = scale * stage.height / 2;
+    auto inFrame = [&](const std::array<float, 2>& centre, float halfWidth, float halfHeight) {
+        return centre[0] - halfWidth >= 0 && centre[0] + halfWidth <= stage.width && centre[1] - halfHeight >= 0 &&
+               centre[1] + halfHeight <= stage.height;
+    };
+    // The pixels of a rectangle about a centre near white, as text is drawn.
+    auto whiteIn = [&](const std::array<float, 2>& centre, int halfWidth, int halfHeight) {
+        return CountNear(stage, static_cast<int>(centre[0]) - halfWidth, static_cast<int>(centre[1]) - halfHeight,
+                         static_cast<int>(centre[0]) + halfWidth, static_cast<int>(centre[1]) + halfHeight, {255, 255, 255}, 30);
+    };
+    std::map<std::string, std::array<float, 2>> padPixels;
+    for (const nlohmann::json& group : (*stageUi)["children"])
     {
-        if (object["name"] != "StageUI")
+        if (group["name"] != "PadsA" && group["name"] != "PadsB")
             continue;
-        const float scale = TransformVector(object, "m_LocalScale", {1, 1, 1})[0];
-        int pads = 0;
-        for (const nlohmann::json& group : object["children"])
+        for (const nlohmann::json& pad : group["children"])
         {
-            if (group["name"] != "PadsA" && group["name"] != "PadsB")
+            const std::array<float, 2> at = onStage(TransformVector(pad, "m_LocalPosition", {0, 0, 0}));
+            const nlohmann::json& plate = ChildObject(pad, "Plate");
+            const std::array<float, 3> size = TransformVector(plate, "m_LocalScale", {1, 1, 1});
+            const std::string name = pad["name"];
+            EXPECT_TRUE(inFrame(at, size[0] * unitPixels / 2, size[1] * unitPixels / 2)) << "pad " << name;
+            padPixels[name] = at;
+            if (name == "1" || name == "3" || name == "4" || name == "18")
                 continue;
-            for (const nlohmann::json& pad : group["children"])
-            {
-                const std::array<float, 3> place = TransformVector(pad, "m_LocalPosition", {0, 0, 0});
-                const std::array<float, 2> at = InterfacePixel({place[0] * scale, place[1] * scale}, stage.width, stage.height);
-                const uint8_t* centre = stage.PixelAt(static_cast<int>(at[0]), static_cast<int>(at[1]));
-                const bool marked = group["name"] == "PadsA" && pad["name"] == "0";
-                EXPECT_TRUE(Near(centre, marked ? std::array<int, 3>{255, 255, 255} : Tint(ChildObject(pad, "Plate"))))
-                    << group["name"] << "/" << pad["name"] << ": " << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
-                ++pads;
-            }
+            const uint8_t* centre = stage.PixelAt(static_cast<int>(at[0]), static_cast<int>(at[1]));
+            EXPECT_TRUE(Near(centre, Tint(plate)))
+                << group["name"] << "/" << name << ": " << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
         }
-        EXPECT_EQ(20, pads);
+    }
+    ASSERT_EQ(20u, padPixels.size());
+    const nlohmann::json& badge = ChildObject(BuiltinObject("NumberedMarker"), "Number");
+    ExpectSpriteShown(stage, padPixels["1"], TransformVector(badge, "m_LocalScale", {1, 1, 1})[0] * unitPixels, badge, "2",
+                      "the second numbered marker's badge");
+    for (const char* ring : {"18"})
+    {
+        const uint8_t* centre = stage.PixelAt(static_cast<int>(padPixels[ring][0]), static_cast<int>(padPixels[ring][1]));
+        EXPECT_TRUE(Near(centre, {255, 255, 255})) << "the finishing ring on pad " << ring;
+    }
+    // The score board's first entry, the local dancer's name in white on its row.
+    const nlohmann::json& ui = ChildObject(*stageUi, "RhythmUI");
+    const std::array<float, 3> boardAt = TransformVector(ChildObject(ui, "ScoreBoardRoot"), "m_LocalPosition", {0, 0, 0});
+    const nlohmann::json& entry = BuiltinObject("ScoreEntry");
+    const std::array<float, 3> rowSize = TransformVector(ChildObject(entry, "RowBack"), "m_LocalScale", {1, 1, 1});
+    const std::array<float, 3> nameAt = TransformVector(ChildObject(entry, "ScoreName"), "m_LocalPosition", {0, 0, 0});
+    const std::array<float, 2> row = onStage(boardAt);
+    EXPECT_TRUE(inFrame(row, rowSize[0] * unitPixels / 2, rowSize[1] * unitPixels / 2)) << "the score board";
+    EXPECT_GT(whiteIn(onStage({boardAt[0] + nameAt[0], boardAt[1], 0}), 40, 12), 40) << "the score board's first name";
+    // The combo's digit.
+    const std::array<float, 2> combo = onStage(TransformVector(ChildObject(*stageUi, "ComboRoot"), "m_LocalPosition", {0, 0, 0}));
+    EXPECT_TRUE(inFrame(combo, 30, 30)) << "the combo";
+    EXPECT_GT(whiteIn(combo, 30, 30), 60) << "the combo's digits";
+    // Each dancer stands on its spawn point under the stage camera's 60 degrees: a column above its
+    // feet shows its body, neither the background nor a pad.
+    const nlohmann::json* dancers = nullptr;
+    for (const nlohmann::json& object : GameDescription()["levels"][4]["objects"])
+        if (object["name"] == "DancerStage")
+            dancers = &object;
+    ASSERT_NE(nullptr, dancers);
+    const std::array<float, 3> floor = TransformVector(*dancers, "m_LocalPosition", {0, 0, 0});
+    const float halfHeight = std::tan(30.0f * 3.14159265f / 180.0f);
+    for (const char* spawn : {"Spawn0", "Spawn1"})
+    {
+        const std::array<float, 3> at = TransformVector(ChildObject(*dancers, spawn), "m_LocalPosition", {0, 0, 0});
+        const float depth = floor[2] + at[2] + 5.0f;  // the camera stands at z = -5
+        const int x = static_cast<int>(stage.width / 2.0f + (floor[0] + at[0]) / (depth * halfHeight) * stage.height / 2.0f);
+        const int feet = static_cast<int>(stage.height / 2.0f - (floor[1] + at[1]) / (depth * halfHeight) * stage.height / 2.0f);
+        int body = 0, pixels = 0;
+        for (int y = feet - 140; y < feet - 10; ++y)
+            for (int dx = -6; dx <= 6; ++dx, ++pixels)
+            {
+                const uint8_t* pixel = stage.PixelAt(x + dx, y);
+                body += !Near(pixel, {13, 13, 31}, 16) && !Near(pixel, Tint(ChildObject(BuiltinObject("NumberedMarker"), "Ring")), 10) &&
+                        !Near(pixel, {77, 89, 153}, 16);
+            }
+        EXPECT_GT(body, pixels * 3 / 4) << "the dancer on " << spawn << " at x " << x;
     }
 
     // The results board: the local dancer's row, found by its back colour, shows in its score label
@@ -446,6 +515,34 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
                       TransformVector(grade, "m_LocalScale", {1, 1, 1})[0] * boardScale * results.height / 2, grade,
                       kRowGrades[run.grade], "the local dancer's grade " + std::to_string(run.grade));
 
+    // The header names the song by its title in the song table; the close button reads its label
+    // in white on its back, inside the frame; the stage below the board is dimmed, each pad's plate
+    // at well under half its colour.
+    ExpectHeaderText(results, "Title", "Pad Drill");
+    const nlohmann::json& close = ChildObject(board, "ResultsClose");
+    const std::array<float, 3> closeAt = TransformVector(close, "m_LocalPosition", {0, 0, 0});
+    const std::array<float, 3> closeSize = TransformVector(ChildObject(close, "Back"), "m_LocalScale", {1, 1, 1});
+    const std::array<float, 2> button =
+        InterfacePixel({boardPlace[0] + closeAt[0] * boardScale, boardPlace[1] + closeAt[1] * boardScale}, results.width, results.height);
+    const int closeWidth = static_cast<int>(closeSize[0] * boardScale * results.height / 4);
+    const int closeHeight = static_cast<int>(closeSize[1] * boardScale * results.height / 4);
+    EXPECT_TRUE(button[0] - closeWidth >= 0 && button[0] + closeWidth <= results.width && button[1] + closeHeight <= results.height)
+        << "the close button at " << button[0] << ", " << button[1];
+    const int bx = static_cast<int>(button[0]), by = static_cast<int>(button[1]);
+    EXPECT_GT(CountNear(results, bx - closeWidth, by - closeHeight, bx + closeWidth, by + closeHeight, {255, 255, 255}, 40), 60)
+        << "the close button's label";
+    EXPECT_GT(CountNear(results, bx - closeWidth, by - closeHeight, bx + closeWidth, by + closeHeight, Tint(ChildObject(close, "Back")), 40),
+              closeWidth * closeHeight) << "the close button's back";
+    for (const nlohmann::json& group : (*stageUi)["children"])
+        if (group["name"] == "PadsA")
+        {
+            const std::array<float, 2> at = onStage(TransformVector(group["children"][0], "m_LocalPosition", {0, 0, 0}));
+            const uint8_t* centre = results.PixelAt(static_cast<int>(at[0]), static_cast<int>(at[1]));
+            const std::array<int, 3> plate = Tint(ChildObject(group["children"][0], "Plate"));
+            for (int c = 0; c < 3; ++c)
+                EXPECT_LT(centre[c], plate[c] / 2) << "the dimmed plate of pad 0, channel " << c;
+        }
+
     // The sound: the song's click is the first loud sample, at the share of the frame the song
     // starts in. The touches are timed to the song: each lands where its ring reaches its mark,
     // three quarters of its approach after its step's time (the ring shrinks from 1 to 0.2 and
@@ -472,6 +569,12 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     ASSERT_GT(slowFrames, 0);
     const size_t expected = kHeader + static_cast<size_t>(songFrame - 3 + slowFrames) * kFrameBytes;
     const size_t click = FirstLoudSample(run.wav);
+    // Before it the lobby played its music, quieter than the click.
+    int lobbyLoudest = 0;
+    for (size_t at = kHeader; at + 1 < click && at + 1 < run.wav.size(); at += 2)
+        lobbyLoudest = std::max(lobbyLoudest, std::abs(static_cast<int16_t>(static_cast<uint8_t>(run.wav[at]) |
+                                                                            static_cast<uint8_t>(run.wav[at + 1]) << 8)));
+    EXPECT_GT(lobbyLoudest, 300) << "the lobby's music";
     EXPECT_GE(click, expected) << "the song's first frame is " << songFrame;
     EXPECT_LT(click, expected + kFrameBytes) << "the song's first frame is " << songFrame;
     // A second run from nothing mixes the same sound to the byte.

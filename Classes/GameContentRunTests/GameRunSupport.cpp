@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -238,28 +239,35 @@ const nlohmann::json& HeaderWidget(const std::string& name)
 
 void ExpectHeaderScore(const RgbaImage& shot, long long score)
 {
+    ExpectHeaderText(shot, "Score", std::to_string(score));
+}
+
+void ExpectHeaderText(const RgbaImage& shot, const std::string& child, const std::string& text)
+{
     ASSERT_EQ(1136, shot.width);
     const float pixelsPerUnit = shot.height / 800.0f;
-    const std::array<float, 2> label = HeaderPixel(shot, HeaderWidget("Score"));
+    const std::array<float, 2> label = HeaderPixel(shot, HeaderWidget(child));
     const int labelX = static_cast<int>(label[0]);
     const int labelY = static_cast<int>(label[1]);
     const int pixelSize = static_cast<int>(std::lround(26 * pixelsPerUnit));
+    // The label's own reach: half its characters' width on either side, and a glyph more.
+    const int reach = static_cast<int>((text.size() / 2.0 + 1) * pixelSize);
     Box drawn;
     for (int y = labelY - pixelSize; y < labelY + pixelSize; ++y)
-        for (int x = labelX - 3 * pixelSize; x < labelX + 4 * pixelSize; ++x)
+        for (int x = labelX - reach; x < labelX + reach; ++x)
             if (White(shot, x, y))
                 drawn.Add(x, y);
-    ASSERT_FALSE(drawn.Empty()) << "no white text at the score label";
+    ASSERT_FALSE(drawn.Empty()) << "no white text at the " << child << " label";
     GlyphMask mask;
-    ASSERT_TRUE(DrawGlyphMask(std::to_string(score), pixelSize, mask));
+    ASSERT_TRUE(DrawGlyphMask(text, pixelSize, mask));
     Box inked;
     for (int y = 0; y < mask.height; ++y)
         for (int x = 0; x < mask.width; ++x)
             if (mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] >= 128)
                 inked.Add(x, y);
     ASSERT_FALSE(inked.Empty());
-    EXPECT_NEAR(inked.x1 - inked.x0, drawn.x1 - drawn.x0, 3) << "the score's width for " << score;
-    EXPECT_NEAR(inked.y1 - inked.y0, drawn.y1 - drawn.y0, 3) << "the score's height";
+    EXPECT_NEAR(inked.x1 - inked.x0, drawn.x1 - drawn.x0, 3) << "the width of \"" << text << "\"";
+    EXPECT_NEAR(inked.y1 - inked.y0, drawn.y1 - drawn.y0, 3) << "the height of \"" << text << "\"";
     // Where the glyphs are solid the screenshot is white within a pixel; where none comes near, not.
     int solid = 0, solidMissed = 0, clear = 0, clearHit = 0;
     for (int y = inked.y0; y < inked.y1; ++y)
@@ -291,8 +299,10 @@ void ExpectHeaderScore(const RgbaImage& shot, long long score)
             }
         }
     ASSERT_GT(solid, 20);
-    EXPECT_LE(solidMissed, solid / 20) << "solid glyph pixels the screenshot does not show";
-    EXPECT_LE(clearHit, clear / 20) << "white pixels where the digits have none";
+    // The face's glyphs are placed at whole pixels, so a longer text drifts a pixel here and there
+    // from FreeType's own placement.
+    EXPECT_LE(solidMissed, solid / (text.size() > 6 ? 10 : 20)) << "solid glyph pixels the screenshot does not show";
+    EXPECT_LE(clearHit, clear / 20) << "white pixels where the glyphs of \"" << text << "\" have none";
 }
 
 const nlohmann::json& GameDescription()
@@ -364,9 +374,21 @@ void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre
     ASSERT_GT(texels.width, 2);
     ASSERT_GT(texels.height, 2);
     const std::array<float, 4> tint = (*image).value("tint", std::array<float, 4>{1, 1, 1, 1});
+    // Where the filter reaches a texel of another colour the shot shows a blend of the two.
+    auto uniform = [&](int tx, int ty) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (std::memcmp(texels.PixelAt(tx, ty), texels.PixelAt(tx + dx, ty + dy), 4) != 0)
+                    return false;
+        return true;
+    };
+    int checked = 0;
     for (int ty = 1; ty + 1 < texels.height; ++ty)
         for (int tx = 1; tx + 1 < texels.width; ++tx)
         {
+            if (!uniform(tx, ty))
+                continue;
+            ++checked;
             // The image's first row is the sprite's top.
             const int x = static_cast<int>(centre[0] + ((tx + 0.5f) / texels.width - 0.5f) * pixels);
             const int y = static_cast<int>(centre[1] + ((ty + 0.5f) / texels.height - 0.5f) * pixels);
@@ -376,6 +398,7 @@ void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre
                 EXPECT_NEAR(texel[c] * tint[c], shown[c], 6)
                     << what << ": texel (" << tx << ", " << ty << ") of " << sprite << " at (" << x << ", " << y << "), channel " << c;
         }
+    EXPECT_GT(checked, 0) << what << ": " << sprite << " has no texel amid its own colour";
 }
 
 namespace

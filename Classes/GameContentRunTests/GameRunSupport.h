@@ -76,6 +76,8 @@ size_t FirstLoudSample(const std::string& wav);
 // header's score label sits (the board at the interface's scale, the label where the game's
 // description places it), as wide and high as DejaVu Sans draws them at the label's 26 units.
 void ExpectHeaderScore(const RgbaImage& shot, long long score);
+// The same for any text of the header's labels ("Score", "Title"), of the label's 26 units.
+void ExpectHeaderText(const RgbaImage& shot, const std::string& child, const std::string& text);
 
 // The results board's header on a screenshot shows the song's kind (its group in the song table)
 // in its mark and the local dancer's grade index (0 to 6) in its grade, each as its sprite's texels.
@@ -101,7 +103,8 @@ std::string SpriteFile(const nlohmann::json& widget, const std::string& sprite);
 
 // A described image widget drawn on a screenshot as a square of that many pixels about that centre
 // shows the named sprite of the atlas the widget names: at the middle of each of the sprite's
-// texels (those of its edge left out, where the filter reaches the atlas's padding) the shot has
+// texels (those of its edge left out, where the filter reaches the atlas's padding, and those
+// beside a texel of another colour, where it blends them) the shot has
 // that texel of the sprite's image file, times the widget's tint.
 void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre, float pixels, const nlohmann::json& widget,
                        const std::string& sprite, const std::string& what);

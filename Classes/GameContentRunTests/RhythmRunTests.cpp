@@ -294,6 +294,7 @@ struct MatchRun
     std::string output;
     std::string serverLog;
     std::vector<std::pair<int, int>> tallies;
+    std::vector<std::pair<int, int>> records;  // the song records' (best score, best grade)
     long long score = -1;
     int grade = -1;
     RgbaImage results;
@@ -312,7 +313,8 @@ protected:
     // reply and its rows come 2 s after it.
     static constexpr int kResultsShotFrame = kMusicFrame + 701;
 
-    void Play(const std::string& name, MatchRun& run)
+    void Play(const std::string& name, MatchRun& run,
+              const std::string& scenario = std::string(ORVUN_GAME_CONTENT) + "/Scenarios/RhythmMatch.jsonl")
     {
         const std::string folder = m_Folder + "/" + name;
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
@@ -322,8 +324,7 @@ protected:
         ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
         setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
         const int status = RunPlayerProgram(
-            {"--home", folder + "/home", "--frames", "1100", "--scenario", std::string(ORVUN_GAME_CONTENT) +
-             "/Scenarios/RhythmMatch.jsonl", "--audio-out", folder + "/match.wav", "--screenshot",
+            {"--home", folder + "/home", "--frames", "1100", "--scenario", scenario, "--audio-out", folder + "/match.wav", "--screenshot",
              std::to_string(kResultsShotFrame) + ":" + folder + "/results.png", bundle},
             folder + "/output.txt");
         unsetenv("ORVUN_GAME_SERVER_URL");
@@ -339,12 +340,56 @@ protected:
             run.score = rounds[0][0];
             run.grade = static_cast<int>(rounds[0][1]);
         }
+        for (const auto& row : StoredRows(folder + "/game.db", "SELECT best_score, best_grade FROM song_records", 2))
+            run.records.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
         ASSERT_TRUE(ReadPng(folder + "/results.png", run.results));
     }
 
     std::string m_Folder;
 };
 }  // namespace
+
+// A scenario whose touches meet every marker of the song at its best size: each ring when it has
+// shrunk to 0.4 (a hold kept until its bar is full, a numbered step's markers first touched in
+// their order), one finger per touch, for music starting at frame first.
+std::string PerfectScenario(const std::vector<SongStep>& steps, const std::vector<std::pair<float, float>>& pads, int first)
+{
+    std::vector<std::pair<int, std::string>> lines;
+    int finger = 0;
+    auto touch = [&](int pad, int began, int ended) {
+        const float x = kScreenWidthPoints / 2 + pads[pad].first * kPointsPerUnit;
+        const float y = kScreenHeightPoints / 2 - pads[pad].second * kPointsPerUnit;
+        ++finger;
+        for (const auto& [frame, phase] : {std::pair<int, const char*>{began, "began"}, {ended, "ended"}})
+            lines.emplace_back(frame, json({{"frame", frame}, {"touch", {{"phase", phase}, {"finger", finger}, {"x", x}, {"y", y}}}}).dump());
+    };
+    for (const SongStep& step : steps)
+    {
+        int made = first + 1;
+        while (static_cast<float>(made - first) / 60.0f < step.time)
+            ++made;
+        // A ring touched k frames after it was made has shrunk k - 1 times by 0.8 / (60 approach).
+        const int best = made + 1 + static_cast<int>(std::lround(0.6f * 60.0f * step.approach / 0.8f));
+        std::vector<std::pair<int, int>> numbered;
+        for (size_t pad = 0; pad < step.pads.size(); ++pad)
+        {
+            if (step.pads[pad] == 0)
+                continue;
+            if (step.kind == 0 && pad != 18 && pad != 19)
+                numbered.emplace_back(step.pads[pad], static_cast<int>(pad));
+            else
+                touch(static_cast<int>(pad), best, step.kind == 1 ? best + static_cast<int>(60 * step.hold) + 10 : best + 2);
+        }
+        std::sort(numbered.begin(), numbered.end());
+        for (size_t i = 0; i < numbered.size(); ++i)
+            touch(numbered[i].second, made + 4 + 6 * static_cast<int>(i), made + 6 + 6 * static_cast<int>(i));
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text;
+    for (const auto& line : lines)
+        text += line.second + "\n";
+    return text;
+}
 
 // The scenario's touches against the song's steps: a perfect, a poor and a late tap, a hold kept
 // until its bar is full, the numbered step touched in its order and then its finishing ring, a
@@ -418,4 +463,43 @@ TEST_F(RhythmRunTest, TouchesTimedToTheStepsAreJudgedByTheMarkersRuleAndPostedFi
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(runs[0].tallies, runs[1].tallies);
     EXPECT_TRUE(runs[0].sound == runs[1].sound) << "sizes " << runs[0].sound.size() << " and " << runs[1].sound.size();
+}
+
+// The same song danced perfectly and not at all: the server grades each round by the song's own
+// thresholds, so the perfect round stores the best grade and the empty one the lowest, in the
+// round and in the song's record, and each results board shows the sprite of the stored grade.
+TEST_F(RhythmRunTest, APerfectAndAnEmptyRoundOfTheSameSongEarnTheGradesTheirScoresPass)
+{
+    const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song301.xml");
+    const std::string perfect = m_Folder + "/Perfect.jsonl";
+    const std::string empty = m_Folder + "/Empty.jsonl";
+    std::ofstream(perfect) << PerfectScenario(steps, StagePads(), kMusicFrame);
+    std::ofstream(empty) << "";
+    const std::vector<Judgement> expected =
+        ExpectedJudgements(steps, ReadTouches(perfect), StagePads(), kMusicFrame, 600);
+    ASSERT_FALSE(expected.empty());
+    for (const Judgement& judgement : expected)
+        ASSERT_EQ(4, judgement.count) << "the scenario meets step " << judgement.step << " at its best";
+
+    MatchRun runs[2];
+    Play("perfect", runs[0], perfect);
+    ASSERT_FALSE(HasFatalFailure());
+    Play("empty", runs[1], empty);
+    ASSERT_FALSE(HasFatalFailure());
+    // One judgement for each the markers' rule expects: a two-pad tap touched by two fingers in one
+    // frame is judged once.
+    EXPECT_EQ(expected.size(), runs[0].tallies.size());
+    EXPECT_EQ(static_cast<long long>(100 * expected.size()), runs[0].score);
+    EXPECT_EQ(0, runs[1].score);
+    EXPECT_EQ(5, runs[0].grade) << "the perfect round passes all five thresholds";
+    EXPECT_EQ(0, runs[1].grade) << "the empty round passes none";
+    for (const MatchRun& run : runs)
+    {
+        SCOPED_TRACE("score " + std::to_string(run.score));
+        ASSERT_EQ(1u, run.records.size());
+        EXPECT_EQ(run.score, run.records[0].first);
+        EXPECT_EQ(run.grade, run.records[0].second);
+        ExpectHeaderScore(run.results, run.score);
+        ExpectHeaderMarks(run.results, 301, run.grade);
+    }
 }

@@ -242,7 +242,7 @@ TEST_F(PlayerProgramTest, ATouchOffTheScreenIsWarnedAboutWithItsScenarioLine)
         << m_Output;
     EXPECT_NE(std::string::npos, m_Output.find("The scenario is played as written, but:\n" + m_Folder +
                                                 "/scenario.jsonl:2: the touch at (400, 20) lies outside the screen "
-                                                "of the device profile, 320 x 568 points from the top left\n"))
+                                                "of the device profile, 320 x 568 points (portrait) from the top left\n"))
         << m_Output;
     EXPECT_EQ(std::string::npos, m_Output.find("scenario.jsonl:1:")) << m_Output;
     // Played all the same: the touch ended where it was given, off the screen.

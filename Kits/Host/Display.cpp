@@ -77,5 +77,10 @@ bool Display::Present(std::string& error)
 bool Display::WriteScreenshot(const std::string& path, std::string& error)
 {
     RgbaImage image;
-    return m_Framebuffer.ReadPixels(image, error) && PngWriter::Write(path, image, error);
+    if (!m_Framebuffer.ReadPixels(image, error))
+        return false;
+    // A screen shows no alpha: what blending left in the buffer's alpha is not part of the picture.
+    for (size_t alpha = 3; alpha < image.pixels.size(); alpha += 4)
+        image.pixels[alpha] = 255;
+    return PngWriter::Write(path, image, error);
 }

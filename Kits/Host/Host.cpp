@@ -1,6 +1,7 @@
 #include "Kits/Host/Host.h"
 
 #include <sstream>
+#include <utility>
 
 #include "Kits/Host/HostFiles.h"
 #include "Kits/Host/ScenarioParser.h"
@@ -92,15 +93,12 @@ bool Host::StartScenario(std::string& error)
     if (!m_Options.scenarioPath.empty())
     {
         ScenarioParser parser;
-        const float scale = m_DeviceProfile.GetScreenScale();
-        parser.SetScreenSize(m_DeviceProfile.GetScreenWidth() / scale, m_DeviceProfile.GetScreenHeight() / scale);
         if (!parser.ParseFile(m_Options.scenarioPath))
         {
             error = "the scenario cannot be played:\n" + parser.FormatErrors(m_Options.scenarioPath);
             error.pop_back();
             return false;
         }
-        m_ScenarioWarnings = parser.FormatWarnings(m_Options.scenarioPath);
         for (const ScenarioEvent& event : parser.GetEvents())
         {
             if (event.kind == ScenarioEventKind::kMicrophone)
@@ -211,8 +209,38 @@ bool Host::DeliverToDevice(const ScenarioEvent& event)
     }
 }
 
+// A scenario's touch is in the points of the screen as the interface stands at its frame: a
+// landscape interface turns the device profile's upright screen on its side.
+void Host::CheckOnScreen(const ScenarioEvent& event)
+{
+    const float scale = m_DeviceProfile.GetScreenScale();
+    float width = m_DeviceProfile.GetScreenWidth() / scale;
+    float height = m_DeviceProfile.GetScreenHeight() / scale;
+    const int orientation = m_RootViewController.GetInterfaceOrientation();
+    const bool landscape = orientation == 3 || orientation == 4;
+    if (landscape)
+        std::swap(width, height);
+    const float x = event.touch.x, y = event.touch.y;
+    if (x >= 0.0f && x <= width && y >= 0.0f && y <= height)
+        return;
+    std::ostringstream reason;
+    reason << m_Options.scenarioPath << ":" << event.line << ": the touch at (" << x << ", " << y
+           << ") lies outside the screen of the device profile, " << width << " x " << height << " points ("
+           << (landscape ? "landscape" : "portrait") << ") from the top left\n";
+    m_ScenarioWarnings += reason.str();
+}
+
+std::string Host::TakeScenarioWarnings()
+{
+    std::string warnings;
+    warnings.swap(m_ScenarioWarnings);
+    return warnings;
+}
+
 bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
 {
+    if (event.kind == ScenarioEventKind::kTouch && event.line > 0)
+        CheckOnScreen(event);
     switch (event.kind)
     {
     case ScenarioEventKind::kLifecycle:

@@ -68,9 +68,9 @@ public:
     // scenario) whose frame or time the run never reached; empty when every one was taken.
     std::string DescribeMissedScreenshots() const;
 
-    // What in the scenario was read but is likely a mistake, one "file:line: reason" line each;
-    // empty when nothing is.
-    const std::string& GetScenarioWarnings() const { return m_ScenarioWarnings; }
+    // What the scenario played since the last call that is likely a mistake (a touch off the screen
+    // as the interface stood at its frame), one "file:line: reason" line each; empty when nothing is.
+    std::string TakeScenarioWarnings();
     // The scenario's record devices, in its line order (name in `text`, WAV file in `file`).
     const std::vector<ScenarioEvent>& GetMicrophones() const { return m_Microphones; }
     const HostOptions& GetOptions() const { return m_Options; }
@@ -111,6 +111,7 @@ private:
     bool StartScenario(std::string& error);
     bool IsRunEnding() const;
     // False when the event ended the run.
+    void CheckOnScreen(const ScenarioEvent& event);
     bool Dispatch(const ScenarioEvent& event, const EventHandler& deliver);
     // The run is over; the screenshots among `undelivered` and still in the feed are missed.
     void EndRun(const std::vector<ScenarioEvent>& undelivered);

@@ -530,7 +530,6 @@ bool ScenarioParser::Parse(const std::string& text)
 {
     m_Events.clear();
     m_Errors.clear();
-    m_Warnings.clear();
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number)
@@ -540,10 +539,7 @@ bool ScenarioParser::Parse(const std::string& text)
         ScenarioEvent event;
         std::string reason;
         if (ParseLine(line, number, event, reason))
-        {
-            CheckOnScreen(event, number);
             m_Events.push_back(std::move(event));
-        }
         else
             m_Errors.push_back({number, std::move(reason)});
     }
@@ -557,25 +553,10 @@ bool ScenarioParser::ParseFile(const std::string& path)
     if (!HostFiles::ReadTextFile(path, text, error))
     {
         m_Events.clear();
-        m_Warnings.clear();
         m_Errors.assign(1, {0, error});
         return false;
     }
     return Parse(text);
-}
-
-void ScenarioParser::CheckOnScreen(const ScenarioEvent& event, int lineNumber)
-{
-    if (event.kind != ScenarioEventKind::kTouch || m_ScreenWidth <= 0.0f || m_ScreenHeight <= 0.0f)
-        return;
-    const float x = event.touch.x;
-    const float y = event.touch.y;
-    if (x >= 0.0f && x <= m_ScreenWidth && y >= 0.0f && y <= m_ScreenHeight)
-        return;
-    std::ostringstream reason;
-    reason << "the touch at (" << x << ", " << y << ") lies outside the screen of the device profile, " << m_ScreenWidth
-           << " x " << m_ScreenHeight << " points from the top left";
-    m_Warnings.push_back({lineNumber, reason.str()});
 }
 
 std::string ScenarioParser::Format(const std::vector<ScenarioError>& list, const std::string& source)

@@ -40,13 +40,6 @@ struct ScenarioError
 class ScenarioParser
 {
 public:
-    // The screen touches should lie on, in points (upright); unset, touches are not checked.
-    void SetScreenSize(float widthPoints, float heightPoints)
-    {
-        m_ScreenWidth = widthPoints;
-        m_ScreenHeight = heightPoints;
-    }
-
     // False when any line is bad; the good lines' events are still in GetEvents().
     bool Parse(const std::string& text);
     // As Parse; a file that cannot be read is one error on line 0, naming the path.
@@ -55,21 +48,13 @@ public:
     // In the order of their lines.
     const std::vector<ScenarioEvent>& GetEvents() const { return m_Events; }
     const std::vector<ScenarioError>& GetErrors() const { return m_Errors; }
-    // Lines played as written that are likely mistakes.
-    const std::vector<ScenarioError>& GetWarnings() const { return m_Warnings; }
-    // One "source:line: reason" line per error, or per warning.
+    // One "source:line: reason" line per error.
     std::string FormatErrors(const std::string& source) const { return Format(m_Errors, source); }
-    std::string FormatWarnings(const std::string& source) const { return Format(m_Warnings, source); }
 
     static bool ParseLine(const std::string& line, int lineNumber, ScenarioEvent& event, std::string& reason);
 
 private:
     static std::string Format(const std::vector<ScenarioError>& list, const std::string& source);
-    void CheckOnScreen(const ScenarioEvent& event, int lineNumber);
-
-    float m_ScreenWidth = 0.0f;
-    float m_ScreenHeight = 0.0f;
     std::vector<ScenarioEvent> m_Events;
     std::vector<ScenarioError> m_Errors;
-    std::vector<ScenarioError> m_Warnings;
 };

@@ -93,6 +93,31 @@ bool Number(const Attributes& values, const char* name, int64_t low, int64_t hig
     return true;
 }
 
+// The optional "a|b|…" attribute of one to five ascending whole scores.
+bool Thresholds(const Attributes& values, std::vector<int32_t>& thresholds, std::string& error)
+{
+    auto found = values.find("grades");
+    if (found == values.end())
+        return true;
+    const std::string& text = found->second;
+    for (size_t from = 0;;)
+    {
+        const size_t bar = std::min(text.find('|', from), text.size());
+        int64_t value = 0;
+        auto [end, failure] = std::from_chars(text.data() + from, text.data() + bar, value);
+        if (failure != std::errc() || end != text.data() + bar || value < 0 || value > 0x7fffffff ||
+            (!thresholds.empty() && value < thresholds.back()) || thresholds.size() == 5)
+        {
+            error = "grades \"" + text.substr(0, 64) + "\" is not one to five ascending whole scores joined by \"|\"";
+            return false;
+        }
+        thresholds.push_back(static_cast<int32_t>(value));
+        if (bar == text.size())
+            return true;
+        from = bar + 1;
+    }
+}
+
 bool FirstTime(std::set<int32_t>& seen, int32_t id, std::string& error)
 {
     if (seen.insert(id).second)
@@ -116,15 +141,20 @@ bool ReadFile(const std::string& path, std::string& bytes, std::string& error)
 }
 }
 
-bool ReadMusicTable(std::string_view xml, std::vector<int32_t>& songIds, std::string& error)
+bool ReadMusicTable(std::string_view xml, std::vector<int32_t>& songIds, SongGrades& songGrades, std::string& error)
 {
     std::vector<int32_t> ids;
+    SongGrades grades;
     std::set<int32_t> seen;
     RowReader read = [&](const Attributes& values, std::string& reason) {
         int32_t id = 0;
-        if (!Number(values, "id", 1, 0x7fffffff, id, reason) || !FirstTime(seen, id, reason))
+        std::vector<int32_t> thresholds;
+        if (!Number(values, "id", 1, 0x7fffffff, id, reason) || !FirstTime(seen, id, reason) ||
+            !Thresholds(values, thresholds, reason))
             return false;
         ids.push_back(id);
+        if (!thresholds.empty())
+            grades[id] = std::move(thresholds);
         return true;
     };
     if (!ReadRows(xml, "music", read, error))
@@ -135,6 +165,7 @@ bool ReadMusicTable(std::string_view xml, std::vector<int32_t>& songIds, std::st
         return false;
     }
     songIds = std::move(ids);
+    songGrades = std::move(grades);
     return true;
 }
 
@@ -194,7 +225,7 @@ bool ReadContentFolder(const std::string& folder, ContentTables& tables, std::st
     const std::string music = folder + "/" + kMusicTableFile;
     if (!ReadFile(music, bytes, error))
         return false;
-    if (!ReadMusicTable(bytes, tables.songIds, error))
+    if (!ReadMusicTable(bytes, tables.songIds, tables.songGrades, error))
     {
         error = music + ": " + error;
         return false;

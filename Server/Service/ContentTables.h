@@ -1,6 +1,7 @@
 #pragma once
-// The game's tables that the server prices and checks requests by: the song table's ids and the
-// equipment table's prices. Both are XML; an element's values are its attributes.
+// The game's tables that the server prices, checks and grades requests by: the song table's ids and
+// grade thresholds and the equipment table's prices. Both are XML; an element's values are its
+// attributes.
 
 #include "Server/Store/Store.h"
 
@@ -13,6 +14,7 @@ namespace server
 struct ContentTables
 {
     std::vector<int32_t> songIds;
+    SongGrades songGrades;
     std::vector<Purchase> items; // id, price (`value1`), currency (`value2`: 0 or 1)
     StepTables steps;            // of each song that has a step file
 };
@@ -27,8 +29,10 @@ constexpr double kHoldTickSeconds = 0.4;
 
 // Each reader takes one document; false with "line N: <reason>" when it is not well-formed or a
 // row is not one the server can use (a missing or bad number, an id twice). `music` rows carry
-// `id`; `item` rows carry `id`, `value1` and `value2`. Other elements are the game's own.
-bool ReadMusicTable(std::string_view xml, std::vector<int32_t>& songIds, std::string& error);
+// `id` and may carry `grades`, one to five ascending scores joined by "|" (the scores a round
+// must pass for grades 1 to 5); `item` rows carry `id`, `value1` and `value2`. Other
+// elements are the game's own.
+bool ReadMusicTable(std::string_view xml, std::vector<int32_t>& songIds, SongGrades& songGrades, std::string& error);
 bool ReadEquipTable(std::string_view xml, std::vector<Purchase>& items, std::string& error);
 // A step file's `Step` rows (`id`, `kind` 0 to 2, and for a hold, kind 1, `hold` in seconds); the
 // first row of an id counts, as the game reads it.

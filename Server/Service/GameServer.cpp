@@ -905,7 +905,7 @@ private:
     void DanceResults(Exchange& exchange) const
     {
         std::vector<DanceResult> results;
-        if (!OwnId(exchange) || !Stored(exchange, m_Store.DanceResults(exchange.session.playerId, results)))
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.DanceResults(exchange.session.playerId, m_Options.songGrades, results)))
             return;
         Reply rows = Reply::array();
         for (const DanceResult& result : results)

@@ -31,6 +31,7 @@ struct ServerOptions
     std::vector<int32_t> songIds{1, 2, 3, 4, 5, 6, 7, 8};
     // The steps a round of each song may report; a song without any takes none.
     StepTables stepTables;
+    SongGrades songGrades; // a round on a song not in it grades 0
     // The shop's items until the game's content tables provide them: id, price, currency.
     std::vector<Purchase> catalogue{{10001, 0, 0},   {10002, 0, 0},   {20001, 0, 0},  {20002, 0, 0},
                                     {10101, 300, 0}, {10102, 500, 0}, {10201, 20, 1}, {20101, 300, 0}};

@@ -109,7 +109,7 @@ const char kRecordSong[] =
     " FROM matches WHERE id = $4 ON CONFLICT(player_id, song_id) DO UPDATE SET"
     " best_score = CASE WHEN excluded.best_score > song_records.best_score THEN excluded.best_score ELSE song_records.best_score END,"
     " plays = song_records.plays + 1,"
-    " best_grade = CASE WHEN excluded.best_grade < song_records.best_grade THEN excluded.best_grade ELSE song_records.best_grade END";
+    " best_grade = CASE WHEN excluded.best_grade > song_records.best_grade THEN excluded.best_grade ELSE song_records.best_grade END";
 const char kSongRecords[] =
     "SELECT song_id, best_score, plays, best_grade FROM song_records WHERE player_id = $1 ORDER BY song_id";
 // Each ranking is a table t(player_id, a, b) ordered by a, then b, then the earlier player.
@@ -1009,21 +1009,26 @@ StoreStatus SqlStore::RoundScores(int32_t playerId, std::vector<DancerScore>& sc
     });
 }
 
-StoreStatus SqlStore::DanceResults(int32_t playerId, std::vector<DanceResult>& results)
+StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, std::vector<DanceResult>& results)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         results.clear();
-        int64_t round = 0, match = 0;
+        int64_t round = 0, match = 0, song = 0;
         {
             Query latest(c, kLockLatestRound);
             if (!latest.Bind(playerId).Next())
                 return latest.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
             round = latest.Int(0);
             match = latest.Int(1);
+            Query matchSong(c, kMatchSong);
+            if (matchSong.Bind(match).Next())
+                song = matchSong.Int(0);
+            else if (matchSong.Failed())
+                return StoreStatus::kFailed;
             // Closing and paying happen once, in the same transaction that checks the round is open.
             if (latest.Int(2) == 1)
             {
-                RoundGains gains = GainsFor(ClampToInt32(latest.Int(3)));
+                RoundGains gains = GainsFor(ClampToInt32(latest.Int(3)), ThresholdsOf(grades, song));
                 Query close(c, kCloseRound);
                 if (!close.Bind(round).Bind(gains.gradeIndex).Bind(gains.gain1).Bind(gains.gain2).Run())
                     return StoreStatus::kFailed;
@@ -1045,7 +1050,7 @@ StoreStatus SqlStore::DanceResults(int32_t playerId, std::vector<DanceResult>& r
             result.name = rows.Text(1);
             result.score = ClampToInt32(rows.Int(2));
             // A partner still dancing has no grade yet: show what the score would give.
-            RoundGains gains = rows.Int(6) == 1 ? GainsFor(result.score)
+            RoundGains gains = rows.Int(6) == 1 ? GainsFor(result.score, ThresholdsOf(grades, song))
                                                 : RoundGains{static_cast<int32_t>(rows.Int(3)), static_cast<int32_t>(rows.Int(4)),
                                                              static_cast<int32_t>(rows.Int(5))};
             result.gradeIndex = gains.gradeIndex;

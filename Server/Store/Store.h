@@ -96,6 +96,9 @@ struct DancerScore
     int32_t score = 0;
 };
 
+// Each song's grade thresholds from the song table, ascending: the scores a round passes for grade 1, 2, …
+using SongGrades = std::map<int32_t, std::vector<int32_t>>;
+
 struct DanceResult
 {
     int32_t playerId = 0;
@@ -292,8 +295,9 @@ public:
     virtual StoreStatus AddTally(int32_t playerId, const std::vector<TallyLine>& lines, const StepTables& steps,
                                  int32_t& total, int32_t& score) = 0;
     virtual StoreStatus RoundScores(int32_t playerId, std::vector<DancerScore>& scores) = 0;
-    // Closes the caller's round and pays its gains once; a second call gives the same results.
-    virtual StoreStatus DanceResults(int32_t playerId, std::vector<DanceResult>& results) = 0;
+    // Closes the caller's round, graded by its song's thresholds, and pays its gains once; a second
+    // call gives the same results.
+    virtual StoreStatus DanceResults(int32_t playerId, const SongGrades& grades, std::vector<DanceResult>& results) = 0;
     virtual StoreStatus RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match) = 0;
     // A match of the player alone on that song (a game against robots), so its round has a song.
     virtual StoreStatus SoloMatch(int32_t playerId, int32_t songId) = 0;

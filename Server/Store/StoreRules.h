@@ -52,23 +52,28 @@ inline int64_t StepPoints(const TallyLine& line)
 
 struct RoundGains
 {
-    int32_t gradeIndex; // 0 best to 6
+    int32_t gradeIndex; // 0 the lowest to 5 the best
     int32_t gain1;      // level progress
     int32_t gain2;      // first balance
 };
 
-inline RoundGains GainsFor(int32_t score)
+// The grade is the number of the song's ascending thresholds the score passes, as the game grades
+// its simulated dancers, so a better score never earns a lower grade. A song without thresholds
+// grades 0.
+inline RoundGains GainsFor(int32_t score, const std::vector<int32_t>& thresholds)
 {
-    static const int32_t floors[] = {100000, 80000, 60000, 40000, 20000, 5000};
-    int32_t grade = 6;
-    for (int32_t i = 0; i < 6; ++i)
-        if (score >= floors[i])
-        {
-            grade = i;
-            break;
-        }
+    int32_t grade = 0;
+    while (grade < static_cast<int32_t>(thresholds.size()) && score > thresholds[grade])
+        ++grade;
     int32_t positive = score > 0 ? score : 0;
     return {grade, positive / 100, positive / 200};
+}
+
+inline const std::vector<int32_t>& ThresholdsOf(const SongGrades& grades, int64_t songId)
+{
+    static const std::vector<int32_t> none;
+    auto found = grades.find(static_cast<int32_t>(songId));
+    return found == grades.end() ? none : found->second;
 }
 
 // A membership runs 30 days from its order, or from the end of the time still held. Grade 1 costs

@@ -5,17 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 using namespace server;
 
 TEST(ContentTables, TheSongAndItemRowsAreReadAndTheGamesOtherAttributesLeft)
 {
     std::vector<int32_t> songs;
+    SongGrades grades;
     std::string error;
-    ASSERT_TRUE(ReadMusicTable("<?xml version=\"1.0\"?><musics><!-- c --><music id=\"7\" title=\"A &amp; B\"/>"
+    ASSERT_TRUE(ReadMusicTable("<?xml version=\"1.0\"?><musics><!-- c --><music id=\"7\" title=\"A &amp; B\" grades=\"5|5|80\"/>"
                                "<group><music id=\"3\"/></group><other id=\"x\"/></musics>",
-                               songs, error))
+                               songs, grades, error))
         << error;
     EXPECT_EQ(songs, (std::vector<int32_t>{7, 3}));
+    EXPECT_EQ(grades, (SongGrades{{7, {5, 5, 80}}}));
     std::vector<Purchase> items;
     ASSERT_TRUE(ReadEquipTable("<items><group><item id=\"10101\" value1=\"300\" value2=\"0\" name=\"Jacket\"/>"
                                "<item id=\"10201\" value1=\"20\" value2=\"1\"/></group></items>",
@@ -45,6 +51,13 @@ TEST(ContentTables, ADamagedOrUnusableTableIsRefusedWithItsLineAndReason)
         {true, "<musics><music id=\"2147483648\"/></musics>", "is not a whole number"},
         {true, "<musics><music id=\" 5\"/></musics>", "is not a whole number"},
         {true, "<musics><music id=\"5\"/><music id=\"5\"/></musics>", "repeats the id 5"},
+        {true, "<musics>\n\n<music id=\"5\" grades=\"300|200\"/></musics>",
+         "line 3: <music> grades \"300|200\" is not one to five ascending whole scores joined by \"|\""},
+        {true, "<musics><music id=\"5\" grades=\"1|2|3|4|5|6\"/></musics>", "is not one to five ascending"},
+        {true, "<musics><music id=\"5\" grades=\"\"/></musics>", "is not one to five ascending"},
+        {true, "<musics><music id=\"5\" grades=\"100||300\"/></musics>", "is not one to five ascending"},
+        {true, "<musics><music id=\"5\" grades=\"100|-3\"/></musics>", "is not one to five ascending"},
+        {true, "<musics><music id=\"5\" grades=\"100|\"/></musics>", "is not one to five ascending"},
         {true, "<!DOCTYPE m [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
                "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
@@ -62,12 +75,14 @@ TEST(ContentTables, ADamagedOrUnusableTableIsRefusedWithItsLineAndReason)
         SCOPED_TRACE(c.xml);
         std::string error;
         std::vector<int32_t> songs{42};
+        SongGrades grades{{42, {1}}};
         std::vector<Purchase> items{{1, 2, 0}};
-        bool read = c.music ? ReadMusicTable(c.xml, songs, error) : ReadEquipTable(c.xml, items, error);
+        bool read = c.music ? ReadMusicTable(c.xml, songs, grades, error) : ReadEquipTable(c.xml, items, error);
         EXPECT_FALSE(read);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         // A refused table leaves what the caller had.
         EXPECT_EQ(songs, std::vector<int32_t>{42});
+        EXPECT_EQ(grades, (SongGrades{{42, {1}}}));
         EXPECT_EQ(items.size(), 1u);
     }
 }
@@ -100,4 +115,33 @@ TEST(ContentTables, AStepFileGivesEachStepItsJudgementsAndRefusesABadRow)
         EXPECT_NE(error.find(reason), std::string::npos) << error;
         EXPECT_EQ(kept, (SongSteps{{9, 1}}));
     }
+}
+
+// The table the server ships grades every song of the game's own catalogue by the catalogue's
+// thresholds, so the server's grade is the one the game would give.
+TEST(ContentTables, TheShippedSongTableGradesTheGamesSongsByTheGamesThresholds)
+{
+    ContentTables tables;
+    std::string error;
+    ASSERT_TRUE(ReadContentFolder(std::string(ORVUN_SERVER_SOURCE) + "/Content", tables, error)) << error;
+    std::ifstream in(std::string(ORVUN_SERVER_SOURCE) + "/../Content/Game/Songs.xml");
+    std::stringstream catalogue;
+    catalogue << in.rdbuf();
+    const std::regex row("<Music id=\"([0-9]+)\"[^>]* grades=\"([0-9|]+)\"");
+    int songs = 0;
+    const std::string text = catalogue.str();
+    for (std::sregex_iterator at(text.begin(), text.end(), row), end; at != end; ++at)
+    {
+        const int32_t id = std::stoi((*at)[1]);
+        if (id == 99999) // the practice song sends nothing to grade
+            continue;
+        SCOPED_TRACE(id);
+        std::vector<int32_t> thresholds;
+        std::stringstream pieces((*at)[2]);
+        for (std::string piece; std::getline(pieces, piece, '|');)
+            thresholds.push_back(std::stoi(piece));
+        EXPECT_EQ(tables.songGrades[id], thresholds);
+        ++songs;
+    }
+    EXPECT_GE(songs, 6);
 }

@@ -142,7 +142,7 @@ TEST_P(EndpointTest, TheGamesBodiesGetStatusZeroAndTheMembersTheGameReads)
              ASSERT_EQ(r["results"].size(), 1u);
              EXPECT_EQ(r["results"][0]["name"], "Alice");
              EXPECT_EQ(r["results"][0]["score"], 410);
-             EXPECT_EQ(r["results"][0]["gradeIndex"], 6);
+             EXPECT_EQ(r["results"][0]["gradeIndex"], 0); // a round outside any song
              EXPECT_EQ(r["results"][0]["gain1"], 4);
              EXPECT_EQ(r["results"][0]["gain2"], 2);
          }},

@@ -37,16 +37,26 @@ protected:
     }
     json Info(Dancer& who) { return Post(who, "/get-player-info", json::object()); }
 
-    // One solo round on a song, with that many perfect steps.
-    void Dance(Dancer& who, int song, int perfect)
+    // One solo round on a song, with that many perfect steps: the grade its results give.
+    int Dance(Dancer& who, int song, int perfect)
     {
-        ASSERT_EQ(Post(who, "/request-robot-match", {{"value", song}})["status"], 0);
-        ASSERT_EQ(Post(who, "/dance-start", json::object())["status"], 0);
-        ASSERT_EQ(Post(who, "/step-results", {{"entries", PerfectSteps(perfect)}})["status"], 0);
-        ASSERT_EQ(Post(who, "/dance-results", json::object())["status"], 0);
+        EXPECT_EQ(Post(who, "/request-robot-match", {{"value", song}})["status"], 0);
+        EXPECT_EQ(Post(who, "/dance-start", json::object())["status"], 0);
+        EXPECT_EQ(Post(who, "/step-results", {{"entries", PerfectSteps(perfect)}})["status"], 0);
+        json results = Post(who, "/dance-results", json::object());
+        EXPECT_EQ(results["status"], 0);
+        return results["results"].size() == 1 ? results["results"][0]["gradeIndex"].get<int>() : -1;
     }
 
-    LoopbackServer server{GetParam()};
+    // Song 3 is graded by the song table's thresholds; song 5 has none.
+    static ServerOptions Graded()
+    {
+        ServerOptions options;
+        options.songGrades = {{3, {100, 300, 500, 700, 850}}};
+        return options;
+    }
+
+    LoopbackServer server{GetParam(), Graded()};
     std::unique_ptr<Dancer> a, b;
 };
 }
@@ -190,6 +200,48 @@ TEST(MembershipOrders, PricesAndTimesByGradeHeld)
     }
 }
 
+// A round's grade is the number of its song's thresholds its score passes, whatever the store.
+TEST_P(ShopTest, ARoundIsGradedByItsSongsThresholdsAndABetterScoreNeverGradesLower)
+{
+    const struct
+    {
+        int song, perfect, grade;
+    } cases[] = {
+        {3, 0, 0}, {3, 1, 0}, {3, 2, 1}, {3, 4, 2}, {3, 6, 3}, {3, 8, 4}, {3, 9, 5}, {5, 9, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("song " + std::to_string(c.song) + ", " + std::to_string(c.perfect) + " perfect steps");
+        EXPECT_EQ(Dance(*a, c.song, c.perfect), c.grade);
+        // The stored round holds the grade the results gave.
+        EXPECT_EQ(Post(*a, "/dance-results", json::object())["results"][0]["gradeIndex"], c.grade);
+    }
+    EXPECT_EQ(Post(*a, "/get-song-records", json::object())["entries"][0]["int4"], 5);
+}
+
+TEST(RoundGains, TheGradeCountsThePassedThresholdsAndTheGainsFollowTheScore)
+{
+    const std::vector<int32_t> table{120, 360, 600, 840, 1020};
+    const struct
+    {
+        int32_t score;
+        std::vector<int32_t> thresholds;
+        int32_t grade, gain1, gain2;
+    } cases[] = {
+        {0, table, 0, 0, 0},      {120, table, 0, 1, 0},   {121, table, 1, 1, 0},  {800, table, 3, 8, 4},
+        {1100, table, 5, 11, 5},  {-50, table, 0, 0, 0},   {5000, {}, 0, 50, 25},  {300, {300, 300}, 0, 3, 1},
+        {301, {300, 300}, 2, 3, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.score);
+        RoundGains gains = GainsFor(c.score, c.thresholds);
+        EXPECT_EQ(gains.gradeIndex, c.grade);
+        EXPECT_EQ(gains.gain1, c.gain1);
+        EXPECT_EQ(gains.gain2, c.gain2);
+    }
+}
+
 TEST_P(ShopTest, RoundsLeaveSongRecordsAndTheRankingsCountThem)
 {
     EXPECT_EQ(Post(*a, "/get-song-records", json::object())["entries"].size(), 0u);
@@ -204,7 +256,8 @@ TEST_P(ShopTest, RoundsLeaveSongRecordsAndTheRankingsCountThem)
     json records = Post(*a, "/get-song-records", json::object());
     ASSERT_EQ(records["status"], 0);
     ASSERT_EQ(records["entries"].size(), 2u) << records;
-    EXPECT_EQ(records["entries"][0], json({{"int1", 3}, {"int2", 400}, {"int3", 2}, {"int4", 6}}));
+    // The best grade is the higher one, that of the better round.
+    EXPECT_EQ(records["entries"][0], json({{"int1", 3}, {"int2", 400}, {"int3", 2}, {"int4", 2}}));
     EXPECT_EQ(records["entries"][1]["int1"], 5);
     EXPECT_EQ(records["int1"], 2);
     EXPECT_EQ(Post(*b, "/get-song-records", json::object())["entries"].size(), 1u);

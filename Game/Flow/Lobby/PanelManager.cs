@@ -95,6 +95,20 @@ public class PanelManager : MonoBehaviour
         "ProfileButton", "PracticeButton", "FriendListButton", "OptionsButton",
     };
 
+    // The buttons of screens not built yet (the news page's web view, the avatar room, the friends
+    // scene, the buddies list): the lobby takes them away rather than strand the player there.
+    public static readonly string[] UnbuiltScreenButtonNames = {
+        "WebPageButton", "AvatarRoomButton", "FriendsButton", "FriendListButton",
+    };
+    // A button's label is the object of the button's name with this suffix, beside it.
+    public const string ButtonLabelSuffix = "Label";
+    // The lobby's buttons that open a panel, and their panels: taken away while the panel is a
+    // stand-in.
+    static readonly string[,] kPanelButtons = {
+        { "RefillButton", RefillPanelName }, { "OfferButton", OfferPanelName }, { "PlayGiftButton", PlayGiftPanelName },
+        { "ProfileButton", ProfilePanelName },
+    };
+
     // The options button is the first of the menu group.
     public static readonly string[] MenuObjectNames = { "OptionsButton", "LobbyMenu", "MenuBar", "FriendListButton" };
     public static readonly string[] HomeObjectNames = { "HomeButtons", "HomeBanner" };
@@ -175,8 +189,35 @@ public class PanelManager : MonoBehaviour
         {
             Debug.LogException(error);
         }
+        foreach (string name in UnbuiltScreenButtonNames)
+            menuObjects.Remove(TakeAway(name));
+        for (int i = 0; i < kPanelButtons.GetLength(0); ++i)
+            if (IsStandIn(kPanelButtons[i, 1]))
+                TakeAway(kPanelButtons[i, 0]);
         for (int i = 0; i < levelTitles.Length; ++i)
             levelTitles[i] = LocalizedText.GetText(10050 + i);
+    }
+
+    // True while the panel's screen is the stand-in that shows only its name.
+    static bool IsStandIn(string panelName)
+    {
+        foreach (PanelRow row in kPanels)
+            if (row.name == panelName)
+                return row.screen == typeof(LobbyPanelStandIn);
+        return false;
+    }
+
+    // Deactivates the button and its label beside it, when the scene has them; gives the button
+    // back (or null).
+    static GameObject TakeAway(string buttonName)
+    {
+        GameObject label = GameObject.Find(buttonName + ButtonLabelSuffix);
+        if (label != null)
+            label.SetActive(false);
+        GameObject button = GameObject.Find(buttonName);
+        if (button != null)
+            button.SetActive(false);
+        return button;
     }
 
     static void AddFound(string[] names, List<GameObject> group)

@@ -557,7 +557,7 @@ public class Game : MonoBehaviour
                             parsed.results.Add(MakeSimulatedResult(model.score, model.displayName, item.gradeThresholds));
                     }
                 }
-                board.Show(parsed.results, SongKind(item), item.name, me.displayName);
+                board.Show(parsed.results, SongKind(item), item.title, me.displayName);
             }
             HideUI(MainUIName);
         }

@@ -301,6 +301,8 @@ public class TouchDanceStep : MonoBehaviour
         if (ring == null)
             return;
         int stepIndex = ring.GetStepIndex();
+        if (!activeSteps.ContainsKey(stepIndex))
+            return;
         if (OrderState() != 2)
         {
             ResetOrder(stepIndex);
@@ -352,7 +354,8 @@ public class TouchDanceStep : MonoBehaviour
         if (!pressed)
             return;
         TapStepMarker tap = marker.GetComponent<TapStepMarker>();
-        if (tap == null)
+        // A second finger in the frame that judged the step finds its markers going, not gone.
+        if (tap == null || !activeSteps.ContainsKey(tap.GetStepIndex()))
             return;
         int grade = tap.Grade();
         game.OnHit(tap.GetStepIndex(), grade);

@@ -73,6 +73,8 @@ public class PanelManagerTests
             countLabel = countObject.AddComponent<PlayCountLabel>();
             GameObject.Find(PanelManager.AvatarAnchorName).transform.position = kAnchor;
             Scene(PanelManager.ButtonNames);
+            foreach (string button in PanelManager.ButtonNames)
+                Scene(button + PanelManager.ButtonLabelSuffix);
             Scene(PanelManager.MenuObjectNames);
             Scene(PanelManager.HomeObjectNames);
             Scene(PanelManager.SubScreenObjectNames);
@@ -168,10 +170,48 @@ public class PanelManagerTests
                     Assert.AreEqual(c.home, member.activeSelf, what + ": " + member.name);
                 foreach (GameObject member in lobby.manager.subScreenObjects)
                     Assert.AreEqual(c.sub, member.activeSelf, what + ": " + member.name);
-                Assert.AreEqual(4, lobby.manager.menuObjects.Count, what);
+                Assert.AreEqual(3, lobby.manager.menuObjects.Count, what);
                 Assert.AreEqual(2, lobby.manager.homeObjects.Count, what);
                 Assert.AreEqual(2, lobby.manager.subScreenObjects.Count, what);
             }
+    }
+
+    // The buttons of screens not built yet, and the home buttons of panels still stand-ins, are
+    // gone from the lobby, and stay gone when the menu group is shown again; the others are there.
+    [Test]
+    public void TheButtonsOfScreensNotBuiltYetAreTakenAwayAndStayAway()
+    {
+        string[] away = { "RefillButton", "OfferButton", "WebPageButton", "PlayGiftButton", "AvatarRoomButton",
+                          "FriendsButton", "ProfileButton", "FriendListButton" };
+        string[] there = { "PracticeButton", "OptionsButton", "MenuMatchButton", "MenuRankingButton" };
+        using (Lobby lobby = new Lobby(0))
+        {
+            var buttons = new List<GameObject>();
+            foreach (string button in LobbyMenuPanel.ButtonNames)
+                buttons.Add(new GameObject(button));
+            GameObject.Find("LobbyMenu").AddComponent<LobbyMenuPanel>();
+            Frame();
+            Assert.IsTrue(lobby.log.IndexOf("Exception", System.StringComparison.Ordinal) < 0, lobby.log);
+            foreach (string name in away)
+            {
+                Assert.IsTrue(GameObject.Find(name) == null, name + " is away");
+                Assert.IsTrue(GameObject.Find(name + PanelManager.ButtonLabelSuffix) == null, name + "'s label is away");
+            }
+            Assert.IsTrue(GameObject.Find("PracticeButton" + PanelManager.ButtonLabelSuffix) != null, "the practice label stays");
+            foreach (string name in there)
+                Assert.IsTrue(GameObject.Find(name) != null, name + " is there");
+            foreach (GameObject button in buttons)
+                OrvunEngine.Object.DestroyImmediate(button);
+        }
+        // The menu group hidden by a sub-screen and shown again by the hall leaves the buddies
+        // button away.
+        using (Lobby lobby = new Lobby(3))
+        {
+            Assert.IsTrue(GameObject.Find("OptionsButton") == null, "the menu group is hidden");
+            lobby.manager.OpenPanel(PanelManager.HallPanelName, true);
+            Assert.IsTrue(GameObject.Find("OptionsButton") != null, "the menu group is shown again");
+            Assert.IsTrue(GameObject.Find("FriendListButton") == null, "the buddies button stays away");
+        }
     }
 
     // Built at scale 0.6 facing the camera, with its capsule and its gender's idle, dressed in its

@@ -130,22 +130,26 @@ TEST_F(DisplayTest, ReadingBackRestoresTheBindingItFound)
     glDeleteFramebuffers(1, &other);
 }
 
-TEST_F(DisplayTest, AScreenshotIsThePictureAsAPngFile)
+// The buffer's alpha is what blending left there (here 0.6 over part of the picture); the file is
+// the picture as a screen shows it, opaque, with the buffer's colours.
+TEST_F(DisplayTest, AScreenshotIsThePictureAsAnOpaquePngFile)
 {
     TempFolder folder("host");
-    ClearRect(0, 0, 32, 32, 0.0f, 0.0f, 1.0f, 1.0f);
+    ClearRect(0, 0, 32, 32, 0.0f, 0.0f, 1.0f, 0.6f);
     ClearRect(32, 0, 32, 32, 1.0f, 1.0f, 0.0f, 1.0f);
-    ClearRect(0, 24, 8, 8, 1.0f, 0.0f, 1.0f, 1.0f);
+    ClearRect(0, 24, 8, 8, 1.0f, 0.0f, 1.0f, 0.0f);
     std::string error;
     ASSERT_TRUE(m_Display.WriteScreenshot(folder / "shot.png", error)) << error;
 
     RgbaImage expected;
     ASSERT_TRUE(m_Display.GetSystemFramebuffer().ReadPixels(expected, error)) << error;
+    EXPECT_EQ(153, expected.PixelAt(10, 10)[3]) << "the buffer holds the alpha the test cleared it to";
     RgbaImage written;
     ASSERT_TRUE(ReadPng(folder / "shot.png", written));
     EXPECT_EQ(expected.width, written.width);
     EXPECT_EQ(expected.height, written.height);
-    EXPECT_TRUE(expected.pixels == written.pixels);
+    for (size_t i = 0; i < expected.pixels.size(); ++i)
+        ASSERT_EQ(i % 4 == 3 ? 255 : expected.pixels[i], written.pixels[i]) << "byte " << i;
     ExpectPixel(written, 0, 0, 255, 0, 255, 255);
     ExpectPixel(written, 10, 10, 0, 0, 255, 255);
     ExpectPixel(written, 40, 31, 255, 255, 0, 255);

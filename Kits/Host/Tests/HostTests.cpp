@@ -88,19 +88,31 @@ TEST_F(HostTest, StartsTheRunFromItsOptions)
     EXPECT_EQ("the host has already started", error);
 }
 
-TEST_F(HostTest, TouchesOffTheDeviceProfilesScreenAreWarnedAbout)
+// The check takes the screen as the interface stands at the touch's frame: upright at first, then
+// on its side once the interface turns to landscape.
+TEST_F(HostTest, TouchesOffTheScreenAsTheInterfaceStandsAtTheirFrameAreWarnedAbout)
 {
-    // 32 x 48 pixels at the default scale of 2: 16 x 24 points.
+    // 32 x 48 pixels at the default scale of 2: 16 x 24 points upright, 24 x 16 on its side.
     ASSERT_TRUE(Start("{\"frame\":1,\"touch\":{\"phase\":\"began\",\"x\":16,\"y\":24}}\n"
-                      "{\"frame\":2,\"touch\":{\"phase\":\"ended\",\"x\":17,\"y\":24}}\n"))
+                      "{\"frame\":2,\"touch\":{\"phase\":\"ended\",\"x\":17,\"y\":24}}\n"
+                      "{\"frame\":4,\"touch\":{\"phase\":\"began\",\"x\":20,\"y\":10}}\n"
+                      "{\"frame\":5,\"touch\":{\"phase\":\"ended\",\"x\":10,\"y\":20}}\n"))
         << m_StartError;
-    EXPECT_EQ(m_Folder / "scenario.jsonl" +
-                  ":2: the touch at (17, 24) lies outside the screen of the device profile, 16 x 24 points from the "
-                  "top left\n",
-              m_Host.GetScenarioWarnings());
-    // Played all the same.
+    EXPECT_EQ("", m_Host.TakeScenarioWarnings()) << "nothing is played before its frame";
     EXPECT_EQ(3, Run(3));
-    EXPECT_EQ(2u, m_Delivered.size());
+    EXPECT_EQ(m_Folder / "scenario.jsonl" +
+                  ":2: the touch at (17, 24) lies outside the screen of the device profile, 16 x 24 points (portrait) "
+                  "from the top left\n",
+              m_Host.TakeScenarioWarnings());
+    EXPECT_EQ("", m_Host.TakeScenarioWarnings()) << "each warning is given once";
+    m_Host.GetRootViewController().SetInterfaceOrientation(3);
+    Run(3);
+    EXPECT_EQ(m_Folder / "scenario.jsonl" +
+                  ":4: the touch at (10, 20) lies outside the screen of the device profile, 24 x 16 points (landscape) "
+                  "from the top left\n",
+              m_Host.TakeScenarioWarnings());
+    // Played all the same.
+    EXPECT_EQ(4u, m_Delivered.size());
 }
 
 TEST_F(HostTest, EachFrameGetsItsEventsAndTheHostActsOnItsOwn)

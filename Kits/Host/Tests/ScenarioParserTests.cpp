@@ -296,33 +296,4 @@ TEST(ScenarioParserTest, ReadsFilesAndNamesAMissingOne)
     EXPECT_EQ("cannot open " + (folder / "absent.jsonl") + ": No such file or directory\n",
               parser.FormatErrors(folder / "absent.jsonl"));
 }
-
-TEST(ScenarioParserTest, ATouchOutsideTheScreenIsPlayedButWarnedAboutWithItsLine)
-{
-    const std::string text = "{\"frame\":3,\"touch\":{\"phase\":\"began\",\"x\":400,\"y\":10}}\n"
-                             "{\"frame\":3,\"touch\":{\"phase\":\"ended\",\"x\":320,\"y\":568}}\n"
-                             "{\"frame\":4,\"touch\":{\"phase\":\"began\",\"x\":0,\"y\":0}}\n"
-                             "\n"
-                             "{\"frame\":5,\"touch\":{\"phase\":\"moved\",\"x\":10,\"y\":-0.5}}\n"
-                             "{\"frame\":6,\"touch\":{\"phase\":\"moved\",\"x\":10,\"y\":600}}\n"
-                             "{\"frame\":7,\"accelerometer\":[400,900,0]}\n";
-    ScenarioParser parser;
-    parser.SetScreenSize(320.0f, 568.0f);
-    ASSERT_TRUE(parser.Parse(text)) << parser.FormatErrors("s.jsonl");
-    EXPECT_EQ(6u, parser.GetEvents().size());
-    EXPECT_EQ("s.jsonl:1: the touch at (400, 10) lies outside the screen of the device profile, 320 x 568 points "
-              "from the top left\n"
-              "s.jsonl:5: the touch at (10, -0.5) lies outside the screen of the device profile, 320 x 568 points "
-              "from the top left\n"
-              "s.jsonl:6: the touch at (10, 600) lies outside the screen of the device profile, 320 x 568 points "
-              "from the top left\n",
-              parser.FormatWarnings("s.jsonl"));
-
-    // Without a screen nothing is checked; a new text forgets the old warnings.
-    ScenarioParser unchecked;
-    ASSERT_TRUE(unchecked.Parse(text));
-    EXPECT_TRUE(unchecked.GetWarnings().empty());
-    ASSERT_TRUE(parser.Parse("{\"frame\":1,\"touch\":{\"phase\":\"began\",\"x\":1,\"y\":1}}\n"));
-    EXPECT_TRUE(parser.GetWarnings().empty());
-}
 }
