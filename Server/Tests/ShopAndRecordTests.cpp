@@ -51,7 +51,7 @@ protected:
     // Song 3 is graded by the song table's thresholds; song 5 has none.
     static ServerOptions Graded()
     {
-        ServerOptions options;
+        ServerOptions options = DancingOptions();
         options.songGrades = {{3, {100, 300, 500, 700, 850}}};
         return options;
     }
