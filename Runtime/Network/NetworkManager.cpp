@@ -1,5 +1,9 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include <cmath>
+
+#include "Kits/Net/Peer.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -11,6 +15,12 @@ void NetworkManager::Transfer(TransferFunction& transfer)
     TRANSFER(m_DebugLevel);
     TRANSFER(m_Sendrate);
     TRANSFER(m_AssetToPrefab);
+    // The send pass waits 1 / send rate seconds, which a rate of 0, below or not finite breaks.
+    if (transfer.IsReading() && !(std::isfinite(m_Sendrate) && m_Sendrate > 0.0f))
+    {
+        WarningString("The network send rate " + std::to_string(m_Sendrate) + " is not a positive number; 15 is used.");
+        m_Sendrate = 15.0f;
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
@@ -23,4 +33,92 @@ NetworkManager& GetNetworkManager()
 NetworkManager* GetNetworkManagerIfExists()
 {
     return static_cast<NetworkManager*>(GetGameManagerIfExists(kNetworkManagerSlot));
+}
+
+namespace
+{
+constexpr int kServerThreadSleepMs = 1;
+constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
+}  // namespace
+
+NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_Peer(new NetKit::Peer())
+{
+    m_Peer->SetOccasionalPing(true);
+    Disconnect(0, true);
+}
+
+NetworkManager::~NetworkManager()
+{
+    m_Peer->Shutdown(0);
+}
+
+void NetworkManager::NetworkError(const std::string& message) const
+{
+    if (m_DebugLevel >= 0)
+        ErrorString(message);
+}
+
+void NetworkManager::NetworkInfo(const std::string& message) const
+{
+    if (m_DebugLevel >= 1)
+        LogString(message);
+}
+
+void NetworkManager::NetworkLog(const std::string& message) const
+{
+    if (m_DebugLevel >= 2)
+        LogString(message);
+}
+
+int NetworkManager::InitializeServer(int connections, int listenPort)
+{
+    Disconnect(200, false);
+    m_MaxConnections = connections;
+    NetKit::SocketDescriptor socket;
+    socket.port = uint16_t(listenPort);
+    // Two slots above the limit leave room for the services a server connects to itself.
+    if (!m_Peer->Startup(uint16_t(connections + 2), kServerThreadSleepMs, socket))
+    {
+        ErrorString("Failed to initialize network interface. Is the listen port already in use?");
+        return -2;
+    }
+    m_Peer->SetMaximumIncomingConnections(uint16_t(connections));
+    m_PlayerID = 0;
+    m_HighestPlayerID = 0;
+    m_SendingGroups = kAllGroups;
+    m_ViewIDAllocator.Clear(NetworkViewIDAllocator::kDefaultBatchSize, m_MinimumAllocatableViewIDs, 0, -1);
+    m_ViewIDAllocator.FeedAvailableBatchOnServer(m_ViewIDAllocator.AllocateBatch(0));
+    m_PeerType = kServer;
+    NetworkInfo("Running as server. Player ID is 0.");
+    return 0;
+}
+
+void NetworkManager::Disconnect(unsigned timeoutMs, bool resetParameters)
+{
+    m_Peer->Shutdown(timeoutMs);
+    if (resetParameters)
+    {
+        m_Peer->DisableSecurity();
+        m_Peer->SetIncomingPassword(nullptr, 0);
+    }
+    m_PeerType = kDisconnected;
+    m_SendingGroups = 0;
+    m_PlayerID = -1;
+    m_HighestPlayerID = 0;
+}
+
+NetworkViewID NetworkManager::AllocateViewID()
+{
+    const int wanted = m_ViewIDAllocator.ShouldRequestMoreBatches();
+    if (wanted > 0 && m_PeerType == kServer)
+    {
+        for (int i = 0; i < wanted; ++i)
+            m_ViewIDAllocator.FeedAvailableBatchOnServer(m_ViewIDAllocator.AllocateBatch(m_PlayerID));
+    }
+    const NetworkViewID id = m_ViewIDAllocator.AllocateViewID();
+    if (id.IsUnassigned())
+        ErrorString("Failed to allocate view id because no NetworkView's were available to allocate from. You "
+                    "should increase the minimum client NetworkViewID count.");
+    NetworkInfo("Allocating view ID " + id.ToString() + ".\n");
+    return id;
 }

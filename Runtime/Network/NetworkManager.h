@@ -1,14 +1,23 @@
 #pragma once
 // The global manager of multiplayer networking. What it stores: the networking layer's log level,
 // the state send rate and the prefabs that may be instantiated over the network, by asset GUID.
+// At run time it owns the one kit peer that makes this process a server, and the view-ID
+// allocator. Main thread only.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Serialize/SerializeGUID.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalGameManager.h"
+#include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Objects/PPtr.h"
+
+namespace NetKit
+{
+class Peer;
+}
 
 struct NetworkPrefabEntry
 {
@@ -39,7 +48,15 @@ public:
     typedef GlobalGameManager Super;
     static constexpr int kClassID = ClassID::NetworkManager;
 
-    explicit NetworkManager(MemoryLabel label) : GlobalGameManager(label) {}
+    enum PeerType
+    {
+        kDisconnected = 0,
+        kServer = 1,
+        kClient = 2,
+    };
+
+    explicit NetworkManager(MemoryLabel label);
+    ~NetworkManager() override;
 
     int GetClassID() const override { return kClassID; }
     bool IgnoreInLiveObjectScan() const override { return true; }
@@ -47,13 +64,46 @@ public:
 
 
     int GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
     float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
     const NetworkPrefabMap& GetAssetToPrefab() const { return m_AssetToPrefab; }
+
+    // 0, or -2 when the peer cannot start on the port (0 picks a free one).
+    int InitializeServer(int connections, int listenPort);
+    // With resetParameters security is switched off and the incoming password cleared too.
+    void Disconnect(unsigned timeoutMs, bool resetParameters);
+
+    bool IsServer() const { return m_PeerType == kServer; }
+    int GetPeerType() const { return m_PeerType; }
+    int GetPlayerID() const { return m_PlayerID; }
+    int GetMaxConnections() const { return m_MaxConnections; }
+    NetKit::Peer& GetPeer() { return *m_Peer; }
+
+    int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
+    NetworkViewID AllocateViewID();
+    bool WasViewIdAllocatedByMe(const NetworkViewID& id) const { return GetOwnerOfViewID(id) == m_PlayerID; }
+    int GetOwnerOfViewID(const NetworkViewID& id) const { return m_ViewIDAllocator.FindOwner(id); }
+
+    // Errors at debug level 0 and up, info lines at 1 and up, log lines at 2 and up.
+    void NetworkError(const std::string& message) const;
+    void NetworkInfo(const std::string& message) const;
+    void NetworkLog(const std::string& message) const;
 
 private:
     int m_DebugLevel = 0;
     float m_Sendrate = 15.0f;
     NetworkPrefabMap m_AssetToPrefab;
+
+    std::unique_ptr<NetKit::Peer> m_Peer;
+    int m_PeerType = kDisconnected;
+    int m_PlayerID = -1;
+    int m_HighestPlayerID = 0;
+    // Bit g set: views of group g send their state.
+    uint32_t m_SendingGroups = 0;
+    int m_MaxConnections = 0;
+    int m_MinimumAllocatableViewIDs = NetworkViewIDAllocator::kDefaultMinimumAvailable;
+    NetworkViewIDAllocator m_ViewIDAllocator;
 };
 
 NetworkManager& GetNetworkManager();
