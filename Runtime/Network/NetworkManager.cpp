@@ -4,6 +4,9 @@
 
 #include "Kits/Net/Peer.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -39,10 +42,16 @@ namespace
 {
 constexpr int kServerThreadSleepMs = 1;
 constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
+const char kRequestViewIDBatch[] = "__RPCRequestViewIDBatch";
+const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
 }  // namespace
 
 NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_Peer(new NetKit::Peer())
 {
+    m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatch,
+                                          [this](const NetKit::RPCParameters& call) { RequestViewIDBatch(call); });
+    m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatch,
+                                          [this](const NetKit::RPCParameters& call) { ReceiveViewIDBatch(call); });
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }
@@ -96,20 +105,76 @@ int NetworkManager::InitializeServer(int connections, int listenPort)
 void NetworkManager::Disconnect(unsigned timeoutMs, bool resetParameters)
 {
     m_Peer->Shutdown(timeoutMs);
+    if (m_PeerType != kDisconnected)
+        SendScriptMessageToAll(kOnDisconnectedFromServerMessage, NetKit::ID_DISCONNECTION_NOTIFICATION);
     if (resetParameters)
     {
         m_Peer->DisableSecurity();
         m_Peer->SetIncomingPassword(nullptr, 0);
     }
+    m_Players.clear();
     m_PeerType = kDisconnected;
+    m_MessageQueueRunning = true;
     m_SendingGroups = 0;
+    m_ServerAddress = NetKit::SystemAddress();
+    m_ServerPassword.clear();
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
+    m_UsedInitIndices.clear();
+}
+
+int NetworkManager::Connect(const std::string& host, int remotePort, int listenPort, const std::string& password)
+{
+    Disconnect(200, true);
+    NetKit::SocketDescriptor socket;
+    socket.port = uint16_t(listenPort);
+    if (!m_Peer->Startup(2, kServerThreadSleepMs, socket))
+    {
+        ErrorString("Failed to initialize network connection before connecting.");
+        return -2;
+    }
+    return ConnectToServer(host, remotePort, password);
+}
+
+int NetworkManager::ConnectToServer(const std::string& host, int remotePort, const std::string& password)
+{
+    if (!m_Peer->Connect(host.c_str(), uint16_t(remotePort), password.data(), int(password.size())))
+    {
+        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                    "existing connections.");
+        return -3;
+    }
+    m_ServerPassword = password;
+    NetworkInfo("Running as client. No player ID set yet.");
+    return 0;
+}
+
+void NetworkManager::SetIncomingPassword(const std::string& password)
+{
+    m_Peer->SetIncomingPassword(password.data(), int(password.size()));
+}
+
+void NetworkManager::SetMinimumAllocatableViewIDs(int count)
+{
+    m_MinimumAllocatableViewIDs = count;
+    m_ViewIDAllocator.SetMinimumAvailable(count);
 }
 
 NetworkViewID NetworkManager::AllocateViewID()
 {
     const int wanted = m_ViewIDAllocator.ShouldRequestMoreBatches();
+    if (wanted > 0 && m_PeerType == kClient)
+    {
+        // The replies come later: this call takes from the batches already held.
+        m_ViewIDAllocator.AddRequestedBatches(wanted);
+        NetKit::BitStream empty;
+        for (int i = 0; i < wanted; ++i)
+        {
+            if (!m_Peer->RPC(kRequestViewIDBatch, &empty, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0,
+                             m_ServerAddress, false, nullptr))
+                ErrorString("Failed to request view id batch");
+        }
+    }
     if (wanted > 0 && m_PeerType == kServer)
     {
         for (int i = 0; i < wanted; ++i)

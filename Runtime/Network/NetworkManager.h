@@ -11,13 +11,19 @@
 #include "Runtime/Core/Serialize/SerializeGUID.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalGameManager.h"
+#include "Kits/Net/BitStream.h"
+#include "Kits/Net/SystemAddress.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
+#include "Runtime/Network/PlayerRecord.h"
 #include "Runtime/Objects/PPtr.h"
 
 namespace NetKit
 {
 class Peer;
-}
+struct Packet;
+struct RPCParameters;
+}  // namespace NetKit
+class MessageIdentifier;
 
 struct NetworkPrefabEntry
 {
@@ -73,14 +79,34 @@ public:
     int InitializeServer(int connections, int listenPort);
     // With resetParameters security is switched off and the incoming password cleared too.
     void Disconnect(unsigned timeoutMs, bool resetParameters);
+    // Starts a peer on listenPort and connects it to the server: 0 when the attempt started, -2
+    // when the peer cannot start, -3 when the connect call is refused.
+    int Connect(const std::string& host, int remotePort, int listenPort, const std::string& password);
+    int ConnectToServer(const std::string& host, int remotePort, const std::string& password);
+    void SetIncomingPassword(const std::string& password);
+    // Takes every packet the peer holds, while the message queue runs.
+    void NetworkUpdate() override;
 
     bool IsServer() const { return m_PeerType == kServer; }
     int GetPeerType() const { return m_PeerType; }
     int GetPlayerID() const { return m_PlayerID; }
     int GetMaxConnections() const { return m_MaxConnections; }
+    const NetKit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+
+    int GetConnectionCount() const { return int(m_Players.size()); }
+    const std::vector<PlayerRecord>& GetPlayers() const { return m_Players; }
+    const PlayerRecord* FindPlayer(int playerID) const;
+    const PlayerRecord* FindPlayerByAddress(const NetKit::SystemAddress& address) const;
+    int GetPlayerIDForAddress(const NetKit::SystemAddress& address) const;
+    // Server: the view-ID batches a player was given.
+    int CountBatchesOf(int playerID) const { return m_ViewIDAllocator.CountBatchesOwnedBy(playerID); }
+    int GetRequestedViewIDBatches() const { return m_ViewIDAllocator.GetRequestedBatches(); }
     NetKit::Peer& GetPeer() { return *m_Peer; }
 
     int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
+    void SetMinimumAllocatableViewIDs(int count);
+    // The server grants a player at most this many view-ID batches.
+    static constexpr int kMaxBatchesPerPlayer = 1000;
     NetworkViewID AllocateViewID();
     bool WasViewIdAllocatedByMe(const NetworkViewID& id) const { return GetOwnerOfViewID(id) == m_PlayerID; }
     int GetOwnerOfViewID(const NetworkViewID& id) const { return m_ViewIDAllocator.FindOwner(id); }
@@ -91,6 +117,24 @@ public:
     void NetworkLog(const std::string& message) const;
 
 private:
+    void ProcessPacket(uint8_t messageID);
+    void ConnectionAccepted();
+    void HandleDisconnection(uint8_t messageID);
+    void HandleClientInit();
+    void ReceiveServerInit();
+    void ClientDisconnected(const NetKit::SystemAddress& address);
+    void ServerDisconnected(int reason);
+    void FailedToConnect(const std::string& error, int code);
+    int AllocateInitIndex();
+    void RequestViewIDBatch(const NetKit::RPCParameters& call);
+    void ReceiveViewIDBatch(const NetKit::RPCParameters& call);
+    // Sends the whole of m_BitStream to one system, high priority, reliable ordered, channel 0.
+    bool SendToOne(const NetKit::SystemAddress& target);
+    // A message this peer may not take from its sender, or one too short for its fields.
+    void Refuse(const char* what);
+    static void SendScriptMessageToAll(const MessageIdentifier& message);
+    static void SendScriptMessageToAll(const MessageIdentifier& message, int argument);
+
     int m_DebugLevel = 0;
     float m_Sendrate = 15.0f;
     NetworkPrefabMap m_AssetToPrefab;
@@ -102,6 +146,15 @@ private:
     // Bit g set: views of group g send their state.
     uint32_t m_SendingGroups = 0;
     int m_MaxConnections = 0;
+    bool m_MessageQueueRunning = true;
+    NetKit::BitStream m_BitStream;
+    // The packet being dispatched; null outside the receive loop.
+    NetKit::Packet* m_Packet = nullptr;
+    NetKit::SystemAddress m_ServerAddress;
+    std::string m_ServerPassword;
+    std::vector<PlayerRecord> m_Players;
+    // Bit i set: init index i belongs to a connected player.
+    std::vector<bool> m_UsedInitIndices;
     int m_MinimumAllocatableViewIDs = NetworkViewIDAllocator::kDefaultMinimumAvailable;
     NetworkViewIDAllocator m_ViewIDAllocator;
 };

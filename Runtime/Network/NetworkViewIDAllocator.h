@@ -37,6 +37,7 @@ public:
     void ReceivedRequestedBatch() { --m_RequestedBatches; }
     int GetRequestedBatches() const { return m_RequestedBatches; }
     uint32_t GetBatchSize() const { return m_BatchSize; }
+    void SetMinimumAvailable(uint32_t minimum) { m_MinimumAvailable = minimum; }
     // Server: the batches a player owns.
     int CountBatchesOwnedBy(int player) const;
 

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Kits/Net/BitStream.h"
+#include "Kits/Net/NetKit.h"
+#include "Kits/Net/Peer.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Network/NetworkClasses.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
+
+namespace
+{
+constexpr uint8_t kServerInit = 129;
+constexpr uint8_t kClientInit = 131;
+
+class NetworkDispatchTest : public PlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        ConnectNetwork();
+        PlayerTest::SetUp();
+        m_Server = &Install<NetworkManager>(kNetworkManagerSlot);
+        ASSERT_EQ(0, m_Server->InitializeServer(8, 0));
+        m_Port = m_Server->GetPeer().GetInternalID().port;
+    }
+
+    NetworkManager& NewClient()
+    {
+        m_Clients.push_back(Create<NetworkManager>());
+        return *m_Clients.back();
+    }
+
+    // Runs every manager's update, and the scripted peer's packets through take, until done holds.
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            m_Server->NetworkUpdate();
+            for (NetworkManager* client : m_Clients)
+                client->NetworkUpdate();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    bool Join(NetworkManager& client)
+    {
+        return client.Connect("127.0.0.1", m_Port, 0, "") == 0 && PumpUntil([&] { return client.GetPeerType() == 2; });
+    }
+
+    NetworkManager* m_Server = nullptr;
+    std::vector<NetworkManager*> m_Clients;
+    uint16_t m_Port = 0;
+};
+
+// A raw kit peer that speaks to the server as a hostile or damaged client would.
+struct ScriptedPeer
+{
+    explicit ScriptedPeer(uint16_t listenPort = 0, unsigned short incoming = 0)
+    {
+        NetKit::SocketDescriptor socket;
+        socket.port = listenPort;
+        peer.Startup(4, 1, socket);
+        peer.SetMaximumIncomingConnections(incoming);
+    }
+    ~ScriptedPeer() { peer.Shutdown(0); }
+
+    void Send(const std::vector<uint8_t>& bytes, const NetKit::SystemAddress& target)
+    {
+        peer.Send(bytes.data(), bytes.size(), NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, target, false);
+    }
+    // The next packet's first byte, or -1.
+    int TakeID()
+    {
+        NetKit::Packet* packet = peer.Receive();
+        if (!packet)
+            return -1;
+        const int id = packet->data[0];
+        last.assign(packet->data, packet->data + packet->length);
+        from = packet->systemAddress;
+        peer.DeallocatePacket(packet);
+        return id;
+    }
+
+    NetKit::Peer peer;
+    std::vector<uint8_t> last;
+    NetKit::SystemAddress from;
+};
+
+std::vector<uint8_t> ClientInit(int32_t version)
+{
+    NetKit::BitStream stream;
+    stream.Write(kClientInit);
+    stream.Write(version);
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+TEST_F(NetworkDispatchTest, ClientsJoinWithTheirIDsInitIndicesAndBatches)
+{
+    NetworkManager& first = NewClient();
+    ASSERT_TRUE(Join(first));
+    EXPECT_EQ(1, first.GetPlayerID());
+    EXPECT_EQ(m_Server->GetPeer().GetInternalID().port, first.GetServerAddress().port);
+    ASSERT_EQ(1, first.GetConnectionCount());
+    EXPECT_EQ(0, first.GetPlayers()[0].playerIndex);
+
+    NetworkManager& second = NewClient();
+    ASSERT_TRUE(Join(second));
+    EXPECT_EQ(2, second.GetPlayerID());
+    ASSERT_EQ(2, m_Server->GetConnectionCount());
+    EXPECT_EQ(0, m_Server->FindPlayer(1)->initIndex);
+    EXPECT_EQ(1, m_Server->FindPlayer(2)->initIndex);
+    EXPECT_EQ(std::to_string(second.GetPeer().GetGuid().g), m_Server->FindPlayer(2)->guid);
+    EXPECT_EQ(2, m_Server->CountBatchesOf(1));
+    EXPECT_EQ(2, m_Server->CountBatchesOf(2));
+
+    // The first client holds batches 1 and 2; the server sees them as its, and the second's as the second's.
+    const NetworkViewID own = first.AllocateViewID();
+    EXPECT_EQ(NetworkViewID(0, 50, 0), own);
+    EXPECT_TRUE(first.WasViewIdAllocatedByMe(own));
+    EXPECT_EQ(1, m_Server->GetOwnerOfViewID(own));
+    EXPECT_EQ(2, m_Server->GetOwnerOfViewID(NetworkViewID(0, 150, 0)));
+    EXPECT_EQ(0, first.GetOwnerOfViewID(NetworkViewID(0, 150, 0)));
+
+    first.Disconnect(200, true);
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->GetConnectionCount() == 1; }));
+    EXPECT_EQ(nullptr, m_Server->FindPlayer(1));
+    NetworkManager& third = NewClient();
+    ASSERT_TRUE(Join(third));
+    EXPECT_EQ(3, third.GetPlayerID());
+    EXPECT_EQ(0, m_Server->FindPlayer(3)->initIndex);
+}
+
+TEST_F(NetworkDispatchTest, ANewClientGetsEnoughBatchesForTheMinimum)
+{
+    struct Case
+    {
+        int minimum;
+        int batches;
+    };
+    const Case cases[] = {{100, 2}, {101, 3}, {50, 1}};
+    int player = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.minimum);
+        m_Server->SetMinimumAllocatableViewIDs(c.minimum);
+        NetworkManager& client = NewClient();
+        client.SetMinimumAllocatableViewIDs(c.minimum);
+        ASSERT_TRUE(Join(client));
+        EXPECT_EQ(++player, client.GetPlayerID());
+        EXPECT_EQ(c.batches, m_Server->CountBatchesOf(player));
+    }
+}
+
+TEST_F(NetworkDispatchTest, AClientBelowItsMinimumAsksTheServerForABatch)
+{
+    NetworkManager& client = NewClient();
+    ASSERT_TRUE(Join(client));
+    EXPECT_EQ(NetworkViewID(0, 50, 0), client.AllocateViewID());
+    EXPECT_EQ(0, client.GetRequestedViewIDBatches());
+    // Now 99 free: one batch is asked for, and this call still takes from those held.
+    EXPECT_EQ(NetworkViewID(0, 51, 0), client.AllocateViewID());
+    EXPECT_EQ(1, client.GetRequestedViewIDBatches());
+    ASSERT_TRUE(PumpUntil([&] { return client.GetRequestedViewIDBatches() == 0; }));
+    EXPECT_EQ(3, m_Server->CountBatchesOf(1));
+    // The new batch is the next the server gave out (3) and the client's own.
+    EXPECT_TRUE(client.WasViewIdAllocatedByMe(NetworkViewID(0, 175, 0)));
+    EXPECT_EQ(1, m_Server->GetOwnerOfViewID(NetworkViewID(0, 175, 0)));
+}
+
+TEST_F(NetworkDispatchTest, FailedConnectionsAreReportedWithTheirCause)
+{
+    m_Server->SetIncomingPassword("secret");
+    NetworkManager& wrong = NewClient();
+    LogCapture log;
+    ASSERT_EQ(0, wrong.Connect("127.0.0.1", m_Port, 0, "guess"));
+    ASSERT_TRUE(PumpUntil([&] { return log.Count("did not set the correct password") == 1; }));
+    EXPECT_EQ(0, wrong.GetPeerType());
+
+    NetworkManager& right = NewClient();
+    ASSERT_EQ(0, right.Connect("127.0.0.1", m_Port, 0, "secret"));
+    EXPECT_TRUE(PumpUntil([&] { return right.GetPeerType() == 2; }));
+
+    // A server whose one place is taken.
+    m_Server->GetPeer().SetMaximumIncomingConnections(1);
+    NetworkManager& late = NewClient();
+    log.Clear();
+    ASSERT_EQ(0, late.Connect("127.0.0.1", m_Port, 0, "secret"));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return log.Count("The system we attempted to connect to is not accepting new connections.") == 1; }));
+    EXPECT_EQ(0, late.GetPeerType());
+    EXPECT_EQ(1, m_Server->GetConnectionCount());
+}
+
+TEST_F(NetworkDispatchTest, AServerShutdownReachesItsClients)
+{
+    NetworkManager& client = NewClient();
+    ASSERT_TRUE(Join(client));
+    LogCapture log;
+    m_Server->Disconnect(200, true);
+    ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == 0; }));
+    EXPECT_EQ(0, client.GetConnectionCount());
+    EXPECT_TRUE(log.Contains("The server has disconnected from the client. Most likely the server has shut down."));
+}
+
+TEST_F(NetworkDispatchTest, HostileAndDamagedInitialisationsAreRefusedAndChangeNothing)
+{
+    ScriptedPeer raw;
+    ASSERT_TRUE(raw.peer.Connect("127.0.0.1", m_Port, nullptr, 0));
+    ASSERT_TRUE(PumpUntil([&] { return raw.TakeID() == NetKit::ID_CONNECTION_REQUEST_ACCEPTED; }));
+    const NetKit::SystemAddress server = raw.from;
+    const std::string from = " from " + raw.peer.GetExternalID(server).ToString() + ".";
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    };
+    const std::vector<uint8_t> serverInit = {kServerInit, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 50, 0, 0, 0, 0};
+    const Case refused[] = {
+        {"short", {kClientInit, 0, 0}, "Refused a short initialisation request" + from},
+        {"version 2", ClientInit(2), "Refused an initialisation request of protocol version 2" + from},
+        {"a client acting as the server", serverInit, "Refused a server initialisation" + from},
+        {"timestamp marker alone", {27, 0, 0, 0, 0, 0, 0, 0, 1}, "Unhandled message 27" + from.substr(0, from.size() - 1)},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        raw.Send(c.bytes, server);
+        ASSERT_TRUE(PumpUntil([&] { return !log.Messages().empty(); }));
+        EXPECT_EQ(std::vector<std::string>{c.message}, log.Messages());
+        EXPECT_EQ(0, m_Server->GetConnectionCount());
+        EXPECT_EQ(8, m_Server->GetMaxConnections());
+    }
+
+    raw.Send(ClientInit(1), server);
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->GetConnectionCount() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return raw.TakeID() == kServerInit; }));
+    // Version 1, server 0, player 1, batch size 50, two batches: 1 and 2.
+    const std::vector<uint8_t> init = {kServerInit, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50,
+                                       0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2};
+    EXPECT_EQ(init, raw.last);
+
+    LogCapture log;
+    raw.Send(ClientInit(1), server);
+    ASSERT_TRUE(PumpUntil([&] { return !log.Messages().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"Refused a second initialisation request" + from}, log.Messages());
+    EXPECT_EQ(1, m_Server->GetConnectionCount());
+    EXPECT_EQ(2, m_Server->CountBatchesOf(1));
+}
+
+TEST_F(NetworkDispatchTest, APlayerGetsAtMostAThousandBatches)
+{
+    ScriptedPeer raw;
+    ASSERT_TRUE(raw.peer.Connect("127.0.0.1", m_Port, nullptr, 0));
+    ASSERT_TRUE(PumpUntil([&] { return raw.TakeID() == NetKit::ID_CONNECTION_REQUEST_ACCEPTED; }));
+    const NetKit::SystemAddress server = raw.from;
+    int replies = 0;
+    raw.peer.RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", [&](const NetKit::RPCParameters&) { ++replies; });
+    raw.Send(ClientInit(1), server);
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->GetConnectionCount() == 1; }));
+
+    // Two came with the initialisation.
+    NetKit::BitStream empty;
+    for (int i = 0; i < NetworkManager::kMaxBatchesPerPlayer - 2; ++i)
+        raw.peer.RPC("__RPCRequestViewIDBatch", &empty, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, server,
+                     false, nullptr);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            raw.TakeID();
+            return replies == NetworkManager::kMaxBatchesPerPlayer - 2;
+        },
+        20000));
+    EXPECT_EQ(NetworkManager::kMaxBatchesPerPlayer, m_Server->CountBatchesOf(1));
+
+    LogCapture log;
+    raw.peer.RPC("__RPCRequestViewIDBatch", &empty, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, server, false,
+                 nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !log.Messages().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"Refused a view ID batch to player 1, who holds 1000 batches already."},
+              log.Messages());
+    EXPECT_EQ(NetworkManager::kMaxBatchesPerPlayer, m_Server->CountBatchesOf(1));
+}
+
+TEST_F(NetworkDispatchTest, AClientTakesItsInitialisationAndBatchesOnlyFromItsServer)
+{
+    ScriptedPeer fakeServer(0, 4);
+    NetworkManager& client = NewClient();
+    ASSERT_EQ(0, client.Connect("127.0.0.1", fakeServer.peer.GetInternalID().port, 0, ""));
+    ASSERT_TRUE(PumpUntil([&] { return fakeServer.TakeID() == kClientInit; }));
+    EXPECT_EQ(ClientInit(1), fakeServer.last);
+    const NetKit::SystemAddress clientAddress = fakeServer.from;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    const Case refused[] = {
+        {"count past the end", {kServerInit, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 50, 0, 0, 0, 3, 0, 0, 0, 1},
+         "Refused a short server initialisation"},
+        {"batch size 0", {kServerInit, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0},
+         "Refused a server initialisation of another protocol or with no batch size"},
+        {"version 2", {kServerInit, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 50, 0, 0, 0, 0},
+         "Refused a server initialisation of another protocol or with no batch size"},
+        {"a client's request to a client", ClientInit(1),
+         "Refused a client's initialisation request, since this peer is not a server,"},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        fakeServer.Send(c.bytes, clientAddress);
+        ASSERT_TRUE(PumpUntil([&] { return !log.Messages().empty(); }));
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ(0u, log.Messages()[0].rfind(c.message, 0)) << log.Messages()[0];
+        EXPECT_EQ(0, client.GetPeerType());
+        EXPECT_EQ(-1, client.GetPlayerID());
+    }
+
+    fakeServer.Send({kServerInit, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 10, 0, 0, 0, 1, 0, 0, 0, 7}, clientAddress);
+    ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == 2; }));
+    EXPECT_EQ(4, client.GetPlayerID());
+    EXPECT_TRUE(client.WasViewIdAllocatedByMe(NetworkViewID(0, 75, 0)));
+    EXPECT_FALSE(client.WasViewIdAllocatedByMe(NetworkViewID(0, 85, 0)));
+
+    // A batch the server sends later is the client's own too.
+    LogCapture log;
+    NetKit::BitStream batch;
+    batch.Write(uint32_t(9));
+    fakeServer.peer.RPC("__RPCReceiveViewIDBatch", &batch, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0,
+                        clientAddress, false, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return client.WasViewIdAllocatedByMe(NetworkViewID(0, 95, 0)); }));
+    EXPECT_TRUE(log.Messages().empty());
+}
+}  // namespace
