@@ -149,6 +149,12 @@ int NetworkManager::ConnectToServer(const std::string& host, int remotePort, con
     return 0;
 }
 
+void NetworkManager::NetworkReset()
+{
+    Disconnect(100, true);
+    SetMinimumAllocatableViewIDs(NetworkViewIDAllocator::kDefaultMinimumAvailable);
+}
+
 void NetworkManager::SetIncomingPassword(const std::string& password)
 {
     m_Peer->SetIncomingPassword(password.data(), int(password.size()));

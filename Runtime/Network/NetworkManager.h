@@ -86,6 +86,8 @@ public:
     void SetIncomingPassword(const std::string& password);
     // Takes every packet the peer holds, while the message queue runs.
     void NetworkUpdate() override;
+    // At shut-down: leaves the game and puts the view-ID minimum back.
+    void NetworkReset() override;
 
     bool IsServer() const { return m_PeerType == kServer; }
     int GetPeerType() const { return m_PeerType; }

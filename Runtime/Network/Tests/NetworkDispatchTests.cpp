@@ -12,6 +12,9 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 
 namespace
@@ -37,13 +40,14 @@ protected:
         return *m_Clients.back();
     }
 
-    // Runs every manager's update, and the scripted peer's packets through take, until done holds.
+    // Runs the player's frames, which update the server, and the update of each client (the
+    // clients stand for other processes), until done holds.
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline)
         {
-            m_Server->NetworkUpdate();
+            PlayerLoop();
             for (NetworkManager* client : m_Clients)
                 client->NetworkUpdate();
             if (done())
@@ -206,8 +210,13 @@ TEST_F(NetworkDispatchTest, AServerShutdownReachesItsClients)
 {
     NetworkManager& client = NewClient();
     ASSERT_TRUE(Join(client));
+    m_Server->SetMinimumAllocatableViewIDs(300);
+    Install<PlayerSettings>(kPlayerSettingsSlot);
     LogCapture log;
-    m_Server->Disconnect(200, true);
+    // The player's shut-down resets the manager, which tells its clients.
+    NotifyPlayerQuit();
+    EXPECT_EQ(0, m_Server->GetPeerType());
+    EXPECT_EQ(100, m_Server->GetMinimumAllocatableViewIDs());
     ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == 0; }));
     EXPECT_EQ(0, client.GetConnectionCount());
     EXPECT_TRUE(log.Contains("The server has disconnected from the client. Most likely the server has shut down."));
