@@ -120,6 +120,7 @@ void NetworkManager::Disconnect(unsigned timeoutMs, bool resetParameters)
     m_ServerPassword.clear();
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
+    m_LevelPrefix = 0;
     m_UsedInitIndices.clear();
 }
 

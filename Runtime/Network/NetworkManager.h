@@ -93,11 +93,42 @@ public:
     int GetPeerType() const { return m_PeerType; }
     int GetPlayerID() const { return m_PlayerID; }
     int GetMaxConnections() const { return m_MaxConnections; }
+    // -1 takes the number of players; the kit's 16-bit limit holds at most 65535.
+    void SetMaxConnections(int count);
+    void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
+    bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
+    void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
+    int GetLevelPrefix() const { return m_LevelPrefix; }
+
+    // Queries of this peer and of its players; an unknown player ID gives "", 0, "0" and -1.
+    NetKit::SystemAddress GetInternalAddress() const;
+    std::string GetIncomingPassword() const;
+    bool IsPasswordProtected() const { return !GetIncomingPassword().empty(); }
+    std::vector<int> GetConnections() const;
+    std::string GetExternalIP() const;
+    int GetExternalPort() const;
+    int GetInternalPort() const;
+    std::string GetIPAddress(int playerID) const;
+    int GetPort(int playerID) const;
+    std::string GetLocalGUID() const;
+    std::string GetGUID(int playerID) const;
+    int GetLastPing(int playerID) const;
+    // The kit keeps no average: this is the last ping too.
+    int GetAveragePing(int playerID) const { return GetLastPing(playerID); }
+
+    // Groups are selected by their low 8 bits; 32 and up select no bit.
+    void SetReceivingEnabled(int playerID, int group, bool enabled);
+    void SetSendingGlobal(int group, bool enabled);
+    bool GetSendingGlobal(int group) const;
+    void SetSendingSpecific(int playerID, int group, bool enabled);
+    bool IsSendingEnabled(const NetKit::SystemAddress& address, int group) const;
+    bool IsReceivingEnabled(const NetKit::SystemAddress& address, int group) const;
     const NetKit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
 
     int GetConnectionCount() const { return int(m_Players.size()); }
     const std::vector<PlayerRecord>& GetPlayers() const { return m_Players; }
     const PlayerRecord* FindPlayer(int playerID) const;
+    PlayerRecord* FindPlayer(int playerID);
     const PlayerRecord* FindPlayerByAddress(const NetKit::SystemAddress& address) const;
     int GetPlayerIDForAddress(const NetKit::SystemAddress& address) const;
     // Server: the view-ID batches a player was given.
@@ -148,6 +179,7 @@ private:
     // Bit g set: views of group g send their state.
     uint32_t m_SendingGroups = 0;
     int m_MaxConnections = 0;
+    int m_LevelPrefix = 0;
     bool m_MessageQueueRunning = true;
     NetKit::BitStream m_BitStream;
     // The packet being dispatched; null outside the receive loop.

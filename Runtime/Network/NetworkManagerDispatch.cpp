@@ -285,6 +285,11 @@ const PlayerRecord* NetworkManager::FindPlayer(int playerID) const
     return nullptr;
 }
 
+PlayerRecord* NetworkManager::FindPlayer(int playerID)
+{
+    return const_cast<PlayerRecord*>(static_cast<const NetworkManager*>(this)->FindPlayer(playerID));
+}
+
 const PlayerRecord* NetworkManager::FindPlayerByAddress(const NetKit::SystemAddress& address) const
 {
     for (const PlayerRecord& record : m_Players)

@@ -355,4 +355,105 @@ TEST_F(NetworkDispatchTest, AClientTakesItsInitialisationAndBatchesOnlyFromItsSe
     ASSERT_TRUE(PumpUntil([&] { return client.WasViewIdAllocatedByMe(NetworkViewID(0, 95, 0)); }));
     EXPECT_TRUE(log.Messages().empty());
 }
+
+TEST_F(NetworkDispatchTest, QueriesAnswerForEachPlayerAndNothingForAnUnknownOne)
+{
+    NetworkManager& client = NewClient();
+    ASSERT_TRUE(Join(client));
+    EXPECT_EQ("127.0.0.1", m_Server->GetIPAddress(1));
+    EXPECT_EQ(client.GetInternalPort(), m_Server->GetPort(1));
+    EXPECT_EQ(client.GetLocalGUID(), m_Server->GetGUID(1));
+    EXPECT_EQ(m_Port, client.GetPort(0));
+    EXPECT_EQ(m_Port, m_Server->GetInternalPort());
+    // How the server sees the client: on loopback, its own port.
+    EXPECT_EQ(client.GetInternalPort(), client.GetExternalPort());
+    EXPECT_EQ("127.0.0.1", client.GetExternalIP());
+    EXPECT_EQ(std::vector<int>{1}, m_Server->GetConnections());
+    EXPECT_EQ(std::vector<int>{0}, client.GetConnections());
+    EXPECT_EQ(m_Server->GetLastPing(1), m_Server->GetAveragePing(1));
+
+    for (int unknown : {7, -2})
+    {
+        SCOPED_TRACE(unknown);
+        EXPECT_EQ("", m_Server->GetIPAddress(unknown));
+        EXPECT_EQ(0, m_Server->GetPort(unknown));
+        EXPECT_EQ("0", m_Server->GetGUID(unknown));
+        EXPECT_EQ(-1, m_Server->GetLastPing(unknown));
+    }
+    NetworkManager& idle = NewClient();
+    EXPECT_EQ(0, idle.GetInternalPort());
+
+    m_Server->SetIncomingPassword("pass");
+    EXPECT_TRUE(m_Server->IsPasswordProtected());
+    EXPECT_EQ("pass", m_Server->GetIncomingPassword());
+    m_Server->SetIncomingPassword("");
+    EXPECT_FALSE(m_Server->IsPasswordProtected());
+}
+
+TEST_F(NetworkDispatchTest, TheConnectionLimitTakesThePlayerCountAndFitsSixteenBits)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Join(NewClient()));
+    struct Case
+    {
+        int count;
+        int stored;
+    };
+    const Case cases[] = {{-1, 3}, {5, 5}, {65535, 65535}, {70000, 65535}, {65536 + 4, 65535}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        m_Server->SetMaxConnections(c.count);
+        EXPECT_EQ(c.stored, m_Server->GetMaxConnections());
+        EXPECT_EQ(c.stored, m_Server->GetPeer().GetMaximumIncomingConnections());
+    }
+}
+
+TEST_F(NetworkDispatchTest, GroupMasksSelectOneBitBelowThirtyTwo)
+{
+    NetworkManager& client = NewClient();
+    ASSERT_TRUE(Join(client));
+    const NetKit::SystemAddress address = m_Server->FindPlayer(1)->address;
+    struct Case
+    {
+        int group;
+        uint32_t cleared;
+    };
+    // The low 8 bits choose the group: 259 is group 3, 40 and 296 are none.
+    const Case cases[] = {{0, 1u}, {3, 8u}, {31, 0x80000000u}, {259, 8u}, {40, 0u}, {296, 0u}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.group);
+        m_Server->SetSendingGlobal(c.group, false);
+        m_Server->SetSendingSpecific(1, c.group, false);
+        m_Server->SetReceivingEnabled(1, c.group, false);
+        const PlayerRecord& record = *m_Server->FindPlayer(1);
+        EXPECT_EQ(~c.cleared, record.sendingGroups);
+        EXPECT_EQ(~c.cleared, record.receivingGroups);
+        // A group with no bit reads as off whatever the mask holds.
+        EXPECT_FALSE(m_Server->GetSendingGlobal(c.group));
+        EXPECT_FALSE(m_Server->IsSendingEnabled(address, c.group));
+        EXPECT_FALSE(m_Server->IsReceivingEnabled(address, c.group));
+        m_Server->SetSendingGlobal(c.group, true);
+        m_Server->SetSendingSpecific(1, c.group, true);
+        m_Server->SetReceivingEnabled(1, c.group, true);
+        EXPECT_EQ(0xFFFFFFFFu, m_Server->FindPlayer(1)->sendingGroups);
+        EXPECT_EQ(0xFFFFFFFFu, m_Server->FindPlayer(1)->receivingGroups);
+        EXPECT_EQ(c.cleared != 0, m_Server->GetSendingGlobal(c.group));
+        EXPECT_EQ(c.cleared != 0, m_Server->IsSendingEnabled(address, c.group));
+        EXPECT_EQ(c.cleared != 0, m_Server->IsReceivingEnabled(address, c.group));
+    }
+    // A group 40 switched on changes no bit either.
+    m_Server->SetSendingGlobal(3, false);
+    m_Server->SetSendingGlobal(40, true);
+    EXPECT_FALSE(m_Server->GetSendingGlobal(3));
+
+    LogCapture log;
+    m_Server->SetReceivingEnabled(9, 1, false);
+    m_Server->SetSendingSpecific(9, 1, false);
+    EXPECT_FALSE(m_Server->IsReceivingEnabled(NetKit::SystemAddress(), 1));
+    const std::vector<std::string> expected = {"SetReceivingEnabled failed because the player is not connected.",
+                                               "SetSendingEnabled failed because the player is not connected."};
+    EXPECT_EQ(expected, log.Messages());
+}
 }  // namespace
