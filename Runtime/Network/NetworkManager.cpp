@@ -121,6 +121,7 @@ void NetworkManager::Disconnect(unsigned timeoutMs, bool resetParameters)
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
     m_LevelPrefix = 0;
+    m_RPCBuffer.clear();
     m_UsedInitIndices.clear();
 }
 

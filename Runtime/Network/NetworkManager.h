@@ -4,6 +4,7 @@
 // At run time it owns the one kit peer that makes this process a server, and the view-ID
 // allocator. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,16 @@ struct Packet;
 struct RPCParameters;
 }  // namespace NetKit
 class MessageIdentifier;
+
+// A call kept on the server for players who join later.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;
+    int sender = 0;
+    int group = 0;
+    NetKit::BitStream data;
+};
 
 struct NetworkPrefabEntry
 {
@@ -116,6 +127,33 @@ public:
     // The kit keeps no average: this is the last ping too.
     int GetAveragePing(int playerID) const { return GetLastPing(playerID); }
 
+    // Calls. The mode's low two bits: 0 the server, 1 all others, 2 all, 3 one player; 4 buffers
+    // the call. Every call goes high priority, reliable ordered, channel 0, with a time stamp.
+    enum RPCMode
+    {
+        kRPCServer = 0,
+        kRPCOthers = 1,
+        kRPCAll = 2,
+        kRPCSpecific = 3,
+        kRPCBuffered = 4,
+    };
+    void RegisterRPC(const char* name, std::function<void(const NetKit::RPCParameters&)> handler);
+    void PerformRPC(const std::string& name, int mode, const NetKit::BitStream& stream, const NetworkViewID& viewID,
+                    int group);
+    void PerformRPCSpecificTarget(const std::string& name, const PlayerRecord& record, const NetKit::BitStream& stream,
+                                  int group);
+    void BroadcastRPC(const std::string& name, const NetKit::BitStream& stream, const NetKit::SystemAddress& excluded,
+                      uint64_t timestamp, int group);
+    void AddBufferedRPC(const std::string& name, int sender, const NetworkViewID& viewID, int group,
+                        const NetKit::BitStream& stream);
+    // Server: passes a client's call on to the others, keeping its time stamp.
+    void RelayRPC(const std::string& name, int mode, const NetworkViewID& viewID, int group, uint64_t timestamp,
+                  const NetKit::SystemAddress& sender, const NetKit::BitStream& stream);
+    void RelayRPCToPlayer(const std::string& name, const NetKit::BitStream& stream, int playerID);
+    // Player -1 and the zero view ID match every entry; a client asks its server instead.
+    void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+
     // Groups are selected by their low 8 bits; 32 and up select no bit.
     void SetReceivingEnabled(int playerID, int group, bool enabled);
     void SetSendingGlobal(int group, bool enabled);
@@ -156,6 +194,9 @@ private:
     void HandleClientInit();
     void ReceiveServerInit();
     void ClientDisconnected(const NetKit::SystemAddress& address);
+    void ReceiveRemoveRPCs();
+    void SendBufferedRPCs(const PlayerRecord& record);
+    void RemoveBufferedRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     void ServerDisconnected(int reason);
     void FailedToConnect(const std::string& error, int code);
     int AllocateInitIndex();
@@ -189,6 +230,7 @@ private:
     std::vector<PlayerRecord> m_Players;
     // Bit i set: init index i belongs to a connected player.
     std::vector<bool> m_UsedInitIndices;
+    std::vector<BufferedRPC> m_RPCBuffer;
     int m_MinimumAllocatableViewIDs = NetworkViewIDAllocator::kDefaultMinimumAvailable;
     NetworkViewIDAllocator m_ViewIDAllocator;
 };

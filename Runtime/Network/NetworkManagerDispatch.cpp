@@ -13,6 +13,7 @@
 namespace
 {
 constexpr uint8_t kServerInitMessage = 129;
+constexpr uint8_t kRemoveRPCsMessage = 130;
 constexpr uint8_t kClientInitRequest = 131;
 constexpr int32_t kProtocolVersion = 1;
 constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
@@ -124,6 +125,9 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
     case kServerInitMessage:
         ReceiveServerInit();
         break;
+    case kRemoveRPCsMessage:
+        ReceiveRemoveRPCs();
+        break;
     case kClientInitRequest:
         HandleClientInit();
         break;
@@ -199,6 +203,7 @@ void NetworkManager::HandleClientInit()
         NetworkInfo("Sent initalization to player " + std::to_string(record.playerIndex));
     else
         ErrorString("Failed to send initialization message to new client");
+    SendBufferedRPCs(record);
     SendScriptMessageToAll(kOnPlayerConnectedMessage, record.playerIndex);
 }
 
@@ -236,6 +241,24 @@ void NetworkManager::ReceiveServerInit()
     m_SendingGroups = kAllGroups;
     SendScriptMessageToAll(kOnConnectedToServerMessage);
     NetworkInfo("Set player ID to " + std::to_string(m_PlayerID) + "\n");
+}
+
+void NetworkManager::ReceiveRemoveRPCs()
+{
+    // Only the server keeps a buffer, and a client removes only its own calls.
+    const int sender = GetPlayerIDForAddress(m_Packet->systemAddress);
+    if (m_PeerType != kServer || sender < 0)
+        return Refuse("a remove-calls command from a peer that is not a player");
+    NetKit::BitStream message(m_Packet->data, m_Packet->length);
+    uint8_t id = 0;
+    int32_t playerID = 0;
+    NetworkViewID viewID;
+    uint32_t groupMask = 0;
+    if (!message.Read(id) || !message.Read(playerID) || !viewID.Read(message) || !message.Read(groupMask))
+        return Refuse("a short remove-calls command");
+    if (playerID != -1 && playerID != sender)
+        return Refuse(("a remove-calls command for player " + std::to_string(playerID)).c_str());
+    RemoveBufferedRPCs(sender, viewID, groupMask);
 }
 
 void NetworkManager::ClientDisconnected(const NetKit::SystemAddress& address)
