@@ -1,5 +1,6 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "Kits/Net/Peer.h"
@@ -120,22 +121,76 @@ void NetworkManager::Disconnect(unsigned timeoutMs, bool resetParameters)
     m_ServerPassword.clear();
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
+    m_PingingTargets = false;
     m_LevelPrefix = 0;
     m_RPCBuffer.clear();
     m_UsedInitIndices.clear();
 }
 
+double NetworkManager::WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool NetworkManager::StartClientPeer(int listenPort)
+{
+    NetKit::SocketDescriptor socket;
+    socket.port = uint16_t(listenPort);
+    if (m_Peer->Startup(2, kServerThreadSleepMs, socket))
+        return true;
+    ErrorString("Failed to initialize network connection before connecting.");
+    return false;
+}
+
 int NetworkManager::Connect(const std::string& host, int remotePort, int listenPort, const std::string& password)
 {
     Disconnect(200, true);
-    NetKit::SocketDescriptor socket;
-    socket.port = uint16_t(listenPort);
-    if (!m_Peer->Startup(2, kServerThreadSleepMs, socket))
-    {
-        ErrorString("Failed to initialize network connection before connecting.");
+    if (!StartClientPeer(listenPort))
         return -2;
-    }
     return ConnectToServer(host, remotePort, password);
+}
+
+int NetworkManager::ConnectToIPs(const std::vector<std::string>& hosts, int remotePort, int listenPort,
+                                 const std::string& password)
+{
+    if (hosts.empty())
+    {
+        ErrorString("Empty host IP list given in Connect\n");
+        return -4;
+    }
+    if (hosts.size() == 1)
+        return Connect(hosts[0], remotePort, listenPort, password);
+    m_ServerPassword = password;
+    for (const std::string& host : hosts)
+    {
+        if (host.empty())
+            continue;
+        if (!m_Peer->IsActive() && !StartClientPeer(listenPort))
+            return -2;
+        m_Peer->Ping(host.c_str(), uint16_t(remotePort), false);
+        m_PingingTargets = true;
+        m_PingStartTime = WallSeconds();
+    }
+    return 0;
+}
+
+void NetworkManager::CloseConnection(int playerID, bool sendDisconnectionNotification)
+{
+    const PlayerRecord* record = FindPlayer(playerID);
+    if (!record)
+    {
+        ErrorString("Couldn't close connection because the player is not connected.");
+        return;
+    }
+    m_Peer->CloseConnection(record->address, sendDisconnectionNotification);
+}
+
+void NetworkManager::InitializeSecurity()
+{
+    if (m_Peer->IsActive())
+        ErrorString("You may not be connected when initializing security layer.");
+    else
+        m_Peer->InitializeSecurity();
 }
 
 int NetworkManager::ConnectToServer(const std::string& host, int remotePort, const std::string& password)

@@ -94,6 +94,13 @@ public:
     // when the peer cannot start, -3 when the connect call is refused.
     int Connect(const std::string& host, int remotePort, int listenPort, const std::string& password);
     int ConnectToServer(const std::string& host, int remotePort, const std::string& password);
+    // Pings every host and connects to the first that answers; -4 for no host, and
+    // "OnFailedToConnect" -5 when none answers within 5 seconds.
+    int ConnectToIPs(const std::vector<std::string>& hosts, int remotePort, int listenPort,
+                     const std::string& password);
+    void CloseConnection(int playerID, bool sendDisconnectionNotification);
+    void InitializeSecurity();
+    bool IsPingingTargets() const { return m_PingingTargets; }
     void SetIncomingPassword(const std::string& password);
     // Takes every packet the peer holds, while the message queue runs.
     void NetworkUpdate() override;
@@ -199,6 +206,10 @@ private:
     void RemoveBufferedRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     void ServerDisconnected(int reason);
     void FailedToConnect(const std::string& error, int code);
+    void ReceivedPong();
+    // Seconds of the steady clock: the ping time-out is about the network, not the game's clock.
+    static double WallSeconds();
+    bool StartClientPeer(int listenPort);
     int AllocateInitIndex();
     void RequestViewIDBatch(const NetKit::RPCParameters& call);
     void ReceiveViewIDBatch(const NetKit::RPCParameters& call);
@@ -222,6 +233,9 @@ private:
     int m_MaxConnections = 0;
     int m_LevelPrefix = 0;
     bool m_MessageQueueRunning = true;
+    // A multi-address connect waits for the first pong since the start time (steady clock).
+    bool m_PingingTargets = false;
+    double m_PingStartTime = 0.0;
     NetKit::BitStream m_BitStream;
     // The packet being dispatched; null outside the receive loop.
     NetKit::Packet* m_Packet = nullptr;

@@ -15,8 +15,10 @@ namespace
 constexpr uint8_t kServerInitMessage = 129;
 constexpr uint8_t kRemoveRPCsMessage = 130;
 constexpr uint8_t kClientInitRequest = 131;
+constexpr uint8_t kRelayedMessage = 135;
 constexpr int32_t kProtocolVersion = 1;
 constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
+constexpr double kPingTimeoutSeconds = 5.0;
 const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
 }  // namespace
 
@@ -44,6 +46,12 @@ bool NetworkManager::SendToOne(const NetKit::SystemAddress& target)
 
 void NetworkManager::NetworkUpdate()
 {
+    if (m_PingingTargets && WallSeconds() - m_PingStartTime > kPingTimeoutSeconds)
+    {
+        m_PingingTargets = false;
+        NetworkError("Unable to connect internally to NAT target(s), no response.");
+        SendScriptMessageToAll(kOnFailedToConnectMessage, -5);
+    }
     while (m_MessageQueueRunning && m_Peer->IsActive())
     {
         m_Packet = m_Peer->ReceiveIgnoreRPC();
@@ -122,6 +130,9 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
     case NetKit::ID_MODIFIED_PACKET:
         ErrorString("A packet has been tampered with in transit.");
         break;
+    case NetKit::ID_PONG:
+        ReceivedPong();
+        break;
     case kServerInitMessage:
         ReceiveServerInit();
         break;
@@ -131,10 +142,25 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
     case kClientInitRequest:
         HandleClientInit();
         break;
+    case kRelayedMessage:
+        // Only a relay proxy speaks for other clients, and this manager uses none.
+        Refuse("a relayed message, since no relay proxy is in use,");
+        break;
     default:
         NetworkError("Unhandled message " + std::to_string(m_Packet->data[0]) + " from " + sender.ToString());
         break;
     }
+}
+
+void NetworkManager::ReceivedPong()
+{
+    const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    LogString("Received pong from " + sender.ToString());
+    // The first target to answer wins; later pongs only log.
+    if (!m_PingingTargets)
+        return;
+    m_PingingTargets = false;
+    ConnectToServer(sender.ToString(false), sender.port, m_ServerPassword);
 }
 
 void NetworkManager::ConnectionAccepted()

@@ -165,6 +165,8 @@ TEST_F(NetworkDispatchTest, HostileAndDamagedInitialisationsAreRefusedAndChangeN
         {"short", {kClientInit, 0, 0}, "Refused a short initialisation request" + from},
         {"version 2", ClientInit(2), "Refused an initialisation request of protocol version 2" + from},
         {"a client acting as the server", serverInit, "Refused a server initialisation" + from},
+        {"a relayed initialisation from a peer that is no proxy", {135, 0xFF, 0xFF, 0xFF, 0xFE, 0x12, 0x34, kClientInit, 0, 0, 0, 1},
+         "Refused a relayed message, since no relay proxy is in use," + from},
         {"timestamp marker alone", {27, 0, 0, 0, 0, 0, 0, 0, 1}, "Unhandled message 27" + from.substr(0, from.size() - 1)},
     };
     for (const Case& c : refused)
@@ -379,5 +381,46 @@ TEST_F(NetworkDispatchTest, GroupMasksSelectOneBitBelowThirtyTwo)
     const std::vector<std::string> expected = {"SetReceivingEnabled failed because the player is not connected.",
                                                "SetSendingEnabled failed because the player is not connected."};
     EXPECT_EQ(expected, log.Messages());
+}
+
+TEST_F(NetworkDispatchTest, ConnectingToSeveralAddressesJoinsTheFirstThatAnswers)
+{
+    NetworkManager& client = NewClient();
+    LogCapture log;
+    // 198.51.100.1 and 203.0.113.1 are reserved for documentation: nothing there answers.
+    ASSERT_EQ(0, client.ConnectToIPs({"198.51.100.1", "", "127.0.0.1"}, m_Port, 0, ""));
+    EXPECT_TRUE(client.IsPingingTargets());
+    ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == 2; }));
+    EXPECT_FALSE(client.IsPingingTargets());
+    EXPECT_EQ(1, client.GetPlayerID());
+    EXPECT_EQ(1, log.Count("Received pong from 127.0.0.1:" + std::to_string(m_Port)));
+
+    LogCapture none;
+    EXPECT_EQ(-4, NewClient().ConnectToIPs({}, m_Port, 0, ""));
+    EXPECT_EQ(std::vector<std::string>{"Empty host IP list given in Connect\n"}, none.Messages());
+}
+
+TEST_F(NetworkDispatchTest, ConnectingToAddressesThatNeverAnswerGivesUpAfterFiveSeconds)
+{
+    NetworkManager& client = NewClient();
+    LogCapture log;
+    ASSERT_EQ(0, client.ConnectToIPs({"198.51.100.1", "203.0.113.1"}, m_Port, 0, ""));
+    EXPECT_FALSE(PumpUntil([&] { return !client.IsPingingTargets(); }, 4500));
+    ASSERT_TRUE(PumpUntil([&] { return !client.IsPingingTargets(); }, 1500));
+    EXPECT_EQ(std::vector<std::string>{"Unable to connect internally to NAT target(s), no response."}, log.Messages());
+    EXPECT_EQ(0, client.GetPeerType());
+}
+
+TEST_F(NetworkDispatchTest, TheServerClosesAPlayersConnection)
+{
+    NetworkManager& client = NewClient();
+    ASSERT_TRUE(Join(client));
+    LogCapture log;
+    m_Server->CloseConnection(1, true);
+    ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == 0; }));
+    m_Server->CloseConnection(7, true);
+    EXPECT_EQ(1, log.Count("Couldn't close connection because the player is not connected."));
+    m_Server->InitializeSecurity();
+    EXPECT_EQ(1, log.Count("You may not be connected when initializing security layer."));
 }
 }  // namespace
