@@ -41,7 +41,7 @@ NetworkManager* GetNetworkManagerIfExists()
 
 namespace
 {
-constexpr int kServerThreadSleepMs = 1;
+constexpr int kPeerThreadSleepMs = 1;
 constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
 const char kRequestViewIDBatch[] = "__RPCRequestViewIDBatch";
 const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
@@ -87,7 +87,7 @@ int NetworkManager::InitializeServer(int connections, int listenPort)
     NetKit::SocketDescriptor socket;
     socket.port = uint16_t(listenPort);
     // Two slots above the limit leave room for the services a server connects to itself.
-    if (!m_Peer->Startup(uint16_t(connections + 2), kServerThreadSleepMs, socket))
+    if (!m_Peer->Startup(uint16_t(connections + 2), kPeerThreadSleepMs, socket))
     {
         ErrorString("Failed to initialize network interface. Is the listen port already in use?");
         return -2;
@@ -136,7 +136,7 @@ bool NetworkManager::StartClientPeer(int listenPort)
 {
     NetKit::SocketDescriptor socket;
     socket.port = uint16_t(listenPort);
-    if (m_Peer->Startup(2, kServerThreadSleepMs, socket))
+    if (m_Peer->Startup(2, kPeerThreadSleepMs, socket))
         return true;
     ErrorString("Failed to initialize network connection before connecting.");
     return false;
