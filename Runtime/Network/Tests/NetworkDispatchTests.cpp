@@ -423,4 +423,16 @@ TEST_F(NetworkDispatchTest, TheServerClosesAPlayersConnection)
     m_Server->InitializeSecurity();
     EXPECT_EQ(1, log.Count("You may not be connected when initializing security layer."));
 }
+
+TEST_F(NetworkDispatchTest, AStoppedMessageQueueHoldsPacketsUntilItRunsAgain)
+{
+    m_Server->SetMessageQueueRunning(false);
+    NetworkManager& client = NewClient();
+    ASSERT_EQ(0, client.Connect("127.0.0.1", m_Port, 0, ""));
+    EXPECT_FALSE(PumpUntil([&] { return client.GetPeerType() == 2; }, 1000));
+    EXPECT_EQ(0, m_Server->GetConnectionCount());
+    m_Server->SetMessageQueueRunning(true);
+    ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == 2; }));
+    EXPECT_EQ(1, m_Server->GetConnectionCount());
+}
 }  // namespace
