@@ -29,6 +29,20 @@ void NetworkManager::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
 
+void NetworkManager::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    m_PrefabToAsset.clear();
+    for (const NetworkPrefabEntry& entry : m_AssetToPrefab)
+        m_PrefabToAsset[entry.second.GetInstanceID()] = entry.first;
+}
+
+const GUID* NetworkManager::FindAssetOfPrefab(PPtr<Orvun::GameObject> prefab) const
+{
+    const auto found = m_PrefabToAsset.find(prefab.GetInstanceID());
+    return found == m_PrefabToAsset.end() ? nullptr : &found->second;
+}
+
 NetworkManager& GetNetworkManager()
 {
     return *static_cast<NetworkManager*>(GetGameManager(kNetworkManagerSlot));

@@ -5,6 +5,7 @@
 // allocator. Main thread only.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,10 @@ public:
     float GetSendRate() const { return m_Sendrate; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
     const NetworkPrefabMap& GetAssetToPrefab() const { return m_AssetToPrefab; }
+    // Rebuilds the prefab-to-asset lookup from the stored map.
+    void OnLoaded(int mode) override;
+    // The asset GUID of a network-instantiable prefab, or null.
+    const GUID* FindAssetOfPrefab(PPtr<Orvun::GameObject> prefab) const;
 
     // 0, or -2 when the peer cannot start on the port (0 picks a free one).
     int InitializeServer(int connections, int listenPort);
@@ -223,6 +228,8 @@ private:
     int m_DebugLevel = 0;
     float m_Sendrate = 15.0f;
     NetworkPrefabMap m_AssetToPrefab;
+    // By the prefab's instance ID.
+    std::map<int, GUID> m_PrefabToAsset;
 
     std::unique_ptr<NetKit::Peer> m_Peer;
     int m_PeerType = kDisconnected;

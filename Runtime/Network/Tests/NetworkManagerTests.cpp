@@ -64,6 +64,11 @@ TEST_F(NetworkManagerTest, ThePrefabsByGUIDReadBackFromAWrittenFile)
     for (int word = 0; word < 4; ++word)
         EXPECT_EQ(entry.first.data[word], read.first.data[word]);
     EXPECT_EQ(prefabID, read.second.GetInstanceID());
+    // Loading builds the reverse lookup.
+    const GUID* asset = loaded->FindAssetOfPrefab(PPtr<Orvun::GameObject>(prefabID));
+    ASSERT_NE(nullptr, asset);
+    EXPECT_EQ(0x89abcdefu, asset->data[1]);
+    EXPECT_EQ(nullptr, loaded->FindAssetOfPrefab(PPtr<Orvun::GameObject>(managerID)));
 }
 
 TEST_F(NetworkManagerTest, TheStoredFormsAreTheLevelTheSendRateAndThePrefabMap)
