@@ -7,6 +7,8 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 
 namespace
 {
@@ -34,4 +36,12 @@ void ConnectNetwork()
     RegisterWWWBindings();
     RegisterCachingBindings();
     NetKit::SetLogHandler(&ReportKitError);
+    GetPlayerLoopServices().networkUpdate = [] {
+        if (NetworkManager* manager = GetNetworkManagerIfExists())
+            manager->NetworkUpdate();
+    };
+    GetEngineServices().resetNetworkManagers = [] {
+        if (NetworkManager* manager = GetNetworkManagerIfExists())
+            manager->NetworkReset();
+    };
 }

@@ -5,6 +5,6 @@
 void AnnounceNetworkClasses();
 
 // The module's upward entries, from the shell's list of module connections: the class callbacks
-// of the network manager and the master server interface, the WWW internal calls, and the
-// networking kit's error reports into the log.
+// of the network manager and the master server interface, the WWW internal calls, the
+// networking kit's error reports into the log, and the manager's update and reset.
 void ConnectNetwork();

@@ -1,5 +1,13 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include <chrono>
+#include <cmath>
+
+#include "Kits/Net/Peer.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -11,9 +19,29 @@ void NetworkManager::Transfer(TransferFunction& transfer)
     TRANSFER(m_DebugLevel);
     TRANSFER(m_Sendrate);
     TRANSFER(m_AssetToPrefab);
+    // The send pass waits 1 / send rate seconds, which a rate of 0, below or not finite breaks.
+    if (transfer.IsReading() && !(std::isfinite(m_Sendrate) && m_Sendrate > 0.0f))
+    {
+        WarningString("The network send rate " + std::to_string(m_Sendrate) + " is not a positive number; 15 is used.");
+        m_Sendrate = 15.0f;
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
+
+void NetworkManager::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    m_PrefabToAsset.clear();
+    for (const NetworkPrefabEntry& entry : m_AssetToPrefab)
+        m_PrefabToAsset[entry.second.GetInstanceID()] = entry.first;
+}
+
+const GUID* NetworkManager::FindAssetOfPrefab(PPtr<Orvun::GameObject> prefab) const
+{
+    const auto found = m_PrefabToAsset.find(prefab.GetInstanceID());
+    return found == m_PrefabToAsset.end() ? nullptr : &found->second;
+}
 
 NetworkManager& GetNetworkManager()
 {
@@ -23,4 +51,216 @@ NetworkManager& GetNetworkManager()
 NetworkManager* GetNetworkManagerIfExists()
 {
     return static_cast<NetworkManager*>(GetGameManagerIfExists(kNetworkManagerSlot));
+}
+
+namespace
+{
+constexpr int kPeerThreadSleepMs = 1;
+constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
+const char kRequestViewIDBatch[] = "__RPCRequestViewIDBatch";
+const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
+}  // namespace
+
+NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_Peer(new NetKit::Peer())
+{
+    m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatch,
+                                          [this](const NetKit::RPCParameters& call) { RequestViewIDBatch(call); });
+    m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatch,
+                                          [this](const NetKit::RPCParameters& call) { ReceiveViewIDBatch(call); });
+    m_Peer->SetOccasionalPing(true);
+    Disconnect(0, true);
+}
+
+NetworkManager::~NetworkManager()
+{
+    m_Peer->Shutdown(0);
+}
+
+void NetworkManager::NetworkError(const std::string& message) const
+{
+    if (m_DebugLevel >= 0)
+        ErrorString(message);
+}
+
+void NetworkManager::NetworkInfo(const std::string& message) const
+{
+    if (m_DebugLevel >= 1)
+        LogString(message);
+}
+
+void NetworkManager::NetworkLog(const std::string& message) const
+{
+    if (m_DebugLevel >= 2)
+        LogString(message);
+}
+
+int NetworkManager::InitializeServer(int connections, int listenPort)
+{
+    Disconnect(200, false);
+    m_MaxConnections = connections;
+    NetKit::SocketDescriptor socket;
+    socket.port = uint16_t(listenPort);
+    // Two slots above the limit leave room for the services a server connects to itself.
+    if (!m_Peer->Startup(uint16_t(connections + 2), kPeerThreadSleepMs, socket))
+    {
+        ErrorString("Failed to initialize network interface. Is the listen port already in use?");
+        return -2;
+    }
+    m_Peer->SetMaximumIncomingConnections(uint16_t(connections));
+    m_PlayerID = 0;
+    m_HighestPlayerID = 0;
+    m_SendingGroups = kAllGroups;
+    m_ViewIDAllocator.Clear(NetworkViewIDAllocator::kDefaultBatchSize, m_MinimumAllocatableViewIDs, 0, -1);
+    m_ViewIDAllocator.FeedAvailableBatchOnServer(m_ViewIDAllocator.AllocateBatch(0));
+    m_PeerType = kServer;
+    NetworkInfo("Running as server. Player ID is 0.");
+    return 0;
+}
+
+void NetworkManager::Disconnect(unsigned timeoutMs, bool resetParameters)
+{
+    m_Peer->Shutdown(timeoutMs);
+    if (m_PeerType != kDisconnected)
+        SendScriptMessageToAll(kOnDisconnectedFromServerMessage, NetKit::ID_DISCONNECTION_NOTIFICATION);
+    if (resetParameters)
+    {
+        m_Peer->DisableSecurity();
+        m_Peer->SetIncomingPassword(nullptr, 0);
+    }
+    m_Players.clear();
+    m_PeerType = kDisconnected;
+    m_MessageQueueRunning = true;
+    m_SendingGroups = 0;
+    m_ServerAddress = NetKit::SystemAddress();
+    m_ServerPassword.clear();
+    m_PlayerID = -1;
+    m_HighestPlayerID = 0;
+    m_PingingTargets = false;
+    m_LevelPrefix = 0;
+    m_RPCBuffer.clear();
+    m_UsedInitIndices.clear();
+}
+
+double NetworkManager::WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool NetworkManager::StartClientPeer(int listenPort)
+{
+    NetKit::SocketDescriptor socket;
+    socket.port = uint16_t(listenPort);
+    if (m_Peer->Startup(2, kPeerThreadSleepMs, socket))
+        return true;
+    ErrorString("Failed to initialize network connection before connecting.");
+    return false;
+}
+
+int NetworkManager::Connect(const std::string& host, int remotePort, int listenPort, const std::string& password)
+{
+    Disconnect(200, true);
+    if (!StartClientPeer(listenPort))
+        return -2;
+    return ConnectToServer(host, remotePort, password);
+}
+
+int NetworkManager::ConnectToIPs(const std::vector<std::string>& hosts, int remotePort, int listenPort,
+                                 const std::string& password)
+{
+    if (hosts.empty())
+    {
+        ErrorString("Empty host IP list given in Connect\n");
+        return -4;
+    }
+    if (hosts.size() == 1)
+        return Connect(hosts[0], remotePort, listenPort, password);
+    m_ServerPassword = password;
+    for (const std::string& host : hosts)
+    {
+        if (host.empty())
+            continue;
+        if (!m_Peer->IsActive() && !StartClientPeer(listenPort))
+            return -2;
+        m_Peer->Ping(host.c_str(), uint16_t(remotePort), false);
+        m_PingingTargets = true;
+        m_PingStartTime = WallSeconds();
+    }
+    return 0;
+}
+
+void NetworkManager::CloseConnection(int playerID, bool sendDisconnectionNotification)
+{
+    const PlayerRecord* record = FindPlayer(playerID);
+    if (!record)
+    {
+        ErrorString("Couldn't close connection because the player is not connected.");
+        return;
+    }
+    m_Peer->CloseConnection(record->address, sendDisconnectionNotification);
+}
+
+void NetworkManager::InitializeSecurity()
+{
+    if (m_Peer->IsActive())
+        ErrorString("You may not be connected when initializing security layer.");
+    else
+        m_Peer->InitializeSecurity();
+}
+
+int NetworkManager::ConnectToServer(const std::string& host, int remotePort, const std::string& password)
+{
+    if (!m_Peer->Connect(host.c_str(), uint16_t(remotePort), password.data(), int(password.size())))
+    {
+        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                    "existing connections.");
+        return -3;
+    }
+    m_ServerPassword = password;
+    NetworkInfo("Running as client. No player ID set yet.");
+    return 0;
+}
+
+void NetworkManager::NetworkReset()
+{
+    Disconnect(100, true);
+    SetMinimumAllocatableViewIDs(NetworkViewIDAllocator::kDefaultMinimumAvailable);
+}
+
+void NetworkManager::SetIncomingPassword(const std::string& password)
+{
+    m_Peer->SetIncomingPassword(password.data(), int(password.size()));
+}
+
+void NetworkManager::SetMinimumAllocatableViewIDs(int count)
+{
+    m_MinimumAllocatableViewIDs = count;
+    m_ViewIDAllocator.SetMinimumAvailable(count);
+}
+
+NetworkViewID NetworkManager::AllocateViewID()
+{
+    const int wanted = m_ViewIDAllocator.ShouldRequestMoreBatches();
+    if (wanted > 0 && m_PeerType == kClient)
+    {
+        // The replies come later: this call takes from the batches already held.
+        m_ViewIDAllocator.AddRequestedBatches(wanted);
+        NetKit::BitStream empty;
+        for (int i = 0; i < wanted; ++i)
+        {
+            if (!m_Peer->RPC(kRequestViewIDBatch, &empty, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0,
+                             m_ServerAddress, false, nullptr))
+                ErrorString("Failed to request view id batch");
+        }
+    }
+    if (wanted > 0 && m_PeerType == kServer)
+    {
+        for (int i = 0; i < wanted; ++i)
+            m_ViewIDAllocator.FeedAvailableBatchOnServer(m_ViewIDAllocator.AllocateBatch(m_PlayerID));
+    }
+    const NetworkViewID id = m_ViewIDAllocator.AllocateViewID();
+    if (id.IsUnassigned())
+        ErrorString("Failed to allocate view id because no NetworkView's were available to allocate from. You "
+                    "should increase the minimum client NetworkViewID count.");
+    NetworkInfo("Allocating view ID " + id.ToString() + ".\n");
+    return id;
 }

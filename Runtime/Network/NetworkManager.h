@@ -1,14 +1,41 @@
 #pragma once
 // The global manager of multiplayer networking. What it stores: the networking layer's log level,
 // the state send rate and the prefabs that may be instantiated over the network, by asset GUID.
+// At run time it owns the one kit peer that makes this process a server, and the view-ID
+// allocator. Main thread only.
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Serialize/SerializeGUID.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalGameManager.h"
+#include "Kits/Net/BitStream.h"
+#include "Kits/Net/SystemAddress.h"
+#include "Runtime/Network/NetworkViewIDAllocator.h"
+#include "Runtime/Network/PlayerRecord.h"
 #include "Runtime/Objects/PPtr.h"
+
+namespace NetKit
+{
+class Peer;
+struct Packet;
+struct RPCParameters;
+}  // namespace NetKit
+class MessageIdentifier;
+
+// A call kept on the server for players who join later.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;
+    int sender = 0;
+    int group = 0;
+    NetKit::BitStream data;
+};
 
 struct NetworkPrefabEntry
 {
@@ -39,7 +66,15 @@ public:
     typedef GlobalGameManager Super;
     static constexpr int kClassID = ClassID::NetworkManager;
 
-    explicit NetworkManager(MemoryLabel label) : GlobalGameManager(label) {}
+    enum PeerType
+    {
+        kDisconnected = 0,
+        kServer = 1,
+        kClient = 2,
+    };
+
+    explicit NetworkManager(MemoryLabel label);
+    ~NetworkManager() override;
 
     int GetClassID() const override { return kClassID; }
     bool IgnoreInLiveObjectScan() const override { return true; }
@@ -47,13 +82,178 @@ public:
 
 
     int GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
     float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
     const NetworkPrefabMap& GetAssetToPrefab() const { return m_AssetToPrefab; }
+    // Rebuilds the prefab-to-asset lookup from the stored map.
+    void OnLoaded(int mode) override;
+    // The asset GUID of a network-instantiable prefab, or null.
+    const GUID* FindAssetOfPrefab(PPtr<Orvun::GameObject> prefab) const;
+
+    // 0, or -2 when the peer cannot start on the port (0 picks a free one).
+    int InitializeServer(int connections, int listenPort);
+    // With resetParameters security is switched off and the incoming password cleared too.
+    void Disconnect(unsigned timeoutMs, bool resetParameters);
+    // Starts a peer on listenPort and connects it to the server: 0 when the attempt started, -2
+    // when the peer cannot start, -3 when the connect call is refused.
+    int Connect(const std::string& host, int remotePort, int listenPort, const std::string& password);
+    int ConnectToServer(const std::string& host, int remotePort, const std::string& password);
+    // Pings every host and connects to the first that answers; -4 for no host, and
+    // "OnFailedToConnect" -5 when none answers within 5 seconds.
+    int ConnectToIPs(const std::vector<std::string>& hosts, int remotePort, int listenPort,
+                     const std::string& password);
+    void CloseConnection(int playerID, bool sendDisconnectionNotification);
+    void InitializeSecurity();
+    bool IsPingingTargets() const { return m_PingingTargets; }
+    void SetIncomingPassword(const std::string& password);
+    // Takes every packet the peer holds, while the message queue runs.
+    void NetworkUpdate() override;
+    // At shut-down: leaves the game and puts the view-ID minimum back.
+    void NetworkReset() override;
+
+    bool IsServer() const { return m_PeerType == kServer; }
+    int GetPeerType() const { return m_PeerType; }
+    int GetPlayerID() const { return m_PlayerID; }
+    int GetMaxConnections() const { return m_MaxConnections; }
+    // -1 takes the number of players; the kit's 16-bit limit holds at most 65535.
+    void SetMaxConnections(int count);
+    void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
+    bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
+    void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
+    int GetLevelPrefix() const { return m_LevelPrefix; }
+
+    // Queries of this peer and of its players; an unknown player ID gives "", 0, "0" and -1.
+    NetKit::SystemAddress GetInternalAddress() const;
+    std::string GetIncomingPassword() const;
+    bool IsPasswordProtected() const { return !GetIncomingPassword().empty(); }
+    std::vector<int> GetConnections() const;
+    std::string GetExternalIP() const;
+    int GetExternalPort() const;
+    int GetInternalPort() const;
+    std::string GetIPAddress(int playerID) const;
+    int GetPort(int playerID) const;
+    std::string GetLocalGUID() const;
+    std::string GetGUID(int playerID) const;
+    int GetLastPing(int playerID) const;
+    // The kit keeps no average: this is the last ping too.
+    int GetAveragePing(int playerID) const { return GetLastPing(playerID); }
+
+    // Calls. The mode's low two bits: 0 the server, 1 all others, 2 all, 3 one player; 4 buffers
+    // the call. Every call goes high priority, reliable ordered, channel 0, with a time stamp.
+    enum RPCMode
+    {
+        kRPCServer = 0,
+        kRPCOthers = 1,
+        kRPCAll = 2,
+        kRPCSpecific = 3,
+        kRPCBuffered = 4,
+    };
+    void RegisterRPC(const char* name, std::function<void(const NetKit::RPCParameters&)> handler);
+    void PerformRPC(const std::string& name, int mode, const NetKit::BitStream& stream, const NetworkViewID& viewID,
+                    int group);
+    void PerformRPCSpecificTarget(const std::string& name, const PlayerRecord& record, const NetKit::BitStream& stream,
+                                  int group);
+    void BroadcastRPC(const std::string& name, const NetKit::BitStream& stream, const NetKit::SystemAddress& excluded,
+                      uint64_t timestamp, int group);
+    void AddBufferedRPC(const std::string& name, int sender, const NetworkViewID& viewID, int group,
+                        const NetKit::BitStream& stream);
+    // Server: passes a client's call on to the others, keeping its time stamp.
+    void RelayRPC(const std::string& name, int mode, const NetworkViewID& viewID, int group, uint64_t timestamp,
+                  const NetKit::SystemAddress& sender, const NetKit::BitStream& stream);
+    void RelayRPCToPlayer(const std::string& name, const NetKit::BitStream& stream, int playerID);
+    // Player -1 and the zero view ID match every entry; a client asks its server instead.
+    void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+
+    // Groups are selected by their low 8 bits; 32 and up select no bit.
+    void SetReceivingEnabled(int playerID, int group, bool enabled);
+    void SetSendingGlobal(int group, bool enabled);
+    bool GetSendingGlobal(int group) const;
+    void SetSendingSpecific(int playerID, int group, bool enabled);
+    bool IsSendingEnabled(const NetKit::SystemAddress& address, int group) const;
+    bool IsReceivingEnabled(const NetKit::SystemAddress& address, int group) const;
+    const NetKit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+
+    int GetConnectionCount() const { return int(m_Players.size()); }
+    const std::vector<PlayerRecord>& GetPlayers() const { return m_Players; }
+    const PlayerRecord* FindPlayer(int playerID) const;
+    PlayerRecord* FindPlayer(int playerID);
+    const PlayerRecord* FindPlayerByAddress(const NetKit::SystemAddress& address) const;
+    int GetPlayerIDForAddress(const NetKit::SystemAddress& address) const;
+    // Server: the view-ID batches a player was given.
+    int CountBatchesOf(int playerID) const { return m_ViewIDAllocator.CountBatchesOwnedBy(playerID); }
+    int GetRequestedViewIDBatches() const { return m_ViewIDAllocator.GetRequestedBatches(); }
+    NetKit::Peer& GetPeer() { return *m_Peer; }
+
+    int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
+    void SetMinimumAllocatableViewIDs(int count);
+    // The server grants a player at most this many view-ID batches.
+    static constexpr int kMaxBatchesPerPlayer = 1000;
+    NetworkViewID AllocateViewID();
+    bool WasViewIdAllocatedByMe(const NetworkViewID& id) const { return GetOwnerOfViewID(id) == m_PlayerID; }
+    int GetOwnerOfViewID(const NetworkViewID& id) const { return m_ViewIDAllocator.FindOwner(id); }
+
+    // Errors at debug level 0 and up, info lines at 1 and up, log lines at 2 and up.
+    void NetworkError(const std::string& message) const;
+    void NetworkInfo(const std::string& message) const;
+    void NetworkLog(const std::string& message) const;
 
 private:
+    void ProcessPacket(uint8_t messageID);
+    void ConnectionAccepted();
+    void HandleDisconnection(uint8_t messageID);
+    void HandleClientInit();
+    void ReceiveServerInit();
+    void ClientDisconnected(const NetKit::SystemAddress& address);
+    void ReceiveRemoveRPCs();
+    void SendBufferedRPCs(const PlayerRecord& record);
+    void RemoveBufferedRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    void ServerDisconnected(int reason);
+    void FailedToConnect(const std::string& error, int code);
+    void ReceivedPong();
+    // Seconds of the steady clock: the ping time-out is about the network, not the game's clock.
+    static double WallSeconds();
+    bool StartClientPeer(int listenPort);
+    int AllocateInitIndex();
+    void RequestViewIDBatch(const NetKit::RPCParameters& call);
+    void ReceiveViewIDBatch(const NetKit::RPCParameters& call);
+    // Sends the whole of m_BitStream to one system, high priority, reliable ordered, channel 0.
+    bool SendToOne(const NetKit::SystemAddress& target);
+    // A message this peer may not take from its sender, or one too short for its fields.
+    void Refuse(const char* what);
+    static void SendScriptMessageToAll(const MessageIdentifier& message);
+    static void SendScriptMessageToAll(const MessageIdentifier& message, int argument);
+
     int m_DebugLevel = 0;
     float m_Sendrate = 15.0f;
     NetworkPrefabMap m_AssetToPrefab;
+    // By the prefab's instance ID.
+    std::map<int, GUID> m_PrefabToAsset;
+
+    std::unique_ptr<NetKit::Peer> m_Peer;
+    int m_PeerType = kDisconnected;
+    int m_PlayerID = -1;
+    int m_HighestPlayerID = 0;
+    // Bit g set: views of group g send their state.
+    uint32_t m_SendingGroups = 0;
+    int m_MaxConnections = 0;
+    int m_LevelPrefix = 0;
+    bool m_MessageQueueRunning = true;
+    // A multi-address connect waits for the first pong since the start time (steady clock).
+    bool m_PingingTargets = false;
+    double m_PingStartTime = 0.0;
+    NetKit::BitStream m_BitStream;
+    // The packet being dispatched; null outside the receive loop.
+    NetKit::Packet* m_Packet = nullptr;
+    NetKit::SystemAddress m_ServerAddress;
+    std::string m_ServerPassword;
+    std::vector<PlayerRecord> m_Players;
+    // Bit i set: init index i belongs to a connected player.
+    std::vector<bool> m_UsedInitIndices;
+    std::vector<BufferedRPC> m_RPCBuffer;
+    int m_MinimumAllocatableViewIDs = NetworkViewIDAllocator::kDefaultMinimumAvailable;
+    NetworkViewIDAllocator m_ViewIDAllocator;
 };
 
 NetworkManager& GetNetworkManager();

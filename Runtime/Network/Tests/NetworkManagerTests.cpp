@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "Kits/Net/Peer.h"
+#include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -16,7 +24,7 @@ class NetworkManagerTest : public PlayerTest
 protected:
     void SetUp() override
     {
-        AnnounceNetworkClasses();
+        ConnectNetwork();
         PlayerTest::SetUp();
     }
 };
@@ -56,6 +64,11 @@ TEST_F(NetworkManagerTest, ThePrefabsByGUIDReadBackFromAWrittenFile)
     for (int word = 0; word < 4; ++word)
         EXPECT_EQ(entry.first.data[word], read.first.data[word]);
     EXPECT_EQ(prefabID, read.second.GetInstanceID());
+    // Loading builds the reverse lookup.
+    const GUID* asset = loaded->FindAssetOfPrefab(PPtr<Orvun::GameObject>(prefabID));
+    ASSERT_NE(nullptr, asset);
+    EXPECT_EQ(0x89abcdefu, asset->data[1]);
+    EXPECT_EQ(nullptr, loaded->FindAssetOfPrefab(PPtr<Orvun::GameObject>(managerID)));
 }
 
 TEST_F(NetworkManagerTest, TheStoredFormsAreTheLevelTheSendRateAndThePrefabMap)
@@ -80,5 +93,121 @@ TEST_F(NetworkManagerTest, TheStoredFormsAreTheLevelTheSendRateAndThePrefabMap)
     EXPECT_EQ(network, DescribeTypeTree(BuildTypeTreeOf(*Create<NetworkManager>())));
     EXPECT_EQ(std::vector<std::string>{"Base: MasterServerInterface size=0"},
               DescribeTypeTree(BuildTypeTreeOf(*Create<MasterServerInterface>())));
+}
+
+TEST_F(NetworkManagerTest, AStoredSendRateThatIsNotAPositiveNumberReadsAsFifteenWithAWarning)
+{
+    struct Case
+    {
+        float stored;
+        float read;
+        bool warns;
+    };
+    const Case cases[] = {
+        {30.0f, 30.0f, false},
+        {0.5f, 0.5f, false},
+        {0.0f, 15.0f, true},
+        {-4.0f, 15.0f, true},
+        {std::numeric_limits<float>::quiet_NaN(), 15.0f, true},
+        {std::numeric_limits<float>::infinity(), 15.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        NetworkManager& source = *Create<NetworkManager>();
+        NetworkManager& read = *Create<NetworkManager>();
+        source.SetSendRate(c.stored);
+        LogCapture log;
+        ASSERT_TRUE(CopyThroughStoredForm(source, read));
+        EXPECT_EQ(c.read, read.GetSendRate());
+        ASSERT_EQ(c.warns ? 1u : 0u, log.Messages().size());
+        if (c.warns)
+        {
+            EXPECT_NE(std::string::npos, log.Messages()[0].find("is not a positive number; 15 is used."));
+        }
+    }
+}
+
+TEST_F(NetworkManagerTest, AServerHasRoomForTwoMoreThanItsLimitAndOwnsBatchZero)
+{
+    NetworkManager& manager = Install<NetworkManager>(kNetworkManagerSlot);
+    manager.SetDebugLevel(1);
+    LogCapture log;
+    ASSERT_EQ(0, manager.InitializeServer(8, 0));
+    EXPECT_TRUE(manager.IsServer());
+    EXPECT_EQ(0, manager.GetPlayerID());
+    EXPECT_EQ(8, manager.GetMaxConnections());
+    EXPECT_EQ(10, manager.GetPeer().GetMaximumNumberOfPeers());
+    EXPECT_EQ(8, manager.GetPeer().GetMaximumIncomingConnections());
+    EXPECT_NE(0, manager.GetPeer().GetInternalID().port);
+    EXPECT_EQ(std::vector<std::string>{"Running as server. Player ID is 0."}, log.Messages());
+
+    // The first allocation tops the 49 IDs of batch 0 up by two batches, to 149.
+    for (uint32_t expected = 1; expected <= 49; ++expected)
+        ASSERT_EQ(NetworkViewID(0, expected, 0), manager.AllocateViewID());
+    EXPECT_EQ(NetworkViewID(0, 50, 0), manager.AllocateViewID());
+    EXPECT_EQ("Allocating view ID AllocatedID: 50.\n", log.Messages().back());
+    for (int i = 0; i < 99; ++i)
+        manager.AllocateViewID();
+    // Every batch so far is the server's; one that was never handed out has no owner.
+    EXPECT_TRUE(manager.WasViewIdAllocatedByMe(NetworkViewID(0, 149, 0)));
+    EXPECT_EQ(0, manager.GetOwnerOfViewID(NetworkViewID(0, 7, 1)));
+    EXPECT_EQ(-1, manager.GetOwnerOfViewID(NetworkViewID(0, 5000, 0)));
+
+    manager.Disconnect(0, true);
+    EXPECT_EQ(NetworkManager::kDisconnected, manager.GetPeerType());
+    EXPECT_EQ(-1, manager.GetPlayerID());
+    EXPECT_FALSE(manager.GetPeer().IsActive());
+}
+
+TEST_F(NetworkManagerTest, ADisconnectedPeerHasNoViewIDToGive)
+{
+    NetworkManager& manager = Install<NetworkManager>(kNetworkManagerSlot);
+    struct Case
+    {
+        int level;
+        std::vector<std::string> messages;
+    };
+    const std::string failure = "Failed to allocate view id because no NetworkView's were available to allocate from. "
+                                "You should increase the minimum client NetworkViewID count.";
+    const Case cases[] = {
+        {-1, {failure}},
+        {0, {failure}},
+        {1, {failure, "Allocating view ID AllocatedID: 0.\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        manager.SetDebugLevel(c.level);
+        LogCapture log;
+        EXPECT_TRUE(manager.AllocateViewID().IsUnassigned());
+        EXPECT_EQ(c.messages, log.Messages());
+    }
+}
+
+TEST_F(NetworkManagerTest, AServerOnAPortInUseFailsWithMinusTwo)
+{
+    const int taken = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(0, bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    socklen_t length = sizeof(address);
+    getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length);
+
+    NetworkManager& manager = Install<NetworkManager>(kNetworkManagerSlot);
+    LogCapture log;
+    EXPECT_EQ(-2, manager.InitializeServer(8, ntohs(address.sin_port)));
+    // The kit names the port; the manager says what the user can do about it.
+    const std::vector<std::string> expected = {
+        "Cannot open a UDP socket on port " + std::to_string(ntohs(address.sin_port)) + "; is it in use?",
+        "Failed to initialize network interface. Is the listen port already in use?"};
+    EXPECT_EQ(expected, log.Messages());
+    EXPECT_EQ(NetworkManager::kDisconnected, manager.GetPeerType());
+    close(taken);
+    // The same port once free serves.
+    log.Clear();
+    EXPECT_EQ(0, manager.InitializeServer(8, ntohs(address.sin_port)));
+    EXPECT_TRUE(log.Messages().empty());
 }
 }  // namespace

@@ -1,0 +1,395 @@
+// The manager's receive loop: what each message does, the handshake that makes a connection a
+// player, the player list and the view-ID batch calls. A message is read only from a sender that
+// may send it and only as far as it reaches; anything else is refused with one log line.
+
+#include "Kits/Net/NetKit.h"
+#include "Kits/Net/Peer.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Messages.h"
+
+namespace
+{
+constexpr uint8_t kServerInitMessage = 129;
+constexpr uint8_t kRemoveRPCsMessage = 130;
+constexpr uint8_t kClientInitRequest = 131;
+constexpr uint8_t kRelayedMessage = 135;
+constexpr int32_t kProtocolVersion = 1;
+constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
+constexpr double kPingTimeoutSeconds = 5.0;
+const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
+}  // namespace
+
+void NetworkManager::SendScriptMessageToAll(const MessageIdentifier& message)
+{
+    MessageData data;
+    Orvun::SendMessageToAllActiveGameObjects(message, data);
+}
+
+void NetworkManager::SendScriptMessageToAll(const MessageIdentifier& message, int argument)
+{
+    MessageData data = MessageData::FromInt(argument);
+    Orvun::SendMessageToAllActiveGameObjects(message, data);
+}
+
+void NetworkManager::Refuse(const char* what)
+{
+    ErrorString(std::string("Refused ") + what + " from " + m_Packet->systemAddress.ToString() + ".");
+}
+
+bool NetworkManager::SendToOne(const NetKit::SystemAddress& target)
+{
+    return m_Peer->Send(&m_BitStream, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, target, false);
+}
+
+void NetworkManager::NetworkUpdate()
+{
+    if (m_PingingTargets && WallSeconds() - m_PingStartTime > kPingTimeoutSeconds)
+    {
+        m_PingingTargets = false;
+        NetworkError("Unable to connect internally to NAT target(s), no response.");
+        SendScriptMessageToAll(kOnFailedToConnectMessage, -5);
+    }
+    while (m_MessageQueueRunning && m_Peer->IsActive())
+    {
+        m_Packet = m_Peer->ReceiveIgnoreRPC();
+        if (!m_Packet)
+            break;
+        // A timestamp marker and its 8 bytes come before the identifier of a stamped message.
+        uint8_t id = m_Packet->data[0];
+        if (id == NetKit::ID_TIMESTAMP && m_Packet->length > 9)
+            id = m_Packet->data[9];
+        ProcessPacket(id);
+        m_Peer->DeallocatePacket(m_Packet);
+        m_Packet = nullptr;
+    }
+}
+
+void NetworkManager::FailedToConnect(const std::string& error, int code)
+{
+    ErrorString(error);
+    SendScriptMessageToAll(kOnFailedToConnectMessage, code);
+}
+
+void NetworkManager::ProcessPacket(uint8_t messageID)
+{
+    const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    switch (messageID)
+    {
+    case NetKit::ID_RPC:
+        if (const char* error = m_Peer->HandleRPCPacket(m_Packet->data, int(m_Packet->length), sender))
+            NetworkError(error);
+        break;
+    case NetKit::ID_CONNECTION_REQUEST_ACCEPTED:
+        ConnectionAccepted();
+        break;
+    case NetKit::ID_CONNECTION_ATTEMPT_FAILED:
+        FailedToConnect("The connection request to " + sender.ToString() +
+                            " failed. Are you sure the server can be connected to?",
+                        messageID);
+        break;
+    case NetKit::ID_ALREADY_CONNECTED:
+        NetworkError("Failed to connect to " + sender.ToString() +
+                     " because this system is already connected. This can occur when the network connection is "
+                     "disconnected too quickly for the remote system to receive the disconnect notification, for "
+                     "example when using Network.Disconnect(0).");
+        SendScriptMessageToAll(kOnFailedToConnectMessage, messageID);
+        break;
+    case NetKit::ID_NEW_INCOMING_CONNECTION:
+        if (m_PeerType == kServer)
+        {
+            NetworkInfo("New connection established (" + sender.ToString() + ")");
+        }
+        else
+        {
+            m_Peer->CloseConnection(sender, true);
+            NetworkError("New incoming connection but not a server.");
+        }
+        break;
+    case NetKit::ID_NO_FREE_INCOMING_CONNECTIONS:
+        FailedToConnect("The system we attempted to connect to is not accepting new connections.", messageID);
+        break;
+    case NetKit::ID_DISCONNECTION_NOTIFICATION:
+    case NetKit::ID_CONNECTION_LOST:
+        HandleDisconnection(messageID);
+        break;
+    case NetKit::ID_RSA_PUBLIC_KEY_MISMATCH:
+        FailedToConnect("We preset an RSA public key which does not match what the system we connected to is using.",
+                        messageID);
+        break;
+    case NetKit::ID_CONNECTION_BANNED:
+        FailedToConnect("We are banned from the system we attempted to connect to.", messageID);
+        break;
+    case NetKit::ID_INVALID_PASSWORD:
+        FailedToConnect("The remote system is using a password and has refused our connection because we did not "
+                        "set the correct password.",
+                        messageID);
+        break;
+    case NetKit::ID_MODIFIED_PACKET:
+        ErrorString("A packet has been tampered with in transit.");
+        break;
+    case NetKit::ID_PONG:
+        ReceivedPong();
+        break;
+    case kServerInitMessage:
+        ReceiveServerInit();
+        break;
+    case kRemoveRPCsMessage:
+        ReceiveRemoveRPCs();
+        break;
+    case kClientInitRequest:
+        HandleClientInit();
+        break;
+    case kRelayedMessage:
+        // Only a relay proxy speaks for other clients, and this manager uses none.
+        Refuse("a relayed message, since no relay proxy is in use,");
+        break;
+    default:
+        NetworkError("Unhandled message " + std::to_string(m_Packet->data[0]) + " from " + sender.ToString());
+        break;
+    }
+}
+
+void NetworkManager::ReceivedPong()
+{
+    const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    LogString("Received pong from " + sender.ToString());
+    // The first target to answer wins; later pongs only log.
+    if (!m_PingingTargets)
+        return;
+    m_PingingTargets = false;
+    ConnectToServer(sender.ToString(false), sender.port, m_ServerPassword);
+}
+
+void NetworkManager::ConnectionAccepted()
+{
+    const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    m_ServerAddress = sender;
+    m_BitStream.Reset();
+    m_BitStream.Write(kClientInitRequest);
+    m_BitStream.Write(kProtocolVersion);
+    if (!SendToOne(sender))
+        ErrorString("Failed to send client init to server.");
+    NetworkInfo("Connected to " + sender.ToString() + "\n");
+}
+
+void NetworkManager::HandleDisconnection(uint8_t messageID)
+{
+    const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    if (m_PeerType == kServer)
+    {
+        NetworkInfo("A client has disconnected from this server. Player ID " +
+                    std::to_string(GetPlayerIDForAddress(sender)) + ", IP " + sender.ToString());
+        ClientDisconnected(sender);
+        return;
+    }
+    LogString("The server has disconnected from the client. Most likely the server has shut down.");
+    ServerDisconnected(messageID);
+}
+
+void NetworkManager::HandleClientInit()
+{
+    const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    if (m_PeerType != kServer)
+        return Refuse("a client's initialisation request, since this peer is not a server,");
+    if (FindPlayerByAddress(sender))
+        return Refuse("a second initialisation request");
+    NetKit::BitStream request(m_Packet->data, m_Packet->length);
+    uint8_t id = 0;
+    int32_t version = 0;
+    if (!request.Read(id) || !request.Read(version))
+        return Refuse("a short initialisation request");
+    if (version != kProtocolVersion)
+        return Refuse(("an initialisation request of protocol version " + std::to_string(version)).c_str());
+    NetworkLog("Network protocol version " + std::to_string(version) + " connected");
+
+    PlayerRecord record;
+    record.playerIndex = ++m_HighestPlayerID;
+    record.initIndex = AllocateInitIndex();
+    record.address = sender;
+    record.guid = m_Packet->guid.ToString();
+    m_Players.push_back(record);
+
+    const uint32_t batchSize = m_ViewIDAllocator.GetBatchSize();
+    const uint32_t count = uint32_t(m_MinimumAllocatableViewIDs - 1) / batchSize + 1;
+    m_BitStream.Reset();
+    m_BitStream.Write(kServerInitMessage);
+    m_BitStream.Write(kProtocolVersion);
+    m_BitStream.Write(int32_t(m_PlayerID));
+    m_BitStream.Write(int32_t(record.playerIndex));
+    m_BitStream.Write(batchSize);
+    m_BitStream.Write(count);
+    for (uint32_t i = 0; i < count; ++i)
+        m_BitStream.Write(m_ViewIDAllocator.AllocateBatch(record.playerIndex));
+    NetworkLog("Allocated " + std::to_string(count) + " batches of size " + std::to_string(batchSize) +
+               " for player " + std::to_string(record.playerIndex));
+    if (SendToOne(sender))
+        NetworkInfo("Sent initalization to player " + std::to_string(record.playerIndex));
+    else
+        ErrorString("Failed to send initialization message to new client");
+    SendBufferedRPCs(record);
+    SendScriptMessageToAll(kOnPlayerConnectedMessage, record.playerIndex);
+}
+
+void NetworkManager::ReceiveServerInit()
+{
+    const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    // Only the server this peer connected to initialises it, once.
+    if (m_PeerType != kDisconnected || sender != m_ServerAddress)
+        return Refuse("a server initialisation");
+    NetKit::BitStream message(m_Packet->data, m_Packet->length);
+    uint8_t id = 0;
+    int32_t version = 0;
+    int32_t serverPlayerID = 0;
+    int32_t playerID = 0;
+    uint32_t batchSize = 0;
+    uint32_t count = 0;
+    if (!message.Read(id) || !message.Read(version) || !message.Read(serverPlayerID) || !message.Read(playerID) ||
+        !message.Read(batchSize) || !message.Read(count) || message.GetNumberOfUnreadBits() / 32 < count)
+        return Refuse("a short server initialisation");
+    if (version != kProtocolVersion || batchSize == 0)
+        return Refuse("a server initialisation of another protocol or with no batch size");
+    m_PlayerID = playerID;
+    m_ViewIDAllocator.Clear(batchSize, m_MinimumAllocatableViewIDs, serverPlayerID, m_PlayerID);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t batch = 0;
+        message.Read(batch);
+        m_ViewIDAllocator.FeedAvailableBatchOnClient(batch);
+    }
+    PlayerRecord server;
+    server.playerIndex = serverPlayerID;
+    server.address = sender;
+    m_Players.push_back(server);
+    m_PeerType = kClient;
+    m_SendingGroups = kAllGroups;
+    SendScriptMessageToAll(kOnConnectedToServerMessage);
+    NetworkInfo("Set player ID to " + std::to_string(m_PlayerID) + "\n");
+}
+
+void NetworkManager::ReceiveRemoveRPCs()
+{
+    // Only the server keeps a buffer, and a client removes only its own calls.
+    const int sender = GetPlayerIDForAddress(m_Packet->systemAddress);
+    if (m_PeerType != kServer || sender < 0)
+        return Refuse("a remove-calls command from a peer that is not a player");
+    NetKit::BitStream message(m_Packet->data, m_Packet->length);
+    uint8_t id = 0;
+    int32_t playerID = 0;
+    NetworkViewID viewID;
+    uint32_t groupMask = 0;
+    if (!message.Read(id) || !message.Read(playerID) || !viewID.Read(message) || !message.Read(groupMask))
+        return Refuse("a short remove-calls command");
+    if (playerID != -1 && playerID != sender)
+        return Refuse(("a remove-calls command for player " + std::to_string(playerID)).c_str());
+    RemoveBufferedRPCs(sender, viewID, groupMask);
+}
+
+void NetworkManager::ClientDisconnected(const NetKit::SystemAddress& address)
+{
+    for (auto record = m_Players.begin(); record != m_Players.end(); ++record)
+    {
+        if (record->address != address)
+            continue;
+        record->isDisconnected = true;
+        SendScriptMessageToAll(kOnPlayerDisconnectedMessage, record->playerIndex);
+        if (record->initIndex >= 0 && size_t(record->initIndex) < m_UsedInitIndices.size())
+            m_UsedInitIndices[record->initIndex] = false;
+        m_Players.erase(record);
+        return;
+    }
+    ErrorString("A client which was not in the connected player list disconnected. ???");
+}
+
+void NetworkManager::ServerDisconnected(int reason)
+{
+    SendScriptMessageToAll(kOnDisconnectedFromServerMessage, reason);
+    m_PeerType = kDisconnected;
+    m_Players.clear();
+}
+
+int NetworkManager::AllocateInitIndex()
+{
+    for (size_t i = 0; i < m_UsedInitIndices.size(); ++i)
+    {
+        if (!m_UsedInitIndices[i])
+        {
+            m_UsedInitIndices[i] = true;
+            return int(i);
+        }
+    }
+    m_UsedInitIndices.push_back(true);
+    return int(m_UsedInitIndices.size() - 1);
+}
+
+const PlayerRecord* NetworkManager::FindPlayer(int playerID) const
+{
+    for (const PlayerRecord& record : m_Players)
+    {
+        if (record.playerIndex == playerID)
+            return &record;
+    }
+    return nullptr;
+}
+
+PlayerRecord* NetworkManager::FindPlayer(int playerID)
+{
+    return const_cast<PlayerRecord*>(static_cast<const NetworkManager*>(this)->FindPlayer(playerID));
+}
+
+const PlayerRecord* NetworkManager::FindPlayerByAddress(const NetKit::SystemAddress& address) const
+{
+    for (const PlayerRecord& record : m_Players)
+    {
+        if (record.address == address)
+            return &record;
+    }
+    return nullptr;
+}
+
+int NetworkManager::GetPlayerIDForAddress(const NetKit::SystemAddress& address) const
+{
+    const PlayerRecord* record = FindPlayerByAddress(address);
+    return record ? record->playerIndex : -1;
+}
+
+void NetworkManager::RequestViewIDBatch(const NetKit::RPCParameters& call)
+{
+    const int player = m_PeerType == kServer ? GetPlayerIDForAddress(call.sender) : -1;
+    if (player < 0)
+    {
+        NetworkError("Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    if (m_ViewIDAllocator.CountBatchesOwnedBy(player) >= kMaxBatchesPerPlayer)
+    {
+        NetworkError("Refused a view ID batch to player " + std::to_string(player) + ", who holds " +
+                     std::to_string(kMaxBatchesPerPlayer) + " batches already.");
+        return;
+    }
+    const uint32_t batch = m_ViewIDAllocator.AllocateBatch(player);
+    NetKit::BitStream reply;
+    reply.Write(batch);
+    if (m_Peer->RPC(kReceiveViewIDBatch, &reply, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, call.sender,
+                    false, nullptr))
+        NetworkLog("Sent batch " + std::to_string(batch) + " of size " +
+                   std::to_string(m_ViewIDAllocator.GetBatchSize()) + " to " + std::to_string(player) + "\n");
+    else
+        NetworkError("Failed to send RPC batch to client!");
+}
+
+void NetworkManager::ReceiveViewIDBatch(const NetKit::RPCParameters& call)
+{
+    NetKit::BitStream payload(call.input, (call.numberOfBitsOfData + 7) / 8);
+    uint32_t batch = 0;
+    if (m_PeerType != kClient || call.sender != m_ServerAddress || call.numberOfBitsOfData < 32 ||
+        !payload.Read(batch))
+    {
+        NetworkError("Failed receiving RPC batch index");
+        return;
+    }
+    m_ViewIDAllocator.FeedAvailableBatchOnClient(batch);
+    m_ViewIDAllocator.ReceivedRequestedBatch();
+}
