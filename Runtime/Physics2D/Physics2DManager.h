@@ -1,6 +1,7 @@
 #pragma once
 // The process's one 2D world and the manager that steps it in the fixed steps, writes the awake
-// bodies' poses back into their transforms and interpolates them between steps. The world, its
+// bodies' poses back into their transforms, reports the contacts, and interpolates the poses between
+// steps. The world, its
 // static ground body (carrying every collider without a rigid body, in world coordinates) and the
 // manager live from InitializePhysics2D (the settings' class set-up) to CleanupPhysics2D.
 //
@@ -16,6 +17,7 @@
 
 class b2Body;
 class b2World;
+class CollisionListener2D;
 class Rigidbody2D;
 
 // A rigid body's pose at the last fixed step, for blending towards the current one. Owned by its
@@ -65,6 +67,7 @@ private:
 Physics2DManager* GetPhysics2DManager();
 b2World* GetPhysics2DWorld();
 b2Body* GetPhysics2DGroundBody();
+CollisionListener2D* GetCollisionListener2D();
 
 void InitializePhysics2D();
 void CleanupPhysics2D();
