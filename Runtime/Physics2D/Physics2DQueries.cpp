@@ -99,8 +99,15 @@ public:
             QueryRefused(problem);
             return false;
         }
-        std::stable_sort(m_Colliders.begin(), m_Colliders.end(),
-                         [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
+        // Each depth read once: a transform's world position is not free.
+        std::vector<std::pair<float, Collider2D*>> byDepth;
+        byDepth.reserve(m_Colliders.size());
+        for (Collider2D* collider : m_Colliders)
+            byDepth.emplace_back(DepthOf(*collider), collider);
+        std::stable_sort(byDepth.begin(), byDepth.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < byDepth.size(); ++i)
+            m_Colliders[i] = byDepth[i].second;
         return true;
     }
 
