@@ -1,8 +1,9 @@
 // 2D physics as the player runs it (Physics2DGame/Game.json): sprite crates and balls with 2D rigid
 // bodies fall from their starting poses onto a ground box and an edge ramp under an orthographic
-// camera. The game's watcher script (Physics2DGame/Watcher.cs) logs each body's landing frame and
-// its pose at frame 150; the screenshots must show each body's colour where that pose projects,
-// and no longer where it started.
+// camera, the blue ball through a trigger zone. The game's watcher script (Physics2DGame/Watcher.cs)
+// logs each body's landing frame, its pose at frame 150 and the frames of the collisions and
+// triggers it enters; the screenshots must show each body's colour where that pose projects, and no
+// longer where it started.
 
 #include <gtest/gtest.h>
 
@@ -43,18 +44,31 @@ struct Pose
     float x, y, angle;
 };
 
-std::vector<std::string> BodyLines(const std::string& output)
+// The text after the tag of each line carrying it.
+std::vector<std::string> TaggedLines(const std::string& output, const std::string& tag)
 {
     std::vector<std::string> lines;
     std::istringstream in(output);
     std::string line;
     while (std::getline(in, line))
     {
-        const size_t at = line.find("body: ");
+        const size_t at = line.find(tag);
         if (at != std::string::npos)
-            lines.push_back(line.substr(at + 6));
+            lines.push_back(line.substr(at + tag.size()));
     }
     return lines;
+}
+
+// The frames at which the body entered the message's contacts, in log order.
+std::vector<int> EnterFrames(const std::vector<std::string>& contacts, const std::string& body,
+                             const std::string& message)
+{
+    std::vector<int> frames;
+    const std::string head = body + " " + message + " at frame ";
+    for (const std::string& line : contacts)
+        if (line.compare(0, head.size(), head) == 0)
+            frames.push_back(std::stoi(line.substr(head.size())));
+    return frames;
 }
 
 Rgb PixelAt(const RgbaImage& image, float worldX, float worldY)
@@ -78,6 +92,7 @@ protected:
     {
         std::string output;
         std::vector<std::string> lines;
+        std::vector<std::string> contacts;
         std::map<int, std::string> shots;  // frame -> path
     };
 
@@ -98,7 +113,8 @@ protected:
                                             folder + "/output.txt");
         run.output = ReadTextFile(folder + "/output.txt");
         EXPECT_EQ(0, status) << run.output;
-        run.lines = BodyLines(run.output);
+        run.lines = TaggedLines(run.output, "body: ");
+        run.contacts = TaggedLines(run.output, "contact: ");
         return run;
     }
 
@@ -153,6 +169,40 @@ TEST_F(Physics2DRunTest, BodiesFallAndComeToRestOnTheGroundAndTheRamp)
     EXPECT_NEAR(1.5f, poses.at("Yellow Ball").y, 0.05f);
 }
 
+TEST_F(Physics2DRunTest, ScriptsHearTheCollisionsAndTheTriggerTheyEnter)
+{
+    const Run run = Play();
+    if (HasFatalFailure())
+        return;
+    std::map<std::string, int> landed;
+    for (const std::string& line : run.lines)
+    {
+        const size_t at = line.find(" landed at frame ");
+        if (at != std::string::npos)
+            landed[line.substr(0, at)] = std::stoi(line.substr(at + 17));
+    }
+    for (const Body& body : kBodies)
+    {
+        SCOPED_TRACE(body.name);
+        const std::vector<int> frames = EnterFrames(run.contacts, body.name, "OnCollisionEnter2D");
+        ASSERT_FALSE(frames.empty()) << run.output;
+        // Still falling at frame 10; touching first no later than it stops falling.
+        EXPECT_GT(frames.front(), 10);
+        ASSERT_EQ(1u, landed.count(body.name)) << run.output;
+        EXPECT_LE(frames.front(), landed.at(body.name));
+    }
+    // The yellow ball lands on the red crate after the crate has landed.
+    EXPECT_GT(EnterFrames(run.contacts, "Yellow Ball", "OnCollisionEnter2D").front(),
+              EnterFrames(run.contacts, "Red Crate", "OnCollisionEnter2D").front());
+    // Only the blue ball falls through the zone, once, before it lands.
+    const std::vector<int> zone = EnterFrames(run.contacts, "Blue Ball", "OnTriggerEnter2D");
+    ASSERT_EQ(1u, zone.size()) << run.output;
+    EXPECT_LT(zone.front(), EnterFrames(run.contacts, "Blue Ball", "OnCollisionEnter2D").front());
+    for (const Body& body : kBodies)
+        if (std::string(body.name) != "Blue Ball")
+            EXPECT_TRUE(EnterFrames(run.contacts, body.name, "OnTriggerEnter2D").empty()) << body.name;
+}
+
 TEST_F(Physics2DRunTest, TwoRunsLogAndShowTheSame)
 {
     const Run first = Play();
@@ -161,6 +211,8 @@ TEST_F(Physics2DRunTest, TwoRunsLogAndShowTheSame)
         return;
     ASSERT_FALSE(first.lines.empty()) << first.output;
     EXPECT_EQ(first.lines, second.lines);
+    ASSERT_FALSE(first.contacts.empty()) << first.output;
+    EXPECT_EQ(first.contacts, second.contacts);
     for (const auto& [frame, path] : first.shots)
     {
         SCOPED_TRACE(frame);

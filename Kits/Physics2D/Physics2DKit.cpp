@@ -475,6 +475,46 @@ bool TestOverlap(const b2Fixture& a, const b2Fixture& b)
     return b2TestOverlap(a.GetShape(), 0, b.GetShape(), 0, a.GetBody()->GetTransform(), b.GetBody()->GetTransform());
 }
 
+bool TestOverlap(const b2Shape& shape, const b2Fixture& fixture)
+{
+    b2Transform identity;
+    identity.SetIdentity();
+    return b2TestOverlap(&shape, 0, fixture.GetShape(), 0, identity, fixture.GetBody()->GetTransform());
+}
+
+bool RayCast(const b2World& world, b2RayCastCallback& callback, const b2Vec2& from, const b2Vec2& to,
+             std::string& problem)
+{
+    if (!CheckPoint(from, "the ray's start", problem) || !CheckPoint(to, "the ray's end", problem))
+        return false;
+    if (!((to - from).LengthSquared() > 0.0f))
+        return Refuse(problem, Text("the ray from (%g, %g) has no length", from.x, from.y));
+    world.RayCast(&callback, from, to);
+    return true;
+}
+
+bool QueryAABB(const b2World& world, b2QueryCallback& callback, const b2AABB& box, std::string& problem)
+{
+    if (!CheckVector(box.lowerBound, "the box's lower corner", problem) ||
+        !CheckVector(box.upperBound, "the box's upper corner", problem))
+        return false;
+    if (box.lowerBound.x > box.upperBound.x || box.lowerBound.y > box.upperBound.y)
+        return Refuse(problem, Text("the box's corners (%g, %g) are not ordered", box.lowerBound.x, box.lowerBound.y));
+    world.QueryAABB(&callback, box);
+    return true;
+}
+
+bool MakeArea(b2PolygonShape& shape, const b2Vec2& lower, const b2Vec2& upper, std::string& problem)
+{
+    if (!CheckPoint(lower, "the area's lower corner", problem) || !CheckPoint(upper, "the area's upper corner", problem))
+        return false;
+    if (lower.x > upper.x || lower.y > upper.y)
+        return Refuse(problem, Text("the area's corners (%g, %g) are not ordered", lower.x, lower.y));
+    shape.SetAsBox(0.5f * (upper.x - lower.x), 0.5f * (upper.y - lower.y), 0.5f * (lower + upper), 0.0f);
+    shape.m_radius = b2_polygonRadius;
+    return true;
+}
+
 void GetWorldManifold(const b2Contact& contact, b2WorldManifold& manifold)
 {
     contact.GetWorldManifold(&manifold);

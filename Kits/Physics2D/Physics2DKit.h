@@ -103,6 +103,17 @@ inline void* GetUserData(const b2Fixture& fixture)
 
 // Whether the two fixtures' shapes overlap where their bodies are now.
 bool TestOverlap(const b2Fixture& a, const b2Fixture& b);
+// Whether the shape, at the identity pose, overlaps the fixture where its body is now.
+bool TestOverlap(const b2Shape& shape, const b2Fixture& fixture);
+
+// Queries over the broad phase. The segment's points must be finite and within reach and apart
+// (the library asserts on a zero-length ray); the box's corners finite and ordered.
+bool RayCast(const b2World& world, b2RayCastCallback& callback, const b2Vec2& from, const b2Vec2& to,
+             std::string& problem);
+bool QueryAABB(const b2World& world, b2QueryCallback& callback, const b2AABB& box, std::string& problem);
+// The box from lower to upper with the polygon skin; a zero width or height is kept (a segment or a
+// point), where the library's own polygon building would assert.
+bool MakeArea(b2PolygonShape& shape, const b2Vec2& lower, const b2Vec2& upper, std::string& problem);
 // The contact's points and normal in world space.
 void GetWorldManifold(const b2Contact& contact, b2WorldManifold& manifold);
 }  // namespace Physics2DKit

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics2D/Physics2DContacts.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
@@ -31,7 +32,13 @@ Rigidbody2D* RigidbodyOf(const b2Body& body) { return static_cast<Rigidbody2D*>(
 
 float ZAngleOfMatrix(const Matrix4x4f& matrix) { return std::atan2(matrix.Get(1, 0), matrix.Get(0, 0)); }
 
-Collider2D::~Collider2D() { DestroyShapes(); }
+Collider2D::~Collider2D()
+{
+    DestroyShapes();
+    // No record may keep naming a collider that is gone.
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->RemoveColliderContacts(*this);
+}
 
 void Collider2D::InitializeClass()
 {
@@ -66,6 +73,8 @@ void Collider2D::ResetDefaults()
 void Collider2D::OnDeactivating(int mode)
 {
     Super::OnDeactivating(mode);
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->RemoveColliderContacts(*this);
     DestroyShapes();
 }
 
@@ -210,6 +219,9 @@ void Collider2D::DestroyShapes()
         m_Shapes.clear();
         if (Rigidbody2D* rigidbody = RigidbodyOf(*body))
             rigidbody->UpdateMass();
+        // A collider built again reports entering again.
+        if (CollisionListener2D* listener = GetCollisionListener2D())
+            listener->InvalidateColliderContacts(*this);
     }
     m_OnGround = false;
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DContacts.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -25,6 +26,8 @@ struct Physics2DState
     Physics2DManager* manager = nullptr;
     b2World* world = nullptr;
     b2Body* groundBody = nullptr;
+    ContactFilter2D* filter = nullptr;
+    CollisionListener2D* listener = nullptr;
 };
 Physics2DState s_State;
 
@@ -105,6 +108,7 @@ void Physics2DManager::FixedUpdate()
     SetTransformMessagesEnabled(false);
     WriteBackPoses();
     SetTransformMessagesEnabled(true);
+    s_State.listener->ReportContacts();
 }
 
 void Physics2DManager::WriteBackPoses()
@@ -184,12 +188,17 @@ void Physics2DManager::ResetInterpolation()
 Physics2DManager* GetPhysics2DManager() { return s_State.manager; }
 b2World* GetPhysics2DWorld() { return s_State.world; }
 b2Body* GetPhysics2DGroundBody() { return s_State.groundBody; }
+CollisionListener2D* GetCollisionListener2D() { return s_State.listener; }
 
 void InitializePhysics2D()
 {
     s_State.manager = new Physics2DManager();
     SetPhysics2DInterface(s_State.manager);
     s_State.world = new b2World(b2Vec2(0.0f, -9.81f));
+    s_State.filter = new ContactFilter2D();
+    s_State.listener = new CollisionListener2D();
+    s_State.world->SetContactFilter(s_State.filter);
+    s_State.world->SetContactListener(s_State.listener);
     b2BodyDef ground;
     std::string problem;
     s_State.groundBody = Physics2DKit::CreateBody(*s_State.world, ground, problem);
@@ -217,6 +226,8 @@ void CleanupPhysics2D()
         }
         delete s_State.world;
     }
+    delete s_State.listener;
+    delete s_State.filter;
     if (s_State.manager)
         s_State.manager->UnlinkInterpolationRecords();
     SetPhysics2DInterface(nullptr);

@@ -4,7 +4,8 @@ using OrvunEngine;
 namespace Physics2DGame
 {
 // Watches its body's transform and logs, on lines starting "body:", the frame at which the body
-// lands (it stops falling) and its pose at frame 150.
+// lands (it stops falling) and its pose at frame 150, and on lines starting "contact:" the frame of
+// each collision or trigger it enters.
 public class Watcher : MonoBehaviour
 {
     float lastY;
@@ -36,6 +37,16 @@ public class Watcher : MonoBehaviour
             Debug.Log("body: " + gameObject.name + " rests at " + Text(p.x) + " " + Text(p.y) + " " +
                       Text(transform.eulerAngles.z));
         }
+    }
+
+    void OnCollisionEnter2D()
+    {
+        Debug.Log("contact: " + gameObject.name + " OnCollisionEnter2D at frame " + Time.frameCount);
+    }
+
+    void OnTriggerEnter2D()
+    {
+        Debug.Log("contact: " + gameObject.name + " OnTriggerEnter2D at frame " + Time.frameCount);
     }
 
     static string Text(float value)

@@ -1,0 +1,148 @@
+// 2D queries over 1,000 box colliders on game objects (40 columns of 25, 1.5 apart): Raycast,
+// RaycastAll and OverlapCircleAll through the 2D physics manager (trigger, layer and depth
+// filtering, one answer per collider, sorting) beside the library's own RayCast and QueryAABB with
+// a bare callback on the same world.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <limits>
+#include <vector>
+
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics2D/Physics2DClasses.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+constexpr int kColliders = 1000;
+constexpr int kRays = 25;  // one along each row
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr int kEveryLayer = -1;
+
+struct EngineWorld : PlayerTest
+{
+    EngineWorld()
+    {
+        Thread::RecordMainThread();
+        AnnouncePhysics2DClasses();
+        SetUp();
+        Install<TimeManager>(kTimeManagerSlot);
+        Install<Physics2DSettings>(kPhysics2DSettingsSlot);
+        manager = GetPhysics2DManager();
+        for (int i = 0; i < kColliders; ++i)
+        {
+            Orvun::GameObject* box = Orvun::CreateGameObject("Box", "Transform", "BoxCollider2D", nullptr);
+            box->GetTransform()->SetPosition(Vector3f(1.5f * float(i % 40), 1.5f * float(i / 40), 0.0f));
+        }
+    }
+    ~EngineWorld() override { TearDown(); }
+    void TestBody() override {}
+
+    Physics2DManager* manager = nullptr;
+};
+
+EngineWorld& World()
+{
+    static EngineWorld* world = new EngineWorld();
+    return *world;
+}
+
+float RowY(int row) { return 1.5f * float(row) + 0.2f; }
+
+struct BareRay : b2RayCastCallback
+{
+    float ReportFixture(b2Fixture*, const b2Vec2&, const b2Vec2&, float) override
+    {
+        ++count;
+        return 1.0f;
+    }
+    int count = 0;
+};
+
+struct BareBox : b2QueryCallback
+{
+    bool ReportFixture(b2Fixture*) override
+    {
+        ++count;
+        return true;
+    }
+    int count = 0;
+};
+
+void ManagerRaycast(benchmark::State& state)
+{
+    Physics2DManager& manager = *World().manager;
+    RaycastHit2D hit;
+    for (auto _ : state)
+        for (int row = 0; row < kRays; ++row)
+            benchmark::DoNotOptimize(manager.Raycast(Vector2f(-2.0f, RowY(row)), Vector2f(1, 0), kInfinity,
+                                                     kEveryLayer, -kInfinity, kInfinity, &hit, 1));
+    state.SetItemsProcessed(state.iterations() * kRays);
+}
+
+void ManagerRaycastAll(benchmark::State& state)
+{
+    Physics2DManager& manager = *World().manager;
+    std::vector<RaycastHit2D> hits;
+    for (auto _ : state)
+        for (int row = 0; row < kRays; ++row)
+            benchmark::DoNotOptimize(manager.RaycastAll(Vector2f(-2.0f, RowY(row)), Vector2f(1, 0), kInfinity,
+                                                        kEveryLayer, -kInfinity, kInfinity, hits));
+    state.SetItemsProcessed(state.iterations() * kRays);
+}
+
+void Box2DRayCast(benchmark::State& state)
+{
+    (void)World();
+    const b2World& world = *GetPhysics2DWorld();
+    for (auto _ : state)
+        for (int row = 0; row < kRays; ++row)
+        {
+            BareRay ray;
+            world.RayCast(&ray, b2Vec2(-2.0f, RowY(row)), b2Vec2(99998.0f, RowY(row)));
+            benchmark::DoNotOptimize(ray.count);
+        }
+    state.SetItemsProcessed(state.iterations() * kRays);
+}
+
+void ManagerOverlapCircleAll(benchmark::State& state)
+{
+    Physics2DManager& manager = *World().manager;
+    std::vector<Collider2D*> colliders;
+    for (auto _ : state)
+        for (int row = 0; row < kRays; ++row)
+            benchmark::DoNotOptimize(manager.OverlapCircleAll(Vector2f(30.0f, RowY(row)), 5.0f, kEveryLayer,
+                                                              -kInfinity, kInfinity, colliders));
+    state.SetItemsProcessed(state.iterations() * kRays);
+}
+
+void Box2DQueryAABB(benchmark::State& state)
+{
+    (void)World();
+    const b2World& world = *GetPhysics2DWorld();
+    for (auto _ : state)
+        for (int row = 0; row < kRays; ++row)
+        {
+            BareBox box;
+            b2AABB area;
+            area.lowerBound = b2Vec2(25.0f, RowY(row) - 5.0f);
+            area.upperBound = b2Vec2(35.0f, RowY(row) + 5.0f);
+            world.QueryAABB(&box, area);
+            benchmark::DoNotOptimize(box.count);
+        }
+    state.SetItemsProcessed(state.iterations() * kRays);
+}
+}  // namespace
+
+BENCHMARK(Box2DRayCast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ManagerRaycast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ManagerRaycastAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Box2DQueryAABB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ManagerOverlapCircleAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
