@@ -199,8 +199,12 @@ TEST_F(Physics2DRunTest, ScriptsHearTheCollisionsAndTheTriggerTheyEnter)
     ASSERT_EQ(1u, zone.size()) << run.output;
     EXPECT_LT(zone.front(), EnterFrames(run.contacts, "Blue Ball", "OnCollisionEnter2D").front());
     for (const Body& body : kBodies)
+    {
         if (std::string(body.name) != "Blue Ball")
+        {
             EXPECT_TRUE(EnterFrames(run.contacts, body.name, "OnTriggerEnter2D").empty()) << body.name;
+        }
+    }
 }
 
 TEST_F(Physics2DRunTest, TwoRunsLogAndShowTheSame)

@@ -235,6 +235,8 @@ TEST_F(QueryTest, ARayIntersectionMeetsCollidersInTheOrderItsDepthsComeAndAtThei
         m_Manager->GetRayIntersectionAll(c.ray, c.distance, kDefaultMask, hits);
         EXPECT_EQ(Names(hits), c.names) << c.ray.origin.z << " " << c.ray.direction.x;
         if (!hits.empty())
+        {
             EXPECT_NEAR(hits[0].fraction, c.firstFraction, 1e-3f);
+        }
     }
 }
