@@ -4,12 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Core/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
-#include "Runtime/Core/Serialize/MemoryCacheReader.h"
-#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/MinMaxGradient.h"
+#include "StoredFormCopy.h"
 
 namespace
 {
@@ -24,25 +21,6 @@ Keyframe Key(float time, float value, float inSlope = 0.0f, float outSlope = 0.0
     key.inSlope = inSlope;
     key.outSlope = outSlope;
     return key;
-}
-
-template <class T>
-bool CopyThroughStoredForm(T& source, T& destination)
-{
-    dynamic_array<UInt8> bytes(kMemSerialization);
-    {
-        MemoryCacheWriter writer(bytes);
-        BinaryWriteTransfer transfer(0);
-        transfer.GetCursor().Init(writer);
-        source.Transfer(transfer);
-        transfer.GetCursor().Complete();
-    }
-    MemoryCacheReader reader(bytes);
-    BinaryReadTransfer transfer(0);
-    transfer.GetCursor().Init(reader, 0, bytes.size());
-    destination.Transfer(transfer);
-    const size_t end = transfer.GetCursor().Complete();
-    return !transfer.GetCursor().HasFailed() && end == bytes.size();
 }
 
 TEST(MinMaxCurveTest, ModesEvaluateAsTheirFormulas)
