@@ -56,6 +56,8 @@ class EmissionModule : public ParticleSystemModule
 public:
     EmissionModule() : ParticleSystemModule(true) {}
 
+    static const char* GetTypeString() { return "EmissionModule"; }
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -19,6 +19,8 @@ public:
 
     InitialModule();
 
+    static const char* GetTypeString() { return "InitialModule"; }
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

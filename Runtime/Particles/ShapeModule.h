@@ -37,6 +37,8 @@ class ShapeModule : public ParticleSystemModule
 public:
     ShapeModule();
 
+    static const char* GetTypeString() { return "ShapeModule"; }
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -33,7 +33,7 @@ TEST(ParticleSystemSettingsTest, StoredValuesAreKeptWithinTheirBounds)
         stored.randomSeed = 77;
         stored.looping = false;
         ParticleSystemSettings read;
-        ASSERT_TRUE(CopyThroughStoredForm(stored, read));
+        ASSERT_TRUE(CopyValueThroughStoredForm(stored, read));
         read.CheckConsistency();
         EXPECT_EQ(c.wantLength, read.lengthInSec);
         EXPECT_EQ(c.wantDelay, read.startDelay);
@@ -203,7 +203,7 @@ TEST(InitialModuleTest, ChecksClampTheStoredValuesAndTheFlagIsStoredAsTrue)
         stored.gravityModifier = 0.25f;
         InitialModule read;
         read.enabled = false;
-        ASSERT_TRUE(CopyThroughStoredForm(stored, read));
+        ASSERT_TRUE(CopyValueThroughStoredForm(stored, read));
         read.CheckConsistency();
         EXPECT_TRUE(read.enabled);
         EXPECT_EQ(c.wantLifetime, read.startLifetime.scalar);

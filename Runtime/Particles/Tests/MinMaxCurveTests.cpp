@@ -167,7 +167,7 @@ TEST(MinMaxCurveTest, StoredFormReadsBackAndRebuildsTheOptimizedForm)
     source.minMaxState = kMMCTwoCurves;
     SetKeys(source.maxCurve, {Key(0.0f, 1.0f), Key(0.5f, 3.0f), Key(1.0f, 2.0f)});
     MinMaxCurve copy;
-    ASSERT_TRUE(CopyThroughStoredForm(source, copy));
+    ASSERT_TRUE(CopyValueThroughStoredForm(source, copy));
     EXPECT_EQ(2.5f, copy.scalar);
     EXPECT_EQ(kMMCTwoCurves, copy.minMaxState);
     EXPECT_EQ(3, copy.maxCurve.GetKeyCount());
@@ -235,7 +235,7 @@ TEST(MinMaxGradientTest, StoredFormReadsBack)
     source.minColor = ColorRGBABytes(1, 2, 3, 4);
     source.maxColor = ColorRGBABytes(5, 6, 7, 8);
     MinMaxGradient copy;
-    ASSERT_TRUE(CopyThroughStoredForm(source, copy));
+    ASSERT_TRUE(CopyValueThroughStoredForm(source, copy));
     EXPECT_EQ(kMMGRandomBetweenTwoColors, copy.minMaxState);
     EXPECT_EQ(source.minColor.GetUInt32(), copy.minColor.GetUInt32());
     EXPECT_EQ(source.maxColor.GetUInt32(), copy.maxColor.GetUInt32());

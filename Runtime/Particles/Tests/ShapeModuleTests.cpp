@@ -269,7 +269,7 @@ TEST(ShapeModuleTest, StoredValuesAreClampedByTheCheck)
         stored.boxY = -1.0f;
         stored.randomDirection = true;
         ShapeModule read;
-        ASSERT_TRUE(CopyThroughStoredForm(stored, read));
+        ASSERT_TRUE(CopyValueThroughStoredForm(stored, read));
         read.CheckConsistency();
         EXPECT_EQ(c.wantType, read.type);
         EXPECT_EQ(c.wantRadius, read.radius);

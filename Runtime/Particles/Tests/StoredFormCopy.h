@@ -8,7 +8,7 @@
 
 // True when the read took exactly the bytes written.
 template <class T>
-bool CopyThroughStoredForm(T& source, T& destination)
+bool CopyValueThroughStoredForm(T& source, T& destination)
 {
     dynamic_array<UInt8> bytes(kMemSerialization);
     {
