@@ -1,10 +1,30 @@
 #include "Runtime/Particles/ParticleSystem.h"
 
+#include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+
+namespace
+{
+void OnMeshDeleted(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().OnMeshDeleted();
+}
+void OnMeshModified(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().BuildMeshCache();
+}
+}  // namespace
 
 ParticleSystem::ParticleSystem(MemoryLabel label) : Component(label) {}
 
 ParticleSystem::~ParticleSystem() = default;
+
+void ParticleSystem::InitializeClass()
+{
+    RegisterMessageCallback(kClassID, kOnDidModifyMeshDeleteMessage, &OnMeshDeleted, 0);
+    RegisterMessageCallback(kClassID, kOnDidModifyMeshMessage, &OnMeshModified, 0);
+}
 
 template <class TransferFunction>
 void ParticleSystem::Transfer(TransferFunction& transfer)
@@ -30,5 +50,5 @@ void ParticleSystem::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
     m_InitialModule.ResetSeed(m_Settings);
-    m_ShapeModule.ResetSeed(m_Settings);
+    m_ShapeModule.OnLoaded(*this, m_Settings);
 }

@@ -20,6 +20,8 @@ public:
 
     explicit ParticleSystem(MemoryLabel label);
     ~ParticleSystem() override;
+    // The mesh messages reach the shape module.
+    static void InitializeClass();
 
     int GetClassID() const override { return kClassID; }
     void OnLoaded(int mode) override;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/VertexChannelBindings.h"
+#include "Runtime/Meshes/TriangleStrips.h"
 
 namespace
 {
@@ -47,8 +52,170 @@ ShapeModule::ShapeModule()
       boxY(1.0f),
       boxZ(1.0f),
       placementMode(kPlacementVertex),
-      randomDirection(false)
+      randomDirection(false),
+      m_CachedMesh(nullptr),
+      m_Vertices(kMemParticles),
+      m_Triangles(kMemParticles),
+      m_TotalArea(0.0f)
 {
+}
+
+ShapeModule::~ShapeModule()
+{
+    m_MeshNode.RemoveFromList();
+}
+
+void ShapeModule::OnLoaded(Object& owner, const ParticleSystemSettings& settings)
+{
+    m_MeshNode.RemoveFromList();
+    m_MeshNode.SetOwner(&owner);
+    m_CachedMesh = mesh.Get();
+    if (m_CachedMesh)
+        m_CachedMesh->AddUser(m_MeshNode);
+    BuildMeshCache();
+    ResetSeed(settings);
+}
+
+void ShapeModule::ClearMeshCache()
+{
+    m_CachedMesh = nullptr;
+    m_Vertices.clear();
+    m_Triangles.clear();
+    m_TotalArea = 0.0f;
+}
+
+void ShapeModule::BuildMeshCache()
+{
+    Mesh* mesh = m_CachedMesh;
+    m_Vertices.clear();
+    m_Triangles.clear();
+    m_TotalArea = 0.0f;
+    if (!mesh || mesh->GetSubMeshCount() == 0)
+        return ClearMeshCache();
+    const SubMesh& subMesh = mesh->GetSubMesh(0);
+    const uint16_t* indices = mesh->GetSubMeshBuffer16(0);
+    std::vector<uint16_t> expanded;
+    uint32_t indexCount = 0;
+    if (subMesh.topology == kPrimitiveTriangles)
+    {
+        indexCount = indices ? subMesh.indexCount / 3 * 3 : 0;
+    }
+    else if (subMesh.topology == kPrimitiveTriangleStrip)
+    {
+        if (indices)
+        {
+            expanded.resize(3 * size_t(CountTrianglesInStrip(indices, subMesh.indexCount)));
+            Destripify(indices, subMesh.indexCount, expanded.data());
+        }
+        indices = expanded.data();
+        indexCount = uint32_t(expanded.size());
+    }
+    else
+    {
+        return ClearMeshCache();
+    }
+
+    const uint32_t vertexCount = mesh->GetVertexCount();
+    for (uint32_t i = 0; i < indexCount; ++i)
+    {
+        // A damaged index list must not send sampling outside the vertices.
+        if (indices[i] >= vertexCount)
+        {
+            ErrorStringObject(std::string("Particle shape mesh '") + mesh->GetName() + "' has vertex index " +
+                                  std::to_string(indices[i]) + " but only " + std::to_string(vertexCount) +
+                                  " vertices; the mesh is not used.",
+                              mesh->GetInstanceID());
+            return ClearMeshCache();
+        }
+    }
+
+    const MeshVertexData& data = mesh->GetVertexData();
+    const bool hasNormals = data.HasChannel(kShaderChannelNormal);
+    const bool hasColors = data.HasChannel(kShaderChannelColor);
+    StrideIterator<Vector3f> positions = data.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    StrideIterator<Vector3f> normals = data.MakeStrideIterator<Vector3f>(kShaderChannelNormal);
+    StrideIterator<ColorRGBABytes> colors = data.MakeStrideIterator<ColorRGBABytes>(kShaderChannelColor);
+    m_Vertices.resize_uninitialized(vertexCount);
+    for (uint32_t v = 0; v < vertexCount; ++v, ++positions)
+    {
+        m_Vertices[v].position = *positions;
+        m_Vertices[v].normal = hasNormals ? *normals : Vector3f(0, 0, 0);
+        m_Vertices[v].color = hasColors ? *colors : ColorRGBABytes(255, 255, 255, 255);
+        if (hasNormals)
+            ++normals;
+        if (hasColors)
+            ++colors;
+    }
+
+    m_Triangles.resize_uninitialized(indexCount / 3);
+    for (uint32_t t = 0; t < indexCount / 3; ++t)
+    {
+        ShapeMeshTriangle& triangle = m_Triangles[t];
+        for (int k = 0; k < 3; ++k)
+            triangle.indices[k] = indices[3 * t + k];
+        const Vector3f& a = m_Vertices[triangle.indices[0]].position;
+        triangle.area = 0.5f * Magnitude(Cross(m_Vertices[triangle.indices[1]].position - a,
+                                               m_Vertices[triangle.indices[2]].position - a));
+        m_TotalArea += triangle.area;
+    }
+    std::sort(m_Triangles.begin(), m_Triangles.end(),
+              [](const ShapeMeshTriangle& x, const ShapeMeshTriangle& y) { return x.area > y.area; });
+}
+
+void ShapeModule::RandomMeshVertex(Vector3f& position, Vector3f& normal, ColorRGBABytes& color)
+{
+    const ShapeMeshVertex& vertex = m_Vertices[m_Random.Next() % uint32_t(m_Vertices.size())];
+    position = vertex.position;
+    normal = vertex.normal;
+    color = vertex.color;
+}
+
+void ShapeModule::RandomMeshSurfacePoint(bool onEdge, Vector3f& position, Vector3f& normal, ColorRGBABytes& color)
+{
+    const float target = (1.0f - Unit()) * m_TotalArea;
+    const ShapeMeshTriangle* picked = &m_Triangles[0];
+    float sum = 0.0f;
+    for (const ShapeMeshTriangle& triangle : m_Triangles)
+    {
+        sum += triangle.area;
+        if (target <= sum)
+        {
+            picked = &triangle;
+            break;
+        }
+    }
+    float a = Unit(), b = Unit();
+    if (a + b > 1.0f)
+    {
+        a = 1.0f - a;
+        b = 1.0f - b;
+    }
+    float c = 1.0f - a - b;
+    if (onEdge)
+    {
+        switch (m_Random.Next() % 3)
+        {
+        case 0:  // first to third
+            a += b / 2.0f, c += b / 2.0f, b = 0.0f;
+            break;
+        case 1:  // second to third
+            b += a / 2.0f, c += a / 2.0f, a = 0.0f;
+            break;
+        default:  // first to second
+            a += c / 2.0f, b += c / 2.0f, c = 0.0f;
+            break;
+        }
+    }
+    const ShapeMeshVertex& p1 = m_Vertices[picked->indices[0]];
+    const ShapeMeshVertex& p2 = m_Vertices[picked->indices[1]];
+    const ShapeMeshVertex& p3 = m_Vertices[picked->indices[2]];
+    position = p1.position * a + p2.position * b + p3.position * c;
+    normal = p1.normal * a + p2.normal * b + p3.normal * c;
+    auto channel = [&](uint8_t x, uint8_t y, uint8_t z) {
+        return (x / 255.0f) * a + (y / 255.0f) * b + (z / 255.0f) * c;
+    };
+    color = ColorRGBABytes::FromFloats(channel(p1.color.r, p2.color.r, p3.color.r), channel(p1.color.g, p2.color.g, p3.color.g),
+                                       channel(p1.color.b, p2.color.b, p3.color.b), channel(p1.color.a, p2.color.a, p3.color.a));
 }
 
 Vector3f ShapeModule::RandomUnitVector()
@@ -143,8 +310,24 @@ void ShapeModule::Start(ParticleBuffer& buffer, size_t first, const Matrix4x4f& 
             break;
         }
         default:
-            // Mesh placement needs the mesh cache; without one particles keep their start values.
+        {
+            if (!m_CachedMesh || m_Vertices.empty() || m_Triangles.empty() || placementMode < kPlacementVertex ||
+                placementMode > kPlacementTriangle)
+                continue;
+            ColorRGBABytes picked;
+            if (placementMode == kPlacementVertex)
+                RandomMeshVertex(offset, direction, picked);
+            else
+                RandomMeshSurfacePoint(placementMode == kPlacementEdge, offset, direction, picked);
+            PlaceParticle(buffer, i, offset, direction, random, emissionMatrix, state.emitterScale);
+            // A picked 255 leaves the channel as it was.
+            ColorRGBABytes& color = buffer.color[i];
+            color.r = uint8_t(((picked.r + 1) * color.r) >> 8);
+            color.g = uint8_t(((picked.g + 1) * color.g) >> 8);
+            color.b = uint8_t(((picked.b + 1) * color.b) >> 8);
+            color.a = uint8_t(((picked.a + 1) * color.a) >> 8);
             continue;
+        }
         }
         PlaceParticle(buffer, i, offset, direction, random, emissionMatrix, state.emitterScale);
     }
@@ -216,7 +399,11 @@ void ShapeModule::ComputeProceduralBounds(Vector3f& boundsMin, Vector3f& boundsM
         break;
     }
     default:
-        // The mesh shape's box comes from its mesh cache; without one it is the zero box.
+        if (m_CachedMesh && m_CachedMesh->GetSubMeshCount() > 0)
+        {
+            low = m_CachedMesh->GetSubMesh(0).localAABB.GetMin();
+            high = m_CachedMesh->GetSubMesh(0).localAABB.GetMax();
+        }
         break;
     }
     low = Scale(low, emitterScale);

@@ -25,6 +25,21 @@ enum ParticleSystemShapeType
     kShapeConeSurface = 9,
 };
 
+struct ShapeMeshVertex
+{
+    Vector3f position;
+    // Zero without a normal channel.
+    Vector3f normal;
+    // Opaque white without a colour channel.
+    ColorRGBABytes color;
+};
+
+struct ShapeMeshTriangle
+{
+    float area;
+    uint16_t indices[3];
+};
+
 enum ParticleSystemMeshPlacement
 {
     kPlacementVertex = 0,
@@ -36,6 +51,9 @@ class ShapeModule : public ParticleSystemModule
 {
 public:
     ShapeModule();
+    ~ShapeModule();
+    ShapeModule(const ShapeModule&) = delete;
+    ShapeModule& operator=(const ShapeModule&) = delete;
 
     static const char* GetTypeString() { return "ShapeModule"; }
 
@@ -52,13 +70,21 @@ public:
         transfer.Transfer(boxY, "boxY");
         transfer.Transfer(boxZ, "boxZ");
         transfer.Transfer(placementMode, "placementMode");
-        transfer.Transfer(m_Mesh, "m_Mesh");
+        transfer.Transfer(mesh, "m_Mesh");
         transfer.Transfer(randomDirection, "randomDirection");
         transfer.Align();
         // The mesh cache and the generator are rebuilt and reseeded on load, so they are not stored.
     }
 
+    // Resolves the mesh, joins its user list under owner (whose messages reach OnDidModifyMesh and
+    // OnMeshDeleted), rebuilds the cache and reseeds. Main thread, with no job of owner running.
+    void OnLoaded(Object& owner, const ParticleSystemSettings& settings);
     void ResetSeed(const ParticleSystemSettings& settings) { m_Random.Seed(settings.randomSeed); }
+    // The mesh's vertices and its first sub-mesh's triangles, largest first. A sub-mesh that is no
+    // triangle list or strip, or an index past the vertices, leaves the mesh unused.
+    void BuildMeshCache();
+    // The lists stay but are no longer used.
+    void OnMeshDeleted() { m_CachedMesh = nullptr; }
     // Places and aims particles [first, count).
     void Start(ParticleBuffer& buffer, size_t first, const Matrix4x4f& emissionMatrix,
                const ParticleSystemPlayState& state);
@@ -73,6 +99,7 @@ public:
     float length;
     float boxX, boxY, boxZ;
     int placementMode;
+    PPtr<Mesh> mesh;
     bool randomDirection;
 
 private:
@@ -83,6 +110,14 @@ private:
     void PlaceParticle(ParticleBuffer& buffer, size_t i, const Vector3f& offset, Vector3f direction, bool random,
                        const Matrix4x4f& emissionMatrix, const Vector3f& emitterScale);
 
-    PPtr<Mesh> m_Mesh;
+    void RandomMeshVertex(Vector3f& position, Vector3f& normal, ColorRGBABytes& color);
+    void RandomMeshSurfacePoint(bool onEdge, Vector3f& position, Vector3f& normal, ColorRGBABytes& color);
+    void ClearMeshCache();
+
+    Mesh* m_CachedMesh;
+    dynamic_array<ShapeMeshVertex> m_Vertices;
+    dynamic_array<ShapeMeshTriangle> m_Triangles;
+    float m_TotalArea;
+    MeshUserNode m_MeshNode;
     ParticleRandom m_Random;
 };
