@@ -15,3 +15,8 @@ void AnnounceParticlesModule()
 {
     AnnounceClassList(kParticlesClasses);
 }
+
+void ConnectParticles()
+{
+    AnnounceParticlesModule();
+}
