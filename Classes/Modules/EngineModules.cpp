@@ -10,6 +10,7 @@
 #include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
+#include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Platform/PlatformConnection.h"
@@ -57,6 +58,8 @@ const EngineModule kEngineModules[] = {
     {SlotModule::Audio, &AnnounceAudioModule, &ConnectAudio},
     // the clip classes
     {SlotModule::Animation, &AnnounceAnimationClasses, &ConnectAnimation},
+    // the particle system's class (its frame entries come with its simulation step)
+    {SlotModule::Particles, &AnnounceParticlesModule, &ConnectParticles},
     // the physics manager's class, whose class set-up fills the loop's five physics entries
     {SlotModule::Physics, &AnnouncePhysicsModule, &ConnectPhysics},
     // the 2D physics classes, whose settings class's set-up makes the world and fills the loop's three 2D entries

@@ -124,6 +124,10 @@ public:
     // The same search starting around hint; never -1.
     int FindIndex(int hint, float time) const;
 
+    // The cubic of the segment from key lhs to key lhs + 1 in time from key lhs (stepped segments
+    // hold the left value), for callers that keep their own polynomial forms of a curve.
+    void CalculateSegment(int lhs, Cache& out) const { BuildCache(out, lhs, lhs + 1, 0.0f); }
+
     void InvalidateCache();
     void SetPreInfinity(int wrapMode);
     void SetPostInfinity(int wrapMode);

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticlesClasses.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
+
+namespace
+{
+class ParticleSystemStoredFormTest : public PlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        AnnounceParticlesModule();
+        PlayerTest::SetUp();
+    }
+
+    ParticleSystem* Make(const char* name)
+    {
+        Orvun::GameObject* gameObject = Orvun::CreateGameObject(name, "Transform", nullptr);
+        return static_cast<ParticleSystem*>(
+            Orvun::ProduceAndAddComponent(*gameObject, ParticleSystem::kClassID, nullptr));
+    }
+};
+
+TEST_F(ParticleSystemStoredFormTest, TheTreeHoldsTheSettingsThenTheModulesInOrder)
+{
+    ParticleSystem* system = Make("Sparks");
+    ASSERT_NE(nullptr, system);
+    const std::vector<std::string> root = DescribeTypeTreeNode(BuildTypeTreeOf(*system), "");
+    std::vector<std::string> names;
+    for (const std::string& line : root)
+        names.push_back(line.substr(0, line.find(" size")));
+    const std::vector<std::string> tail(names.end() - 11, names.end());
+    EXPECT_EQ((std::vector<std::string>{"  lengthInSec: float", "  startDelay: float", "  speed: float",
+                                        "  randomSeed: unsigned int", "  looping: bool", "  prewarm: bool",
+                                        "  playOnAwake: bool", "  moveWithTransform: bool",
+                                        "  InitialModule: InitialModule", "  ShapeModule: ShapeModule",
+                                        "  EmissionModule: EmissionModule"}),
+              tail);
+}
+
+TEST_F(ParticleSystemStoredFormTest, DamagedValuesAreClampedAndTooManyBurstsNameTheSystem)
+{
+    ParticleSystem* stored = Make("Sparks");
+    stored->GetSettings().lengthInSec = 0.0f;
+    stored->GetSettings().speed = -2.0f;
+    stored->GetSettings().randomSeed = 5;
+    stored->GetInitialModule().startLifetime.scalar = 200000.0f;
+    stored->GetShapeModule().angle = 120.0f;
+    stored->GetEmissionModule().GetData().rate.scalar = 20.0f;
+    stored->GetEmissionModule().GetData().burstCount = 1;
+
+    // The write walk clamps too: damage the bytes after writing instead.
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(*stored, bytes, 0);
+    ASSERT_GE(bytes.size(), 4u);
+    // The burst count is the block's last stored byte before its padding.
+    const size_t burstCountAt = bytes.size() - 4;
+    ASSERT_EQ(1, bytes[burstCountAt]);
+    bytes[burstCountAt] = 200;
+
+    ParticleSystem* read = Make("Embers");
+    LogCapture log;
+    ASSERT_TRUE(ReadObjectFromMemory(*read, bytes, 0));
+    // The stored game object reference came along: the system is named after the one it was written from.
+    EXPECT_EQ(1, log.Count("Particle system 'Sparks' names 200 bursts; only 4 exist, so 4 are used.")) << log.AllText();
+    EXPECT_EQ(4, read->GetEmissionModule().GetData().burstCount);
+    EXPECT_EQ(0.1f, read->GetSettings().lengthInSec);
+    EXPECT_EQ(0.0f, read->GetSettings().speed);
+    EXPECT_EQ(5u, read->GetSettings().randomSeed);
+    EXPECT_EQ(100000.0f, read->GetInitialModule().startLifetime.scalar);
+    EXPECT_EQ(90.0f, read->GetShapeModule().angle);
+    EXPECT_EQ(20.0f, read->GetEmissionModule().GetData().rate.scalar);
+    EXPECT_TRUE(read->GetEmissionModule().GetData().rate.isOptimized);
+    EXPECT_TRUE(read->GetPlayState().proceduralInvalid);
+}
+}  // namespace

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "ContentFixture.h"
+#include "Runtime/Particles/ParticleSystem.h"
+
+using nlohmann::json;
+
+namespace
+{
+// A cone emitter with a rate curve, a burst and a two-key gradient, each field through the
+// system's stored form; a damaged length is clamped on load.
+TEST_F(ContentTest, ParticleSystemsAreWrittenWithTheirCurvesGradientsAndBursts)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Fountain", "components": [
+            {"class": "ParticleSystem", "pathID": 50,
+             "fields": {
+                "lengthInSec": 0, "randomSeed": 9, "looping": true,
+                "InitialModule": {
+                    "startLifetime": {"scalar": 10},
+                    "startSpeed": {"scalar": 3, "minMaxState": 3,
+                                   "minCurve": {"m_Curve": [{"time": 0, "value": 0.5, "inSlope": 0, "outSlope": 0}]},
+                                   "maxCurve": {"m_Curve": [{"time": 0, "value": 1, "inSlope": 0, "outSlope": 0}]}},
+                    "startColor": {"minMaxState": 1,
+                                   "maxGradient": {"key0": {"rgba": 4278190335}, "key1": {"rgba": 4294901760},
+                                                   "ctime0": 0, "ctime1": 65535, "m_NumColorKeys": 2,
+                                                   "atime0": 0, "atime1": 65535, "m_NumAlphaKeys": 2}}},
+                "ShapeModule": {"type": 4, "radius": 0.5, "angle": 15},
+                "EmissionModule": {
+                    "rate": {"scalar": 20, "minMaxState": 1,
+                             "maxCurve": {"m_Curve": [{"time": 0, "value": 0, "inSlope": 2, "outSlope": 2},
+                                                      {"time": 1, "value": 2, "inSlope": 2, "outSlope": 2}]}},
+                    "cnt0": 30, "time0": 0, "m_BurstCount": 1}}}]}
+    ])");
+    ASSERT_TRUE(Build(description));
+
+    ParticleSystem* system = CheckedObjectCast<ParticleSystem>(Load("mainData", 50));
+    ASSERT_NE(nullptr, system);
+    EXPECT_EQ(0.1f, system->GetSettings().lengthInSec);
+    EXPECT_EQ(9u, system->GetSettings().randomSeed);
+    InitialModule& initial = system->GetInitialModule();
+    EXPECT_EQ(10.0f, initial.startLifetime.Evaluate(0.3f, 0.7f));
+    EXPECT_FLOAT_EQ(3.0f * (1.0f * 0.5f + 0.5f * 0.5f), initial.startSpeed.Evaluate(0.0f, 0.5f));
+    EXPECT_EQ(255, initial.startColor.Evaluate(0.0f, 0).r);
+    EXPECT_EQ(255, initial.startColor.Evaluate(1.0f, 0).b);
+    EXPECT_EQ(0.5f, system->GetShapeModule().radius);
+    EXPECT_EQ(15.0f, system->GetShapeModule().angle);
+    const ParticleSystemEmissionData& emission = system->GetEmissionModule().GetData();
+    EXPECT_EQ(1, emission.burstCount);
+    EXPECT_EQ(30, emission.burstParticleCount[0]);
+    EXPECT_TRUE(emission.rate.isOptimized);
+    EXPECT_NEAR(20.0f, emission.rate.Evaluate(0.5f, 1.0f), 1e-4f);
+    EXPECT_NEAR(40.0f, emission.rate.Evaluate(1.0f, 1.0f), 1e-4f);
+}
+}  // namespace
