@@ -28,11 +28,13 @@ constexpr int kFingerMuscleWordCount = 4;
 // Finger-bone node indices, 3 × finger + phalanx; -1 unmapped.
 struct Hand
 {
+    DECLARE_SERIALIZE(Hand)
     int32_t m_HandBoneIndex[kHandBoneCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 struct alignas(16) Handle
 {
+    DECLARE_SERIALIZE(Handle)
     xform m_X;
     uint32_t m_ParentHumanIndex = 0xFFFFFFFF;
     uint32_t m_ID = 0xFFFFFFFF;
@@ -40,6 +42,7 @@ struct alignas(16) Handle
 
 struct alignas(16) Collider
 {
+    DECLARE_SERIALIZE(Collider)
     xform m_X;
     uint32_t m_Type = 1;
     uint32_t m_XMotionType = 0;
@@ -120,4 +123,32 @@ Human* CreateHuman(Skeleton* skeleton, SkeletonPose* pose, uint32_t handleCount,
                    memory::Allocator& allocator);
 // The axes length of the foot node, which the set-up makes the foot's height above the ground.
 float HumanGetFootHeight(const Human& human, bool left);
+
+template <class TransferFunction>
+void Hand::Transfer(TransferFunction& transfer)
+{
+    TransferStaticArray(transfer, m_HandBoneIndex, "m_HandBoneIndex");
+}
+
+template <class TransferFunction>
+void Handle::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_X);
+    TRANSFER(m_ParentHumanIndex);
+    TRANSFER(m_ID);
+}
+
+template <class TransferFunction>
+void Collider::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_X);
+    TRANSFER(m_Type);
+    TRANSFER(m_XMotionType);
+    TRANSFER(m_YMotionType);
+    TRANSFER(m_ZMotionType);
+    TRANSFER(m_MinLimitX);
+    TRANSFER(m_MaxLimitX);
+    TRANSFER(m_MaxLimitY);
+    TRANSFER(m_MaxLimitZ);
+}
 }  // namespace kelvara

@@ -13,6 +13,7 @@ namespace kelvara
 {
 struct Node
 {
+    DECLARE_SERIALIZE(Node)
     int32_t m_ParentId = -1;
     int32_t m_AxesId = -1;
 };
@@ -20,6 +21,7 @@ struct Node
 // Per-axis rotation limits in radians. The defaults are inverted, so an unset limit is visible.
 struct Limit
 {
+    DECLARE_SERIALIZE(Limit)
     float4 m_Min{1, 1, 1, 1};
     float4 m_Max{-1, -1, -1, -1};
 };
@@ -27,6 +29,7 @@ struct Limit
 // The rotation frame of one bone: how its local rotation becomes muscle values and back.
 struct Axes
 {
+    DECLARE_SERIALIZE(Axes)
     float4 m_PreQ{0, 0, 0, 1};
     float4 m_PostQ{0, 0, 0, 1};
     float4 m_Sgn{1, 1, 1, 1};
@@ -83,4 +86,29 @@ void SkeletonPoseComputeLocalChain(const Skeleton& skeleton, const SkeletonPose&
                                    int32_t node, int32_t stop);
 void SkeletonPoseComputeLocalChainQ(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
                                     int32_t node, int32_t stop);
+
+template <class TransferFunction>
+void Node::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_ParentId);
+    TRANSFER(m_AxesId);
+}
+
+template <class TransferFunction>
+void Limit::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Min);
+    TRANSFER(m_Max);
+}
+
+template <class TransferFunction>
+void Axes::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_PreQ);
+    TRANSFER(m_PostQ);
+    TRANSFER(m_Sgn);
+    TRANSFER(m_Limit);
+    TRANSFER(m_Length);
+    TRANSFER(m_Type);
+}
 }  // namespace kelvara
