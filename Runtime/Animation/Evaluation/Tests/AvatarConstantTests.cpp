@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "Runtime/Animation/Evaluation/Avatar/AvatarConstant.h"
@@ -153,7 +154,11 @@ TEST(AvatarConstantTest, HumanoidConstantReadsBackEqual)
     ASSERT_EQ(rig.skeleton->m_AxesCount, skeleton.m_AxesCount);
     EXPECT_EQ(0, std::memcmp(rig.skeleton->m_Node.Get(), skeleton.m_Node.Get(), skeleton.m_Count * sizeof(Node)));
     EXPECT_EQ(0, std::memcmp(rig.skeleton->m_ID.Get(), skeleton.m_ID.Get(), skeleton.m_Count * sizeof(uint32_t)));
-    EXPECT_EQ(0, std::memcmp(rig.skeleton->m_AxesArray.Get(), skeleton.m_AxesArray.Get(), skeleton.m_AxesCount * sizeof(Axes)));
+    // Field by field: the records' tail padding is not stored.
+    for (uint32_t i = 0; i < skeleton.m_AxesCount; ++i)
+        EXPECT_EQ(0, std::memcmp(rig.skeleton->m_AxesArray.Get() + i, skeleton.m_AxesArray.Get() + i,
+                                 offsetof(Axes, m_Type) + sizeof(uint32_t)))
+            << i;
     EXPECT_EQ(0, std::memcmp(a.m_SkeletonPose.Get()->m_X.Get(), b.m_SkeletonPose.Get()->m_X.Get(),
                              skeleton.m_Count * sizeof(xform)));
     EXPECT_EQ(0, std::memcmp(a.m_HumanBoneIndex, b.m_HumanBoneIndex, sizeof(a.m_HumanBoneIndex)));
