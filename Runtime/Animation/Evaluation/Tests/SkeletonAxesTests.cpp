@@ -194,7 +194,7 @@ TEST_F(SkeletonAxesTest, AlignSwingAimsTheBoneAxisAndKeepsTwist)
 TEST_F(SkeletonAxesTest, AlignSwingTowardTheOppositeAxisTurnsHalfAboutY)
 {
     // a's bone axis points along -x: no single shortest arc exists.
-    const float4 a = ToFloat4(AxisAngle(2, float(M_PI)));
+    const float4 a{0, 0, 1, 0};
     // b twisted and aimed aside, then b aimed straight along +x (its swing left a half turn too).
     for (const Float4 rotation : {Multiply(AxisAngle(2, 0.5f), AxisAngle(0, 0.4f)), AxisAngle(0, 0.4f)})
     {
