@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Evaluation/Avatar/AvatarConstant.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Animation/Evaluation/Memory/BlobTransfer.h"
 #include "Runtime/Core/Serialize/BinaryReadTransfer.h"
@@ -182,6 +183,39 @@ void AvatarConstant::Transfer(TransferFunction& transfer, memory::Allocator& all
     TransferCountedArray(transfer, m_RootMotionSkeletonIndexCount, m_RootMotionSkeletonIndexArray,
                          "m_RootMotionSkeletonIndexArray", allocator);
     transfer.Align();
+}
+
+void AvatarConstant::Transfer(BlobWriter& writer)
+{
+    TransferOffsetPtr(writer, m_AvatarSkeleton);
+    TransferOffsetPtr(writer, m_AvatarSkeletonPose);
+    TransferOffsetPtr(writer, m_DefaultPose);
+    writer.Transfer(m_SkeletonNameIDCount, "m_SkeletonNameIDCount");
+    TransferLinkedArray(writer, m_SkeletonNameIDArray, m_SkeletonNameIDCount);
+    TransferOffsetPtr(writer, m_Human);
+    writer.Transfer(m_HumanSkeletonIndexCount, "m_HumanSkeletonIndexCount");
+    TransferLinkedArray(writer, m_HumanSkeletonIndexArray, m_HumanSkeletonIndexCount);
+    writer.Transfer(m_HumanSkeletonReverseIndexCount, "m_HumanSkeletonReverseIndexCount");
+    TransferLinkedArray(writer, m_HumanSkeletonReverseIndexArray, m_HumanSkeletonReverseIndexCount);
+    writer.Transfer(m_RootMotionBoneIndex, "m_RootMotionBoneIndex");
+    writer.Transfer(m_RootMotionBoneX, "m_RootMotionBoneX");
+    TransferOffsetPtr(writer, m_RootMotionSkeleton);
+    TransferOffsetPtr(writer, m_RootMotionSkeletonPose);
+    writer.Transfer(m_RootMotionSkeletonIndexCount, "m_RootMotionSkeletonIndexCount");
+    TransferLinkedArray(writer, m_RootMotionSkeletonIndexArray, m_RootMotionSkeletonIndexCount);
+}
+
+AvatarConstant* CopyAvatarConstant(AvatarConstant& source, memory::Allocator& allocator, uint32_t& size)
+{
+    dynamic_array<UInt8> bytes(kMemDynamicArray);
+    BlobWriter writer(bytes, -2);
+    writer.Transfer(source, "Base");
+    void* memory = allocator.Allocate(bytes.size(), 16);
+    if (!memory)
+        return nullptr;
+    std::memcpy(memory, bytes.data(), bytes.size());
+    size = uint32_t(bytes.size());
+    return static_cast<AvatarConstant*>(memory);
 }
 
 template void AvatarConstant::Transfer(BinaryWriteTransfer&, memory::Allocator&, std::string*);

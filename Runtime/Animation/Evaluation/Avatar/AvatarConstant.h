@@ -17,6 +17,8 @@ struct alignas(16) AvatarConstant
     // see: a skeleton whose ID array is not as long as its node array (cut to the shorter).
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer, memory::Allocator& allocator, std::string* damage);
+    // The blob writer's walk, for copying the constant as one blob.
+    void Transfer(BlobWriter& writer);
 
     OffsetPtr<Skeleton> m_AvatarSkeleton;
     OffsetPtr<SkeletonPose> m_AvatarSkeletonPose;
@@ -35,6 +37,10 @@ struct alignas(16) AvatarConstant
     uint32_t m_RootMotionSkeletonIndexCount = 0;
     OffsetPtr<int32_t> m_RootMotionSkeletonIndexArray;
 };
+
+// A copy of the constant as one blob of the given size in the allocator, its links resolving
+// inside it; null when the allocator refuses.
+AvatarConstant* CopyAvatarConstant(AvatarConstant& source, memory::Allocator& allocator, uint32_t& size);
 
 // A default constant in the allocator's memory, or null when it refuses.
 AvatarConstant* CreateAvatarConstant(memory::Allocator& allocator);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/Animation/Evaluation/Memory/BlobTransfer.h"
+
 namespace kelvara
 {
 namespace
@@ -115,6 +117,32 @@ Human::Human()
     static const float sum = DefaultMassSum();
     for (int i = 0; i < kHumanBoneCount; ++i)
         m_HumanBoneMass[i] = kDefaultMass[i] / sum;
+}
+
+void Human::Transfer(BlobWriter& writer)
+{
+    writer.Transfer(m_RootX, "m_RootX");
+    TransferOffsetPtr(writer, m_Skeleton);
+    TransferOffsetPtr(writer, m_SkeletonPose);
+    TransferOffsetPtr(writer, m_LeftHand);
+    TransferOffsetPtr(writer, m_RightHand);
+    writer.Transfer(m_HandlesCount, "m_HandlesCount");
+    TransferLinkedArray(writer, m_Handles, m_HandlesCount);
+    writer.Transfer(m_ColliderCount, "m_ColliderCount");
+    TransferLinkedArray(writer, m_ColliderArray, m_ColliderCount);
+    TransferStaticArray(writer, m_HumanBoneIndex, "m_HumanBoneIndex");
+    TransferStaticArray(writer, m_HumanBoneMass, "m_HumanBoneMass");
+    TransferStaticArray(writer, m_ColliderIndex, "m_ColliderIndex");
+    writer.Transfer(m_Scale, "m_Scale");
+    writer.Transfer(m_ArmTwist, "m_ArmTwist");
+    writer.Transfer(m_ForeArmTwist, "m_ForeArmTwist");
+    writer.Transfer(m_UpperLegTwist, "m_UpperLegTwist");
+    writer.Transfer(m_LegTwist, "m_LegTwist");
+    writer.Transfer(m_ArmStretch, "m_ArmStretch");
+    writer.Transfer(m_LegStretch, "m_LegStretch");
+    writer.Transfer(m_FeetSpacing, "m_FeetSpacing");
+    writer.Transfer(m_HasLeftHand, "m_HasLeftHand");
+    writer.Transfer(m_HasRightHand, "m_HasRightHand");
 }
 
 const char* GetFingerName(int finger) { return kNames[finger]; }

@@ -57,6 +57,7 @@ struct alignas(16) Collider
 struct alignas(16) Human
 {
     Human();
+    void Transfer(BlobWriter& writer);
 
     xform m_RootX;
     OffsetPtr<Skeleton> m_Skeleton;

@@ -56,6 +56,13 @@ void TransferBlobArray(TransferFunction& transfer, BlobArray<T>& array, const ch
     TransferCountedArray(transfer, array.count, array.data, name, allocator);
 }
 
+// The blob writer's walk of an array whose count is a field of its own, written before it.
+template <class T>
+void TransferLinkedArray(BlobWriter& writer, const OffsetPtr<T>& data, uint32_t count)
+{
+    writer.TransferArray(count ? data.Get() : static_cast<T*>(nullptr), count, alignof(T));
+}
+
 // The stored form keeps a relative pointer's target under a node of its own.
 template <class T>
 struct OffsetPtrNode

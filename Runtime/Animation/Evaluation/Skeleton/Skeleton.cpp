@@ -3,9 +3,25 @@
 #include <algorithm>
 
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
+#include "Runtime/Animation/Evaluation/Memory/BlobTransfer.h"
 
 namespace kelvara
 {
+void Skeleton::Transfer(BlobWriter& writer)
+{
+    writer.Transfer(m_Count, "m_Count");
+    TransferLinkedArray(writer, m_Node, m_Count);
+    TransferLinkedArray(writer, m_ID, m_Count);
+    writer.Transfer(m_AxesCount, "m_AxesCount");
+    TransferLinkedArray(writer, m_AxesArray, m_AxesCount);
+}
+
+void SkeletonPose::Transfer(BlobWriter& writer)
+{
+    writer.Transfer(m_Count, "m_Count");
+    TransferLinkedArray(writer, m_X, m_Count);
+}
+
 Skeleton* CreateSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator& allocator)
 {
     Skeleton* skeleton = memory::NewRecord<Skeleton>(allocator);

@@ -40,6 +40,8 @@ struct Axes
 
 struct Skeleton
 {
+    void Transfer(BlobWriter& writer);
+
     uint32_t m_Count = 0;
     OffsetPtr<Node> m_Node;
     OffsetPtr<uint32_t> m_ID;
@@ -49,6 +51,8 @@ struct Skeleton
 
 struct alignas(16) SkeletonPose
 {
+    void Transfer(BlobWriter& writer);
+
     uint32_t m_Count = 0;
     OffsetPtr<xform> m_X;
 };

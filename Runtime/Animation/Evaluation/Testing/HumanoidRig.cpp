@@ -90,6 +90,29 @@ HumanoidRig::HumanoidRig(std::initializer_list<int> missingBones, bool fingers)
     HumanSetupColliders(*human, *globalPose);
 }
 
+AvatarConstant* HumanoidRig::BuildAvatarConstant()
+{
+    AvatarConstant* constant = CreateAvatarConstant(allocator);
+    const uint32_t count = skeleton->m_Count;
+    constant->m_AvatarSkeleton.Set(skeleton);
+    constant->m_AvatarSkeletonPose.Set(human->m_SkeletonPose.Get());
+    constant->m_Human.Set(human);
+    uint32_t* names = memory::NewRecordArray<uint32_t>(count, allocator);
+    int32_t* index = memory::NewRecordArray<int32_t>(count, allocator);
+    int32_t* reverse = memory::NewRecordArray<int32_t>(count, allocator);
+    for (uint32_t i = 0; i < count; ++i)
+        names[i] = 50 + i;
+    SkeletonBuildIndexArray(index, *skeleton, *skeleton);
+    SkeletonBuildReverseIndexArray(reverse, index, *skeleton, *skeleton);
+    constant->m_SkeletonNameIDCount = count;
+    constant->m_SkeletonNameIDArray.Set(names);
+    constant->m_HumanSkeletonIndexCount = count;
+    constant->m_HumanSkeletonIndexArray.Set(index);
+    constant->m_HumanSkeletonReverseIndexCount = count;
+    constant->m_HumanSkeletonReverseIndexArray.Set(reverse);
+    return constant;
+}
+
 GenericRig::GenericRig(uint32_t nodeCount, uint32_t seed)
 {
     std::mt19937 random(seed);

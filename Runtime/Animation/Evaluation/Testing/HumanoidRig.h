@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <random>
 
+#include "Runtime/Animation/Evaluation/Avatar/AvatarConstant.h"
 #include "Runtime/Animation/Evaluation/Human/HumanSetup.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 
@@ -22,6 +23,9 @@ public:
     HumanoidRig& operator=(const HumanoidRig&) = delete;
 
     int32_t Node(int bone) const { return human->m_HumanBoneIndex[bone]; }
+    // A constant in the rig's allocator whose avatar skeleton is the human skeleton itself, with
+    // the name IDs 50, 51, ... and the index maps between the two.
+    AvatarConstant* BuildAvatarConstant();
     // The T-pose position of a bone, whether mapped or not.
     static float4 TPosePosition(int bone);
 

@@ -76,27 +76,10 @@ dynamic_array<UInt8> Write(ConstantHolder& holder)
     return bytes;
 }
 
-// A humanoid constant whose avatar skeleton is the human skeleton itself.
-void FillFromRig(AvatarConstant& constant, HumanoidRig& rig)
+// The rig's constant as the holder's root.
+void FillFromRig(ConstantHolder& holder, HumanoidRig& rig)
 {
-    memory::Allocator& allocator = rig.allocator;
-    const uint32_t count = rig.skeleton->m_Count;
-    constant.m_AvatarSkeleton.Set(rig.skeleton);
-    constant.m_AvatarSkeletonPose.Set(rig.human->m_SkeletonPose.Get());
-    constant.m_Human.Set(rig.human);
-    uint32_t* names = memory::NewRecordArray<uint32_t>(count, allocator);
-    int32_t* index = memory::NewRecordArray<int32_t>(count, allocator);
-    int32_t* reverse = memory::NewRecordArray<int32_t>(count, allocator);
-    for (uint32_t i = 0; i < count; ++i)
-        names[i] = 50 + i;
-    SkeletonBuildIndexArray(index, *rig.skeleton, *rig.skeleton);
-    SkeletonBuildReverseIndexArray(reverse, index, *rig.skeleton, *rig.skeleton);
-    constant.m_SkeletonNameIDCount = count;
-    constant.m_SkeletonNameIDArray.Set(names);
-    constant.m_HumanSkeletonIndexCount = count;
-    constant.m_HumanSkeletonIndexArray.Set(index);
-    constant.m_HumanSkeletonReverseIndexCount = count;
-    constant.m_HumanSkeletonReverseIndexArray.Set(reverse);
+    holder.constant = rig.BuildAvatarConstant();
 }
 
 TEST(AvatarConstantTest, ConstantWithoutHumanGainsAnEmptyOneAndStaysNotHuman)
@@ -138,7 +121,7 @@ TEST(AvatarConstantTest, HumanoidConstantReadsBackEqual)
 {
     HumanoidRig rig;
     ConstantHolder source;
-    FillFromRig(*source.constant, rig);
+    FillFromRig(source, rig);
     ASSERT_EQ("", CheckAvatarConstant(*source.constant));
     const dynamic_array<UInt8> bytes = Write(source);
 
@@ -224,7 +207,7 @@ TEST(AvatarConstantTest, SkeletonWithMoreIdsThanNodesIsNotedAndCut)
 {
     HumanoidRig rig;
     ConstantHolder source;
-    FillFromRig(*source.constant, rig);
+    FillFromRig(source, rig);
     dynamic_array<UInt8> bytes = Write(source);
     // The avatar skeleton's node vector comes first: its count, then (parent, axes) pairs from the
     // root (-1, -1) and the hips (0, 0).
@@ -278,7 +261,7 @@ TEST(AvatarConstantTest, CheckNamesEveryIndexOutsideItsArray)
         SCOPED_TRACE(c.name);
         HumanoidRig rig;
         ConstantHolder holder;
-        FillFromRig(*holder.constant, rig);
+        FillFromRig(holder, rig);
         ASSERT_EQ("", CheckAvatarConstant(*holder.constant));
         c.damage(*holder.constant);
         const std::string message = CheckAvatarConstant(*holder.constant);
