@@ -165,6 +165,15 @@ void Avatar::CheckConsistency()
 template <class TransferFunction>
 void Avatar::TransferConstant(TransferFunction& transfer)
 {
+    // The type tree and the remap pass walk a default constant of their own: the avatar stays as it is.
+    if (!transfer.IsReading() && !transfer.IsWriting())
+    {
+        kelvara::memory::ChainedAllocator scratch(kAvatarBlockSize);
+        std::string unused;
+        ConstantNode node{kelvara::CreateAvatarConstant(scratch), &scratch, &unused};
+        transfer.Transfer(node, "m_Avatar");
+        return;
+    }
     if (!m_Avatar)
     {
         m_Allocator.Reserve(Reservation(transfer, m_AvatarSize));

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 using namespace kelvara;
@@ -99,6 +100,10 @@ TEST_F(AvatarTest, EmptyAvatarAnswersNeutrallyAndStaysNotHumanThroughARoundTrip)
     EXPECT_EQ(1.0f, empty->GetHumanScale());
     EXPECT_EQ(0.0f, empty->GetRightFootHeight());
     EXPECT_EQ(-1, empty->GetHumanSkeletonIndex(kHips));
+    // Describing the stored form leaves the avatar empty.
+    TypeTree tree;
+    BuildObjectTypeTree(*empty, tree, 0);
+    EXPECT_FALSE(empty->IsValid());
     Avatar* read = RoundTrip(*empty);
     EXPECT_TRUE(read->IsValid());
     EXPECT_FALSE(read->IsHuman());
