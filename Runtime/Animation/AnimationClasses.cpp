@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Bindings/AnimationBindings.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/ModuleRegistration.h"
@@ -15,6 +16,7 @@ namespace
 const ListedClass kClipClasses[] = {
     ListClass<AnimationClip>(),
     ListClass<Motion>(),
+    ListClass<Avatar>(),
 };
 const ListedClass kModuleClasses[] = {
     ListClass<Animation>(),

@@ -56,6 +56,7 @@ enum ClassKind
     X( 87, MeshParticleEmitter,      ParticleEmitter,   kConcreteClass) \
     X( 88, ParticleEmitter,          Component,         kAbstractClass) \
     X( 89, Cubemap,                  Texture2D,         kConcreteClass) \
+    X( 90, Avatar,                   NamedObject,       kConcreteClass) \
     X( 92, GUILayer,                 Behaviour,         kConcreteClass) \
     X( 94, ScriptMapper,             GlobalGameManager, kConcreteClass) \
     X( 96, TrailRenderer,            Renderer,          kConcreteClass) \

@@ -32,7 +32,7 @@ struct CoreClass
 const CoreClass kCoreClasses[] = {ORVUN_CORE_CLASSES(ORVUN_CORE_CLASS_ROW)};
 #undef ORVUN_CORE_CLASS_ROW
 constexpr int kCoreClassCount = sizeof(kCoreClasses) / sizeof(kCoreClasses[0]);
-static_assert(kCoreClassCount == 85, "the core module records 85 classes");
+static_assert(kCoreClassCount == 86, "the core module records 86 classes");
 
 template <int kClassID>
 void RegisterDeclaredClass();

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Runtime/Core/Serialize/BlobWriter.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 
 namespace kelvara
@@ -26,6 +27,14 @@ void TransferStaticArray(TransferFunction& transfer, T (&array)[N], const char* 
     const size_t count = entries.size() < size_t(N) ? entries.size() : size_t(N);
     for (size_t k = 0; k < count; ++k)
         array[k] = entries[k];
+}
+
+// The blob writer lays a fixed array out in place, entry by entry.
+template <class T, int N>
+void TransferStaticArray(BlobWriter& writer, T (&array)[N], const char*)
+{
+    for (T& entry : array)
+        writer.Transfer(entry, "data");
 }
 }  // namespace kelvara
 

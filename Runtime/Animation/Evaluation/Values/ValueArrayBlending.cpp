@@ -4,70 +4,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Core/Math/Simd/Float4.h"
+#include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 
 namespace kelvara
 {
 namespace
 {
-// The float4 parts are 16-byte aligned, so they load as whole vectors.
-Float4 Load(const float4& value)
-{
-    Float4 v;
-    std::memcpy(&v, &value, sizeof(v));
-    return v;
-}
-
-void Store(float4& destination, Float4 v)
-{
-    std::memcpy(static_cast<void*>(&destination), &v, sizeof(v));
-}
-
-float Dot(Float4 a, Float4 b)
-{
-    const Float4 p = a * b;
-    return (p[0] + p[1]) + (p[2] + p[3]);
-}
-
-Float4 Normalize(Float4 q)
-{
-    return q / Splat(std::sqrt(Dot(q, q)));
-}
-
-// a then b applied first: the Hamilton product a * b.
-Float4 Multiply(Float4 a, Float4 b)
-{
-    return Float4{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
-                  a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-                  a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
-                  a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
-}
-
-Float4 Conjugate(Float4 q)
-{
-    return Float4{-q[0], -q[1], -q[2], q[3]};
-}
-
 // The rotation scaled by t, its real part kept.
 Float4 Weighted(Float4 q, float t)
 {
     return Normalize(Float4{t * q[0], t * q[1], t * q[2], q[3]});
-}
-
-// 1/x with an infinite result clamped to the largest finite float.
-Float4 Reciprocal(Float4 x)
-{
-    Float4 r = Splat(1.0f) / x;
-    for (int i = 0; i < 4; ++i)
-        r[i] = r[i] > FLT_MAX ? FLT_MAX : (r[i] < -FLT_MAX ? -FLT_MAX : r[i]);
-    return r;
-}
-
-// -1 or +1 by the sign bit, so -0 gives -1.
-Float4 Sign(Float4 s)
-{
-    return Float4{std::signbit(s[0]) ? -1.0f : 1.0f, std::signbit(s[1]) ? -1.0f : 1.0f,
-                  std::signbit(s[2]) ? -1.0f : 1.0f, std::signbit(s[3]) ? -1.0f : 1.0f};
 }
 
 Float4 Abs(Float4 s)

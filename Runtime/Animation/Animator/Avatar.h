@@ -1,0 +1,60 @@
+#pragma once
+// The avatar asset: a rig's constant (skeleton, reference poses and, for a humanoid, its Human) in
+// a chained allocator of its own, the table of the rig's transform paths by ID, and the users
+// that hear "OnDidModifyAvatar" when the constant changes or goes.
+
+#include <cstdint>
+#include <string>
+#include <map>
+
+#include "Runtime/Animation/Evaluation/Avatar/AvatarConstant.h"
+#include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Player/UserList.h"
+
+class Avatar : public NamedObject
+{
+public:
+    typedef NamedObject Super;
+    static constexpr int kClassID = ClassID::Avatar;
+
+    explicit Avatar(MemoryLabel label);
+    ~Avatar() override;
+    int GetClassID() const override { return kClassID; }
+
+    DECLARE_OBJECT_SERIALIZE(Avatar)
+    void CheckConsistency() override;
+    void OnLoaded(int mode) override;
+
+    bool IsValid() const { return m_Avatar != nullptr; }
+    bool IsHuman() const { return m_Avatar && kelvara::IsHumanAvatarConstant(*m_Avatar); }
+    bool HasRootMotionBone() const { return m_Avatar && m_Avatar->m_RootMotionBoneIndex != -1; }
+    float GetHumanScale() const;
+    float GetLeftFootHeight() const;
+    float GetRightFootHeight() const;
+    // The human skeleton node of a bone (0-23 body, 24-38 left fingers, 39-53 right fingers), or -1.
+    int32_t GetHumanSkeletonIndex(int bone) const;
+    const kelvara::AvatarConstant* GetAvatarConstant() const { return m_Avatar; }
+    uint32_t GetAvatarSize() const { return m_AvatarSize; }
+    // The transform path of an ID, or null.
+    const std::string* FindPath(uint32_t id) const;
+
+    // Replaces everything by a copy of the source constant (which may live in any allocator) and
+    // of the table, then tells the users.
+    void SetAvatarConstant(kelvara::AvatarConstant& source, const std::map<uint32_t, std::string>& table);
+
+    void AddUser(UserList& user) { UserList::AddUser(m_Users, user); }
+
+private:
+    template <class TransferFunction>
+    void TransferConstant(TransferFunction& transfer);
+    void DropConstant(const std::string& fault);
+
+    kelvara::memory::ChainedAllocator m_Allocator;
+    kelvara::AvatarConstant* m_Avatar = nullptr;
+    uint32_t m_AvatarSize = 0;
+    std::map<uint32_t, std::string> m_TOS;
+    // What the last read found that only the consistency check acts on.
+    std::string m_ReadDamage;
+    UserList m_Users;
+};

@@ -1,0 +1,142 @@
+#pragma once
+// Four-lane arithmetic on the records' float4 values: quaternions (x, y, z, w; the Hamilton product
+// a * b applies b first), vectors in the first three lanes, and the transform algebra of poses.
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Animation/Evaluation/Math/Xform.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
+
+namespace kelvara
+{
+// The float4 parts are 16-byte aligned, so they load as whole vectors.
+inline Float4 Load(const float4& value)
+{
+    Float4 v;
+    std::memcpy(&v, &value, sizeof(v));
+    return v;
+}
+
+inline void Store(float4& destination, Float4 v)
+{
+    std::memcpy(static_cast<void*>(&destination), &v, sizeof(v));
+}
+
+inline float4 ToFloat4(Float4 v)
+{
+    float4 result;
+    Store(result, v);
+    return result;
+}
+
+inline float Dot(Float4 a, Float4 b)
+{
+    const Float4 p = a * b;
+    return (p[0] + p[1]) + (p[2] + p[3]);
+}
+
+inline float Dot3(Float4 a, Float4 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+inline Float4 Normalize(Float4 q)
+{
+    return q / Splat(std::sqrt(Dot(q, q)));
+}
+
+// a then b applied first: the Hamilton product a * b.
+inline Float4 Multiply(Float4 a, Float4 b)
+{
+    return Float4{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+                  a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+                  a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
+                  a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+}
+
+inline Float4 Conjugate(Float4 q)
+{
+    return Float4{-q[0], -q[1], -q[2], q[3]};
+}
+
+// The cross product of the first three lanes; the fourth is 0.
+inline Float4 Cross(Float4 a, Float4 b)
+{
+    return Float4{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0], 0};
+}
+
+// q v conj(q) for a unit q, on the first three lanes.
+inline Float4 Rotate(Float4 q, Float4 v)
+{
+    const Float4 u = Float4{q[0], q[1], q[2], 0};
+    const Float4 t = Splat(2.0f) * Cross(u, v);
+    return v + Splat(q[3]) * t + Cross(u, t);
+}
+
+// 1/x with an infinite result clamped to the largest finite float.
+inline Float4 Reciprocal(Float4 x)
+{
+    Float4 r = Splat(1.0f) / x;
+    for (int i = 0; i < 4; ++i)
+        r[i] = r[i] > FLT_MAX ? FLT_MAX : (r[i] < -FLT_MAX ? -FLT_MAX : r[i]);
+    return r;
+}
+
+// -1 or +1 by the sign bit, so -0 gives -1.
+inline Float4 Sign(Float4 s)
+{
+    return Float4{std::signbit(s[0]) ? -1.0f : 1.0f, std::signbit(s[1]) ? -1.0f : 1.0f,
+                  std::signbit(s[2]) ? -1.0f : 1.0f, std::signbit(s[3]) ? -1.0f : 1.0f};
+}
+
+// The unit rotation whose frame has the orthonormal columns x, y and z.
+inline Float4 QuaternionFromAxes(Float4 x, Float4 y, Float4 z)
+{
+    const float m00 = x[0], m10 = x[1], m20 = x[2], m01 = y[0], m11 = y[1], m21 = y[2], m02 = z[0], m12 = z[1],
+                m22 = z[2];
+    const float trace = m00 + m11 + m22;
+    Float4 q;
+    if (trace > 0)
+    {
+        const float s = std::sqrt(trace + 1) * 2;
+        q = Float4{(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    }
+    else if (m00 > m11 && m00 > m22)
+    {
+        const float s = std::sqrt(1 + m00 - m11 - m22) * 2;
+        q = Float4{0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    }
+    else if (m11 > m22)
+    {
+        const float s = std::sqrt(1 + m11 - m00 - m22) * 2;
+        q = Float4{(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    }
+    else
+    {
+        const float s = std::sqrt(1 + m22 - m00 - m11) * 2;
+        q = Float4{(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    return Normalize(q);
+}
+
+// a ∘ b: b expressed in a's space.
+inline xform Compose(const xform& a, const xform& b)
+{
+    xform r;
+    const Float4 aq = Load(a.q), as = Load(a.s);
+    Store(r.t, Load(a.t) + Rotate(aq, as * Load(b.t)));
+    Store(r.q, Normalize(Multiply(aq, Load(b.q))));
+    Store(r.s, as * Load(b.s));
+    return r;
+}
+
+// a⁻¹ ∘ b: b expressed in a's space.
+inline xform InverseCompose(const xform& a, const xform& b)
+{
+    xform r;
+    const Float4 conj = Conjugate(Load(a.q)), rs = Reciprocal(Load(a.s));
+    Store(r.t, Rotate(conj, Load(b.t) - Load(a.t)) * rs);
+    Store(r.q, Normalize(Multiply(conj, Load(b.q))));
+    Store(r.s, Load(b.s) * rs);
+    return r;
+}
+}  // namespace kelvara
