@@ -215,9 +215,13 @@ TEST_F(SkeletonPoseTest, ChainsRecomputeOnlyTheNodeAndItsAncestorsUpToStop)
         const bool inChain = std::find(ancestors.begin(), ancestors.begin() + (ancestors.size() / 2) + 1, int32_t(i)) !=
                              ancestors.begin() + (ancestors.size() / 2) + 1;
         if (inChain)
+        {
             ExpectSameXform(full->m_X.Get()[i], chain->m_X.Get()[i], 1e-5f);
+        }
         else if (int32_t(i) != stopParent)
+        {
             EXPECT_EQ(-9.0f, chain->m_X.Get()[i].t.x) << i;
+        }
     }
 
     // Rotations only: translations stay as they were.
@@ -241,7 +245,9 @@ TEST_F(SkeletonPoseTest, ChainsRecomputeOnlyTheNodeAndItsAncestorsUpToStop)
     ExpectSameXform(rig.localPose->m_X.Get()[node], locals->m_X.Get()[node], 1e-4f);
     ExpectSameXform(rig.localPose->m_X.Get()[stop], locals->m_X.Get()[stop], 1e-4f);
     if (stopParent != -1)
+    {
         EXPECT_EQ(-9.0f, locals->m_X.Get()[stopParent].t.x);
+    }
 
     SkeletonPose* localQ = CreateSkeletonPose(skeleton, allocator);
     SkeletonPoseCopy(*locals, *localQ);
