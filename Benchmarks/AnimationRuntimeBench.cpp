@@ -10,12 +10,11 @@
 #include <random>
 #include <vector>
 
+#include "Benchmarks/BenchAllocators.h"
 #include "Runtime/Animation/Evaluation/Clips/ClipSampling.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
 #include "Runtime/Animation/Evaluation/Values/ValueArrayBlending.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
@@ -23,16 +22,6 @@ constexpr int kCurves = 200;
 constexpr int kFrames = 120;  // two seconds at 60 Hz
 constexpr int kValues = 256;
 constexpr int kArrays = 4;
-
-void StartAllocators()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-}
 
 // Curves with a key every 0.1 to 0.3 s over two seconds.
 std::vector<AnimationCurve> MakeCurves()
@@ -52,7 +41,7 @@ std::vector<AnimationCurve> MakeCurves()
 
 void StreamedClipSample(benchmark::State& state)
 {
-    StartAllocators();
+    StartBenchAllocators();
     kelvara::memory::ChainedAllocator allocator(1 << 16);
     const std::vector<AnimationCurve> curves = MakeCurves();
     kelvara::ClipParts parts;
@@ -125,7 +114,7 @@ struct BlendSet
 
 void BlendValueArraysBlend(benchmark::State& state)
 {
-    StartAllocators();
+    StartBenchAllocators();
     BlendSet set;
     for (auto _ : state)
     {
@@ -140,7 +129,7 @@ BENCHMARK(BlendValueArraysBlend)->Name("BlendValueArrays/Blend");
 // quaternions with the sign flip and a normalisation, no masks.
 void BlendValueArraysScalarLoop(benchmark::State& state)
 {
-    StartAllocators();
+    StartBenchAllocators();
     BlendSet set;
     std::vector<float> positions[kArrays], quaternions[kArrays], floats[kArrays];
     for (int k = 0; k < kArrays; ++k)

@@ -7,30 +7,19 @@
 
 #include <vector>
 
+#include "Benchmarks/BenchAllocators.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Math/Quaternionf.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
 constexpr uint32_t kNodes = 60;
 
-void StartAllocators()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-}
-
 void ComputeGlobalXform(benchmark::State& state)
 {
-    StartAllocators();
+    StartBenchAllocators();
     kelvara::GenericRig rig(kNodes, 60);
     kelvara::SkeletonPose* global = kelvara::CreateSkeletonPose(*rig.skeleton, rig.allocator);
     for (auto _ : state)
@@ -45,7 +34,7 @@ BENCHMARK(ComputeGlobalXform)->Name("SkeletonPoseComputeGlobal/Xform");
 
 void ComputeGlobalMatrix(benchmark::State& state)
 {
-    StartAllocators();
+    StartBenchAllocators();
     kelvara::GenericRig rig(kNodes, 60);
     std::vector<Matrix4x4f> local(kNodes), global(kNodes);
     std::vector<int32_t> parents(kNodes);
