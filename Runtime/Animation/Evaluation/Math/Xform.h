@@ -12,6 +12,12 @@ struct alignas(16) float4
     float x = 0, y = 0, z = 0, w = 0;
 };
 
+// A point of a blend node's parameter plane.
+struct float2
+{
+    float x = 0, y = 0;
+};
+
 // Translation, rotation (x, y, z, w with w real) and per-axis scale.
 struct xform
 {
