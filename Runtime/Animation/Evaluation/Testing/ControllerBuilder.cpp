@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvara
@@ -131,5 +132,161 @@ BlendTreeConstant* BuildBlendTree(const std::vector<BlendNodeDescription>& nodes
         tree->m_BlendEventArrayConstant.Set(constant);
     }
     return tree;
+}
+
+TransitionConstant* BuildTransition(const TransitionDescription& description, memory::Allocator& allocator)
+{
+    TransitionConstant* transition = memory::NewRecord<TransitionConstant>(allocator);
+    transition->m_DestinationState = description.destination;
+    transition->m_TransitionDuration = description.duration;
+    transition->m_TransitionOffset = description.offset;
+    transition->m_Atomic = description.atomic;
+    const size_t n = description.conditions.size();
+    transition->m_ConditionConstantArray.count = uint32_t(n);
+    OffsetPtr<ConditionConstant>* links = memory::NewRecordArray<OffsetPtr<ConditionConstant>>(n, allocator);
+    transition->m_ConditionConstantArray.data.Set(links);
+    for (size_t i = 0; i < n; ++i)
+    {
+        ConditionConstant* condition = memory::NewRecord<ConditionConstant>(allocator);
+        condition->m_ConditionMode = description.conditions[i].mode;
+        condition->m_EventID = description.conditions[i].eventID;
+        condition->m_EventThreshold = description.conditions[i].threshold;
+        condition->m_ExitTime = description.conditions[i].exitTime;
+        links[i].Set(condition);
+    }
+    return transition;
+}
+
+StateMachineConstant* BuildStateMachine(const StateMachineDescription& description, memory::Allocator& allocator)
+{
+    std::vector<StateConstant*> states;
+    for (const StateDescription& state : description.states)
+    {
+        std::vector<TransitionConstant*> transitions;
+        for (const TransitionDescription& transition : state.transitions)
+            transitions.push_back(BuildTransition(transition, allocator));
+        std::vector<BlendTreeConstant*> trees = state.trees;
+        trees.resize(description.motionSetCount, nullptr);
+        states.push_back(CreateStateConstant(transitions.data(), uint32_t(transitions.size()), state.speed, true,
+                                             state.mirror, state.cycleOffset, trees.data(), uint32_t(trees.size()),
+                                             state.nameID, state.nameID, 0, true, allocator));
+    }
+    std::vector<TransitionConstant*> anyState;
+    for (const TransitionDescription& transition : description.anyStateTransitions)
+        anyState.push_back(BuildTransition(transition, allocator));
+    return CreateStateMachineConstant(states.data(), uint32_t(states.size()), description.defaultState,
+                                      anyState.data(), uint32_t(anyState.size()), description.motionSetCount,
+                                      allocator);
+}
+
+ValueArrayConstant* BuildParameters(const std::vector<ParameterDescription>& parameters,
+                                    memory::Allocator& allocator)
+{
+    std::vector<uint32_t> types;
+    for (const ParameterDescription& parameter : parameters)
+        types.push_back(parameter.type);
+    ValueArrayConstant* constant = CreateValueArrayConstant(types.data(), uint32_t(types.size()), allocator);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        constant->m_ValueArray.data.Get()[i].m_ID = parameters[i].id;
+    return constant;
+}
+
+uint32_t GetStateMachineLeafCapacity(const StateMachineConstant& machine)
+{
+    uint32_t capacity = 0;
+    for (uint32_t s = 0; s < machine.m_StateConstantArray.count; ++s)
+    {
+        const StateConstant& state = *machine.m_StateConstantArray.data.Get()[s].Get();
+        for (uint32_t t = 0; t < state.m_BlendTreeConstantArray.count; ++t)
+            capacity = std::max(capacity,
+                                GetBlendTreeMaxActiveLeafCount(*state.m_BlendTreeConstantArray.data.Get()[t].Get()));
+    }
+    return capacity;
+}
+
+StateMachineRun::StateMachineRun(const StateMachineConstant& machine_, const ValueArrayConstant* parameters_,
+                                 memory::Allocator& allocator_)
+    : machine(machine_), parameters(parameters_), allocator(allocator_),
+      leafCapacity(GetStateMachineLeafCapacity(machine_)), timingWeights(machine_.m_MotionSetCount, 1.0f)
+{
+    values = parameters ? CreateValueArray(parameters, allocator) : nullptr;
+    memory = CreateStateMachineMemory(machine, allocator);
+    workspace = CreateStateMachineWorkspace(machine, leafCapacity, allocator);
+    output = CreateStateMachineOutput(machine, leafCapacity, allocator);
+    workspace->m_ValuesConstant = parameters;
+}
+
+StateMachineRun::~StateMachineRun()
+{
+    DestroyStateMachineOutput(output, allocator);
+    DestroyStateMachineWorkspace(workspace, allocator);
+    DestroyStateMachineMemory(memory, allocator);
+    DestroyValueArray(values, allocator);
+}
+
+void StateMachineRun::SetClipLength(uint32_t clipID, float length)
+{
+    for (uint32_t s = 0; s < machine.m_StateConstantArray.count; ++s)
+    {
+        const StateConstant& state = *machine.m_StateConstantArray.data.Get()[s].Get();
+        StateMemory& stateMemory = *memory->m_StateMemoryArray.Get()[s].Get();
+        for (uint32_t t = 0; t < state.m_BlendTreeConstantArray.count; ++t)
+        {
+            const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray.data.Get()[t].Get();
+            std::vector<uint32_t> clips(GetBlendTreeLeafCount(tree));
+            GetBlendTreeLeafClipIDs(tree, clips.data());
+            BlendTreeMemory& treeMemory = *stateMemory.m_BlendTreeMemoryArray.Get()[t].Get();
+            for (size_t l = 0; l < clips.size(); ++l)
+                if (clips[l] == clipID)
+                    treeMemory.m_NodeDurationArray.Get()[l] = length;
+        }
+    }
+}
+
+void StateMachineRun::Step(float deltaTime)
+{
+    StateMachineInput input;
+    input.deltaTime = deltaTime;
+    input.values = values;
+    input.motionSetTimingWeights = timingWeights.data();
+    input.gotoStateInfo = &gotoState;
+    EvaluateStateMachine(machine, input, *output, *memory, *workspace);
+}
+
+namespace
+{
+const ValueConstant& Parameter(const ValueArrayConstant* parameters, uint32_t id)
+{
+    return parameters->m_ValueArray.data.Get()[FindValueIndex(parameters, id)];
+}
+}  // namespace
+
+void StateMachineRun::SetBool(uint32_t id, bool value)
+{
+    values->m_BoolValues.Get()[Parameter(parameters, id).m_Index] = value;
+}
+
+void StateMachineRun::SetInt(uint32_t id, int32_t value)
+{
+    values->m_IntValues.Get()[Parameter(parameters, id).m_Index] = value;
+}
+
+void StateMachineRun::SetFloat(uint32_t id, float value)
+{
+    values->m_FloatValues.Get()[Parameter(parameters, id).m_Index] = value;
+}
+
+bool StateMachineRun::GetBool(uint32_t id) const
+{
+    return values->m_BoolValues.Get()[Parameter(parameters, id).m_Index];
+}
+
+void StateMachineRun::RequestState(uint32_t stateID, float normalizedTime, float transitionDuration)
+{
+    gotoState = GotoStateInfo();
+    gotoState.stateID = stateID;
+    gotoState.normalizedTime = normalizedTime;
+    gotoState.transitionDuration = transitionDuration;
+    memory->m_ActiveGotoState = true;
 }
 }  // namespace kelvara
