@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
@@ -240,5 +241,68 @@ TEST_F(StateMachineEvaluationTest, AMachineWithoutStatesListsNothing)
     EXPECT_EQ(0.0f, run.memory->m_MotionSetAutoWeightArray.Get()[0]);
     EXPECT_EQ(0u, run.output->source.motionSets[0].count);
     EXPECT_EQ(0.0f, run.output->blendFactor);
+}
+
+TEST_F(StateMachineEvaluationTest, AThreeStateMachineFollowsItsTableFrameByFrame)
+{
+    // A leaves for B at three quarters with a quarter cycle's blend; a trigger sends B on to C
+    // atomically over half of B; a bool sends any state back to A. Frames of 1/16 s keep every
+    // time exact. A lasts 1 s, B 2 s, C 0.5 s.
+    StateMachineDescription description = ThreeStates();
+    description.states[0].transitions = {To(1, {ExitAt(0.75f)}, 0.25f)};
+    description.states[1].transitions = {To(2, {If(kHit)}, 0.5f, true)};
+    description.anyStateTransitions = {To(0, {If(kAny)}, 0.25f)};
+    StateMachineRun& run = Run(description);
+    run.SetClipLength(3, 0.5f);
+
+    struct Span
+    {
+        int first, last;
+        uint32_t current;
+        int32_t next;  // -1: no transition
+        float time, step;
+    };
+    const Span table[] = {
+        {0, 10, 0, -1, 0, 0},
+        {11, 14, 0, 1, 0, 0.25f},  // exit time reached exactly: no overshoot
+        {15, 29, 1, -1, 0, 0},
+        {30, 45, 1, 2, 0, 1.0f / 16},  // the trigger; atomic, so the bool at 40 waits
+        {46, 46, 2, -1, 0, 0},
+        {47, 48, 2, 0, 0, 0.5f},  // any state, over a quarter of C
+        {49, 58, 0, -1, 0, 0},
+        {59, 60, 0, 1, 0, 0.25f},
+        {61, 63, 0, 0, 0.25f, 0.25f},  // the bool interrupts: its own start plus one step
+        {64, 69, 0, -1, 0, 0},
+        {70, 73, 0, 1, 0, 0.25f},
+        {74, 199, 1, -1, 0, 0},
+    };
+    int frame = 0;
+    for (const Span& span : table)
+    {
+        ASSERT_EQ(frame, span.first);
+        for (; frame <= span.last; ++frame)
+        {
+            if (frame == 30)
+                run.SetBool(kHit, true);
+            if (frame == 40 || frame == 61)
+                run.SetBool(kAny, true);
+            if (frame == 48 || frame == 62)
+                run.SetBool(kAny, false);
+            run.Step(1.0f / 16);
+
+            const float time = span.time + span.step * float(frame - span.first);
+            EXPECT_EQ(span.current, run.memory->m_CurrentStateIndex) << "frame " << frame;
+            EXPECT_EQ(span.next >= 0, run.memory->m_InTransition) << "frame " << frame;
+            if (span.next >= 0)
+            {
+                EXPECT_EQ(uint32_t(span.next), run.memory->m_NextStateIndex) << "frame " << frame;
+            }
+            EXPECT_EQ(time, run.memory->m_TransitionTime) << "frame " << frame;
+            EXPECT_EQ(std::min(time, 1.0f), run.output->blendFactor) << "frame " << frame;
+            EXPECT_EQ(frame >= 61 && frame <= 63, run.memory->m_InInterruptedTransition) << "frame " << frame;
+            EXPECT_EQ(frame >= 30 && frame < 46, run.GetBool(kHit)) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(200, frame);
 }
 }  // namespace
