@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Evaluation/Clips/ClipMuscleConstant.h"
 
+#include "Runtime/Animation/Evaluation/Memory/BlobTransfer.h"
+
 #include <algorithm>
 #include <new>
 
@@ -12,69 +14,6 @@ namespace kelvara
 {
 namespace
 {
-// The link's target, created when the link is null; a refused allocation reads into the
-// fallback, so that the stream stays in step.
-template <class T>
-T* LinkTarget(OffsetPtr<T>& link, T& fallback, memory::Allocator& allocator)
-{
-    if (link.IsNull())
-        link.Set(memory::NewRecord<T>(allocator));
-    return link.IsNull() ? &fallback : link.Get();
-}
-
-// Counts come from the stream through the visitor, which checks them against the bytes left
-// (or the resource image's bounds) before anything is allocated.
-template <class TransferFunction, class T>
-void TransferBlobArray(TransferFunction& transfer, BlobArray<T>& array, const char* name,
-                       memory::Allocator& allocator)
-{
-    dynamic_array<T> elements(kMemAnimation);
-    if (!transfer.IsReading() && array.count)
-        elements.assign(array.data.Get(), array.data.Get() + array.count);
-    transfer.Transfer(elements, name);
-    if (!transfer.IsReading())
-        return;
-    array.count = uint32_t(elements.size());
-    if (elements.empty())
-    {
-        array.data.Set(nullptr);
-        return;
-    }
-    T* memory = static_cast<T*>(allocator.Allocate(elements.size() * sizeof(T), alignof(T)));
-    array.data.Set(memory);
-    if (!memory)
-    {
-        array.count = 0;
-        return;
-    }
-    std::copy(elements.begin(), elements.end(), memory);
-}
-
-// The stored form keeps a relative pointer's target under a node of its own.
-template <class T>
-struct OffsetPtrNode
-{
-    static const char* GetTypeString() { return "OffsetPtr"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(target, "data");
-    }
-    T target;
-};
-
-struct ValueArrayConstantNode
-{
-    static const char* GetTypeString() { return "ValueArrayConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBlobArray(transfer, constant->m_ValueArray, "m_ValueArray", *allocator);
-    }
-    ValueArrayConstant* constant;
-    memory::Allocator* allocator;
-};
-
 template <class Record, const char* kType>
 struct RecordNode
 {

@@ -191,6 +191,31 @@ ValueArrayConstant* BuildParameters(const std::vector<ParameterDescription>& par
     return constant;
 }
 
+ControllerConstant* BuildController(const std::vector<StateMachineConstant*>& machines,
+                                    ValueArrayConstant* parameters, memory::Allocator& allocator)
+{
+    ControllerConstant* controller = memory::NewRecord<ControllerConstant>(allocator);
+    controller->m_StateMachineArray.count = uint32_t(machines.size());
+    OffsetPtr<StateMachineConstant>* links =
+        memory::NewRecordArray<OffsetPtr<StateMachineConstant>>(machines.size(), allocator);
+    controller->m_StateMachineArray.data.Set(links);
+    controller->m_LayerArray.count = uint32_t(machines.size());
+    OffsetPtr<LayerConstant>* layerLinks = memory::NewRecordArray<OffsetPtr<LayerConstant>>(machines.size(), allocator);
+    controller->m_LayerArray.data.Set(layerLinks);
+    for (size_t i = 0; i < machines.size(); ++i)
+    {
+        links[i].Set(machines[i]);
+        LayerConstant* layer = memory::NewRecord<LayerConstant>(allocator);
+        layer->m_StateMachineIndex = uint32_t(i);
+        layer->m_DefaultWeight = 1;
+        layerLinks[i].Set(layer);
+    }
+    controller->m_Values.Set(parameters);
+    if (parameters)
+        controller->m_DefaultValues.Set(CreateValueArray(parameters, allocator));
+    return controller;
+}
+
 uint32_t GetStateMachineLeafCapacity(const StateMachineConstant& machine)
 {
     uint32_t capacity = 0;

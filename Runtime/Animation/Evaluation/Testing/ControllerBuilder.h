@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Evaluation/BlendTrees/BlendTreeConstant.h"
+#include "Runtime/Animation/Evaluation/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Evaluation/Memory/Allocator.h"
 #include "Runtime/Animation/Evaluation/StateMachines/StateMachine.h"
 
@@ -84,6 +85,10 @@ TransitionConstant* BuildTransition(const TransitionDescription& description, me
 StateMachineConstant* BuildStateMachine(const StateMachineDescription& description, memory::Allocator& allocator);
 ValueArrayConstant* BuildParameters(const std::vector<ParameterDescription>& parameters,
                                     memory::Allocator& allocator);
+
+// One layer per state machine, playing its motion set 0, with the parameters' default values.
+ControllerConstant* BuildController(const std::vector<StateMachineConstant*>& machines,
+                                    ValueArrayConstant* parameters, memory::Allocator& allocator);
 
 // The largest leaf list any state's tree can give.
 uint32_t GetStateMachineLeafCapacity(const StateMachineConstant& machine);
