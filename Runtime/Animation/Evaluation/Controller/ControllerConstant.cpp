@@ -65,11 +65,12 @@ struct RecordNode
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        // The type tree walks a fresh element of every array without a context.
+        // The type tree walks a fresh element of every array without a context; it allocates
+        // nothing.
         memory::ChainedAllocator scratch(256);
         BlobContext local{&scratch, {}};
         BlobContext& active = context ? *context : local;
-        if (!record)
+        if (!record && (transfer.IsReading() || transfer.IsWriting()))
             record = memory::NewRecord<Record>(*active.allocator);
         Record fallback{};
         TransferFields(transfer, record ? *record : fallback, active);
@@ -123,11 +124,21 @@ struct InlineNode
     RecordNode<Record> target;
 };
 
+// Reads and writes give a null link the record a read makes for it; other walks pass over a
+// default one and change nothing.
+template <class TransferFunction, class Record>
+Record* Target(TransferFunction& transfer, OffsetPtr<Record>& link, Record& fallback, BlobContext& context)
+{
+    if (!link.IsNull() || transfer.IsReading() || transfer.IsWriting())
+        return LinkTarget(link, fallback, *context.allocator);
+    return &fallback;
+}
+
 template <class TransferFunction, class Record>
 void TransferLink(TransferFunction& transfer, OffsetPtr<Record>& link, const char* name, BlobContext& context)
 {
     Record fallback{};
-    OffsetPtrNode<RecordNode<Record>> node{{LinkTarget(link, fallback, *context.allocator), &context}};
+    OffsetPtrNode<RecordNode<Record>> node{{Target(transfer, link, fallback, context), &context}};
     transfer.Transfer(node, name);
 }
 
@@ -142,7 +153,8 @@ void TransferLinkArray(TransferFunction& transfer, BlobArray<OffsetPtr<Record>>&
         for (uint32_t i = 0; i < array.count; ++i)
         {
             Record fallback{};
-            links.nodes.push_back({{LinkTarget(array.data.Get()[i], fallback, *context.allocator), &context}});
+            Record* target = Target(transfer, array.data.Get()[i], fallback, context);
+            links.nodes.push_back({{target == &fallback ? nullptr : target, &context}});
         }
     }
     transfer.Transfer(links, name);

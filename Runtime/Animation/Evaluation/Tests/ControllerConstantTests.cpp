@@ -9,6 +9,7 @@
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 
@@ -142,6 +143,20 @@ TEST_F(ControllerConstantTest, NullLinksAndEmptyArraysStoreEmptyRecords)
     ASSERT_NE(nullptr, layer.m_SkeletonMask.Get());
     EXPECT_EQ(0u, layer.m_SkeletonMask->m_Data.count);
     EXPECT_TRUE(Read(layered, m_Read)->m_LayerArray.data.Get()[0]->m_IKPass);
+}
+
+TEST_F(ControllerConstantTest, RemappingWalksTheBlobAndChangesNothing)
+{
+    ControllerConstant* controller = Fixture();
+    LayerConstant& layer = *controller->m_LayerArray.data.Get()[0].Get();
+    PPtrRemapTransfer remap(kNoTransferOptions, true);
+    RemapControllerBlob(remap, *controller, m_Constants);
+    EXPECT_TRUE(layer.m_SkeletonMask.IsNull());
+    const dynamic_array<UInt8> before = Write(*controller, m_Constants);
+    RemapControllerBlob(remap, *controller, m_Constants);
+    const dynamic_array<UInt8> after = Write(*controller, m_Constants);
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_EQ(0, std::memcmp(before.data(), after.data(), before.size()));
 }
 
 TEST_F(ControllerConstantTest, ThreeBoolsStoreThreeBytesAndAPad)
