@@ -29,14 +29,15 @@ T* NewZeroedArray(uint32_t n, memory::Allocator& allocator)
     return static_cast<T*>(block);
 }
 
-// A parameter the tree's constant does not list reads 0.
+// A parameter the tree's constant does not list as a float reads 0.
 float ReadBlendValue(const BlendTreeConstant& tree, const BlendTreeInput& input, uint32_t id)
 {
     const ValueArrayConstant* constant = tree.m_BlendEventArrayConstant.Get();
     const int32_t entry = constant ? FindValueIndex(constant, id) : -1;
     if (entry < 0 || !input.m_BlendValueArray)
         return 0;
-    return input.m_BlendValueArray->m_FloatValues.Get()[constant->m_ValueArray.data.Get()[entry].m_Index];
+    const ValueConstant& value = constant->m_ValueArray.data.Get()[entry];
+    return value.m_Type == FloatValue ? input.m_BlendValueArray->m_FloatValues.Get()[value.m_Index] : 0.0f;
 }
 }  // namespace
 

@@ -382,7 +382,9 @@ bool AllLinked(const BlobArray<OffsetPtr<T>>& array)
     return true;
 }
 
-void CheckNode(const BlendTreeConstant& tree, uint32_t index, BlobContext& context)
+// hasParent marks the nodes some earlier node has named: a node shared by two parents would make
+// the tree's leaf count grow with every path to it.
+void CheckNode(const BlendTreeConstant& tree, uint32_t index, std::vector<bool>& hasParent, BlobContext& context)
 {
     const BlendTreeNodeConstant& node = *tree.m_NodeArray.data.Get()[index].Get();
     const uint32_t n = node.m_ChildIndices.count;
@@ -392,6 +394,10 @@ void CheckNode(const BlendTreeConstant& tree, uint32_t index, BlobContext& conte
         const uint32_t child = node.m_ChildIndices.data.Get()[c];
         if (child <= index || child >= tree.m_NodeArray.count)
             context.Damage(where + " names child " + std::to_string(child) + " outside the nodes after it");
+        else if (hasParent[child])
+            context.Damage(where + " names child " + std::to_string(child) + " that has a parent already");
+        else
+            hasParent[child] = true;
     }
     if (IsBlendTreeLeaf(node) || n == 0)
         return;
@@ -448,8 +454,11 @@ void CheckState(const StateMachineConstant& machine, const StateConstant& state,
         if (!AllLinked(tree.m_NodeArray))
             context.Damage(where + " has a blend tree with a missing node");
         else
+        {
+            std::vector<bool> hasParent(tree.m_NodeArray.count, false);
             for (uint32_t n = 0; n < tree.m_NodeArray.count; ++n)
-                CheckNode(tree, n, context);
+                CheckNode(tree, n, hasParent, context);
+        }
         if (tree.m_BlendEventArrayConstant.Get() && !SlotsInRange(*tree.m_BlendEventArrayConstant.Get()))
             context.Damage(where + " has a blend parameter outside its values");
     }

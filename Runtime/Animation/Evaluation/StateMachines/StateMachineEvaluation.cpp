@@ -192,6 +192,8 @@ float EvaluateStateMotions(const StateConstant& state, StateOutput& output, Stat
             for (uint32_t e = 0; e < blendConstant->m_ValueArray.count; ++e)
             {
                 const ValueConstant& entry = blendConstant->m_ValueArray.data.Get()[e];
+                if (entry.m_Type != FloatValue)
+                    continue;
                 const ValueConstant* parameter = FindParameter(valuesConstant, entry.m_ID);
                 const bool readable = parameter && parameter->m_Type == FloatValue && input.values;
                 treeInput->m_BlendValueArray->m_FloatValues.Get()[entry.m_Index] =

@@ -161,6 +161,19 @@ TEST_F(BlendTreeTest, AMissingParameterReadsZero)
     EXPECT_EQ(1u, leaves[0].m_ID);
 }
 
+TEST_F(BlendTreeTest, AParameterListedAsAnotherKindReadsZero)
+{
+    BlendTreeConstant* tree =
+        BuildBlendTree({Node1d({1, 2}, {0, 1}), LeafNode(1), LeafNode(2)}, {kSpeedID, kTurnID}, m_Constants);
+    Use(tree, {1, 1});
+    EXPECT_EQ(2u, Evaluate(1).at(0).m_ID);
+    // The speed is listed as the second float's slot under another kind: there is no float to read.
+    ValueConstant& speed = tree->m_BlendEventArrayConstant->m_ValueArray.data.Get()[0];
+    speed.m_Type = BoolValue;
+    speed.m_Index = 1;
+    EXPECT_EQ(1u, Evaluate(1, 1).at(0).m_ID);
+}
+
 TEST_F(BlendTreeTest, TheMaximumActiveLeafCountBoundsWhatOneEvaluationLists)
 {
     BlendNodeDescription directional;

@@ -226,6 +226,8 @@ TEST_F(ControllerConstantTest, EachDamagedIndexRefusesTheControllerWithItsMessag
          [](ControllerConstantTest& t, ControllerConstant& c) { t.Node(c, 0, 0).m_ChildIndices.data.Get()[0] = 0; }},
         {"blend tree node 0 names child 3 outside the nodes after it",
          [](ControllerConstantTest& t, ControllerConstant& c) { t.Node(c, 0, 0).m_ChildIndices.data.Get()[1] = 3; }},
+        {"blend tree node 0 names child 1 that has a parent already",
+         [](ControllerConstantTest& t, ControllerConstant& c) { t.Node(c, 0, 0).m_ChildIndices.data.Get()[1] = 1; }},
         {"blend tree node 0 names a neighbour beyond its children",
          [](ControllerConstantTest& t, ControllerConstant& c) {
              t.Node(c, 1, 0).m_Blend2dData->m_ChildNeighborListArray.data.Get()[2].m_NeighborArray.data.Get()[0] = 3;
