@@ -487,6 +487,10 @@ void CheckController(const ControllerConstant& controller, BlobContext& context)
         const uint32_t stateCount = machine.m_StateConstantArray.count;
         if (!AllLinked(machine.m_StateConstantArray) || !AllLinked(machine.m_AnyStateTransitionConstantArray))
             return context.Damage("a record could not be made");
+        // Each motion set belongs to a layer; the evaluation sizes its records by the count.
+        if (machine.m_MotionSetCount > controller.m_LayerArray.count)
+            context.Damage("state machine " + std::to_string(m) + " has " + std::to_string(machine.m_MotionSetCount) +
+                           " motion sets for " + std::to_string(controller.m_LayerArray.count) + " layers");
         if (stateCount > 0 && machine.m_DefaultState >= stateCount)
             context.Damage("state machine " + std::to_string(m) + " starts in state " +
                            std::to_string(machine.m_DefaultState) + " of " + std::to_string(stateCount));

@@ -199,17 +199,24 @@ ControllerConstant* BuildController(const std::vector<StateMachineConstant*>& ma
     OffsetPtr<StateMachineConstant>* links =
         memory::NewRecordArray<OffsetPtr<StateMachineConstant>>(machines.size(), allocator);
     controller->m_StateMachineArray.data.Set(links);
-    controller->m_LayerArray.count = uint32_t(machines.size());
-    OffsetPtr<LayerConstant>* layerLinks = memory::NewRecordArray<OffsetPtr<LayerConstant>>(machines.size(), allocator);
-    controller->m_LayerArray.data.Set(layerLinks);
+    std::vector<LayerConstant*> layers;
     for (size_t i = 0; i < machines.size(); ++i)
     {
         links[i].Set(machines[i]);
-        LayerConstant* layer = memory::NewRecord<LayerConstant>(allocator);
-        layer->m_StateMachineIndex = uint32_t(i);
-        layer->m_DefaultWeight = 1;
-        layerLinks[i].Set(layer);
+        for (uint32_t set = 0; set < machines[i]->m_MotionSetCount; ++set)
+        {
+            LayerConstant* layer = memory::NewRecord<LayerConstant>(allocator);
+            layer->m_StateMachineIndex = uint32_t(i);
+            layer->m_StateMachineMotionSetIndex = set;
+            layer->m_DefaultWeight = 1;
+            layers.push_back(layer);
+        }
     }
+    controller->m_LayerArray.count = uint32_t(layers.size());
+    OffsetPtr<LayerConstant>* layerLinks = memory::NewRecordArray<OffsetPtr<LayerConstant>>(layers.size(), allocator);
+    controller->m_LayerArray.data.Set(layerLinks);
+    for (size_t i = 0; i < layers.size(); ++i)
+        layerLinks[i].Set(layers[i]);
     controller->m_Values.Set(parameters);
     if (parameters)
         controller->m_DefaultValues.Set(CreateValueArray(parameters, allocator));

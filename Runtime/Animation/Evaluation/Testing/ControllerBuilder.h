@@ -86,7 +86,7 @@ StateMachineConstant* BuildStateMachine(const StateMachineDescription& descripti
 ValueArrayConstant* BuildParameters(const std::vector<ParameterDescription>& parameters,
                                     memory::Allocator& allocator);
 
-// One layer per state machine, playing its motion set 0, with the parameters' default values.
+// One layer per motion set of each state machine, with the parameters' default values.
 ControllerConstant* BuildController(const std::vector<StateMachineConstant*>& machines,
                                     ValueArrayConstant* parameters, memory::Allocator& allocator);
 

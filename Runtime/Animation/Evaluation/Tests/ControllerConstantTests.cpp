@@ -210,6 +210,12 @@ TEST_F(ControllerConstantTest, EachDamagedIndexRefusesTheControllerWithItsMessag
          [](ControllerConstantTest&, ControllerConstant& c) { c.m_LayerArray.data.Get()[0]->m_StateMachineIndex = 4; }},
         {"layer 0 names a motion set its state machine does not have",
          [](ControllerConstantTest&, ControllerConstant& c) { c.m_LayerArray.data.Get()[0]->m_StateMachineMotionSetIndex = 2; }},
+        {"state machine 0 has 3 motion sets for 2 layers",
+         [](ControllerConstantTest& t, ControllerConstant& c) {
+             t.Machine(c).m_MotionSetCount = 3;
+             for (uint32_t s = 0; s < 2; ++s)
+                 t.StateOf(c, s).m_BlendTreeConstantIndexArray.count = 0;
+         }},
         {"state machine 0 starts in state 2 of 2",
          [](ControllerConstantTest& t, ControllerConstant& c) { t.Machine(c).m_DefaultState = 2; }},
         {"state 1 has a transition to a state that is not there",
