@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Evaluation/Clips/ClipMuscleConstant.h"
 
+#include "Runtime/Animation/Evaluation/Memory/BlobTransfer.h"
+
 #include <algorithm>
 #include <new>
 
@@ -13,18 +15,6 @@ namespace kelvara
 {
 namespace
 {
-struct ValueArrayConstantNode
-{
-    static const char* GetTypeString() { return "ValueArrayConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBlobArray(transfer, constant->m_ValueArray, "m_ValueArray", *allocator);
-    }
-    ValueArrayConstant* constant;
-    memory::Allocator* allocator;
-};
-
 template <class Record, const char* kType>
 struct RecordNode
 {

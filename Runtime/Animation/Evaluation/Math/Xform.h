@@ -12,6 +12,15 @@ struct alignas(16) float4
     float x = 0, y = 0, z = 0, w = 0;
 };
 
+// A point of a blend node's parameter plane.
+struct float2
+{
+    static const char* GetTypeString() { return "Vector2f"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    float x = 0, y = 0;
+};
+
 // Translation, rotation (x, y, z, w with w real) and per-axis scale.
 struct xform
 {
@@ -20,6 +29,13 @@ struct xform
     float4 q{0, 0, 0, 1};
     float4 s{1, 1, 1, 1};
 };
+
+template <class TransferFunction>
+void float2::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(x);
+    TRANSFER(y);
+}
 
 template <class TransferFunction>
 void float4::Transfer(TransferFunction& transfer)

@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/Evaluation/Memory/Allocator.h"
 #include "Runtime/Animation/Evaluation/Memory/OffsetPtr.h"
+#include "Runtime/Animation/Evaluation/Values/ValueArray.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 
 namespace kelvara
@@ -74,5 +75,17 @@ struct OffsetPtrNode
         transfer.Transfer(target, "data");
     }
     T target;
+};
+
+struct ValueArrayConstantNode
+{
+    static const char* GetTypeString() { return "ValueArrayConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, constant->m_ValueArray, "m_ValueArray", *allocator);
+    }
+    ValueArrayConstant* constant;
+    memory::Allocator* allocator;
 };
 }  // namespace kelvara
