@@ -388,6 +388,15 @@ void Peer::HandleReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* dat
         NETKIT_ERROR("Dropped an empty packet from %s.", remote->address.ToString().c_str());
         return;
     }
+    // Connection events are the kit's own word about a peer: a remote sending one would make its
+    // receiver think a connection was made, refused or lost.
+    const uint8_t id = plain[0] == ID_TIMESTAMP && plain.size() > 9 ? plain[9] : plain[0];
+    if ((id >= ID_CONNECTION_REQUEST_ACCEPTED && id <= ID_INVALID_PASSWORD) || id == ID_MODIFIED_PACKET)
+    {
+        NETKIT_ERROR("Dropped a packet from %s that posed as the kit's own event %u.",
+                     remote->address.ToString().c_str(), unsigned(id));
+        return;
+    }
     // A timestamp arrives in the sender's clock; the receiver reads it in its own.
     if (plain[0] == ID_TIMESTAMP && plain.size() >= 9)
         KitWire::PutTime(plain.data() + 1, Time(int64_t(KitWire::ReadTime(plain.data() + 1)) - remote->clockOffset));

@@ -133,6 +133,39 @@ TEST(PeerMessageTest, SendsGoOnlyWhereTheyAreAddressed)
     EXPECT_FALSE(server.Send(nullptr, 0, HIGH_PRIORITY, RELIABLE_ORDERED, 0, firstAddress, false));
 }
 
+// Only the kit itself says a connection was made, refused or lost; a remote's packet that begins
+// with such an event, plainly or after a timestamp, is dropped and the next one still arrives.
+TEST(PeerMessageTest, APacketPosingAsTheKitsOwnEventIsDropped)
+{
+    ConnectedPair pair;
+    ASSERT_TRUE(pair.connected);
+    KitLogCapture log;
+    for (uint8_t id : {uint8_t(ID_DISCONNECTION_NOTIFICATION), uint8_t(ID_NEW_INCOMING_CONNECTION),
+                       uint8_t(ID_CONNECTION_LOST), uint8_t(ID_MODIFIED_PACKET)})
+    {
+        SCOPED_TRACE(int(id));
+        for (bool timestamped : {false, true})
+        {
+            BitStream forged;
+            if (timestamped)
+            {
+                forged.Write(uint8_t(ID_TIMESTAMP));
+                forged.Write(uint64_t(GetTime()));
+            }
+            forged.Write(id);
+            ASSERT_TRUE(pair.client.Send(&forged, HIGH_PRIORITY, RELIABLE_ORDERED, 0, pair.ServerAddress(), false));
+            const BitStream after = Numbered(int(id) * 2 + timestamped);
+            ASSERT_TRUE(pair.client.Send(&after, HIGH_PRIORITY, RELIABLE_ORDERED, 0, pair.ServerAddress(), false));
+            PacketPtr packet = WaitForPacket(pair.server);
+            ASSERT_TRUE(packet);
+            ASSERT_EQ(packet->data[0], ID_USER_PACKET_ENUM);
+            EXPECT_EQ(NumberOf(*packet), uint32_t(int(id) * 2 + timestamped));
+        }
+    }
+    EXPECT_TRUE(log.Contains("posed as the kit's own event 19"));
+    EXPECT_TRUE(log.Contains("posed as the kit's own event 26"));
+}
+
 TEST(PeerMessageTest, UnconnectedPingIsAnsweredWith28)
 {
     Peer server, pinger;
