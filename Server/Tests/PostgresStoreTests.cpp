@@ -80,9 +80,12 @@ TEST(PostgresStore, TheServerRecoversWhenTheDatabaseCutsItsConnections)
     ASSERT_TRUE(admin.Ready()) << admin.Error();
     ASSERT_TRUE(RunSql(admin, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
                                server.Database()->Name() + "'"));
-    // Each thread's first request after the cut may fail; none after it does.
+    // The cut reaches each backend when it is next scheduled, so on a busy machine several requests
+    // after it may still meet a connection that is going; the server must be answering again within
+    // a few seconds, and none after that may fail.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int status = info();
-    for (int tries = 1; status != 0 && tries < 8; ++tries)
+    while (status != 0 && std::chrono::steady_clock::now() < deadline)
         status = info();
     ASSERT_EQ(status, 0);
     for (int i = 0; i < 10; ++i)
