@@ -80,16 +80,17 @@ TEST(PostgresStore, TheServerRecoversWhenTheDatabaseCutsItsConnections)
     ASSERT_TRUE(admin.Ready()) << admin.Error();
     ASSERT_TRUE(RunSql(admin, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
                                server.Database()->Name() + "'"));
-    // The cut reaches each backend when it is next scheduled, so on a busy machine several requests
-    // after it may still meet a connection that is going; the server must be answering again within
-    // a few seconds, and none after that may fail.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int status = info();
-    while (status != 0 && std::chrono::steady_clock::now() < deadline)
-        status = info();
-    ASSERT_EQ(status, 0);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(info(), 0) << "request " << i << " after the reconnection";
+    // Requests go to whichever handler thread is free, each with its own database connection: each
+    // of those may fail its first request after the cut, and none fails twice.
+    int failed = 0;
+    for (int requests = 0, answered = 0; answered < 10 && requests < 40; ++requests)
+    {
+        const bool ok = info() == 0;
+        failed += !ok;
+        answered = ok ? answered + 1 : 0;
+    }
+    EXPECT_LE(failed, options.threads);
+    EXPECT_EQ(info(), 0);
 }
 
 // Step results of one round come in from several connections and processes at once. Another
