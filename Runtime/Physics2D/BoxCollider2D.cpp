@@ -65,16 +65,7 @@ void BoxCollider2D::SetSize(const Vector2f& size)
 
 void BoxCollider2D::SetCenter(const Vector2f& center)
 {
-    if (center == m_Center)
-        return;
-    if (!IsFinite(center))
-    {
-        ShapeRefused(FormatString("the centre (%g, %g) is not finite; it stays (%g, %g)", center.x, center.y,
-                                  m_Center.x, m_Center.y));
-        return;
-    }
-    m_Center = center;
-    RecreateShapes(nullptr);
+    SetShapeCenter(m_Center, center);
 }
 
 void BoxCollider2D::BuildShapes(b2Body& body, const Matrix4x4f& matrix, const Vector3f& scale)

@@ -72,16 +72,7 @@ void CircleCollider2D::SetRadius(float radius)
 
 void CircleCollider2D::SetCenter(const Vector2f& center)
 {
-    if (center == m_Center)
-        return;
-    if (!IsFinite(center))
-    {
-        ShapeRefused(FormatString("the centre (%g, %g) is not finite; it stays (%g, %g)", center.x, center.y,
-                                  m_Center.x, m_Center.y));
-        return;
-    }
-    m_Center = center;
-    RecreateShapes(nullptr);
+    SetShapeCenter(m_Center, center);
 }
 
 void CircleCollider2D::BuildShapes(b2Body& body, const Matrix4x4f& matrix, const Vector3f& scale)

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
+#include "Runtime/Physics2D/Physics2DValues.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/Physics2DContacts.h"
@@ -105,6 +106,20 @@ void Collider2D::ShapeRefused(const std::string& problem) const
     ErrorStringObject(FormatString("%s on '%s' has no shape: %s.", ClassRegistry::ClassIdToName(GetClassID()),
                                    GetName(), problem.c_str()),
                       GetInstanceID());
+}
+
+void Collider2D::SetShapeCenter(Vector2f& stored, const Vector2f& center)
+{
+    if (center == stored)
+        return;
+    if (!IsFinite(center))
+    {
+        ShapeRefused(FormatString("the centre (%g, %g) is not finite; it stays (%g, %g)", center.x, center.y,
+                                  stored.x, stored.y));
+        return;
+    }
+    stored = center;
+    RecreateShapes(nullptr);
 }
 
 void Collider2D::RecreateShapes(Rigidbody2D* skip)

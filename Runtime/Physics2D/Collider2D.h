@@ -83,6 +83,9 @@ protected:
     void CreateChainFixtures(const b2Vec2* points, int count, b2Body& body);
     // Logs a refused shape with the object named.
     void ShapeRefused(const std::string& problem) const;
+    // Moves a shape's centre and remakes the shapes; a centre that is not finite is refused and the
+    // stored one kept.
+    void SetShapeCenter(Vector2f& stored, const Vector2f& center);
     bool IsOwnerActive() const;
     Transform* GetOwnTransform() const;
 
