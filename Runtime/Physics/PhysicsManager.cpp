@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/LayerCollisionMatrix.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -269,7 +270,7 @@ void PhysicsManager::ApplyLayerCollisionMatrix()
     for (int i = 0; i < kLayerCount; ++i)
         for (int j = i; j < kLayerCount; ++j)
             s_Scene->setGroupCollisionFlag(static_cast<uint16_t>(i), static_cast<uint16_t>(j),
-                                           (m_LayerCollisionMatrix[i] >> j) & 1u);
+                                           LayersCollide(m_LayerCollisionMatrix, i, j));
 }
 
 // Kit material 0 takes the default material asset's values, or the standard ones without it.
@@ -364,18 +365,7 @@ void PhysicsManager::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
         return;
     if (s_Scene)
         s_Scene->setGroupCollisionFlag(static_cast<uint16_t>(layer1), static_cast<uint16_t>(layer2), !ignore);
-    const uint32_t bit2 = 1u << layer2;
-    const uint32_t bit1 = 1u << layer1;
-    if (ignore)
-    {
-        m_LayerCollisionMatrix[layer1] &= ~bit2;
-        m_LayerCollisionMatrix[layer2] &= ~bit1;
-    }
-    else
-    {
-        m_LayerCollisionMatrix[layer1] |= bit2;
-        m_LayerCollisionMatrix[layer2] |= bit1;
-    }
+    SetLayersCollide(m_LayerCollisionMatrix, layer1, layer2, !ignore);
 }
 
 bool PhysicsManager::GetIgnoreLayerCollision(int layer1, int layer2) const
@@ -383,7 +373,7 @@ bool PhysicsManager::GetIgnoreLayerCollision(int layer1, int layer2) const
     if (!CheckLayers(layer1, layer2))
         return false;
     if (!s_Scene)
-        return !((m_LayerCollisionMatrix[layer1] >> layer2) & 1u);
+        return !LayersCollide(m_LayerCollisionMatrix, layer1, layer2);
     return !s_Scene->getGroupCollisionFlag(static_cast<uint16_t>(layer1), static_cast<uint16_t>(layer2));
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/LayerCollisionMatrix.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
@@ -122,25 +123,14 @@ void Physics2DSettings::IgnoreLayerCollision(int layer1, int layer2, bool ignore
 {
     if (!CheckLayers(layer1, layer2))
         return;
-    const uint32_t bit2 = 1u << layer2;
-    const uint32_t bit1 = 1u << layer1;
-    if (ignore)
-    {
-        m_LayerCollisionMatrix[layer1] &= ~bit2;
-        m_LayerCollisionMatrix[layer2] &= ~bit1;
-    }
-    else
-    {
-        m_LayerCollisionMatrix[layer1] |= bit2;
-        m_LayerCollisionMatrix[layer2] |= bit1;
-    }
+    SetLayersCollide(m_LayerCollisionMatrix, layer1, layer2, !ignore);
 }
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int layer1, int layer2) const
 {
     if (!CheckLayers(layer1, layer2))
         return false;
-    return !((m_LayerCollisionMatrix[layer1] >> layer2) & 1u);
+    return !LayersCollide(m_LayerCollisionMatrix, layer1, layer2);
 }
 
 Physics2DSettings& GetPhysics2DSettings()
