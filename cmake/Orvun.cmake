@@ -58,11 +58,11 @@ function(orvun_add_tests library label)
   target_include_directories(${test_target} PRIVATE ${test_dir})
   target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS} ${ARG_MAIN} orvun_testing GTest::gtest
                                                GTest::gmock)
-  # The test framework's header is most of a test file's compile time: parse it once a binary.
-  target_precompile_headers(${test_target} PRIVATE <gtest/gtest.h>)
-  # Line tables are enough for a test's backtraces; full debug information is a third of its
-  # compile time (the debug preset keeps it).
-  target_compile_options(${test_target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  target_precompile_headers(${test_target} REUSE_FROM orvun_test_pch)
+  # -pthread keeps the shared precompiled header usable (Testing/CMakeLists.txt). Line tables are
+  # enough for a test's backtraces; full debug information is a third of its compile time (the
+  # debug preset keeps it).
+  target_compile_options(${test_target} PRIVATE -pthread $<$<CONFIG:RelWithDebInfo>:-g1>)
   if(NOT ARG_PLAYS_SAMPLE)
     gtest_discover_tests(${test_target}
       PROPERTIES LABELS ${label}
