@@ -11,6 +11,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/ShadowCascades.h"
 #include "Runtime/Rendering/ShadowCulling.h"
@@ -80,14 +81,15 @@ void ForgetRemovedCasters(uint32_t removalsAtCollection, std::vector<ShadowCaste
     RendererScene& scene = GetRendererScene();
     if (scene.GetRemovalCount() == removalsAtCollection)
         return;
-    std::unordered_set<const BaseRenderer*> live;
+    std::unordered_set<int> live;
     for (int i = 0; i < scene.GetNodeCount(); ++i)
         if (const BaseRenderer* renderer = scene.GetNode(i).renderer)
-            live.insert(renderer);
+            if (const Renderer* component = renderer->AsSceneRenderer())
+                live.insert(component->GetInstanceID());
     // One-frame draws are not scene renderers; scripts cannot destroy them meanwhile. A removed
-    // renderer may be freed already: only its address is compared.
+    // renderer may be freed already: only its instance ID is compared.
     for (ShadowCasterData& caster : casters)
-        if (caster.renderer && caster.fromScene && live.count(caster.renderer) == 0)
+        if (caster.renderer && caster.fromScene && live.count(caster.instanceID) == 0)
             caster.renderer = nullptr;
 }
 
@@ -253,7 +255,10 @@ void CollectShadowCasters(const Light& light, const ShadowCullData& data, const 
             }
             if (int(parts.size()) == firstPart)
                 continue;
-            casters.push_back({&renderer, box, firstPart, int(parts.size()), 1u, list <= kDynamicNodeList});
+            const bool fromScene = list <= kDynamicNodeList;
+            const Renderer* component = fromScene ? renderer.AsSceneRenderer() : nullptr;
+            casters.push_back({&renderer, box, firstPart, int(parts.size()), 1u, fromScene,
+                               component ? component->GetInstanceID() : 0});
             if (inside)
             {
                 bounds.Encapsulate(box.GetMin());

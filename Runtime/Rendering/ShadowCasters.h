@@ -29,6 +29,9 @@ struct ShadowCasterData
     uint32_t cascadeMask = 1;
     // A renderer of the scene's static or dynamic lists (not a one-frame draw).
     bool fromScene = true;
+    // The scene renderer's instance ID when collected: a renderer destroyed and another made at its
+    // address meanwhile is not taken for it.
+    int instanceID = 0;
 };
 
 struct ShadowCasterPartData

@@ -345,22 +345,18 @@ protected:
         GetCameraRegistry().RenderOnscreenCameras();
     }
 
-    // A frame with the map compared in the shader and, where the device has them, by native
-    // samplers; each without messages, checked, and with the map back in the pool.
-    void RenderEachWayOfComparing(const std::function<void()>& check)
+    // A frame with the map compared in the shader or by native samplers, without messages,
+    // checked, and with the map back in the pool.
+    void RenderComparing(bool native, const std::function<void()>& check)
     {
-        for (bool native : {false, true})
-        {
-            if (native && !m_SavedNative)
-                continue;
-            SCOPED_TRACE(native ? "native shadow samplers" : "compared in the shader");
-            gGraphicsCaps.nativeShadowMap = native;
-            LogCapture log;
-            Render();
-            EXPECT_EQ("", log.AllText());
-            check();
-            EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the map went back to the pool";
-        }
+        if (native && !m_SavedNative)
+            GTEST_SKIP() << "this device has no native shadow samplers (GL_EXT_shadow_samplers)";
+        gGraphicsCaps.nativeShadowMap = native;
+        LogCapture log;
+        Render();
+        EXPECT_EQ("", log.AllText());
+        check();
+        EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount()) << "the map went back to the pool";
     }
 
     // Floor pixels at least a third of a unit from every shadow edge, each with its expected state.
@@ -426,12 +422,24 @@ TEST_F(ShadowSceneTest, TheDeviceSupportsShadowMaps)
     EXPECT_FALSE(SoftShadowsEnabled()) << "the OpenGL ES 2.0 device allows no soft shadows";
 }
 
-TEST_F(ShadowSceneTest, TheCubesShadowDarkensTheFloorBehindIt)
+// Each case of a shadow's frame with the map compared in the shader, then by native samplers.
+class ShadowComparingTest : public ShadowSceneTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+std::string ComparingName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "NativeSamplers" : "ComparedInTheShader";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, ShadowComparingTest, ::testing::Bool(), ComparingName);
+
+TEST_P(ShadowComparingTest, TheCubesShadowDarkensTheFloorBehindIt)
 {
     BuildScene(1);
     if (HasFatalFailure())
         return;
-    RenderEachWayOfComparing([this] { ExpectFloorShadows(true); });
+    RenderComparing(GetParam(), [this] { ExpectFloorShadows(true); });
 }
 
 TEST_F(ShadowSceneTest, ALightWithoutShadowsOrQualityShadowsOffLeavesTheFloorLit)
@@ -610,6 +618,44 @@ TEST_F(ShadowSceneTest, ACasterDestroyedAfterCollectionIsNotDrawn)
     const uint32_t before = m_Device->GetFrameStats().GetCounters().shadowCasters;
     RenderShadowCasters(0, casters, parts, m_Data);
     EXPECT_EQ(before + 1, m_Device->GetFrameStats().GetCounters().shadowCasters);
+}
+
+// The allocator may give a renderer made meanwhile the destroyed one's address: the caster is
+// still the destroyed renderer's and is dropped, whatever now lives at that address.
+TEST_F(ShadowSceneTest, ACasterWhoseRendererWasReplacedAtItsAddressIsNotDrawn)
+{
+    BuildScene(1);
+    CullForShadows();
+    if (HasFatalFailure())
+        return;
+    ShadowCasterLists lists;
+    CullShadowCasters(*m_Sun, m_Data, m_Cull, true, lists);
+    AABBMinMax bounds;
+    std::vector<ShadowCasterData> casters;
+    std::vector<ShadowCasterPartData> parts;
+    CollectShadowCasters(*m_Sun, m_Data, m_Cull, lists, bounds, casters, parts);
+    ASSERT_EQ(2u, casters.size());
+    const uint32_t removals = GetRendererScene().GetRemovalCount();
+
+    BaseRenderer* cube = m_Cube;
+    Orvun::DestroyObjectWithChecks(m_Cube->GetGameObject());
+    BaseRenderer* replacement = &Diffuse("replacement", MakeBoxMesh(), Vector3f(0, 1.5f, 0));
+    UpdateAllRenderers();
+    bool inScene = false;
+    for (int i = 0; i < GetRendererScene().GetNodeCount(); ++i)
+        inScene = inScene || GetRendererScene().GetNode(i).renderer == replacement;
+    ASSERT_TRUE(inScene) << "the replacement is a scene renderer, as the destroyed one was";
+    for (ShadowCasterData& caster : casters)
+        if (caster.renderer == cube)
+            caster.renderer = replacement;
+    ForgetRemovedCasters(removals, casters);
+    int left = 0;
+    for (const ShadowCasterData& caster : casters)
+    {
+        EXPECT_NE(replacement, caster.renderer) << "a renderer the casters never collected";
+        left += caster.renderer ? 1 : 0;
+    }
+    EXPECT_EQ(1, left) << "the floor is still drawn";
 }
 
 // The perspective camera of the deferred frames: 5 units above the floor looking straight down
@@ -826,12 +872,18 @@ TEST_F(PrePassSceneTest, AnHDRCameraLightsInAHalfFloatBufferToTheSameColours)
 
 // The sun's map is read by its lighting pass: the floor behind the cube is darkened to the shadow
 // strength there, compared in the shader or, where the device has them, by native samplers.
-TEST_F(PrePassSceneTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
+class PrePassComparingTest : public PrePassSceneTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWay, PrePassComparingTest, ::testing::Bool(), ComparingName);
+
+TEST_P(PrePassComparingTest, TheSunsShadowFallsOnTheFloorInTheDeferredFrame)
 {
     BuildDeferredScene(false, 1);
     if (HasFatalFailure())
         return;
-    RenderEachWayOfComparing([] { ExpectSunShadowUnderThePerspectiveCamera(); });
+    RenderComparing(GetParam(), [] { ExpectSunShadowUnderThePerspectiveCamera(); });
 }
 
 // A point light's cube map is read by its lighting pass: the hanging cube's shadow on the floor
@@ -931,7 +983,7 @@ TEST_F(PrePassSceneTest, TheFloorsOuterColumnsAreLitUnderAPerspectiveCamera)
 // The floor drawn by the forward loop after the pre-pass reads the sun's map that the pre-pass
 // rendered for its own lights: the cube's shadow falls on it as on a deferred floor, and the
 // casters are drawn once, into that one map.
-TEST_F(PrePassSceneTest, AForwardFloorAfterThePrePassReceivesTheSunsShadowFromItsMap)
+TEST_P(PrePassComparingTest, AForwardFloorAfterThePrePassReceivesTheSunsShadowFromItsMap)
 {
     BuildDeferredScene(false, 1);
     if (HasFatalFailure())
@@ -939,7 +991,7 @@ TEST_F(PrePassSceneTest, AForwardFloorAfterThePrePassReceivesTheSunsShadowFromIt
     Shader* forwardOnly = ForwardOnlyDiffuse();
     ASSERT_NE(nullptr, forwardOnly);
     m_Floor->SetMaterial(WhiteMaterial(forwardOnly), 0);
-    RenderEachWayOfComparing([this] {
+    RenderComparing(GetParam(), [this] {
         const uint32_t before = m_Device->GetFrameStats().GetCounters().shadowCasters;
         Render();
         EXPECT_EQ(before + 2, m_Device->GetFrameStats().GetCounters().shadowCasters)
