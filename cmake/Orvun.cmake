@@ -27,11 +27,8 @@ endfunction()
 # instead. Every test binary links orvun_testing (Testing/TempFolder.h).
 # The test cases that PLAYS_SAMPLE's filter selects (suites that play the sample content through
 # its levels) carry the label plays-sample as well; the tsan test preset leaves that label out.
-# Those of them whose names match RUNS_ALONE (a regular expression) run with no other test beside
-# them: they compare a run's frames and sound with a second run's, which a machine loaded by other
-# tests can still move by a frame.
 function(orvun_add_tests library label)
-  cmake_parse_arguments(ARG "" "MAIN;DIRECTORY;NAME;PLAYS_SAMPLE;RUNS_ALONE" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;DIRECTORY;NAME;PLAYS_SAMPLE" "LIBS" ${ARGN})
   if(ARG_DIRECTORY AND NOT ARG_NAME)
     message(FATAL_ERROR "orvun_add_tests: DIRECTORY needs a NAME")
   endif()
@@ -88,14 +85,6 @@ function(orvun_add_tests library label)
     "if(${test_target}_PLAYS_SAMPLE)\n"
     "  set_tests_properties(\${${test_target}_PLAYS_SAMPLE} PROPERTIES LABELS \"${label};plays-sample\")\n"
     "endif()\n")
-  if(ARG_RUNS_ALONE)
-    file(APPEND ${labels_file}
-      "foreach(test IN LISTS ${test_target}_PLAYS_SAMPLE)\n"
-      "  if(test MATCHES \"${ARG_RUNS_ALONE}\")\n"
-      "    set_tests_properties(\${test} PROPERTIES RUN_SERIAL TRUE)\n"
-      "  endif()\n"
-      "endforeach()\n")
-  endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 
