@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Evaluation/Controller/ControllerMemory.h"
 
-#include "Runtime/Animation/Evaluation/Avatar/AvatarConstant.h"
+#include "Runtime/Animation/Evaluation/Avatar/AvatarRecords.h"
 #include "Runtime/Animation/Evaluation/Clips/ClipMuscleConstant.h"
 #include "Runtime/Animation/Evaluation/Controller/AnimationSet.h"
 #include "Runtime/Animation/Evaluation/Memory/BlobTransfer.h"
@@ -9,8 +9,6 @@ namespace kelvara
 {
 namespace
 {
-bool HasRootMotion(const AvatarConstant& avatar) { return avatar.m_RootMotionBoneIndex != -1; }
-
 // A layer's blending state: values and mask always, motion with root motion or a human, the pose
 // with a human.
 bool InitBlendingState(BlendingState& state, const AvatarConstant& avatar, const ValueArrayConstant* values,

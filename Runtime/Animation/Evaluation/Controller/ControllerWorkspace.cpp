@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Animation/Evaluation/Avatar/AvatarConstant.h"
+#include "Runtime/Animation/Evaluation/Avatar/AvatarRecords.h"
 #include "Runtime/Animation/Evaluation/Controller/AnimationSet.h"
 
 namespace kelvara
@@ -50,7 +50,7 @@ bool MakeStateMachineRecords(ControllerWorkspace& workspace, const ControllerCon
 bool MakeLayerRecords(ControllerWorkspace& workspace, const ControllerConstant& constant, const AvatarConstant& avatar,
                       uint32_t leafCapacity, const ValueArrayConstant* values, memory::Allocator& allocator)
 {
-    const bool human = IsHumanAvatarConstant(avatar), motion = human || avatar.m_RootMotionBoneIndex != -1;
+    const bool human = IsHumanAvatarConstant(avatar), motion = human || HasRootMotion(avatar);
     LeafOutputs* leaves = CreateLeafOutputs(leafCapacity, motion, human, allocator);
     workspace.m_LeafOutputs = leaves;
     if (!leaves)

@@ -18,8 +18,8 @@ constexpr int kRightFingersBit = 58;
 
 const xform kIdentity;
 
-// The parts a masked operation walks: every muscle array with the bit of its first entry, and
-// whether one bit covers the whole array (a hand) or each entry has its own (the body).
+// Calls function(pose's muscle, other's muscle) for every muscle the mask selects: a body muscle
+// by its own bit, a hand's finger muscles all by the hand's bit.
 template <class Function>
 void ForEachMaskedMuscles(HumanPose& pose, const HumanPose& other, const HumanPoseMask& mask, Function function)
 {
