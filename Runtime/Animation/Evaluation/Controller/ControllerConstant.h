@@ -58,7 +58,7 @@ ControllerConstant* CreateControllerConstant(uint32_t layerCount, LayerConstant*
                                              uint32_t stateMachineCount, StateMachineConstant* const* stateMachines,
                                              ValueArrayConstant* values, ValueArray* defaultValues,
                                              memory::Allocator& allocator);
-// A layer of full body mask words 0, no skeleton mask, override blending and an IK pass.
+// A layer with body mask words 0, no skeleton mask, override blending, an IK pass and weight 0.
 LayerConstant* CreateLayerConstant(uint32_t stateMachineIndex, uint32_t motionSetIndex, memory::Allocator& allocator);
 
 // The blob read into the allocator, or null when the bytes are damaged or name what is not there;
