@@ -40,6 +40,27 @@ struct BlobCopy
     uint8_t* start;
 };
 
+// The heap with a block of its own between any two records, so that no record follows another.
+class SpacingAllocator : public memory::Allocator
+{
+public:
+    ~SpacingAllocator()
+    {
+        for (void* spacer : m_Spacers)
+            m_Heap.Deallocate(spacer);
+    }
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        m_Spacers.push_back(m_Heap.Allocate(4096, 16));
+        return m_Heap.Allocate(size, alignment);
+    }
+    void Deallocate(void* pointer) override { m_Heap.Deallocate(pointer); }
+
+private:
+    memory::KelvaraAllocator m_Heap{kMemAnimation};
+    std::vector<void*> m_Spacers;
+};
+
 class AvatarMemoryBlobTest : public testing::Test
 {
 protected:
@@ -170,13 +191,15 @@ TEST_F(AvatarMemoryBlobTest, HeapAndChainedRecordsWriteTheSameBlob)
     ControllerConstant* controller = TwoLayerController();
     AvatarConstant* avatar = m_Humanoid.BuildAvatarConstant();
     const ValueArrayConstant* values = BoundValues();
-    memory::KelvaraAllocator heap(kMemAnimation);
+    SpacingAllocator heap;
     memory::ChainedAllocator chained(64 * 1024);
     AnimationSet* set = CreateAnimationSet(*controller, heap);
     AnimatorRecords spread(heap), together(chained);
     ASSERT_TRUE(spread.Bind(*avatar, *controller, *set, values));
     ASSERT_TRUE(together.Bind(*avatar, *controller, *set, values));
     const std::vector<uint8_t> fromHeap = WriteBlob(*spread.avatarMemory);
+    // Both layers' blended poses and motions are in it.
+    EXPECT_GT(fromHeap.size(), 2 * (sizeof(HumanPose) + sizeof(MotionOutput)));
     EXPECT_EQ(fromHeap, WriteBlob(*together.avatarMemory));
     spread.Release();
     together.Release();
