@@ -152,6 +152,34 @@ public class GLBindingTests
         Assert.AreEqual(Rendering.Green, RenderingNatives.ReadPixel(8, 8), "depth cleared to 1 lets the quad through");
     }
 
+    // The depth flag clears the stencil with the depth; the colour alone keeps both. (Both faces'
+    // blocks are given: with culling off a block for both faces only fills the front one.)
+    [Test]
+    public void TheDepthClearClearsTheStencilAndTheColourClearKeepsIt()
+    {
+        Material mark = new Material("Shader \"Test/StencilMark\" { SubShader { Pass { Cull Off ZTest Always ZWrite Off " +
+                                     "Stencil { Ref 1 CompFront Always PassFront Replace CompBack Always PassBack Replace } Color (0,0,0,1) } } }");
+        Material marked = new Material("Shader \"Test/StencilMarked\" { SubShader { Pass { Cull Off ZTest Always ZWrite Off " +
+                                       "Stencil { Ref 1 CompFront Equal CompBack Equal } Color (0,1,0,1) } } }");
+        GL.modelview = Matrix4x4.identity;
+        GL.LoadProjectionMatrix(Matrix4x4.identity);
+        GL.Clear(true, true, new Color(1, 0, 0, 1));
+        Assert.IsTrue(marked.SetPass(0), "the stencil-tested pass");
+        DrawQuad(-1, 1);
+        Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(8, 8), "the cleared stencil holds no mark");
+        Assert.IsTrue(mark.SetPass(0), "the stencil-writing pass");
+        DrawQuad(-1, 1);
+        GL.Clear(false, true, new Color(1, 0, 0, 1));
+        Assert.IsTrue(marked.SetPass(0), "the stencil-tested pass");
+        DrawQuad(-1, 1);
+        Assert.AreEqual(Rendering.Green, RenderingNatives.ReadPixel(8, 8), "the colour clear kept the mark");
+        GL.Clear(true, false, new Color(0, 0, 1, 1));
+        GL.Clear(false, true, new Color(1, 0, 0, 1));
+        Assert.IsTrue(marked.SetPass(0), "the stencil-tested pass");
+        DrawQuad(-1, 1);
+        Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(8, 8), "the depth clear cleared the mark");
+    }
+
     static void DrawQuad(float from, float to)
     {
         GL.Begin(GL.QUADS);
