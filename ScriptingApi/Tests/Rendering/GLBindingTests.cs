@@ -180,6 +180,28 @@ public class GLBindingTests
         Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(8, 8), "the depth clear cleared the mark");
     }
 
+    // The sky is drawn whatever the camera's clear flags say, behind what the depth holds unless
+    // the call clears the depth first; a camera without a skybox leaves the target as it was.
+    [Test]
+    public void ClearWithSkyboxDrawsTheCamerasSkyBehindTheDepthUnlessItClearsIt()
+    {
+        GameObject holder = new GameObject("sky camera");
+        Camera camera = holder.AddComponent<Camera>();
+        camera.clearFlags = CameraClearFlags.Nothing;
+        Material sky = new Material("Shader \"Test/BlueSky\" { SubShader { Pass { Cull Off ZTest LEqual ZWrite Off Color (0,0,1,1) } } }");
+        RenderSettings.skybox = null;
+        GL.Clear(true, true, new Color(1, 0, 0, 1), 0.0f);
+        GL.ClearWithSkybox(true, camera);
+        Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(8, 8), "no skybox: nothing drawn");
+        holder.AddComponent<Skybox>().material = sky;
+        GL.ClearWithSkybox(false, camera);
+        Assert.AreEqual(Rendering.Red, RenderingNatives.ReadPixel(8, 8), "the sky is behind the depth 0 kept");
+        GL.ClearWithSkybox(true, camera);
+        Assert.AreEqual(Rendering.Blue, RenderingNatives.ReadPixel(8, 8), "the depth cleared, the sky drawn");
+        Assert.AreEqual(Rendering.Blue, RenderingNatives.ReadPixel(0, 15), "over the whole target");
+        OrvunEngine.Object.DestroyImmediate(holder);
+    }
+
     static void DrawQuad(float from, float to)
     {
         GL.Begin(GL.QUADS);

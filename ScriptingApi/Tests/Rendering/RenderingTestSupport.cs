@@ -131,6 +131,7 @@ public static class Rendering
     public const int Black = unchecked((int)0xFF000000);
     public const int Red = unchecked((int)0xFF0000FF);
     public const int Green = unchecked((int)0xFF00FF00);
+    public const int Blue = unchecked((int)0xFFFF0000);
     public static readonly Color BlackColor = new Color(0, 0, 0, 1);
 }
 }
