@@ -386,6 +386,19 @@ protected:
     }
 
     // The camera culled with its lights, and its shadow view, as the forward loop has them.
+    // The sun's casters of the scene as its map pass collects them: the floor and the cube.
+    void CollectSunCasters(std::vector<ShadowCasterData>& casters, std::vector<ShadowCasterPartData>& parts)
+    {
+        CullForShadows();
+        if (HasFatalFailure())
+            return;
+        ShadowCasterLists lists;
+        CullShadowCasters(*m_Sun, m_Data, m_Cull, true, lists);
+        AABBMinMax bounds;
+        CollectShadowCasters(*m_Sun, m_Data, m_Cull, lists, bounds, casters, parts);
+        ASSERT_EQ(2u, casters.size());
+    }
+
     void CullForShadows()
     {
         UpdateAllRenderers();
@@ -590,16 +603,11 @@ TEST_F(ShadowSceneTest, NoReceiversNoCastersOrNoMemoryGiveNoMap)
 TEST_F(ShadowSceneTest, ACasterDestroyedAfterCollectionIsNotDrawn)
 {
     BuildScene(1);
-    CullForShadows();
-    if (HasFatalFailure())
-        return;
-    ShadowCasterLists lists;
-    CullShadowCasters(*m_Sun, m_Data, m_Cull, true, lists);
-    AABBMinMax bounds;
     std::vector<ShadowCasterData> casters;
     std::vector<ShadowCasterPartData> parts;
-    CollectShadowCasters(*m_Sun, m_Data, m_Cull, lists, bounds, casters, parts);
-    ASSERT_EQ(2u, casters.size());
+    CollectSunCasters(casters, parts);
+    if (HasFatalFailure())
+        return;
     const uint32_t removals = GetRendererScene().GetRemovalCount();
     ForgetRemovedCasters(removals, casters);
     EXPECT_NE(nullptr, casters[0].renderer);
@@ -625,16 +633,11 @@ TEST_F(ShadowSceneTest, ACasterDestroyedAfterCollectionIsNotDrawn)
 TEST_F(ShadowSceneTest, ACasterWhoseRendererWasReplacedAtItsAddressIsNotDrawn)
 {
     BuildScene(1);
-    CullForShadows();
-    if (HasFatalFailure())
-        return;
-    ShadowCasterLists lists;
-    CullShadowCasters(*m_Sun, m_Data, m_Cull, true, lists);
-    AABBMinMax bounds;
     std::vector<ShadowCasterData> casters;
     std::vector<ShadowCasterPartData> parts;
-    CollectShadowCasters(*m_Sun, m_Data, m_Cull, lists, bounds, casters, parts);
-    ASSERT_EQ(2u, casters.size());
+    CollectSunCasters(casters, parts);
+    if (HasFatalFailure())
+        return;
     const uint32_t removals = GetRendererScene().GetRemovalCount();
 
     BaseRenderer* cube = m_Cube;
