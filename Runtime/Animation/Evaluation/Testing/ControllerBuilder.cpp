@@ -93,6 +93,20 @@ Blend2dDataConstant* Build2dData(const BlendNodeDescription& node, memory::Alloc
     return data;
 }
 
+BlendTreeConstant* BuildTreeOfLeaves(const std::vector<uint32_t>& clips, memory::Allocator& allocator)
+{
+    BlendNodeDescription root;
+    root.blendType = FreeformCartesian2d;
+    std::vector<BlendNodeDescription> nodes = {root};
+    for (uint32_t clip : clips)
+    {
+        nodes[0].children.push_back(uint32_t(nodes.size()));
+        nodes[0].positions.push_back(float2{float(nodes.size()), 0});
+        nodes.push_back(LeafNode(clip));
+    }
+    return BuildBlendTree(nodes, {}, allocator);
+}
+
 BlendTreeConstant* BuildBlendTree(const std::vector<BlendNodeDescription>& nodes,
                                   const std::vector<uint32_t>& parameterIDs, memory::Allocator& allocator)
 {

@@ -38,6 +38,8 @@ BlendNodeDescription LeafNode(uint32_t clipID, float duration = 1);
 BlendTreeConstant* BuildBlendTree(const std::vector<BlendNodeDescription>& nodes,
                                   const std::vector<uint32_t>& parameterIDs, memory::Allocator& allocator);
 Blend2dDataConstant* Build2dData(const BlendNodeDescription& node, memory::Allocator& allocator);
+// A freeform 2D tree whose root has one leaf per clip, the leaves at x = 1, 2, ...
+BlendTreeConstant* BuildTreeOfLeaves(const std::vector<uint32_t>& clips, memory::Allocator& allocator);
 
 struct ConditionDescription
 {

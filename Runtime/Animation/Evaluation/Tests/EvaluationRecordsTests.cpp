@@ -19,19 +19,7 @@ constexpr uint32_t kSpeed = 0x5EED;
 class EvaluationRecordsTest : public testing::Test
 {
 protected:
-    BlendTreeConstant* TreeOfLeaves(std::vector<uint32_t> clips)
-    {
-        BlendNodeDescription root;
-        root.blendType = FreeformCartesian2d;
-        std::vector<BlendNodeDescription> nodes = {root};
-        for (uint32_t clip : clips)
-        {
-            nodes[0].children.push_back(uint32_t(nodes.size()));
-            nodes[0].positions.push_back(float2{float(nodes.size()), 0});
-            nodes.push_back(LeafNode(clip));
-        }
-        return BuildBlendTree(nodes, {}, m_Constants);
-    }
+    BlendTreeConstant* TreeOfLeaves(std::vector<uint32_t> clips) { return BuildTreeOfLeaves(clips, m_Constants); }
     // One layer on a machine of the given states' trees (null for a state without one).
     ControllerConstant* Controller(const std::vector<BlendTreeConstant*>& trees)
     {

@@ -16,19 +16,7 @@ using namespace kelvara;
 class StateMachineConstructionTest : public testing::Test
 {
 protected:
-    BlendTreeConstant* TreeOfLeaves(std::vector<uint32_t> clips)
-    {
-        BlendNodeDescription root;
-        root.blendType = FreeformCartesian2d;
-        std::vector<BlendNodeDescription> nodes = {root};
-        for (uint32_t clip : clips)
-        {
-            nodes[0].children.push_back(uint32_t(nodes.size()));
-            nodes[0].positions.push_back(float2{float(nodes.size()), 0});
-            nodes.push_back(LeafNode(clip));
-        }
-        return BuildBlendTree(nodes, {}, m_Constants);
-    }
+    BlendTreeConstant* TreeOfLeaves(std::vector<uint32_t> clips) { return BuildTreeOfLeaves(clips, m_Constants); }
 
     memory::ChainedAllocator m_Constants{4096};
     memory::KelvaraAllocator m_Allocator{kMemAnimation};
