@@ -200,3 +200,11 @@ bool OverlapPolygons2D(const float* a, int na, const float* b, int nb)
 {
     return !SeparatedOnEdges(a, na, b, nb) && !SeparatedOnEdges(b, nb, a, na);
 }
+
+unsigned char ClassifyPointToTileSide(const float* p, const float* boundsMin, const float* boundsMax)
+{
+    const int x = p[0] >= boundsMax[0] ? 1 : (p[0] < boundsMin[0] ? -1 : 0);
+    const int z = p[2] >= boundsMax[2] ? 1 : (p[2] < boundsMin[2] ? -1 : 0);
+    static const unsigned char kSides[3][3] = {{5, 4, 3}, {6, 0xFF, 2}, {7, 0, 1}};
+    return kSides[x + 1][z + 1];
+}

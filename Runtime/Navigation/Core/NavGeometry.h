@@ -63,3 +63,5 @@ bool PointInConvexPolygon2D(const float* p, const float* verts, int n);
 // Per edge i (vertex i to i + 1) its squared distance and t; returns whether p is inside.
 bool DistanceToPolygonEdges2D(const float* p, const float* verts, int n, float* edgeDistSquared, float* edgeT);
 bool OverlapPolygons2D(const float* a, int na, const float* b, int nb);
+// The side (0..7) of the neighbouring cell p lies in, 0xFF inside the bounds.
+unsigned char ClassifyPointToTileSide(const float* p, const float* boundsMin, const float* boundsMax);

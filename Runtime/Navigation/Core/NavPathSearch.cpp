@@ -2,6 +2,7 @@
 // portals, clamped to 5..95 % of them, so that paths do not hug polygon corners.
 
 #include <cfloat>
+#include <cmath>
 
 #include "Runtime/Navigation/Core/NavGeometry.h"
 #include "Runtime/Navigation/Core/NavQuery.h"
@@ -76,9 +77,11 @@ NavStatus NavQuery::UpdateSlicedFindPath(int maxIterations, int* doneIterations)
                 *doneIterations = iterations;
             return m_Query.status;
         }
-        const NavMeshTileSlot* slot;
-        const NavMeshPoly* poly;
-        if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(best->id, slot, poly)))
+        // A run-time link has a slot but no polygon.
+        const NavMeshTileSlot* slot = m_Mesh->GetTileByRef(best->id);
+        const NavMeshPoly* poly = nullptr;
+        if (!slot || (!m_Mesh->GetDynamicOffMeshLink(best->id) &&
+                      NavStatusFailed(m_Mesh->GetTileAndPolyByRef(best->id, slot, poly))))
         {
             m_Query.status = kNavFailure;
             if (doneIterations)
@@ -89,7 +92,8 @@ NavStatus NavQuery::UpdateSlicedFindPath(int maxIterations, int* doneIterations)
         if (const NavSearchNode* parent = m_NodePool.GetNodeAtIndex(best->parentAndState & kNavNodeParentMask))
         {
             parentRef = parent->id;
-            if (!m_Mesh->IsValidPolyRef(parentRef))
+            if (!m_Mesh->GetTileByRef(parentRef) ||
+                (!m_Mesh->GetDynamicOffMeshLink(parentRef) && !m_Mesh->IsValidPolyRef(parentRef)))
             {
                 m_Query.status = kNavFailure;
                 if (doneIterations)
@@ -97,8 +101,11 @@ NavStatus NavQuery::UpdateSlicedFindPath(int maxIterations, int* doneIterations)
                 return m_Query.status;
             }
         }
-        for (uint32_t i = poly->firstLink; i != kNavNullLink; i = slot->links[i].next)
-            ExpandNeighbour(best, best->id, parentRef, slot->links[i].ref);
+        for (int32_t l = m_Mesh->FirstExtraLink(slot, best->id); l != -1; l = m_Mesh->NextExtraLink(slot, l))
+            ExpandNeighbour(best, best->id, parentRef, m_Mesh->GetExtraLink(slot, l).ref);
+        if (poly)
+            for (uint32_t i = poly->firstLink; i != kNavNullLink; i = slot->links[i].next)
+                ExpandNeighbour(best, best->id, parentRef, slot->links[i].ref);
     }
     if (m_OpenList.Empty())
         m_Query.status = kNavSuccess | (m_Query.status & kNavStatusDetailMask);
@@ -147,6 +154,8 @@ void NavQuery::ExpandNeighbour(NavSearchNode* current, NavPolyRef currentRef, Na
         float closest[3];
         if (!NavStatusFailed(ClosestPointOnPoly(neighbourRef, m_Query.endPos, closest)))
             h = kHeuristicScale * NavDist(m_Query.endPos, closest);
+        else if (const DynamicOffMeshLink* link = m_Mesh->GetDynamicOffMeshLink(neighbourRef))
+            h = std::fmin(NavDist(m_Query.endPos, link->start), NavDist(m_Query.endPos, link->end));
     }
     const float total = cost + h;
     if (h < m_Query.lastBestHeuristic)

@@ -80,6 +80,8 @@ NavStatus NavQuery::Init(const TiledNavMesh* mesh, int maxNodes)
 
 bool NavQuery::PassesFilter(NavPolyRef ref, const NavAreaFilter* filter) const
 {
+    if (const DynamicOffMeshLink* link = m_Mesh->GetDynamicOffMeshLink(ref))
+        return link->area < kNavAreaCount && ((1u << link->area) & filter->includeMask) != 0 && link->firstLink != -1;
     const NavMeshTileSlot* slot;
     const NavMeshPoly* poly;
     if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, slot, poly)))
@@ -89,6 +91,12 @@ bool NavQuery::PassesFilter(NavPolyRef ref, const NavAreaFilter* filter) const
 
 float NavQuery::GetAreaCost(NavPolyRef ref, const NavAreaFilter* filter) const
 {
+    if (const DynamicOffMeshLink* link = m_Mesh->GetDynamicOffMeshLink(ref))
+    {
+        if (link->costOverride >= 0)
+            return link->costOverride;
+        return link->area < kNavAreaCount ? filter->areaCost[link->area] : FLT_MAX;
+    }
     const NavMeshTileSlot* slot;
     const NavMeshPoly* poly;
     if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, slot, poly)))
@@ -183,6 +191,38 @@ NavStatus NavQuery::ClosestPointOnPolyBoundary(NavPolyRef ref, const float* pos,
 NavStatus NavQuery::GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left, float* right, uint8_t* fromType,
                                     uint8_t* toType) const
 {
+    const DynamicOffMeshLink* fromLink = m_Mesh->GetDynamicOffMeshLink(from);
+    const DynamicOffMeshLink* toLink = m_Mesh->GetDynamicOffMeshLink(to);
+    if (fromLink || toLink)
+    {
+        const NavMeshTileSlot* slot = m_Mesh->GetTileByRef(from);
+        if (!slot)
+            return kNavFailure;
+        for (int32_t l = m_Mesh->FirstExtraLink(slot, from); l != -1; l = m_Mesh->NextExtraLink(slot, l))
+        {
+            const NavMeshLink& link = m_Mesh->GetExtraLink(slot, l);
+            if (link.ref != to)
+                continue;
+            // The link's edge names the end of the run-time link: 0 its start, 1 its end.
+            const DynamicOffMeshLink* record = fromLink ? fromLink : toLink;
+            const float* point = (link.edge & 1) ? record->end : record->start;
+            NavCopy(left, point);
+            NavCopy(right, point);
+            const auto typeOf = [this](NavPolyRef ref, bool dynamic) {
+                const NavMeshTileSlot* other;
+                const NavMeshPoly* poly;
+                if (dynamic || NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, other, poly)))
+                    return uint8_t(kNavPolyOffMeshConnection);
+                return poly->GetType();
+            };
+            if (fromType)
+                *fromType = typeOf(from, fromLink != nullptr);
+            if (toType)
+                *toType = typeOf(to, toLink != nullptr);
+            return kNavSuccess;
+        }
+        return kNavFailure;
+    }
     const NavMeshTileSlot *fromSlot, *toSlot;
     const NavMeshPoly *fromPoly, *toPoly;
     if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(from, fromSlot, fromPoly)) ||
@@ -244,6 +284,9 @@ NavStatus NavQuery::FindNearestPoly(const float* centre, const float* halfExtent
                                     NavPolyRef* nearestRef, float* nearestPoint) const
 {
     *nearestRef = 0;
+    // An empty mesh may have no usable cell size to walk its cells with.
+    if (m_Mesh->GetLoadedTileCount() == 0)
+        return kNavSuccess;
     float bmin[3], bmax[3];
     for (int i = 0; i < 3; ++i)
     {

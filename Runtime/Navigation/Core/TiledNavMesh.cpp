@@ -166,8 +166,15 @@ TiledNavMesh::~TiledNavMesh()
 void TiledNavMesh::FreeSlotData()
 {
     for (int i = 0; i < m_SlotCount; ++i)
+    {
         if ((m_Slots[i].flags & kNavTileFreeData) != 0)
             NavMemFree(m_Slots[i].data);
+        NavMemFree(m_DynamicLinks[i].polyLinks);
+        NavMemFree(m_DynamicLinks[i].links);
+        NavMemFree(m_DynamicLinks[i].dynamicLinks);
+    }
+    NavMemFree(m_DynamicLinks);
+    m_DynamicLinks = nullptr;
     NavMemFree(m_Slots);
     NavMemFree(m_PositionHash);
     m_Slots = nullptr;
@@ -197,14 +204,19 @@ NavStatus TiledNavMesh::Init(const NavMeshTileParams& params, int slotCount)
     const int saltBits = 32 - int(m_TileBits) - int(m_PolyBits);
     m_SaltBits = saltBits < 0 ? 0 : (saltBits > 31 ? 31 : uint32_t(saltBits));
 
-    m_Slots = static_cast<NavMeshTileSlot*>(NavMemAlloc(sizeof(NavMeshTileSlot) * size_t(slotCount > 0 ? slotCount : 1)));
+    const size_t slots = size_t(slotCount > 0 ? slotCount : 1);
+    m_DynamicLinks = static_cast<NavTileDynamicLinks*>(NavMemAlloc(sizeof(NavTileDynamicLinks) * slots));
+    m_Slots = static_cast<NavMeshTileSlot*>(NavMemAlloc(sizeof(NavMeshTileSlot) * slots));
     m_PositionHash = static_cast<NavMeshTileSlot**>(NavMemAlloc(sizeof(NavMeshTileSlot*) * size_t(m_PositionHashSize)));
-    if (!m_Slots || !m_PositionHash)
+    if (!m_DynamicLinks || !m_Slots || !m_PositionHash)
     {
         m_SlotCount = 0;
         FreeSlotData();
         return kNavFailure | kNavOutOfMemory;
     }
+    std::memset(m_DynamicLinks, 0, sizeof(NavTileDynamicLinks) * slots);
+    for (size_t i = 0; i < slots; ++i)
+        m_DynamicLinks[i].linkFree = m_DynamicLinks[i].dynamicFree = m_DynamicLinks[i].activeHead = -1;
     std::memset(m_Slots, 0, sizeof(NavMeshTileSlot) * size_t(slotCount));
     std::memset(m_PositionHash, 0, sizeof(NavMeshTileSlot*) * size_t(m_PositionHashSize));
     m_NextFree = nullptr;
@@ -587,9 +599,16 @@ NavStatus TiledNavMesh::AddTile(uint8_t* data, int32_t size, int32_t flags, NavT
             ConnectExtOffMeshLinks(*neighbours[j], *slot, OppositeSide(side));
         }
     }
+    ++m_LoadedTileCount;
+    if (!PrepareDynamicLinks(*slot))
+    {
+        // The caller still owns the data of a failed add.
+        slot->flags &= ~kNavTileFreeData;
+        RemoveTile(GetTileRef(slot), nullptr, nullptr);
+        return kNavFailure | kNavOutOfMemory;
+    }
     if (tileRef)
         *tileRef = GetTileRef(slot);
-    ++m_LoadedTileCount;
     // Corridors planned over the cell must notice the new tile.
     BumpChangeStamp();
     return kNavSuccess;
@@ -791,6 +810,7 @@ NavStatus TiledNavMesh::RemoveTile(NavTileRef ref, uint8_t** data, int32_t* size
         return kNavFailure | kNavInvalidParam;
     NavMeshTileSlot& slot = m_Slots[index];
     const int x = slot.header->x, y = slot.header->y;
+    ClearDynamicLinks(slot);
 
     const int h = ComputeTileHash(x, y, m_PositionHashMask);
     NavMeshTileSlot* previous = nullptr;

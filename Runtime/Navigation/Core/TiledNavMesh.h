@@ -9,6 +9,7 @@
 #include "Runtime/Navigation/Core/NavGeometry.h"
 #include "Runtime/Navigation/Core/NavMeshTile.h"
 #include "Runtime/Navigation/Core/NavStatus.h"
+#include "Runtime/Navigation/Core/NavTileDynamicLinks.h"
 
 constexpr int32_t kNavTileFreeData = 1;  // the mesh owns the tile's data and frees it on removal
 
@@ -87,6 +88,29 @@ public:
     bool GetOffMeshConnectionByRef(NavPolyRef ref, const NavMeshOffMeshConnection*& connection,
                                    const NavMeshPoly*& poly) const;
 
+    // Off-mesh connections baked into tiles and links added at run time. Every change advances the
+    // change stamp.
+    NavStatus GetOffMeshEndPoints(NavPolyRef previousRef, NavPolyRef ref, float* start, float* end) const;
+    void SetOffMeshUserValue(NavPolyRef ref, uint32_t value);
+    void SetOffMeshConnectionActive(NavPolyRef ref, int active);
+    void SetOffMeshCostOverride(NavPolyRef ref, float cost);
+    NavStatus GetOffMeshUserValue(NavPolyRef ref, uint32_t* value) const;
+    bool GetOffMeshLinkInfo(NavPolyRef ref, uint32_t* userValue, uint16_t* linkKind, int* active) const;
+    // 0 when the ends find no ground, the area has no flag bit (32 and above) or memory runs out.
+    NavPolyRef AddDynamicOffMeshLink(const float* start, const float* end, uint32_t userValue, bool bidirectional,
+                                     uint8_t area);
+    void RemoveDynamicOffMeshLink(NavPolyRef ref);
+    const DynamicOffMeshLink* GetDynamicOffMeshLink(NavPolyRef ref) const;
+    bool IsDynamicOffMeshLink(NavPolyRef ref, uint32_t* slotIndex, uint32_t* linkIndex) const;
+    bool HasLinkBetween(NavPolyRef fromRef, NavPolyRef toRef) const;
+    void ResetAllDynamicLinks();
+    // The extra links of a baked polygon or of a run-time link, as indices into the slot's pool;
+    // -1 ends.
+    int32_t FirstExtraLink(const NavMeshTileSlot* slot, NavPolyRef ref) const;
+    int32_t NextExtraLink(const NavMeshTileSlot* slot, int32_t link) const;
+    const NavMeshLink& GetExtraLink(const NavMeshTileSlot* slot, int32_t link) const;
+    const NavTileDynamicLinks& GetDynamicLinks(const NavMeshTileSlot* slot) const;
+
     // Calls visit(polyIndex) for each ground polygon whose bounds overlap the box, in tree order.
     template <class Visit>
     void ForEachPolyInBox(const NavMeshTileSlot* slot, const float* boxMin, const float* boxMax, Visit visit) const;
@@ -101,6 +125,12 @@ private:
     void FreeSlotData();
     void BumpChangeStamp();
 
+    bool PrepareDynamicLinks(NavMeshTileSlot& slot);
+    void ClearDynamicLinks(NavMeshTileSlot& slot);
+    void RemoveExtraLinksWithSide(uint32_t slotIndex, uint8_t side);
+    void RemoveExtraLinksTo(NavPolyRef polyRef, NavPolyRef target);
+    DynamicOffMeshLink* MutableDynamicLink(NavPolyRef ref, uint32_t* slotIndex);
+
     void ConnectIntLinks(NavMeshTileSlot& slot);
     void BaseOffMeshLinks(NavMeshTileSlot& slot);
     void ConnectExtLinks(NavMeshTileSlot& slot, const NavMeshTileSlot& target, int side);
@@ -109,6 +139,7 @@ private:
     int FindConnectingPolys(const NavMeshTileSlot& target, const float* va, const float* vb, int side,
                             NavPolyRef* refs, float* areas, int maxRefs) const;
 
+    NavTileDynamicLinks* m_DynamicLinks = nullptr;
     NavMeshTileParams m_Params;
     int m_SlotCount = 0;
     int m_PositionHashSize = 0;
