@@ -163,9 +163,9 @@ void NavQuery::ExpandNeighbour(NavSearchNode* current, NavPolyRef currentRef, Na
         m_Query.lastBestHeuristic = h;
         m_Query.lastBestNode = node;
     }
-    if ((node->parentAndState & kNavNodeOpen) && total >= node->total)
-        return;
-    if ((node->parentAndState & kNavNodeClosed) && total >= node->total)
+    // Written as "not better" so that a NaN total from far-flung coordinates never reopens a node,
+    // which would keep the search going for ever.
+    if ((node->parentAndState & (kNavNodeOpen | kNavNodeClosed)) && !(total < node->total))
         return;
     const bool wasOpen = (node->parentAndState & kNavNodeOpen) != 0;
     node->parentAndState = (node->parentAndState & kNavNodeOpen) | m_NodePool.GetNodeIndex(current);

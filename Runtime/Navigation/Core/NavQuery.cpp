@@ -1,8 +1,10 @@
 #include "Runtime/Navigation/Core/NavQuery.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <new>
+#include <tuple>
 
 #include "Runtime/Navigation/Core/NavGeometry.h"
 #include "Runtime/Navigation/Core/NavMemory.h"
@@ -339,16 +341,48 @@ NavStatus NavQuery::FindNearestPoly(const float* centre, const float* halfExtent
     int minx, miny, maxx, maxy;
     m_Mesh->CalcTileLoc(bmin, minx, miny);
     m_Mesh->CalcTileLoc(bmax, maxx, maxy);
-    if ((minx == maxx && miny == maxy) || maxy < miny)
+    if ((minx == maxx && miny == maxy) || maxy < miny || maxx < minx)
         return kNavSuccess;
-    for (int y = miny; y <= maxy; ++y)
-        for (int x = minx; x <= maxx; ++x)
+    const int64_t width = int64_t(maxx) - minx + 1, height = int64_t(maxy) - miny + 1;
+    const int64_t slotCount = m_Mesh->GetSlotCount();
+    if (width <= slotCount && height <= slotCount && width * height <= slotCount)
+    {
+        for (int y = miny; y <= maxy; ++y)
+            for (int x = minx; x <= maxx; ++x)
+            {
+                if (x == cx && y == cy)
+                    continue;
+                n = m_Mesh->GetTilesAt(x, y, slots, kMaxTilesPerCell);
+                for (int i = 0; i < n; ++i)
+                    searchTile(slots[i]);
+            }
+        return kNavSuccess;
+    }
+    // A box over more cells than there are tiles (tiny cells or huge extents): visit the tiles in
+    // the box in the same row-by-row order, choosing each next one from the slots, instead of
+    // walking every empty cell.
+    const auto key = [](const NavMeshTileSlot* slot, int index) {
+        return std::make_tuple(slot->header->y, slot->header->x, index);
+    };
+    std::tuple<int, int, int> previous(INT_MIN, INT_MIN, -1);
+    for (;;)
+    {
+        int next = -1;
+        for (int i = 0; i < m_Mesh->GetSlotCount(); ++i)
         {
-            if (x == cx && y == cy)
+            const NavMeshTileSlot* slot = m_Mesh->GetTileSlot(i);
+            if (!slot->header)
                 continue;
-            n = m_Mesh->GetTilesAt(x, y, slots, kMaxTilesPerCell);
-            for (int i = 0; i < n; ++i)
-                searchTile(slots[i]);
+            const int x = slot->header->x, y = slot->header->y;
+            if (x < minx || x > maxx || y < miny || y > maxy || (x == cx && y == cy) || !(previous < key(slot, i)))
+                continue;
+            if (next < 0 || key(slot, i) < key(m_Mesh->GetTileSlot(next), next))
+                next = i;
         }
+        if (next < 0)
+            break;
+        searchTile(m_Mesh->GetTileSlot(next));
+        previous = key(m_Mesh->GetTileSlot(next), next);
+    }
     return kNavSuccess;
 }

@@ -528,7 +528,7 @@ NavStatus NavQuery::FindDistanceToWall(NavPolyRef startRef, const float* centre,
             if (!node || (node->parentAndState & kNavNodeClosed))
                 continue;
             const bool open = (node->parentAndState & kNavNodeOpen) != 0;
-            if (open && total >= node->total)
+            if (open && !(total < node->total))
                 continue;
             node->parentAndState = kNavNodeOpen | m_NodePool.GetNodeIndex(best);
             node->total = total;
