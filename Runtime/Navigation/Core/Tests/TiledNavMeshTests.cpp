@@ -261,3 +261,58 @@ TEST(TiledNavMeshTest, AConnectionWithoutGroundAtItsStartGetsNoStartLink)
     DestroyTiledNavMesh(mesh);
 }
 }
+
+namespace
+{
+TEST(TiledNavMeshTest, ReferencesThatCouldNotNameTheTileAreRefused)
+{
+    GridTileSpec spec;
+    const std::vector<uint8_t> tile = MakeGridTile(spec);  // 100 polygons
+    struct Case
+    {
+        const char* name;
+        int maxTiles, maxPolys, slots;
+        bool saltZero;
+    };
+    const Case cases[] = {
+        {"more slots than the tile bits name", 2, 1024, 5, false},
+        {"more polygons than the polygon bits name", 16, 64, 1, false},
+        {"a requested reference with salt 0", 16, 1024, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TiledNavMesh mesh;
+        const NavStatus init = mesh.Init(MakeTileParams(10, c.maxTiles, c.maxPolys), c.slots);
+        if (NavStatusFailed(init))
+        {
+            EXPECT_EQ(0x80000008u, init);
+            continue;
+        }
+        std::vector<uint8_t> data = tile;
+        const NavTileRef requested = c.saltZero ? mesh.EncodePolyId(0, 1, 0) : 0;
+        EXPECT_EQ(0x80000008u, mesh.AddTile(data.data(), int32_t(data.size()), 0, requested, nullptr));
+        EXPECT_EQ(0, mesh.GetLoadedTileCount());
+    }
+}
+
+TEST(TiledNavMeshTest, ABoxOverMoreCellsThanTilesVisitsOnlyTheTiles)
+{
+    // Cells a millionth wide: the box below spans about 10^13 of them.
+    NavMeshTileParams params = MakeTileParams(1e-6f);
+    GridTileSpec spec;
+    NavTileWriterInput input = MakeGridTileInput(spec);
+    input.x = 4000000;
+    input.y = 4000000;
+    TiledNavMesh* mesh = LoadTiles(params, {WriteNavMeshTile(input)});
+    ASSERT_TRUE(mesh);
+    NavQuery query;
+    ASSERT_EQ(kNavSuccess, query.Init(mesh, 16));
+    const NavAreaFilter filter;
+    const float centre[3] = {5.5f, 0, 5.5f}, extents[3] = {2, 1, 2};
+    NavPolyRef nearest = 0;
+    EXPECT_EQ(kNavSuccess, query.FindNearestPoly(centre, extents, &filter, &nearest, nullptr));
+    EXPECT_EQ(mesh->GetTileRef(mesh->GetTileAt(4000000, 4000000, 0)) | NavPolyRef(GridCellPoly(spec, 5, 5)), nearest);
+    DestroyTiledNavMesh(mesh);
+}
+}
