@@ -39,10 +39,11 @@ bool CheckHeader(const NavMeshTileHeader& h, int64_t size)
         return false;
     for (int i = 0; i < 3; ++i)
     {
-        if (h.bmin[i] > h.bmax[i])
+        // The extent must itself be a number for the tree's quantisation to be one.
+        if (h.bmin[i] > h.bmax[i] || !std::isfinite(h.bmax[i] - h.bmin[i]))
             return false;
         // Quantised tree boxes must fit 16 bits.
-        if (h.bvNodeCount > 0 && (h.bvQuantFactor < 0 || h.bvQuantFactor * (h.bmax[i] - h.bmin[i]) > 65534.0f))
+        if (h.bvNodeCount > 0 && (h.bvQuantFactor < 0 || !(h.bvQuantFactor * (h.bmax[i] - h.bmin[i]) <= 65534.0f)))
             return false;
     }
     return true;

@@ -278,4 +278,36 @@ TEST_F(PathSearchTest, TheNearestPolygonComesFromANeighbouringCellWhenCloser)
     EXPECT_FLOAT_EQ(10, point[0]);
     EXPECT_FLOAT_EQ(7.5f, point[2]);
 }
+
+TEST_F(PathSearchTest, ASearchWhoseCostsAreNotNumbersStillEnds)
+{
+    // Cells 7.5e37 wide at area cost 0: each step costs infinity times zero. Column 2 is blocked,
+    // so the end is out of reach and the cells left of it keep reaching each other round their
+    // squares.
+    GridTileSpec spec;
+    spec.cells = 4;
+    spec.tileSize = 3e38f;
+    spec.blocked.assign(16, false);
+    for (int j = 0; j < 4; ++j)
+        spec.blocked[size_t(j * 4 + 2)] = true;
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec)));
+    m_Filter.areaCost[0] = 0;
+    const float a[3] = {3e37f, 0, 3e37f}, b[3] = {2.6e38f, 0, 3e37f};
+    NavStatus status = m_Query->InitSlicedFindPath(Cell(spec, 0, 0), Cell(spec, 3, 0), a, b, &m_Filter);
+    for (int i = 0; i < 1000 && NavStatusInProgress(status); ++i)
+        status = m_Query->UpdateSlicedFindPath(10, nullptr);
+    EXPECT_FALSE(NavStatusInProgress(status));
+}
+
+TEST_F(PathSearchTest, ATileWhoseExtentOverflowsIsRefused)
+{
+    NavTileWriterInput input = PolygonTileInput({{{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}}});
+    input.bmin[0] = -3e38f;
+    input.bmax[0] = 3e38f;
+    const std::vector<uint8_t> tile = WriteNavMeshTile(input);
+    TiledNavMesh mesh;
+    ASSERT_EQ(kNavSuccess, mesh.Init(MakeTileParams(10), 1));
+    std::vector<uint8_t> data = tile;
+    EXPECT_EQ(0x80000008u, mesh.AddTile(data.data(), int32_t(data.size()), 0, 0, nullptr));
+}
 }
