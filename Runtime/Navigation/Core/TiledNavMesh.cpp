@@ -203,6 +203,9 @@ NavStatus TiledNavMesh::Init(const NavMeshTileParams& params, int slotCount)
     m_PolyBits = Log2(NextPow2(uint32_t(params.maxPolys)));
     const int saltBits = 32 - int(m_TileBits) - int(m_PolyBits);
     m_SaltBits = saltBits < 0 ? 0 : (saltBits > 31 ? 31 : uint32_t(saltBits));
+    m_SaltMask = BitMask(m_SaltBits);
+    m_TileMask = BitMask(m_TileBits);
+    m_PolyMask = BitMask(m_PolyBits);
 
     const size_t slots = size_t(slotCount > 0 ? slotCount : 1);
     m_DynamicLinks = static_cast<NavTileDynamicLinks*>(NavMemAlloc(sizeof(NavTileDynamicLinks) * slots));
@@ -237,14 +240,6 @@ NavStatus TiledNavMesh::Init(const NavMeshTileParams& params, int slotCount)
 NavPolyRef TiledNavMesh::EncodePolyId(uint32_t salt, uint32_t slotIndex, uint32_t polyIndex) const
 {
     return ShiftLeft(salt, m_PolyBits + m_TileBits) | ShiftLeft(slotIndex, m_PolyBits) | polyIndex;
-}
-
-void TiledNavMesh::DecodePolyId(NavPolyRef ref, uint32_t& salt, uint32_t& slotIndex, uint32_t& polyIndex) const
-{
-    const uint32_t poly = m_PolyBits + m_TileBits;
-    salt = (poly >= 32 ? 0 : ref >> poly) & BitMask(m_SaltBits);
-    slotIndex = (m_PolyBits >= 32 ? 0 : ref >> m_PolyBits) & BitMask(m_TileBits);
-    polyIndex = ref & BitMask(m_PolyBits);
 }
 
 void TiledNavMesh::BumpChangeStamp()
@@ -655,7 +650,7 @@ void TiledNavMesh::BaseOffMeshLinks(NavMeshTileSlot& slot)
             PushLink(slot, conPoly, ref, uint8_t(end), kNavInternalSide, 0, 0);
             if (end == 0 || (con.flags & kNavOffMeshBidirectional))
             {
-                NavMeshPoly& ground = slot.polys[ref & BitMask(m_PolyBits)];
+                NavMeshPoly& ground = slot.polys[ref & m_PolyMask];
                 PushLink(slot, ground, base | con.poly, kNavOffMeshEdge, kNavInternalSide, 0, 0);
             }
         }
@@ -762,7 +757,7 @@ void TiledNavMesh::ConnectExtOffMeshLinks(NavMeshTileSlot& slot, NavMeshTileSlot
         PushLink(target, conPoly, ref, 1, conSide, 0, 0);
         if (con.flags & kNavOffMeshBidirectional)
         {
-            NavMeshPoly& ground = slot.polys[ref & BitMask(m_PolyBits)];
+            NavMeshPoly& ground = slot.polys[ref & m_PolyMask];
             PushLink(slot, ground, targetBase | con.poly, kNavOffMeshEdge, backSide, 0, 0);
         }
     }
@@ -844,7 +839,7 @@ NavStatus TiledNavMesh::RemoveTile(NavTileRef ref, uint8_t** data, int32_t* size
         if (size)
             *size = slot.dataSize;
     }
-    const uint32_t nextSalt = (slot.salt + 1) & BitMask(m_SaltBits);
+    const uint32_t nextSalt = (slot.salt + 1) & m_SaltMask;
     std::memset(&slot, 0, sizeof(slot));
     slot.salt = nextSalt == 0 ? 1 : nextSalt;
     slot.next = m_NextFree;

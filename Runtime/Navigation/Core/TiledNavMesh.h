@@ -75,7 +75,14 @@ public:
     uint32_t GetPolyFlags(NavPolyRef ref) const;
 
     NavPolyRef EncodePolyId(uint32_t salt, uint32_t slotIndex, uint32_t polyIndex) const;
-    void DecodePolyId(NavPolyRef ref, uint32_t& salt, uint32_t& slotIndex, uint32_t& polyIndex) const;
+    // Shifts of 32 or more give 0.
+    void DecodePolyId(NavPolyRef ref, uint32_t& salt, uint32_t& slotIndex, uint32_t& polyIndex) const
+    {
+        const uint32_t saltShift = m_PolyBits + m_TileBits;
+        salt = (saltShift >= 32 ? 0 : ref >> saltShift) & m_SaltMask;
+        slotIndex = (m_PolyBits >= 32 ? 0 : ref >> m_PolyBits) & m_TileMask;
+        polyIndex = ref & m_PolyMask;
+    }
 
     // Ground polygons of a tile whose bounds overlap the box, through its bounding-volume tree when
     // it has one.
@@ -151,6 +158,9 @@ private:
     uint32_t m_SaltBits = 0;
     uint32_t m_TileBits = 0;
     uint32_t m_PolyBits = 0;
+    uint32_t m_SaltMask = 0;
+    uint32_t m_TileMask = 0;
+    uint32_t m_PolyMask = 0;
     uint32_t m_ChangeStamp = 1;
 };
 

@@ -196,7 +196,7 @@ int32_t TiledNavMesh::FirstExtraLink(const NavMeshTileSlot* slot, NavPolyRef ref
     const NavTileDynamicLinks& d = m_DynamicLinks[SlotIndex(slot)];
     if (const DynamicOffMeshLink* link = GetDynamicOffMeshLink(ref))
         return link->firstLink;
-    const uint32_t polyIndex = ref & ((m_PolyBits >= 32) ? 0xFFFFFFFFu : (1u << m_PolyBits) - 1);
+    const uint32_t polyIndex = ref & m_PolyMask;
     return polyIndex < uint32_t(d.polyCount) ? d.polyLinks[polyIndex] : kNone;
 }
 
@@ -291,7 +291,7 @@ NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* 
     ds.links[links[0]].next = uint32_t(links[1]);
     ds.links[links[1]].next = kNavNullLink;
     link.firstLink = links[0];
-    const uint32_t startPolyIndex = startPoly & ((1u << m_PolyBits) - 1);
+    const uint32_t startPolyIndex = startPoly & m_PolyMask;
     SetLink(ds.links[links[2]], ref, 0, kNavInternalSide);
     ds.links[links[2]].next = uint32_t(ds.polyLinks[startPolyIndex]);
     ds.polyLinks[startPolyIndex] = links[2];
@@ -300,7 +300,7 @@ NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* 
         // Within the start tile the back link is internal; across tiles it names the direction
         // back to the start, so that removing the start tile finds it.
         const uint8_t backSide = side == kNavInternalSide ? kNavInternalSide : uint8_t((side + 4) & 7);
-        const uint32_t endPolyIndex = endPoly & ((1u << m_PolyBits) - 1);
+        const uint32_t endPolyIndex = endPoly & m_PolyMask;
         SetLink(de.links[links[3]], ref, 1, backSide);
         de.links[links[3]].next = uint32_t(de.polyLinks[endPolyIndex]);
         de.polyLinks[endPolyIndex] = links[3];

@@ -316,3 +316,38 @@ TEST(TiledNavMeshTest, ABoxOverMoreCellsThanTilesVisitsOnlyTheTiles)
     DestroyTiledNavMesh(mesh);
 }
 }
+
+namespace
+{
+TEST(TiledNavMeshTest, AConnectionEndingOnAnotherLayerOfItsCellLinksThere)
+{
+    GridTileSpec ground;
+    NavTileWriterInput lower = MakeGridTileInput(ground);
+    NavTileWriterConnection con;
+    con.start[0] = 2.5f;
+    con.start[2] = 2.5f;
+    con.end[0] = 5.5f;
+    con.end[1] = 3;
+    con.end[2] = 5.5f;
+    lower.connections.push_back(con);
+    GridTileSpec deck = ground;
+    deck.height = 3;
+    NavTileWriterInput upper = MakeGridTileInput(deck);
+    upper.layer = 1;
+    TiledNavMesh* mesh = LoadTiles(MakeTileParams(10), {WriteNavMeshTile(lower), WriteNavMeshTile(upper)});
+    ASSERT_TRUE(mesh);
+    const NavMeshTileSlot* low = mesh->GetTileAt(0, 0, 0);
+    const NavMeshTileSlot* high = mesh->GetTileAt(0, 0, 1);
+    const int conPoly = low->header->offMeshBase;
+    ASSERT_EQ(1, CountLinks(low, conPoly, 1));
+    uint32_t salt, slot, poly;
+    mesh->DecodePolyId(low->links[low->polys[conPoly].firstLink].ref, salt, slot, poly);
+    EXPECT_EQ(mesh->GetTileSlot(int(slot)), high);
+    // Bidirectional: the deck's polygon under the end links back.
+    EXPECT_EQ(1, CountLinks(high, GridCellPoly(deck, 5, 5), 0xFF));
+
+    ASSERT_EQ(kNavSuccess, mesh->RemoveTile(mesh->GetTileRef(high), nullptr, nullptr));
+    EXPECT_EQ(0, CountLinks(low, conPoly, 1));
+    DestroyTiledNavMesh(mesh);
+}
+}
