@@ -101,11 +101,12 @@ NavStatus NavQuery::UpdateSlicedFindPath(int maxIterations, int* doneIterations)
                 return m_Query.status;
             }
         }
+        const float areaCost = GetAreaCost(best->id, m_Query.filter);
         for (int32_t l = m_Mesh->FirstExtraLink(slot, best->id); l != -1; l = m_Mesh->NextExtraLink(slot, l))
-            ExpandNeighbour(best, best->id, parentRef, m_Mesh->GetExtraLink(slot, l).ref);
+            ExpandNeighbour(best, areaCost, parentRef, m_Mesh->GetExtraLink(slot, l).ref);
         if (poly)
             for (uint32_t i = poly->firstLink; i != kNavNullLink; i = slot->links[i].next)
-                ExpandNeighbour(best, best->id, parentRef, slot->links[i].ref);
+                ExpandNeighbour(best, areaCost, parentRef, slot->links[i].ref);
     }
     if (m_OpenList.Empty())
         m_Query.status = kNavSuccess | (m_Query.status & kNavStatusDetailMask);
@@ -114,9 +115,10 @@ NavStatus NavQuery::UpdateSlicedFindPath(int maxIterations, int* doneIterations)
     return m_Query.status;
 }
 
-void NavQuery::ExpandNeighbour(NavSearchNode* current, NavPolyRef currentRef, NavPolyRef parentRef,
+void NavQuery::ExpandNeighbour(NavSearchNode* current, float currentAreaCost, NavPolyRef parentRef,
                                NavPolyRef neighbourRef)
 {
+    const NavPolyRef currentRef = current->id;
     if (!neighbourRef || neighbourRef == parentRef || !PassesFilter(neighbourRef, m_Query.filter))
         return;
     NavSearchNode* node = m_NodePool.GetNode(neighbourRef);
@@ -145,7 +147,7 @@ void NavQuery::ExpandNeighbour(NavSearchNode* current, NavPolyRef currentRef, Na
             NavCopy(node->pos, left);
     }
 
-    float cost = current->cost + NavDist(node->pos, current->pos) * GetAreaCost(currentRef, m_Query.filter);
+    float cost = current->cost + NavDist(node->pos, current->pos) * currentAreaCost;
     float h = 0;
     if (neighbourRef == m_Query.endRef)
         cost += NavDist(node->pos, m_Query.endPos) * GetAreaCost(neighbourRef, m_Query.filter);

@@ -79,7 +79,7 @@ private:
         const NavAreaFilter* filter = nullptr;
     };
 
-    void ExpandNeighbour(NavSearchNode* current, NavPolyRef currentRef, NavPolyRef parentRef, NavPolyRef neighbourRef);
+    void ExpandNeighbour(NavSearchNode* current, float currentAreaCost, NavPolyRef parentRef, NavPolyRef neighbourRef);
     static NavStatus WritePath(const NavSearchNodePool& pool, const NavSearchNode* last, NavPolyRef* path,
                                int* pathCount, int maxPath);
 

@@ -20,6 +20,10 @@ bool NavSearchNodePool::Init(int capacity, int hashSize)
 {
     if (capacity <= 0 || capacity > kNavMaxSearchNodes || hashSize <= 0 || (hashSize & (hashSize - 1)) != 0)
         return false;
+    NavMemFree(m_Nodes);
+    NavMemFree(m_Next);
+    NavMemFree(m_First);
+    m_Capacity = m_HashSize = m_Count = 0;
     m_Nodes = static_cast<NavSearchNode*>(NavMemAlloc(sizeof(NavSearchNode) * size_t(capacity)));
     m_Next = static_cast<uint16_t*>(NavMemAlloc(sizeof(uint16_t) * size_t(capacity)));
     m_First = static_cast<uint16_t*>(NavMemAlloc(sizeof(uint16_t) * size_t(hashSize)));
@@ -88,6 +92,8 @@ bool NavOpenHeap::Init(int capacity)
 {
     if (capacity <= 0)
         return false;
+    NavMemFree(m_Heap);
+    m_Capacity = m_Size = 0;
     m_Heap = static_cast<NavSearchNode**>(NavMemAlloc(sizeof(NavSearchNode*) * size_t(capacity + 1)));
     if (!m_Heap)
         return false;
