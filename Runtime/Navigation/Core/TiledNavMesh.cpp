@@ -312,7 +312,10 @@ int TiledNavMesh::GetNeighbourTilesAtMutable(int x, int y, int side, NavMeshTile
 {
     if (side < 0 || side > 7)
         return 0;
-    return GetTilesAtMutable(x + kSideOffsets[side][0], y + kSideOffsets[side][1], slots, maxSlots);
+    // Wrapping, as the position hash does: a tile at the edge of the integer range stays defined.
+    const int nx = int(uint32_t(x) + uint32_t(kSideOffsets[side][0]));
+    const int ny = int(uint32_t(y) + uint32_t(kSideOffsets[side][1]));
+    return GetTilesAtMutable(nx, ny, slots, maxSlots);
 }
 
 const NavMeshTileSlot* TiledNavMesh::GetTileByRef(NavPolyRef ref) const

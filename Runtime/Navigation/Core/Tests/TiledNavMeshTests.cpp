@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "Runtime/Navigation/Core/NavMemory.h"
@@ -349,5 +350,26 @@ TEST(TiledNavMeshTest, AConnectionEndingOnAnotherLayerOfItsCellLinksThere)
     ASSERT_EQ(kNavSuccess, mesh->RemoveTile(mesh->GetTileRef(high), nullptr, nullptr));
     EXPECT_EQ(0, CountLinks(low, conPoly, 1));
     DestroyTiledNavMesh(mesh);
+}
+}
+
+namespace
+{
+TEST(TiledNavMeshTest, TilesAtTheEdgeOfTheCellRangeAreLinkedWithoutOverflow)
+{
+    GridTileSpec spec;
+    TiledNavMesh mesh;
+    ASSERT_EQ(kNavSuccess, mesh.Init(MakeTileParams(10), 2));
+    for (int32_t x : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()})
+    {
+        NavTileWriterInput input = MakeGridTileInput(spec);
+        input.x = x;
+        input.y = x;
+        const std::vector<uint8_t> tile = WriteNavMeshTile(input);
+        NavTileRef ref = 0;
+        ASSERT_EQ(kNavSuccess, mesh.AddTile(CopyToNavMemory(tile), int32_t(tile.size()), kNavTileFreeData, 0, &ref));
+        EXPECT_TRUE(mesh.GetTileAt(x, x, 0));
+    }
+    EXPECT_EQ(kNavSuccess, mesh.RemoveTile(mesh.GetTileRef(mesh.GetTileSlot(0)), nullptr, nullptr));
 }
 }
