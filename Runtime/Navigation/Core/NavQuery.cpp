@@ -82,27 +82,29 @@ NavStatus NavQuery::Init(const TiledNavMesh* mesh, int maxNodes)
 
 bool NavQuery::PassesFilter(NavPolyRef ref, const NavAreaFilter* filter) const
 {
-    if (const DynamicOffMeshLink* link = m_Mesh->GetDynamicOffMeshLink(ref))
-        return link->area < kNavAreaCount && ((1u << link->area) & filter->includeMask) != 0 && link->firstLink != -1;
+    // Baked polygons first: they are what searches meet nearly always.
     const NavMeshTileSlot* slot;
     const NavMeshPoly* poly;
-    if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, slot, poly)))
-        return false;
-    return PolyPasses(poly, filter);
+    if (!NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, slot, poly)))
+        return PolyPasses(poly, filter);
+    if (const DynamicOffMeshLink* link = m_Mesh->GetDynamicOffMeshLink(ref))
+        return link->area < kNavAreaCount && ((1u << link->area) & filter->includeMask) != 0 && link->firstLink != -1;
+    return false;
 }
 
 float NavQuery::GetAreaCost(NavPolyRef ref, const NavAreaFilter* filter) const
 {
-    if (const DynamicOffMeshLink* link = m_Mesh->GetDynamicOffMeshLink(ref))
+    const NavMeshTileSlot* slot;
+    const NavMeshPoly* poly;
+    if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, slot, poly)))
     {
+        const DynamicOffMeshLink* link = m_Mesh->GetDynamicOffMeshLink(ref);
+        if (!link)
+            return FLT_MAX;
         if (link->costOverride >= 0)
             return link->costOverride;
         return link->area < kNavAreaCount ? filter->areaCost[link->area] : FLT_MAX;
     }
-    const NavMeshTileSlot* slot;
-    const NavMeshPoly* poly;
-    if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, slot, poly)))
-        return FLT_MAX;
     if (poly->GetType() == kNavPolyOffMeshConnection)
     {
         const NavMeshOffMeshConnection* connection;
@@ -193,8 +195,12 @@ NavStatus NavQuery::ClosestPointOnPolyBoundary(NavPolyRef ref, const float* pos,
 NavStatus NavQuery::GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left, float* right, uint8_t* fromType,
                                     uint8_t* toType) const
 {
-    const DynamicOffMeshLink* fromLink = m_Mesh->GetDynamicOffMeshLink(from);
-    const DynamicOffMeshLink* toLink = m_Mesh->GetDynamicOffMeshLink(to);
+    const NavMeshTileSlot *fromSlot, *toSlot;
+    const NavMeshPoly *fromPoly, *toPoly;
+    const bool fromBaked = !NavStatusFailed(m_Mesh->GetTileAndPolyByRef(from, fromSlot, fromPoly));
+    const bool toBaked = !NavStatusFailed(m_Mesh->GetTileAndPolyByRef(to, toSlot, toPoly));
+    const DynamicOffMeshLink* fromLink = fromBaked ? nullptr : m_Mesh->GetDynamicOffMeshLink(from);
+    const DynamicOffMeshLink* toLink = toBaked ? nullptr : m_Mesh->GetDynamicOffMeshLink(to);
     if (fromLink || toLink)
     {
         const NavMeshTileSlot* slot = m_Mesh->GetTileByRef(from);
@@ -225,10 +231,7 @@ NavStatus NavQuery::GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left,
         }
         return kNavFailure;
     }
-    const NavMeshTileSlot *fromSlot, *toSlot;
-    const NavMeshPoly *fromPoly, *toPoly;
-    if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(from, fromSlot, fromPoly)) ||
-        NavStatusFailed(m_Mesh->GetTileAndPolyByRef(to, toSlot, toPoly)))
+    if (!fromBaked || !toBaked)
         return kNavFailure | kNavInvalidParam;
     const NavMeshLink* link = FindLinkTo(fromSlot, fromPoly, to);
     if (!link)
