@@ -136,12 +136,8 @@ NavStatus NavQuery::GetPolyHeight(NavPolyRef ref, const float* pos, float* heigh
     const NavMeshDetailMesh& mesh = slot->detailMeshes[polyIndex];
     for (int j = 0; j < mesh.triCount; ++j)
     {
-        const NavMeshDetailTriangle& tri = slot->detailTris[mesh.triBase + j];
         const float* v[3];
-        for (int k = 0; k < 3; ++k)
-            v[k] = tri.verts[k] < poly->vertCount
-                       ? &slot->verts[poly->verts[tri.verts[k]] * 3]
-                       : &slot->detailVerts[(mesh.vertBase + (tri.verts[k] - poly->vertCount)) * 3];
+        GetDetailTriangle(slot, polyIndex, j, v);
         if (ClosestHeightOnTriangle(pos, v[0], v[1], v[2], *height))
             return kNavSuccess;
     }

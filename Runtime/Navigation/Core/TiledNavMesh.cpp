@@ -422,12 +422,8 @@ bool TiledNavMesh::ClosestPointOnPolyInTile(const NavMeshTileSlot* slot, int pol
     const NavMeshDetailMesh& mesh = slot->detailMeshes[polyIndex];
     for (int j = 0; j < mesh.triCount; ++j)
     {
-        const NavMeshDetailTriangle& tri = slot->detailTris[mesh.triBase + j];
         const float* v[3];
-        for (int k = 0; k < 3; ++k)
-            v[k] = tri.verts[k] < poly.vertCount
-                       ? &slot->verts[poly.verts[tri.verts[k]] * 3]
-                       : &slot->detailVerts[(mesh.vertBase + (tri.verts[k] - poly.vertCount)) * 3];
+        GetDetailTriangle(slot, polyIndex, j, v);
         ClosestPointOnTriangle(p, v[0], v[1], v[2], point);
         const float d = NavDistSqr(p, point);
         if (d < best)

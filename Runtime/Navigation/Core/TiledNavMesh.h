@@ -32,6 +32,19 @@ struct NavMeshTileSlot
     NavMeshTileSlot* next;
 };
 
+// The three corners of detail triangle j of a ground polygon: indices below the polygon's vertex
+// count name its vertices, the rest the detail vertices of its detail mesh.
+inline void GetDetailTriangle(const NavMeshTileSlot* slot, int polyIndex, int j, const float* corners[3])
+{
+    const NavMeshPoly& poly = slot->polys[polyIndex];
+    const NavMeshDetailMesh& mesh = slot->detailMeshes[polyIndex];
+    const NavMeshDetailTriangle& tri = slot->detailTris[mesh.triBase + j];
+    for (int k = 0; k < 3; ++k)
+        corners[k] = tri.verts[k] < poly.vertCount
+                         ? &slot->verts[poly.verts[tri.verts[k]] * 3]
+                         : &slot->detailVerts[(mesh.vertBase + (tri.verts[k] - poly.vertCount)) * 3];
+}
+
 class TiledNavMesh
 {
 public:
