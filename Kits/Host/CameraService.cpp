@@ -8,8 +8,9 @@
 
 namespace
 {
-// Frame times are sums of 1/60 s steps: a little slack keeps a 30 Hz limit from skipping a frame.
-constexpr double kTimeSlack = 1e-6;
+// Tick and frame times are each rounded on their own: a frame due at the tick's time, give or take
+// a rounding, is due at that tick, and a rate limit of the video's own rate skips no frame.
+constexpr double kTimeSlack = 1e-4;
 }  // namespace
 
 CameraSession::CameraSession(MainQueue& mainQueue, std::unique_ptr<CameraSource> source)
@@ -68,7 +69,7 @@ void CameraSession::Advance(double now, bool wait)
     if (m_LastFrameTime >= 0.0 && seconds - m_LastFrameTime < m_MinFrameDuration - kTimeSlack)
         return;
     auto frame = std::make_shared<CameraFrame>();
-    if (!m_Source->FrameAt(seconds, wait, m_Width, m_Height, *frame))
+    if (!m_Source->FrameAt(seconds + kTimeSlack, wait, m_Width, m_Height, *frame))
         return;
     m_LastFrameTime = seconds;
     Deliver(frame);
