@@ -10,9 +10,9 @@ namespace
 constexpr double kFirstFrameTimeout = 10.0;
 }  // namespace
 
-CameraSource::~CameraSource()
+CameraFrameScaler::~CameraFrameScaler()
 {
-    sws_freeContext(m_Scaler);
+    sws_freeContext(m_Context);
 }
 
 void CameraSource::Restart()
@@ -67,16 +67,16 @@ bool CameraSource::FrameAt(double seconds, bool wait, int width, int height, Cam
             Restart();
         }
     }
-    return due && Convert(*due, width, height, out);
+    return due && m_Scaler.Scale(*due, width, height, out);
 }
 
-bool CameraSource::Convert(const MovieFrame& frame, int width, int height, CameraFrame& out)
+bool CameraFrameScaler::Scale(const MovieFrame& frame, int width, int height, CameraFrame& out)
 {
     if (width < 1 || height < 1 || width > MovieDecoder::kMaxFrameSide || height > MovieDecoder::kMaxFrameSide)
         return false;
-    m_Scaler = sws_getCachedContext(m_Scaler, frame.width, frame.height, AV_PIX_FMT_YUV420P, width, height,
+    m_Context = sws_getCachedContext(m_Context, frame.width, frame.height, AV_PIX_FMT_YUV420P, width, height,
                                     AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m_Scaler)
+    if (!m_Context)
         return false;
     out.width = width;
     out.height = height;
@@ -86,5 +86,5 @@ bool CameraSource::Convert(const MovieFrame& frame, int width, int height, Camer
     const int strides[4] = {frame.planeWidth[0], frame.planeWidth[1], frame.planeWidth[2], 0};
     uint8_t* destination[4] = {out.bgra.data(), nullptr, nullptr, nullptr};
     const int destinationStrides[4] = {out.bytesPerRow, 0, 0, 0};
-    return sws_scale(m_Scaler, planes, strides, 0, frame.height, destination, destinationStrides) == height;
+    return sws_scale(m_Context, planes, strides, 0, frame.height, destination, destinationStrides) == height;
 }

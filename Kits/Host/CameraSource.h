@@ -23,11 +23,27 @@ struct CameraFrame
     std::vector<uint8_t> bgra;
 };
 
+// Turns decoded frames into BGRA of any size, keeping its libswscale context between frames of one
+// size.
+class CameraFrameScaler
+{
+public:
+    CameraFrameScaler() = default;
+    ~CameraFrameScaler();
+    CameraFrameScaler(const CameraFrameScaler&) = delete;
+    CameraFrameScaler& operator=(const CameraFrameScaler&) = delete;
+
+    // False for a size outside 1 to the decoder's largest side.
+    bool Scale(const MovieFrame& frame, int width, int height, CameraFrame& out);
+
+private:
+    SwsContext* m_Context = nullptr;
+};
+
 class CameraSource
 {
 public:
     CameraSource() = default;
-    ~CameraSource();
     CameraSource(const CameraSource&) = delete;
     CameraSource& operator=(const CameraSource&) = delete;
 
@@ -44,7 +60,6 @@ public:
 
 private:
     void Restart();
-    bool Convert(const MovieFrame& frame, int width, int height, CameraFrame& out);
 
     MovieDecoder::Source m_Source;
     std::unique_ptr<MovieDecoder> m_Decoder;
@@ -55,5 +70,5 @@ private:
     double m_LoopStart = 0.0;
     double m_Period = 0.0;
     bool m_Failed = false;
-    SwsContext* m_Scaler = nullptr;
+    CameraFrameScaler m_Scaler;
 };
