@@ -5,9 +5,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
+
 namespace
 {
 constexpr double kFirstFrameTimeout = 10.0;
+constexpr size_t kScaleAlignment = 64;
 }  // namespace
 
 CameraFrameScaler::~CameraFrameScaler()
@@ -78,13 +81,22 @@ bool CameraFrameScaler::Scale(const MovieFrame& frame, int width, int height, Ca
                                     AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_Context)
         return false;
+    // libswscale's vector code writes whole blocks past the end of a narrow row (16 bytes for a
+    // 2-pixel row): it draws into rows of a 64-byte multiple with a spare row, copied out packed.
+    const size_t stride = (size_t(width) * 4 + kScaleAlignment - 1) / kScaleAlignment * kScaleAlignment;
+    m_Rows.resize(stride * size_t(height + 1) + kScaleAlignment);
+    uint8_t* rows = m_Rows.data() + (kScaleAlignment - reinterpret_cast<uintptr_t>(m_Rows.data()) % kScaleAlignment);
+    const uint8_t* planes[4] = {frame.planes[0].data(), frame.planes[1].data(), frame.planes[2].data(), nullptr};
+    const int strides[4] = {frame.planeWidth[0], frame.planeWidth[1], frame.planeWidth[2], 0};
+    uint8_t* destination[4] = {rows, nullptr, nullptr, nullptr};
+    const int destinationStrides[4] = {static_cast<int>(stride), 0, 0, 0};
+    if (sws_scale(m_Context, planes, strides, 0, frame.height, destination, destinationStrides) != height)
+        return false;
     out.width = width;
     out.height = height;
     out.bytesPerRow = width * 4;
     out.bgra.resize(size_t(out.bytesPerRow) * height);
-    const uint8_t* planes[4] = {frame.planes[0].data(), frame.planes[1].data(), frame.planes[2].data(), nullptr};
-    const int strides[4] = {frame.planeWidth[0], frame.planeWidth[1], frame.planeWidth[2], 0};
-    uint8_t* destination[4] = {out.bgra.data(), nullptr, nullptr, nullptr};
-    const int destinationStrides[4] = {out.bytesPerRow, 0, 0, 0};
-    return sws_scale(m_Context, planes, strides, 0, frame.height, destination, destinationStrides) == height;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&out.bgra[size_t(row) * out.bytesPerRow], rows + size_t(row) * stride, size_t(out.bytesPerRow));
+    return true;
 }

@@ -38,6 +38,7 @@ public:
 
 private:
     SwsContext* m_Context = nullptr;
+    std::vector<uint8_t> m_Rows;
 };
 
 class CameraSource
