@@ -20,7 +20,7 @@ packages=(
   # Compression, audio, data
   liblzma-dev xz-utils libvorbis-dev libogg-dev libmpg123-dev vorbis-tools sox libopenal-dev
   libsqlite3-dev libsparsehash-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
-  libavcodec-dev libavformat-dev libavutil-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # Game server
   libcpp-httplib-dev libsodium-dev libpq-dev postgresql wrk libexpat1-dev
   # Allocator baselines

@@ -142,6 +142,7 @@ enum ClassKind
     X(145, SpringJoint)           \
     X(153, ConfigurableJoint)     \
     X(156, TerrainData)           \
+    X(158, WebCamTexture)         \
     X(164, AudioReverbFilter)     \
     X(165, AudioHighPassFilter)   \
     X(166, AudioChorusFilter)     \
