@@ -19,8 +19,9 @@ constexpr int kSideSlides = 4;
 constexpr int kRecoveryPasses = 4;
 // Shorter motions are no motion at all.
 constexpr float kNegligibleMotion = 1e-6f;
-// How far a move stops short of the touch the sweep found, so rounding never puts the skin inside.
-constexpr float kContactBackoff = 1e-5f;
+// How far a move stays off the surface a sweep stopped it at: beyond the sweep's own tolerance
+// (a thousandth), so that sliding along the surface next is not taken for a touch again.
+constexpr float kContactOffset = 0.002f;
 // Penetrations of the skin shallower than this are left alone.
 constexpr float kPenetrationTolerance = 1e-5f;
 // The probe that tells an edge from a slope under a contact: it starts this far past the contact
@@ -214,7 +215,15 @@ bool NxController::sweepPass(const NxVec3& requested, uint32_t groups, float min
         }
         touched = true;
         pass.record(*this, hit, motion, length);
-        Add(m_Position, Scaled(motion, std::max(0.0f, hit.t * length - kContactBackoff) / length));
+        // The side pass steps off the surface it slides along next; the vertical passes stop short
+        // instead, so that standing on a slope does not creep down it.
+        if (horizontalNormals)
+        {
+            Add(m_Position, Scaled(motion, hit.t));
+            Add(m_Position, Scaled(hit.normal, kContactOffset));
+        }
+        else
+            Add(m_Position, Scaled(motion, std::max(0.0f, hit.t * length - kContactOffset) / length));
         // Slide along what was touched; the side pass treats every surface as an upright wall, so
         // only the step offset lifts the capsule onto what it walks against.
         NxVec3 normal = hit.normal;

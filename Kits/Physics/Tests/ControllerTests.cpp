@@ -280,7 +280,7 @@ TEST_F(ControllerTest, MovesThroughEverythingWithCollisionOff)
     EXPECT_DOUBLE_EQ(4.0, controller->getPosition().x);
     controller->setCollision(true);
     EXPECT_EQ(kNxControllerCollisionSides, Move(*controller, NxVec3{-4.0f, 0.0f, 0.0f}));
-    EXPECT_NEAR(2.5 + kRadius + kSkin, controller->getPosition().x, 1e-3);
+    EXPECT_NEAR(2.5 + kRadius + kSkin, controller->getPosition().x, 3e-3);
 }
 
 TEST_F(ControllerTest, RefusesADisplacementThatIsNotFinite)
@@ -304,7 +304,7 @@ TEST_F(ControllerTest, AnotherControllerIsReportedAsAController)
     EXPECT_EQ(kNxControllerCollisionSides, Move(*first, NxVec3{3.0f, 0.0f, 0.0f}));
     EXPECT_EQ(1, hits.controllers);
     EXPECT_TRUE(hits.shapes.empty());
-    EXPECT_NEAR(3.0 - 2 * kRadius - kSkin, first->getPosition().x, 1e-3);
+    EXPECT_NEAR(3.0 - 2 * kRadius - kSkin, first->getPosition().x, 3e-3);
     manager->releaseController(*second);
     EXPECT_EQ(1u, scene->getNbActors());
 }
