@@ -74,6 +74,8 @@ struct WalkerWorld : PlayerTest
             walker->GetTransform()->SetPosition(Vector3f(20.0f + 4.0f * float(i % 15), 1.5f, 20.0f + 4.0f * float(i / 15)));
             controllers.push_back(static_cast<CharacterController*>(
                 Orvun::ProduceAndAddComponent(*walker, CharacterController::kClassID, nullptr)));
+            // Standing on the floor before the first timed move.
+            controllers.back()->Move(Vector3f(0.0f, -2.0f, 0.0f));
         }
     }
     ~WalkerWorld() override { TearDown(); }
