@@ -53,7 +53,7 @@ public:
 // Up direction 1 is y, the only one this kit moves along. The slope limit is the cosine of the
 // steepest walkable slope (0: every slope facing up is walkable); radius and height are the
 // capsule's, the height between the centres of its end spheres. The interaction and climbing
-// words are kept for read-back.
+// words are accepted; this kit has one way of each.
 struct NxCapsuleControllerDesc
 {
     NxExtendedVec3 position;
@@ -92,18 +92,14 @@ public:
     NxActor* getActor() const { return &m_Actor; }
     // Off: moves pass through everything and bodies pass through the capsule.
     void setCollision(bool enabled);
-    bool getCollision() const { return m_Collision; }
     // The setters refuse (false) values the descriptor check would.
     bool setRadius(float radius);
     float getRadius() const { return m_Desc.radius; }
     bool setHeight(float height);
     float getHeight() const { return m_Desc.height; }
     bool setStepOffset(float offset);
-    float getStepOffset() const { return m_Desc.stepOffset; }
     float getSlopeLimit() const { return m_Desc.slopeLimit; }
     float getSkinWidth() const { return m_Desc.skinWidth; }
-    int getInteraction() const { return m_Desc.interactionFlag; }
-    int getClimbingMode() const { return m_Desc.climbingMode; }
     void* getUserData() const { return m_Desc.userData; }
     // Nothing is cached between moves; kept for the engine's calling sequence.
     void reportSceneChanged() {}
@@ -139,7 +135,6 @@ public:
     NxController* createController(NxScene* scene, const NxCapsuleControllerDesc& desc);
     void releaseController(NxController& controller);
     uint32_t getNbControllers() const { return static_cast<uint32_t>(m_Controllers.size()); }
-    NxController* getController(uint32_t index) const { return m_Controllers[index]; }
     void purgeControllers();
     NxUserAllocator& getAllocator() const { return m_Allocator; }
 

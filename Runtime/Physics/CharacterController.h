@@ -75,8 +75,6 @@ public:
     void SetSlopeLimit(float degrees);
     float GetStepOffset() const { return m_StepOffset; }
     void SetStepOffset(float offset);
-    float GetSkinWidth() const { return m_SkinWidth; }
-    float GetMinMoveDistance() const { return m_MinMoveDistance; }
     const Vector3f& GetCenter() const { return m_Center; }
     void SetCenter(const Vector3f& center);
     bool GetDetectCollisions() const { return m_DetectCollisions; }
