@@ -110,6 +110,9 @@ TEST_F(ControllerTest, RefusesDescriptorsThePhysicsCannotUse)
         c.spoil(desc);
         EXPECT_EQ(nullptr, manager->createController(scene, desc));
     }
+    NxSetActorCreationFailureForTesting(true);
+    EXPECT_EQ(nullptr, manager->createController(scene, Desc(StandingAt(0, 0))));
+    NxSetActorCreationFailureForTesting(false);
     EXPECT_EQ(0u, manager->getNbControllers());
     EXPECT_EQ(0u, scene->getNbActors());
     NxController* controller = manager->createController(scene, Desc(StandingAt(0, 0)));
