@@ -10,12 +10,15 @@ public class ControllerHitRecorder : MonoBehaviour
 {
     public List<ControllerColliderHit> hits = new List<ControllerColliderHit>();
     public bool disableOnFirst;
+    public bool destroyAtOnce;
 
     void OnControllerColliderHit(ControllerColliderHit hit)
     {
         hits.Add(hit);
         if (disableOnFirst)
             hit.controller.enabled = false;
+        if (destroyAtOnce)
+            DestroyImmediate(hit.collider.gameObject);
     }
 }
 
@@ -192,6 +195,26 @@ public class CharacterControllerTests
         Assert.IsTrue(last.push, "push is the script's");
         last.push = false;
         Assert.IsTrue(!last.push, "and back");
+    }
+
+    // A handler cannot destroy what the move may still report on.
+    [Test]
+    public void AHandlerCannotDestroyAtOnce()
+    {
+        CharacterController controller = Character(new Vector3(700, 0, 0));
+        BoxCollider wall = Box(new Vector3(702, 0, 0), new Vector3(1, 4, 10));
+        ControllerHitRecorder recorder = Recorder(controller);
+        recorder.destroyAtOnce = true;
+        Natives.BeginLogCapture();
+        Assert.AreEqual(CollisionFlags.Sides, controller.Move(new Vector3(3, 0, 0)));
+        string[] logged = Natives.EndLogCapture();
+        Assert.AreEqual(1, recorder.hits.Count);
+        Assert.AreEqual(1, logged.Length);
+        Assert.Contains("Destroying GameObjects immediately is not permitted", logged[0]);
+        Assert.IsTrue(wall != null, "the wall is still there");
+        recorder.destroyAtOnce = false;
+        OrvunEngine.Object.DestroyImmediate(wall.gameObject);
+        Assert.IsTrue(wall == null, "and goes at once after the move");
     }
 
     [Test]
