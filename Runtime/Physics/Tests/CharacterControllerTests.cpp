@@ -277,6 +277,24 @@ TEST_F(CharacterControllerTest, WithoutAControllerMovesAnswerNothingAndSettersOn
     EXPECT_EQ(flags, controller->GetCollisionFlags());
 }
 
+TEST_F(CharacterControllerTest, DeactivationTakesTheControllerAndActivationBringsANewOne)
+{
+    Floor();
+    CharacterController* controller = Character();
+    controller->Move(Vector3f(0, -0.1f, 0));
+    const uint32_t actors = GetPhysicsScene()->getNbActors();
+    controller->GetGameObject()->SetActive(false);
+    EXPECT_EQ(nullptr, controller->GetController());
+    EXPECT_EQ(actors - 1, GetPhysicsScene()->getNbActors());
+    TransformOf(controller).SetPosition(Vector3f(4, 1.08f, 0));
+    controller->GetGameObject()->SetActive(true);
+    ASSERT_NE(nullptr, controller->GetController());
+    EXPECT_EQ(actors, GetPhysicsScene()->getNbActors());
+    EXPECT_DOUBLE_EQ(4.0, controller->GetController()->getPosition().x);
+    EXPECT_EQ(CharacterController::kCollidedBelow, controller->Move(Vector3f(0.5f, -0.1f, 0)));
+    EXPECT_NEAR(4.5f, TransformOf(controller).GetPosition().x, 1e-4f);
+}
+
 TEST_F(CharacterControllerTest, TheLayerMatrixChoosesWhatStopsIt)
 {
     BoxCollider* wall = MakeCollider<BoxCollider>("Wall", Vector3f(2, 1, 0), 8);
