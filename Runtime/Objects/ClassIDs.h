@@ -138,6 +138,7 @@ enum ClassKind
     X(136, CapsuleCollider)       \
     X(138, FixedJoint)            \
     X(140, RaycastCollider)       \
+    X(143, CharacterController)   \
     X(144, CharacterJoint)        \
     X(145, SpringJoint)           \
     X(153, ConfigurableJoint)     \

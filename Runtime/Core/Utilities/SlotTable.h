@@ -26,7 +26,7 @@
     MODULE(Shell, true, "")                                          \
     MODULE(GUI, true, "")                                            \
     MODULE(Particles, false, "particles")                            \
-    MODULE(Physics, false, "the character controller")              \
+    MODULE(Physics, false, "wheel collider")                         \
     MODULE(Physics2D, false, "2D physics")                           \
     MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \

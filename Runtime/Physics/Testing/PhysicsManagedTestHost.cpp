@@ -34,6 +34,13 @@ void PhysicsNatives_Step(int steps)
 
 float PhysicsNatives_FixedDeltaTime() { return GetTimeManager().GetFixedDeltaTime(); }
 
+// Frames of a fixed length from here on, as a captured recording would have them.
+void PhysicsNatives_SetFrameRate(int rate)
+{
+    GetTimeManager().SetCaptureFramerate(rate);
+    GetTimeManager().Update();
+}
+
 // The project setting scripts cannot reach.
 void PhysicsNatives_SetRaycastsHitTriggers(bool hit) { GetPhysicsManager().SetRaycastsHitTriggers(hit); }
 
@@ -60,6 +67,7 @@ int PhysicsNatives_RaycastHitColliderOffset()
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::Step", BindingFunction(PhysicsNatives_Step)},
     {"OrvunEngineTests.PhysicsNatives::FixedDeltaTime", BindingFunction(PhysicsNatives_FixedDeltaTime)},
+    {"OrvunEngineTests.PhysicsNatives::SetFrameRate", BindingFunction(PhysicsNatives_SetFrameRate)},
     {"OrvunEngineTests.PhysicsNatives::SetRaycastsHitTriggers", BindingFunction(PhysicsNatives_SetRaycastsHitTriggers)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitSize", BindingFunction(PhysicsNatives_RaycastHitSize)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHit2DSize", BindingFunction(PhysicsNatives_RaycastHit2DSize)},
