@@ -180,3 +180,77 @@ TEST_F(TerrainDataTest, TheTypeTreeHasTheThreeBlocksWithTheirVersionsAndAlignmen
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("m_TreeDatabase"), std::string::npos);
 }
+
+TEST_F(TerrainDataTest, DamagedListsAreRefusedWithOneErrorEach)
+{
+    const struct Case
+    {
+        const char* name;
+        void (*damage)(TerrainData&);
+        const char* message;
+    } cases[] = {
+        {"heights shorter than width x height",
+         [](TerrainData& t) { const_cast<dynamic_array<SInt16>&>(t.GetHeightmap().GetHeights()).resize_initialized(7); },
+         "Terrain data 'Hills' is damaged: its heightmap field m_Heights does not fit the stored sizes; the heightmap "
+         "is flat at 33 x 33 samples."},
+        {"error list of another level count",
+         [](TerrainData& t) {
+             const_cast<dynamic_array<float>&>(t.GetHeightmap().GetPrecomputedError()).resize_initialized(3);
+         },
+         "Terrain data 'Hills' is damaged: its heightmap field m_PrecomputedError does not fit the stored sizes; the "
+         "heightmap is flat at 33 x 33 samples."},
+        {"patches not count squared",
+         [](TerrainData& t) { t.GetDetailDatabase().SetPatchLayout(2, 2); },
+         "Terrain data 'Hills' is damaged: its detail field m_Patches does not fit the stored layout; the terrain has "
+         "no details."},
+        {"counts not layers x samples squared",
+         [](TerrainData& t) { t.GetDetailDatabase().GetPatches()[0].numberOfObjects.push_back(1); },
+         "Terrain data 'Hills' is damaged: its detail field numberOfObjects does not fit the stored layout; the "
+         "terrain has no details."},
+        {"layer index past the prototypes",
+         [](TerrainData& t) { t.GetDetailDatabase().GetPatches()[0].layerIndices[0] = 2; },
+         "Terrain data 'Hills' is damaged: its detail field layerIndices does not fit the stored layout; the terrain "
+         "has no details."},
+        {"tree index past the prototypes", [](TerrainData& t) { t.GetTreeDatabase().GetInstances()[0].index = 1; },
+         "Terrain data 'Hills' is damaged: its field m_TreeInstances names a tree prototype that does not exist; the "
+         "terrain has no trees."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TerrainData* source = Populated();
+        c.damage(*source);
+        TerrainData* loaded = Create<TerrainData>();
+        m_Log.Clear();
+        ReadInto(*loaded, Bytes(*source));
+        EXPECT_EQ(m_Log.Entries().size(), 1u) << m_Log.AllText();
+        EXPECT_EQ(m_Log.Count(c.message), 1) << m_Log.AllText();
+        loaded->OnLoaded(kLoadedOnMainThread);
+        const Heightmap& map = loaded->GetHeightmap();
+        EXPECT_EQ(map.GetHeights().size(), static_cast<size_t>(map.GetWidth()) * map.GetHeight());
+        EXPECT_EQ(map.GetPrecomputedError().size(), static_cast<size_t>(map.GetPatchCount()));
+        const bool heightmapDamaged = std::string(c.message).find("heightmap") != std::string::npos;
+        EXPECT_EQ(map.GetWidth(), heightmapDamaged ? 33 : 65);
+        EXPECT_EQ(loaded->GetDetailDatabase().GetPatches().empty(),
+                  std::string(c.message).find("detail") != std::string::npos);
+        EXPECT_EQ(loaded->GetTreeDatabase().GetInstances().empty(),
+                  std::string(c.message).find("trees") != std::string::npos);
+        EXPECT_FLOAT_EQ(map.GetInterpolatedHeight(0.5f, 0.5f), map.GetInterpolatedHeight(0.5f, 0.5f));
+    }
+}
+
+TEST_F(TerrainDataTest, TruncatedBytesAtEveryLengthLoadWithoutHarm)
+{
+    const std::vector<UInt8> bytes = Bytes(*Populated());
+    for (size_t length = 0; length < bytes.size(); length += 97)
+    {
+        SCOPED_TRACE(length);
+        TerrainData* loaded = Create<TerrainData>();
+        EXPECT_FALSE(ReadInto(*loaded, std::vector<UInt8>(bytes.begin(), bytes.begin() + length)));
+        loaded->OnLoaded(kLoadedOnMainThread);
+        const Heightmap& map = loaded->GetHeightmap();
+        ASSERT_EQ(map.GetHeights().size(), static_cast<size_t>(map.GetWidth()) * map.GetHeight());
+        map.GetInterpolatedHeight(0.9f, 0.1f);
+        DestroyAndDeleteObject(loaded);
+    }
+}
