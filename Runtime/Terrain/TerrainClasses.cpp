@@ -3,11 +3,13 @@
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
 
 namespace
 {
 const ListedClass kTerrainClasses[] = {
     ListClass<TerrainData>(),
+    ListClass<Tree>(),
 };
 
 void RegisterTerrainClasses() { RegisterClassList(kTerrainClasses); }

@@ -24,9 +24,12 @@ struct TreeInstance
     StoredColor32 color;
     StoredColor32 lightmapColor;
     int index = 0;  // into the prototypes
+    float temporaryDistance = 0.0f;  // scripts' scratch value, not stored
 
     DECLARE_SERIALIZE(TreeInstance)
 };
+// Scripts' tree instances have this layout and are copied as blocks.
+static_assert(sizeof(TreeInstance) == 36, "the managed TreeInstance is 36 bytes");
 
 struct TreePrototype
 {
