@@ -9,6 +9,7 @@
 //   mkdir -p build/fuzz/corpus-terrain
 //   build/fuzz/Fuzz/TerrainDataReadFuzz build/fuzz/corpus-terrain -max_total_time=600
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -31,6 +32,8 @@
 namespace
 {
 std::vector<UInt8> s_Valid;
+// The valid terrain's alphamap textures; the ones a load makes for damaged entries go after it.
+std::vector<int> s_ValidAlphamaps;
 
 TerrainData* New()
 {
@@ -69,6 +72,8 @@ std::vector<UInt8> WriteValid()
     details.GetPatches() = {patch};
     terrain->GetTreeDatabase().GetTreePrototypes() = {TreePrototype()};
     terrain->GetTreeDatabase().GetInstances() = {TreeInstance()};
+    for (const PPtr<Texture2D>& alphamap : terrain->GetSplatDatabase().GetAlphaTextures())
+        s_ValidAlphamaps.push_back(alphamap.GetInstanceID());
     dynamic_array<UInt8> bytes(kMemSerialization);
     WriteObjectToMemory(*terrain, bytes, 0);
     // The textures stay: the damaged copies refer to them.
@@ -125,6 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<float> weights(static_cast<size_t>(splats.GetSplatCount()) * 4, 0.5f);
     splats.SetAlphamaps(data[1] % 20, data[2] % 20, 2, 2, weights.data());
     splats.RecalculateBasemapIfDirty();
+    for (const PPtr<Texture2D>& alphamap : splats.GetAlphaTextures())
+        if (std::find(s_ValidAlphamaps.begin(), s_ValidAlphamaps.end(), alphamap.GetInstanceID()) ==
+            s_ValidAlphamaps.end())
+            if (Texture2D* made = alphamap.Get())
+                DestroyObjectLocked(made);
     DestroyObjectLocked(terrain);
     return 0;
 }

@@ -54,6 +54,7 @@ class DetailDatabase
 {
 public:
     DetailDatabase(TerrainData* owner, TreeDatabase* trees);
+    TerrainData* GetTerrainData() const { return m_TerrainData; }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

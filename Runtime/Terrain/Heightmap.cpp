@@ -419,6 +419,9 @@ bool Heightmap::CheckConsistency(const char*& badField)
         badField = "m_MinMaxPatchHeights";
     else if (!std::isfinite(m_Scale.x) || !std::isfinite(m_Scale.y) || !std::isfinite(m_Scale.z))
         badField = "m_Scale";
+    // A heightmap never given a resolution stores nothing at all: it starts flat, as a script's.
+    const bool neverSized = m_Width == 0 && m_Height == 0 && m_Levels == 0 && m_Heights.empty() &&
+                            m_PrecomputedError.empty() && m_MinMaxPatchHeights.empty();
     if (!badField)
         return true;
     // Flat and quiet: the users and the physics height field are told in the load hooks.
@@ -431,5 +434,5 @@ bool Heightmap::CheckConsistency(const char*& badField)
     m_PrecomputedError.resize_initialized(GetPatchCount(), 0.0f);
     m_MinMaxPatchHeights.clear();
     m_MinMaxPatchHeights.resize_initialized(2 * static_cast<size_t>(GetPatchCount()), 0.0f);
-    return false;
+    return neverSized;
 }

@@ -120,7 +120,8 @@ public:
     void AwakeFromLoad();
 
     // After a read: true when the stored lists fit the stored sizes; otherwise the map becomes a
-    // flat 33 x 33 one and the text names the first field that did not fit.
+    // flat 33 x 33 one and the text names the first field that did not fit. A map never sized
+    // becomes that flat one too, and counts as fitting.
     bool CheckConsistency(const char*& badField);
 
 private:

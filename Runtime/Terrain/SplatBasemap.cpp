@@ -107,8 +107,9 @@ uint32_t Weighted(uint32_t weight, const ColorRGBABytes& texel)
 void SplatDatabase::RecalculateBasemap(bool upload)
 {
     const int size = m_BaseMapResolution;
-    if (!m_BaseMap)
+    if (!LiveBasemap())
     {
+        m_BaseMapID = 0;
         // Not registered and no device texture: this may run on the loading thread.
         const ClassRecord* record = ClassRegistry::FindClass(ClassID::Texture2D);
         m_BaseMap = record && record->factory

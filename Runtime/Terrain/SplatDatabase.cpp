@@ -59,8 +59,15 @@ SplatDatabase::SplatDatabase(TerrainData* owner) : m_TerrainData(owner) {}
 
 SplatDatabase::~SplatDatabase()
 {
-    if (m_BaseMap)
-        DestroyAndDeleteObject(m_BaseMap);
+    if (Texture2D* baseMap = LiveBasemap())
+        DestroyAndDeleteObject(baseMap);
+}
+
+Texture2D* SplatDatabase::LiveBasemap() const
+{
+    if (m_BaseMapID != 0 && Object::IDToPointer(m_BaseMapID) != m_BaseMap)
+        return nullptr;
+    return m_BaseMap;
 }
 
 template <class TransferFunction>
@@ -268,11 +275,12 @@ bool SplatDatabase::RecalculateBasemapIfDirty()
 
 void SplatDatabase::UploadBasemap()
 {
-    if (!m_BaseMap)
+    if (!LiveBasemap())
         return;
-    if (m_BaseMap->GetInstanceID() == 0)
+    if (m_BaseMapID == 0)
     {
         Object::AssignNewInstanceId(m_BaseMap);
+        m_BaseMapID = m_BaseMap->GetInstanceID();
         m_BaseMap->SetHideFlags(13);
         m_BaseMap->SetWrapMode(kClampWrapMode);
     }

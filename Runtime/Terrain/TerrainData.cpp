@@ -48,6 +48,7 @@ IMPLEMENT_OBJECT_SERIALIZE(TerrainData)
 
 void TerrainData::CheckConsistency()
 {
+    Super::CheckConsistency();
     const char* field = nullptr;
     if (!m_Heightmap.CheckConsistency(field))
         ErrorStringObject(FormatString("Terrain data '%s' is damaged: its heightmap field %s does not fit the stored "

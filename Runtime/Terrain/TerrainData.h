@@ -64,9 +64,12 @@ public:
     // As a script makes one: a new instance ID, defaults, a 33 x 33 heightmap, OnLoaded (4).
     static TerrainData* CreateFromScript();
 
+    // After a read (the read itself runs it, before any load hook on the loading thread): each
+    // database whose lists do not fit is made consistent, with one error. A second run finds
+    // nothing.
+    void CheckConsistency() override;
+
 private:
-    // After a read: each database whose lists do not fit is made consistent, with one error.
-    void CheckConsistency();
 
     SplatDatabase m_SplatDatabase;
     TreeDatabase m_TreeDatabase;

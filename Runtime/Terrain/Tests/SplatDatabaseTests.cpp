@@ -191,3 +191,74 @@ TEST_F(SplatDatabaseTest, AStoredSmallerFirstAlphamapWinsWithAWarning)
               1);
     EXPECT_EQ(m_Splats->GetAlphamapResolution(), 256);
 }
+
+namespace
+{
+// FNV-1a over the bytes: a change in any texel changes it.
+uint64_t Hash(const uint8_t* data, size_t size)
+{
+    uint64_t hash = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 1099511628211ull;
+    return hash;
+}
+
+ColorRGBABytes FixtureTexel(int layer, int x, int y)
+{
+    return ColorRGBABytes(static_cast<uint8_t>(16 * x + 7 * layer), static_cast<uint8_t>(255 - 9 * y),
+                          static_cast<uint8_t>(40 * layer + 3 * (x ^ y)), 255);
+}
+}  // namespace
+
+TEST_F(SplatDatabaseTest, AFixturesBaseMapIsPinnedAndNearAFloatBlend)
+{
+    // Two 16 x 16 layers, one tile across the terrain, a 64 x 64 base map over 16 x 16 weights.
+    std::vector<Texture2D*> textures;
+    for (int layer = 0; layer < 2; ++layer)
+    {
+        Texture2D* texture = Solid(16, ColorRGBABytes());
+        std::vector<ColorRGBABytes> pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                pixels.push_back(FixtureTexel(layer, x, y));
+        texture->SetPixels32(0, pixels.data(), static_cast<int>(pixels.size()));
+        texture->Apply(true, false);
+        textures.push_back(texture);
+    }
+    std::vector<SplatPrototype> layers = Layers(textures);
+    for (SplatPrototype& layer : layers)
+        layer.tileSize = Vector2f(64.0f, 64.0f);
+    m_Splats->SetAlphamapResolution(16);
+    m_Splats->SetBaseMapResolution(64);
+    m_Splats->SetSplatPrototypes(layers);
+    std::vector<float> weights(16 * 16 * 2);
+    for (int p = 0; p < 256; ++p)
+    {
+        weights[2 * p] = static_cast<float>(p) / 255.0f;
+        weights[2 * p + 1] = 1.0f - weights[2 * p];
+    }
+    ASSERT_TRUE(m_Splats->SetAlphamaps(0, 0, 16, 16, weights.data()));
+    m_Splats->RecalculateBasemap(false);
+    Texture2D* base = m_Splats->GetBasemap();
+    ASSERT_NE(base, nullptr);
+    // The whole level 0 as this build makes it; any change to the sampling or the lanes moves it.
+    EXPECT_EQ(Hash(base->GetImageData(), 64 * 64 * 4), 0xd63c182bda40b263ull);
+
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    m_Splats->GetAlphamapBytes(bytes);
+    int worst = 0;
+    for (int r = 0; r < 64; ++r)
+        for (int c = 0; c < 64; ++c)
+        {
+            const ColorRGBABytes texel = BaseTexel(c, r);
+            const UInt8* w = bytes.data() + ((r / 4) * 16 + c / 4) * 2;
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                float reference = 0.0f;
+                for (int layer = 0; layer < 2; ++layer)
+                    reference += w[layer] / 255.0f * FixtureTexel(layer, c / 4, r / 4)[channel];
+                worst = std::max(worst, static_cast<int>(std::lround(std::fabs(reference - texel[channel]))));
+            }
+        }
+    EXPECT_LE(worst, 2);
+}

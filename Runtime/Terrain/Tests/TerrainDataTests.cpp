@@ -118,6 +118,7 @@ TEST_F(TerrainDataTest, ScriptsCreateA33SampleTerrainWithDefaults)
     ASSERT_NE(terrain->GetSplatDatabase().GetBasemap(), nullptr);
     EXPECT_FALSE(terrain->GetSplatDatabase().IsBasemapDirty());
     EXPECT_NE(GetTerrainManagerInterface(), nullptr);
+    EXPECT_EQ(terrain->GetDetailDatabase().GetTerrainData(), terrain);
 }
 
 TEST_F(TerrainDataTest, TheStoredFormRoundTripsEveryField)
@@ -253,4 +254,54 @@ TEST_F(TerrainDataTest, TruncatedBytesAtEveryLengthLoadWithoutHarm)
         map.GetInterpolatedHeight(0.9f, 0.1f);
         DestroyAndDeleteObject(loaded);
     }
+}
+
+TEST_F(TerrainDataTest, ALoadingThreadLoadMakesTheBaseMapThereAndTheMainThreadOnlyUploadsIt)
+{
+    TerrainData* source = NewTerrain(33);
+    SplatPrototype layer;  // no texture: white
+    source->GetSplatDatabase().SetSplatPrototypes({layer});
+    source->GetSplatDatabase().SetBaseMapResolution(32);
+    const std::vector<UInt8> stored = Bytes(*source);
+    // Its alphamap texture goes, so the stored reference no longer resolves.
+    source->GetSplatDatabase().SetSplatPrototypes({});
+    TerrainData* threaded = Create<TerrainData>();
+    ASSERT_TRUE(ReadInto(*threaded, stored));
+
+    threaded->OnLoadedOnWorkerThread();
+    Texture2D* base = threaded->GetSplatDatabase().GetBasemap();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetInstanceID(), 0);
+    EXPECT_FALSE(threaded->GetSplatDatabase().IsBasemapDirty());
+    // A mark the main thread's step would overwrite if it computed the map again.
+    base->GetImageData()[0] = 17;
+
+    threaded->OnLoaded(kLoadedOnLoadingThread);
+    EXPECT_EQ(threaded->GetSplatDatabase().GetBasemap(), base);
+    EXPECT_NE(base->GetInstanceID(), 0);
+    EXPECT_EQ(base->GetHideFlags(), 13);
+    EXPECT_EQ(base->GetImageData()[0], 17);
+    EXPECT_EQ(threaded->GetSplatDatabase().GetAlphamapTexture(0), nullptr);
+
+    // A main-thread load of the same bytes makes the missing alphamap and computes the map.
+    TerrainData* synchronous = Create<TerrainData>();
+    ASSERT_TRUE(ReadInto(*synchronous, stored));
+    synchronous->OnLoaded(kLoadedOnMainThread);
+    ASSERT_NE(synchronous->GetSplatDatabase().GetAlphamapTexture(0), nullptr);
+    EXPECT_NE(synchronous->GetSplatDatabase().GetBasemap()->GetImageData()[0], 17);
+}
+
+TEST_F(TerrainDataTest, ABaseMapDestroyedByOthersIsNotDestroyedAgain)
+{
+    TerrainData* terrain = NewTerrain();
+    Texture2D* base = terrain->GetSplatDatabase().GetBasemap();
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(base->GetInstanceID(), 0);
+    // As unloading or a tool's teardown may destroy it first.
+    DestroyAndDeleteObject(base);
+    EXPECT_EQ(terrain->GetSplatDatabase().GetBasemap(), nullptr);
+    terrain->GetSplatDatabase().RecalculateBasemap(true);
+    ASSERT_NE(terrain->GetSplatDatabase().GetBasemap(), nullptr);
+    DestroyAndDeleteObject(terrain);
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
 }
