@@ -359,37 +359,22 @@ void Heightmap::RecomputeInvalidPatches(std::vector<int>& patches)
 float Heightmap::GetHeightRespectingNeighbors(int x, int y, const TerrainNeighbors* neighbors) const
 {
     const Heightmap* map = this;
-    auto follow = [&](TerrainNeighbors::Side side) -> bool {
-        const TerrainNeighbors* next = neighbors ? neighbors->GetNeighbor(side) : nullptr;
+    // One axis: below 0 continues in the low neighbour, past the end in the high one, each
+    // shifted by the shared border sample.
+    auto cross = [&](int& coordinate, int Heightmap::*extent, TerrainNeighbors::Side low, TerrainNeighbors::Side high) {
+        const bool below = coordinate < 0;
+        if (!below && coordinate < map->*extent)
+            return;
+        const TerrainNeighbors* next = neighbors ? neighbors->GetNeighbor(below ? low : high) : nullptr;
         const Heightmap* nextMap = next ? next->GetHeightmap() : nullptr;
         if (!nextMap)
-            return false;
+            return;
+        coordinate += below ? nextMap->*extent - 1 : -(map->*extent - 1);
         neighbors = next;
         map = nextMap;
-        return true;
     };
-    if (x < 0)
-    {
-        if (follow(TerrainNeighbors::kLeft))
-            x += map->m_Width - 1;
-    }
-    else if (x >= map->m_Width)
-    {
-        const int width = map->m_Width;
-        if (follow(TerrainNeighbors::kRight))
-            x -= width - 1;
-    }
-    if (y < 0)
-    {
-        if (follow(TerrainNeighbors::kBottom))
-            y += map->m_Height - 1;
-    }
-    else if (y >= map->m_Height)
-    {
-        const int height = map->m_Height;
-        if (follow(TerrainNeighbors::kTop))
-            y -= height - 1;
-    }
+    cross(x, &Heightmap::m_Width, TerrainNeighbors::kLeft, TerrainNeighbors::kRight);
+    cross(y, &Heightmap::m_Height, TerrainNeighbors::kBottom, TerrainNeighbors::kTop);
     return map->GetHeight(x, y);
 }
 
