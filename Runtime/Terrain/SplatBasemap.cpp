@@ -4,6 +4,7 @@
 // nearest texel from 0. The three colour lanes are packed in one word, so a total above 255
 // carries into the next lane.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -73,8 +74,10 @@ LayerSampler MakeSampler(const SplatPrototype& layer, int index, float sizeX, fl
     const float tx = TilesAcross(sizeX, tileX, index, "x", contextID);
     const float tz = TilesAcross(sizeZ, tileZ, index, "z", contextID);
     const int w = texture->ImageWidth(), h = texture->ImageHeight();
-    const int64_t px = std::max<int64_t>(1, ToFixed(static_cast<float>(baseSize) / tx, 1));
-    const int64_t pz = std::max<int64_t>(1, ToFixed(static_cast<float>(baseSize) / tz, 1));
+    // Base-map texels a tile covers; past 2^30 a side the level is the top one anyway, and the
+    // product stays inside 64 bits.
+    const int64_t px = std::clamp<int64_t>(ToFixed(static_cast<float>(baseSize) / tx, 1), 1, int64_t(1) << 30);
+    const int64_t pz = std::clamp<int64_t>(ToFixed(static_cast<float>(baseSize) / tz, 1), 1, int64_t(1) << 30);
     const int64_t q = static_cast<int64_t>(w) * h / (px * pz);
     int mip = q > 0 ? static_cast<int>(0.5f * std::log2(static_cast<float>(q))) : 0;
     mip = std::max(0, std::min(mip, texture->CountMipmaps() - 1));

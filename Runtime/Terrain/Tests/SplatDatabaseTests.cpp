@@ -178,6 +178,19 @@ TEST_F(SplatDatabaseTest, AZeroOrInfiniteTileSizeCountsAsTheTerrainsSize)
             << m_Log.AllText();
         EXPECT_EQ(BaseTexel(17, 3), ColorRGBABytes(9, 19, 29, 0));
     }
+    // Tiles this small step far past 32 bits per texel; the walk still wraps inside the texture.
+    std::vector<SplatPrototype> tiny = Layers({checker});
+    tiny[0].tileSize = Vector2f(1e-6f, 1e-7f);
+    tiny[0].tileOffset = Vector2f(3e7f, -1e9f);
+    m_Log.Clear();
+    m_Splats->SetSplatPrototypes(tiny);
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+    EXPECT_EQ(BaseTexel(63, 63), ColorRGBABytes(9, 19, 29, 0));
+    // And tiles far larger than the terrain: one texel's worth of it.
+    tiny[0].tileSize = Vector2f(1e17f, 3e38f);
+    m_Splats->SetSplatPrototypes(tiny);
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+    EXPECT_EQ(BaseTexel(5, 50), ColorRGBABytes(9, 19, 29, 0));
 }
 
 TEST_F(SplatDatabaseTest, AStoredSmallerFirstAlphamapWinsWithAWarning)
