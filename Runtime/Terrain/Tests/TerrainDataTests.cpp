@@ -2,9 +2,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Kits/Physics/NxMeshes.h"
+#include "Kits/Physics/PhysicsKit.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/ITerrainManager.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "TerrainFixture.h"
 
 class TerrainDataTest : public TerrainTest
@@ -304,4 +307,36 @@ TEST_F(TerrainDataTest, ABaseMapDestroyedByOthersIsNotDestroyedAgain)
     ASSERT_NE(terrain->GetSplatDatabase().GetBasemap(), nullptr);
     DestroyAndDeleteObject(terrain);
     EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+}
+
+TEST_F(TerrainDataTest, ATerrainReadFromItsFileLoadsWithItsHeightFieldAndAlphamap)
+{
+    const std::string path = PathOf("terrain.assets");
+    TerrainData* stored = MakeInFile<TerrainData>(path, 1);
+    stored->ResetDefaults();
+    stored->SetName("Hills");
+    stored->GetHeightmap().SetResolution(65);
+    stored->GetHeightmap().SetSize(Vector3f(64.0f, 20.0f, 64.0f));
+    const float high = 0.75f;
+    ASSERT_TRUE(stored->GetHeightmap().SetHeights(7, 9, 1, 1, &high, false));
+    stored->GetSplatDatabase().SetAlphamapResolution(16);
+    stored->GetSplatDatabase().SetSplatPrototypes({SplatPrototype()});
+    ASSERT_TRUE(WriteToDisk(path, {stored}));
+    UnloadAllObjects();
+    ASSERT_EQ(GetPhysicsSDK()->getNbHeightFields(), 0u);
+
+    // Its alphamap texture was not written with it: the load makes a new one.
+    TerrainData* loaded = static_cast<TerrainData*>(
+        GetPersistentManager()->LoadObjectNow(GetPersistentManager()->InstanceIdForPathAndPathId(path, 1)));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetHeightmap().GetRawHeight(7, 9), 24575);
+    EXPECT_EQ(loaded->GetHeightmap().GetSize(), Vector3f(64.0f, 20.0f, 64.0f));
+    EXPECT_EQ(GetPhysicsSDK()->getNbHeightFields(), 1u);
+    ASSERT_NE(loaded->GetHeightmap().GetPhysicsHeightField(), nullptr);
+    EXPECT_EQ(loaded->GetHeightmap().GetPhysicsHeightField()->getHeight(7, 9), 24575.0f);
+    Texture2D* alphamap = loaded->GetSplatDatabase().GetAlphamapTexture(0);
+    ASSERT_NE(alphamap, nullptr);
+    EXPECT_EQ(alphamap->ImageWidth(), 16);
+    ASSERT_NE(loaded->GetSplatDatabase().GetBasemap(), nullptr);
+    EXPECT_FALSE(loaded->GetSplatDatabase().IsBasemapDirty());
 }
