@@ -53,6 +53,12 @@ void TerrainTest::SetUp()
 
 void TerrainTest::TearDown()
 {
+    // The game objects go first, with their components, as the player's world does: a terrain data
+    // deleted later tells its users, which must not find half-deleted game objects.
+    std::vector<int> gameObjects;
+    Object::FindAllDerivedObjects(Orvun::GameObject::kClassID, &gameObjects, true);
+    for (int instanceID : gameObjects)
+        Orvun::DestroyObjectWithChecks(Object::IDToPointer(instanceID));
     PlayerTest::TearDown();
     TerrainUserProbe::s_Received.clear();
 }
