@@ -19,6 +19,7 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Rendering/Skybox.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Terrain/TerrainClasses.h"
 #include "Runtime/Text/TextClasses.h"
 
 // Adding a module's upward entries is one Connect<Module>() in the module, filling all of them,
@@ -64,6 +65,8 @@ const EngineModule kEngineModules[] = {
     {SlotModule::Physics, &AnnouncePhysicsModule, &ConnectPhysics},
     // the 2D physics classes, whose settings class's set-up makes the world and fills the loop's three 2D entries
     {SlotModule::Physics2D, &AnnouncePhysics2DClasses, &ConnectPhysics2D},
+    // the terrain data's class, whose class set-up installs the terrain manager
+    {SlotModule::Terrain, &AnnounceTerrainModule, &ConnectTerrain},
     // the network manager's and the master server interface's classes
     {SlotModule::Network, &AnnounceNetworkClasses, &ConnectNetwork},
     // the PlayerPrefs and input calls

@@ -152,7 +152,8 @@ enum ClassKind
     X(169, AudioLowPassFilter)    \
     X(170, AudioDistortionFilter) \
     X(180, AudioBehaviour)        \
-    X(181, AudioFilter)
+    X(181, AudioFilter)           \
+    X(193, Tree)
 
 namespace ClassID
 {

@@ -22,6 +22,7 @@
     MODULE(Audio, true, "")                                          \
     MODULE(Animation, true, "")                                      \
     MODULE(Network, true, "")                                        \
+    MODULE(Terrain, true, "")                                        \
     MODULE(Platform, true, "")                                       \
     MODULE(Shell, true, "")                                          \
     MODULE(GUI, true, "")                                            \
