@@ -1,0 +1,242 @@
+// One system's simulation step: the pre-update and the finishing on the main thread, and the
+// update between them, which may run on a worker job and then touches only this system.
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleRandom.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+// Sub-steps never exceed this, which bounds the integration error of long frames.
+constexpr float kMaxSubStep = 0.03f;
+constexpr float kMinStepTime = 0.00001f;
+
+float ComputeStepTime(float scaled, bool fixedSteps)
+{
+    if (fixedSteps)
+        return GetTimeManager().GetFixedDeltaTime();
+    if (scaled > kMaxSubStep)
+        return scaled / std::ceil(scaled / kMaxSubStep);
+    return scaled;
+}
+}  // namespace
+
+void ParticleSystem::ReadEmitterTransform()
+{
+    Transform& transform = *GetGameObject()->GetTransform();
+    m_State.localToWorld = transform.GetLocalToWorldMatrixNoScale();
+    Matrix4x4f::InvertAffine(m_State.localToWorld, m_State.worldToLocal);
+    m_State.emitterScale = transform.GetWorldScaleLossy();
+}
+
+void ParticleSystem::PreUpdate(float deltaTime, bool)
+{
+    const Vector3f before = m_State.localToWorld.GetPosition();
+    ReadEmitterTransform();
+    if (m_State.playing && deltaTime > 0.0001f)
+        m_State.emitterVelocity = m_Settings.moveWithTransform
+                                      ? Vector3f(0, 0, 0)
+                                      : (m_State.localToWorld.GetPosition() - before) / deltaTime;
+    MergePendingParticles();
+    // The optional arrays, sub-emitter slots, deferred list and module pre-updates come with the
+    // modules that use them.
+}
+
+// The closed-form path, which ages emission records instead of particles, comes with the modules
+// whose closed forms it needs; until then no system can take it (CanCull).
+void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool, int raycastBudget)
+{
+    m_State.raycastBudget = raycastBudget;
+    const float scaled = std::max(0.0f, m_Settings.speed) * deltaTime;
+    const float stepTime = ComputeStepTime(scaled, fixedSteps);
+    if (!(stepTime >= kMinStepTime))
+        return;
+    if (m_State.playing)
+    {
+        m_State.pendingTime += scaled;
+        const ParticleSystemEmissionData& emission = m_EmissionModule.GetData();
+        if (m_EmissionModule.enabled && emission.type == kEmissionTypeDistance && !m_State.emissionStopped)
+        {
+            // Distance emission covers the whole frame at once and ignores the start delay.
+            const float duration = m_Settings.lengthInSec;
+            const float target = m_Settings.looping ? std::fmod(m_State.cycleTime + m_State.pendingTime, duration)
+                                                    : std::min(m_State.cycleTime + m_State.pendingTime, duration);
+            int count = 0, spread = 0;
+            EmissionCount(m_State.emitSpacing, count, spread, emission, m_State.emitterVelocity, m_State.cycleTime,
+                          target, scaled, duration);
+            EmitParticles(m_Particles, target, scaled, spread, count, 0);
+        }
+        RunSubSteps(stepTime);
+    }
+    UpdateBounds();
+}
+
+void ParticleSystem::RunSubSteps(float stepTime)
+{
+    if (m_State.delayRemaining > 0.0f)
+    {
+        const float delay = m_State.delayRemaining;
+        m_State.delayRemaining = std::max(0.0f, delay - m_State.pendingTime);
+        m_State.pendingTime = std::max(0.0f, m_State.pendingTime - delay);
+    }
+    const float duration = m_Settings.lengthInSec;
+    const ParticleSystemEmissionData& emission = m_EmissionModule.GetData();
+    // Counted once, so that rounding in the loop cannot change how many steps remain.
+    int stepsAfterThis = int(m_State.pendingTime / stepTime) - 1;
+    while (m_State.pendingTime >= stepTime)
+    {
+        const float t0 = m_State.cycleTime;
+        m_State.cycleTime += stepTime;
+        if (m_Settings.looping && m_State.cycleTime > duration)
+        {
+            m_State.cycleTime -= duration;
+            ++m_State.cycleCount;
+        }
+        if (!m_Settings.looping)
+            m_State.cycleTime = std::min(m_State.cycleTime, duration);
+        const float t1 = m_State.cycleTime;
+        if (!m_Settings.looping && t1 >= duration)
+            m_State.stopped = m_State.emissionStopped = true;
+
+        StepParticles(0, stepTime);
+
+        if (m_EmissionModule.enabled && emission.type != kEmissionTypeDistance && !m_State.emissionStopped)
+        {
+            int count = 0, spread = 0;
+            EmissionCount(m_State.emitSpacing, count, spread, emission, m_State.emitterVelocity, t0, t1, stepTime,
+                          duration);
+            EmitParticles(m_Particles, t1, stepTime, spread, count, std::max(stepsAfterThis, 0));
+        }
+        m_State.pendingTime -= stepTime;
+        MergePendingParticles();
+        --stepsAfterThis;
+    }
+}
+
+void ParticleSystem::StepParticles(size_t first, float step)
+{
+    ParticleBuffer& p = m_Particles;
+    m_InitialModule.Update(m_Settings, m_State, p, first, p.array_size(), step);
+    for (size_t i = first; i < p.array_size();)
+    {
+        p.lifetime[i] -= step;
+        if (p.lifetime[i] < 0.0f)
+            p.KillParticle(i);  // the last particle now sits at i
+        else
+            ++i;
+    }
+    const size_t count = p.array_size();
+    for (size_t i = first; i < count; ++i)
+        p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * step;
+    if (p.usesRotationalSpeed)
+        for (size_t i = first; i < count; ++i)
+            p.rotation[i] += p.rotationalSpeed[i] * step;
+}
+
+void ParticleSystem::EmitParticles(ParticleBuffer& buffer, float cycleTime, float step, int spread, int count,
+                                   int timeOffset)
+{
+    if (count <= 0)
+        return;
+    // A negative cap from a script means no particles, not no cap.
+    const size_t cap = size_t(std::max(m_InitialModule.maxNumParticles, 0));
+    const size_t old = buffer.array_size();
+    const size_t wanted = std::min(old + size_t(count), cap);
+    buffer.array_resize(wanted);
+    Matrix4x4f emission;
+    if (m_Settings.moveWithTransform)
+        emission.SetIdentity();
+    else
+        emission = m_State.localToWorld;
+    StartParticles(buffer, std::min(old, wanted), emission, cycleTime, m_State.emitterVelocity, m_State.emitSpacing,
+                   step, spread, timeOffset);
+}
+
+void ParticleSystem::StartParticles(ParticleBuffer& buffer, size_t first, const Matrix4x4f& emissionMatrix,
+                                    float cycleTime, const Vector3f& emitterVelocity,
+                                    const ParticleEmitSpacing& spacing, float step, int spread, int timeOffset)
+{
+    m_InitialModule.Start(m_Settings, m_State, buffer, emissionMatrix, first, cycleTime);
+    if (m_ShapeModule.enabled)
+        m_ShapeModule.Start(buffer, first, emissionMatrix, m_State);
+    const float u = cycleTime / m_Settings.lengthInSec;
+    const float inherit = m_InitialModule.inheritVelocity;
+    for (size_t i = first; i < buffer.array_size(); ++i)
+    {
+        const float r = HashedRandom01(buffer.randomSeed[i], InitialModule::kStartSpeedSalt);
+        const float speed = m_InitialModule.startSpeed.Evaluate(u, r);
+        buffer.velocity[i] = buffer.velocity[i] * speed + emitterVelocity * inherit;
+    }
+    // Each newborn is aged as if born frac of a step before the step's end.
+    for (size_t i = first; i < buffer.array_size();)
+    {
+        const size_t k = i - first;
+        const float product = (float(k) + spacing.remainder) * spacing.step;
+        const float frac = (k < size_t(std::max(spread, 0)) && product >= 0.0f) ? std::min(1.0f, product) : 0.0f;
+        const float age = frac * step;
+        m_InitialModule.Update(m_Settings, m_State, buffer, i, i + 1, age);
+        buffer.position[i] -= emitterVelocity * ((frac + float(timeOffset)) * step);
+        buffer.lifetime[i] -= age;
+        if (buffer.lifetime[i] < 0.0f)
+        {
+            // The particle moved into this slot is placed with the same k.
+            buffer.KillParticle(i);
+            continue;
+        }
+        buffer.position[i] += (buffer.velocity[i] + buffer.animatedVelocity[i]) * age;
+        if (buffer.usesRotationalSpeed)
+            buffer.rotation[i] += buffer.rotationalSpeed[i] * age;
+        ++i;
+    }
+}
+
+void ParticleSystem::MergePendingParticles()
+{
+    if (m_PendingParticles.array_size() == 0)
+        return;
+    m_Particles.AppendFrom(m_PendingParticles);
+    m_PendingParticles.array_resize(0);
+}
+
+void ParticleSystem::UpdateBounds()
+{
+    const ParticleBuffer& p = m_Particles;
+    if (p.array_size() == 0)
+    {
+        m_State.boundsMin = m_State.boundsMax = Vector3f(0, 0, 0);
+        return;
+    }
+    // The closed-form bounds of cullable systems come with the closed forms.
+    Vector3f low = p.position[0], high = p.position[0];
+    for (size_t i = 1; i < p.array_size(); ++i)
+    {
+        low = Min(low, p.position[i]);
+        high = Max(high, p.position[i]);
+    }
+    // A negative scalar gives the range's ends in either order.
+    const std::pair<float, float> sizes = m_InitialModule.startSize.GetRange();
+    const float padding = std::max(0.71f * std::max(sizes.first, sizes.second), m_State.maxEmittedSize);
+    const Vector3f pad(padding, padding, padding);
+    m_State.boundsMin = low - pad;
+    m_State.boundsMax = high + pad;
+}
+
+void ParticleSystem::FinishUpdate()
+{
+    // Deferred sub-emitter emissions, the modules' finish hooks and the renderer's bounds come with
+    // the modules and the renderer.
+    MergePendingParticles();
+    m_State.updatingInJob = false;
+}
+
+void ParticleSystem::UpdateNow(float deltaTime, bool fixedSteps, bool procedural, int raycastBudget)
+{
+    PreUpdate(deltaTime, fixedSteps);
+    Update(deltaTime, fixedSteps, procedural, raycastBudget);
+    FinishUpdate();
+}
