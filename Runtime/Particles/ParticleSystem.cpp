@@ -59,7 +59,10 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ShapeModule, "ShapeModule");
     m_ShapeModule.CheckConsistency();
     transfer.Transfer(m_EmissionModule, "EmissionModule");
-    m_EmissionModule.CheckConsistency(GetName(), GetInstanceID());
+    // The name comes from the game object, which a read on the loading thread must not resolve
+    // unless the warning needs it.
+    const bool tooManyBursts = m_EmissionModule.GetData().burstCount > ParticleSystemEmissionData::kMaxNumBursts;
+    m_EmissionModule.CheckConsistency(tooManyBursts ? GetName() : "", GetInstanceID());
     // A freshly read system must not be culled before its first restart.
     if (transfer.IsReading())
         m_State.proceduralInvalid = true;
