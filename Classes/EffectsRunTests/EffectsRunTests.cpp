@@ -114,6 +114,8 @@ TEST_F(PlayerRunTest, ThePlayerStepsParticleSystemsByTheirRatesBurstsSpeedsAndGr
         ExpectChildPassed();
         EXPECT_NE("", first);
         EXPECT_EQ(first, HookLines(m_Output)) << "two runs of one bundle simulate alike";
+        // Reading a system on the loading thread must not resolve its game object.
+        EXPECT_EQ(std::string::npos, m_Output.find("Internal thread activation error")) << m_Output;
         return;
     }
     OrvunPlayer player;

@@ -28,10 +28,14 @@ float ComputeStepTime(float scaled, bool fixedSteps)
 
 void ParticleSystem::ReadEmitterTransform()
 {
-    Transform& transform = *GetGameObject()->GetTransform();
-    m_State.localToWorld = transform.GetLocalToWorldMatrixNoScale();
+    // A system read from a damaged file may name no game object; it keeps its last matrices.
+    Orvun::GameObject* gameObject = GetGameObject();
+    Transform* transform = gameObject ? gameObject->GetTransform() : nullptr;
+    if (!transform)
+        return;
+    m_State.localToWorld = transform->GetLocalToWorldMatrixNoScale();
     Matrix4x4f::InvertAffine(m_State.localToWorld, m_State.worldToLocal);
-    m_State.emitterScale = transform.GetWorldScaleLossy();
+    m_State.emitterScale = transform->GetWorldScaleLossy();
 }
 
 void ParticleSystem::PreUpdate(float deltaTime, bool)
