@@ -21,6 +21,7 @@
 #include "Fuzz/DamageBytes.h"
 #include "Fuzz/FuzzSetup.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -128,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* system = static_cast<ParticleSystem*>(
         Orvun::ProduceAndAddComponent(*s_Owner, ParticleSystem::kClassID, nullptr));
     ReadObjectFromMemory(*system, bytes, 0);
+    // The bytes name a game object of their own; the system stays on the one that lists it.
+    system->SetGameObjectInternal(s_Owner);
     InitialModule& initial = system->GetInitialModule();
     initial.maxNumParticles = std::min(initial.maxNumParticles, 10000);
     system->GetSettings().speed = std::min(system->GetSettings().speed, 100.0f);
