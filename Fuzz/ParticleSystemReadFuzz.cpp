@@ -4,9 +4,9 @@
 // a mesh shape, so the run reaches past the first fields without a corpus. Whatever the bytes, the
 // system must refuse cleanly (an error at worst).
 //
-// Two stored values cost what they ask for by design, so the target bounds them after the read: a
-// particle cap of billions would take that much memory, and a playback speed of 1e20 that many sub-
-// steps.
+// Three stored values cost what they ask for by design, so the target bounds them after the read: a
+// particle cap of billions would take that much memory, a playback speed of 1e20 that many sub-
+// steps, and a prewarm of particles living 100000 s simulates all of that time in fixed steps.
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target ParticleSystemReadFuzz
@@ -134,6 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitialModule& initial = system->GetInitialModule();
     initial.maxNumParticles = std::min(initial.maxNumParticles, 10000);
     system->GetSettings().speed = std::min(system->GetSettings().speed, 100.0f);
+    MinMaxCurve& lifetime = initial.startLifetime;
+    lifetime.scalar = std::min(lifetime.scalar, 20.0f);
+    lifetime.isOptimized = lifetime.BuildOptimized();
     // As a level load awakens it: the shape finds its mesh, and a system set to play plays.
     system->OnLoaded(1);
     s_Owner->GetTransform()->SetPosition(Vector3f(FloatAt(data, size, 2), 0.0f, 0.0f));

@@ -63,6 +63,22 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     // unless the warning needs it.
     const bool tooManyBursts = m_EmissionModule.GetData().burstCount > ParticleSystemEmissionData::kMaxNumBursts;
     m_EmissionModule.CheckConsistency(tooManyBursts ? GetName() : "", GetInstanceID());
+    transfer.Transfer(m_SizeModule, "SizeModule");
+    transfer.Transfer(m_RotationModule, "RotationModule");
+    transfer.Transfer(m_ColorModule, "ColorModule");
+    transfer.Transfer(m_UVModule, "UVModule");
+    m_UVModule.CheckConsistency();
+    transfer.Transfer(m_VelocityModule, "VelocityModule");
+    transfer.Transfer(m_ForceModule, "ForceModule");
+    transfer.Transfer(m_ExternalForcesModule, "ExternalForcesModule");
+    transfer.Transfer(m_ClampVelocityModule, "ClampVelocityModule");
+    m_ClampVelocityModule.CheckConsistency();
+    transfer.Transfer(m_SizeBySpeedModule, "SizeBySpeedModule");
+    m_SizeBySpeedModule.CheckConsistency();
+    transfer.Transfer(m_RotationBySpeedModule, "RotationBySpeedModule");
+    m_RotationBySpeedModule.CheckConsistency();
+    transfer.Transfer(m_ColorBySpeedModule, "ColorBySpeedModule");
+    m_ColorBySpeedModule.CheckConsistency();
     // A freshly read system must not be culled before its first restart.
     if (transfer.IsReading())
         m_State.proceduralInvalid = true;

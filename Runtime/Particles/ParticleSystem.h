@@ -7,12 +7,21 @@
 
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Particles/ClampVelocityModule.h"
+#include "Runtime/Particles/ColorModules.h"
 #include "Runtime/Particles/EmissionModule.h"
+#include "Runtime/Particles/ExternalForcesModule.h"
+#include "Runtime/Particles/ForceModule.h"
 #include "Runtime/Particles/InitialModule.h"
 #include "Runtime/Particles/ParticleBuffer.h"
+#include "Runtime/Particles/ParticleRenderArrays.h"
 #include "Runtime/Particles/ParticleSystemPlayState.h"
 #include "Runtime/Particles/ParticleSystemSettings.h"
+#include "Runtime/Particles/RotationModules.h"
 #include "Runtime/Particles/ShapeModule.h"
+#include "Runtime/Particles/SizeModules.h"
+#include "Runtime/Particles/UVModule.h"
+#include "Runtime/Particles/VelocityModule.h"
 
 class ParticleSystem : public Orvun::Component
 {
@@ -64,6 +73,13 @@ public:
     void StepParticles(size_t first, float step);
     void EmitParticles(ParticleBuffer& buffer, float cycleTime, float step, int spread, int count, int timeOffset);
 
+    // The render-time pass over [first, end): start colours and sizes through the colour and size
+    // modules, and the sheet positions. Main thread, after SyncJobs.
+    void ComputeRenderAttributes(const ParticleBuffer& buffer, ParticleRenderArrays& arrays, size_t first,
+                                 size_t end) const;
+    // 1 by 1 without the sheet animation.
+    void GetNumTiles(int& x, int& y) const;
+
     // What scripts reach (after SyncJobs). GetParticles writes the first n and returns n.
     int GetParticles(ParticleRecord* records, int n);
     void SetParticles(const ParticleRecord* records, int n);
@@ -91,6 +107,17 @@ public:
     InitialModule& GetInitialModule() { return m_InitialModule; }
     ShapeModule& GetShapeModule() { return m_ShapeModule; }
     EmissionModule& GetEmissionModule() { return m_EmissionModule; }
+    SizeModule& GetSizeModule() { return m_SizeModule; }
+    RotationModule& GetRotationModule() { return m_RotationModule; }
+    ColorModule& GetColorModule() { return m_ColorModule; }
+    UVModule& GetUVModule() { return m_UVModule; }
+    VelocityModule& GetVelocityModule() { return m_VelocityModule; }
+    ForceModule& GetForceModule() { return m_ForceModule; }
+    ExternalForcesModule& GetExternalForcesModule() { return m_ExternalForcesModule; }
+    ClampVelocityModule& GetClampVelocityModule() { return m_ClampVelocityModule; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return m_SizeBySpeedModule; }
+    RotationBySpeedModule& GetRotationBySpeedModule() { return m_RotationBySpeedModule; }
+    ColorBySpeedModule& GetColorBySpeedModule() { return m_ColorBySpeedModule; }
     const ParticleBuffer& GetParticles() const { return m_Particles; }
     ParticleBuffer& GetPendingParticles() { return m_PendingParticles; }
 
@@ -105,6 +132,8 @@ private:
     void StartParticles(ParticleBuffer& buffer, size_t first, const Matrix4x4f& emissionMatrix, float cycleTime,
                         const Vector3f& emitterVelocity, const ParticleEmitSpacing& spacing, float step, int spread,
                         int timeOffset);
+    // The enabled modules' step of [first, end) before integration.
+    void UpdateModules(ParticleBuffer& buffer, size_t first, size_t end, float dt);
     void MergePendingParticles();
     void UpdateBounds();
     // The play state's emitter matrices and scale from the transform.
@@ -122,4 +151,15 @@ private:
     InitialModule m_InitialModule;
     ShapeModule m_ShapeModule;
     EmissionModule m_EmissionModule;
+    SizeModule m_SizeModule;
+    RotationModule m_RotationModule;
+    ColorModule m_ColorModule;
+    UVModule m_UVModule;
+    VelocityModule m_VelocityModule;
+    ForceModule m_ForceModule;
+    ExternalForcesModule m_ExternalForcesModule;
+    ClampVelocityModule m_ClampVelocityModule;
+    SizeBySpeedModule m_SizeBySpeedModule;
+    RotationBySpeedModule m_RotationBySpeedModule;
+    ColorBySpeedModule m_ColorBySpeedModule;
 };

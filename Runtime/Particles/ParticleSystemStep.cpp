@@ -47,8 +47,15 @@ void ParticleSystem::PreUpdate(float deltaTime, bool)
                                       ? Vector3f(0, 0, 0)
                                       : (m_State.localToWorld.GetPosition() - before) / deltaTime;
     MergePendingParticles();
-    // The optional arrays, sub-emitter slots, deferred list and module pre-updates come with the
-    // modules that use them.
+    if (m_RotationModule.enabled || m_RotationBySpeedModule.enabled)
+    {
+        m_Particles.SetUsesRotationalSpeed();
+        m_PendingParticles.SetUsesRotationalSpeed();
+    }
+    // The mesh renderer's axes, sub-emitter slots and deferred list come with the renderer and the
+    // sub-emitters.
+    if (m_ExternalForcesModule.enabled)
+        ExternalForcesModule::CollectWindZones(m_State);
 }
 
 // The closed-form path, which ages emission records instead of particles, comes with the modules
@@ -119,13 +126,16 @@ void ParticleSystem::RunSubSteps(float stepTime)
         m_State.pendingTime -= stepTime;
         MergePendingParticles();
         --stepsAfterThis;
+        // Spherical wind zones test the bounds, so they follow the particles between steps.
+        if (m_ExternalForcesModule.enabled && m_State.pendingTime >= stepTime)
+            UpdateBounds();
     }
 }
 
 void ParticleSystem::StepParticles(size_t first, float step)
 {
     ParticleBuffer& p = m_Particles;
-    m_InitialModule.Update(m_Settings, m_State, p, first, p.array_size(), step);
+    UpdateModules(p, first, p.array_size(), step);
     for (size_t i = first; i < p.array_size();)
     {
         p.lifetime[i] -= step;
@@ -183,7 +193,7 @@ void ParticleSystem::StartParticles(ParticleBuffer& buffer, size_t first, const 
         const float product = (float(k) + spacing.remainder) * spacing.step;
         const float frac = (k < size_t(std::max(spread, 0)) && product >= 0.0f) ? std::min(1.0f, product) : 0.0f;
         const float age = frac * step;
-        m_InitialModule.Update(m_Settings, m_State, buffer, i, i + 1, age);
+        UpdateModules(buffer, i, i + 1, age);
         buffer.position[i] -= emitterVelocity * ((frac + float(timeOffset)) * step);
         buffer.lifetime[i] -= age;
         if (buffer.lifetime[i] < 0.0f)
@@ -197,6 +207,23 @@ void ParticleSystem::StartParticles(ParticleBuffer& buffer, size_t first, const 
             buffer.rotation[i] += buffer.rotationalSpeed[i] * age;
         ++i;
     }
+}
+
+void ParticleSystem::UpdateModules(ParticleBuffer& buffer, size_t first, size_t end, float dt)
+{
+    m_InitialModule.Update(m_Settings, m_State, buffer, first, end, dt);
+    if (m_RotationModule.enabled)
+        m_RotationModule.Update(buffer, first, end);
+    if (m_VelocityModule.enabled)
+        m_VelocityModule.Update(m_Settings, m_State, buffer, first, end);
+    if (m_ForceModule.enabled)
+        m_ForceModule.Update(m_Settings, m_State, buffer, first, end, dt);
+    if (m_ExternalForcesModule.enabled)
+        m_ExternalForcesModule.Update(m_Settings, m_State, buffer, first, end, dt);
+    if (m_ClampVelocityModule.enabled)
+        m_ClampVelocityModule.Update(m_Settings, m_State, buffer, first, end);
+    if (m_RotationBySpeedModule.enabled)
+        m_RotationBySpeedModule.Update(buffer, first, end);
 }
 
 void ParticleSystem::MergePendingParticles()
@@ -234,8 +261,43 @@ void ParticleSystem::FinishUpdate()
 {
     // Deferred sub-emitter emissions, the modules' finish hooks and the renderer's bounds come with
     // the modules and the renderer.
+    ExternalForcesModule::ReleaseWindZones(m_State);
     MergePendingParticles();
     m_State.updatingInJob = false;
+}
+
+void ParticleSystem::ComputeRenderAttributes(const ParticleBuffer& buffer, ParticleRenderArrays& arrays,
+                                             size_t first, size_t end) const
+{
+    for (size_t i = first; i < end; ++i)
+    {
+        arrays.colors[i] = buffer.color[i];
+        arrays.sizes[i] = buffer.size[i];
+    }
+    if (m_ColorModule.enabled)
+        m_ColorModule.Apply(buffer, arrays.colors.data(), first, end);
+    if (m_ColorBySpeedModule.enabled)
+        m_ColorBySpeedModule.Apply(buffer, arrays.colors.data(), first, end);
+    if (m_SizeModule.enabled)
+        m_SizeModule.Apply(buffer, arrays.sizes.data(), first, end);
+    if (m_SizeBySpeedModule.enabled)
+        m_SizeBySpeedModule.Apply(buffer, arrays.sizes.data(), first, end);
+    if (m_UVModule.enabled)
+    {
+        if (arrays.sheetPositions.empty())
+            arrays.sheetPositions.resize_initialized(arrays.sizes.size(), 0.0f);
+        m_UVModule.Apply(buffer, arrays.sheetPositions.data(), first, end);
+    }
+    else
+        for (size_t i = first; i < end && i < arrays.sheetPositions.size(); ++i)
+            arrays.sheetPositions[i] = 0.0f;
+}
+
+void ParticleSystem::GetNumTiles(int& x, int& y) const
+{
+    x = y = 1;
+    if (m_UVModule.enabled)
+        m_UVModule.GetNumTiles(x, y);
 }
 
 void ParticleSystem::UpdateNow(float deltaTime, bool fixedSteps, bool procedural, int raycastBudget)

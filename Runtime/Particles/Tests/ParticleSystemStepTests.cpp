@@ -176,3 +176,55 @@ TEST_F(ParticleStepTest, ANegativeScalarPadsTheBoundsByItsRangesLargerEnd)
     EXPECT_NEAR(z + 0.71f * 3.0f, system.GetPlayState().boundsMax.z, 1e-5f);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ParticleStepTest, EnabledModulesStepTheParticlesAndTheRenderPassLeavesThemAsBorn)
+{
+    ParticleSystem& system = Playing(2.0f);
+    system.GetRotationModule().enabled = true;
+    system.GetRotationModule().curve.scalar = 3.0f;
+    system.GetVelocityModule().enabled = true;
+    system.GetVelocityModule().y.scalar = 1.0f;
+    system.SetStartSpeed(0.0f);
+    system.Emit(2);
+    system.UpdateNow(0.5f, false, false, 0);
+    const ParticleBuffer& p = system.GetParticles();
+    ASSERT_TRUE(p.usesRotationalSpeed) << "the rotation module needs the array";
+    // From the default start rotation of 1 at 3 a second.
+    EXPECT_NEAR(1.0f + 1.5f, p.rotation[0], 1e-4f);
+    // The animated velocity moves the particle without staying in its velocity.
+    EXPECT_NEAR(0.5f, p.position[0].y, 1e-4f);
+    EXPECT_EQ(0.0f, p.velocity[0].y);
+
+    SizeModule& size = system.GetSizeModule();
+    size.enabled = true;
+    size.curve.scalar = 0.5f;
+    ColorModule& color = system.GetColorModule();
+    color.enabled = true;
+    color.gradient.maxColor = ColorRGBABytes(0, 255, 255, 255);
+    ParticleRenderArrays arrays;
+    arrays.Resize(p.array_size());
+    system.ComputeRenderAttributes(p, arrays, 0, p.array_size());
+    EXPECT_EQ(0.5f, arrays.sizes[1]);
+    EXPECT_EQ(0, arrays.colors[1].r);
+    EXPECT_EQ(255, arrays.colors[1].g);
+    EXPECT_TRUE(arrays.sheetPositions.empty()) << "no sheet without the sheet animation";
+    EXPECT_EQ(1.0f, p.size[1]);
+    EXPECT_EQ(255, p.color[1].r);
+
+    int x = 0, y = 0;
+    system.GetNumTiles(x, y);
+    EXPECT_EQ(1, x * y);
+    system.GetUVModule().enabled = true;
+    system.GetUVModule().tilesX = 4;
+    system.GetUVModule().tilesY = 2;
+    system.GetNumTiles(x, y);
+    EXPECT_EQ(4, x);
+    EXPECT_EQ(2, y);
+    system.ComputeRenderAttributes(p, arrays, 0, p.array_size());
+    ASSERT_EQ(p.array_size(), arrays.sheetPositions.size());
+    // The default frame curve is constant 1: one whole cycle, so position 0.
+    EXPECT_EQ(0.0f, arrays.sheetPositions[0]);
+}
+}  // namespace

@@ -1,0 +1,29 @@
+#include "Runtime/Particles/ForceModule.h"
+
+#include "Runtime/Particles/ParticleModuleParameters.h"
+
+void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayState& state,
+                         ParticleBuffer& buffer, size_t first, size_t end, float dt)
+{
+    Matrix4x4f space;
+    const bool transforms = GetModuleSpaceMatrix(settings, state, inWorldSpace, space);
+    const TripleCurve curves(x, y, z);
+    for (size_t i = first; i < end; ++i)
+    {
+        const float t = NormalizedAge(buffer, i);
+        Vector3f f;
+        if (randomizePerFrame)
+        {
+            const float rx = m_Random.NextFloat(), ry = m_Random.NextFloat(), rz = m_Random.NextFloat();
+            f = Vector3f(x.Evaluate(t, rx), y.Evaluate(t, ry), z.Evaluate(t, rz));
+        }
+        else
+        {
+            float draws[3] = {0.0f, 0.0f, 0.0f};
+            if (curves.UsesRandom())
+                ParticleDraws(buffer.randomSeed[i], kRandomOffset, draws);
+            f = curves.Evaluate(t, draws);
+        }
+        buffer.velocity[i] += (transforms ? space.MultiplyVector3(f) : f) * dt;
+    }
+}
