@@ -1,6 +1,7 @@
 // One update of a particle system holding 100,000 live particles under gravity (the initial
 // module's gravity and resets, ageing, integration and the bounds; emission off), beside a plain
-// loop over arrays of the same particles doing the same arithmetic.
+// loop over arrays of the same particles doing the same arithmetic; then the same with constant
+// velocity and force modules and a speed limit, beside the plain loop doing those too.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -33,9 +34,14 @@ ParticleRecord Particle(int i)
     return record;
 }
 
+// The modules' constants: a drift, a push and a speed limit.
+const Vector3f kDrift(0.5f, 0.0f, 0.0f);
+const Vector3f kPush(0.0f, 0.0f, 2.0f);
+constexpr float kSpeedLimit = 2.5f;
+
 struct EngineSystem : PlayerTest
 {
-    EngineSystem()
+    explicit EngineSystem(bool modules)
     {
         Thread::RecordMainThread();
         AnnounceParticlesModule();
@@ -55,6 +61,22 @@ struct EngineSystem : PlayerTest
         for (int i = 0; i < kParticles; ++i)
             records.push_back(Particle(i));
         system->SetParticles(records.data(), kParticles);
+        if (!modules)
+            return;
+        VelocityModule& velocity = system->GetVelocityModule();
+        velocity.enabled = true;
+        velocity.x.scalar = kDrift.x;
+        velocity.y.scalar = kDrift.y;
+        velocity.z.scalar = kDrift.z;
+        ForceModule& force = system->GetForceModule();
+        force.enabled = true;
+        force.x.scalar = kPush.x;
+        force.y.scalar = kPush.y;
+        force.z.scalar = kPush.z;
+        ClampVelocityModule& clamp = system->GetClampVelocityModule();
+        clamp.enabled = true;
+        clamp.magnitude.scalar = kSpeedLimit;
+        clamp.dampen = 0.5f;
     }
     ~EngineSystem() { TearDown(); }
     void TestBody() override {}
@@ -81,7 +103,7 @@ struct PlainParticles
         }
     }
 
-    void Step(const Vector3f& gravity, float dt)
+    void Step(const Vector3f& gravity, float dt, bool modules)
     {
         const Vector3f change = gravity * dt;
         const size_t count = position.size();
@@ -89,6 +111,21 @@ struct PlainParticles
             velocity[i] += change;
         for (size_t i = 0; i < count; ++i)
             animatedVelocity[i] = Vector3f(0, 0, 0);
+        if (modules)
+        {
+            for (size_t i = 0; i < count; ++i)
+                animatedVelocity[i] += kDrift;
+            for (size_t i = 0; i < count; ++i)
+                velocity[i] += kPush * dt;
+            for (size_t i = 0; i < count; ++i)
+            {
+                const Vector3f v = velocity[i] + animatedVelocity[i];
+                const float speed = Magnitude(v);
+                const float limited = speed > kSpeedLimit ? speed * 0.5f + kSpeedLimit * 0.5f : speed;
+                const Vector3f direction = speed > 1e-5f ? v / speed : Vector3f(0, 0, 0);
+                velocity[i] = direction * limited - animatedVelocity[i];
+            }
+        }
         for (size_t i = 0; i < count; ++i)
             lifetime[i] -= dt;
         for (size_t i = 0; i < count; ++i)
@@ -107,18 +144,19 @@ struct PlainParticles
 
 void BM_ParticleSystemUpdate(benchmark::State& state)
 {
-    EngineSystem world;
+    EngineSystem world(state.range(0) != 0);
     for (auto _ : state)
     {
         world.system->Update(kStep, false, false, 0);
         benchmark::DoNotOptimize(world.system->GetPlayState().boundsMax);
     }
     state.SetItemsProcessed(state.iterations() * kParticles);
-    // Gravity acted: the first particle's speed per step lost, 9.81 x 0.02.
+    // Gravity acted: the first particle's fall per step, 9.81 x 0.02 without the limit.
     const float fall = 3.0f - world.system->GetParticles().velocity[0].y;
     state.counters["fall_per_step"] = fall / float(state.iterations());
 }
-BENCHMARK(BM_ParticleSystemUpdate)->Unit(benchmark::kMicrosecond);
+// Argument 1: with the velocity, force and clamp modules.
+BENCHMARK(BM_ParticleSystemUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainParticleLoop(benchmark::State& state)
 {
@@ -126,13 +164,13 @@ void BM_PlainParticleLoop(benchmark::State& state)
     const Vector3f gravity(0.0f, -9.81f, 0.0f);
     for (auto _ : state)
     {
-        particles.Step(gravity, kStep);
+        particles.Step(gravity, kStep, state.range(0) != 0);
         benchmark::DoNotOptimize(particles.boundsMax);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
-BENCHMARK(BM_PlainParticleLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainParticleLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

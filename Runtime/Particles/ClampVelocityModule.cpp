@@ -18,12 +18,14 @@ void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const P
 {
     if (!separateAxis)
     {
+        const bool constant = magnitude.minMaxState == kMMCScalar;
         for (size_t i = first; i < end; ++i)
         {
             const Vector3f v = buffer.velocity[i] + buffer.animatedVelocity[i];
             const float speed = Magnitude(v);
-            const float limit =
-                magnitude.Evaluate(NormalizedAge(buffer, i), HashedRandom01(buffer.randomSeed[i], kRandomOffset));
+            const float limit = constant ? magnitude.scalar
+                                         : magnitude.Evaluate(NormalizedAge(buffer, i),
+                                                              HashedRandom01(buffer.randomSeed[i], kRandomOffset));
             const Vector3f direction = speed > 1e-5f ? v / speed : Vector3f(0, 0, 0);
             buffer.velocity[i] = direction * Dampened(speed, limit, dampen) - buffer.animatedVelocity[i];
         }

@@ -8,6 +8,13 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
     Matrix4x4f space;
     const bool transforms = GetModuleSpaceMatrix(settings, state, inWorldSpace, space);
     const TripleCurve curves(x, y, z);
+    if (!randomizePerFrame && !curves.UsesRandom())
+    {
+        const Vector3f f = (transforms ? space.MultiplyVector3(curves.Constants()) : curves.Constants()) * dt;
+        for (size_t i = first; i < end; ++i)
+            buffer.velocity[i] += f;
+        return;
+    }
     for (size_t i = first; i < end; ++i)
     {
         const float t = NormalizedAge(buffer, i);
@@ -19,9 +26,8 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
         }
         else
         {
-            float draws[3] = {0.0f, 0.0f, 0.0f};
-            if (curves.UsesRandom())
-                ParticleDraws(buffer.randomSeed[i], kRandomOffset, draws);
+            float draws[3];
+            ParticleDraws(buffer.randomSeed[i], kRandomOffset, draws);
             f = curves.Evaluate(t, draws);
         }
         buffer.velocity[i] += (transforms ? space.MultiplyVector3(f) : f) * dt;

@@ -54,6 +54,8 @@ public:
     // draws holds the particle's three randoms; constants ignore them.
     Vector3f Evaluate(float t, const float draws[3]) const;
     bool UsesRandom() const { return m_Loop != kConstants; }
+    // The three scalars, when all three curves are constants.
+    Vector3f Constants() const { return Vector3f(m_Curves[0]->scalar, m_Curves[1]->scalar, m_Curves[2]->scalar); }
 
 private:
     enum Loop
