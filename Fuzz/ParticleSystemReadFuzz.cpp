@@ -6,7 +6,8 @@
 //
 // Three stored values cost what they ask for by design, so the target bounds them after the read: a
 // particle cap of billions would take that much memory, a playback speed of 1e20 that many sub-
-// steps, and a prewarm of particles living 100000 s simulates all of that time in fixed steps.
+// steps, and a prewarm simulates the longest start lifetime in fixed steps, which a lifetime curve's
+// keys can make any length (prewarm is therefore off; Simulate's times stay within 10 s).
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target ParticleSystemReadFuzz
@@ -134,9 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitialModule& initial = system->GetInitialModule();
     initial.maxNumParticles = std::min(initial.maxNumParticles, 10000);
     system->GetSettings().speed = std::min(system->GetSettings().speed, 100.0f);
-    MinMaxCurve& lifetime = initial.startLifetime;
-    lifetime.scalar = std::min(lifetime.scalar, 20.0f);
-    lifetime.isOptimized = lifetime.BuildOptimized();
+    system->GetSettings().prewarm = false;
     // As a level load awakens it: the shape finds its mesh, and a system set to play plays.
     system->OnLoaded(1);
     s_Owner->GetTransform()->SetPosition(Vector3f(FloatAt(data, size, 2), 0.0f, 0.0f));
