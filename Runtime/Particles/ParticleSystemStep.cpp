@@ -249,9 +249,17 @@ void ParticleSystem::UpdateBounds()
         low = Min(low, p.position[i]);
         high = Max(high, p.position[i]);
     }
-    // A negative scalar gives the range's ends in either order.
-    const std::pair<float, float> sizes = m_InitialModule.startSize.GetRange();
-    const float padding = std::max(0.71f * std::max(sizes.first, sizes.second), m_State.maxEmittedSize);
+    // Ranges with a negative scalar give their ends in either order.
+    auto largest = [](const MinMaxCurve& curve) {
+        const std::pair<float, float> range = curve.GetRange();
+        return std::max(range.first, range.second);
+    };
+    float size = 0.71f * largest(m_InitialModule.startSize);
+    if (m_SizeModule.enabled)
+        size *= largest(m_SizeModule.curve);
+    if (m_SizeBySpeedModule.enabled)
+        size *= largest(m_SizeBySpeedModule.curve);
+    const float padding = std::max(size, m_State.maxEmittedSize);
     const Vector3f pad(padding, padding, padding);
     m_State.boundsMin = low - pad;
     m_State.boundsMax = high + pad;

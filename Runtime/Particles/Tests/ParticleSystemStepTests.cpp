@@ -228,3 +228,40 @@ TEST_F(ParticleStepTest, EnabledModulesStepTheParticlesAndTheRenderPassLeavesThe
     EXPECT_EQ(0.0f, arrays.sheetPositions[0]);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ParticleStepTest, TheBoundsArePaddedByTheLargestDrawnSizeOrTheLargestEmittedOne)
+{
+    struct Case
+    {
+        const char* name;
+        float sizeCurve;
+        float bySpeedCurve;
+        float emitted;
+        float padding;
+    };
+    const Case cases[] = {
+        {"start size alone", 0.0f, 0.0f, 0.0f, 0.71f},
+        {"size over life 3", 3.0f, 0.0f, 0.0f, 0.71f * 3.0f},
+        {"and by speed 0.5", 3.0f, 0.5f, 0.0f, 0.71f * 1.5f},
+        {"a larger emitted particle", 0.0f, 0.0f, 4.0f, 4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem& system = Playing(5.0f);
+        system.GetSizeModule().enabled = c.sizeCurve > 0.0f;
+        system.GetSizeModule().curve.scalar = c.sizeCurve;
+        system.GetSizeBySpeedModule().enabled = c.bySpeedCurve > 0.0f;
+        system.GetSizeBySpeedModule().curve.scalar = c.bySpeedCurve;
+        ParticleRecord record = {};
+        record.size = c.emitted;
+        record.lifetime = record.startLifetime = 5.0f;
+        system.EmitParticle(record);
+        system.Update(0.02f, false, false, 0);
+        EXPECT_NEAR(c.padding, system.GetPlayState().boundsMax.x, 1e-5f);
+        EXPECT_NEAR(-c.padding, system.GetPlayState().boundsMin.y, 1e-5f);
+    }
+}
+}  // namespace
