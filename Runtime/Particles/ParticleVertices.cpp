@@ -98,8 +98,11 @@ float HalfSize(const QuadFrameContext& c, const ParticleRenderArrays& arrays, co
     return std::min(arrays.sizes[i], limit) * 0.5f;
 }
 
-void GenerateBillboardQuads(const QuadFrameContext& c, const ParticleBuffer& p, const ParticleRenderArrays& arrays,
-                            ParticleQuadVertex* out, size_t first, size_t count)
+// Quads whose corners lie at the centre plus the half size times four directions, which are also
+// the directions their normals bend to.
+template <class Corners>
+void GenerateCenteredQuads(const QuadFrameContext& c, const ParticleBuffer& p, const ParticleRenderArrays& arrays,
+                           ParticleQuadVertex* out, size_t first, size_t count, Corners cornersOf)
 {
     QuadWriter writer(c, arrays);
     for (size_t i = first; i < first + count; ++i, out += 4)
@@ -107,30 +110,35 @@ void GenerateBillboardQuads(const QuadFrameContext& c, const ParticleBuffer& p, 
         writer.Begin(i);
         const Vector3f centre = c.viewLocal.MultiplyPoint3(p.position[i]);
         const float h = HalfSize(c, arrays, centre, i);
-        const float cs = std::cos(p.rotation[i]), sn = std::sin(p.rotation[i]);
-        const Vector3f d0(sn - cs, sn + cs, 0.0f), d1(sn + cs, cs - sn, 0.0f);
-        const Vector3f corners[4] = {d0, d1, -d0, -d1};
+        Vector3f corners[4];
+        cornersOf(p.rotation[i], corners);
         for (int k = 0; k < 4; ++k)
             writer.Corner(out[k], k, centre + corners[k] * h, writer.Normal(corners[k]));
     }
 }
 
+void GenerateBillboardQuads(const QuadFrameContext& c, const ParticleBuffer& p, const ParticleRenderArrays& arrays,
+                            ParticleQuadVertex* out, size_t first, size_t count)
+{
+    GenerateCenteredQuads(c, p, arrays, out, first, count, [](float rotation, Vector3f* corners) {
+        const float cs = std::cos(rotation), sn = std::sin(rotation);
+        corners[0] = Vector3f(sn - cs, sn + cs, 0.0f);
+        corners[1] = Vector3f(sn + cs, cs - sn, 0.0f);
+        corners[2] = -corners[0];
+        corners[3] = -corners[1];
+    });
+}
+
 void GenerateAxisQuads(const QuadFrameContext& c, const ParticleBuffer& p, const ParticleRenderArrays& arrays,
                        ParticleQuadVertex* out, size_t first, size_t count)
 {
-    QuadWriter writer(c, arrays);
-    for (size_t i = first; i < first + count; ++i, out += 4)
-    {
-        writer.Begin(i);
-        const Vector3f centre = c.viewLocal.MultiplyPoint3(p.position[i]);
-        const float h = HalfSize(c, arrays, centre, i);
-        const float a = p.rotation[i] + 0.7853982f;
-        const Vector3f A = c.axisQ * std::cos(a) + c.axisP * std::sin(a);
-        const Vector3f B = c.axisP * std::cos(a) - c.axisQ * std::sin(a);
-        const Vector3f corners[4] = {A, B, -A, -B};
-        for (int k = 0; k < 4; ++k)
-            writer.Corner(out[k], k, centre + corners[k] * h, writer.Normal(corners[k]));
-    }
+    GenerateCenteredQuads(c, p, arrays, out, first, count, [&c](float rotation, Vector3f* corners) {
+        const float a = rotation + 0.7853982f;
+        corners[0] = c.axisQ * std::cos(a) + c.axisP * std::sin(a);
+        corners[1] = c.axisP * std::cos(a) - c.axisQ * std::sin(a);
+        corners[2] = -corners[0];
+        corners[3] = -corners[1];
+    });
 }
 
 void GenerateStretchedQuads(const QuadFrameContext& c, const ParticleBuffer& p, const ParticleRenderArrays& arrays,
