@@ -59,7 +59,7 @@ const EngineModule kEngineModules[] = {
     {SlotModule::Audio, &AnnounceAudioModule, &ConnectAudio},
     // the clip classes
     {SlotModule::Animation, &AnnounceAnimationClasses, &ConnectAnimation},
-    // the particle system's class (its frame entries come with its simulation step)
+    // the particle system's class; the frame's particle update and job sync, and the update after a level load
     {SlotModule::Particles, &AnnounceParticlesModule, &ConnectParticles},
     // the physics manager's class, whose class set-up fills the loop's five physics entries
     {SlotModule::Physics, &AnnouncePhysicsModule, &ConnectPhysics},
