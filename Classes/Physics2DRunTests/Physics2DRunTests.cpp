@@ -1,12 +1,14 @@
 // 2D physics as the player runs it (Physics2DGame/Game.json): sprite crates and balls with 2D rigid
 // bodies fall from their starting poses onto a ground box and an edge ramp under an orthographic
-// camera, the blue ball through a trigger zone. The game's watcher script (Physics2DGame/Watcher.cs)
-// logs each body's landing frame, its pose at frame 150 and the frames of the collisions and
-// triggers it enters; the screenshots must show each body's colour where that pose projects, and no
-// longer where it started.
+// camera, the blue ball through a trigger zone; an L-shaped polygon crate lands tilted and settles
+// on both its pieces, a pendulum of three hinged links swings from a world pivot and a slider's
+// motor drives a platform to its limit. The game's watcher script (Physics2DGame/Watcher.cs) logs
+// each body's landing frame, its poses at frames 60, 150 and 300 and the frames of the collisions
+// and triggers it enters; the screenshots must show each body's colour where its pose projects.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -35,9 +37,15 @@ const Body kBodies[] = {
     {"Magenta Crate", 2.0f, 4.5f, {255, 0, 255}}, {"Blue Ball", -1.1f, 7.0f, {0, 0, 255}},
     {"Yellow Ball", -2.2f, 7.5f, {255, 255, 0}},
 };
-// The camera of Game.json: at (0, 3), orthographic, 5 units from the middle to the top.
-const float kCameraY = 3.0f;
-const float kOrthographicSize = 5.0f;
+const Rgb kOrange = {255, 128, 0};
+const Rgb kPink = {255, 128, 128};
+const Rgb kCyan = {0, 255, 255};
+// The pendulum's world pivot and the slider platform's limit.
+const float kPivotX = 1.5f;
+const float kSliderLimitX = 0.5f;
+// The camera of Game.json: at (0, 4), orthographic, 8 units from the middle to the top.
+const float kCameraY = 4.0f;
+const float kOrthographicSize = 8.0f;
 
 struct Pose
 {
@@ -101,12 +109,12 @@ protected:
         Run run;
         const std::string folder = MakeTemporaryFolder();
         std::string scenario;
-        for (int frame : {10, 60, 150})
+        for (int frame : {10, 60, 150, 300})
         {
             run.shots[frame] = folder + "/frame" + std::to_string(frame) + ".png";
             scenario += "{\"frame\":" + std::to_string(frame) + ",\"screenshot\":\"" + run.shots[frame] + "\"}\n";
         }
-        scenario += "{\"frame\":152,\"quit\":true}\n";
+        scenario += "{\"frame\":302,\"quit\":true}\n";
         std::ofstream(folder + "/scenario.jsonl") << scenario;
         const int status = RunPlayerProgram({"--home", folder + "/home", "--scenario", folder + "/scenario.jsonl",
                                              ORVUN_PHYSICS2D_GAME_BUNDLE},
@@ -116,6 +124,32 @@ protected:
         run.lines = TaggedLines(run.output, "body: ");
         run.contacts = TaggedLines(run.output, "contact: ");
         return run;
+    }
+
+    // The body's poses by frame, from its "at frame F is at" lines.
+    static std::map<int, Pose> PosesOf(const Run& run, const std::string& body)
+    {
+        std::map<int, Pose> poses;
+        const std::string head = body + " at frame ";
+        for (const std::string& line : run.lines)
+        {
+            if (line.compare(0, head.size(), head) != 0)
+                continue;
+            std::istringstream in(line.substr(head.size()));
+            int frame = 0;
+            std::string is, at;
+            Pose pose;
+            in >> frame >> is >> at >> pose.x >> pose.y >> pose.angle;
+            poses[frame] = pose;
+        }
+        return poses;
+    }
+
+    static RgbaImage Shot(const Run& run, int frame)
+    {
+        RgbaImage image;
+        EXPECT_TRUE(ReadPng(run.shots.at(frame), image)) << frame;
+        return image;
     }
 
     static std::map<std::string, Pose> RestingPoses(const Run& run)
@@ -204,6 +238,62 @@ TEST_F(Physics2DRunTest, ScriptsHearTheCollisionsAndTheTriggerTheyEnter)
         {
             EXPECT_TRUE(EnterFrames(run.contacts, body.name, "OnTriggerEnter2D").empty()) << body.name;
         }
+    }
+}
+
+TEST_F(Physics2DRunTest, PolygonsAndJointsHoldTheirBodiesAsTheScreenshotsShow)
+{
+    const Run run = Play();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(std::string::npos, run.output.find("has no joint")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Cannot create 2D joint")) << run.output;
+
+    // The L lands on one corner, then tips onto its other piece: a second entry into the ground.
+    const std::vector<int> landings = EnterFrames(run.contacts, "L Crate", "OnCollisionEnter2D");
+    ASSERT_EQ(2u, landings.size()) << run.output;
+    EXPECT_LT(landings[0], landings[1]);
+    const std::map<int, Pose> crate = PosesOf(run, "L Crate");
+    for (int frame : {60, 150, 300})
+    {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(1u, crate.count(frame)) << run.output;
+        const Pose& pose = crate.at(frame);
+        // Flat on the ground: the base's bottom on y = 0, both arms drawn and the notch empty.
+        EXPECT_NEAR(0.5f, pose.y, 0.03f);
+        EXPECT_NEAR(0.0f, std::remainder(pose.angle, 360.0f), 1.0f);
+        const RgbaImage image = Shot(run, frame);
+        EXPECT_TRUE(Near(kOrange, PixelAt(image, pose.x + 0.25f, pose.y - 0.25f)));
+        EXPECT_TRUE(Near(kOrange, PixelAt(image, pose.x - 0.25f, pose.y + 0.25f)));
+        EXPECT_FALSE(Near(kOrange, PixelAt(image, pose.x + 0.25f, pose.y + 0.25f)));
+    }
+
+    // The last link swings across below its pivot, three links from it at most.
+    const std::map<int, Pose> link = PosesOf(run, "Link 3");
+    bool left = false, right = false;
+    for (int frame : {60, 150, 300})
+    {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(1u, link.count(frame)) << run.output;
+        const Pose& pose = link.at(frame);
+        left = left || pose.x < kPivotX;
+        right = right || pose.x > kPivotX;
+        EXPECT_LT(std::hypot(pose.x - kPivotX, pose.y - 11.0f), 3.0f);
+        EXPECT_TRUE(Near(kPink, PixelAt(Shot(run, frame), pose.x, pose.y)));
+    }
+    EXPECT_TRUE(left && right);
+
+    // The slider's motor drives the platform along x, level, until its limit holds it.
+    const std::map<int, Pose> platform = PosesOf(run, "Slider Platform");
+    ASSERT_EQ(3u, platform.size()) << run.output;
+    EXPECT_LT(platform.at(60).x, platform.at(150).x - 0.5f);
+    EXPECT_LT(platform.at(150).x, kSliderLimitX - 0.5f);
+    EXPECT_NEAR(kSliderLimitX, platform.at(300).x, 0.01f);
+    for (const auto& [frame, pose] : platform)
+    {
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(-2.5f, pose.y, 0.01f);
+        EXPECT_TRUE(Near(kCyan, PixelAt(Shot(run, frame), pose.x, pose.y)));
     }
 }
 

@@ -4,8 +4,8 @@ using OrvunEngine;
 namespace Physics2DGame
 {
 // Watches its body's transform and logs, on lines starting "body:", the frame at which the body
-// lands (it stops falling) and its pose at frame 150, and on lines starting "contact:" the frame of
-// each collision or trigger it enters.
+// lands (it stops falling), its pose at frames 60, 150 and 300 and where it rests at frame 150, and
+// on lines starting "contact:" the frame of each collision or trigger it enters.
 public class Watcher : MonoBehaviour
 {
     float lastY;
@@ -31,12 +31,11 @@ public class Watcher : MonoBehaviour
             }
         }
         lastY = y;
-        if (Time.frameCount == 150)
-        {
-            Vector3 p = transform.position;
-            Debug.Log("body: " + gameObject.name + " rests at " + Text(p.x) + " " + Text(p.y) + " " +
-                      Text(transform.eulerAngles.z));
-        }
+        int frame = Time.frameCount;
+        if (frame == 60 || frame == 150 || frame == 300)
+            Debug.Log("body: " + gameObject.name + " at frame " + frame + " is at " + Pose());
+        if (frame == 150)
+            Debug.Log("body: " + gameObject.name + " rests at " + Pose());
     }
 
     void OnCollisionEnter2D()
@@ -47,6 +46,12 @@ public class Watcher : MonoBehaviour
     void OnTriggerEnter2D()
     {
         Debug.Log("contact: " + gameObject.name + " OnTriggerEnter2D at frame " + Time.frameCount);
+    }
+
+    string Pose()
+    {
+        Vector3 p = transform.position;
+        return Text(p.x) + " " + Text(p.y) + " " + Text(transform.eulerAngles.z);
     }
 
     static string Text(float value)
