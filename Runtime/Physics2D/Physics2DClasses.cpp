@@ -3,6 +3,7 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/ModuleRegistration.h"
+#include "Runtime/Physics2D/Bindings/Physics2DBindings.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
@@ -30,4 +31,8 @@ void AddPhysics2DModule() { AddModuleRegistration({&RegisterPhysics2DClasses, nu
 
 void AnnouncePhysics2DClasses() { SetModuleAnnouncer(kPhysics2DModule, &AddPhysics2DModule); }
 
-void ConnectPhysics2D() { AnnouncePhysics2DClasses(); }
+void ConnectPhysics2D()
+{
+    AnnouncePhysics2DClasses();
+    RegisterPhysics2DBindings();
+}

@@ -13,7 +13,6 @@ void RegisterBodyBindings();
 void RegisterQueryBindings();
 void RegisterMaterialBindings();
 void RegisterJointBindings();
-void RegisterMouseEventBindings();
 // One frame of mouse messages to the objects under the mouse, while the game plays and the build
 // uses them.
 void SendMouseEventsToScripts();

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/TimeManager.h"
@@ -74,6 +75,8 @@ void AddBindings()
     ConnectMeshes();
     ConnectRendering();
     ConnectPhysics();
+    // The mouse events end with a 2D query.
+    ConnectPhysics2D();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
