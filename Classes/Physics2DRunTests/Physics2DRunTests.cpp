@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -101,6 +103,8 @@ protected:
         std::string output;
         std::vector<std::string> lines;
         std::vector<std::string> contacts;
+        // What the scripts read from the messages' parameters, the rays, the slider and the tap.
+        std::vector<std::string> reports;
         std::map<int, std::string> shots;  // frame -> path
     };
 
@@ -114,6 +118,10 @@ protected:
             run.shots[frame] = folder + "/frame" + std::to_string(frame) + ".png";
             scenario += "{\"frame\":" + std::to_string(frame) + ",\"screenshot\":\"" + run.shots[frame] + "\"}\n";
         }
+        // A tap on the tap crate's child collider where the crate rests.
+        for (const char* phase : {"began", "ended"})
+            scenario += std::string("{\"frame\":") + (phase[0] == 'b' ? "200" : "202") +
+                        ",\"touch\":{\"phase\":\"" + phase + "\",\"finger\":1,\"x\":295,\"y\":408}}\n";
         scenario += "{\"frame\":302,\"quit\":true}\n";
         std::ofstream(folder + "/scenario.jsonl") << scenario;
         const int status = RunPlayerProgram({"--home", folder + "/home", "--scenario", folder + "/scenario.jsonl",
@@ -123,6 +131,9 @@ protected:
         EXPECT_EQ(0, status) << run.output;
         run.lines = TaggedLines(run.output, "body: ");
         run.contacts = TaggedLines(run.output, "contact: ");
+        for (const char* tag : {"report: ", "ray: ", "slider: ", "mouse: "})
+            for (const std::string& line : TaggedLines(run.output, tag))
+                run.reports.push_back(tag + line);
         return run;
     }
 
@@ -249,10 +260,18 @@ TEST_F(Physics2DRunTest, PolygonsAndJointsHoldTheirBodiesAsTheScreenshotsShow)
     EXPECT_EQ(std::string::npos, run.output.find("has no joint")) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Cannot create 2D joint")) << run.output;
 
-    // The L lands on one corner, then tips onto its other piece: a second entry into the ground.
-    const std::vector<int> landings = EnterFrames(run.contacts, "L Crate", "OnCollisionEnter2D");
+    // The L lands on one corner, then tips onto its other piece: a second entry into the ground,
+    // which the parameterless handler hears too.
+    std::vector<int> landings;
+    const std::string ground = "report: L Crate meets Ground with ";
+    for (const std::string& line : run.reports)
+        if (line.compare(0, ground.size(), ground) == 0)
+            landings.push_back(std::stoi(line.substr(line.rfind(' ') + 1)));
     ASSERT_EQ(2u, landings.size()) << run.output;
     EXPECT_LT(landings[0], landings[1]);
+    const std::vector<int> entries = EnterFrames(run.contacts, "L Crate", "OnCollisionEnter2D");
+    ASSERT_GE(entries.size(), 2u) << run.output;
+    EXPECT_EQ(landings, std::vector<int>(entries.begin(), entries.begin() + 2));
     const std::map<int, Pose> crate = PosesOf(run, "L Crate");
     for (int frame : {60, 150, 300})
     {
@@ -297,6 +316,61 @@ TEST_F(Physics2DRunTest, PolygonsAndJointsHoldTheirBodiesAsTheScreenshotsShow)
     }
 }
 
+// The game's second script takes the messages' Collision2D and Collider2D, casts rays down from the
+// crates and drives the slider; a tap on a crate's child collider reaches the crate's body object.
+TEST_F(Physics2DRunTest, ScriptsReadCollisionsRaysJointsAndTapsThroughThe2DClasses)
+{
+    const Run run = Play();
+    if (HasFatalFailure())
+        return;
+    auto has = [&run](const std::string& line) {
+        return std::find(run.reports.begin(), run.reports.end(), line) != run.reports.end();
+    };
+    for (const Body& body : kBodies)
+    {
+        SCOPED_TRACE(body.name);
+        // One report for each parameterless entry, at the same frames.
+        std::vector<int> frames;
+        const std::string head = std::string("report: ") + body.name + " meets ";
+        for (const std::string& line : run.reports)
+            if (line.compare(0, head.size(), head) == 0)
+            {
+                EXPECT_EQ(std::string::npos, line.find("with 0 contacts")) << line;
+                frames.push_back(std::stoi(line.substr(line.rfind(' ') + 1)));
+            }
+        EXPECT_EQ(EnterFrames(run.contacts, body.name, "OnCollisionEnter2D"), frames) << run.output;
+    }
+    // Landing flat on the ground: the normal points up at the crate, which was falling onto it.
+    const std::string landing = "report: Red Crate meets Ground with ";
+    const auto red = std::find_if(run.reports.begin(), run.reports.end(),
+                                  [&](const std::string& line) { return line.compare(0, landing.size(), landing) == 0; });
+    ASSERT_NE(run.reports.end(), red) << run.output;
+    float nx = 0, ny = 0, vx = 0, vy = 0;
+    ASSERT_EQ(4, std::sscanf(red->c_str() + red->find("normal ("), "normal (%f, %f), relative velocity (%f, %f)", &nx,
+                             &ny, &vx, &vy))
+        << *red;
+    EXPECT_NEAR(0.0f, nx, 0.05f);
+    EXPECT_NEAR(1.0f, ny, 0.05f);
+    EXPECT_LT(vy, -1.0f);
+    const std::vector<int> zone = EnterFrames(run.contacts, "Blue Ball", "OnTriggerEnter2D");
+    ASSERT_EQ(1u, zone.size()) << run.output;
+    EXPECT_TRUE(has("report: Trigger Zone holds Blue Ball's CircleCollider2D at frame " + std::to_string(zone[0])))
+        << run.output;
+    for (const char* ray : {"ray: Red Crate sees Ground below", "ray: Green Crate sees Ground below",
+                            "ray: Magenta Crate sees Ramp below", "ray: L Crate sees Ground below"})
+        EXPECT_TRUE(has(ray)) << ray << "\n" << run.output;
+    int limitFrame = 0;
+    for (const std::string& line : run.reports)
+        if (line.rfind("slider: Slider Platform reached its limit at frame ", 0) == 0)
+            limitFrame = std::stoi(line.substr(line.rfind(' ') + 1));
+    EXPECT_GT(limitFrame, 150) << run.output;
+    EXPECT_LT(limitFrame, 300) << run.output;
+    EXPECT_TRUE(has("mouse: Tap Crate OnMouseDown at frame 200") || has("mouse: Tap Crate OnMouseDown at frame 201"))
+        << run.output;
+    RgbaImage early;
+    ASSERT_TRUE(ReadPng(run.shots.at(10), early));
+}
+
 TEST_F(Physics2DRunTest, TwoRunsLogAndShowTheSame)
 {
     const Run first = Play();
@@ -307,6 +381,8 @@ TEST_F(Physics2DRunTest, TwoRunsLogAndShowTheSame)
     EXPECT_EQ(first.lines, second.lines);
     ASSERT_FALSE(first.contacts.empty()) << first.output;
     EXPECT_EQ(first.contacts, second.contacts);
+    ASSERT_FALSE(first.reports.empty()) << first.output;
+    EXPECT_EQ(first.reports, second.reports);
     for (const auto& [frame, path] : first.shots)
     {
         SCOPED_TRACE(frame);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Physics2D/Bindings/Physics2DBindings.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DContacts.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -35,4 +37,7 @@ void ConnectPhysics2D()
 {
     AnnouncePhysics2DClasses();
     RegisterPhysics2DBindings();
+    GetScriptComponentServices().collision2DToManaged = [](void* record) -> MonoObject* {
+        return ContactRecordToCollision2D(*static_cast<const ContactRecord*>(record));
+    };
 }

@@ -27,7 +27,7 @@
     MODULE(GUI, true, "")                                            \
     MODULE(Particles, false, "particles")                            \
     MODULE(Physics, false, "the character controller")              \
-    MODULE(Physics2D, false, "2D physics")                           \
+    MODULE(Physics2D, true, "")                                      \
     MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \
     MODULE(WebRequests, true, "")                                    \
