@@ -11,6 +11,7 @@ public class Physics2DMarshallingTests
     {
         Assert.AreEqual(32, Physics2DNatives.RaycastHit2DSize(), "point, normal, fraction, collider");
         Assert.AreEqual(24, Physics2DNatives.RaycastHit2DColliderOffset(), "the collider after the padding");
+        Assert.AreEqual(32, Physics2DNatives.ContactPoint2DSize(), "point, normal and two colliders");
     }
 
     // The native query's colliders reach the managed records through the write barrier: a
