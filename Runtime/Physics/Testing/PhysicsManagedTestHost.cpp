@@ -15,7 +15,6 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/TimeManager.h"
@@ -38,15 +37,11 @@ float PhysicsNatives_FixedDeltaTime() { return GetTimeManager().GetFixedDeltaTim
 // The project setting scripts cannot reach.
 void PhysicsNatives_SetRaycastsHitTriggers(bool hit) { GetPhysicsManager().SetRaycastsHitTriggers(hit); }
 
-// The unboxed sizes of OrvunEngine.RaycastHit, RaycastHit2D and ContactPoint and the hit's collider field's
-// offset, as Mono lays them out.
+// The unboxed sizes of OrvunEngine.RaycastHit and ContactPoint and the hit's collider field's offset,
+// as Mono lays them out.
 int PhysicsNatives_RaycastHitSize()
 {
     return mono_class_value_size(GetScriptingManager().GetCommonClasses().raycastHit, nullptr);
-}
-int PhysicsNatives_RaycastHit2DSize()
-{
-    return mono_class_value_size(GetScriptingManager().GetCommonClasses().raycastHit2D, nullptr);
 }
 int PhysicsNatives_ContactPointSize()
 {
@@ -63,7 +58,6 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::FixedDeltaTime", BindingFunction(PhysicsNatives_FixedDeltaTime)},
     {"OrvunEngineTests.PhysicsNatives::SetRaycastsHitTriggers", BindingFunction(PhysicsNatives_SetRaycastsHitTriggers)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitSize", BindingFunction(PhysicsNatives_RaycastHitSize)},
-    {"OrvunEngineTests.PhysicsNatives::RaycastHit2DSize", BindingFunction(PhysicsNatives_RaycastHit2DSize)},
     {"OrvunEngineTests.PhysicsNatives::ContactPointSize", BindingFunction(PhysicsNatives_ContactPointSize)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitColliderOffset", BindingFunction(PhysicsNatives_RaycastHitColliderOffset)},
 };
@@ -75,8 +69,6 @@ void AddBindings()
     ConnectMeshes();
     ConnectRendering();
     ConnectPhysics();
-    // The mouse events end with a 2D query.
-    ConnectPhysics2D();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
