@@ -63,7 +63,6 @@ void ConnectPhysics()
 {
     AnnouncePhysicsModule();
     RegisterPhysicsBindings();
-    RegisterMouseEventBindings();
     GetPlayerLoopServices().sendMouseEvents = &SendMouseEventsToScripts;
     // Through the interface: without the module no collision reaches a script.
     GetScriptComponentServices().collisionToManaged = [](void* contact) -> MonoObject* {

@@ -28,7 +28,7 @@
     MODULE(GUI, true, "")                                            \
     MODULE(Particles, false, "particles")                            \
     MODULE(Physics, false, "wheel collider")                         \
-    MODULE(Physics2D, false, "2D physics")                           \
+    MODULE(Physics2D, true, "")                                      \
     MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \
     MODULE(WebRequests, true, "")                                    \

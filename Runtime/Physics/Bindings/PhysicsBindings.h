@@ -20,7 +20,6 @@ void RegisterQueryBindings();
 void RegisterMaterialBindings();
 void RegisterJointBindings();
 void RegisterCharacterControllerBindings();
-void RegisterMouseEventBindings();
 // One frame of mouse messages to the objects under the mouse, while the game plays and the build
 // uses them.
 void SendMouseEventsToScripts();
