@@ -82,7 +82,7 @@ public class PanelManager : MonoBehaviour
         new PanelRow(PlayGiftPanelName, LoaderKind.Once, typeof(LobbyPanelStandIn)),
         new PanelRow(AccountPanelName, LoaderKind.Plain, typeof(AccountPanel)),
         new PanelRow(ProfilePanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
-        new PanelRow(RewardPopupName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
+        new PanelRow(RewardPopupName, LoaderKind.Plain, typeof(IconRowPopup)),
         new PanelRow(HallPanelName, LoaderKind.MenuOn, typeof(LobbyPanelStandIn)),
         new PanelRow(RoomListPanelName, LoaderKind.MenuOff, typeof(LobbyPanelStandIn)),
     };
@@ -460,7 +460,7 @@ public class PanelManager : MonoBehaviour
         GameObject copy = Instantiate(Resources.Load(OptionsPopupName)) as GameObject;
         if (copy == null)
             throw new NullReferenceException(OptionsPopupName);
-        if (copy.GetComponent<LobbyPanelStandIn>() == null)
+        if (copy.GetComponent<OptionsPanel>() == null)
             throw new NullReferenceException();
         Resources.UnloadUnusedAssets();
     }
