@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Bridges;
+using OrvunGame.ChatFlow;
 using OrvunGame.Dancers;
 using OrvunGame.LoginFlow;
 using OrvunGame.Match;
@@ -242,6 +243,8 @@ public class PanelManager : MonoBehaviour
 
     void Start()
     {
+        if (ChatTicker.instance == null)
+            ChatTicker.Open();
         AvatarModel player = LocalPlayer(gameUtil);
         if (player != null)
             ShowStatus(player);
