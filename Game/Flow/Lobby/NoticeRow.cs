@@ -1,5 +1,4 @@
 using OrvunEngine;
-using OrvunGame.Access;
 using OrvunGame.Messages;
 
 namespace OrvunGame.Lobby
@@ -19,9 +18,10 @@ public class NoticeRow : MonoBehaviour
         SetText(SecondTextName, entry.second);
     }
 
+    // The rows are filled while the list may be collapsed, so the labels are found inactive too.
     void SetText(string name, string text)
     {
-        GameObject label = PanelAccess.FindDescendant(gameObject, name);
+        Transform label = transform.Find(name);
         UITextBlock block = label != null ? label.GetComponent<UITextBlock>() : null;
         if (block != null)
             block.text = text;
