@@ -8,8 +8,8 @@ namespace VoiceClipFuzz
 {
 // Runs one input, as another player's packed voice, through the unpacking and the whole decode to a
 // clip. Unpacking may raise only the gzip reader's error (IOException) and the refusal of a cut or
-// oversized member (InvalidDataException); the decode answers null for exactly those. Anything
-// else is a fault, returned as text for the native side to stop on.
+// oversized member (InvalidDataException); the decode answers null for exactly those and for an
+// empty voice. Anything else is a fault, returned as text for the native side to stop on.
 public static class Harness
 {
     public static int[] Run(byte[] data)
@@ -42,7 +42,8 @@ public static class Harness
         {
             throw new InvalidOperationException("DecodeClip raised: " + other);
         }
-        if ((clip == null) != (unpacked < 0))
+        // A member of no content holds no samples, which no clip can hold.
+        if ((clip == null) != (unpacked <= 0))
             throw new InvalidOperationException("DecodeClip " + (clip == null ? "refused" : "took") +
                                                 " bytes that Decompress " + (unpacked < 0 ? "refused" : "took"));
         if (clip != null)
