@@ -25,6 +25,7 @@
 
 #include "Classes/GameContentRunTests/GameRunSupport.h"
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Game/Tests/Reference/VoiceCodecReference.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <sqlite3.h>
@@ -89,29 +90,32 @@ protected:
     // The alert of the start-up is dismissed, then the guest button is tapped until the lobby
     // shows (the login is answered in real time under the virtual clock; in the lobby that point
     // holds no button).
-    // Further taps (frame, x, y in points) come after the guest's.
-    std::string Scenario(const std::vector<std::array<int, 3>>& taps) const
+    // Further touches (frame, x, y in points, frames held) come after the guest's; a microphone
+    // reading the WAV file when one is given.
+    std::string Scenario(const std::vector<std::array<int, 4>>& taps, const std::string& microphone) const
     {
         const std::string scenario = m_Folder + "/guest.jsonl";
         std::ofstream lines(scenario);
+        if (!microphone.empty())
+            lines << "{\"frame\": 0, \"microphone\": {\"name\": \"Desk\", \"file\": \"" << microphone << "\"}}\n";
         lines << "{\"frame\": 150, \"alert\": {\"button\": 0}}\n";
-        std::vector<std::array<int, 3>> all;
+        std::vector<std::array<int, 4>> all;
         for (int frame = 400; frame < 2400; frame += 400)
-            all.push_back({frame, 369, 275});
+            all.push_back({frame, 369, 275, 2});
         all.insert(all.end(), taps.begin(), taps.end());
-        for (const std::array<int, 3>& tap : all)
+        for (const std::array<int, 4>& tap : all)
             lines << "{\"frame\": " << tap[0] << ", \"touch\": {\"phase\": \"began\", \"finger\": 1, \"x\": " << tap[1]
                   << ", \"y\": " << tap[2] << "}}\n"
-                  << "{\"frame\": " << tap[0] + 2 << ", \"touch\": {\"phase\": \"ended\", \"finger\": 1, \"x\": " << tap[1]
-                  << ", \"y\": " << tap[2] << "}}\n";
+                  << "{\"frame\": " << tap[0] + tap[3] << ", \"touch\": {\"phase\": \"ended\", \"finger\": 1, \"x\": "
+                  << tap[1] << ", \"y\": " << tap[2] << "}}\n";
         return scenario;
     }
 
-    int Play(const std::string& address, const std::string& shot, const std::vector<std::array<int, 3>>& taps = {},
-             const std::string& wav = "")
+    int Play(const std::string& address, const std::string& shot, const std::vector<std::array<int, 4>>& taps = {},
+             const std::string& wav = "", const std::string& microphone = "")
     {
         setenv("ORVUN_GAME_SERVER_URL", address.c_str(), 1);
-        std::vector<std::string> arguments = {"--home", m_Folder + "/home", "--frames", "3000", "--scenario", Scenario(taps),
+        std::vector<std::string> arguments = {"--home", m_Folder + "/home", "--frames", "3000", "--scenario", Scenario(taps, microphone),
                                               "--screenshot", "2990:" + shot};
         if (!wav.empty())
             arguments.insert(arguments.end(), {"--audio-out", wav});
@@ -230,7 +234,7 @@ TEST_F(LobbyRunTest, TheOptionsMusicSwitchSilencesTheLobbyAndStaysOff)
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
     ASSERT_NO_FATAL_FAILURE(MakeGuestWithCharacter(server, "Quiet"));
     // In points of the 568 x 320 screen: the options button, then the popup's music switch.
-    const std::vector<std::array<int, 3>> taps = {{2500, 49, 262}, {2600, 224, 195}};
+    const std::vector<std::array<int, 4>> taps = {{2500, 49, 262, 2}, {2600, 224, 195, 2}};
     const std::string wav = m_Folder + "/lobby.wav";
     ASSERT_EQ(0, Play(server.Address(), m_Folder + "/options.png", taps, wav)) << m_Output;
     ASSERT_NE(std::string::npos, At("Lobby: panel HomePanel is shown")) << m_Output;
@@ -249,4 +253,71 @@ TEST_F(LobbyRunTest, TheOptionsMusicSwitchSilencesTheLobbyAndStaysOff)
     EXPECT_EQ(0, LoudestBeforeEnd(ReadTextFile(again), 16, 0)) << "the next run's lobby stays silent";
     const std::string kept = ReadTextFile(DefaultsFile());
     EXPECT_NE(std::string::npos, kept.find("\"value\": 1", kept.find("\"SoundSwitch\""))) << kept;
+}
+
+namespace
+{
+// The share of a signal's energy at one frequency against another, by Goertzel's recurrence.
+double Power(const std::vector<int16_t>& samples, double frequency, double rate)
+{
+    const double k = 2 * std::cos(2 * M_PI * frequency / rate);
+    double previous = 0, earlier = 0;
+    for (int16_t sample : samples)
+    {
+        const double next = sample + k * previous - earlier;
+        earlier = previous;
+        previous = next;
+    }
+    return previous * previous + earlier * earlier - k * previous * earlier;
+}
+
+// The voice bytes the server keeps for the everyone channel's messages, newest first.
+std::vector<std::string> StoredVoices(const std::string& database)
+{
+    std::vector<std::string> voices;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT voice FROM channel_messages WHERE kind = 1 ORDER BY id DESC", -1, &statement,
+                           nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            voices.emplace_back(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                                static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return voices;
+}
+}  // namespace
+
+// In the lobby the ticker's speak button opens the chat input, its mode button the voice mode,
+// and holding the voice button 2.5 s records the scenario's microphone (a 2-s 440 Hz tone): the
+// message goes to everyone and its voice up to the server, which keeps it as a gzip member of the
+// IMA ADPCM stream; zlib and libavcodec decode it to the tone.
+TEST_F(LobbyRunTest, AVoiceRecordedFromTheMicrophoneReachesTheServerAsTheTone)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    ASSERT_NO_FATAL_FAILURE(MakeGuestWithCharacter(server, "Singer"));
+    const std::string tone = m_Folder + "/tone.wav";
+    ASSERT_EQ(0, std::system(("sox -q -D -n -r 8000 -c 1 -b 16 '" + tone + "' synth 2 sine 440 vol 0.5").c_str()));
+    // In points: the ticker's speak button, the input's mode button, then its voice button held.
+    const std::vector<std::array<int, 4>> taps = {{2450, 474, 280, 2}, {2500, 149, 230, 2}, {2550, 284, 230, 150}};
+    ASSERT_EQ(0, Play(server.Address(), m_Folder + "/voice.png", taps, "", tone)) << m_Output;
+    ASSERT_NE(std::string::npos, At("ChatInput: microphone Desk")) << m_Output;
+    ASSERT_NE(std::string::npos, At("/send-chat answered 0")) << m_Output;
+    const std::string log = ReadTextFile(m_Folder + "/server.log");
+    EXPECT_EQ(1u, Count(log, "access POST /upload 200 0 ")) << log;
+
+    const std::vector<std::string> voices = StoredVoices(m_Folder + "/game.db");
+    ASSERT_EQ(1u, voices.size());
+    VoiceCodecReference::Bytes adpcm;
+    ASSERT_TRUE(VoiceCodecReference::GunzipWithZlib(VoiceCodecReference::Bytes(voices[0].begin(), voices[0].end()), &adpcm));
+    const std::vector<int16_t> samples =
+        VoiceCodecReference::DecodeWithLibavcodec(AV_CODEC_ID_ADPCM_IMA_SSI, VoiceCodecReference::SwapNibbles(adpcm));
+    // Two seconds of tone in a recording of about 2.5 s.
+    ASSERT_GE(samples.size(), 16000u);
+    const std::vector<int16_t> first(samples.begin(), samples.begin() + 16000);
+    EXPECT_GT(Power(first, 440, 8000), 100 * Power(first, 1000, 8000)) << "the voice is the 440 Hz tone";
+    EXPECT_GT(Power(first, 440, 8000), 100 * Power(first, 220, 8000)) << "the voice is the 440 Hz tone";
 }
