@@ -1,7 +1,9 @@
 // The lobby's play count in the player program against the real game server: a returning guest
 // whose character has a play count the server's SQLite file was given before the login sees the
 // six play icons lit for the first plays and dark for the rest, and the play-count label beside
-// them shows the plays beyond six, or else the time to the next refill.
+// them shows the plays beyond six, or else the time to the next refill. The options' music switch
+// silences the lobby for good, and a voice message recorded from the scenario's microphone reaches
+// the server.
 
 #include <gtest/gtest.h>
 
