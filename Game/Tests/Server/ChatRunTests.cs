@@ -281,7 +281,8 @@ public class ChatRunTests
             watcher.OnNotices(NoticeReply(1));
             RunUntil(() => chat.Count("access POST /claim-notice-reward ") == 1, 20);
             RunUntil(() => false, 0.5);
-            Assert.AreEqual(1, chat.Count("access POST /claim-notice-reward 200 0 "), "one claim, paid");
+            Assert.AreEqual(1, chat.Count("access POST /claim-notice-reward "), "one claim for the two reports");
+            Assert.AreEqual(1, chat.Count("access POST /claim-notice-reward 200 0 "), "and it was paid");
             watcher.OnNotices(NoticeReply(1));
             RunUntil(() => chat.Count("access POST /claim-notice-reward ") == 2, 20);
             Assert.AreEqual(2, chat.Count("access POST /claim-notice-reward "), "a later report claims again");
