@@ -100,7 +100,9 @@ void CheckSparkles(int frame, ParticleSystem& sparkles)
     }
     // 40 a second living 1.5 s, once the first have died.
     if (drift > 1.6f)
+    {
         EXPECT_NEAR(60.0f, float(p.array_size()), 2.0f) << "frame " << frame;
+    }
 }
 }  // namespace
 
