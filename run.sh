@@ -14,7 +14,7 @@
 # from Content/Game/Game.json), starts the server on loopback, at a port the system picks, over a
 # fresh SQLite file in build/<preset>/server-data/, prints its address, passes it to the player in
 # ORVUN_GAME_SERVER_URL and plays the game's bundle headless in a fresh home with the game's
-# scenario (Content/Game/Scenarios/Game.jsonl) and the seed 2: a new guest creates a character,
+# scenario (Content/Game/Scenarios/Game.jsonl) and the seed 4: a new guest creates a character,
 # the lobby's menu opens the quick match, nobody else waits, so the match goes to robots on the
 # song the seed draws, the scenario's touches dance it, the results board shows the stored score
 # and closes into the lobby, and the scenario ends the run. It stops the server by its process id
@@ -79,7 +79,7 @@ if [ "${1:-}" = "--game" ]; then
   player=$PWD/build/$preset/Classes/orvun-player
   bundle=$PWD/build/$preset/Content/GameBundle
   status=0
-  (cd "$out" && ORVUN_GAME_SERVER_URL=$address "$player" --home "$out/home" --seed 2 \
+  (cd "$out" && ORVUN_GAME_SERVER_URL=$address "$player" --home "$out/home" --seed 4 \
     --scenario "$scenario" --audio-out "$out/game.wav" "$bundle") || status=$?
   stop_server
   if [ "$status" -ne 0 ]; then

@@ -1,21 +1,29 @@
 // 2D queries over 1,000 box colliders on game objects (40 columns of 25, 1.5 apart): Raycast,
-// RaycastAll and OverlapCircleAll through the 2D physics manager (trigger, layer and depth
-// filtering, one answer per collider, sorting) beside the library's own RayCast and QueryAABB with
-// a bare callback on the same world.
+// RaycastAll, OverlapCircle and OverlapCircleAll through the 2D physics manager (trigger, layer and
+// depth filtering, one answer per collider, sorting) beside the library's own RayCast and
+// QueryAABB with a bare callback on the same world, and Physics2D.RaycastNonAlloc and
+// OverlapCircleNonAlloc from script beside the manager calls they make.
+//
+// Ratios to read: ManagerRaycast / Box2DRayCast, ManagerRaycastAll / Box2DRayCast,
+// ManagerOverlapCircleAll / Box2DQueryAABB (what the manager adds to the library), and
+// ScriptRaycastNonAlloc / ManagerRaycast, ScriptOverlapCircleNonAlloc / ManagerOverlapCircle (what
+// the bindings and the managed results add), per query.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <limits>
 #include <vector>
 
-#include "Runtime/Core/Threads/Thread.h"
+#include "Benchmarks/ScriptingBenchMain.h"
+#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
-#include "Runtime/Player/Testing/PlayerFixture.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -25,33 +33,9 @@ constexpr int kRays = 25;  // one along each row
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr int kEveryLayer = -1;
 
-struct EngineWorld : PlayerTest
-{
-    EngineWorld()
-    {
-        Thread::RecordMainThread();
-        AnnouncePhysics2DClasses();
-        SetUp();
-        Install<TimeManager>(kTimeManagerSlot);
-        Install<Physics2DSettings>(kPhysics2DSettingsSlot);
-        manager = GetPhysics2DManager();
-        for (int i = 0; i < kColliders; ++i)
-        {
-            Orvun::GameObject* box = Orvun::CreateGameObject("Box", "Transform", "BoxCollider2D", nullptr);
-            box->GetTransform()->SetPosition(Vector3f(1.5f * float(i % 40), 1.5f * float(i / 40), 0.0f));
-        }
-    }
-    ~EngineWorld() override { TearDown(); }
-    void TestBody() override {}
+constexpr int kCircleCapacity = 64;
 
-    Physics2DManager* manager = nullptr;
-};
-
-EngineWorld& World()
-{
-    static EngineWorld* world = new EngineWorld();
-    return *world;
-}
+Physics2DManager& Manager() { return *GetPhysics2DManager(); }
 
 float RowY(int row) { return 1.5f * float(row) + 0.2f; }
 
@@ -77,7 +61,7 @@ struct BareBox : b2QueryCallback
 
 void ManagerRaycast(benchmark::State& state)
 {
-    Physics2DManager& manager = *World().manager;
+    Physics2DManager& manager = Manager();
     RaycastHit2D hit;
     for (auto _ : state)
         for (int row = 0; row < kRays; ++row)
@@ -88,7 +72,7 @@ void ManagerRaycast(benchmark::State& state)
 
 void ManagerRaycastAll(benchmark::State& state)
 {
-    Physics2DManager& manager = *World().manager;
+    Physics2DManager& manager = Manager();
     std::vector<RaycastHit2D> hits;
     for (auto _ : state)
         for (int row = 0; row < kRays; ++row)
@@ -99,7 +83,6 @@ void ManagerRaycastAll(benchmark::State& state)
 
 void Box2DRayCast(benchmark::State& state)
 {
-    (void)World();
     const b2World& world = *GetPhysics2DWorld();
     for (auto _ : state)
         for (int row = 0; row < kRays; ++row)
@@ -113,7 +96,7 @@ void Box2DRayCast(benchmark::State& state)
 
 void ManagerOverlapCircleAll(benchmark::State& state)
 {
-    Physics2DManager& manager = *World().manager;
+    Physics2DManager& manager = Manager();
     std::vector<Collider2D*> colliders;
     for (auto _ : state)
         for (int row = 0; row < kRays; ++row)
@@ -122,9 +105,29 @@ void ManagerOverlapCircleAll(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRays);
 }
 
+void ManagerOverlapCircle(benchmark::State& state)
+{
+    Physics2DManager& manager = Manager();
+    Collider2D* colliders[kCircleCapacity];
+    for (auto _ : state)
+        for (int row = 0; row < kRays; ++row)
+            benchmark::DoNotOptimize(manager.OverlapCircle(Vector2f(30.0f, RowY(row)), 5.0f, kEveryLayer, -kInfinity,
+                                                           kInfinity, colliders, kCircleCapacity));
+    state.SetItemsProcessed(state.iterations() * kRays);
+}
+
+void ScriptRaycastNonAlloc(benchmark::State& state)
+{
+    RunScriptRepeats(state, "Physics2DQueryBench", "Queries", "RaycastNonAlloc", kRays);
+}
+
+void ScriptOverlapCircleNonAlloc(benchmark::State& state)
+{
+    RunScriptRepeats(state, "Physics2DQueryBench", "Queries", "OverlapCircleNonAlloc", kRays);
+}
+
 void Box2DQueryAABB(benchmark::State& state)
 {
-    (void)World();
     const b2World& world = *GetPhysics2DWorld();
     for (auto _ : state)
         for (int row = 0; row < kRays; ++row)
@@ -145,4 +148,28 @@ BENCHMARK(ManagerRaycast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ManagerRaycastAll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Box2DQueryAABB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ManagerOverlapCircleAll)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCHMARK(ManagerOverlapCircle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScriptRaycastNonAlloc)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScriptOverlapCircleNonAlloc)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+void BuildScene()
+{
+    SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    SetGameManager(kPhysics2DSettingsSlot, CreateGameManagerFromCode(Physics2DSettings::kClassID));
+    for (int i = 0; i < kColliders; ++i)
+    {
+        Orvun::GameObject* box = Orvun::CreateGameObject("Box", "Transform", "BoxCollider2D", nullptr);
+        box->GetTransform()->SetPosition(Vector3f(1.5f * float(i % 40), 1.5f * float(i / 40), 0.0f));
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ConnectPlayer();
+    ConnectPhysics2D();
+    return RunBenchmarksInScriptingHost(argc, argv, "Physics2DQueryBenchScripts.dll", &AnnouncePlayerClasses,
+                                        &BuildScene);
+}

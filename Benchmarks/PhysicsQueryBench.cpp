@@ -19,6 +19,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -124,5 +125,7 @@ int main(int argc, char** argv)
 {
     ConnectPlayer();
     ConnectPhysics();
+    // The mouse events end with a 2D query.
+    ConnectPhysics2D();
     return RunBenchmarksInScriptingHost(argc, argv, "PhysicsQueryBenchScripts.dll", &AnnounceClasses, &BuildScene);
 }

@@ -23,6 +23,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Platform/PlatformServices.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv)
     ConnectGraphics();
     ConnectRendering();
     ConnectPhysics();
+    // The mouse events end with a 2D query.
+    ConnectPhysics2D();
     ConnectPlatform();
     return RunBenchmarksInScriptingHost(argc, argv, {"OrvunGame.dll", "UICameraBenchScripts.dll"}, &AnnounceClasses,
                                         &BuildScene);

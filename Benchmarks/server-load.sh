@@ -9,6 +9,8 @@
 #   account-login  an account login: Argon2id verification at libsodium's interactive limits
 #                  (2 passes over 64 MiB), so it is slow on purpose
 #   player-info    get-player-info on pre-made sessions: a read
+#   chat-poll      get-messages of the everyone channel on the same sessions, from its start
+#   chat-send      send-chat of a line to the everyone channel on the same sessions: a write
 #   rounds         PLAYERS players (default 6), each on a connection of its own, dancing round
 #                  after round of song 101 (robot match, start, its 13 steps one post each,
 #                  results): the writes, each player on its own rows
@@ -134,6 +136,30 @@ init = function()
 end
 LUA
 } > "$work/info.lua"
+# The lobby's chat on the same sessions: the everyone channel's poll from the start, and a line
+# posted to it.
+{ cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
+init = function()
+  local session = sessions[(index - 1) % #sessions + 1]
+  wrk.method = "POST"
+  wrk.path = "/get-messages"
+  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+  wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
+  wrk.body = encode('{"id":' .. session.id .. ',"value":2,"secondValue":0}')
+end
+LUA
+} > "$work/chat-poll.lua"
+{ cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
+init = function()
+  local session = sessions[(index - 1) % #sessions + 1]
+  wrk.method = "POST"
+  wrk.path = "/send-chat"
+  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+  wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
+  wrk.body = encode('{"id":' .. session.id .. ',"value":0,"text":"False|0|a line of load","secondValue":2}')
+end
+LUA
+} > "$work/chat-send.lua"
 { cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
 -- One player per thread and one connection per thread, so that a player's requests go in order.
 local step = -3
@@ -186,6 +212,8 @@ forms() { # store label
     measure "guest-login.$1" -t "$threads" -c "$connections" -s "$work/guest.lua" "$base" &&
         measure "account-login.$1" -t "$threads" -c "$connections" -s "$work/account.lua" "$base" &&
         measure "player-info.$1" -t "$threads" -c "$connections" -s "$work/info.lua" "$base" &&
+        measure "chat-poll.$1" -t "$threads" -c "$connections" -s "$work/chat-poll.lua" "$base" &&
+        measure "chat-send.$1" -t "$threads" -c "$connections" -s "$work/chat-send.lua" "$base" &&
         measure "rounds.$1" -t "$players" -c "$players" -s "$work/rounds.lua" "$base"
 }
 

@@ -10,6 +10,7 @@
 #include "Classes/CrashReportBindings.h"
 #include "Classes/CursorBindings.h"
 #include "Classes/KeyboardBindings.h"
+#include "Classes/MyAVController.h"
 #include "Classes/ModuleConnections.h"
 #include "Classes/iPhoneSettingsBindings.h"
 #include "Classes/ZuvarovaBindings.h"
@@ -179,6 +180,25 @@ void ConnectShellRequests()
     };
 }
 
+// No host, no cameras.
+void ConnectShellCameras()
+{
+    WebCamServices& services = GetWebCamServices();
+    services.listCameras = [](std::vector<WebCamDeviceInfo>& cameras) {
+        if (s_Host)
+            for (const CameraDescription& camera : s_Host->GetCameras().GetCameras())
+                cameras.push_back({camera.name, camera.front});
+        return true;
+    };
+    services.startCapture = [](const WebCamCaptureRequest& request) -> std::unique_ptr<WebCamCapture> {
+        if (!s_Host)
+            return nullptr;
+        return MyAVController::initCapture(s_Host->GetCameras(), request);
+    };
+    // The stand-in's cache is the device's own texture, which every device here has.
+    services.hasTextureCache = [] { return true; };
+}
+
 void ConnectShell()
 {
     PlatformFolders& folders = GetPlatformFolders();
@@ -224,6 +244,7 @@ void ConnectShell()
         platform.controllers = &s_Host->GetGameControllers();
     }
     ConnectShellRequests();
+    ConnectShellCameras();
     SetDisconnectNotice(&OrvunUtils::disConnect);
     ConnectDisplayServices();
     RegisterCrashReportBindings();

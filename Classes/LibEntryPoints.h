@@ -16,6 +16,8 @@ void ConnectShell();
 // Of those, the web requests alone, over the host's URL loader: a test host without the rest of the
 // shell downloads with them.
 void ConnectShellRequests();
+// And the web camera's capture slots, over the host's cameras.
+void ConnectShellCameras();
 
 // The host of the run; set by the player before the application launches.
 void SetShellHost(Host* host);

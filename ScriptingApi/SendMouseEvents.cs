@@ -99,9 +99,13 @@ internal class SendMouseEvents
                     if (Physics2D.GetRayIntersectionNonAlloc(camera.ScreenPointToRay(mousePosition), rayHit2DBuffer,
                                                              distance, mask) == 1)
                     {
-                        Collider2D collider = rayHit2DBuffer[0].collider;
-                        if (collider)
-                            current[kColliderSlot] = new MouseTarget(collider.gameObject, camera);
+                        RaycastHit2D hit2D = rayHit2DBuffer[0];
+                        if (hit2D.collider)
+                        {
+                            Rigidbody2D body2D = hit2D.rigidbody;
+                            GameObject target = body2D ? body2D.gameObject : hit2D.collider.gameObject;
+                            current[kColliderSlot] = new MouseTarget(target, camera);
+                        }
                     }
                 }
                 else if (camera.clearFlags == CameraClearFlags.Skybox || camera.clearFlags == CameraClearFlags.SolidColor)

@@ -13,12 +13,14 @@ packages=(
   libglu1-mesa-dev libfreetype-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev glslang-tools
   # Physics and networking
   libbox2d-dev libbullet-dev libenet-dev
+  # Navigation-mesh bake (tools, tests and benchmarks only)
+  librecast-dev
   # Private networks for the networking tests (ip)
   iproute2
   # Compression, audio, data
   liblzma-dev xz-utils libvorbis-dev libogg-dev libmpg123-dev vorbis-tools sox libopenal-dev
   libsqlite3-dev libsparsehash-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
-  libavcodec-dev libavformat-dev libavutil-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # Game server
   libcpp-httplib-dev libsodium-dev libpq-dev postgresql wrk libexpat1-dev
   # Allocator baselines

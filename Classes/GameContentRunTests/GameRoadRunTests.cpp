@@ -39,7 +39,7 @@ namespace
 using namespace gamerun;
 
 // The seed `./run.sh --game` passes: with it the quick match draws the scenario's song.
-constexpr const char* kSeed = "2";
+constexpr const char* kSeed = "4";
 constexpr int kSongId = 301;
 
 struct RoadRun

@@ -19,6 +19,7 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Rendering/Skybox.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Terrain/TerrainClasses.h"
 #include "Runtime/Text/TextClasses.h"
 
 // Adding a module's upward entries is one Connect<Module>() in the module, filling all of them,
@@ -58,12 +59,14 @@ const EngineModule kEngineModules[] = {
     {SlotModule::Audio, &AnnounceAudioModule, &ConnectAudio},
     // the clip classes
     {SlotModule::Animation, &AnnounceAnimationClasses, &ConnectAnimation},
-    // the particle system's class (its frame entries come with its simulation step)
+    // the particle system's class; the frame's particle update and job sync, and the update after a level load
     {SlotModule::Particles, &AnnounceParticlesModule, &ConnectParticles},
     // the physics manager's class, whose class set-up fills the loop's five physics entries
     {SlotModule::Physics, &AnnouncePhysicsModule, &ConnectPhysics},
     // the 2D physics classes, whose settings class's set-up makes the world and fills the loop's three 2D entries
     {SlotModule::Physics2D, &AnnouncePhysics2DClasses, &ConnectPhysics2D},
+    // the terrain data's class, whose class set-up installs the terrain manager
+    {SlotModule::Terrain, &AnnounceTerrainModule, &ConnectTerrain},
     // the network manager's and the master server interface's classes
     {SlotModule::Network, &AnnounceNetworkClasses, &ConnectNetwork},
     // the PlayerPrefs and input calls

@@ -1,12 +1,16 @@
 // 2D physics as the player runs it (Physics2DGame/Game.json): sprite crates and balls with 2D rigid
 // bodies fall from their starting poses onto a ground box and an edge ramp under an orthographic
-// camera, the blue ball through a trigger zone. The game's watcher script (Physics2DGame/Watcher.cs)
-// logs each body's landing frame, its pose at frame 150 and the frames of the collisions and
-// triggers it enters; the screenshots must show each body's colour where that pose projects, and no
-// longer where it started.
+// camera, the blue ball through a trigger zone; an L-shaped polygon crate lands tilted and settles
+// on both its pieces, a pendulum of three hinged links swings from a world pivot and a slider's
+// motor drives a platform to its limit. The game's watcher script (Physics2DGame/Watcher.cs) logs
+// each body's landing frame, its poses at frames 60, 150 and 300 and the frames of the collisions
+// and triggers it enters; the screenshots must show each body's colour where its pose projects.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -35,9 +39,15 @@ const Body kBodies[] = {
     {"Magenta Crate", 2.0f, 4.5f, {255, 0, 255}}, {"Blue Ball", -1.1f, 7.0f, {0, 0, 255}},
     {"Yellow Ball", -2.2f, 7.5f, {255, 255, 0}},
 };
-// The camera of Game.json: at (0, 3), orthographic, 5 units from the middle to the top.
-const float kCameraY = 3.0f;
-const float kOrthographicSize = 5.0f;
+const Rgb kOrange = {255, 128, 0};
+const Rgb kPink = {255, 128, 128};
+const Rgb kCyan = {0, 255, 255};
+// The pendulum's world pivot and the slider platform's limit.
+const float kPivotX = 1.5f;
+const float kSliderLimitX = 0.5f;
+// The camera of Game.json: at (0, 4), orthographic, 8 units from the middle to the top.
+const float kCameraY = 4.0f;
+const float kOrthographicSize = 8.0f;
 
 struct Pose
 {
@@ -93,6 +103,8 @@ protected:
         std::string output;
         std::vector<std::string> lines;
         std::vector<std::string> contacts;
+        // What the scripts read from the messages' parameters, the rays, the slider and the tap.
+        std::vector<std::string> reports;
         std::map<int, std::string> shots;  // frame -> path
     };
 
@@ -101,12 +113,16 @@ protected:
         Run run;
         const std::string folder = MakeTemporaryFolder();
         std::string scenario;
-        for (int frame : {10, 60, 150})
+        for (int frame : {10, 60, 150, 300})
         {
             run.shots[frame] = folder + "/frame" + std::to_string(frame) + ".png";
             scenario += "{\"frame\":" + std::to_string(frame) + ",\"screenshot\":\"" + run.shots[frame] + "\"}\n";
         }
-        scenario += "{\"frame\":152,\"quit\":true}\n";
+        // A tap on the tap crate's child collider where the crate rests.
+        for (const char* phase : {"began", "ended"})
+            scenario += std::string("{\"frame\":") + (phase[0] == 'b' ? "200" : "202") +
+                        ",\"touch\":{\"phase\":\"" + phase + "\",\"finger\":1,\"x\":295,\"y\":408}}\n";
+        scenario += "{\"frame\":302,\"quit\":true}\n";
         std::ofstream(folder + "/scenario.jsonl") << scenario;
         const int status = RunPlayerProgram({"--home", folder + "/home", "--scenario", folder + "/scenario.jsonl",
                                              ORVUN_PHYSICS2D_GAME_BUNDLE},
@@ -115,7 +131,36 @@ protected:
         EXPECT_EQ(0, status) << run.output;
         run.lines = TaggedLines(run.output, "body: ");
         run.contacts = TaggedLines(run.output, "contact: ");
+        for (const char* tag : {"report: ", "ray: ", "slider: ", "mouse: "})
+            for (const std::string& line : TaggedLines(run.output, tag))
+                run.reports.push_back(tag + line);
         return run;
+    }
+
+    // The body's poses by frame, from its "at frame F is at" lines.
+    static std::map<int, Pose> PosesOf(const Run& run, const std::string& body)
+    {
+        std::map<int, Pose> poses;
+        const std::string head = body + " at frame ";
+        for (const std::string& line : run.lines)
+        {
+            if (line.compare(0, head.size(), head) != 0)
+                continue;
+            std::istringstream in(line.substr(head.size()));
+            int frame = 0;
+            std::string is, at;
+            Pose pose;
+            in >> frame >> is >> at >> pose.x >> pose.y >> pose.angle;
+            poses[frame] = pose;
+        }
+        return poses;
+    }
+
+    static RgbaImage Shot(const Run& run, int frame)
+    {
+        RgbaImage image;
+        EXPECT_TRUE(ReadPng(run.shots.at(frame), image)) << frame;
+        return image;
     }
 
     static std::map<std::string, Pose> RestingPoses(const Run& run)
@@ -207,6 +252,125 @@ TEST_F(Physics2DRunTest, ScriptsHearTheCollisionsAndTheTriggerTheyEnter)
     }
 }
 
+TEST_F(Physics2DRunTest, PolygonsAndJointsHoldTheirBodiesAsTheScreenshotsShow)
+{
+    const Run run = Play();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(std::string::npos, run.output.find("has no joint")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Cannot create 2D joint")) << run.output;
+
+    // The L lands on one corner, then tips onto its other piece: a second entry into the ground,
+    // which the parameterless handler hears too.
+    std::vector<int> landings;
+    const std::string ground = "report: L Crate meets Ground with ";
+    for (const std::string& line : run.reports)
+        if (line.compare(0, ground.size(), ground) == 0)
+            landings.push_back(std::stoi(line.substr(line.rfind(' ') + 1)));
+    ASSERT_EQ(2u, landings.size()) << run.output;
+    EXPECT_LT(landings[0], landings[1]);
+    const std::vector<int> entries = EnterFrames(run.contacts, "L Crate", "OnCollisionEnter2D");
+    ASSERT_GE(entries.size(), 2u) << run.output;
+    EXPECT_EQ(landings, std::vector<int>(entries.begin(), entries.begin() + 2));
+    const std::map<int, Pose> crate = PosesOf(run, "L Crate");
+    for (int frame : {60, 150, 300})
+    {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(1u, crate.count(frame)) << run.output;
+        const Pose& pose = crate.at(frame);
+        // Flat on the ground: the base's bottom on y = 0, both arms drawn and the notch empty.
+        EXPECT_NEAR(0.5f, pose.y, 0.03f);
+        EXPECT_NEAR(0.0f, std::remainder(pose.angle, 360.0f), 1.0f);
+        const RgbaImage image = Shot(run, frame);
+        EXPECT_TRUE(Near(kOrange, PixelAt(image, pose.x + 0.25f, pose.y - 0.25f)));
+        EXPECT_TRUE(Near(kOrange, PixelAt(image, pose.x - 0.25f, pose.y + 0.25f)));
+        EXPECT_FALSE(Near(kOrange, PixelAt(image, pose.x + 0.25f, pose.y + 0.25f)));
+    }
+
+    // The last link swings across below its pivot, three links from it at most.
+    const std::map<int, Pose> link = PosesOf(run, "Link 3");
+    bool left = false, right = false;
+    for (int frame : {60, 150, 300})
+    {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(1u, link.count(frame)) << run.output;
+        const Pose& pose = link.at(frame);
+        left = left || pose.x < kPivotX;
+        right = right || pose.x > kPivotX;
+        EXPECT_LT(std::hypot(pose.x - kPivotX, pose.y - 11.0f), 3.0f);
+        EXPECT_TRUE(Near(kPink, PixelAt(Shot(run, frame), pose.x, pose.y)));
+    }
+    EXPECT_TRUE(left && right);
+
+    // The slider's motor drives the platform along x, level, until its limit holds it.
+    const std::map<int, Pose> platform = PosesOf(run, "Slider Platform");
+    ASSERT_EQ(3u, platform.size()) << run.output;
+    EXPECT_LT(platform.at(60).x, platform.at(150).x - 0.5f);
+    EXPECT_LT(platform.at(150).x, kSliderLimitX - 0.5f);
+    EXPECT_NEAR(kSliderLimitX, platform.at(300).x, 0.01f);
+    for (const auto& [frame, pose] : platform)
+    {
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(-2.5f, pose.y, 0.01f);
+        EXPECT_TRUE(Near(kCyan, PixelAt(Shot(run, frame), pose.x, pose.y)));
+    }
+}
+
+// The game's second script takes the messages' Collision2D and Collider2D, casts rays down from the
+// crates and drives the slider; a tap on a crate's child collider reaches the crate's body object.
+TEST_F(Physics2DRunTest, ScriptsReadCollisionsRaysJointsAndTapsThroughThe2DClasses)
+{
+    const Run run = Play();
+    if (HasFatalFailure())
+        return;
+    auto has = [&run](const std::string& line) {
+        return std::find(run.reports.begin(), run.reports.end(), line) != run.reports.end();
+    };
+    for (const Body& body : kBodies)
+    {
+        SCOPED_TRACE(body.name);
+        // One report for each parameterless entry, at the same frames.
+        std::vector<int> frames;
+        const std::string head = std::string("report: ") + body.name + " meets ";
+        for (const std::string& line : run.reports)
+            if (line.compare(0, head.size(), head) == 0)
+            {
+                EXPECT_EQ(std::string::npos, line.find("with 0 contacts")) << line;
+                frames.push_back(std::stoi(line.substr(line.rfind(' ') + 1)));
+            }
+        EXPECT_EQ(EnterFrames(run.contacts, body.name, "OnCollisionEnter2D"), frames) << run.output;
+    }
+    // Landing flat on the ground: the normal points up at the crate, which was falling onto it.
+    const std::string landing = "report: Red Crate meets Ground with ";
+    const auto red = std::find_if(run.reports.begin(), run.reports.end(),
+                                  [&](const std::string& line) { return line.compare(0, landing.size(), landing) == 0; });
+    ASSERT_NE(run.reports.end(), red) << run.output;
+    float nx = 0, ny = 0, vx = 0, vy = 0;
+    ASSERT_EQ(4, std::sscanf(red->c_str() + red->find("normal ("), "normal (%f, %f), relative velocity (%f, %f)", &nx,
+                             &ny, &vx, &vy))
+        << *red;
+    EXPECT_NEAR(0.0f, nx, 0.05f);
+    EXPECT_NEAR(1.0f, ny, 0.05f);
+    EXPECT_LT(vy, -1.0f);
+    const std::vector<int> zone = EnterFrames(run.contacts, "Blue Ball", "OnTriggerEnter2D");
+    ASSERT_EQ(1u, zone.size()) << run.output;
+    EXPECT_TRUE(has("report: Trigger Zone holds Blue Ball's CircleCollider2D at frame " + std::to_string(zone[0])))
+        << run.output;
+    for (const char* ray : {"ray: Red Crate sees Ground below", "ray: Green Crate sees Ground below",
+                            "ray: Magenta Crate sees Ramp below", "ray: L Crate sees Ground below"})
+        EXPECT_TRUE(has(ray)) << ray << "\n" << run.output;
+    int limitFrame = 0;
+    for (const std::string& line : run.reports)
+        if (line.rfind("slider: Slider Platform reached its limit at frame ", 0) == 0)
+            limitFrame = std::stoi(line.substr(line.rfind(' ') + 1));
+    EXPECT_GT(limitFrame, 150) << run.output;
+    EXPECT_LT(limitFrame, 300) << run.output;
+    EXPECT_TRUE(has("mouse: Tap Crate OnMouseDown at frame 200") || has("mouse: Tap Crate OnMouseDown at frame 201"))
+        << run.output;
+    RgbaImage early;
+    ASSERT_TRUE(ReadPng(run.shots.at(10), early));
+}
+
 TEST_F(Physics2DRunTest, TwoRunsLogAndShowTheSame)
 {
     const Run first = Play();
@@ -217,6 +381,8 @@ TEST_F(Physics2DRunTest, TwoRunsLogAndShowTheSame)
     EXPECT_EQ(first.lines, second.lines);
     ASSERT_FALSE(first.contacts.empty()) << first.output;
     EXPECT_EQ(first.contacts, second.contacts);
+    ASSERT_FALSE(first.reports.empty()) << first.output;
+    EXPECT_EQ(first.reports, second.reports);
     for (const auto& [frame, path] : first.shots)
     {
         SCOPED_TRACE(frame);

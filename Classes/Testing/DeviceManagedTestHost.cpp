@@ -2,8 +2,8 @@
 // Zuvarova, iPhone, iPhoneSettings and iPhoneUtils over the shell's bindings, on a host of its own
 // started on a bundle of a temporary folder that holds the fixture movie as Data/Raw/intro.mp4 and
 // as intro.mp4 at its top, and a damaged one; a loopback HTTP server serves the movie and a
-// stalling address. The tests change the device profile, make the host's platform objects, step
-// the frame clock and touch the screen as a scenario would. The object bridge's plug-in entry
+// stalling address; the cameras play a 640 x 480 fixture movie. The tests change the device profile,
+// make the host's platform objects, step the frame clock and touch the screen as a scenario would. The object bridge's plug-in entry
 // points are linked in for the wrappers' platform invokes.
 
 #include <sys/xattr.h>
@@ -25,17 +25,21 @@
 #include "Kits/Host/Host.h"
 #include "Kits/Host/NotificationCenter.h"
 #include "Kits/Host/Testing/MovieFixture.h"
+#include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/IAudio.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/Testing/FrameClockedManagers.h"
+#include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Testing/LoopbackHttpServer.h"
 #include "Testing/TempFolder.h"
 
@@ -134,6 +138,42 @@ void MovieNatives_Tap()
     s_Host.GetTouchSource().Deliver(TouchReading{TouchPhase::kEnded, 0, 100.0f, 100.0f, 1}, now);
 }
 
+// 1: a front camera; 2: one whose video is missing, as a camera in use by another program.
+void WebCamNatives_UseCameras(MonoArray* names, MonoArray* flags)
+{
+    std::vector<CameraDescription> cameras;
+    const size_t count = std::min(GetManagedArrayLength(names), GetManagedArrayLength(flags));
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int flag = GetManagedArrayStart<int32_t>(flags)[i];
+        cameras.push_back({ConvertManagedString(GetManagedStringArrayElement(names, i)), (flag & 1) != 0,
+                           s_Folder + ((flag & 2) ? "/missing.mp4" : "/camera.mp4")});
+    }
+    s_Host.GetDeviceProfile().SetCameras(cameras);
+}
+
+// Host ticks as BeginFrame runs them, then the player loop's video texture step.
+void WebCamNatives_RunFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const double now = s_Host.GetFrameClock().NextFrame();
+        s_Host.GetCameras().Advance(now, true);
+        s_Host.GetMainQueue().RunPending();
+        GetAudioInterface()->StepVideoTextures();
+    }
+}
+
+void WebCamNatives_SetOrientation(int orientation) { s_Screen->SetScreenOrientation(orientation); }
+
+MonoArray* WebCamNatives_Colours()
+{
+    std::vector<std::string> colours;
+    for (const std::array<uint8_t, 3>& colour : IntroMovieColours())
+        colours.push_back(std::to_string(colour[0]) + " " + std::to_string(colour[1]) + " " + std::to_string(colour[2]));
+    return StringVectorToManagedArray(colours);
+}
+
 #define NATIVE(managedClass, name) {"OrvunEngineTests." #managedClass "::" #name, BindingFunction(managedClass##_##name)}
 const InternalCallEntry kHostNatives[] = {
     NATIVE(DeviceNatives, UseModel),
@@ -156,12 +196,21 @@ const InternalCallEntry kHostNatives[] = {
     NATIVE(MovieNatives, Request),
     NATIVE(MovieNatives, RunFrames),
     NATIVE(MovieNatives, Tap),
+    NATIVE(WebCamNatives, UseCameras),
+    NATIVE(WebCamNatives, RunFrames),
+    NATIVE(WebCamNatives, SetOrientation),
+    NATIVE(WebCamNatives, Colours),
 };
 #undef NATIVE
 
 void AddBindings()
 {
     ConnectPlayer();
+    // The web camera's texture is read through its base's width and height.
+    ConnectAudio();
+    const BindingTable textures = GetTextureBindings();
+    AddInternalCalls(textures.entries, textures.count);
+    ConnectShellCameras();
     RegisterIPhoneSettingsBindings();
     RegisterZuvarovaBindings();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
@@ -193,12 +242,21 @@ void StopDevices()
     s_Screen = nullptr;
 }
 
+MovieFixture CameraFixture()
+{
+    MovieFixture camera;
+    camera.width = 640;
+    camera.height = 480;
+    return camera;
+}
+
 void WriteMovies(const TempFolder& folder)
 {
     std::string error;
     if (!WriteMovieFixture(folder / "Game.app/Data/Raw/intro.mp4", MovieFixture(), error) ||
         !WriteMovieFixture(folder / "Game.app/intro.mp4", MovieFixture(), error) ||
-        !WriteMovieFixture(folder / "served/m.mp4", MovieFixture(), error))
+        !WriteMovieFixture(folder / "served/m.mp4", MovieFixture(), error) ||
+        !WriteMovieFixture(folder / "camera.mp4", CameraFixture(), error))
         ErrorString("The test movies could not be written: " + error);
     std::ifstream in(folder / "served/m.mp4", std::ios::binary);
     std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -46,6 +46,7 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Player/InputManager.h"
@@ -561,6 +562,8 @@ void AddBindings()
     ConnectRendering();
     // The toolkit's widgets take input through colliders, and its tips read the pointer.
     ConnectPhysics();
+    // The mouse events end with a 2D query.
+    ConnectPhysics2D();
     ConnectPlatform();
     ConnectText();
     ConnectAnimation();

@@ -44,6 +44,7 @@
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -237,6 +238,8 @@ void AddBindings()
     ConnectAudio();
     ConnectAnimation();
     ConnectPhysics();
+    // The mouse events end with a 2D query.
+    ConnectPhysics2D();
     ConnectNetwork();
     ConnectShell();
     ConnectWebArchives();

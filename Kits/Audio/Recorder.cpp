@@ -162,6 +162,8 @@ Result Recorder::Start(int driver, Sound* sound, bool loop)
     d.loop = loop;
     d.readPosition = 0;
     d.writePosition = 0;
+    d.mixed = 0;
+    d.filled = 0;
     return kOK;
 }
 
@@ -218,12 +220,19 @@ void Recorder::Fill(unsigned int frames)
 void Recorder::FillFromFile(Driver& d, unsigned int frames)
 {
     const DecodedFormat& source = d.data->GetDecodedFormat();
+    const uint64_t targetRate = static_cast<uint64_t>(d.target->GetDecodedFormat().frequency);
+    if (targetRate == 0)
+        return;
     const size_t sampleBytes = BytesPerSample(source.format);
     const size_t sourceFrameBytes = source.FrameBytes();
-    const uint64_t step = (static_cast<uint64_t>(source.frequency) << 32) / System::kOutputRate;
+    const uint64_t step = (static_cast<uint64_t>(source.frequency) << 32) / targetRate;
+    d.mixed += frames;
+    const uint64_t due = d.mixed * targetRate / System::kOutputRate;
+    const uint64_t count = due - d.filled;
+    d.filled = due;
     const uint8_t* from = d.data->GetSamples().data();
     uint8_t* to = d.target->m_Samples.data();
-    for (unsigned int i = 0; i < frames; ++i)
+    for (uint64_t i = 0; i < count; ++i)
     {
         const uint64_t frame = d.readPosition >> 32;
         uint8_t* out = to + static_cast<size_t>(d.writePosition) * sampleBytes;

@@ -76,6 +76,10 @@ private:
         // The file's frame in 32.32 fixed point, and the next frame of the target to write.
         uint64_t readPosition = 0;
         uint32_t writePosition = 0;
+        // The mixer's frames since the start and the target's frames filled: a target at another
+        // rate than the mixer's takes its own rate's share of the mixed time.
+        uint64_t mixed = 0;
+        uint64_t filled = 0;
     };
     bool Valid(int driver) const { return driver >= 0 && driver < GetCount(); }
     static void Captured(void* queue, uint8_t* bytes, int length);

@@ -56,6 +56,33 @@ bool ReadScale(const json& value, float& out)
     return true;
 }
 
+// [{"name": text, "front": bool (optional), "video": path}, ...]
+bool ReadCameras(const json& value, std::vector<CameraDescription>& out)
+{
+    if (!value.is_array())
+        return false;
+    std::vector<CameraDescription> cameras;
+    for (const json& element : value)
+    {
+        CameraDescription camera;
+        if (!element.is_object() || !element.contains("name") || !ReadText(element["name"], camera.name) ||
+            !element.contains("video") || !ReadText(element["video"], camera.video))
+            return false;
+        if (element.contains("front"))
+        {
+            if (!element["front"].is_boolean())
+                return false;
+            camera.front = element["front"].get<bool>();
+        }
+        for (const auto& [key, field] : element.items())
+            if (key != "name" && key != "video" && key != "front")
+                return false;
+        cameras.push_back(std::move(camera));
+    }
+    out = std::move(cameras);
+    return true;
+}
+
 // Each reader checks its value and stores it into the profile through the setters.
 struct ProfileKey
 {
@@ -114,6 +141,14 @@ const ProfileKey kProfileKeys[] = {
          if (!ReadPositive(v, height))
              return false;
          p.SetScreen(p.GetScreenWidth(), height, p.GetScreenScale());
+         return true;
+     }},
+    {"cameras", "a list of {\"name\": text, \"front\": true or false, \"video\": file}",
+     [](const json& v, DeviceProfile& p) {
+         std::vector<CameraDescription> cameras;
+         if (!ReadCameras(v, cameras))
+             return false;
+         p.SetCameras(std::move(cameras));
          return true;
      }},
     {"screenScale", "a number above 0 and at most 16",
@@ -179,13 +214,14 @@ bool DeviceProfile::LoadFile(const std::string& path, std::string& error)
     std::string text;
     if (!HostFiles::ReadTextFile(path, text, error))
         return false;
-    if (LoadText(text, error))
+    const size_t slash = path.rfind('/');
+    if (LoadText(text, slash == std::string::npos ? "." : path.substr(0, slash), error))
         return true;
     error = path + ": " + error;
     return false;
 }
 
-bool DeviceProfile::LoadText(const std::string& text, std::string& error)
+bool DeviceProfile::LoadText(const std::string& text, const std::string& folder, std::string& error)
 {
     json document;
     try
@@ -220,6 +256,10 @@ bool DeviceProfile::LoadText(const std::string& text, std::string& error)
             return false;
         }
     }
+    if (!folder.empty() && document.contains("cameras"))
+        for (CameraDescription& camera : updated.m_Cameras)
+            if (camera.video.front() != '/')
+                camera.video = folder + "/" + camera.video;
     *this = std::move(updated);
     return true;
 }

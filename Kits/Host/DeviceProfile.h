@@ -5,11 +5,21 @@
 // a JSON file (--device FILE) or the setters change any of them, for example
 //   {"model":"iPad3,4","screenWidth":1536,"screenHeight":2048,"languages":["pt-BR","en"],
 //    "vendorIdentifier":"","advertisingIdentifier":"0F1E2D3C-...","advertisingTracking":true,
-//    "interfaceAddress":"00:1B:63:84:45:E6","reachabilityFlags":262146}
+//    "interfaceAddress":"00:1B:63:84:45:E6","reachabilityFlags":262146,
+//    "cameras":[{"name":"Back Camera","front":false,"video":"Camera.mp4"}]}
+// Each camera plays its video file (a relative path is taken from the profile file's folder) as
+// what it sees; the default device has none.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct CameraDescription
+{
+    std::string name;
+    bool front = false;
+    std::string video;
+};
 
 class DeviceProfile
 {
@@ -18,7 +28,7 @@ public:
     // file and the key), when the file cannot be read, a key is unknown or a value is invalid;
     // nothing changes then.
     bool LoadFile(const std::string& path, std::string& error);
-    bool LoadText(const std::string& text, std::string& error);
+    bool LoadText(const std::string& text, std::string& error) { return LoadText(text, "", error); }
 
     const std::string& GetModel() const { return m_Model; }
     const std::string& GetDeviceName() const { return m_DeviceName; }
@@ -41,6 +51,8 @@ public:
     // The reachability flags of the default route (bit 2 reachable, bit 4 connection required,
     // 0x40000 over the carrier's data network); 0 when there is no network.
     uint32_t GetReachabilityFlags() const { return m_ReachabilityFlags; }
+    // In the system's order.
+    const std::vector<CameraDescription>& GetCameras() const { return m_Cameras; }
 
     void SetModel(const std::string& model) { m_Model = model; }
     void SetDeviceName(const std::string& name) { m_DeviceName = name; }
@@ -59,8 +71,12 @@ public:
     // "00:1B:63:84:45:E6"; false, nothing changed, for another form. The empty text removes it.
     bool SetInterfaceAddress(const std::string& address);
     void SetReachabilityFlags(uint32_t flags) { m_ReachabilityFlags = flags; }
+    void SetCameras(std::vector<CameraDescription> cameras) { m_Cameras = std::move(cameras); }
 
 private:
+    // Relative camera videos are taken from `folder` (empty: as they stand).
+    bool LoadText(const std::string& text, const std::string& folder, std::string& error);
+
     std::string m_Model = "iPhone5,2";
     std::string m_DeviceName = "Orvun Phone";
     std::string m_SystemName = "iPhone OS";
@@ -78,4 +94,5 @@ private:
     unsigned char m_InterfaceAddress[6] = {};
     // Reachable, directly: a local network.
     uint32_t m_ReachabilityFlags = 0x2;
+    std::vector<CameraDescription> m_Cameras;
 };

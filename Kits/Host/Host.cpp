@@ -136,6 +136,8 @@ bool Host::BeginFrame(const EventHandler& deliver)
     }
     const double time = m_FrameClock->NextFrame();
     const int64_t frame = static_cast<int64_t>(m_FrameClock->GetFrameCount());
+    // Camera frames due now reach their queues first, so the main queue's land in this tick too.
+    m_Cameras.Advance(time, m_FrameClock->GetMode() == FrameClock::Mode::kVirtual);
     m_MainQueue.RunPending();
 
     std::vector<ScenarioEvent> events;

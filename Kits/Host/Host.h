@@ -20,6 +20,7 @@
 
 #include "Kits/Host/Application.h"
 #include "Kits/Host/Bundle.h"
+#include "Kits/Host/CameraService.h"
 #include "Kits/Host/DeviceProfile.h"
 #include "Kits/Host/DialogServices.h"
 #include "Kits/Host/Display.h"
@@ -102,6 +103,8 @@ public:
     GameControllers& GetGameControllers() { return m_GameControllers; }
     // The full-screen movie player; it plays nothing until asked.
     MoviePlayer& GetMoviePlayer() { return m_MoviePlayer; }
+    // The device profile's cameras; BeginFrame hands their running sessions each tick's time.
+    CameraService& GetCameras() { return m_Cameras; }
     // Hands a touch, accelerometer, gyroscope, location or heading event to its service, stamped
     // with the frame clock's time; false for any other kind.
     bool DeliverToDevice(const ScenarioEvent& event);
@@ -137,6 +140,7 @@ private:
     WebViewService m_WebViews;
     GameControllers m_GameControllers;
     MoviePlayer m_MoviePlayer;
+    CameraService m_Cameras{m_MainQueue, m_DeviceProfile};
     ScenarioFeed m_Feed;
     std::vector<ScenarioEvent> m_Microphones;
     std::string m_ScenarioWarnings;

@@ -45,6 +45,12 @@ void ForEachTriangleIn(const Mesh& mesh, const btVector3& low, const btVector3& 
     mesh.bulletShape()->processAllTriangles(&callback, low, high);
 }
 
+// Trigger shapes are collision objects of their own, marked by this user index; every other
+// object is an actor's body with the actor as its user pointer.
+constexpr int kTriggerObject = 2;
+inline bool IsTriggerObject(const btCollisionObject* object) { return object->getUserIndex() == kTriggerObject; }
+NxActor* ActorOf(const btCollisionObject* object);
+
 // The test hook of NxSetActorCreationFailureForTesting.
 bool ActorCreationFails();
 

@@ -12,7 +12,6 @@ using namespace PhysicsKit;
 namespace
 {
 constexpr int kActorObject = 1;
-constexpr int kTriggerObject = 2;
 
 bool Refuse(const char* message)
 {

@@ -254,17 +254,47 @@ NxConvexMesh::NxConvexMesh(const std::vector<NxVec3>& points)
         m_Planes = std::move(planes);
 }
 
-NxHeightField::NxHeightField(const NxHeightFieldDesc& desc)
-    : m_Rows(desc.nbRows), m_Columns(desc.nbColumns), m_Thickness(desc.thickness)
+NxHeightField::NxHeightField(const NxHeightFieldDesc& desc) : m_Rows(0), m_Columns(0), m_Thickness(0.0f)
 {
+    loadFromDesc(desc);
+}
+
+bool NxHeightField::loadFromDesc(const NxHeightFieldDesc& desc)
+{
+    if (!desc.isValid())
+        return false;
+    m_Rows = desc.nbRows;
+    m_Columns = desc.nbColumns;
+    m_Thickness = desc.thickness;
     const size_t count = static_cast<size_t>(m_Rows) * m_Columns;
     m_Samples.resize(count);
-    m_Heights.resize(count);
-    float low = 0.0f, high = 0.0f;
     for (size_t i = 0; i < count; ++i)
-    {
         std::memcpy(&m_Samples[i], static_cast<const uint8_t*>(desc.samples) + i * desc.sampleStride,
                     sizeof(NxHeightFieldSample));
+    buildShape();
+    return true;
+}
+
+bool NxHeightField::modifySamples(uint32_t startRow, uint32_t startColumn, uint32_t nbRows, uint32_t nbColumns,
+                                  uint32_t rowStride, const void* samples)
+{
+    if (!samples || startRow > m_Rows || nbRows > m_Rows - startRow || startColumn > m_Columns ||
+        nbColumns > m_Columns - startColumn || rowStride < nbColumns * sizeof(NxHeightFieldSample))
+        return false;
+    for (uint32_t row = 0; row < nbRows; ++row)
+        std::memcpy(&m_Samples[static_cast<size_t>(startRow + row) * m_Columns + startColumn],
+                    static_cast<const uint8_t*>(samples) + static_cast<size_t>(row) * rowStride,
+                    nbColumns * sizeof(NxHeightFieldSample));
+    buildShape();
+    return true;
+}
+
+void NxHeightField::buildShape()
+{
+    m_Heights.resize(m_Samples.size());
+    float low = 0.0f, high = 0.0f;
+    for (size_t i = 0; i < m_Samples.size(); ++i)
+    {
         m_Heights[i] = m_Samples[i].height;
         low = std::min(low, m_Heights[i]);
         high = std::max(high, m_Heights[i]);

@@ -93,10 +93,19 @@ public:
     float getHeight(uint32_t row, uint32_t column) const { return m_Heights[row * m_Columns + column]; }
     const std::vector<NxHeightFieldSample>& getSamples() const { return m_Samples; }
     float getThickness() const { return m_Thickness; }
+    // Everything anew from the description; false (nothing changed) when it is invalid.
+    bool loadFromDesc(const NxHeightFieldDesc& desc);
+    // Replaces the block of samples at (startRow, startColumn); a row of the block is rowStride
+    // bytes. False (nothing changed) when the block reaches outside the field.
+    bool modifySamples(uint32_t startRow, uint32_t startColumn, uint32_t nbRows, uint32_t nbColumns,
+                       uint32_t rowStride, const void* samples);
     // Kit internals: heights in sample units, x along rows, z along columns.
     btHeightfieldTerrainShape* bulletShape() const { return m_Shape.get(); }
 
 private:
+    // Bullet's shape keeps its height range, so it is rebuilt whenever samples change.
+    void buildShape();
+
     uint32_t m_Rows;
     uint32_t m_Columns;
     float m_Thickness;

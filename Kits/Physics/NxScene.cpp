@@ -12,19 +12,15 @@
 
 using namespace PhysicsKit;
 
-namespace
-{
-constexpr int kTriggerObject = 2;
-
-bool IsTriggerObject(const btCollisionObject* object) { return object->getUserIndex() == kTriggerObject; }
-
-NxActor* ActorOf(const btCollisionObject* object)
+NxActor* PhysicsKit::ActorOf(const btCollisionObject* object)
 {
     if (IsTriggerObject(object))
         return &static_cast<NxShape*>(object->getUserPointer())->getActor();
     return static_cast<NxActor*>(object->getUserPointer());
 }
 
+namespace
+{
 // A body's own collision object when the body has no solid shape: it meets nothing.
 bool IsEmptyBody(const btCollisionObject* object)
 {

@@ -130,6 +130,9 @@ public:
     uint32_t nextShapeIndex() { return m_NextShapeIndex++; }
     // Drops what the reports remember of a shape about to go.
     void forgetShape(const NxShape& shape);
+    // linearCapsuleSweep with one actor's shapes left out.
+    uint32_t sweepCapsuleExcluding(const NxCapsule& capsule, const NxVec3& motion, uint32_t flags, uint32_t maxHits,
+                                   NxSweepQueryHit* hits, uint32_t groups, const NxActor* exclude) const;
 
 private:
     struct ContactKey

@@ -26,7 +26,6 @@ struct NxScene::Cast
 
 namespace
 {
-constexpr int kTriggerObject = 2;
 // The tree walk needs a finite end; no scene reaches this far.
 constexpr float kLongestRay = 1e8f;
 
@@ -281,6 +280,13 @@ bool NxScene::checkOverlapCapsule(const NxCapsule& capsule, uint32_t shapeKinds,
 uint32_t NxScene::linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& motion, uint32_t flags, uint32_t maxHits,
                                      NxSweepQueryHit* hits, uint32_t groups) const
 {
+    return sweepCapsuleExcluding(capsule, motion, flags, maxHits, hits, groups, nullptr);
+}
+
+uint32_t NxScene::sweepCapsuleExcluding(const NxCapsule& capsule, const NxVec3& motion, uint32_t flags,
+                                        uint32_t maxHits, NxSweepQueryHit* hits, uint32_t groups,
+                                        const NxActor* exclude) const
+{
     if (!UsableCapsule(capsule) || !IsFinite(motion) || maxHits == 0 || !hits)
         return 0;
     const NxBounds3 from = CapsuleBox(capsule);
@@ -302,7 +308,7 @@ uint32_t NxScene::linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& mot
         start.setRotation(shortestArcQuatNormalize2(up, along));
     }
     const Cast casts[] = {{&cast, start}};
-    return sweepCasts(casts, 1, swept, motion, flags, maxHits, hits, groups, nullptr);
+    return sweepCasts(casts, 1, swept, motion, flags, maxHits, hits, groups, exclude);
 }
 
 uint32_t NxScene::sweepActor(const NxActor& actor, const NxVec3& motion, uint32_t flags, uint32_t maxHits,

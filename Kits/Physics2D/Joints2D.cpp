@@ -77,14 +77,27 @@ b2DistanceJoint* CreateSpring(b2World& world, b2Body& bodyA, b2Body& bodyB, cons
     if (frequency < 0.0f || dampingRatio < 0.0f)
         return Refuse(problem, "the frequency and the damping ratio cannot be negative"), nullptr;
     b2DistanceJoint* joint = MakeDistance(world, bodyA, bodyB, anchorA, anchorB, length, collideConnected, problem);
-    if (joint && frequency > 0.0f)
+    if (joint)
+        SetSpring(*joint, length, frequency, dampingRatio);
+    return joint;
+}
+
+void SetSpring(b2DistanceJoint& joint, float length, float frequency, float dampingRatio)
+{
+    // The library keeps minimum <= maximum as each is set: the maximum opens first.
+    joint.SetLength(length);
+    joint.SetMaxLength(b2_maxFloat);
+    if (frequency > 0.0f)
     {
         // A spring stretches both ways about its length.
-        joint->SetMinLength(0.0f);
-        joint->SetMaxLength(b2_maxFloat);
-        UpdateSpring(*joint, frequency, dampingRatio);
+        joint.SetMinLength(0.0f);
+        UpdateSpring(joint, frequency, dampingRatio);
+        return;
     }
-    return joint;
+    joint.SetMinLength(length);
+    joint.SetMaxLength(length);
+    joint.SetStiffness(0.0f);
+    joint.SetDamping(0.0f);
 }
 
 void UpdateSpring(b2DistanceJoint& joint, float frequency, float dampingRatio)

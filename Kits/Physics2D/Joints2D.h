@@ -22,6 +22,9 @@ b2DistanceJoint* CreateSpring(b2World& world, b2Body& bodyA, b2Body& bodyB, cons
                               bool collideConnected, std::string& problem);
 // The stiffness and damping again from the bodies' masses now; wanted whenever either changes.
 void UpdateSpring(b2DistanceJoint& joint, float frequency, float dampingRatio);
+// A live spring's length, frequency and damping ratio, rigid again at frequency 0; values as
+// CreateSpring takes them (not checked again).
+void SetSpring(b2DistanceJoint& joint, float length, float frequency, float dampingRatio);
 // The anchors at most the length apart and free to come closer, down to the library's floor.
 b2DistanceJoint* CreateRope(b2World& world, b2Body& bodyA, b2Body& bodyB, const b2Vec2& anchorA,
                             const b2Vec2& anchorB, float length, bool collideConnected, std::string& problem);

@@ -14,6 +14,8 @@
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/BaseVideoTexture.h"
+#include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -44,6 +46,7 @@ const ListedClass kAudioClasses[] = {
     ListClass<AudioLowPassFilter>(),
     ListClass<AudioDistortionFilter>(),
     ListClass<AudioFilter>(),
+    ListClass<WebCamTexture>(),
 };
 
 void RegisterAudioClasses()

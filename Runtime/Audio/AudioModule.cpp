@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/BaseVideoTexture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/AudioDownload.h"
@@ -27,10 +28,20 @@ void AudioModule::Update()
         manager->Update();
 }
 
-// No video texture class is registered yet, so there is none to halt, step or suspend.
-void AudioModule::HaltVideoTextures() {}
-void AudioModule::StepVideoTextures() {}
-void AudioModule::SuspendVideoTextures() {}
+void AudioModule::HaltVideoTextures()
+{
+    BaseVideoTexture::HaltAll();
+}
+
+void AudioModule::StepVideoTextures()
+{
+    BaseVideoTexture::StepAll();
+}
+
+void AudioModule::SuspendVideoTextures()
+{
+    BaseVideoTexture::SuspendAll();
+}
 
 Object* AudioModule::CreateAudioClipFromStream(AudioDownload* download, bool is3D, bool stream, int type)
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Serialize/SerializeTraits.h"
 
 class Sprite;
 
@@ -15,6 +16,7 @@ public:
     typedef std::vector<Vector2f> Path;
 
     Polygon2D();
+    DECLARE_SERIALIZE(Polygon2D)
 
     // One path holding the points.
     void SetPoints(const Vector2f* points, int count);
@@ -25,6 +27,7 @@ public:
     // and change nothing.
     void SetPath(int index, const Path& points);
     const Path& GetPath(int index) const { return m_Paths[index]; }
+    const std::vector<Path>& GetPaths() const { return m_Paths; }
     // The sprite's outline, without extrusion, moved by the offset.
     void GenerateFromSprite(Sprite* sprite, const Vector2f& offset, float detail, uint8_t alphaTolerance,
                             bool holeDetection);
@@ -32,3 +35,9 @@ public:
 private:
     std::vector<Path> m_Paths;
 };
+
+template <class TransferFunction>
+void Polygon2D::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Paths);
+}

@@ -122,11 +122,13 @@ enum ClassKind
     X( 57, Joint)                 \
     X( 58, CircleCollider2D)      \
     X( 59, HingeJoint)            \
+    X( 60, PolygonCollider2D)     \
     X( 61, BoxCollider2D)         \
     X( 62, PhysicsMaterial2D)     \
     X( 64, MeshCollider)          \
     X( 65, BoxCollider)           \
     X( 68, EdgeCollider2D)        \
+    X( 69, PolygonColliderBase2D) \
     X( 75, ConstantForce)         \
     X( 81, AudioListener)         \
     X( 82, AudioSource)           \
@@ -138,10 +140,12 @@ enum ClassKind
     X(136, CapsuleCollider)       \
     X(138, FixedJoint)            \
     X(140, RaycastCollider)       \
+    X(143, CharacterController)   \
     X(144, CharacterJoint)        \
     X(145, SpringJoint)           \
     X(153, ConfigurableJoint)     \
     X(156, TerrainData)           \
+    X(158, WebCamTexture)         \
     X(164, AudioReverbFilter)     \
     X(165, AudioHighPassFilter)   \
     X(166, AudioChorusFilter)     \
@@ -150,7 +154,13 @@ enum ClassKind
     X(169, AudioLowPassFilter)    \
     X(170, AudioDistortionFilter) \
     X(180, AudioBehaviour)        \
-    X(181, AudioFilter)
+    X(181, AudioFilter)           \
+    X(193, Tree)                  \
+    X(230, Joint2D)               \
+    X(231, SpringJoint2D)         \
+    X(232, DistanceJoint2D)       \
+    X(233, HingeJoint2D)          \
+    X(234, SliderJoint2D)
 
 namespace ClassID
 {

@@ -47,10 +47,22 @@ float Rate(const ParticleSystemEmissionData& data, float t)
     return std::max(data.rate.Evaluate(t, 1.0f), 0.0f);
 }
 
+// 2^30: an int holds it with the four bursts added.
+constexpr float kMaxCount = 1073741824.0f;
+
 int Accumulate(ParticleEmitSpacing& spacing, float amount)
 {
+    // A rate that is no number (infinity times a zero interval) emits nothing.
+    if (!(amount >= 0.0f))
+        amount = 0.0f;
     spacing.step = amount >= 0.0001f ? 1.0f / amount : 1.0f;
     spacing.remainder += amount;
+    // Beyond what an int counts the cap of live particles limits the emission anyway.
+    if (!(spacing.remainder < kMaxCount))
+    {
+        spacing.remainder = 0.0f;
+        return int(kMaxCount);
+    }
     const int count = int(spacing.remainder);
     spacing.remainder -= float(count);
     return count;

@@ -25,6 +25,14 @@ public:
     void Seed(uint32_t seed);
     uint32_t Next();
     float NextFloat() { return RandomToFloat(Next()); }
+    // The words of a particle's own random for one use: its seed plus the use's offset, taken as it
+    // is (0 included). The first draw equals HashedRandom01(seed, offset).
+    static ParticleRandom ForParticle(uint32_t seed, uint32_t offset)
+    {
+        ParticleRandom random;
+        random.SetWords(seed + offset);
+        return random;
+    }
 
     uint32_t x, y, z, w;
 

@@ -1,16 +1,27 @@
 #pragma once
 // The component that gives a game object a module-based particle effect. It owns its stored
 // settings, its modules, its two particle buffers and its play state; nothing is shared between
-// systems. Main thread only, except for the buffers and play state while its job runs.
+// systems. Main thread only, except Update, which runs on a worker job of the frame's particle
+// update and then touches only this system's buffers and play state. Everything a script or the
+// main thread does to a system first waits for the jobs (SyncJobs).
 
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Particles/ClampVelocityModule.h"
+#include "Runtime/Particles/ColorModules.h"
 #include "Runtime/Particles/EmissionModule.h"
+#include "Runtime/Particles/ExternalForcesModule.h"
+#include "Runtime/Particles/ForceModule.h"
 #include "Runtime/Particles/InitialModule.h"
 #include "Runtime/Particles/ParticleBuffer.h"
+#include "Runtime/Particles/ParticleRenderArrays.h"
 #include "Runtime/Particles/ParticleSystemPlayState.h"
 #include "Runtime/Particles/ParticleSystemSettings.h"
+#include "Runtime/Particles/RotationModules.h"
 #include "Runtime/Particles/ShapeModule.h"
+#include "Runtime/Particles/SizeModules.h"
+#include "Runtime/Particles/UVModule.h"
+#include "Runtime/Particles/VelocityModule.h"
 
 class ParticleSystem : public Orvun::Component
 {
@@ -19,23 +30,119 @@ public:
     static constexpr int kClassID = ClassID::ParticleSystem;
 
     explicit ParticleSystem(MemoryLabel label);
+    // Waits for the jobs and leaves the scheduled list when still in it.
     ~ParticleSystem() override;
     // The mesh messages reach the shape module.
     static void InitializeClass();
 
     int GetClassID() const override { return kClassID; }
     void OnLoaded(int mode) override;
+    void Reset() override;
+    void OnDeactivating(int mode) override;
     DECLARE_OBJECT_SERIALIZE(ParticleSystem)
+
+    // Playback, main thread.
+    void Play(bool allowPrewarm = true);
+    void Stop();
+    void Pause();
+    void Clear(bool finish = true);
+    bool IsAlive() const;
+    // time must be finite; anything else is refused with an error and changes nothing.
+    void Simulate(float time, bool restart);
+    void Emit(int count);
+    // Ignored when its lifetime (lowered to its start lifetime) is not above 0.
+    void EmitParticle(const ParticleRecord& record);
+    // Plays with emission stopped: what is emitted on request lives out its life.
+    void Wake();
+    void Unschedule();
+    // Suspended while invisible, to be fast-forwarded in closed form when seen again. The closed
+    // form comes with the per-particle modules, so no system can be culled yet.
+    bool CanCull() const { return false; }
+    void Cull();
+    void OnBecameVisible();
+    void OnBecameInvisible();
+
+    // The frame's particle update (ParticleSystemScheduler) and its main-thread form.
+    void PreUpdate(float deltaTime, bool fixedSteps);
+    void Update(float deltaTime, bool fixedSteps, bool procedural, int raycastBudget);
+    void FinishUpdate();
+    void UpdateNow(float deltaTime, bool fixedSteps, bool procedural, int raycastBudget);
+    // Waits for the jobs in flight and finishes every scheduled system.
+    static void SyncJobs();
+    // Runs every module's step over particles [first, count), integrates, kills the dead.
+    void StepParticles(size_t first, float step);
+    void EmitParticles(ParticleBuffer& buffer, float cycleTime, float step, int spread, int count, int timeOffset);
+
+    // The render-time pass over [first, end): start colours and sizes through the colour and size
+    // modules, and the sheet positions. Main thread, after SyncJobs.
+    void ComputeRenderAttributes(const ParticleBuffer& buffer, ParticleRenderArrays& arrays, size_t first,
+                                 size_t end) const;
+    // 1 by 1 without the sheet animation.
+    void GetNumTiles(int& x, int& y) const;
+
+    // What scripts reach (after SyncJobs). GetParticles writes the first n and returns n.
+    int GetParticles(ParticleRecord* records, int n);
+    void SetParticles(const ParticleRecord* records, int n);
+    // Refused (with an error naming the value) unless finite.
+    void SetTime(float time);
+    float GetTime() const { return m_State.cycleTime; }
+    // Read back as set; every use caps at max(0, value).
+    void SetMaxParticles(int count) { m_InitialModule.maxNumParticles = count; }
+    int GetMaxParticles() const { return m_InitialModule.maxNumParticles; }
+    void SetEmissionRate(float rate);
+    void SetEnableEmission(bool enable);
+    void SetStartSpeed(float speed);
+    void SetStartLifetime(float lifetime);
+    void SetStartSize(float size);
+    void SetStartRotation(float rotation);
+    void SetGravityModifier(float modifier);
+    // 0 local, anything else world.
+    void SetSimulationSpace(int space) { m_Settings.moveWithTransform = space == 0; }
+    int GetSimulationSpace() const { return m_Settings.moveWithTransform ? 0 : 1; }
 
     const ParticleSystemSettings& GetSettings() const { return m_Settings; }
     ParticleSystemSettings& GetSettings() { return m_Settings; }
     const ParticleSystemPlayState& GetPlayState() const { return m_State; }
+    ParticleSystemPlayState& GetPlayState() { return m_State; }
     InitialModule& GetInitialModule() { return m_InitialModule; }
     ShapeModule& GetShapeModule() { return m_ShapeModule; }
     EmissionModule& GetEmissionModule() { return m_EmissionModule; }
+    SizeModule& GetSizeModule() { return m_SizeModule; }
+    RotationModule& GetRotationModule() { return m_RotationModule; }
+    ColorModule& GetColorModule() { return m_ColorModule; }
+    UVModule& GetUVModule() { return m_UVModule; }
+    VelocityModule& GetVelocityModule() { return m_VelocityModule; }
+    ForceModule& GetForceModule() { return m_ForceModule; }
+    ExternalForcesModule& GetExternalForcesModule() { return m_ExternalForcesModule; }
+    ClampVelocityModule& GetClampVelocityModule() { return m_ClampVelocityModule; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return m_SizeBySpeedModule; }
+    RotationBySpeedModule& GetRotationBySpeedModule() { return m_RotationBySpeedModule; }
+    ColorBySpeedModule& GetColorBySpeedModule() { return m_ColorBySpeedModule; }
     const ParticleBuffer& GetParticles() const { return m_Particles; }
+    ParticleBuffer& GetPendingParticles() { return m_PendingParticles; }
+
+    // The system's slot in the scheduled list, -1 when absent; kept by ParticleSystemScheduler.
+    int scheduledIndex = -1;
+    // The frame delta time handed to this system's job.
+    float jobDeltaTime = 1.0f;
 
 private:
+    void RunSubSteps(float stepTime);
+    // Start values, speed and the placement of [first, count) inside the step.
+    void StartParticles(ParticleBuffer& buffer, size_t first, const Matrix4x4f& emissionMatrix, float cycleTime,
+                        const Vector3f& emitterVelocity, const ParticleEmitSpacing& spacing, float step, int spread,
+                        int timeOffset);
+    // The enabled modules' step of [first, end) before integration.
+    void UpdateModules(ParticleBuffer& buffer, size_t first, size_t end, float dt);
+    void MergePendingParticles();
+    void UpdateBounds();
+    // The play state's emitter matrices and scale from the transform.
+    void ReadEmitterTransform();
+    bool ComputeFastForward(float time, float& length);
+    void Prewarm();
+    // Axes of rotation and both accumulators, which the 21-word records carry.
+    void SwitchOnForScripts();
+
     ParticleBuffer m_Particles;
     // Receives particles emitted into this system while jobs run; merged at the next step.
     ParticleBuffer m_PendingParticles;
@@ -44,4 +151,15 @@ private:
     InitialModule m_InitialModule;
     ShapeModule m_ShapeModule;
     EmissionModule m_EmissionModule;
+    SizeModule m_SizeModule;
+    RotationModule m_RotationModule;
+    ColorModule m_ColorModule;
+    UVModule m_UVModule;
+    VelocityModule m_VelocityModule;
+    ForceModule m_ForceModule;
+    ExternalForcesModule m_ExternalForcesModule;
+    ClampVelocityModule m_ClampVelocityModule;
+    SizeBySpeedModule m_SizeBySpeedModule;
+    RotationBySpeedModule m_RotationBySpeedModule;
+    ColorBySpeedModule m_ColorBySpeedModule;
 };

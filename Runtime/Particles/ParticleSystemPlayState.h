@@ -2,9 +2,23 @@
 // The run-time state a system's playback shares with its simulation step and its modules. Not
 // stored; owned by one system and touched by its job only while the job runs.
 
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Particles/EmissionModule.h"
+
+// One wind zone as the external forces module sees it during one update.
+struct WindRecord
+{
+    Vector3f position;
+    // The zone's forward axis.
+    Vector3f direction;
+    int mode;
+    float radius;
+    float strength;
+    // Keeps the record at ten words.
+    float padding;
+};
 
 struct ParticleSystemPlayState
 {
@@ -34,4 +48,6 @@ struct ParticleSystemPlayState
     float maxEmittedSize = 0.0f;
     float cycleTime = 0.0f;
     ParticleEmitSpacing emitSpacing;
+    // Collected in the pre-update, released when the update finishes.
+    dynamic_array<WindRecord> windRecords{kMemParticles};
 };

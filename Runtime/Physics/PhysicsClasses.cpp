@@ -7,6 +7,7 @@
 #include "Runtime/Objects/IPhysics.h"
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Physics/Bindings/PhysicsBindings.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/DriveJoints.h"
@@ -21,8 +22,8 @@
 namespace
 {
 // The module's classes in their registration order, split where the physics manager registers
-// with its start-up and shut-down. The character controller, the wheel collider, cloth and the
-// terrain collider will take their places in this order when they are built.
+// with its start-up and shut-down. The wheel collider, cloth and the terrain collider will take
+// their places in this order when they are built.
 const ListedClass kBodyClasses[] = {
     ListClass<Rigidbody>(),
 };
@@ -35,6 +36,7 @@ const ListedClass kColliderClasses[] = {
     ListClass<SphereCollider>(),
     ListClass<CapsuleCollider>(),
     ListClass<RaycastCollider>(),
+    ListClass<CharacterController>(),
     ListClass<Joint>(),
     ListClass<HingeJoint>(),
     ListClass<FixedJoint>(),
@@ -61,7 +63,6 @@ void ConnectPhysics()
 {
     AnnouncePhysicsModule();
     RegisterPhysicsBindings();
-    RegisterMouseEventBindings();
     GetPlayerLoopServices().sendMouseEvents = &SendMouseEventsToScripts;
     // Through the interface: without the module no collision reaches a script.
     GetScriptComponentServices().collisionToManaged = [](void* contact) -> MonoObject* {

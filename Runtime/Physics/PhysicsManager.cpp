@@ -21,6 +21,7 @@
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysXRaycast.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -764,6 +765,7 @@ void PhysicsManager::InitializePhysics()
     {
         s_SDK->setParameter(kNxAdaptiveForce, 0.0f);
         CreatePhysicsScene();
+        CharacterController::CreateControllerManager();
     }
     s_Raycast = new PhysXRaycast();
     SetRaycastInterface(s_Raycast);
@@ -793,6 +795,7 @@ void PhysicsManager::CleanupPhysics()
         loop[entry] = nullptr;
     if (s_SDK)
     {
+        CharacterController::ReleaseControllerManager();
         ReleaseClothScenes();
         s_ClothSlots.clear();
         // Joint components outliving the scene must hear of their kit joints first.

@@ -222,6 +222,11 @@ void Collider2D::DestroyShapes()
 {
     if (!m_Shapes.empty())
     {
+        // A collider built again reports entering again. Dropped before the fixtures go, so the
+        // library's end-of-contact calls leave the records alone: while objects are unloaded the
+        // other collider's game object may already be gone.
+        if (CollisionListener2D* listener = GetCollisionListener2D())
+            listener->InvalidateColliderContacts(*this);
         b2Body* body = m_Shapes.front()->GetBody();
         std::string problem;
         for (b2Fixture* fixture : m_Shapes)
@@ -234,9 +239,6 @@ void Collider2D::DestroyShapes()
         m_Shapes.clear();
         if (Rigidbody2D* rigidbody = RigidbodyOf(*body))
             rigidbody->UpdateMass();
-        // A collider built again reports entering again.
-        if (CollisionListener2D* listener = GetCollisionListener2D())
-            listener->InvalidateColliderContacts(*this);
     }
     m_OnGround = false;
 }

@@ -118,7 +118,7 @@ void CollisionListener2D::EndContact(b2Contact* contact)
     if (m_Reporting)
         return;
     ContactRecord* record = Find(*contact);
-    if (!record || --record->touchingCount > 0)
+    if (!record || --record->touchingCount > 0 || record->state == ContactRecord::kDrop)
         return;
     record->state = IsActiveAndEnabled(*record->colliderA) && IsActiveAndEnabled(*record->colliderB)
                         ? ContactRecord::kExit

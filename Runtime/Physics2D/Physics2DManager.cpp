@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <box2d/b2_joint.h>
+
 #include "Kits/Physics2D/Physics2DKit.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DContacts.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -216,6 +219,9 @@ void CleanupPhysics2D()
     if (s_State.world)
     {
         // Components that outlive the world must not reach into it afterwards.
+        for (b2Joint* joint = s_State.world->GetJointList(); joint; joint = joint->GetNext())
+            if (Joint2D* owner = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer))
+                owner->ForgetJoint();
         for (b2Body* body = s_State.world->GetBodyList(); body; body = body->GetNext())
         {
             for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <box2d/b2_joint.h>
+
 #include "Kits/Physics2D/Physics2DKit.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DValues.h"
@@ -40,6 +43,16 @@ void OnBodyAnimatorMove(Object* receiver, int, MessageData& data)
 }
 
 bool Finite(const Vector2f& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Gathered first: destroying or remaking a joint changes the body's joint list.
+std::vector<Joint2D*> JointsOf(b2Body& body)
+{
+    std::vector<Joint2D*> joints;
+    for (b2JointEdge* edge = body.GetJointList(); edge; edge = edge->next)
+        if (Joint2D* joint = reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer))
+            joints.push_back(joint);
+    return joints;
+}
 }  // namespace
 
 Rigidbody2D::Rigidbody2D(MemoryLabel label) : Super(label) {}
@@ -209,6 +222,8 @@ void Rigidbody2D::DestroyBody()
     }
     for (Collider2D* collider : colliders)
         collider->DestroyShapes();
+    for (Joint2D* joint : JointsOf(*m_Body))
+        joint->DestroyJoint();
     std::string problem;
     b2World* world = GetPhysics2DWorld();
     if (world && !Physics2DKit::DestroyBody(*world, *m_Body, problem))
@@ -268,6 +283,8 @@ void Rigidbody2D::UpdateMass()
     std::string problem;
     if (!Physics2DKit::SetMassData(*m_Body, data, problem))
         Refused(problem);
+    for (Joint2D* joint : JointsOf(*m_Body))
+        joint->OnBodyMassChanged();
 }
 
 void Rigidbody2D::UpdateInterpolationRecord()
@@ -494,7 +511,10 @@ void Rigidbody2D::OnTransformChanged(uint32_t mask)
         if (m_Interpolation)
             m_Interpolation->skip = 1;
     }
-    // Scale reaches the anchors of joints, which this body has none of yet.
+    // Joint anchors are scaled by the transform.
+    if (mask & kScaleChanged)
+        for (Joint2D* joint : JointsOf(*m_Body))
+            joint->RecreateJoint();
 }
 
 void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)

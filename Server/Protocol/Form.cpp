@@ -147,9 +147,11 @@ FormDecodeResult DecodeMultipart(std::string_view contentType, std::string_view 
     const std::string delimiter = "--" + boundary;
     const std::string separator = "\r\n" + delimiter;
 
-    if (body.substr(0, delimiter.size()) != delimiter)
+    // The game's web requests open the body with an empty preamble line: the first delimiter's
+    // line break, as every later one has.
+    size_t pos = body.substr(0, separator.size()) == separator ? separator.size() : delimiter.size();
+    if (body.substr(pos - delimiter.size(), delimiter.size()) != delimiter)
         return Failure("the multipart form does not start with its boundary");
-    size_t pos = delimiter.size();
     FormDecodeResult result;
     for (;;)
     {

@@ -55,6 +55,9 @@ TEST(ServerForm, DecodesBothEncodingsAndRefusesBrokenForms)
          Multipart(b, Part(b, "name=\"json\"", "x")), true, "json", "x", ""},
         {"no boundary", "multipart/form-data", Multipart(b, Part(b, "name=\"json\"", "x")), false, "", "", ""},
         {"wrong start", mp, "garbage" + Multipart(b, Part(b, "name=\"json\"", "x")), false, "", "", ""},
+        // As the game's web requests send it.
+        {"an empty preamble line", mp, "\r\n" + Multipart(b, Part(b, "name=\"json\"", "x")), true, "json", "x", ""},
+        {"a preamble of text", mp, "note\r\n" + Multipart(b, Part(b, "name=\"json\"", "x")), false, "", "", ""},
         {"unclosed part", mp, "--" + b + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nabc", false, "", "", ""},
         {"headers never end", mp, "--" + b + "\r\nContent-Disposition: form-data; name=\"a\"", false, "", "", ""},
         {"part without a name", mp, Multipart(b, Part(b, "filename=\"x\"", "x")), false, "", "", ""},

@@ -61,11 +61,13 @@ void StartToolObjectModel(void (*registerToolClasses)())
 
 void DestroyAllToolObjects()
 {
-    std::vector<Object*> live;
+    // By ID: an object may destroy others it owns (a terrain its base map) before their turn.
+    std::vector<int> live;
     for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DestroyObjectLocked(object);
+        live.push_back(entry.first);
+    for (int instanceID : live)
+        if (Object* object = Object::IDToPointer(instanceID))
+            DestroyObjectLocked(object);
 }
 
 void StopToolObjectModel()

@@ -48,13 +48,16 @@
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Tools/Content/BuildManifest.h"
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/ClipContent.h"
+#include "Tools/Content/HeightmapPng.h"
 #include "Tools/Content/MeshContent.h"
 #include "Tools/Content/ObjReader.h"
 #include "Tools/Content/ProceduralContent.h"
+#include "Tools/Content/TerrainContent.h"
 #include "Tools/Content/DescriptionParser.h"
 #include "Tools/Content/FieldOverlay.h"
 #include "Tools/Content/FieldRanges.h"
@@ -147,6 +150,8 @@ private:
     void SetAudio(const PlannedObject& planned, Object& object);
     // A dynamic font from the font file's bytes; a file FreeType cannot open is a fault naming it.
     void SetFont(const PlannedObject& planned, Object& object);
+    // The heights from the "terrain" heightmap, through the engine's heightmap.
+    void SetTerrainHeights(const PlannedObject& planned, TerrainData& terrain) const;
     // A dynamic font draws its glyphs on its texture; one without a Texture2D is a fault naming it.
     void CheckFontTexture(const PlannedObject& planned, const Font& font) const;
     // The checked source of the shader object at the index, read once.
@@ -419,6 +424,8 @@ void ContentBuilder::SetFields(size_t index)
         SetAudio(planned, object);
     if (!planned.fontSource.empty())
         SetFont(planned, object);
+    if (!planned.terrain.is_null())
+        SetTerrainHeights(planned, static_cast<TerrainData&>(object));
     if (!planned.clip.is_null())
         BuildClip(static_cast<AnimationClip&>(object), planned.clip, planned.declaredAt + ".clip", *this);
     if (planned.classID == ClassID::Font)
@@ -463,6 +470,21 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
     recalculateNormals = !geometry.contains("normals");
     geometry.update(skinning);
     return geometry;
+}
+
+void ContentBuilder::SetTerrainHeights(const PlannedObject& planned, TerrainData& terrain) const
+{
+    const std::string path = planned.declaredAt + ".terrain";
+    const json& file = planned.terrain["heightmap"];
+    if (!file.is_string() || file.get<std::string>().empty())
+        FailAt(path + ".heightmap", "must be the name of a grey PNG file");
+    std::string source;
+    const std::string bytes = ReadSource(file.get<std::string>(), path + ".heightmap", source);
+    HeightmapImage image;
+    std::string reason;
+    if (!ReadHeightmapPng(bytes, image, reason))
+        FailAt(path + ".heightmap", "the file '" + source + "' " + reason);
+    BuildTerrainHeights(terrain, image, planned.terrain["size"], path);
 }
 
 void ContentBuilder::SetFont(const PlannedObject& planned, Object& object)

@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/MeshContent.h"
+#include "Tools/Content/TerrainContent.h"
 
 using nlohmann::json;
 
@@ -372,6 +373,26 @@ void CheckObjectKeys(const json& object, const std::string& path, int classID)
                              it.key() + "\" is given in its \"fields\")");
     CheckKeys(object, path, keys, subject);
 }
+
+// What "terrain" sets joins the fields; a field given in both places is a fault.
+void AddTerrainFields(const json& terrain, const std::string& path, PlannedObject& planned)
+{
+    const json fields = TerrainFields(terrain, path);
+    for (auto block = fields.begin(); block != fields.end(); ++block)
+    {
+        if (planned.fields.contains(block.key()) && !planned.fields[block.key()].is_object())
+            FailAt(planned.fieldsPath + "." + block.key(), "must be an object of its stored fields");
+        for (auto field = block->begin(); field != block->end(); ++field)
+        {
+            if (planned.fields.contains(block.key()) && planned.fields[block.key()].contains(field.key()))
+                FailAt(planned.fieldsPath + "." + block.key() + "." + field.key(),
+                       "is set by \"terrain\" and cannot be given");
+            planned.fields[block.key()][field.key()] = field.value();
+        }
+    }
+    if (terrain.contains("heightmap"))
+        planned.terrain = {{"heightmap", terrain["heightmap"]}, {"size", terrain["size"]}};
+}
 }  // namespace
 
 int ContentPlan::ReadObject(const json& object, const std::string& file, int level, const std::string& path)
@@ -390,6 +411,8 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
         ReadFont(object, path, planned);
     else if (planned.classID == ClassID::AnimationClip)
         ReadClip(object, path, planned);
+    else if (planned.classID == ClassID::TerrainData)
+        CheckKeys(object, path, {"class", "id", "pathID", "fields", "terrain"}, ClassSubject(planned.classID));
     else
         CheckObjectKeys(object, path, planned.classID);
     planned.file = file;
@@ -421,6 +444,8 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
                 FailAt(path + "." + key, "is given only with \"image\"");
         planned.fields = FieldsOf(object, path, {}, "");
     }
+    if (const json* terrain = Find(object, "terrain"))
+        AddTerrainFields(*terrain, path + ".terrain", planned);
     if (const json* text = Find(object, "text"))
     {
         planned.textSource = RequireString(*text, path + ".text");

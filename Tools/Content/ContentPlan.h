@@ -43,6 +43,8 @@ struct PlannedObject
     nlohmann::json procedural;
     // An animation clip's curves and events ("clip"); null otherwise.
     nlohmann::json clip;
+    // A TerrainData's heights: {"heightmap": grey PNG file, "size": [x, y, z]}; null otherwise.
+    nlohmann::json terrain;
     // A TextAsset's text file ("text").
     std::string textSource;
     // A toolkit atlas's texture: {"sprites", "maxSize", "component"}; a toolkit typeface's

@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/Path.h"
-#include "Runtime/Objects/InstanceIdMap.h"
 #include "Tools/Common/ToolObjectModel.h"
 
 void ContentTest::SetUp()
@@ -46,11 +45,7 @@ SerializedFile* ContentTest::Open(const std::string& file)
 
 void ContentTest::UnloadAllObjects()
 {
-    std::vector<Object*> live;
-    for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DestroyObjectLocked(object);
+    DestroyAllToolObjects();
 }
 
 std::vector<std::string> ContentTest::List(const std::string& folder) const

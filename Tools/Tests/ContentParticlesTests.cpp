@@ -54,3 +54,42 @@ TEST_F(ContentTest, ParticleSystemsAreWrittenWithTheirCurvesGradientsAndBursts)
     EXPECT_NEAR(40.0f, emission.rate.Evaluate(1.0f, 1.0f), 1e-4f);
 }
 }  // namespace
+
+namespace
+{
+// Colour and size over the life and a texture sheet, through the module nodes after the emission.
+TEST_F(ContentTest, ParticleSystemsAreWrittenWithTheirLifetimeModulesAndSheet)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Fountain", "components": [
+            {"class": "ParticleSystem", "pathID": 51,
+             "fields": {
+                "ColorModule": {"enabled": true, "gradient": {"minMaxState": 1,
+                    "maxGradient": {"key0": {"rgba": 4278190335}, "key1": {"rgba": 4294901760},
+                                    "ctime0": 0, "ctime1": 65535, "m_NumColorKeys": 2,
+                                    "atime0": 0, "atime1": 65535, "m_NumAlphaKeys": 2}}},
+                "SizeModule": {"enabled": true, "curve": {"scalar": 1, "minMaxState": 1,
+                    "maxCurve": {"m_Curve": [{"time": 0, "value": 1, "inSlope": -0.8, "outSlope": -0.8},
+                                             {"time": 1, "value": 0.2, "inSlope": -0.8, "outSlope": -0.8}]}}},
+                "UVModule": {"enabled": true, "tilesX": 4, "tilesY": 2, "cycles": 2.7},
+                "ColorBySpeedModule": {"range": {"x": 5, "y": 1}}}}]}
+    ])");
+    ASSERT_TRUE(Build(description));
+
+    ParticleSystem* system = CheckedObjectCast<ParticleSystem>(Load("mainData", 51));
+    ASSERT_NE(nullptr, system);
+    EXPECT_TRUE(system->GetColorModule().enabled);
+    EXPECT_EQ(255, system->GetColorModule().gradient.Evaluate(0.0f, 0).r);
+    EXPECT_EQ(255, system->GetColorModule().gradient.Evaluate(1.0f, 0).b);
+    EXPECT_NEAR(0.6f, system->GetSizeModule().curve.Evaluate(0.5f, 1.0f), 1e-4f);
+    int x = 0, y = 0;
+    system->GetNumTiles(x, y);
+    EXPECT_EQ(4, x);
+    EXPECT_EQ(2, y);
+    // Loading applies the checks: whole cycles and an ordered speed range.
+    EXPECT_EQ(2.0f, system->GetUVModule().cycles);
+    EXPECT_FLOAT_EQ(0.999f, system->GetColorBySpeedModule().range.x);
+    EXPECT_FALSE(system->GetVelocityModule().enabled);
+}
+}  // namespace

@@ -5,8 +5,10 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
 using nlohmann::json;
@@ -79,5 +81,67 @@ TEST_F(ContentTest, TwoDimensionalBodiesCollidersMaterialsAndSettingsAreWritten)
     EXPECT_FALSE(settings->GetRaycastsHitTriggers());
     EXPECT_TRUE(settings->GetIgnoreLayerCollision(5, 3));
     EXPECT_FALSE(settings->GetIgnoreLayerCollision(3, 4));
+}
+}  // namespace
+
+namespace
+{
+// An L-shaped polygon and a pendulum's hinge to a kinematic pivot, through their stored forms.
+TEST_F(ContentTest, PolygonCollidersAndJointsAreWritten)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "L Crate", "components": [
+            {"class": "Rigidbody2D"},
+            {"class": "PolygonCollider2D", "pathID": 50,
+             "fields": {"m_Poly": {"m_Paths": [[[0, 0], [2, 0], [2, 1], [1, 1], [1, 2], [0, 2]],
+                                               [[5, 5], [6, 5], [5, 6]]]}}}]},
+        {"name": "Pivot", "components": [
+            {"class": "Rigidbody2D", "id": "pivotBody", "pathID": 51, "fields": {"m_IsKinematic": true}}]},
+        {"name": "Bob", "components": [
+            {"class": "Rigidbody2D"},
+            {"class": "HingeJoint2D", "pathID": 52,
+             "fields": {"m_ConnectedRigidBody": {"ref": "pivotBody"}, "m_Anchor": [-2, 0], "m_CollideConnected": true,
+                        "m_UseMotor": true, "m_Motor": {"m_MotorSpeed": 90, "m_MaximumMotorForce": 50},
+                        "m_UseLimits": true, "m_AngleLimits": {"m_LowerAngle": 30, "m_UpperAngle": -30}}},
+            {"class": "SliderJoint2D", "pathID": 53,
+             "fields": {"m_Angle": 90, "m_TranslationLimits": {"m_LowerTranslation": -1, "m_UpperTranslation": 2}}},
+            {"class": "SpringJoint2D", "pathID": 54, "fields": {"m_Distance": 2, "m_Frequency": 3}},
+            {"class": "DistanceJoint2D", "pathID": 55, "fields": {"m_Distance": 4}}]}
+    ])");
+    ASSERT_TRUE(Build(description));
+
+    PolygonCollider2D* polygon = CheckedObjectCast<PolygonCollider2D>(Load("mainData", 50));
+    ASSERT_NE(nullptr, polygon);
+    ASSERT_EQ(2, polygon->GetPolygon().GetPathCount());
+    ASSERT_EQ(6u, polygon->GetPaths()[0].size());
+    EXPECT_EQ(Vector2f(1, 2), polygon->GetPaths()[0][4]);
+    EXPECT_EQ(Vector2f(5, 6), polygon->GetPaths()[1][2]);
+    Rigidbody2D* pivot = CheckedObjectCast<Rigidbody2D>(Load("mainData", 51));
+    HingeJoint2D* hinge = CheckedObjectCast<HingeJoint2D>(Load("mainData", 52));
+    ASSERT_NE(nullptr, pivot);
+    ASSERT_NE(nullptr, hinge);
+    EXPECT_EQ(pivot->GetInstanceID(), hinge->GetConnectedBody().GetInstanceID());
+    EXPECT_EQ(Vector2f(-2, 0), hinge->GetAnchor());
+    EXPECT_TRUE(hinge->GetCollideConnected());
+    EXPECT_TRUE(hinge->GetUseMotor());
+    EXPECT_FLOAT_EQ(90.0f, hinge->GetMotor().m_MotorSpeed);
+    EXPECT_FLOAT_EQ(50.0f, hinge->GetMotor().m_MaximumMotorForce);
+    EXPECT_TRUE(hinge->GetUseLimits());
+    EXPECT_FLOAT_EQ(30.0f, hinge->GetLimits().m_LowerAngle);
+    EXPECT_FLOAT_EQ(-30.0f, hinge->GetLimits().m_UpperAngle);
+    SliderJoint2D* slider = CheckedObjectCast<SliderJoint2D>(Load("mainData", 53));
+    ASSERT_NE(nullptr, slider);
+    EXPECT_FLOAT_EQ(90.0f, slider->GetAngle());
+    EXPECT_FLOAT_EQ(2.0f, slider->GetLimits().m_UpperTranslation);
+    EXPECT_FALSE(slider->GetUseMotor());
+    EXPECT_FLOAT_EQ(10000.0f, slider->GetMotor().m_MaximumMotorForce);
+    SpringJoint2D* spring = CheckedObjectCast<SpringJoint2D>(Load("mainData", 54));
+    ASSERT_NE(nullptr, spring);
+    EXPECT_FLOAT_EQ(2.0f, spring->GetDistance());
+    EXPECT_FLOAT_EQ(3.0f, spring->GetFrequency());
+    DistanceJoint2D* rope = CheckedObjectCast<DistanceJoint2D>(Load("mainData", 55));
+    ASSERT_NE(nullptr, rope);
+    EXPECT_FLOAT_EQ(4.0f, rope->GetDistance());
 }
 }  // namespace

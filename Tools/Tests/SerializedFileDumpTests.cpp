@@ -124,17 +124,29 @@ TEST_F(SerializedFileDumpTest, ReportsObjectsWhoseBytesDoNotMatchTheirClass)
                                            "field\n"));
 }
 
+// The program registers the engine's classes only: objects of two classes the engine does not
+// have, in a file naming another.
 TEST_F(SerializedFileDumpTest, ProgramPrintsWrittenFiles)
 {
-    WriteFiles();
-    const ProgramRun run = RunDump(m_Level);
+    constexpr UInt16 kUnknownClass = 240;
+    RawSerializedFile raw;
+    raw.data = TestAssetBytes(5, 0, 0);
+    raw.entries.push_back(RawEntry{1, 0, SInt32(raw.data.size()), kUnknownClass, kUnknownClass, 0});
+    raw.data.resize(raw.data.size() + 4, 0);
+    raw.entries.push_back(RawEntry{2, raw.entries[0].byteSize, 4, kUnknownClass + 2, kUnknownClass + 2, 0});
+    const std::string shared = PathOf("shared.assets");
+    raw.externals.push_back(RawExternal{shared});
+    const std::string path = PathOf("level.assets");
+    WriteBytes(path, raw.Build());
+    const ProgramRun run = RunDump(path);
     EXPECT_EQ(0, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("Objects: 2\n"));
-    EXPECT_NE(std::string::npos, run.output.find(FormatString("  file ID 1: \"%s\"", m_Shared.c_str())));
-    // The program registers the engine's classes only.
+    EXPECT_NE(std::string::npos, run.output.find(FormatString("  file ID 1: \"%s\"", shared.c_str())));
     EXPECT_NE(std::string::npos,
-              run.output.find("Object path ID 1: \n  (class 230 has no native class in this program: its 68 bytes "
-                              "are not shown)\n"));
+              run.output.find(FormatString("Object path ID 1: \n  (class 240 has no native class in this program: its "
+                                           "%d bytes are not shown)\n",
+                                           raw.entries[0].byteSize)))
+        << run.output;
 }
 
 TEST_F(SerializedFileDumpTest, ProgramFailsOnDamagedFiles)

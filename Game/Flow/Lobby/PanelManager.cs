@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Bridges;
+using OrvunGame.ChatFlow;
 using OrvunGame.Dancers;
 using OrvunGame.LoginFlow;
 using OrvunGame.Match;
@@ -82,7 +83,7 @@ public class PanelManager : MonoBehaviour
         new PanelRow(PlayGiftPanelName, LoaderKind.Once, typeof(LobbyPanelStandIn)),
         new PanelRow(AccountPanelName, LoaderKind.Plain, typeof(AccountPanel)),
         new PanelRow(ProfilePanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
-        new PanelRow(RewardPopupName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
+        new PanelRow(RewardPopupName, LoaderKind.Plain, typeof(IconRowPopup)),
         new PanelRow(HallPanelName, LoaderKind.MenuOn, typeof(LobbyPanelStandIn)),
         new PanelRow(RoomListPanelName, LoaderKind.MenuOff, typeof(LobbyPanelStandIn)),
     };
@@ -242,6 +243,8 @@ public class PanelManager : MonoBehaviour
 
     void Start()
     {
+        if (ChatTicker.instance == null)
+            ChatTicker.Open();
         AvatarModel player = LocalPlayer(gameUtil);
         if (player != null)
             ShowStatus(player);
@@ -460,7 +463,7 @@ public class PanelManager : MonoBehaviour
         GameObject copy = Instantiate(Resources.Load(OptionsPopupName)) as GameObject;
         if (copy == null)
             throw new NullReferenceException(OptionsPopupName);
-        if (copy.GetComponent<LobbyPanelStandIn>() == null)
+        if (copy.GetComponent<OptionsPanel>() == null)
             throw new NullReferenceException();
         Resources.UnloadUnusedAssets();
     }

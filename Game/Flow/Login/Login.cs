@@ -67,7 +67,7 @@ public class Login : MonoBehaviour
             Debug.LogWarning("Login: there is no message store, so no earlier chat to empty");
         }
         LocalStore store = new LocalStore();
-        store.Reset();
+        store.ClearCache();
         store.Close();
     }
 

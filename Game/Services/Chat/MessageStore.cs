@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using OrvunEngine;
 using OrvunGame.Access;
+using OrvunGame.ChatFlow;
 using OrvunGame.Dancers;
 using OrvunGame.Records;
 using OrvunGame.Requests;
@@ -109,6 +110,12 @@ public class MessageStore : MonoBehaviour
             instance.Add(1, new ChatMessage {
                 senderName = entry.senderName, content = entry.content, extraText = entry.voiceId, kind = entry.kind,
                 value = entry.value, channel = reply.channel, receiverName = "" });
+        if (reply.entries.Count == 0)
+            return;
+        if (ChatWindow.instance != null)
+            ChatWindow.instance.SetDirty();
+        if (ChatTicker.instance != null)
+            ChatTicker.instance.SetDirty();
     }
 }
 }

@@ -3,22 +3,22 @@ using OrvunEngine;
 
 namespace OrvunGame.Messages
 {
-// The friend screen's latest notifications, for the panels that show them; the screen replaces
-// the items and the two counts, then posts its update message through the hub.
+// The player's latest notices, for the screens that show them: the lobby's notice watcher replaces
+// the entries and the two badge flags on every poll.
 public class NotificationStore : MonoBehaviour
 {
-    List<NotificationItem> m_Items = new List<NotificationItem>();
+    List<NotificationItem> m_Entries = new List<NotificationItem>();
 
-    public List<NotificationItem> items
+    public List<NotificationItem> entries
     {
-        get { return m_Items; }
-        set { m_Items = value; }
+        get { return m_Entries; }
+        set { m_Entries = value; }
     }
 
-    // The pending requests of the last notification reply.
-    public int pendingCount { get; set; }
+    // The first lobby button's badge shows while non-zero: the notices of the last reply.
+    public int flagA { get; set; }
 
-    // The reply's further value.
-    public int secondValue { get; set; }
+    // The second's: the pending friend requests.
+    public int flagB { get; set; }
 }
 }

@@ -729,5 +729,95 @@ public class PanelManagerTests
                 Assert.IsTrue(panel == null && !lobby.manager.IsPanelOpen(PanelManager.AccountPanelName), "closed");
             }
     }
+
+    static OptionsPanel OpenOptions(Lobby lobby)
+    {
+        lobby.manager.OpenOptions(null);
+        Frame();
+        OptionsPanel[] open = OrvunEngine.Object.FindObjectsOfType<OptionsPanel>();
+        Assert.AreEqual(1, open.Length);
+        return open[0];
+    }
+
+    [Test]
+    public void TheOptionsShowTheStoredSwitchesStoreEachChangeAndClose()
+    {
+        var cases = new[] {
+            new { name = "nothing stored", stored = new int[0], on = new[] { true, true, true } },
+            new { name = "first and music off", stored = new[] { 1, 0, 1 }, on = new[] { false, true, false } },
+            new { name = "second off", stored = new[] { 0, 1, 0 }, on = new[] { true, false, true } },
+        };
+        foreach (var c in cases)
+        {
+            PlayerPrefs.DeleteAll();
+            if (c.stored.Length > 0)
+            {
+                SettingsStore.OptionsSwitch1 = c.stored[0];
+                SettingsStore.OptionsSwitch2 = c.stored[1];
+                SettingsStore.SoundSwitch = c.stored[2];
+            }
+            using (Lobby lobby = new Lobby())
+            {
+                OptionsPanel options = OpenOptions(lobby);
+                for (int i = 0; i < 3; ++i)
+                    Assert.AreEqual(c.on[i], options.toggles[OptionsPanel.SwitchNames[i]].isOn, c.name + ", switch " + i);
+                UITickBox music = options.toggles[OptionsPanel.SwitchNames[2]];
+                music.isOn = false;
+                Assert.AreEqual(1, SettingsStore.SoundSwitch, c.name + ": music off stores 1");
+                music.isOn = true;
+                Assert.AreEqual(0, SettingsStore.SoundSwitch, c.name + ": music on stores 0");
+                options.toggles[OptionsPanel.SwitchNames[0]].isOn = !c.on[0];
+                Assert.AreEqual(c.on[0] ? 1 : 0, SettingsStore.OptionsSwitch1, c.name + ": the first switch");
+                GameObject.Find(OptionsPanel.CloseButtonName).GetComponent<UIEventHooks>().clickHook(null);
+                Frame();
+                Assert.AreEqual(0, OrvunEngine.Object.FindObjectsOfType<OptionsPanel>().Length, c.name + ": closed");
+            }
+        }
+        PlayerPrefs.DeleteAll();
+    }
+
+    [Test]
+    public void TheRewardPopupShowsTheFirstIconsOfTheCount()
+    {
+        using (Lobby lobby = new Lobby())
+        {
+            GameObject popup = (GameObject)OrvunEngine.Object.Instantiate(Resources.Load(PanelManager.RewardPopupName));
+            IconRowPopup row = popup.GetComponent<IconRowPopup>();
+            Assert.AreEqual(IconRowPopup.IconCount, row.icons.Count);
+            foreach (int count in new[] { 0, 3, 7, 9, 1 })
+            {
+                row.SetCount(count);
+                for (int i = 0; i < row.icons.Count; ++i)
+                    Assert.AreEqual(i < count, row.icons[i].activeSelf, "count " + count + ", icon " + i);
+            }
+            Frame();
+            GameObject.Find(IconRowPopup.CloseButtonName).GetComponent<UIEventHooks>().clickHook(null);
+            Frame();
+            Assert.IsTrue(popup == null, "closed");
+        }
+    }
+
+    // A popup missing some icons shows those it has instead of raising at the first missing one.
+    [Test]
+    public void ARewardPopupMissingIconsSetsThoseItHas()
+    {
+        GameObject popup = new GameObject("Popup");
+        popup.SetActive(false);
+        foreach (int slot in new[] { 1, 2, 5 })
+        {
+            GameObject icon = new GameObject(IconRowPopup.IconPrefix + slot);
+            icon.transform.parent = popup.transform;
+            new GameObject(IconRowPopup.IconChildName).transform.parent = icon.transform;
+        }
+        new GameObject(IconRowPopup.IconPrefix + 3).transform.parent = popup.transform;
+        IconRowPopup row = popup.AddComponent<IconRowPopup>();
+        popup.SetActive(true);
+        Assert.AreEqual(3, row.icons.Count, "slots with an image");
+        row.SetCount(2);
+        Assert.IsTrue(row.icons[0].activeSelf && row.icons[1].activeSelf && !row.icons[2].activeSelf, "the first two");
+        row.SetCount(7);
+        Assert.IsTrue(row.icons[2].activeSelf, "all it has");
+        OrvunEngine.Object.DestroyImmediate(popup);
+    }
 }
 }

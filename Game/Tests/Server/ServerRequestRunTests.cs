@@ -67,6 +67,9 @@ public class ServerRequestRunTests
 
         readonly List<string> log = new List<string>();
 
+        // The store file the server keeps its players in.
+        public string Database { get { return Path.Combine(folder, "game.db"); } }
+
         public string Log
         {
             get { lock (log) return string.Join("\n", log.ToArray()); }

@@ -93,14 +93,14 @@ public class MessageTests
     public void TheNotificationStoreHoldsTheLastReply()
     {
         NotificationStore store = new GameObject("store").AddComponent<NotificationStore>();
-        Assert.AreEqual(0, store.items.Count);
-        store.items.Add(new NotificationItem("anna", "wants to dance"));
-        store.pendingCount = 3;
-        store.secondValue = 5;
-        Assert.AreEqual("anna", store.items[0].first);
-        Assert.AreEqual("wants to dance", store.items[0].second);
-        Assert.AreEqual(3, store.pendingCount);
-        Assert.AreEqual(5, store.secondValue);
+        Assert.AreEqual(0, store.entries.Count);
+        store.entries.Add(new NotificationItem("anna", "wants to dance"));
+        store.flagB = 3;
+        store.flagA = 5;
+        Assert.AreEqual("anna", store.entries[0].first);
+        Assert.AreEqual("wants to dance", store.entries[0].second);
+        Assert.AreEqual(3, store.flagB);
+        Assert.AreEqual(5, store.flagA);
         OrvunEngine.Object.DestroyImmediate(store.gameObject);
     }
 

@@ -293,3 +293,42 @@ TEST_F(MeshTest, HeightFieldsKeepTheirSamples)
     sdk->releaseHeightField(*field);
     EXPECT_EQ(sdk->getNbHeightFields(), 0u);
 }
+
+TEST_F(MeshTest, HeightFieldsReloadAndReplaceBlocksOfSamples)
+{
+    std::vector<NxHeightFieldSample> samples(4);
+    NxHeightFieldDesc desc;
+    desc.nbRows = 2;
+    desc.nbColumns = 2;
+    desc.samples = samples.data();
+    NxHeightField* field = sdk->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+
+    samples.assign(12, NxHeightFieldSample());
+    samples[11].height = 7;
+    desc.samples = samples.data();
+    desc.nbRows = 4;
+    desc.nbColumns = 3;
+    ASSERT_TRUE(field->loadFromDesc(desc));
+    EXPECT_EQ(field->getNbRows(), 4u);
+    EXPECT_EQ(field->getNbColumns(), 3u);
+    EXPECT_EQ(field->getHeight(3, 2), 7.0f);
+    desc.nbRows = 1;
+    EXPECT_FALSE(field->loadFromDesc(desc));
+    EXPECT_EQ(field->getNbRows(), 4u);
+
+    // Two rows of one column each, rows three samples apart in the source block.
+    NxHeightFieldSample block[6];
+    block[0].height = 100;
+    block[3].height = 200;
+    block[3].materialIndex0 = 0x85;
+    ASSERT_TRUE(field->modifySamples(1, 2, 2, 1, 3 * sizeof(NxHeightFieldSample), block));
+    EXPECT_EQ(field->getHeight(1, 2), 100.0f);
+    EXPECT_EQ(field->getHeight(2, 2), 200.0f);
+    EXPECT_EQ(field->getSamples()[2 * 3 + 2].materialIndex0, 0x85);
+    EXPECT_EQ(field->getHeight(3, 2), 7.0f);
+    EXPECT_FALSE(field->modifySamples(3, 2, 2, 1, sizeof(NxHeightFieldSample), block));
+    EXPECT_FALSE(field->modifySamples(0, 0, 1, 4, 4 * sizeof(NxHeightFieldSample), block));
+    EXPECT_EQ(field->getHeight(3, 2), 7.0f);
+    sdk->releaseHeightField(*field);
+}

@@ -375,4 +375,5 @@ void RegisterAudioBindings()
 {
     RegisterAudioSourceBindings();
     RegisterAudioEffectBindings();
+    RegisterWebCamBindings();
 }

@@ -79,6 +79,27 @@ TEST_F(MicrophoneTest, RecordingFillsItsClipWithTheFilesSamplesAtTheDSPClocksPac
     EXPECT_FALSE(m_Manager->IsRecording(0));
 }
 
+// A clip at a lower rate than the mixer's fills at its own rate: a second of mixing records a
+// second of the file, sample for sample.
+TEST_F(MicrophoneTest, AnEightKilohertzRecordingKeepsTheFilesPitchAndPace)
+{
+    const std::string voice = Tone("voice8k.wav", "-r 8000 -c 1 -b 16", 2.0, 440);
+    Devices({{"Desk", voice}});
+    AudioClip* file = Clip(voice);
+    const int id = m_Manager->StartRecord(0, false, 10, 8000);
+    ASSERT_NE(0, id);
+    AudioClip* recording = dynamic_cast<AudioClip*>(Object::IDToPointer(id));
+    ASSERT_NE(nullptr, recording);
+    Frames(60);
+    EXPECT_EQ(8000, m_Manager->GetRecordPosition(0));
+    EXPECT_TRUE(m_Manager->IsRecording(0));
+    std::vector<float> heard(2000), expected(2000);
+    recording->GetData(heard.data(), 2000, 5000);
+    file->GetData(expected.data(), 2000, 5000);
+    EXPECT_EQ(expected, heard);
+    EXPECT_NE(0.0f, heard[101]);
+}
+
 TEST_F(MicrophoneTest, BadStartsLogTheirErrorAndLeaveNoClip)
 {
     const std::string voice = Tone("voice.wav", "-r 44100 -c 1 -b 16", 1.0);

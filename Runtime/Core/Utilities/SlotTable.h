@@ -22,12 +22,13 @@
     MODULE(Audio, true, "")                                          \
     MODULE(Animation, true, "")                                      \
     MODULE(Network, true, "")                                        \
+    MODULE(Terrain, true, "")                                        \
     MODULE(Platform, true, "")                                       \
     MODULE(Shell, true, "")                                          \
     MODULE(GUI, true, "")                                            \
     MODULE(Particles, false, "particles")                            \
-    MODULE(Physics, false, "the character controller")              \
-    MODULE(Physics2D, false, "2D physics")                           \
+    MODULE(Physics, false, "wheel collider")                         \
+    MODULE(Physics2D, true, "")                                      \
     MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \
     MODULE(WebRequests, true, "")                                    \

@@ -182,3 +182,36 @@ TEST(EmissionModuleTest, CheckClampsTheRateTheBurstTimesAndTheBurstCount)
     EXPECT_EQ(2, data.burstCount);
 }
 }  // namespace
+
+namespace
+{
+// Stored rates a damaged file may hold: the count stays an int, a rate that is no number emits
+// nothing, and the spacing pair stays usable for the next step.
+TEST(EmissionCountTest, RatesBeyondWhatAnIntCountsOrNoNumbersGiveBoundedCounts)
+{
+    struct Case
+    {
+        const char* name;
+        float rate;
+        int expected;
+    } cases[] = {
+        {"infinite", INFINITY, 1 << 30},
+        {"1e30", 1e30f, 1 << 30},
+        {"not a number", NAN, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CycleDriver driver;
+        driver.data.rate.scalar = c.rate;
+        driver.data.burstCount = 4;
+        for (int i = 0; i < 4; ++i)
+            driver.data.burstTime[i] = 0.0f;
+        int rate = -1;
+        const int total = driver.Step(0.02f, &rate);
+        EXPECT_EQ(c.expected, rate);
+        EXPECT_EQ(c.expected + 4 * 30, total);
+        EXPECT_TRUE(driver.spacing.remainder >= 0.0f && driver.spacing.remainder < 1.0f);
+    }
+}
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -34,13 +36,27 @@ TEST_F(ParticleSystemStoredFormTest, TheTreeHoldsTheSettingsThenTheModulesInOrde
     std::vector<std::string> names;
     for (const std::string& line : root)
         names.push_back(line.substr(0, line.find(" size")));
-    const std::vector<std::string> tail(names.end() - 11, names.end());
+    const std::vector<std::string> tail(names.end() - 22, names.end());
     EXPECT_EQ((std::vector<std::string>{"  lengthInSec: float", "  startDelay: float", "  speed: float",
                                         "  randomSeed: unsigned int", "  looping: bool", "  prewarm: bool",
                                         "  playOnAwake: bool", "  moveWithTransform: bool",
                                         "  InitialModule: InitialModule", "  ShapeModule: ShapeModule",
-                                        "  EmissionModule: EmissionModule"}),
+                                        "  EmissionModule: EmissionModule", "  SizeModule: SizeModule",
+                                        "  RotationModule: RotationModule", "  ColorModule: ColorModule",
+                                        "  UVModule: UVModule", "  VelocityModule: VelocityModule",
+                                        "  ForceModule: ForceModule", "  ExternalForcesModule: ExternalForcesModule",
+                                        "  ClampVelocityModule: ClampVelocityModule",
+                                        "  SizeBySpeedModule: SizeBySpeedModule",
+                                        "  RotationBySpeedModule: RotationBySpeedModule",
+                                        "  ColorBySpeedModule: ColorBySpeedModule"}),
               tail);
+    // Each speed range is a vector node whose flag its two children take.
+    const std::vector<std::string> bySpeed =
+        DescribeTypeTreeNode(BuildTypeTreeOf(*system), "RotationBySpeedModule");
+    EXPECT_NE(bySpeed.end(), std::find_if(bySpeed.begin(), bySpeed.end(), [](const std::string& line) {
+                  return line.find("range: Vector2f") != std::string::npos &&
+                         line.find("flags=0x200000") != std::string::npos;
+              })) << ::testing::PrintToString(bySpeed);
 }
 
 TEST_F(ParticleSystemStoredFormTest, DamagedValuesAreClampedAndTooManyBurstsNameTheSystem)
@@ -54,13 +70,22 @@ TEST_F(ParticleSystemStoredFormTest, DamagedValuesAreClampedAndTooManyBurstsName
     stored->GetEmissionModule().GetData().rate.scalar = 20.0f;
     stored->GetEmissionModule().GetData().burstCount = 1;
 
-    // The write walk clamps too: damage the bytes after writing instead.
-    dynamic_array<UInt8> bytes(kMemSerialization);
+    // The write walk clamps too: damage the bytes after writing instead, at the one byte that
+    // differs from the same system written with three bursts.
+    dynamic_array<UInt8> bytes(kMemSerialization), three(kMemSerialization);
     WriteObjectToMemory(*stored, bytes, 0);
-    ASSERT_GE(bytes.size(), 4u);
-    // The burst count is the block's last stored byte before its padding.
-    const size_t burstCountAt = bytes.size() - 4;
-    ASSERT_EQ(1, bytes[burstCountAt]);
+    // The first write stored the damaged values as they were; keep them for the read.
+    const dynamic_array<UInt8> damaged = bytes;
+    WriteObjectToMemory(*stored, bytes, 0);
+    stored->GetEmissionModule().GetData().burstCount = 3;
+    WriteObjectToMemory(*stored, three, 0);
+    ASSERT_EQ(bytes.size(), three.size());
+    size_t burstCountAt = 0;
+    while (burstCountAt < bytes.size() && bytes[burstCountAt] == three[burstCountAt])
+        ++burstCountAt;
+    ASSERT_LT(burstCountAt, bytes.size());
+    ASSERT_EQ(1, damaged[burstCountAt]);
+    bytes = damaged;
     bytes[burstCountAt] = 200;
 
     ParticleSystem* read = Make("Embers");

@@ -1,9 +1,7 @@
-// The player loop's mouse events to scripts and the 2D ray query they end with. The managed
-// sender does the work; this side decides whether it runs this frame and what the GUI took.
+// The player loop's mouse events to scripts. The managed sender does the work (its 2D ray query is
+// the 2D physics module's); this side decides whether it runs this frame and what the GUI took.
 
 #include <mono/metadata/object.h>
-
-#include <iterator>
 
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -11,24 +9,8 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Objects/IPhysics2D.h"
 #include "Runtime/Physics/Bindings/PhysicsBindings.h"
 #include "Runtime/Player/BuildSettings.h"
-
-namespace
-{
-// Without a 2D physics module there are no 2D colliders: the results stay as the caller gave them.
-int Physics2D_GetRayIntersectionNonAlloc(const void* /*ray*/, MonoArray* /*results*/, float /*distance*/,
-                                         int /*layerMask*/)
-{
-    return 0;
-}
-
-const InternalCallEntry kMouseEventBindings[] = {
-    {"OrvunEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc",
-     BindingFunction(Physics2D_GetRayIntersectionNonAlloc)},
-};
-}  // namespace
 
 void SendMouseEventsToScripts()
 {
@@ -43,5 +25,3 @@ void SendMouseEventsToScripts()
     invocation.Arguments().AddInt(1);
     invocation.Invoke();
 }
-
-void RegisterMouseEventBindings() { AddInternalCalls(kMouseEventBindings, std::size(kMouseEventBindings)); }

@@ -2,18 +2,24 @@
 // The internal calls of the managed 3D physics classes, registered by ConnectPhysics before the
 // first managed call.
 
+class CharacterController;
+class Collider;
 struct ContactRecord;
+struct ControllerHitRecord;
 typedef struct _MonoObject MonoObject;
 
 void RegisterPhysicsBindings();
 // The managed Collision of the record's receiving side (ContactRecord::side).
 MonoObject* ContactRecordToManaged(const ContactRecord& record);
+// The managed ControllerColliderHit of one touch of a move; null while no scripts run.
+MonoObject* ControllerHitToManaged(CharacterController& controller, Collider& collider,
+                                   const ControllerHitRecord& record);
 // The parts of the list, each registered by its own file.
 void RegisterBodyBindings();
 void RegisterQueryBindings();
 void RegisterMaterialBindings();
 void RegisterJointBindings();
-void RegisterMouseEventBindings();
+void RegisterCharacterControllerBindings();
 // One frame of mouse messages to the objects under the mouse, while the game plays and the build
 // uses them.
 void SendMouseEventsToScripts();

@@ -250,4 +250,5 @@ void RegisterPhysicsBindings()
     RegisterMaterialBindings();
     RegisterBodyBindings();
     RegisterJointBindings();
+    RegisterCharacterControllerBindings();
 }

@@ -34,18 +34,21 @@ void PhysicsNatives_Step(int steps)
 
 float PhysicsNatives_FixedDeltaTime() { return GetTimeManager().GetFixedDeltaTime(); }
 
+// Frames of a fixed length from here on, as a captured recording would have them.
+void PhysicsNatives_SetFrameRate(int rate)
+{
+    GetTimeManager().SetCaptureFramerate(rate);
+    GetTimeManager().Update();
+}
+
 // The project setting scripts cannot reach.
 void PhysicsNatives_SetRaycastsHitTriggers(bool hit) { GetPhysicsManager().SetRaycastsHitTriggers(hit); }
 
-// The unboxed sizes of OrvunEngine.RaycastHit, RaycastHit2D and ContactPoint and the hit's collider field's
-// offset, as Mono lays them out.
+// The unboxed sizes of OrvunEngine.RaycastHit and ContactPoint and the hit's collider field's offset,
+// as Mono lays them out.
 int PhysicsNatives_RaycastHitSize()
 {
     return mono_class_value_size(GetScriptingManager().GetCommonClasses().raycastHit, nullptr);
-}
-int PhysicsNatives_RaycastHit2DSize()
-{
-    return mono_class_value_size(GetScriptingManager().GetCommonClasses().raycastHit2D, nullptr);
 }
 int PhysicsNatives_ContactPointSize()
 {
@@ -60,9 +63,9 @@ int PhysicsNatives_RaycastHitColliderOffset()
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::Step", BindingFunction(PhysicsNatives_Step)},
     {"OrvunEngineTests.PhysicsNatives::FixedDeltaTime", BindingFunction(PhysicsNatives_FixedDeltaTime)},
+    {"OrvunEngineTests.PhysicsNatives::SetFrameRate", BindingFunction(PhysicsNatives_SetFrameRate)},
     {"OrvunEngineTests.PhysicsNatives::SetRaycastsHitTriggers", BindingFunction(PhysicsNatives_SetRaycastsHitTriggers)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitSize", BindingFunction(PhysicsNatives_RaycastHitSize)},
-    {"OrvunEngineTests.PhysicsNatives::RaycastHit2DSize", BindingFunction(PhysicsNatives_RaycastHit2DSize)},
     {"OrvunEngineTests.PhysicsNatives::ContactPointSize", BindingFunction(PhysicsNatives_ContactPointSize)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitColliderOffset", BindingFunction(PhysicsNatives_RaycastHitColliderOffset)},
 };

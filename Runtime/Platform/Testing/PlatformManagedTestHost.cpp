@@ -26,6 +26,7 @@
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Physics/PhysicsClasses.h"
+#include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/PlatformConnection.h"
@@ -205,6 +206,8 @@ void AddBindings()
     ConnectRendering();
     ConnectGUI();
     ConnectPhysics();
+    // The mouse events end with a 2D query.
+    ConnectPhysics2D();
     ConnectAudio();
     ConnectAnimation();
     ConnectPlatform();

@@ -7,10 +7,10 @@ public static class PhysicsNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Step(int steps);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float FixedDeltaTime();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetFrameRate(int rate);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetRaycastsHitTriggers(bool hit);
     // OrvunEngine.RaycastHit as the runtime lays it out.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RaycastHitSize();
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RaycastHit2DSize();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RaycastHitColliderOffset();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ContactPointSize();
 }

@@ -27,7 +27,7 @@ public class MouseEventStateTests
         Assert.IsTrue(buffer[0].collider == null && buffer[0].fraction == 0.0f && buffer[0].point == Vector2.zero &&
                       buffer[0].normal == Vector2.zero, "the buffer is left zeroed");
         Assert.IsTrue(ReferenceEquals(buffer, MouseEventSender.StaticArray("rayHit2DBuffer")), "the same buffer");
-        Assert.AreEqual(32, PhysicsNatives.RaycastHit2DSize(), "point, normal, fraction, collider");
+        Assert.AreEqual(32, Physics2DNatives.RaycastHit2DSize(), "point, normal, fraction, collider");
     }
 
     [Test]

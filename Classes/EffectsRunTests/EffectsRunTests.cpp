@@ -1,0 +1,146 @@
+// Particle systems as the player runs them (EffectsGame/Game.json). The fountain is a cone pointing
+// up, 20 particles a second and a burst of 30 at each 5 s cycle's start, each living 10 s at speed 3
+// under a fifth of gravity, in its transform's space; the sparkles are born on a 2 x 1 slab at rest
+// in world space while a script drifts their emitter along +x. The native test hook reads every
+// scheduled system after each frame and prints its count and bounds.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Classes/OrvunPlayer.h"
+#include "Classes/PlayerTests/PlayerRunTest.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemScheduler.h"
+
+namespace
+{
+constexpr float kSpeed = 3.0f;
+constexpr float kConeRadius = 0.5f;
+constexpr float kConeAngle = 15.0f * 3.14159265f / 180.0f;
+// 9.81 times the fountain's gravity modifier 0.2.
+constexpr float kFountainGravity = 1.962f;
+// Gravity acts on the velocity before each step moves the particle, which puts it half a step of
+// gravity (0.5 x 1.962 / 60) per second of age below the exact parabola.
+constexpr float kIntegrationSlack = 0.02f;
+
+std::string HookLines(const std::string& output)
+{
+    std::istringstream lines(output);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.rfind("effects:", 0) == 0)
+            kept += line + "\n";
+    return kept;
+}
+
+ParticleSystem* Find(const char* name)
+{
+    for (ParticleSystem* system : GetScheduledParticleSystems())
+        if (std::string(system->GetGameObject()->GetName()) == name)
+            return system;
+    return nullptr;
+}
+
+void Print(int frame, ParticleSystem& system)
+{
+    const ParticleSystemPlayState& s = system.GetPlayState();
+    std::printf("effects: frame %d %s count %zu bounds %.6g %.6g %.6g %.6g %.6g %.6g\n", frame,
+                system.GetGameObject()->GetName(), system.GetParticles().array_size(), s.boundsMin.x, s.boundsMin.y,
+                s.boundsMin.z, s.boundsMax.x, s.boundsMax.y, s.boundsMax.z);
+}
+
+// In the fountain's space its axis is +z and gravity pulls along -z.
+void CheckFountain(int frame, ParticleSystem& fountain)
+{
+    const ParticleSystemPlayState& s = fountain.GetPlayState();
+    const float played = s.cycleTime + 5.0f * float(s.cycleCount);
+    // Nothing has lived out its 10 s yet.
+    ASSERT_LT(played, 9.9f);
+    const float expected = 30.0f * float(s.cycleCount + 1) + 20.0f * played;
+    const ParticleBuffer& p = fountain.GetParticles();
+    EXPECT_NEAR(expected, float(p.array_size()), 1.0f) << "frame " << frame;
+    for (size_t i = 0; i < p.array_size(); ++i)
+    {
+        const float age = p.startLifetime[i] - p.lifetime[i];
+        const Vector3f at = p.position[i];
+        const float fall = 0.5f * kFountainGravity * age * age;
+        const float slack = kIntegrationSlack * age + 1e-3f;
+        ASSERT_LE(std::hypot(at.x, at.y), kConeRadius + kSpeed * std::sin(kConeAngle) * age + 1e-3f)
+            << "frame " << frame << " particle " << i;
+        ASSERT_LE(at.z, kSpeed * age - fall + 1e-3f) << "frame " << frame << " particle " << i;
+        ASSERT_GE(at.z, kSpeed * std::cos(kConeAngle) * age - fall - slack) << "frame " << frame << " particle " << i;
+        // Bounds hold the particle.
+        ASSERT_LE(s.boundsMin.z, at.z);
+        ASSERT_GE(s.boundsMax.z, at.z);
+    }
+}
+
+// World space and at rest: each sparkle stays on the slab where the emitter was at its birth.
+void CheckSparkles(int frame, ParticleSystem& sparkles)
+{
+    const float drift = sparkles.GetGameObject()->GetTransform()->GetPosition().x - 4.0f;
+    const ParticleBuffer& p = sparkles.GetParticles();
+    for (size_t i = 0; i < p.array_size(); ++i)
+    {
+        const Vector3f at = p.position[i];
+        ASSERT_NEAR(2.0f, at.z, 1e-4f) << "frame " << frame;
+        ASSERT_GE(at.y, -1e-4f);
+        ASSERT_LE(at.y, 1.0f + 1e-4f);
+        // Born within the last 1.5 s (and up to a frame of emitter travel before it).
+        ASSERT_GE(at.x, 4.0f + drift - 1.5f - 0.05f) << "frame " << frame;
+        ASSERT_LE(at.x, 6.0f + drift + 1e-4f) << "frame " << frame;
+    }
+    // 40 a second living 1.5 s, once the first have died.
+    if (drift > 1.6f)
+    {
+        EXPECT_NEAR(60.0f, float(p.array_size()), 2.0f) << "frame " << frame;
+    }
+}
+}  // namespace
+
+TEST_F(PlayerRunTest, ThePlayerStepsParticleSystemsByTheirRatesBurstsSpeedsAndGravity)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const std::string first = HookLines(m_Output);
+        ASSERT_FALSE(InChild());
+        ExpectChildPassed();
+        EXPECT_NE("", first);
+        EXPECT_EQ(first, HookLines(m_Output)) << "two runs of one bundle simulate alike";
+        // Reading a system on the loading thread must not resolve its game object.
+        EXPECT_EQ(std::string::npos, m_Output.find("Internal thread activation error")) << m_Output;
+        return;
+    }
+    OrvunPlayer player;
+    // 9 1/3 s at the player's 30 frames a second: past the second cycle's start, short of the first
+    // particles' death.
+    Start(player, {"--frames", "280", "-batchmode"}, ORVUN_EFFECTS_GAME_BUNDLE);
+    int frame = 0, checked = 0;
+    while (player.RunFrame())
+    {
+        ++frame;
+        ParticleSystem* fountain = Find("Fountain");
+        ParticleSystem* sparkles = Find("Sparkles");
+        ASSERT_NE(nullptr, fountain) << "frame " << frame;
+        ASSERT_NE(nullptr, sparkles) << "frame " << frame;
+        Print(frame, *fountain);
+        Print(frame, *sparkles);
+        CheckFountain(frame, *fountain);
+        CheckSparkles(frame, *sparkles);
+        checked += fountain->GetPlayState().cycleCount > 0 ? 1 : 0;
+        if (HasFatalFailure())
+            return;
+    }
+    // The run passed a cycle's end, so the second burst was counted too.
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(0, player.Finish());
+}

@@ -1,0 +1,154 @@
+// Feeds bytes to the particle system's stored-form reader, loads what was read (its shape module
+// may sample a mesh), plays it, emits and simulates as the input says, and steps it through 30
+// frames of the player loop's particle entries. Half the inputs damage a valid stored system with
+// a mesh shape, so the run reaches past the first fields without a corpus. Whatever the bytes, the
+// system must refuse cleanly (an error at worst).
+//
+// Three stored values cost what they ask for by design, so the target bounds them after the read: a
+// particle cap of billions would take that much memory, a playback speed of 1e20 that many sub-
+// steps, and a prewarm simulates the longest start lifetime in fixed steps, which a lifetime curve's
+// keys can make any length (prewarm is therefore off; Simulate's times stay within 10 s).
+//
+// Build and run:
+//   cmake --preset fuzz && cmake --build --preset fuzz --target ParticleSystemReadFuzz
+//   mkdir -p build/fuzz/corpus-particles
+//   build/fuzz/Fuzz/ParticleSystemReadFuzz build/fuzz/corpus-particles -max_total_time=600
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Fuzz/DamageBytes.h"
+#include "Fuzz/FuzzSetup.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Core/Serialize/TransferUtility.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/InternedNames.h"
+#include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemScheduler.h"
+#include "Runtime/Particles/ParticlesClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+std::vector<UInt8> s_Valid;
+Orvun::GameObject* s_Owner = nullptr;
+TimeManager* s_Time = nullptr;
+
+float FloatAt(const uint8_t* data, size_t size, size_t at)
+{
+    float value = 0.0f;
+    if (at + sizeof(value) <= size)
+        std::memcpy(&value, data + at, sizeof(value));
+    return value;
+}
+
+Mesh* MakeSlab()
+{
+    auto* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->ResetDefaults();
+    mesh->SetName("Slab");
+    const Vector3f positions[] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
+    mesh->SetVertices(positions, 4);
+    const uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
+    mesh->SetIndices(triangles, 6, 0, kPrimitiveTriangles);
+    return mesh;
+}
+
+// A mesh-surface system off its defaults, with a burst and gravity.
+std::vector<UInt8> WriteValid(Mesh& slab)
+{
+    auto* system = static_cast<ParticleSystem*>(
+        Orvun::ProduceAndAddComponent(*s_Owner, ParticleSystem::kClassID, nullptr));
+    system->GetSettings().lengthInSec = 2.0f;
+    system->GetSettings().randomSeed = 9;
+    system->GetSettings().prewarm = true;
+    system->SetEmissionRate(50.0f);
+    system->SetStartLifetime(1.5f);
+    system->SetGravityModifier(0.5f);
+    ShapeModule& shape = system->GetShapeModule();
+    shape.type = kShapeMesh;
+    shape.placementMode = kPlacementTriangle;
+    shape.mesh = &slab;
+    ParticleSystemEmissionData& emission = system->GetEmissionModule().GetData();
+    emission.burstCount = 2;
+    emission.burstTime[1] = 1.0f;
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(*system, bytes, 0);
+    Orvun::DestroyObjectWithChecks(system);
+    return std::vector<UInt8>(bytes.begin(), bytes.end());
+}
+
+void Frame()
+{
+    s_Time->Update();
+    ParticleSystemsBeginUpdate(nullptr);
+    ParticleSystemsEndUpdate();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartFuzzObjectModel();
+    InternedNames::StaticInitialize();
+    AnnounceParticlesModule();
+    AnnounceMeshesClasses();
+    AnnouncePlayerClasses();
+    RegisterCoreClasses();
+    ClassRegistry::InitializeAllClasses();
+    InitializeGameManagerTable();
+    InitializeConversionTables();
+    InitializeMessageRegistry();
+    ClassRegistry::CallInitializeCallbacks();
+    BuildMessageHandlers();
+    s_Time = static_cast<TimeManager*>(CreateGameManagerFromCode(TimeManager::kClassID));
+    SetGameManager(kTimeManagerSlot, s_Time);
+    s_Time->SetCaptureFramerate(60);
+    s_Owner = Orvun::CreateGameObject("Spray", "Transform", nullptr);
+    s_Valid = WriteValid(*MakeSlab());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::vector<UInt8> input =
+        (data[0] & 1) ? XorInto(s_Valid, data[1], data + 2, size - 2) : std::vector<UInt8>(data + 1, data + size);
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    bytes.assign(input.data(), input.data() + input.size());
+    auto* system = static_cast<ParticleSystem*>(
+        Orvun::ProduceAndAddComponent(*s_Owner, ParticleSystem::kClassID, nullptr));
+    ReadObjectFromMemory(*system, bytes, 0);
+    // The bytes name a game object of their own; the system stays on the one that lists it.
+    system->SetGameObjectInternal(s_Owner);
+    InitialModule& initial = system->GetInitialModule();
+    initial.maxNumParticles = std::min(initial.maxNumParticles, 10000);
+    system->GetSettings().speed = std::min(system->GetSettings().speed, 100.0f);
+    system->GetSettings().prewarm = false;
+    // As a level load awakens it: the shape finds its mesh, and a system set to play plays.
+    system->OnLoaded(1);
+    s_Owner->GetTransform()->SetPosition(Vector3f(FloatAt(data, size, 2), 0.0f, 0.0f));
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        if (frame == 10 && (data[0] & 2))
+            system->Emit(data[1] % 64);
+        if (frame == 20 && (data[0] & 4))
+            system->Simulate(std::min(std::max(FloatAt(data, size, 6), -10.0f), 10.0f), (data[0] & 8) != 0);
+        if (frame == 25 && (data[0] & 16))
+            system->Play();
+        Frame();
+    }
+    Orvun::DestroyObjectWithChecks(system);
+    return 0;
+}

@@ -1,0 +1,316 @@
+// One system's simulation step: the pre-update and the finishing on the main thread, and the
+// update between them, which may run on a worker job and then touches only this system.
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleRandom.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+// Sub-steps never exceed this, which bounds the integration error of long frames.
+constexpr float kMaxSubStep = 0.03f;
+constexpr float kMinStepTime = 0.00001f;
+
+float ComputeStepTime(float scaled, bool fixedSteps)
+{
+    if (fixedSteps)
+        return GetTimeManager().GetFixedDeltaTime();
+    if (scaled > kMaxSubStep)
+        return scaled / std::ceil(scaled / kMaxSubStep);
+    return scaled;
+}
+}  // namespace
+
+void ParticleSystem::ReadEmitterTransform()
+{
+    // A system read from a damaged file may name no game object; it keeps its last matrices.
+    Orvun::GameObject* gameObject = GetGameObject();
+    Transform* transform = gameObject ? gameObject->GetTransform() : nullptr;
+    if (!transform)
+        return;
+    m_State.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+    Matrix4x4f::InvertAffine(m_State.localToWorld, m_State.worldToLocal);
+    m_State.emitterScale = transform->GetWorldScaleLossy();
+}
+
+void ParticleSystem::PreUpdate(float deltaTime, bool)
+{
+    const Vector3f before = m_State.localToWorld.GetPosition();
+    ReadEmitterTransform();
+    if (m_State.playing && deltaTime > 0.0001f)
+        m_State.emitterVelocity = m_Settings.moveWithTransform
+                                      ? Vector3f(0, 0, 0)
+                                      : (m_State.localToWorld.GetPosition() - before) / deltaTime;
+    MergePendingParticles();
+    if (m_RotationModule.enabled || m_RotationBySpeedModule.enabled)
+    {
+        m_Particles.SetUsesRotationalSpeed();
+        m_PendingParticles.SetUsesRotationalSpeed();
+    }
+    // The mesh renderer's axes, sub-emitter slots and deferred list come with the renderer and the
+    // sub-emitters.
+    if (m_ExternalForcesModule.enabled)
+        ExternalForcesModule::CollectWindZones(m_State);
+}
+
+// The closed-form path, which ages emission records instead of particles, comes with the modules
+// whose closed forms it needs; until then no system can take it (CanCull).
+void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool, int raycastBudget)
+{
+    m_State.raycastBudget = raycastBudget;
+    const float scaled = std::max(0.0f, m_Settings.speed) * deltaTime;
+    const float stepTime = ComputeStepTime(scaled, fixedSteps);
+    if (!(stepTime >= kMinStepTime))
+        return;
+    if (m_State.playing)
+    {
+        m_State.pendingTime += scaled;
+        const ParticleSystemEmissionData& emission = m_EmissionModule.GetData();
+        if (m_EmissionModule.enabled && emission.type == kEmissionTypeDistance && !m_State.emissionStopped)
+        {
+            // Distance emission covers the whole frame at once and ignores the start delay.
+            const float duration = m_Settings.lengthInSec;
+            const float target = m_Settings.looping ? std::fmod(m_State.cycleTime + m_State.pendingTime, duration)
+                                                    : std::min(m_State.cycleTime + m_State.pendingTime, duration);
+            int count = 0, spread = 0;
+            EmissionCount(m_State.emitSpacing, count, spread, emission, m_State.emitterVelocity, m_State.cycleTime,
+                          target, scaled, duration);
+            EmitParticles(m_Particles, target, scaled, spread, count, 0);
+        }
+        RunSubSteps(stepTime);
+    }
+    UpdateBounds();
+}
+
+void ParticleSystem::RunSubSteps(float stepTime)
+{
+    if (m_State.delayRemaining > 0.0f)
+    {
+        const float delay = m_State.delayRemaining;
+        m_State.delayRemaining = std::max(0.0f, delay - m_State.pendingTime);
+        m_State.pendingTime = std::max(0.0f, m_State.pendingTime - delay);
+    }
+    const float duration = m_Settings.lengthInSec;
+    const ParticleSystemEmissionData& emission = m_EmissionModule.GetData();
+    // Counted once, so that rounding in the loop cannot change how many steps remain.
+    int stepsAfterThis = int(m_State.pendingTime / stepTime) - 1;
+    while (m_State.pendingTime >= stepTime)
+    {
+        const float t0 = m_State.cycleTime;
+        m_State.cycleTime += stepTime;
+        if (m_Settings.looping && m_State.cycleTime > duration)
+        {
+            m_State.cycleTime -= duration;
+            ++m_State.cycleCount;
+        }
+        if (!m_Settings.looping)
+            m_State.cycleTime = std::min(m_State.cycleTime, duration);
+        const float t1 = m_State.cycleTime;
+        if (!m_Settings.looping && t1 >= duration)
+            m_State.stopped = m_State.emissionStopped = true;
+
+        StepParticles(0, stepTime);
+
+        if (m_EmissionModule.enabled && emission.type != kEmissionTypeDistance && !m_State.emissionStopped)
+        {
+            int count = 0, spread = 0;
+            EmissionCount(m_State.emitSpacing, count, spread, emission, m_State.emitterVelocity, t0, t1, stepTime,
+                          duration);
+            EmitParticles(m_Particles, t1, stepTime, spread, count, std::max(stepsAfterThis, 0));
+        }
+        m_State.pendingTime -= stepTime;
+        MergePendingParticles();
+        --stepsAfterThis;
+        // Spherical wind zones test the bounds, so they follow the particles between steps.
+        if (m_ExternalForcesModule.enabled && m_State.pendingTime >= stepTime)
+            UpdateBounds();
+    }
+}
+
+void ParticleSystem::StepParticles(size_t first, float step)
+{
+    ParticleBuffer& p = m_Particles;
+    UpdateModules(p, first, p.array_size(), step);
+    for (size_t i = first; i < p.array_size();)
+    {
+        p.lifetime[i] -= step;
+        if (p.lifetime[i] < 0.0f)
+            p.KillParticle(i);  // the last particle now sits at i
+        else
+            ++i;
+    }
+    const size_t count = p.array_size();
+    for (size_t i = first; i < count; ++i)
+        p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * step;
+    if (p.usesRotationalSpeed)
+        for (size_t i = first; i < count; ++i)
+            p.rotation[i] += p.rotationalSpeed[i] * step;
+}
+
+void ParticleSystem::EmitParticles(ParticleBuffer& buffer, float cycleTime, float step, int spread, int count,
+                                   int timeOffset)
+{
+    if (count <= 0)
+        return;
+    // A negative cap from a script means no particles, not no cap.
+    const size_t cap = size_t(std::max(m_InitialModule.maxNumParticles, 0));
+    const size_t old = buffer.array_size();
+    const size_t wanted = std::min(old + size_t(count), cap);
+    buffer.array_resize(wanted);
+    Matrix4x4f emission;
+    if (m_Settings.moveWithTransform)
+        emission.SetIdentity();
+    else
+        emission = m_State.localToWorld;
+    StartParticles(buffer, std::min(old, wanted), emission, cycleTime, m_State.emitterVelocity, m_State.emitSpacing,
+                   step, spread, timeOffset);
+}
+
+void ParticleSystem::StartParticles(ParticleBuffer& buffer, size_t first, const Matrix4x4f& emissionMatrix,
+                                    float cycleTime, const Vector3f& emitterVelocity,
+                                    const ParticleEmitSpacing& spacing, float step, int spread, int timeOffset)
+{
+    m_InitialModule.Start(m_Settings, m_State, buffer, emissionMatrix, first, cycleTime);
+    if (m_ShapeModule.enabled)
+        m_ShapeModule.Start(buffer, first, emissionMatrix, m_State);
+    const float u = cycleTime / m_Settings.lengthInSec;
+    const float inherit = m_InitialModule.inheritVelocity;
+    for (size_t i = first; i < buffer.array_size(); ++i)
+    {
+        const float r = HashedRandom01(buffer.randomSeed[i], InitialModule::kStartSpeedSalt);
+        const float speed = m_InitialModule.startSpeed.Evaluate(u, r);
+        buffer.velocity[i] = buffer.velocity[i] * speed + emitterVelocity * inherit;
+    }
+    // Each newborn is aged as if born frac of a step before the step's end.
+    for (size_t i = first; i < buffer.array_size();)
+    {
+        const size_t k = i - first;
+        const float product = (float(k) + spacing.remainder) * spacing.step;
+        const float frac = (k < size_t(std::max(spread, 0)) && product >= 0.0f) ? std::min(1.0f, product) : 0.0f;
+        const float age = frac * step;
+        UpdateModules(buffer, i, i + 1, age);
+        buffer.position[i] -= emitterVelocity * ((frac + float(timeOffset)) * step);
+        buffer.lifetime[i] -= age;
+        if (buffer.lifetime[i] < 0.0f)
+        {
+            // The particle moved into this slot is placed with the same k.
+            buffer.KillParticle(i);
+            continue;
+        }
+        buffer.position[i] += (buffer.velocity[i] + buffer.animatedVelocity[i]) * age;
+        if (buffer.usesRotationalSpeed)
+            buffer.rotation[i] += buffer.rotationalSpeed[i] * age;
+        ++i;
+    }
+}
+
+void ParticleSystem::UpdateModules(ParticleBuffer& buffer, size_t first, size_t end, float dt)
+{
+    m_InitialModule.Update(m_Settings, m_State, buffer, first, end, dt);
+    if (m_RotationModule.enabled)
+        m_RotationModule.Update(buffer, first, end);
+    if (m_VelocityModule.enabled)
+        m_VelocityModule.Update(m_Settings, m_State, buffer, first, end);
+    if (m_ForceModule.enabled)
+        m_ForceModule.Update(m_Settings, m_State, buffer, first, end, dt);
+    if (m_ExternalForcesModule.enabled)
+        m_ExternalForcesModule.Update(m_Settings, m_State, buffer, first, end, dt);
+    if (m_ClampVelocityModule.enabled)
+        m_ClampVelocityModule.Update(m_Settings, m_State, buffer, first, end);
+    if (m_RotationBySpeedModule.enabled)
+        m_RotationBySpeedModule.Update(buffer, first, end);
+}
+
+void ParticleSystem::MergePendingParticles()
+{
+    if (m_PendingParticles.array_size() == 0)
+        return;
+    m_Particles.AppendFrom(m_PendingParticles);
+    m_PendingParticles.array_resize(0);
+}
+
+void ParticleSystem::UpdateBounds()
+{
+    const ParticleBuffer& p = m_Particles;
+    if (p.array_size() == 0)
+    {
+        m_State.boundsMin = m_State.boundsMax = Vector3f(0, 0, 0);
+        return;
+    }
+    // The closed-form bounds of cullable systems come with the closed forms.
+    Vector3f low = p.position[0], high = p.position[0];
+    for (size_t i = 1; i < p.array_size(); ++i)
+    {
+        low = Min(low, p.position[i]);
+        high = Max(high, p.position[i]);
+    }
+    // Ranges with a negative scalar give their ends in either order.
+    auto largest = [](const MinMaxCurve& curve) {
+        const std::pair<float, float> range = curve.GetRange();
+        return std::max(range.first, range.second);
+    };
+    float size = 0.71f * largest(m_InitialModule.startSize);
+    if (m_SizeModule.enabled)
+        size *= largest(m_SizeModule.curve);
+    if (m_SizeBySpeedModule.enabled)
+        size *= largest(m_SizeBySpeedModule.curve);
+    const float padding = std::max(size, m_State.maxEmittedSize);
+    const Vector3f pad(padding, padding, padding);
+    m_State.boundsMin = low - pad;
+    m_State.boundsMax = high + pad;
+}
+
+void ParticleSystem::FinishUpdate()
+{
+    // Deferred sub-emitter emissions, the modules' finish hooks and the renderer's bounds come with
+    // the modules and the renderer.
+    ExternalForcesModule::ReleaseWindZones(m_State);
+    MergePendingParticles();
+    m_State.updatingInJob = false;
+}
+
+void ParticleSystem::ComputeRenderAttributes(const ParticleBuffer& buffer, ParticleRenderArrays& arrays,
+                                             size_t first, size_t end) const
+{
+    for (size_t i = first; i < end; ++i)
+    {
+        arrays.colors[i] = buffer.color[i];
+        arrays.sizes[i] = buffer.size[i];
+    }
+    if (m_ColorModule.enabled)
+        m_ColorModule.Apply(buffer, arrays.colors.data(), first, end);
+    if (m_ColorBySpeedModule.enabled)
+        m_ColorBySpeedModule.Apply(buffer, arrays.colors.data(), first, end);
+    if (m_SizeModule.enabled)
+        m_SizeModule.Apply(buffer, arrays.sizes.data(), first, end);
+    if (m_SizeBySpeedModule.enabled)
+        m_SizeBySpeedModule.Apply(buffer, arrays.sizes.data(), first, end);
+    if (m_UVModule.enabled)
+    {
+        if (arrays.sheetPositions.empty())
+            arrays.sheetPositions.resize_initialized(arrays.sizes.size(), 0.0f);
+        m_UVModule.Apply(buffer, arrays.sheetPositions.data(), first, end);
+    }
+    else
+        for (size_t i = first; i < end && i < arrays.sheetPositions.size(); ++i)
+            arrays.sheetPositions[i] = 0.0f;
+}
+
+void ParticleSystem::GetNumTiles(int& x, int& y) const
+{
+    x = y = 1;
+    if (m_UVModule.enabled)
+        m_UVModule.GetNumTiles(x, y);
+}
+
+void ParticleSystem::UpdateNow(float deltaTime, bool fixedSteps, bool procedural, int raycastBudget)
+{
+    PreUpdate(deltaTime, fixedSteps);
+    Update(deltaTime, fixedSteps, procedural, raycastBudget);
+    FinishUpdate();
+}

@@ -1,0 +1,31 @@
+#include "Runtime/Particles/RotationModules.h"
+
+#include <algorithm>
+
+#include "Runtime/Particles/ParticleModuleParameters.h"
+
+namespace
+{
+template <class Parameter>
+void AddAngularSpeed(const MinMaxCurve& curve, uint32_t offset, const Parameter& parameter, ParticleBuffer& p,
+                     size_t first, size_t end)
+{
+    if (p.usesRotationalSpeed)
+        ForEachCurveValue(curve, offset, parameter, p, first, end, [&p](size_t i, float v) { p.rotationalSpeed[i] += v; });
+}
+}  // namespace
+
+void RotationModule::Update(ParticleBuffer& buffer, size_t first, size_t end) const
+{
+    AddAngularSpeed(curve, kRandomOffset, &NormalizedAge, buffer, first, end);
+}
+
+void RotationBySpeedModule::Update(ParticleBuffer& buffer, size_t first, size_t end) const
+{
+    AddAngularSpeed(curve, kRandomOffset, SpeedParameter(range), buffer, first, end);
+}
+
+void RotationBySpeedModule::CheckConsistency()
+{
+    range.y = std::max(range.y, range.x + 0.001f);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The terrain's grass and detail objects: patches of per-layer counts, the detail prototypes and
+// the waving-grass settings. Its stored block also carries the tree database's lists, reached
+// through the link given at construction. The detail operations come with the detail renderer;
+// here are the stored form, the dirty flag and the consistency check. Main thread only, except
+// what the loading thread does after a threaded read.
+
+#include <vector>
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Terrain/TerrainTransfer.h"
+
+class TerrainData;
+class Texture2D;
+class TreeDatabase;
+namespace Orvun
+{
+class GameObject;
+}
+
+struct DetailPatch
+{
+    AABB bounds;
+    AlignedBytes layerIndices;     // the prototypes present in this patch
+    AlignedBytes numberOfObjects;  // samples² counts per present layer, in layerIndices' order
+    bool dirty = false;            // run-time only
+
+    DECLARE_SERIALIZE(DetailPatch)
+};
+
+struct DetailPrototype
+{
+    PPtr<Orvun::GameObject> prototype;
+    PPtr<Texture2D> prototypeTexture;
+    float minWidth = 1.0f;
+    float maxWidth = 2.0f;
+    float minHeight = 1.0f;
+    float maxHeight = 2.0f;
+    float noiseSpread = 10.0f;
+    float bendFactor = 1.0f;
+    ColorRGBA healthyColor{67.0f / 255.0f, 249.0f / 255.0f, 42.0f / 255.0f, 1.0f};
+    ColorRGBA dryColor{205.0f / 255.0f, 188.0f / 255.0f, 26.0f / 255.0f, 1.0f};
+    float lightmapFactor = 1.0f;
+    int renderMode = 2;
+    int usePrototypeMesh = 0;
+
+    DECLARE_SERIALIZE(DetailPrototype)
+};
+
+class DetailDatabase
+{
+public:
+    DetailDatabase(TerrainData* owner, TreeDatabase* trees);
+    TerrainData* GetTerrainData() const { return m_TerrainData; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "DetailDatabase"; }
+
+    std::vector<DetailPatch>& GetPatches() { return m_Patches; }
+    std::vector<DetailPrototype>& GetDetailPrototypes() { return m_DetailPrototypes; }
+    std::vector<Vector3f>& GetRandomRotations() { return m_RandomRotations; }
+    std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() { return m_PreloadTextureAtlasData; }
+    int GetPatchCount() const { return m_PatchCount; }
+    int GetPatchSamples() const { return m_PatchSamples; }
+    void SetPatchLayout(int patchCount, int patchSamples);
+    ColorRGBA& GetWavingGrassTint() { return m_WavingGrassTint; }
+    float& GetWavingGrassStrength() { return m_WavingGrassStrength; }
+    float& GetWavingGrassAmount() { return m_WavingGrassAmount; }
+    float& GetWavingGrassSpeed() { return m_WavingGrassSpeed; }
+
+    void SetPrototypesDirty() { m_PrototypesDirty = true; }
+    bool ArePrototypesDirty() const { return m_PrototypesDirty; }
+    // After a read: true when the patches fit the stored layout and the layers; otherwise the
+    // detail block is emptied (patches, prototypes, layout 0).
+    bool CheckConsistency(const char*& badField);
+
+private:
+    TerrainData* m_TerrainData;
+    TreeDatabase* m_TreeDatabase;
+    std::vector<DetailPatch> m_Patches;
+    std::vector<DetailPrototype> m_DetailPrototypes;
+    int m_PatchCount = 0;
+    int m_PatchSamples = 8;
+    std::vector<Vector3f> m_RandomRotations;
+    ColorRGBA m_WavingGrassTint{0.7f, 0.6f, 0.5f, 0.0f};
+    float m_WavingGrassStrength = 0.5f;
+    float m_WavingGrassAmount = 0.5f;
+    float m_WavingGrassSpeed = 0.5f;
+    std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+    bool m_PrototypesDirty = true;
+};

@@ -1,0 +1,22 @@
+#include "Runtime/Terrain/TerrainClasses.h"
+
+#include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Objects/ModuleRegistration.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
+
+namespace
+{
+const ListedClass kTerrainClasses[] = {
+    ListClass<TerrainData>(),
+    ListClass<Tree>(),
+};
+
+void RegisterTerrainClasses() { RegisterClassList(kTerrainClasses); }
+
+void RegisterTerrainModule() { AddModuleRegistration({&RegisterTerrainClasses, nullptr}); }
+}  // namespace
+
+void AnnounceTerrainModule() { SetModuleAnnouncer(kTerrainModule, &RegisterTerrainModule); }
+
+void ConnectTerrain() { AnnounceTerrainModule(); }
