@@ -85,7 +85,7 @@ bool Host::StartSandbox(std::string& error)
     if (!HostFiles::CreateFolders(preferences, error))
         return false;
     m_UserDefaults = std::make_unique<UserDefaults>(preferences + "/" + m_Bundle.GetIdentifier() + ".json");
-    return true;
+    return m_GameCenter.Open(m_Options.gameCenterPath, library + "/GameCenter.json", error);
 }
 
 bool Host::StartScenario(std::string& error)

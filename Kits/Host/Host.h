@@ -24,6 +24,7 @@
 #include "Kits/Host/DialogServices.h"
 #include "Kits/Host/Display.h"
 #include "Kits/Host/FrameClock.h"
+#include "Kits/Host/GameCenterService.h"
 #include "Kits/Host/GameControllers.h"
 #include "Kits/Host/HostOptions.h"
 #include "Kits/Host/KeyboardService.h"
@@ -98,6 +99,8 @@ public:
     MotionService& GetMotion() { return m_Motion; }
     LocationService& GetLocation() { return m_Location; }
     AlertService& GetAlerts() { return m_Alerts; }
+    // Opened by Start over --game-center and the sandbox's "Library/GameCenter.json".
+    GameCenterService& GetGameCenter() { return m_GameCenter; }
     WebViewService& GetWebViews() { return m_WebViews; }
     GameControllers& GetGameControllers() { return m_GameControllers; }
     // The full-screen movie player; it plays nothing until asked.
@@ -134,6 +137,7 @@ private:
     MotionService m_Motion;
     LocationService m_Location;
     AlertService m_Alerts;
+    GameCenterService m_GameCenter;
     WebViewService m_WebViews;
     GameControllers m_GameControllers;
     MoviePlayer m_MoviePlayer;

@@ -295,6 +295,31 @@ TEST_F(HostTest, ADamagedUserDefaultsFileIsLeftForTheCallerToReport)
     EXPECT_NE(std::string::npos, m_Host.GetUserDefaults().LastError().find("is not a user-defaults file"));
 }
 
+TEST_F(HostTest, GameCenterIsThereOnlyWithAStoreAndABadStoreStopsTheStart)
+{
+    ASSERT_TRUE(Start("")) << m_StartError;
+    EXPECT_FALSE(m_Host.GetGameCenter().IsAvailable());
+
+    m_Folder.Write("gc.json", R"({"localPlayer":{"alias":"Ana"}})");
+    m_Options.gameCenterPath = m_Folder / "gc.json";
+    Host withStore;
+    std::string error;
+    ASSERT_TRUE(withStore.Start(m_Options, error)) << error;
+    EXPECT_TRUE(withStore.GetGameCenter().IsAvailable());
+    GameCenterError answer{GameCenterError::kFailure, "unanswered"};
+    withStore.GetGameCenter().Authenticate([&](const GameCenterError& e) { answer = e; });
+    withStore.GetGameCenter().ReportAchievement("first", 10, [&](const GameCenterError& e) { answer = e; });
+    withStore.GetGameCenter().WaitUntilIdle();
+    EXPECT_FALSE(answer.IsError()) << answer.description;
+    // The report was kept in the sandbox.
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder / "home/Library/GameCenter.json"));
+
+    m_Folder.Write("home/Library/GameCenter.json", R"({"friends":"G:2"})");
+    Host damaged;
+    EXPECT_FALSE(damaged.Start(m_Options, error));
+    EXPECT_EQ((m_Folder / "home/Library/GameCenter.json") + ": \"friends\" must be an array", error);
+}
+
 TEST_F(HostTest, WithoutAHomeTheSandboxIsUnderTheDataHome)
 {
     const char* previous = getenv("XDG_DATA_HOME");
