@@ -310,6 +310,27 @@ void GameCenterService::LoadScores(const GameCenterScoreQuery& query, ScoresDone
     });
 }
 
+bool GameCenterService::ShowView(const GameCenterView& view, std::function<void()> closed)
+{
+    if (m_ShownView.kind != GameCenterView::kNone || view.kind == GameCenterView::kNone)
+        return false;
+    m_ShownView = view;
+    m_ViewClosed = std::move(closed);
+    return true;
+}
+
+void GameCenterService::CloseView()
+{
+    if (m_ShownView.kind == GameCenterView::kNone)
+        return;
+    m_ShownView = GameCenterView();
+    // The handler may show the next view.
+    std::function<void()> closed;
+    closed.swap(m_ViewClosed);
+    if (closed)
+        closed();
+}
+
 GameCenterError GameCenterService::Keep()
 {
     if (m_KeptPath.empty())

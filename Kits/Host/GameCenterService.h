@@ -5,6 +5,9 @@
 // rewrites atomically: a later run with the same home reads the kept store instead, so that its
 // scores and achievements persist.
 //
+// The achievements and leaderboard views are modal, over the root view, until the user closes
+// them (a scenario's {"gameCenter":"close"}); they are the main thread's.
+//
 // Requests are made on the main thread; their completion handlers run in request order on the
 // service's own worker thread, as a platform's do, and never on the caller's. Every request but
 // authentication fails with kNotAuthenticated until the local player has authenticated.
@@ -50,6 +53,21 @@ struct GameCenterScoreQuery
     // The ranks asked for: from `location` (1 the best), `length` of them.
     int location = 1;
     int length = 10;
+};
+
+struct GameCenterView
+{
+    enum Kind
+    {
+        kNone,
+        kAchievements,
+        kLeaderboard,
+    };
+
+    Kind kind = kNone;
+    // The leaderboard's; empty for every category, and then the time scope is not set (-1).
+    std::string category;
+    int timeScope = -1;
 };
 
 struct GameCenterScoreResult
@@ -108,6 +126,14 @@ public:
     void ResetAchievements(Done done);
     void LoadScores(const GameCenterScoreQuery& query, ScoresDone done);
 
+    // Shows the view unless one is shown already (false then); `closed` is called, on the main
+    // thread, when the user closes it.
+    bool ShowView(const GameCenterView& view, std::function<void()> closed);
+    // The view shown; kind kNone when none is.
+    const GameCenterView& GetShownView() const { return m_ShownView; }
+    // The user closes the view shown, if any.
+    void CloseView();
+
     // Returns once every request made so far has been answered.
     void WaitUntilIdle();
 
@@ -121,6 +147,9 @@ private:
     GameCenterError CheckAuthenticated() const;
     GameCenterError ReadImage(const std::string& path, std::string& png) const;
     GameCenterScoreResult Query(const GameCenterScoreQuery& query, GameCenterLeaderboard& board) const;
+
+    GameCenterView m_ShownView;
+    std::function<void()> m_ViewClosed;
 
     mutable std::mutex m_StoreMutex;
     GameCenterStore m_Store;

@@ -267,6 +267,9 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
     case ScenarioEventKind::kWebPage:
         m_WebViews.Deliver(event);
         return true;
+    case ScenarioEventKind::kGameCenter:
+        m_GameCenter.CloseView();
+        return true;
     case ScenarioEventKind::kScreen:
         if (!event.screen.disconnect)
             ConnectScreen(event.screen.width, event.screen.height, event.screen.scale);
