@@ -85,7 +85,7 @@ bool Host::StartSandbox(std::string& error)
     if (!HostFiles::CreateFolders(preferences, error))
         return false;
     m_UserDefaults = std::make_unique<UserDefaults>(preferences + "/" + m_Bundle.GetIdentifier() + ".json");
-    return true;
+    return m_GameCenter.Open(m_Options.gameCenterPath, library + "/GameCenter.json", error);
 }
 
 bool Host::StartScenario(std::string& error)
@@ -268,6 +268,9 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
         return true;
     case ScenarioEventKind::kWebPage:
         m_WebViews.Deliver(event);
+        return true;
+    case ScenarioEventKind::kGameCenter:
+        m_GameCenter.CloseView();
         return true;
     case ScenarioEventKind::kScreen:
         if (!event.screen.disconnect)

@@ -9,7 +9,7 @@
 // host acts on what is its own: life-cycle events go to the application (and so to its
 // delegate), a language becomes the device's preferred one, an orientation turns the device (and
 // so perhaps the root controller), keyboard lines go to the keyboard, alert answers to the alerts,
-// web pages to the web views, screenshots are taken by EndFrame after the frame is drawn, and a
+// web pages to the web views, a Game Center line closes its view, screenshots are taken by EndFrame after the frame is drawn, and a
 // quit ends the run after its frame. Every other event (touches, sensors, keyboard, orientation)
 // goes to `deliver`.
 
@@ -25,6 +25,7 @@
 #include "Kits/Host/DialogServices.h"
 #include "Kits/Host/Display.h"
 #include "Kits/Host/FrameClock.h"
+#include "Kits/Host/GameCenterService.h"
 #include "Kits/Host/GameControllers.h"
 #include "Kits/Host/HostOptions.h"
 #include "Kits/Host/KeyboardService.h"
@@ -99,6 +100,8 @@ public:
     MotionService& GetMotion() { return m_Motion; }
     LocationService& GetLocation() { return m_Location; }
     AlertService& GetAlerts() { return m_Alerts; }
+    // Opened by Start over --game-center and the sandbox's "Library/GameCenter.json".
+    GameCenterService& GetGameCenter() { return m_GameCenter; }
     WebViewService& GetWebViews() { return m_WebViews; }
     GameControllers& GetGameControllers() { return m_GameControllers; }
     // The full-screen movie player; it plays nothing until asked.
@@ -137,6 +140,7 @@ private:
     MotionService m_Motion;
     LocationService m_Location;
     AlertService m_Alerts;
+    GameCenterService m_GameCenter;
     WebViewService m_WebViews;
     GameControllers m_GameControllers;
     MoviePlayer m_MoviePlayer;

@@ -83,4 +83,45 @@ bool CreateFolders(const std::string& path, std::string& error)
             return true;
     }
 }
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, int mode, std::string& error)
+{
+    const std::string temporary = path + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+    {
+        error = "cannot write " + temporary + ": " + strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    while (written < text.size())
+    {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            error = "cannot write " + temporary + ": " + strerror(errno);
+            close(fd);
+            unlink(temporary.c_str());
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    const bool flushed = fsync(fd) == 0;
+    const int flushError = errno;
+    if (close(fd) != 0 || !flushed)
+    {
+        error = "cannot flush " + temporary + ": " + strerror(flushed ? errno : flushError);
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        error = "cannot replace " + path + ": " + strerror(errno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
 }

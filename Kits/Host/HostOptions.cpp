@@ -48,7 +48,7 @@ std::string OptionKey(const std::string& argument)
 const char* HostOptions::Usage()
 {
     return "usage: orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]\n"
-           "                    [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]\n"
+           "                    [--game-center FILE] [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]\n"
            "                    [--seed N] [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE\n"
            "       orvun-player --help\n"
            "  BUNDLE                  the bundle folder, holding Info.json and the Data folder\n"
@@ -57,6 +57,9 @@ const char* HostOptions::Usage()
            "                          $XDG_DATA_HOME, or ~/.local/share)\n"
            "  --scenario FILE         JSON Lines of input events, each stamped with a frame or a time\n"
            "  --device FILE           JSON overriding the device profile (model, screen, languages, ...)\n"
+           "  --game-center FILE      JSON of the Game Center players, achievements and leaderboards (none\n"
+           "                          without it); the sandbox keeps it with the reports, and a later\n"
+           "                          run with the same home reads the kept one\n"
            "  --window                show the frames in a window and run in real time (headless otherwise,\n"
            "                          on a virtual clock that gives every run the same times)\n"
            "  --frames N              end the run after frame N (1 to 2147483647)\n"
@@ -94,7 +97,7 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             return true;
         }
         const bool takesValue = argument == "--data" || argument == "--home" || argument == "--scenario" || argument == "--device" ||
-                                argument == "--frames" || argument == "--screenshot" || argument == "--audio-out" ||
+                                argument == "--game-center" || argument == "--frames" || argument == "--screenshot" || argument == "--audio-out" ||
                                 argument == "--seed" || argument == "--stats-url" || argument == "--stats-salt";
         const bool isOption = takesValue || argument == "--window" || argument == "--verbose" || IsEngineFlag(argument);
         if (isOption && argument != "--screenshot" && !given.insert(OptionKey(argument)).second)
@@ -116,6 +119,8 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             scenarioPath = value;
         else if (argument == "--device")
             devicePath = value;
+        else if (argument == "--game-center")
+            gameCenterPath = value;
         else if (argument == "--window")
             window = true;
         else if (argument == "--verbose")

@@ -1,7 +1,7 @@
 #pragma once
 // The player's command line:
 //   orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]
-//                [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]
+//                [--game-center FILE] [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]
 //                [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE
 //   orvun-player --help
 // BUNDLE is the bundle folder (Info.json and the Data folder; --data names a Data folder kept
@@ -27,6 +27,8 @@ struct HostOptions
     std::string home;
     std::string scenarioPath;
     std::string devicePath;
+    // Empty: no Game Center store (unless the sandbox kept one).
+    std::string gameCenterPath;
     bool window = false;
     // 0: no limit.
     int64_t frames = 0;

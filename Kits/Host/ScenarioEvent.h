@@ -22,6 +22,8 @@ enum class ScenarioEventKind
     kQuit,
     kMicrophone,
     kScreen,
+    // The Game Center view shown is closed, as by its Done button.
+    kGameCenter,
     kCount
 };
 

@@ -338,6 +338,14 @@ bool ParseQuit(const json& value, ScenarioEvent&, std::string& reason)
     return false;
 }
 
+bool ParseGameCenter(const json& value, ScenarioEvent&, std::string& reason)
+{
+    if (value == "close")
+        return true;
+    reason = "gameCenter must be \"close\"";
+    return false;
+}
+
 bool ParseMicrophone(const json& value, ScenarioEvent& event, std::string& reason)
 {
     FieldReader reader(value, "microphone", reason);
@@ -393,6 +401,7 @@ const PayloadKind kPayloadKinds[] = {
     {"quit", ScenarioEventKind::kQuit, ParseQuit},
     {"microphone", ScenarioEventKind::kMicrophone, ParseMicrophone},
     {"screen", ScenarioEventKind::kScreen, ParseScreen},
+    {"gameCenter", ScenarioEventKind::kGameCenter, ParseGameCenter},
 };
 static_assert(std::size(kPayloadKinds) == static_cast<size_t>(ScenarioEventKind::kCount),
               "every event kind needs its scenario key");

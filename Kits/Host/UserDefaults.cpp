@@ -1,7 +1,6 @@
 #include "Kits/Host/UserDefaults.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "Kits/Host/HostFiles.h"
 
 #include <cerrno>
 #include <cmath>
@@ -195,40 +194,10 @@ bool UserDefaults::Synchronize()
     // Invalid UTF-8 in a key or string is written replaced rather than failing the whole store.
     const std::string text = document.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-    const std::string temporary = m_Path + ".tmp";
     // Only the user may read it: a guest login's only credential is kept here.
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return Fail("cannot write " + temporary + ": " + strerror(errno));
-    size_t written = 0;
-    while (written < text.size())
-    {
-        ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            const std::string reason = "cannot write " + temporary + ": " + strerror(errno);
-            close(fd);
-            unlink(temporary.c_str());
-            return Fail(reason);
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool flushed = fsync(fd) == 0;
-    const int flushError = errno;
-    if (close(fd) != 0 || !flushed)
-    {
-        const std::string reason = "cannot flush " + temporary + ": " + strerror(flushed ? errno : flushError);
-        unlink(temporary.c_str());
-        return Fail(reason);
-    }
-    if (rename(temporary.c_str(), m_Path.c_str()) != 0)
-    {
-        const std::string reason = "cannot replace " + m_Path + ": " + strerror(errno);
-        unlink(temporary.c_str());
-        return Fail(reason);
-    }
+    std::string error;
+    if (!HostFiles::WriteFileAtomically(m_Path, text, 0600, error))
+        return Fail(error);
     m_Dirty = false;
     m_LastError.clear();
     return true;

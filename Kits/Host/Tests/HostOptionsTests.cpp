@@ -20,7 +20,7 @@ TEST(HostOptionsTest, ReadsEveryOption)
     ASSERT_TRUE(Parse({"--home", "/tmp/h", "--scenario", "walk.jsonl", "-batchmode", "--device", "ipad.json",
                        "--window", "--frames", "600", "--screenshot", "120:a.png", "--screenshot", "0:dir/b:c.png",
                        "-AUTOMATED", "--data", "built/Data", "--audio-out", "mix.wav", "--seed", "7", "--verbose", "--stats-url",
-                       "http://stats.example/HWStats.cgi", "--stats-salt", "s a l t", "Game.app"},
+                       "http://stats.example/HWStats.cgi", "--stats-salt", "s a l t", "--game-center", "gc.json", "Game.app"},
                       options, error))
         << error;
     EXPECT_EQ("Game.app", options.bundlePath);
@@ -28,6 +28,7 @@ TEST(HostOptionsTest, ReadsEveryOption)
     EXPECT_EQ("/tmp/h", options.home);
     EXPECT_EQ("walk.jsonl", options.scenarioPath);
     EXPECT_EQ("ipad.json", options.devicePath);
+    EXPECT_EQ("gc.json", options.gameCenterPath);
     EXPECT_EQ("mix.wav", options.audioOutPath);
     EXPECT_EQ(7, options.seed);
     EXPECT_EQ("http://stats.example/HWStats.cgi", options.statsUrl);
@@ -157,7 +158,7 @@ TEST(HostOptionsTest, HelpIsAskedForAnywhereBeforeAnError)
 TEST(HostOptionsTest, TheUsageNamesEveryOptionAndTheFrameRate)
 {
     const std::string usage = HostOptions::Usage();
-    for (const char* option : {"--data", "--home", "--scenario", "--device", "--window", "--frames", "--screenshot",
+    for (const char* option : {"--data", "--home", "--scenario", "--device", "--game-center", "--window", "--frames", "--screenshot",
                                "--audio-out", "--seed", "--verbose", "--help", "BUNDLE", "Application.targetFrameRate",
                                "Time.frameCount", "60 Hz", "30 frames a second"})
         EXPECT_NE(std::string::npos, usage.find(option)) << option;

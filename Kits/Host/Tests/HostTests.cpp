@@ -259,7 +259,7 @@ TEST_F(HostTest, ABadScenarioStopsTheStartWithEveryBadLine)
     const std::string path = m_Folder / "scenario.jsonl";
     EXPECT_EQ("the scenario cannot be played:\n" + path +
                   ":2: has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
-                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen)\n" +
+                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter)\n" +
                   path + ":4: \"time\" must be a number of seconds, 0 or more",
               m_StartError);
     EXPECT_FALSE(m_Host.BeginFrame(nullptr));
@@ -293,6 +293,61 @@ TEST_F(HostTest, ADamagedUserDefaultsFileIsLeftForTheCallerToReport)
     m_Folder.Write("home/Library/Preferences/com.orvun.dance.json", "not json");
     ASSERT_TRUE(Start("")) << m_StartError;
     EXPECT_NE(std::string::npos, m_Host.GetUserDefaults().LastError().find("is not a user-defaults file"));
+}
+
+TEST_F(HostTest, GameCenterIsThereOnlyWithAStoreAndABadStoreStopsTheStart)
+{
+    ASSERT_TRUE(Start("")) << m_StartError;
+    EXPECT_FALSE(m_Host.GetGameCenter().IsAvailable());
+
+    m_Folder.Write("gc.json", R"({"localPlayer":{"alias":"Ana"}})");
+    m_Options.gameCenterPath = m_Folder / "gc.json";
+    Host withStore;
+    std::string error;
+    ASSERT_TRUE(withStore.Start(m_Options, error)) << error;
+    EXPECT_TRUE(withStore.GetGameCenter().IsAvailable());
+    GameCenterError answer{GameCenterError::kFailure, "unanswered"};
+    withStore.GetGameCenter().Authenticate([&](const GameCenterError& e) { answer = e; });
+    withStore.GetGameCenter().ReportAchievement("first", 10, [&](const GameCenterError& e) { answer = e; });
+    withStore.GetGameCenter().WaitUntilIdle();
+    EXPECT_FALSE(answer.IsError()) << answer.description;
+    // The report was kept in the sandbox.
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Folder / "home/Library/GameCenter.json"));
+
+    m_Folder.Write("home/Library/GameCenter.json", R"({"friends":"G:2"})");
+    Host damaged;
+    EXPECT_FALSE(damaged.Start(m_Options, error));
+    EXPECT_EQ((m_Folder / "home/Library/GameCenter.json") + ": \"friends\" must be an array", error);
+}
+
+TEST_F(HostTest, AScenarioLineClosesTheGameCenterViewShown)
+{
+    ASSERT_TRUE(Start("{\"frame\":5,\"gameCenter\":\"close\"}\n{\"frame\":8,\"gameCenter\":\"close\"}\n"))
+        << m_StartError;
+    GameCenterService& gameCenter = m_Host.GetGameCenter();
+    std::vector<std::string> closed;
+    GameCenterView board;
+    board.kind = GameCenterView::kLeaderboard;
+    board.category = "dance";
+    board.timeScope = 1;
+    ASSERT_TRUE(gameCenter.ShowView(board, [&] {
+        closed.push_back("board at " + std::to_string(m_Host.GetFrameClock().GetFrameCount()));
+        GameCenterView achievements;
+        achievements.kind = GameCenterView::kAchievements;
+        // Shown from the closing handler: the next line closes it.
+        EXPECT_TRUE(gameCenter.ShowView(achievements, [&] {
+            closed.push_back("achievements at " + std::to_string(m_Host.GetFrameClock().GetFrameCount()));
+        }));
+    }));
+    // One view at a time.
+    EXPECT_FALSE(gameCenter.ShowView(board, [&] { closed.push_back("second board"); }));
+    EXPECT_EQ("dance", gameCenter.GetShownView().category);
+    Run(10);
+    EXPECT_EQ((std::vector<std::string>{"board at 5", "achievements at 8"}), closed);
+    EXPECT_EQ(GameCenterView::kNone, gameCenter.GetShownView().kind);
+    // The scenario's lines are the host's: none reached the shell.
+    for (const Delivered& delivered : m_Delivered)
+        EXPECT_NE(ScenarioEventKind::kGameCenter, delivered.event.kind);
 }
 
 TEST_F(HostTest, WithoutAHomeTheSandboxIsUnderTheDataHome)

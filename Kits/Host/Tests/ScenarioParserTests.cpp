@@ -200,10 +200,10 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
          "gyroscope: \"attitude\" must be a number from -3.4e38 to 3.4e38"},
         {"{\"time\":\"soon\",\"quit\":true}", "\"time\" must be a number of seconds, 0 or more"},
         {"{\"frame\":1}", "has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
-                          "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen)"},
+                          "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter)"},
         {"{\"frame\":1,\"tuoch\":{}}", "unknown key \"tuoch\" (events are touch, accelerometer, gyroscope, location, "
                                        "heading, language, keyboard, lifecycle, orientation, alert, webPage, "
-                                       "screenshot, quit, microphone, screen)"},
+                                       "screenshot, quit, microphone, screen, gameCenter)"},
         {"{\"frame\":1,\"language\":\"en\",\"quit\":true}",
          "has two events, \"language\" and \"quit\"; write one per line"},
         {"{\"frame\":1,\"touch\":{\"phase\":\"begin\",\"x\":1,\"y\":1}}",
@@ -237,6 +237,7 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
         {"{\"frame\":1,\"webPage\":{\"close\":false}}", "webPage: \"close\" must be true"},
         {"{\"frame\":1,\"screenshot\":7}", "screenshot must be a non-empty string"},
         {"{\"frame\":1,\"quit\":false}", "quit must be true"},
+        {"{\"frame\":1,\"gameCenter\":\"open\"}", "gameCenter must be \"close\""},
         {"{\"frame\":1,\"screen\":\"away\"}", "screen: must be an object"},
         {"{\"frame\":1,\"screen\":{\"width\":800}}", "screen: needs \"height\""},
         {"{\"frame\":1,\"screen\":{\"width\":0,\"height\":600}}",
