@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Messages.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Objects/ObjectSerialize.h"
 
 namespace
@@ -55,6 +57,15 @@ struct ConstantNode
     std::string* damage;
 };
 }  // namespace
+
+void Avatar::InitializeClass()
+{
+    RegisterFieldNameConversion("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterFieldNameConversion("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
+    RegisterFieldNameConversion("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
+    RegisterFieldNameConversion("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+    kelvara::InitMuscleClipCurveNames();
+}
 
 template <>
 struct SerializeTraits<PathTable> : SerializeTraitsArray<PathTable>

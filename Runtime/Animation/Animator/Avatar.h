@@ -20,6 +20,9 @@ public:
 
     explicit Avatar(MemoryLabel label);
     ~Avatar() override;
+    // The animation runtime's start-up tables: the old field names of the stored constants and
+    // the muscle clip curve names.
+    static void InitializeClass();
     int GetClassID() const override { return kClassID; }
 
     DECLARE_OBJECT_SERIALIZE(Avatar)

@@ -8,7 +8,9 @@
 
 #include "AnimationClipFixture.h"
 #include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -185,4 +187,55 @@ TEST_F(AvatarTest, DamagedConstantsAreDroppedWithAnErrorNamingTheAvatar)
         EXPECT_EQ(1, m_Log.Count("The avatar 'Dancer' is damaged")) << m_Log.AllText();
         EXPECT_EQ(1, m_Log.Count(c.fault)) << m_Log.AllText();
     }
+}
+
+// Content written under the constants' old field names loads, and the muscle clip curves are
+// named, once the module has started.
+TEST_F(AvatarTest, TheModulesStartUpRegistersOldFieldNamesAndNamesTheMuscleClipCurves)
+{
+    const FieldNameConversionTable& table = *GetFieldNameConversionTable();
+    const struct
+    {
+        const char* type;
+        const char* current;
+        const char* old;
+    } renames[] = {
+        {"AvatarConstant", "m_AvatarSkeleton", "m_Skeleton"},
+        {"AvatarConstant", "m_AvatarSkeletonPose", "m_SkeletonPose"},
+        {"ControllerConstant", "m_LayerCount", "m_HumanLayerCount"},
+        {"ControllerConstant", "m_LayerArray", "m_HumanLayerArray"},
+    };
+    for (const auto& rename : renames)
+    {
+        SCOPED_TRACE(rename.current);
+        auto found = table.find(std::make_pair(rename.type, rename.current));
+        ASSERT_NE(table.end(), found);
+        EXPECT_EQ(1u, found->second.count(rename.old));
+    }
+
+    const struct
+    {
+        int slot;
+        const char* name;
+    } names[] = {{0, "MotionT.x"},  {13, "RootQ.w"},  {14, "LeftFootT.x"},
+                 {20, "LeftFootQ.w"}, {41, "RightHandQ.w"}, {42, "Spine Front-Back"},
+                 {93, "Right Hand In-Out"}, {95, "LeftHand.Thumb.Spread"}, {133, "RightHand.Little.3 Stretched"}};
+    for (const auto& name : names)
+        EXPECT_STREQ(name.name, GetMuscleClipCurveName(name.slot)) << name.slot;
+
+    // The hashes of zlib's CRC-32, by a source of their own.
+    const MuscleClipCurveHash* hashes = GetMuscleClipCurveHashTable();
+    std::map<int32_t, uint32_t> bySlot;
+    for (int i = 0; i < kMuscleClipCurveCount; ++i)
+    {
+        bySlot[hashes[i].slot] = hashes[i].hash;
+        if (i > 0)
+        {
+            EXPECT_LT(hashes[i - 1].hash, hashes[i].hash) << i;
+        }
+    }
+    EXPECT_EQ(0x0934FEA1u, bySlot[0]);
+    EXPECT_EQ(0x9852CE61u, bySlot[14]);
+    EXPECT_EQ(0xF68A7C50u, bySlot[133]);
+    EXPECT_EQ(size_t(kMuscleClipCurveCount), bySlot.size());
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Evaluation/BlendTrees/BlendTreeWeights.h"
+#include "Runtime/Animation/Evaluation/Memory/BlobTransfer.h"
 
 namespace kelvara
 {
@@ -40,6 +41,12 @@ float ReadBlendValue(const BlendTreeConstant& tree, const BlendTreeInput& input,
     return value.m_Type == FloatValue ? input.m_BlendValueArray->m_FloatValues.Get()[value.m_Index] : 0.0f;
 }
 }  // namespace
+
+void BlendTreeMemory::Transfer(BlobWriter& writer)
+{
+    writer.Transfer(m_NodeCount, "m_NodeCount");
+    TransferLinkedArray(writer, m_NodeDurationArray, m_NodeCount);
+}
 
 uint32_t EvaluateBlendTreeNodes(const BlendTreeConstant& tree, const BlendTreeInput& input,
                                 const BlendTreeMemory& memory, BlendTreeOutput& output,

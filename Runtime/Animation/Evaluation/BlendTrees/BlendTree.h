@@ -18,6 +18,8 @@ struct BlendTreeInput
 
 struct BlendTreeMemory
 {
+    void Transfer(BlobWriter& writer);
+
     // One clip length per leaf in leaf order, 0 for a leaf without a clip.
     uint32_t m_NodeCount = 0;
     OffsetPtr<float> m_NodeDurationArray;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Evaluation/Human/HumanPoseMask.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/StateMachines/StateMachineConstant.h"
 
@@ -16,13 +17,6 @@ class TypeTreeTransfer;
 
 namespace kelvara
 {
-struct HumanPoseMask
-{
-    DECLARE_SERIALIZE(HumanPoseMask)
-    uint32_t word0 = 0;
-    uint32_t word1 = 0;
-};
-
 struct SkeletonMaskElement
 {
     DECLARE_SERIALIZE(SkeletonMaskElement)
@@ -58,6 +52,15 @@ struct ControllerConstant
     OffsetPtr<ValueArray> m_DefaultValues;
 };
 
+// A controller over layers and state machines the caller made in the same allocator; null when
+// the allocator refuses.
+ControllerConstant* CreateControllerConstant(uint32_t layerCount, LayerConstant* const* layers,
+                                             uint32_t stateMachineCount, StateMachineConstant* const* stateMachines,
+                                             ValueArrayConstant* values, ValueArray* defaultValues,
+                                             memory::Allocator& allocator);
+// A layer with body mask words 0, no skeleton mask, override blending, an IK pass and weight 0.
+LayerConstant* CreateLayerConstant(uint32_t stateMachineIndex, uint32_t motionSetIndex, memory::Allocator& allocator);
+
 // The blob read into the allocator, or null when the bytes are damaged or name what is not there;
 // the error names the controller.
 ControllerConstant* ReadControllerBlob(BinaryReadTransfer& transfer, memory::ChainedAllocator& allocator,
@@ -66,13 +69,6 @@ ControllerConstant* ReadControllerBlob(BinaryReadTransfer& transfer, memory::Cha
 void WriteControllerBlob(BinaryWriteTransfer& transfer, ControllerConstant& constant, memory::Allocator& allocator);
 void RemapControllerBlob(PPtrRemapTransfer& transfer, ControllerConstant& constant, memory::Allocator& allocator);
 void BuildControllerTypeTree(TypeTreeTransfer& transfer);
-
-template <class TransferFunction>
-void HumanPoseMask::Transfer(TransferFunction& transfer)
-{
-    TRANSFER(word0);
-    TRANSFER(word1);
-}
 
 template <class TransferFunction>
 void SkeletonMaskElement::Transfer(TransferFunction& transfer)

@@ -161,8 +161,8 @@ const int32_t* GetHumanGoalChain(int goal) { return kGoalChains[goal]; }
 
 void InitFullHumanPoseMask(HumanPoseMask& mask)
 {
-    mask.m_Words[0] = 0xFFFFFFFFu;
-    mask.m_Words[1] = (1u << (HumanPoseMask::kBitCount - 32)) - 1;
+    mask.word0 = 0xFFFFFFFFu;
+    mask.word1 = (1u << (HumanPoseMask::kBitCount - 32)) - 1;
 }
 
 bool MaskHasLegs(const HumanPoseMask& mask)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Evaluation/Human/HumanPose.h"
+#include "Runtime/Animation/Evaluation/Human/HumanPoseMask.h"
 #include "Runtime/Animation/Evaluation/Memory/Allocator.h"
 #include "Runtime/Animation/Evaluation/Skeleton/SkeletonAxes.h"
 
@@ -81,21 +82,6 @@ struct alignas(16) Human
     float m_FeetSpacing = 0;
     bool m_HasLeftHand = false;
     bool m_HasRightHand = false;
-};
-
-// Root (bit 0), muscles (1-52), goals (53-56), left and right fingers (57, 58); bit k is bit k % 32
-// of word k / 32.
-struct HumanPoseMask
-{
-    static constexpr int kBitCount = 59;
-    uint32_t m_Words[2] = {0, 0};
-
-    bool Test(int bit) const { return (m_Words[bit / 32] >> (bit % 32)) & 1u; }
-    void Set(int bit, bool on)
-    {
-        const uint32_t flag = 1u << (bit % 32);
-        m_Words[bit / 32] = on ? (m_Words[bit / 32] | flag) : (m_Words[bit / 32] & ~flag);
-    }
 };
 
 const char* GetHumanBoneName(int bone);

@@ -139,4 +139,46 @@ inline xform InverseCompose(const xform& a, const xform& b)
     Store(r.s, Load(b.s) * rs);
     return r;
 }
+// a⁻¹ per the per-axis scale: s' = 1/s, q' = conj(q), t' = rotate(q', -t) ⊙ s'.
+inline xform Inverse(const xform& a)
+{
+    xform r;
+    const Float4 conj = Conjugate(Load(a.q)), rs = Reciprocal(Load(a.s));
+    Store(r.t, Rotate(conj, -Load(a.t)) * rs);
+    Store(r.q, conj);
+    Store(r.s, rs);
+    return r;
+}
+
+// a ∘ b⁻¹.
+inline xform XformMulInverse(const xform& a, const xform& b) { return Compose(a, Inverse(b)); }
+
+// The turn of q about the vertical axis alone.
+inline Float4 VerticalProjection(Float4 q) { return Normalize(Float4{0, q[1], 0, q[3]}); }
+
+// |x|^w per lane, carrying the sign of x.
+inline Float4 SignedPow(Float4 x, float w)
+{
+    const Float4 sign = Sign(x);
+    return Float4{sign[0] * std::pow(std::fabs(x[0]), w), sign[1] * std::pow(std::fabs(x[1]), w),
+                  sign[2] * std::pow(std::fabs(x[2]), w), sign[3] * std::pow(std::fabs(x[3]), w)};
+}
+
+// x^w per lane.
+inline Float4 Pow(Float4 x, float w)
+{
+    return Float4{std::pow(x[0], w), std::pow(x[1], w), std::pow(x[2], w), std::pow(x[3], w)};
+}
+
+// A transform scaled by w: translation times w, the rotation's vector part times w (renormalised)
+// and the scale's magnitude to the power w.
+inline xform XformWeight(const xform& a, float w)
+{
+    xform r;
+    const Float4 q = Load(a.q);
+    Store(r.t, Load(a.t) * Splat(w));
+    Store(r.q, Normalize(Float4{q[0] * w, q[1] * w, q[2] * w, q[3]}));
+    Store(r.s, SignedPow(Load(a.s), w));
+    return r;
+}
 }  // namespace kelvara

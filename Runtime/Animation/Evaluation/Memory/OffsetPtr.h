@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Evaluation/Memory/Allocator.h"
 #include "Runtime/Core/Serialize/BlobWriter.h"
 
 namespace kelvara
@@ -36,6 +37,8 @@ public:
     }
     bool IsNull() const { return Get() == nullptr; }
     T* operator->() const { return Get(); }
+    // The blob writer's walk of a link that is an array element.
+    void Transfer(BlobWriter& writer) { TransferOffsetPtr(writer, *this); }
 
 private:
     int32_t m_Offset = 0;
@@ -51,6 +54,20 @@ struct BlobArray
     uint32_t count = 0;
     OffsetPtr<T> data;
 };
+
+// An array of links to the targets; false, with the array left empty, when the allocator refuses.
+template <class T>
+bool LinkAll(BlobArray<OffsetPtr<T>>& array, T* const* targets, uint32_t count, memory::Allocator& allocator)
+{
+    OffsetPtr<T>* links = memory::NewRecordArray<OffsetPtr<T>>(count, allocator);
+    if (count && !links)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        links[i].Set(targets[i]);
+    array.count = count;
+    array.data.Set(links);
+    return true;
+}
 
 // The blob writer's walk of a link: the offset, then the target at the blob's aligned end.
 template <class T>

@@ -15,8 +15,11 @@ namespace kelvara
 constexpr uint32_t kAnyStateTransitionBase = 20000;
 constexpr uint32_t kGotoStateTransition = 30000;
 
+// The two memories are part of the animator's memory blob, walked by their Transfer.
 struct StateMemory
 {
+    void Transfer(BlobWriter& writer);
+
     uint32_t m_BlendTreeCount = 0;
     OffsetPtr<OffsetPtr<BlendTreeMemory>> m_BlendTreeMemoryArray;
     // The normalized time after the last evaluation, and the duration in seconds it found.
@@ -26,6 +29,8 @@ struct StateMemory
 
 struct StateMachineMemory
 {
+    void Transfer(BlobWriter& writer);
+
     uint32_t m_MotionSetCount = 0;
     OffsetPtr<float> m_MotionSetAutoWeightArray;
     uint32_t m_StateMemoryCount = 0;

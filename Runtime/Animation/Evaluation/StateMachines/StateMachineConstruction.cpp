@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Animation/Evaluation/Memory/BlobTransfer.h"
 #include "Runtime/Animation/Evaluation/StateMachines/StateMachine.h"
 
 namespace kelvara
@@ -19,16 +20,6 @@ T* NewZeroedArray(uint32_t count, memory::Allocator& allocator, size_t alignment
     if (block)
         std::memset(block, 0, count * sizeof(T));
     return static_cast<T*>(block);
-}
-
-template <class T>
-void LinkAll(BlobArray<OffsetPtr<T>>& array, T* const* targets, uint32_t count, memory::Allocator& allocator)
-{
-    array.count = count;
-    OffsetPtr<T>* links = memory::NewRecordArray<OffsetPtr<T>>(count, allocator);
-    for (uint32_t i = 0; i < count && links; ++i)
-        links[i].Set(targets[i]);
-    array.data.Set(links);
 }
 
 // A per-motion-set leaf array of the capacity, or nothing for capacity 0. False when refused.
@@ -55,6 +46,31 @@ bool InitMotionSetOutput(MotionSetOutput& output, uint32_t capacity, memory::All
            NewLeafArray(output.cycleOffset, capacity, allocator, 4);
 }
 }  // namespace
+
+void StateMemory::Transfer(BlobWriter& writer)
+{
+    writer.Transfer(m_BlendTreeCount, "m_BlendTreeCount");
+    TransferLinkedArray(writer, m_BlendTreeMemoryArray, m_BlendTreeCount);
+    writer.Transfer(m_PreviousTime, "m_PreviousTime");
+    writer.Transfer(m_Duration, "m_Duration");
+}
+
+void StateMachineMemory::Transfer(BlobWriter& writer)
+{
+    writer.Transfer(m_MotionSetCount, "m_MotionSetCount");
+    TransferLinkedArray(writer, m_MotionSetAutoWeightArray, m_MotionSetCount);
+    writer.Transfer(m_StateMemoryCount, "m_StateMemoryCount");
+    TransferLinkedArray(writer, m_StateMemoryArray, m_StateMemoryCount);
+    writer.Transfer(m_CurrentStateIndex, "m_CurrentStateIndex");
+    writer.Transfer(m_NextStateIndex, "m_NextStateIndex");
+    writer.Transfer(m_TransitionId, "m_TransitionId");
+    writer.Transfer(m_TransitionTime, "m_TransitionTime");
+    writer.Transfer(m_TransitionDuration, "m_TransitionDuration");
+    writer.Transfer(m_TransitionOffset, "m_TransitionOffset");
+    writer.Transfer(m_InInterruptedTransition, "m_InInterruptedTransition");
+    writer.Transfer(m_InTransition, "m_InTransition");
+    writer.Transfer(m_ActiveGotoState, "m_ActiveGotoState");
+}
 
 StateConstant* CreateStateConstant(TransitionConstant* const* transitions, uint32_t transitionCount, float speed,
                                    bool ikOnFeet, bool mirror, float cycleOffset, BlendTreeConstant* const* trees,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Evaluation/Clips/Clip.h"
+#include "Runtime/Animation/Evaluation/Clips/ClipMuscleConstant.h"
 #include "Runtime/Animation/Evaluation/Memory/Allocator.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 
@@ -33,4 +34,17 @@ struct ClipParts
 };
 
 Clip* BuildClip(const ClipParts& parts, memory::Allocator& allocator);
+
+// A curve slot of a muscle clip whose value runs straight from start at time 0 to start + slope
+// at time 1 (and on beyond, extrapolated).
+struct LinearSlotCurve
+{
+    int slot;
+    float start;
+    float slope;
+};
+
+// A muscle clip from 0 to 1 s of one dense curve per slot (two frames), with each slot's value
+// delta; everything else as a new constant has it.
+ClipMuscleConstant* BuildLinearMuscleClip(const std::vector<LinearSlotCurve>& curves, memory::Allocator& allocator);
 }  // namespace kelvara

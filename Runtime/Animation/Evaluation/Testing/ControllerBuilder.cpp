@@ -194,33 +194,17 @@ ValueArrayConstant* BuildParameters(const std::vector<ParameterDescription>& par
 ControllerConstant* BuildController(const std::vector<StateMachineConstant*>& machines,
                                     ValueArrayConstant* parameters, memory::Allocator& allocator)
 {
-    ControllerConstant* controller = memory::NewRecord<ControllerConstant>(allocator);
-    controller->m_StateMachineArray.count = uint32_t(machines.size());
-    OffsetPtr<StateMachineConstant>* links =
-        memory::NewRecordArray<OffsetPtr<StateMachineConstant>>(machines.size(), allocator);
-    controller->m_StateMachineArray.data.Set(links);
     std::vector<LayerConstant*> layers;
     for (size_t i = 0; i < machines.size(); ++i)
-    {
-        links[i].Set(machines[i]);
         for (uint32_t set = 0; set < machines[i]->m_MotionSetCount; ++set)
         {
-            LayerConstant* layer = memory::NewRecord<LayerConstant>(allocator);
-            layer->m_StateMachineIndex = uint32_t(i);
-            layer->m_StateMachineMotionSetIndex = set;
+            LayerConstant* layer = CreateLayerConstant(uint32_t(i), set, allocator);
             layer->m_DefaultWeight = 1;
             layers.push_back(layer);
         }
-    }
-    controller->m_LayerArray.count = uint32_t(layers.size());
-    OffsetPtr<LayerConstant>* layerLinks = memory::NewRecordArray<OffsetPtr<LayerConstant>>(layers.size(), allocator);
-    controller->m_LayerArray.data.Set(layerLinks);
-    for (size_t i = 0; i < layers.size(); ++i)
-        layerLinks[i].Set(layers[i]);
-    controller->m_Values.Set(parameters);
-    if (parameters)
-        controller->m_DefaultValues.Set(CreateValueArray(parameters, allocator));
-    return controller;
+    return CreateControllerConstant(uint32_t(layers.size()), layers.data(), uint32_t(machines.size()),
+                                    machines.data(), parameters,
+                                    parameters ? CreateValueArray(parameters, allocator) : nullptr, allocator);
 }
 
 uint32_t GetStateMachineLeafCapacity(const StateMachineConstant& machine)

@@ -81,8 +81,8 @@ TEST(HumanModelTest, FullMaskHasLegsUntilALegMuscleIsCleared)
     HumanPoseMask mask;
     EXPECT_FALSE(MaskHasLegs(mask));
     InitFullHumanPoseMask(mask);
-    EXPECT_EQ(0xFFFFFFFFu, mask.m_Words[0]);
-    EXPECT_EQ(0x07FFFFFFu, mask.m_Words[1]);
+    EXPECT_EQ(0xFFFFFFFFu, mask.word0);
+    EXPECT_EQ(0x07FFFFFFu, mask.word1);
     EXPECT_TRUE(MaskHasLegs(mask));
     // Jaw (bit 18) and the first arm muscle (bit 35) are not legs.
     mask.Set(18, false);

@@ -7,36 +7,11 @@
 #include "Runtime/Animation/Evaluation/Memory/KelvaraAllocator.h"
 #include "Runtime/Animation/Evaluation/StateMachines/StateMachine.h"
 #include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
+#include "Runtime/Animation/Evaluation/Testing/LimitedAllocator.h"
 
 namespace
 {
 using namespace kelvara;
-
-// Serves a fixed number of requests and refuses the rest, keeping count of what is still out.
-class LimitedAllocator : public memory::Allocator
-{
-public:
-    explicit LimitedAllocator(int allowed) : m_Allowed(allowed) {}
-    void* Allocate(size_t size, size_t alignment) override
-    {
-        if (m_Allowed-- <= 0)
-            return nullptr;
-        void* block = m_Heap.Allocate(size, alignment);
-        m_Live.insert(block);
-        return block;
-    }
-    void Deallocate(void* pointer) override
-    {
-        EXPECT_EQ(1u, m_Live.erase(pointer));
-        m_Heap.Deallocate(pointer);
-    }
-    size_t Live() const { return m_Live.size(); }
-
-private:
-    memory::KelvaraAllocator m_Heap{kMemAnimation};
-    int m_Allowed;
-    std::set<void*> m_Live;
-};
 
 class StateMachineConstructionTest : public testing::Test
 {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Evaluation/Memory/InPlaceAllocator.h"
 #include "Runtime/Animation/Evaluation/Memory/KelvaraAllocator.h"
+#include "Runtime/Animation/Evaluation/Testing/LimitedAllocator.h"
 #include "Runtime/Animation/Evaluation/Values/ValueArray.h"
 
 namespace
@@ -194,28 +195,6 @@ TEST_F(ValueArrayTest, AMaskHasNoBoolPartAndItsOperationsCoverTheOtherFive)
     DestroyValueArrayMask(nullptr, m_Allocator);
 }
 
-// The heap, refusing from the n-th request on, with a count of what is still held.
-class RefusingAllocator : public memory::Allocator
-{
-public:
-    explicit RefusingAllocator(int allowed) : m_Allowed(allowed) {}
-    void* Allocate(size_t size, size_t alignment) override
-    {
-        if (m_Allowed-- <= 0)
-            return nullptr;
-        ++m_Live;
-        return m_Heap.Allocate(size, alignment);
-    }
-    void Deallocate(void* pointer) override
-    {
-        --m_Live;
-        m_Heap.Deallocate(pointer);
-    }
-    int m_Allowed;
-    int m_Live = 0;
-    memory::KelvaraAllocator m_Heap{kMemAnimation};
-};
-
 // A create refused at any of its allocations releases what it made and returns null.
 TEST_F(ValueArrayTest, ACreateWhoseAllocationFailsReleasesWhatItMadeAndReturnsNull)
 {
@@ -224,27 +203,27 @@ TEST_F(ValueArrayTest, ACreateWhoseAllocationFailsReleasesWhatItMadeAndReturnsNu
     for (int allowed = 0; allowed < 7; ++allowed)
     {
         SCOPED_TRACE(allowed);
-        RefusingAllocator arrays(allowed);
+        LimitedAllocator arrays(allowed);
         EXPECT_EQ(nullptr, CreateValueArray(constant, arrays));
-        EXPECT_EQ(0, arrays.m_Live);
+        EXPECT_EQ(0u, arrays.Live());
         if (allowed == 6)
             continue;  // a mask makes no bool part: six allocations make it whole
-        RefusingAllocator masks(allowed);
+        LimitedAllocator masks(allowed);
         EXPECT_EQ(nullptr, CreateValueArrayMask(constant, masks));
-        EXPECT_EQ(0, masks.m_Live);
+        EXPECT_EQ(0u, masks.Live());
     }
-    RefusingAllocator enough(7);
+    LimitedAllocator enough(7);
     ValueArray* values = CreateValueArray(constant, enough);
     ASSERT_NE(nullptr, values);
-    EXPECT_EQ(7, enough.m_Live);
+    EXPECT_EQ(7u, enough.Live());
     DestroyValueArray(values, enough);
-    EXPECT_EQ(0, enough.m_Live);
+    EXPECT_EQ(0u, enough.Live());
     for (int allowed = 0; allowed < 2; ++allowed)
     {
-        RefusingAllocator constants(allowed);
+        LimitedAllocator constants(allowed);
         const uint32_t types[] = {FloatValue, IntValue};
         EXPECT_EQ(nullptr, CreateValueArrayConstant(types, 2, constants));
-        EXPECT_EQ(0, constants.m_Live);
+        EXPECT_EQ(0u, constants.Live());
     }
 }
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/Animation/Evaluation/Memory/BlobTransfer.h"
+
 namespace kelvara
 {
 namespace
@@ -143,7 +145,28 @@ void MoveValues(const ValueArrayConstant* sourceConstant, const ValueArray* sour
                   GetPart(destination, part).data + to.m_Index * kElementSize[part]);
     }
 }
+
+// Values and masks share their twelve fields' names and order.
+template <class Parts>
+void TransferParts(BlobWriter& writer, Parts& parts)
+{
+    writer.Transfer(parts.m_BoolCount, "m_BoolCount");
+    TransferLinkedArray(writer, parts.m_BoolValues, parts.m_BoolCount);
+    writer.Transfer(parts.m_IntCount, "m_IntCount");
+    TransferLinkedArray(writer, parts.m_IntValues, parts.m_IntCount);
+    writer.Transfer(parts.m_FloatCount, "m_FloatCount");
+    TransferLinkedArray(writer, parts.m_FloatValues, parts.m_FloatCount);
+    writer.Transfer(parts.m_PositionCount, "m_PositionCount");
+    TransferLinkedArray(writer, parts.m_PositionValues, parts.m_PositionCount);
+    writer.Transfer(parts.m_QuaternionCount, "m_QuaternionCount");
+    TransferLinkedArray(writer, parts.m_QuaternionValues, parts.m_QuaternionCount);
+    writer.Transfer(parts.m_ScaleCount, "m_ScaleCount");
+    TransferLinkedArray(writer, parts.m_ScaleValues, parts.m_ScaleCount);
+}
 }  // namespace
+
+void ValueArray::Transfer(BlobWriter& writer) { TransferParts(writer, *this); }
+void ValueArrayMask::Transfer(BlobWriter& writer) { TransferParts(writer, *this); }
 
 ValueArrayConstant* NewValueArrayConstant(memory::Allocator& allocator, size_t alignment)
 {

@@ -41,6 +41,8 @@ struct ValueArrayConstant
 
 struct ValueArray
 {
+    void Transfer(BlobWriter& writer);
+
     uint32_t m_BoolCount;
     OffsetPtr<bool> m_BoolValues;
     uint32_t m_IntCount;
@@ -58,6 +60,8 @@ struct ValueArray
 // One flag per value; a mask made from a constant has no bool part.
 struct ValueArrayMask
 {
+    void Transfer(BlobWriter& writer);
+
     uint32_t m_BoolCount;
     OffsetPtr<bool> m_BoolValues;
     uint32_t m_IntCount;
