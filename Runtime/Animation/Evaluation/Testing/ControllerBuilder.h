@@ -65,6 +65,7 @@ struct StateDescription
     float speed = 1;
     float cycleOffset = 0;
     bool mirror = false;
+    bool ikOnFeet = true;
 };
 
 struct StateMachineDescription
