@@ -10,12 +10,6 @@ namespace kelvara
 {
 namespace
 {
-constexpr int kRootBit = 0;
-constexpr int kMuscleBit = 1;
-constexpr int kGoalBit = 53;
-constexpr int kLeftFingersBit = 57;
-constexpr int kRightFingersBit = 58;
-
 const xform kIdentity;
 
 // Calls function(pose's muscle, other's muscle) for every muscle the mask selects: a body muscle
