@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Runtime/Animation/Evaluation/Human/LimbIK.h"
+#include "Runtime/Animation/Evaluation/Human/HumanIK.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
@@ -129,5 +129,47 @@ TEST(StraightLimbTest, AStraightLimbBendsAboutItsMiddleBonesZAxis)
     EXPECT_NEAR(1.2f, end.x, 1e-4f);
     EXPECT_NEAR(0.5f, end.y, 1e-4f);
     EXPECT_NEAR(0.0f, end.z, 1e-4f);
+}
+}  // namespace
+
+namespace
+{
+// A joint below a head that looks along +y, aimed at a point off to the side.
+TEST(AimVectorTest, TheLookPointTurnsOntoTheTargetByTheWeight)
+{
+    xform joint;
+    joint.t = float4{0, -1, 0, 0};
+    const float4 origin{0, 1, 0, 0}, frame{0, 0, 0, 1}, axis{0, 1, 0, 0}, target{1, 1, 0, 0};
+    // Look point: the origin moved back by its distance to the target, 1.
+    const Float4 look = Float4{0, 0, 0, 0} - Load(joint.t), toTarget = Load(target) - Load(joint.t);
+    const float angle = std::atan2(1.0f, 2.0f);
+    struct Case
+    {
+        float weight, turned;
+    };
+    for (const Case& c : {Case{1, angle}, Case{0.5f, 2 * std::atan(0.5f * std::tan(angle / 2))}, Case{0, 0}})
+    {
+        float4 q;
+        HumanAimVector(q, joint, origin, frame, axis, target, float4{0, 0, c.weight, 0});
+        const Float4 turned = Rotate(Load(q), look);
+        EXPECT_NEAR(c.turned, std::acos(Dot3(turned, look) / Dot3(look, look)), 1e-5f) << c.weight;
+        // About the axis that carries the look point toward the target.
+        if (c.weight > 0)
+            EXPECT_GT(Dot3(Cross(look, toTarget), Float4{q.x, q.y, q.z, 0}), 0.0f);
+    }
+}
+
+TEST(AimVectorTest, ALookPointOrTargetOnTheJointTurnsNothing)
+{
+    xform joint;
+    const float4 frame{0, 0, 0, 1}, axis{0, 1, 0, 0};
+    float4 q;
+    // The look point (0, 1, 0) - 1 × (0, 1, 0) falls on the joint.
+    HumanAimVector(q, joint, float4{0, 1, 0, 0}, frame, axis, float4{1, 1, 0, 0}, float4{1, 1, 1, 1});
+    EXPECT_EQ(1.0f, q.w);
+    // The target on the joint, the look point (0, 2, 0) - 2 × (1, 0, 0) away from it.
+    HumanAimVector(q, joint, float4{0, 2, 0, 0}, frame, float4{1, 0, 0, 0}, float4{0, 0, 0, 0}, float4{1, 1, 1, 1});
+    EXPECT_EQ(1.0f, q.w);
+    EXPECT_EQ(0.0f, q.x);
 }
 }  // namespace

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/Evaluation/Human/LimbIK.h"
+#include "Runtime/Animation/Evaluation/Human/HumanIK.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +48,16 @@ void Refresh(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& 
     SkeletonPoseComputeGlobalChain(skeleton, local, global, end, top);
 }
 }  // namespace
+
+void HumanAimVector(float4& result, const xform& joint, const float4& origin, const float4& lookFrame,
+                    const float4& lookAxis, const float4& target, const float4& weight)
+{
+    const Float4 o = Load(origin), t = Load(target), j = Load(joint.t);
+    const Float4 look = o - Splat(Length(t - o)) * Rotate(Load(lookFrame), Load(lookAxis));
+    const Float4 q = FromTo(look - j, t - j);
+    const float w = weight.z;
+    Store(result, Normalize(Float4{q[0] * w, q[1] * w, q[2] * w, q[3]}));
+}
 
 void LimbStretch(int32_t top, int32_t middle, int32_t end, const float4& target, float stretch, SkeletonPose& local,
                  SkeletonPose& global)
