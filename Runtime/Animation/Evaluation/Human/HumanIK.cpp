@@ -49,6 +49,18 @@ void Refresh(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& 
 }
 }  // namespace
 
+float4 HumanGetAxesRotation(const Human& human, int32_t node, const float4& q)
+{
+    const Axes* axes = GetNodeAxes(*human.m_Skeleton.Get(), node);
+    return axes ? ToFloat4(Normalize(Multiply(Load(q), Load(axes->m_PostQ)))) : q;
+}
+
+float4 HumanGetNodeRotation(const Human& human, int32_t node, const float4& q)
+{
+    const Axes* axes = GetNodeAxes(*human.m_Skeleton.Get(), node);
+    return axes ? ToFloat4(Normalize(Multiply(Load(q), Conjugate(Load(axes->m_PostQ))))) : q;
+}
+
 void HumanAimVector(float4& result, const xform& joint, const float4& origin, const float4& lookFrame,
                     const float4& lookAxis, const float4& target, const float4& weight)
 {

@@ -7,10 +7,16 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Evaluation/Human/Human.h"
 #include "Runtime/Animation/Evaluation/Skeleton/Skeleton.h"
 
 namespace kelvara
 {
+// A node's rotation in its axes frame and back (the two are inverse for unit rotations); a node
+// without axes has the node's own frame.
+float4 HumanGetAxesRotation(const Human& human, int32_t node, const float4& q);
+float4 HumanGetNodeRotation(const Human& human, int32_t node, const float4& q);
+
 // The rotation, weighted by weight's third lane, that turns the joint so that the look point (the
 // origin moved back along look axis, taken in look frame, by its distance to target) lines up with
 // target. Only the joint's position is read. A look point or target on the joint gives identity.

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Evaluation/Human/HumanIK.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/Evaluation/Skeleton/SkeletonAxes.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
 
 namespace
@@ -171,5 +172,23 @@ TEST(AimVectorTest, ALookPointOrTargetOnTheJointTurnsNothing)
     HumanAimVector(q, joint, float4{0, 2, 0, 0}, frame, float4{1, 0, 0, 0}, float4{0, 0, 0, 0}, float4{1, 1, 1, 1});
     EXPECT_EQ(1.0f, q.w);
     EXPECT_EQ(0.0f, q.x);
+}
+}  // namespace
+
+namespace
+{
+TEST(AxesRotationTest, NodeAndAxesFrameRotationsAreInverse)
+{
+    HumanoidRig rig;
+    const int32_t node = rig.Node(kLeftLowerArm);
+    const Axes& axes = *GetNodeAxes(*rig.human->m_Skeleton.Get(), node);
+    ASSERT_LT(std::fabs(axes.m_PostQ.w), 0.9999f);  // a frame of its own
+    const float4 q = ToFloat4(Normalize(Float4{0.2f, -0.4f, 0.1f, 0.9f}));
+    const float4 inAxes = HumanGetAxesRotation(*rig.human, node, q);
+    const Float4 expected = Normalize(Multiply(Load(q), Load(axes.m_PostQ)));
+    EXPECT_NEAR(expected[0], inAxes.x, 1e-6f);
+    EXPECT_NEAR(expected[3], inAxes.w, 1e-6f);
+    const float4 back = HumanGetNodeRotation(*rig.human, node, inAxes);
+    EXPECT_NEAR(1.0f, std::fabs(Dot(Load(back), Load(q))), 1e-6f);
 }
 }  // namespace
