@@ -1,5 +1,11 @@
 #include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
 
+#include <algorithm>
+
+#include "Runtime/Animation/Evaluation/Human/HumanSetup.h"
+#include "Runtime/Animation/Evaluation/Math/Float4Math.h"
+#include "Runtime/Animation/Evaluation/Skeleton/SkeletonAxes.h"
+
 namespace kelvara
 {
 namespace
@@ -29,6 +35,28 @@ void FingersToSkeleton(const Human& human, const Hand& hand, const HandPose& pos
                 SkeletonSetMuscles(skeleton, localPose, float4{0, p == 0 ? m[1] : 0.0f, stretch[p], 0}, node);
         }
     }
+}
+
+// x at the human's scale, in avatar space.
+xform ToAvatar(const xform& avatar, xform x, float scale)
+{
+    Store(x.t, Load(x.t) * Splat(scale));
+    return Compose(avatar, x);
+}
+
+void MusclesToSkeleton(const Human& human, HumanPose& working, SkeletonPose& localPose, SkeletonPose& globalPose)
+{
+    HumanPoseAdjustForMissingBones(human, working);
+    HumanPoseToSkeletonMuscles(human, working, localPose);
+    SkeletonPoseComputeGlobal(*human.m_Skeleton.Get(), localPose, globalPose);
+    const xform root = HumanComputeRootX(human, globalPose);
+    const int32_t hips = human.m_HumanBoneIndex[kHips];
+    const xform& h = globalPose.m_X.Get()[hips];
+    xform& local = localPose.m_X.Get()[hips];
+    const Float4 conj = Conjugate(Load(root.q));
+    Store(local.t, Rotate(conj, Load(h.t) - Load(root.t)));
+    Store(local.q, Normalize(Multiply(conj, Load(h.q))));
+    local.s = h.s;
 }
 }  // namespace
 
@@ -75,5 +103,34 @@ void HumanPoseToSkeletonMuscles(const Human& human, const HumanPose& pose, Skele
         FingersToSkeleton(human, *human.m_LeftHand.Get(), pose.m_LeftHandPose, localPose);
     if (human.m_HasRightHand)
         FingersToSkeleton(human, *human.m_RightHand.Get(), pose.m_RightHandPose, localPose);
+}
+
+void RetargetTo(const Human& human, const HumanPose& source, const HumanPose* second, const xform& avatar,
+                HumanPose& working, SkeletonPose& localPose, SkeletonPose& globalPose)
+{
+    const HumanPose& goals = second ? *second : source;
+    const float scale = human.m_Scale;
+    working.m_RootX = ToAvatar(avatar, source.m_RootX, scale);
+    for (int g = 0; g < HumanPose::kGoalCount; ++g)
+    {
+        xform x = ToAvatar(avatar, goals.m_GoalArray[g].m_X, scale);
+        if (g == kLeftFootGoal || g == kRightFootGoal)
+        {
+            // The goal is the sole; the foot bone stands its height above it.
+            const float height = HumanGetFootHeight(human, g == kLeftFootGoal);
+            Store(x.t, Load(x.t) + Rotate(Load(x.q), Load(x.s) * Float4{-height, 0, 0, 0}));
+        }
+        working.m_GoalArray[g].m_X = x;
+    }
+    std::copy_n(source.m_DoFArray, HumanPose::kDoFCount, working.m_DoFArray);
+    std::copy_n(source.m_LeftHandPose.m_DoFArray, HandPose::kDoFCount, working.m_LeftHandPose.m_DoFArray);
+    std::copy_n(source.m_RightHandPose.m_DoFArray, HandPose::kDoFCount, working.m_RightHandPose.m_DoFArray);
+
+    SkeletonPoseCopy(*human.m_SkeletonPose.Get(), localPose);
+    MusclesToSkeleton(human, working, localPose, globalPose);
+    if (!second)
+        return;
+    std::copy_n(second->m_DoFArray, HumanPose::kDoFCount, working.m_DoFArray);
+    MusclesToSkeleton(human, working, localPose, globalPose);
 }
 }  // namespace kelvara

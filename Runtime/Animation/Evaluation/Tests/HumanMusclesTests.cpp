@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 #include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
+#include "Runtime/Animation/Evaluation/Human/HumanSetup.h"
+#include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 #include "Runtime/Animation/Evaluation/Skeleton/SkeletonAxes.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
 
@@ -90,5 +96,103 @@ TEST_F(HumanToSkeletonTest, AHandTheHumanLacksKeepsItsFingers)
     const float4 index = Muscles(right);
     EXPECT_NEAR(0.3f, index.y, 1e-4f);
     EXPECT_NEAR(0.3f, index.z, 1e-4f);
+}
+}  // namespace
+
+namespace
+{
+class RetargetTest : public HumanToSkeletonTest
+{
+protected:
+    void SetUp() override
+    {
+        HumanToSkeletonTest::SetUp();
+        m_Global = CreateSkeletonPose(*m_Rig.human->m_Skeleton.Get(), m_Rig.allocator);
+    }
+    void Retarget(const HumanPose& source, const HumanPose* second = nullptr)
+    {
+        RetargetTo(*m_Rig.human, source, second, xform(), m_Working, *m_Local, *m_Global);
+        SkeletonPoseComputeGlobal(*m_Rig.human->m_Skeleton.Get(), *m_Local, *m_Global);
+    }
+    SkeletonPose* m_Global = nullptr;
+    HumanPose m_Working;
+};
+
+TEST_F(RetargetTest, TheRigsOwnMusclesReproduceItsTPose)
+{
+    // The muscles the rig's reference pose holds.
+    HumanPose pose;
+    for (int bone = kHips + 1; bone <= 23; ++bone)
+    {
+        if (m_Rig.Node(bone) == -1)
+            continue;
+        const float4 m = Muscles(m_Rig.Node(bone));
+        const float lanes[3] = {m.x, m.y, m.z};
+        for (int axis = 0; axis < 3; ++axis)
+            if (MuscleFromHumanBone(bone, axis) != -1)
+                pose.m_DoFArray[MuscleFromHumanBone(bone, axis)] = lanes[axis];
+    }
+    Retarget(pose);
+    const Float4 hips = Load(m_Global->m_X.Get()[m_Rig.Node(kHips)].t);
+    for (int bone = kHips + 1; bone < kHumanBoneCount; ++bone)
+    {
+        if (m_Rig.Node(bone) == -1)
+            continue;
+        const Float4 expected = Load(HumanoidRig::TPosePosition(bone)) - Load(HumanoidRig::TPosePosition(kHips));
+        const Float4 actual = Load(m_Global->m_X.Get()[m_Rig.Node(bone)].t) - hips;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(expected[i], actual[i], 1e-5f) << bone << " lane " << i;
+    }
+}
+
+TEST_F(RetargetTest, SeededMusclePosesComeBackFromTheSkeleton)
+{
+    std::mt19937 random(131);
+    std::uniform_real_distribution<float> muscle(-1, 1);
+    float worst = 0;
+    for (int n = 0; n < 1000; ++n)
+    {
+        HumanPose pose;
+        for (float& m : pose.m_DoFArray)
+            m = muscle(random);
+        Retarget(pose);
+        for (int bone = kHips + 1; bone <= 23; ++bone)
+        {
+            const int32_t node = m_Rig.Node(bone);
+            if (node == -1)
+                continue;
+            const float4 back = Muscles(node);
+            const float lanes[3] = {back.x, back.y, back.z};
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const int32_t m = MuscleFromHumanBone(bone, axis);
+                if (m != -1)
+                    worst = std::max(worst, std::fabs(lanes[axis] - pose.m_DoFArray[m]));
+            }
+        }
+    }
+    EXPECT_LT(worst, 1e-4f);
+}
+
+TEST_F(RetargetTest, ASecondPoseGivesTheGoalsAndBodyMuscles)
+{
+    HumanPose source, second;
+    source.m_DoFArray[36] = 0.2f;
+    source.m_LeftHandPose.m_DoFArray[0] = 0.3f;
+    source.m_RootX.t.y = 1;
+    second.m_DoFArray[36] = -0.4f;
+    second.m_LeftHandPose.m_DoFArray[0] = 0.9f;
+    second.m_GoalArray[kLeftHandGoal].m_X.t.x = 0.5f;
+    second.m_RootX.t.y = 3;
+    Retarget(source, &second);
+    EXPECT_EQ(-0.4f, m_Working.m_DoFArray[36]);
+    EXPECT_EQ(0.3f, m_Working.m_LeftHandPose.m_DoFArray[0]);
+    EXPECT_NEAR(0.5f * m_Rig.human->m_Scale, m_Working.m_GoalArray[kLeftHandGoal].m_X.t.x, 1e-6f);
+    EXPECT_NEAR(1 * m_Rig.human->m_Scale, m_Working.m_RootX.t.y, 1e-6f);
+    EXPECT_NEAR(-0.4f, Muscles(m_Rig.Node(kLeftUpperArm)).z, 1e-4f);
+    // A foot goal is the sole, the foot's height below the foot bone along its x axis.
+    const float height = HumanGetFootHeight(*m_Rig.human, true);
+    ASSERT_GT(height, 0.0f);
+    EXPECT_NEAR(-height, m_Working.m_GoalArray[kLeftFootGoal].m_X.t.x, 1e-6f);
 }
 }  // namespace
