@@ -22,14 +22,16 @@ struct AnimationSet
         const ClipMuscleConstant* m_Clip = nullptr;
         int32_t m_ClipIndex = -1;
         uint32_t m_CurveCount = 0;
-        // Per clip curve, the value it animates in each part (-1 for none).
+        // Per value of each part, the clip curve that animates it (-1 for none).
         int16_t* m_PositionIndex = nullptr;
         int16_t* m_QuaternionIndex = nullptr;
         int16_t* m_ScaleIndex = nullptr;
         int16_t* m_FloatIndex = nullptr;
         int16_t* m_IntIndex = nullptr;
-        // Object references of the clip's reference curves, m_ObjectReferenceStride bytes each.
+        // Object references of the clip's reference curves, m_ObjectReferenceStride bytes each; a
+        // sampled int curve selects one by entry number.
         const uint8_t* m_ObjectReferenceCurveMapping = nullptr;
+        uint32_t m_ObjectReferenceCount = 0;
     };
 
     // 2 × the largest active leaf count of any tree (at least 1): sizes every leaf list.

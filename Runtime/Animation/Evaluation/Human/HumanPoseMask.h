@@ -8,6 +8,15 @@
 
 namespace kelvara
 {
+enum HumanPoseMaskBit
+{
+    kRootBit = 0,
+    kMuscleBit = 1,
+    kGoalBit = 53,
+    kLeftFingersBit = 57,
+    kRightFingersBit = 58,
+};
+
 struct HumanPoseMask
 {
     DECLARE_SERIALIZE(HumanPoseMask)

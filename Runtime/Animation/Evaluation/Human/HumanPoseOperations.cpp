@@ -10,12 +10,6 @@ namespace kelvara
 {
 namespace
 {
-constexpr int kRootBit = 0;
-constexpr int kMuscleBit = 1;
-constexpr int kGoalBit = 53;
-constexpr int kLeftFingersBit = 57;
-constexpr int kRightFingersBit = 58;
-
 const xform kIdentity;
 
 // Calls function(pose's muscle, other's muscle) for every muscle the mask selects: a body muscle
@@ -90,18 +84,21 @@ void MirrorMuscles(float* muscles, const float* signs, int count)
         muscles[i] *= signs[i];
 }
 
+}  // namespace
+
 void MirrorXform(xform& x)
 {
     Store(x.t, Load(x.t) * Float4{-1, 1, 1, 1});
     Store(x.q, Load(x.q) * Float4{1, -1, -1, 1});
 }
 
-// A half turn about the goal's own axis, so that a mirrored foot or hand faces its side's way.
-void HalfTurn(xform& x, Float4 axis)
+void MirrorGoalX(xform& x, int goal)
 {
+    MirrorXform(x);
+    // A half turn about the goal's own axis, so that a mirrored foot or hand faces its side's way.
+    const Float4 axis = goal == kLeftFootGoal || goal == kRightFootGoal ? Float4{0, 1, 0, 0} : Float4{0, 0, 1, 0};
     Store(x.q, Normalize(Multiply(Load(x.q), axis)));
 }
-}  // namespace
 
 void HumanPoseClear(HumanPose& pose)
 {
@@ -170,12 +167,8 @@ void HumanPoseMirror(HumanPose& pose)
     std::swap_ranges(pose.m_DoFArray + 18, pose.m_DoFArray + 26, pose.m_DoFArray + 26);
     std::swap(pose.m_GoalArray[kLeftFootGoal].m_X, pose.m_GoalArray[kRightFootGoal].m_X);
     std::swap(pose.m_GoalArray[kLeftHandGoal].m_X, pose.m_GoalArray[kRightHandGoal].m_X);
-    for (HumanGoal& goal : pose.m_GoalArray)
-        MirrorXform(goal.m_X);
-    HalfTurn(pose.m_GoalArray[kLeftFootGoal].m_X, Float4{0, 1, 0, 0});
-    HalfTurn(pose.m_GoalArray[kRightFootGoal].m_X, Float4{0, 1, 0, 0});
-    HalfTurn(pose.m_GoalArray[kLeftHandGoal].m_X, Float4{0, 0, 1, 0});
-    HalfTurn(pose.m_GoalArray[kRightHandGoal].m_X, Float4{0, 0, 1, 0});
+    for (int g = 0; g < HumanPose::kGoalCount; ++g)
+        MirrorGoalX(pose.m_GoalArray[g].m_X, g);
     MirrorXform(pose.m_RootX);
     std::swap_ranges(pose.m_LeftHandPose.m_DoFArray, pose.m_LeftHandPose.m_DoFArray + HandPose::kDoFCount,
                      pose.m_RightHandPose.m_DoFArray);

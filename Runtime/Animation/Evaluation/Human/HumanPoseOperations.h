@@ -17,6 +17,11 @@ void HumanPoseAdd(HumanPose& result, const HumanPose& a, const HumanPose& b);
 void HumanPoseSub(HumanPose& result, const HumanPose& a, const HumanPose& b);
 void HumanPoseWeight(HumanPose& result, const HumanPose& a, float weight);
 void HumanPoseMirror(HumanPose& pose);
+// Across the x = 0 plane: t.x and the rotation's y and z negated.
+void MirrorXform(xform& x);
+// A goal transform of goal index goal mirrored as HumanPoseMirror mirrors it (before the exchange
+// of sides).
+void MirrorGoalX(xform& x, int goal);
 // Weights that sum below 1 are topped up with the identity rotation.
 void HumanPoseBlend(HumanPose& result, const HumanPose* const* poses, const float* weights, uint32_t count);
 void HumanPoseLerpMasked(HumanPose& pose, const HumanPose& other, const HumanPoseMask& mask, float weight);

@@ -9,8 +9,6 @@ namespace kelvara
 {
 namespace
 {
-constexpr int kRootBit = 0;
-
 // Which parts of a motion output an operation touches.
 struct Selection
 {

@@ -12,12 +12,6 @@ constexpr float kDegreesToRadians = 0.0174532924f;
 // Beyond this |x z - w y| a type-3 rotation is at the ±90° turn about y, where x and z share an axis.
 constexpr float kPoleThreshold = 0.4999989867f;
 
-const Axes* NodeAxes(const Skeleton& skeleton, int32_t node)
-{
-    const int32_t id = skeleton.m_Node.Get()[node].m_AxesId;
-    return id < 0 ? nullptr : skeleton.m_AxesArray.Get() + id;
-}
-
 float TanHalf(float angle) { return std::tan(0.5f * angle); }
 
 // (x, y, z) / w with a zero w nudged, so that a half turn gives a finite angle.
@@ -115,10 +109,16 @@ Float4 FrameFromDirection(Float4 d, Float4 reference)
 }
 }  // namespace
 
+const Axes* GetNodeAxes(const Skeleton& skeleton, int32_t node)
+{
+    const int32_t id = skeleton.m_Node.Get()[node].m_AxesId;
+    return id < 0 ? nullptr : skeleton.m_AxesArray.Get() + id;
+}
+
 void SkeletonGetMuscles(float4& result, const Skeleton& skeleton, const SkeletonPose& pose, int32_t node)
 {
     const Float4 q = Load(pose.m_X.Get()[node].q);
-    const Axes* axes = NodeAxes(skeleton, node);
+    const Axes* axes = GetNodeAxes(skeleton, node);
     if (!axes)
     {
         Store(result, TangentVector(q));
@@ -137,7 +137,7 @@ void SkeletonGetMuscles(float4& result, const Skeleton& skeleton, const Skeleton
 void SkeletonSetMuscles(const Skeleton& skeleton, SkeletonPose& pose, const float4& values, int32_t node)
 {
     float4& q = pose.m_X.Get()[node].q;
-    const Axes* axes = NodeAxes(skeleton, node);
+    const Axes* axes = GetNodeAxes(skeleton, node);
     if (!axes)
     {
         q = ToFloat4(Normalize(Float4{values.x, values.y, values.z, 1}));
@@ -158,7 +158,7 @@ void SkeletonSetMuscles(const Skeleton& skeleton, SkeletonPose& pose, const floa
 
 void SkeletonAlignSwing(const Skeleton& skeleton, const float4& a, float4& b, int32_t node)
 {
-    const Axes* axes = NodeAxes(skeleton, node);
+    const Axes* axes = GetNodeAxes(skeleton, node);
     if (!axes)
         return;
     const Float4 post = Load(axes->m_PostQ);

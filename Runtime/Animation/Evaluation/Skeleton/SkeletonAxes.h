@@ -22,6 +22,8 @@ struct DefaultAxesRow
     int32_t m_Mode;
 };
 
+// Null for a node without axes.
+const Axes* GetNodeAxes(const Skeleton& skeleton, int32_t node);
 // Muscle values (x twist, y, z; w 0) of the node's local rotation in the pose.
 void SkeletonGetMuscles(float4& result, const Skeleton& skeleton, const SkeletonPose& pose, int32_t node);
 // The node's local rotation from muscle values; translation and scale stay.

@@ -181,7 +181,7 @@ StateMachineConstant* BuildStateMachine(const StateMachineDescription& descripti
             transitions.push_back(BuildTransition(transition, allocator));
         std::vector<BlendTreeConstant*> trees = state.trees;
         trees.resize(description.motionSetCount, nullptr);
-        states.push_back(CreateStateConstant(transitions.data(), uint32_t(transitions.size()), state.speed, true,
+        states.push_back(CreateStateConstant(transitions.data(), uint32_t(transitions.size()), state.speed, state.ikOnFeet,
                                              state.mirror, state.cycleOffset, trees.data(), uint32_t(trees.size()),
                                              state.nameID, state.nameID, 0, true, allocator));
     }

@@ -67,6 +67,7 @@ struct StateDescription
     float speed = 1;
     float cycleOffset = 0;
     bool mirror = false;
+    bool ikOnFeet = true;
 };
 
 struct StateMachineDescription

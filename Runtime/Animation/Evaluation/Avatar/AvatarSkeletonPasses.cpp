@@ -1,0 +1,112 @@
+#include "Runtime/Animation/Evaluation/Avatar/AvatarSkeletonPasses.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Animation/Evaluation/Human/HumanPose.h"
+#include "Runtime/Animation/Evaluation/Math/Float4Math.h"
+
+namespace kelvara
+{
+namespace
+{
+// Below these a foot counts as planted; above the second it is taken as running and may catch up
+// twice as fast.
+constexpr float kPlantedSpeed = 0.1f, kRunningSpeed = 1;
+constexpr float kPlantedTurn = 0.17453292f, kRunningTurn = 1.7453293f;
+
+float FootSpeed(float speed)
+{
+    if (speed <= kPlantedSpeed)
+        return 0;
+    return speed > kRunningSpeed ? 2 * speed : speed;
+}
+
+float FootTurn(float speed)
+{
+    if (speed <= kPlantedTurn)
+        return 0;
+    return speed > kRunningTurn ? 2 * speed : speed;
+}
+
+// The rotation from a to b, taken the short way.
+Float4 Between(Float4 a, Float4 b)
+{
+    const Float4 r = Multiply(Conjugate(a), b);
+    return r[3] < 0 ? -r : r;
+}
+
+float Angle(Float4 r)
+{
+    return 2 * std::atan2(std::sqrt(Dot3(r, r)), r[3]);
+}
+}  // namespace
+
+void AvatarStabilizeFoot(bool left, const AvatarConstant&, const AvatarInput& input, AvatarMemory& memory,
+                         const AvatarWorkspace& workspace, AvatarOutput& output)
+{
+    HumanGoal& goal = output.m_HumanPoseOutput->m_GoalArray[left ? 0 : 1];
+    goal.m_WeightT = 1;
+    goal.m_WeightR = 1;
+    const float dt = input.m_DeltaTime;
+    // Speeds are distances over the delta time; a frame without time has none to measure.
+    if (!input.m_StabilizeFeet || memory.m_FirstEval || dt == 0)
+        return;
+    xform& foot = left ? memory.m_LeftFootX : memory.m_RightFootX;
+    const xform& root = workspace.m_AvatarX;
+    const Float4 rootStep = Load(root.t) - Load(memory.m_AvatarX.t);
+    const float v = FootSpeed((left ? workspace.m_FeetSpeed.x : workspace.m_FeetSpeed.z) +
+                              std::sqrt(Dot3(rootStep, rootStep)) / dt);
+    const Float4 d = Load(goal.m_X.t) - Load(foot.t);
+    const float distance = std::sqrt(Dot3(d, d));
+    if (distance > 0)
+        Store(goal.m_X.t, Load(foot.t) + d * Splat(std::min(1.0f, v * dt / distance)));
+
+    const float w = FootTurn((left ? workspace.m_FeetSpeed.y : workspace.m_FeetSpeed.w) +
+                             Angle(Between(Load(memory.m_AvatarX.q), Load(root.q))) / dt);
+    const Float4 footQ = Load(foot.q);
+    const Float4 turn = Between(footQ, Load(goal.m_X.q));
+    const float angle = Angle(turn), allowed = w * dt;
+    if (angle > allowed)
+    {
+        const Float4 axis = Normalize(Float4{turn[0], turn[1], turn[2], 0});
+        const float h = allowed / 2;
+        Store(goal.m_X.q, Normalize(Multiply(footQ, Float4{axis[0] * std::sin(h), axis[1] * std::sin(h),
+                                                           axis[2] * std::sin(h), std::cos(h)})));
+    }
+    foot = goal.m_X;
+}
+
+void ValuesToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,
+                          const int32_t* nodeValueIndices, SkeletonPose& pose, const int32_t* humanReverseIndices,
+                          uint32_t firstNode)
+{
+    const xform* defaults = defaultPose.m_X.Get();
+    xform* x = pose.m_X.Get();
+    for (uint32_t i = firstNode; i < skeleton.m_Count; ++i)
+    {
+        if (humanReverseIndices && humanReverseIndices[i] != -1)
+            continue;
+        const int32_t* index = nodeValueIndices + 3 * i;
+        x[i].t = index[0] != -1 ? values.m_PositionValues.Get()[index[0]] : defaults[i].t;
+        x[i].q = index[1] != -1 ? values.m_QuaternionValues.Get()[index[1]] : defaults[i].q;
+        x[i].s = index[2] != -1 ? values.m_ScaleValues.Get()[index[2]] : defaults[i].s;
+    }
+}
+
+void SkeletonPoseToValues(const Skeleton& skeleton, const SkeletonPose& pose, const int32_t* nodeValueIndices,
+                          ValueArray& values)
+{
+    const xform* x = pose.m_X.Get();
+    for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+    {
+        const int32_t* index = nodeValueIndices + 3 * i;
+        if (index[0] != -1)
+            values.m_PositionValues.Get()[index[0]] = x[i].t;
+        if (index[1] != -1)
+            values.m_QuaternionValues.Get()[index[1]] = x[i].q;
+        if (index[2] != -1)
+            values.m_ScaleValues.Get()[index[2]] = x[i].s;
+    }
+}
+}  // namespace kelvara

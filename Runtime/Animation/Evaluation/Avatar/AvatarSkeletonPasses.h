@@ -1,0 +1,30 @@
+#pragma once
+// Parts of the write-back pass of an animator: the feet stabilisation that keeps a planted foot
+// from sliding, and the conversions between animated values and a skeleton pose. They work on one
+// animator's records and allocate nothing.
+
+#include <cstdint>
+
+#include "Runtime/Animation/Evaluation/Avatar/AvatarMemory.h"
+#include "Runtime/Animation/Evaluation/Avatar/AvatarRecords.h"
+#include "Runtime/Animation/Evaluation/Skeleton/Skeleton.h"
+#include "Runtime/Animation/Evaluation/Values/ValueArray.h"
+
+namespace kelvara
+{
+// The foot goal of the output's all-layers pose gets full IK weight; with stabilize feet on, after
+// the first evaluation and for a delta time other than 0, it moves from where the foot was left
+// last frame toward its evaluated place no faster than the foot and the body move. The memory's
+// foot then holds the goal.
+void AvatarStabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarInput& input, AvatarMemory& memory,
+                         const AvatarWorkspace& workspace, AvatarOutput& output);
+
+// nodeValueIndices holds per node the position, rotation and scale index into the values' parts,
+// -1 for a transform that is not animated, which the default pose gives instead. Nodes before
+// firstNode, and nodes the human skeleton drives (humanReverseIndices entry not -1), are left.
+void ValuesToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,
+                          const int32_t* nodeValueIndices, SkeletonPose& pose, const int32_t* humanReverseIndices,
+                          uint32_t firstNode);
+void SkeletonPoseToValues(const Skeleton& skeleton, const SkeletonPose& pose, const int32_t* nodeValueIndices,
+                          ValueArray& values);
+}  // namespace kelvara

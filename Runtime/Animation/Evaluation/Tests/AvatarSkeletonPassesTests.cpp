@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Animation/Evaluation/Avatar/AvatarSkeletonPasses.h"
+#include "Runtime/Animation/Evaluation/Human/HumanPose.h"
+#include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
+
+namespace
+{
+using namespace kelvara;
+
+constexpr float kDegrees = 0.017453292f;
+
+float4 TurnY(float degrees)
+{
+    return float4{0, std::sin(degrees * kDegrees / 2), 0, std::cos(degrees * kDegrees / 2)};
+}
+
+// The left foot evaluated 1 m ahead of where it was left, turned 90 degrees from it.
+class StabilizeFootTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Output.m_HumanPoseOutput = &m_Pose;
+        m_Input.m_StabilizeFeet = true;
+        m_Input.m_DeltaTime = 0.1f;
+        m_Memory.m_FirstEval = false;
+        m_Memory.m_LeftFootX = xform();
+        m_Workspace.m_AvatarX = xform();
+        m_Workspace.m_FeetSpeed = float4();
+        m_Pose.m_GoalArray[0].m_X.t = float4{1, 0, 0, 0};
+        m_Pose.m_GoalArray[0].m_X.q = TurnY(90);
+    }
+    void Stabilize() { AvatarStabilizeFoot(true, m_Avatar, m_Input, m_Memory, m_Workspace, m_Output); }
+    const xform& Goal() const { return m_Pose.m_GoalArray[0].m_X; }
+    float GoalTurn() const { return 2 * std::atan2(Goal().q.y, Goal().q.w) / kDegrees; }
+
+    AvatarConstant m_Avatar;
+    AvatarInput m_Input;
+    AvatarMemory m_Memory;
+    AvatarWorkspace m_Workspace;
+    AvatarOutput m_Output;
+    HumanPose m_Pose;
+};
+
+TEST_F(StabilizeFootTest, TheFootCatchesUpNoFasterThanItMoves)
+{
+    struct Case
+    {
+        float speed, moved;
+    };
+    for (const Case& c : {Case{0, 0}, Case{0.1f, 0}, Case{0.5f, 0.05f}, Case{1.2f, 0.24f}, Case{5, 1}})
+    {
+        SetUp();
+        m_Workspace.m_FeetSpeed.x = c.speed;
+        Stabilize();
+        EXPECT_NEAR(c.moved, Goal().t.x, 1e-6f) << c.speed;
+        EXPECT_EQ(Goal().t.x, m_Memory.m_LeftFootX.t.x);
+        EXPECT_EQ(1.0f, m_Pose.m_GoalArray[0].m_WeightT);
+        EXPECT_EQ(1.0f, m_Pose.m_GoalArray[0].m_WeightR);
+    }
+}
+
+TEST_F(StabilizeFootTest, TheBodysOwnMotionCountsAsFootMotion)
+{
+    m_Workspace.m_AvatarX.t.z = 0.05f;
+    m_Workspace.m_AvatarX.q = TurnY(5);
+    Stabilize();
+    EXPECT_NEAR(0.05f, Goal().t.x, 1e-6f);
+    EXPECT_NEAR(5, GoalTurn(), 1e-3f);
+}
+
+TEST_F(StabilizeFootTest, TheFootTurnsNoFasterThanItTurns)
+{
+    struct Case
+    {
+        float degreesPerSecond, turned;
+    };
+    for (const Case& c : {Case{10, 0}, Case{50, 5}, Case{150, 30}, Case{1000, 90}})
+    {
+        SetUp();
+        m_Workspace.m_FeetSpeed.y = c.degreesPerSecond * kDegrees;
+        Stabilize();
+        EXPECT_NEAR(c.turned, GoalTurn(), 1e-3f) << c.degreesPerSecond;
+    }
+}
+
+TEST_F(StabilizeFootTest, TheFirstEvaluationAndAStillFrameOnlySetTheWeights)
+{
+    struct Case
+    {
+        bool firstEval;
+        float deltaTime;
+    };
+    for (const Case& c : {Case{true, 0.1f}, Case{false, 0}})
+    {
+        SetUp();
+        m_Memory.m_FirstEval = c.firstEval;
+        m_Input.m_DeltaTime = c.deltaTime;
+        m_Workspace.m_AvatarX.t.z = 0.05f;
+        Stabilize();
+        EXPECT_EQ(1.0f, Goal().t.x) << c.firstEval;
+        EXPECT_NEAR(90, GoalTurn(), 1e-3f) << c.firstEval;
+        EXPECT_EQ(0.0f, m_Memory.m_LeftFootX.t.x);
+        EXPECT_EQ(1.0f, m_Pose.m_GoalArray[0].m_WeightT);
+        EXPECT_EQ(1.0f, m_Pose.m_GoalArray[0].m_WeightR);
+    }
+}
+
+// Three nodes: node 1 bound in position and rotation, node 2 driven by a human skeleton.
+class SkeletonValuesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Skeleton = CreateSkeleton(3, 0, m_Allocator);
+        m_Default = CreateSkeletonPose(*m_Skeleton, m_Allocator);
+        m_Pose = CreateSkeletonPose(*m_Skeleton, m_Allocator);
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            m_Default->m_X.Get()[i].t = float4{float(i), 0, 0, 0};
+            m_Default->m_X.Get()[i].s = float4{2, 2, 2, 1};
+            m_Pose->m_X.Get()[i].t = float4{-1, -1, -1, 0};
+        }
+        const uint32_t types[] = {PositionValue, QuaternionValue, PositionValue};
+        m_Values = CreateValueArray(CreateValueArrayConstant(types, 3, m_Allocator), m_Allocator);
+        m_Values->m_PositionValues.Get()[1] = float4{5, 6, 7, 0};
+        m_Values->m_QuaternionValues.Get()[0] = TurnY(40);
+    }
+    memory::ChainedAllocator m_Allocator{8192};
+    Skeleton* m_Skeleton = nullptr;
+    SkeletonPose* m_Default = nullptr;
+    SkeletonPose* m_Pose = nullptr;
+    ValueArray* m_Values = nullptr;
+    int32_t m_Indices[9] = {-1, -1, -1, 1, 0, -1, -1, -1, -1};
+};
+
+TEST_F(SkeletonValuesTest, BoundTransformsComeFromTheValuesTheOthersFromTheDefaultPose)
+{
+    const int32_t reverse[] = {0, -1, 3};
+    ValuesToSkeletonPose(*m_Skeleton, *m_Default, *m_Values, m_Indices, *m_Pose, reverse, 1);
+    const xform* x = m_Pose->m_X.Get();
+    EXPECT_EQ(-1.0f, x[0].t.x);  // before the first node
+    EXPECT_EQ(5.0f, x[1].t.x);
+    EXPECT_EQ(TurnY(40).y, x[1].q.y);
+    EXPECT_EQ(2.0f, x[1].s.x);  // unbound scale
+    EXPECT_EQ(-1.0f, x[2].t.x);  // driven by the human skeleton
+
+    ValuesToSkeletonPose(*m_Skeleton, *m_Default, *m_Values, m_Indices, *m_Pose, nullptr, 0);
+    EXPECT_EQ(0.0f, x[0].t.x);
+    EXPECT_EQ(2.0f, x[2].t.x);
+}
+
+TEST_F(SkeletonValuesTest, APoseWrittenToValuesReadsBack)
+{
+    m_Pose->m_X.Get()[1].t = float4{0.5f, 0.25f, 0, 0};
+    m_Pose->m_X.Get()[1].q = TurnY(-30);
+    SkeletonPoseToValues(*m_Skeleton, *m_Pose, m_Indices, *m_Values);
+    EXPECT_EQ(0.5f, m_Values->m_PositionValues.Get()[1].x);
+    EXPECT_EQ(TurnY(-30).y, m_Values->m_QuaternionValues.Get()[0].y);
+    // Unbound entries are left.
+    EXPECT_EQ(0.0f, m_Values->m_PositionValues.Get()[0].x);
+    SkeletonPose* back = CreateSkeletonPose(*m_Skeleton, m_Allocator);
+    ValuesToSkeletonPose(*m_Skeleton, *m_Default, *m_Values, m_Indices, *back, nullptr, 0);
+    EXPECT_EQ(0.25f, back->m_X.Get()[1].t.y);
+    EXPECT_EQ(TurnY(-30).w, back->m_X.Get()[1].q.w);
+}
+}  // namespace
