@@ -13,6 +13,8 @@ packages=(
   libglu1-mesa-dev libfreetype-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev glslang-tools
   # Physics and networking
   libbox2d-dev libbullet-dev libenet-dev
+  # Navigation-mesh bake (tools, tests and benchmarks only)
+  librecast-dev
   # Private networks for the networking tests (ip)
   iproute2
   # Compression, audio, data

@@ -1,0 +1,52 @@
+#pragma once
+// Bakes triangles with areas into navigation tiles through Recast, tile by tile, and packs them as
+// a tile set the mesh loads. For tools, tests and benchmarks; the player never links it. Detour
+// builds each tile's links data first, and its mesh of the same tiles is handed back as the
+// baseline the benchmarks and the differential test compare against.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Navigation/Core/NavMeshTileWriter.h"
+
+class dtNavMesh;
+
+struct NavBakeSettings
+{
+    float cellSize = 0.2f;
+    float cellHeight = 0.1f;
+    float agentHeight = 2.0f;
+    float agentRadius = 0.5f;
+    float agentClimb = 0.4f;
+    float agentMaxSlope = 45.0f;
+    float tileSize = 16.0f;  // world units along x and z
+    float regionMinSize = 2.0f;    // cells, squared for the area
+    float regionMergeSize = 20.0f;
+    float edgeMaxLength = 12.0f;
+    float edgeMaxError = 1.3f;
+    float detailSampleDistance = 6.0f;  // in cells
+    float detailSampleMaxError = 1.0f;  // in cell heights
+};
+
+struct NavBakeInput
+{
+    std::vector<float> verts;     // x, y, z
+    std::vector<int> triangles;   // three vertex indices each
+    std::vector<uint8_t> areas;   // per triangle, 0..62
+};
+
+struct NavBakeResult
+{
+    NavMeshTileParams params = {};
+    std::vector<NavTileSetEntry> tiles;
+    std::vector<uint8_t> tileSet;
+    dtNavMesh* detourMesh = nullptr;  // the same tiles in Detour's format
+
+    NavBakeResult() = default;
+    NavBakeResult(const NavBakeResult&) = delete;
+    NavBakeResult& operator=(const NavBakeResult&) = delete;
+    ~NavBakeResult();
+};
+
+// False, with an error logged, when Recast or Detour fail or the input is not triangles.
+bool BakeNavMesh(const NavBakeInput& input, const NavBakeSettings& settings, NavBakeResult& result);

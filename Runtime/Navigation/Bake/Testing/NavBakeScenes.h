@@ -1,0 +1,16 @@
+#pragma once
+// Geometry to bake, shared by the bake tests and the navigation benchmark.
+
+#include <cstdint>
+
+#include "Runtime/Navigation/Bake/NavMeshBake.h"
+
+// Adds an axis-aligned box (all six faces) of the given area.
+void AddBox(NavBakeInput& input, const float* boxMin, const float* boxMax, uint8_t area);
+// Adds a flat quad at height y from (x0, z0) to (x1, z1), facing up.
+void AddFloor(NavBakeInput& input, float x0, float z0, float x1, float z1, float y, uint8_t area);
+// Rooms of 6 x 6 on a grid of rooms x rooms, 8 apart, joined by 2-wide corridors: every room to
+// the next along x, and along z where the seeded draw keeps the corridor. All floors at height 0.
+NavBakeInput MakeRoomsAndCorridors(uint32_t seed, int rooms);
+// The centre of a room.
+void RoomCentre(int i, int j, float* centre);

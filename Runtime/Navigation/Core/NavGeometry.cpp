@@ -1,0 +1,210 @@
+#include "Runtime/Navigation/Core/NavGeometry.h"
+
+namespace
+{
+inline float Dot(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+inline float Dot2D(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[2] * b[2];
+}
+
+inline float Perp2D(const float* a, const float* b)
+{
+    return a[2] * b[0] - a[0] * b[2];
+}
+
+void ProjectPoly(const float* axis, const float* poly, int n, float& rmin, float& rmax)
+{
+    rmin = rmax = Dot2D(axis, &poly[0]);
+    for (int i = 1; i < n; ++i)
+    {
+        const float d = Dot2D(axis, &poly[i * 3]);
+        rmin = std::fmin(rmin, d);
+        rmax = std::fmax(rmax, d);
+    }
+}
+
+bool SeparatedOnEdges(const float* a, int na, const float* b, int nb)
+{
+    const float eps = 1e-4f;
+    for (int i = 0, j = na - 1; i < na; j = i++)
+    {
+        const float* va = &a[j * 3];
+        const float* vb = &a[i * 3];
+        float n[3] = {vb[2] - va[2], 0, -(vb[0] - va[0])};
+        const float length = std::sqrt(n[0] * n[0] + n[2] * n[2]);
+        if (length <= 0)
+            continue;
+        n[0] /= length;
+        n[2] /= length;
+        float amin, amax, bmin, bmax;
+        ProjectPoly(n, a, na, amin, amax);
+        ProjectPoly(n, b, nb, bmin, bmax);
+        if (amin + eps > bmax || amax - eps < bmin)
+            return true;
+    }
+    return false;
+}
+}
+
+void ClosestPointOnTriangle(const float* p, const float* a, const float* b, const float* c, float* closest)
+{
+    float ab[3], ac[3], ap[3];
+    NavSub(ab, b, a);
+    NavSub(ac, c, a);
+    NavSub(ap, p, a);
+    const float d1 = Dot(ab, ap), d2 = Dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0)
+        return NavCopy(closest, a);
+    float bp[3];
+    NavSub(bp, p, b);
+    const float d3 = Dot(ab, bp), d4 = Dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3)
+        return NavCopy(closest, b);
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        return NavLerp(closest, a, b, d1 / (d1 - d3));
+    float cp[3];
+    NavSub(cp, p, c);
+    const float d5 = Dot(ab, cp), d6 = Dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6)
+        return NavCopy(closest, c);
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        return NavLerp(closest, a, c, d2 / (d2 - d6));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return NavLerp(closest, b, c, (d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const float denom = 1.0f / (va + vb + vc);
+    const float v = vb * denom, w = vc * denom;
+    for (int i = 0; i < 3; ++i)
+        closest[i] = a[i] + ab[i] * v + ac[i] * w;
+}
+
+bool ClosestHeightOnTriangle(const float* p, const float* a, const float* b, const float* c, float& height)
+{
+    float v0[3], v1[3], v2[3];
+    NavSub(v0, c, a);
+    NavSub(v1, b, a);
+    NavSub(v2, p, a);
+    const float dot00 = Dot2D(v0, v0), dot01 = Dot2D(v0, v1), dot02 = Dot2D(v0, v2);
+    const float dot11 = Dot2D(v1, v1), dot12 = Dot2D(v1, v2);
+    const float denom = dot00 * dot11 - dot01 * dot01;
+    if (denom == 0)  // a degenerate triangle covers no area
+        return false;
+    const float u = (dot11 * dot02 - dot01 * dot12) / denom;
+    const float v = (dot00 * dot12 - dot01 * dot02) / denom;
+    const float eps = 1e-4f;
+    if (u >= -eps && v >= -eps && (u + v) <= 1 + eps)
+    {
+        height = a[1] + v0[1] * u + v1[1] * v;
+        return true;
+    }
+    return false;
+}
+
+bool IntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts, int n, float& tmin, float& tmax,
+                            int& segMin, int& segMax)
+{
+    const float eps = 1e-8f;
+    tmin = 0;
+    tmax = 1;
+    segMin = segMax = -1;
+    float dir[3];
+    NavSub(dir, p1, p0);
+    for (int i = 0, j = n - 1; i < n; j = i++)
+    {
+        float edge[3], diff[3];
+        NavSub(edge, &verts[i * 3], &verts[j * 3]);
+        NavSub(diff, p0, &verts[j * 3]);
+        const float num = Perp2D(edge, diff);
+        const float den = Perp2D(dir, edge);
+        if (std::fabs(den) < eps)
+        {
+            if (num < 0)
+                return false;
+            continue;
+        }
+        const float t = num / den;
+        if (den < 0)
+        {
+            if (t > tmin)
+            {
+                tmin = t;
+                segMin = j;
+                if (tmin > tmax)
+                    return false;
+            }
+        }
+        else if (t < tmax)
+        {
+            tmax = t;
+            segMax = j;
+            if (tmax < tmin)
+                return false;
+        }
+    }
+    return true;
+}
+
+float DistancePointSegmentSquared2D(const float* p, const float* a, const float* b, float& t)
+{
+    const float pqx = b[0] - a[0], pqz = b[2] - a[2];
+    float dx = p[0] - a[0], dz = p[2] - a[2];
+    const float d = pqx * pqx + pqz * pqz;
+    t = pqx * dx + pqz * dz;
+    if (d > 0)
+        t /= d;
+    else
+        t = 0;
+    if (t < 0)
+        t = 0;
+    else if (t > 1)
+        t = 1;
+    dx = a[0] + t * pqx - p[0];
+    dz = a[2] + t * pqz - p[2];
+    return dx * dx + dz * dz;
+}
+
+bool PointInConvexPolygon2D(const float* p, const float* verts, int n)
+{
+    for (int i = 0, j = n - 1; i < n; j = i++)
+    {
+        const float* q = &verts[j * 3];
+        const float* v = &verts[i * 3];
+        if ((v[2] - q[2]) * (p[0] - q[0]) < (v[0] - q[0]) * (p[2] - q[2]))
+            return false;
+    }
+    return true;
+}
+
+bool DistanceToPolygonEdges2D(const float* p, const float* verts, int n, float* edgeDistSquared, float* edgeT)
+{
+    bool inside = false;
+    for (int i = 0, j = n - 1; i < n; j = i++)
+    {
+        const float* vi = &verts[i * 3];
+        const float* vj = &verts[j * 3];
+        if (((vi[2] > p[2]) != (vj[2] > p[2])) && (p[0] < (vj[0] - vi[0]) * (p[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            inside = !inside;
+        edgeDistSquared[j] = DistancePointSegmentSquared2D(p, vj, vi, edgeT[j]);
+    }
+    return inside;
+}
+
+bool OverlapPolygons2D(const float* a, int na, const float* b, int nb)
+{
+    return !SeparatedOnEdges(a, na, b, nb) && !SeparatedOnEdges(b, nb, a, na);
+}
+
+unsigned char ClassifyPointToTileSide(const float* p, const float* boundsMin, const float* boundsMax)
+{
+    const int x = p[0] >= boundsMax[0] ? 1 : (p[0] < boundsMin[0] ? -1 : 0);
+    const int z = p[2] >= boundsMax[2] ? 1 : (p[2] < boundsMin[2] ? -1 : 0);
+    static const unsigned char kSides[3][3] = {{5, 4, 3}, {6, 0xFF, 2}, {7, 0, 1}};
+    return kSides[x + 1][z + 1];
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Small readers of tile records shared by the query files.
+
+#include "Runtime/Navigation/Core/NavAreaFilter.h"
+#include "Runtime/Navigation/Core/NavGeometry.h"
+#include "Runtime/Navigation/Core/TiledNavMesh.h"
+
+inline int GatherPolyVerts(const NavMeshTileSlot* slot, const NavMeshPoly* poly, float* verts)
+{
+    for (int i = 0; i < poly->vertCount; ++i)
+        NavCopy(&verts[i * 3], &slot->verts[poly->verts[i] * 3]);
+    return poly->vertCount;
+}
+
+inline bool PolyPasses(const NavMeshPoly* poly, const NavAreaFilter* filter)
+{
+    return poly->GetArea() < kNavAreaCount && (poly->flags & filter->includeMask) != 0;
+}
+
+inline const NavMeshLink* FindLinkTo(const NavMeshTileSlot* slot, const NavMeshPoly* poly, NavPolyRef to)
+{
+    for (uint32_t i = poly->firstLink; i != kNavNullLink; i = slot->links[i].next)
+        if (slot->links[i].ref == to)
+            return &slot->links[i];
+    return nullptr;
+}
+
+// (e.z, 0, -e.x) / |e| in xz for the edge from a to b: the wall's normal facing into the polygon.
+inline void EdgeNormal(const float* a, const float* b, float* normal)
+{
+    const float ex = b[0] - a[0], ez = b[2] - a[2];
+    const float length = std::sqrt(ex * ex + ez * ez);
+    normal[0] = length > 0 ? ez / length : 0;
+    normal[1] = 0;
+    normal[2] = length > 0 ? -ex / length : 0;
+}

@@ -1,0 +1,113 @@
+#include "Runtime/Navigation/Core/Testing/NavTestTiles.h"
+
+#include <cstring>
+
+#include "Runtime/Navigation/Core/NavMemory.h"
+
+namespace
+{
+bool Blocked(const GridTileSpec& spec, int i, int j)
+{
+    return !spec.blocked.empty() && spec.blocked[size_t(j * spec.cells + i)];
+}
+}
+
+NavMeshTileParams MakeTileParams(float tileSize, int maxTiles, int maxPolys)
+{
+    NavMeshTileParams params = {};
+    params.tileWidth = tileSize;
+    params.tileHeight = tileSize;
+    params.maxTiles = maxTiles;
+    params.maxPolys = maxPolys;
+    return params;
+}
+
+int GridCellPoly(const GridTileSpec& spec, int i, int j)
+{
+    if (Blocked(spec, i, j))
+        return -1;
+    int index = 0;
+    for (int k = 0; k < j * spec.cells + i; ++k)
+        if (!Blocked(spec, k % spec.cells, k / spec.cells))
+            ++index;
+    return index;
+}
+
+NavTileWriterInput MakeGridTileInput(const GridTileSpec& spec)
+{
+    NavTileWriterInput input;
+    input.x = spec.tileX;
+    input.y = spec.tileY;
+    const float cell = spec.tileSize / float(spec.cells);
+    const float x0 = float(spec.tileX) * spec.tileSize;
+    const float z0 = float(spec.tileY) * spec.tileSize;
+    const int n = spec.cells + 1;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+        {
+            input.verts.push_back(x0 + float(i) * cell);
+            input.verts.push_back(spec.height);
+            input.verts.push_back(z0 + float(j) * cell);
+        }
+    input.bmin[0] = x0;
+    input.bmin[1] = spec.height - 1;
+    input.bmin[2] = z0;
+    input.bmax[0] = input.verts[size_t((n * n - 1) * 3)];
+    input.bmax[1] = spec.height + 1;
+    input.bmax[2] = input.verts[size_t((n * n - 1) * 3 + 2)];
+    for (int j = 0; j < spec.cells; ++j)
+        for (int i = 0; i < spec.cells; ++i)
+        {
+            if (Blocked(spec, i, j))
+                continue;
+            NavTileWriterPoly poly;
+            poly.vertCount = 4;
+            // Clockwise seen from above with x right and z up: a portal's first vertex is its left.
+            poly.verts[0] = uint16_t(j * n + i);
+            poly.verts[1] = uint16_t((j + 1) * n + i);
+            poly.verts[2] = uint16_t((j + 1) * n + i + 1);
+            poly.verts[3] = uint16_t(j * n + i + 1);
+            poly.area = spec.areas.empty() ? 0 : spec.areas[size_t(j * spec.cells + i)];
+            poly.flags = poly.area < kNavAreaCount ? 1u << poly.area : 0;
+            input.polys.push_back(poly);
+        }
+    input.buildBVTree = spec.bvTree;
+    input.headerFlags = spec.headerFlags;
+    ComputeNeighbourCodes(input);
+    return input;
+}
+
+std::vector<uint8_t> MakeGridTile(const GridTileSpec& spec)
+{
+    return WriteNavMeshTile(MakeGridTileInput(spec));
+}
+
+uint8_t* CopyToNavMemory(const std::vector<uint8_t>& bytes)
+{
+    uint8_t* copy = static_cast<uint8_t*>(NavMemAlloc(bytes.size()));
+    if (copy && !bytes.empty())
+        std::memcpy(copy, bytes.data(), bytes.size());
+    return copy;
+}
+
+std::vector<uint8_t> MakeTileSet(const NavMeshTileParams& params, const std::vector<std::vector<uint8_t>>& tiles)
+{
+    TiledNavMesh bits;
+    bits.Init(params, int(tiles.size()));
+    std::vector<NavTileSetEntry> entries;
+    for (size_t i = 0; i < tiles.size(); ++i)
+        entries.push_back({bits.EncodePolyId(1, uint32_t(i), 0), tiles[i]});
+    return WriteNavMeshTileSet(params, entries);
+}
+
+TiledNavMesh* LoadTiles(const NavMeshTileParams& params, const std::vector<std::vector<uint8_t>>& tiles)
+{
+    const std::vector<uint8_t> set = MakeTileSet(params, tiles);
+    TiledNavMesh* mesh = CreateTiledNavMesh();
+    if (mesh && NavStatusFailed(mesh->LoadTileSet(set.data(), int32_t(set.size()))))
+    {
+        DestroyTiledNavMesh(mesh);
+        return nullptr;
+    }
+    return mesh;
+}
