@@ -87,6 +87,7 @@ int PathRequestQueue::Request(NavPolyRef startRef, NavPolyRef endRef, const floa
     slot->status = 0;
     slot->keepAlive = 0;
     slot->stamp = 0;
+    slot->invalidated = false;
     slot->filter = *filter;
     return slot->id;
 }
@@ -97,7 +98,7 @@ void PathRequestQueue::Run(Slot& slot, int& budget)
     {
         slot.status = m_Query->InitSlicedFindPath(slot.startRef, slot.endRef, slot.startPos, slot.endPos,
                                                   &slot.filter);
-        slot.stamp = m_Query->GetMesh()->GetChangeStamp();
+        slot.stamp = slot.invalidated ? 0 : m_Query->GetMesh()->GetChangeStamp();
     }
     if (NavStatusInProgress(slot.status))
     {
@@ -160,6 +161,9 @@ NavStatus PathRequestQueue::GetPathResult(int id, NavPolyRef* path, int* count, 
 void PathRequestQueue::InvalidateStamp(int id)
 {
     for (Slot& slot : m_Slots)
-        if (slot.id == id && slot.id != 0 && NavStatusInProgress(slot.status))
+        if (slot.id == id && slot.id != 0 && (slot.status == 0 || NavStatusInProgress(slot.status)))
+        {
             slot.stamp = 0;
+            slot.invalidated = true;
+        }
 }

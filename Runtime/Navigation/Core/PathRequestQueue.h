@@ -29,6 +29,7 @@ public:
     NavStatus GetRequestStatus(int id) const;
     // Frees the slot; stamp 0 means the mesh or the filter changed during the search.
     NavStatus GetPathResult(int id, NavPolyRef* path, int* count, uint32_t* stamp, int maxPath);
+    // A search not finished yet, started or not, hands back stamp 0.
     void InvalidateStamp(int id);
 
 private:
@@ -44,6 +45,7 @@ private:
         NavStatus status = 0;
         int keepAlive = 0;
         uint32_t stamp = 0;
+        bool invalidated = false;  // before its start: the search will run on an outdated filter
         NavAreaFilter filter;
     };
 

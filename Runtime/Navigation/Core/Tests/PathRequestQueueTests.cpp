@@ -105,7 +105,7 @@ TEST_F(PathRequestQueueTest, TheBudgetIsSharedAndAnUnfinishedSearchResumesFirst)
     EXPECT_EQ((std::vector<NavPolyRef>{Cell(0, 0), Cell(1, 0)}), Result(near));
 }
 
-TEST_F(PathRequestQueueTest, InvalidatingARunningSearchMakesItsResultStale)
+TEST_F(PathRequestQueueTest, InvalidatingAnUnfinishedSearchMakesItsResultStale)
 {
     const int running = RequestTo(9, 9);
     m_Queue.Update(5);
@@ -114,6 +114,17 @@ TEST_F(PathRequestQueueTest, InvalidatingARunningSearchMakesItsResultStale)
         m_Queue.Update(5);
     uint32_t stamp = 1;
     EXPECT_EQ(Cell(9, 9), Result(running, kNavSuccess, &stamp).back());
+    EXPECT_EQ(0u, stamp);
+
+    // One queued behind a running search still copied the old filter, so it is stale too.
+    const int first = RequestTo(9, 9), queued = RequestTo(2, 2);
+    m_Queue.Update(5);
+    ASSERT_EQ(0u, m_Queue.GetRequestStatus(queued));
+    m_Queue.InvalidateStamp(queued);
+    m_Queue.Update(1000);
+    Result(first, kNavSuccess, &stamp);
+    EXPECT_EQ(m_Mesh->GetChangeStamp(), stamp);
+    Result(queued, kNavSuccess, &stamp);
     EXPECT_EQ(0u, stamp);
 
     const int finished = RequestTo(2, 2);
