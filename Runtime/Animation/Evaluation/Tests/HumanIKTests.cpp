@@ -156,7 +156,9 @@ TEST(AimVectorTest, TheLookPointTurnsOntoTheTargetByTheWeight)
         EXPECT_NEAR(c.turned, std::acos(Dot3(turned, look) / Dot3(look, look)), 1e-5f) << c.weight;
         // About the axis that carries the look point toward the target.
         if (c.weight > 0)
+        {
             EXPECT_GT(Dot3(Cross(look, toTarget), Float4{q.x, q.y, q.z, 0}), 0.0f);
+        }
     }
 }
 
