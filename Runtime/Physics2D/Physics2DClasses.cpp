@@ -38,6 +38,6 @@ void ConnectPhysics2D()
     AnnouncePhysics2DClasses();
     RegisterPhysics2DBindings();
     GetScriptComponentServices().collision2DToManaged = [](void* record) -> MonoObject* {
-        return ContactRecordToCollision2D(*static_cast<const ContactRecord*>(record));
+        return ContactRecordToCollision2D(*static_cast<const physics2d::ContactRecord*>(record));
     };
 }

@@ -22,14 +22,14 @@ bool IsActiveAndEnabled(const Collider2D& collider)
     return gameObject && gameObject->IsActive() && collider.GetEnabled();
 }
 
-const MessageIdentifier& MessageFor(const ContactRecord& record)
+const MessageIdentifier& MessageFor(const physics2d::ContactRecord& record)
 {
     if (record.isTrigger)
-        return record.state == ContactRecord::kEnter  ? kOnTriggerEnter2DMessage
-               : record.state == ContactRecord::kExit ? kOnTriggerExit2DMessage
+        return record.state == physics2d::ContactRecord::kEnter  ? kOnTriggerEnter2DMessage
+               : record.state == physics2d::ContactRecord::kExit ? kOnTriggerExit2DMessage
                                                       : kOnTriggerStay2DMessage;
-    return record.state == ContactRecord::kEnter  ? kOnCollisionEnter2DMessage
-           : record.state == ContactRecord::kExit ? kOnCollisionExit2DMessage
+    return record.state == physics2d::ContactRecord::kEnter  ? kOnCollisionEnter2DMessage
+           : record.state == physics2d::ContactRecord::kExit ? kOnCollisionExit2DMessage
                                                   : kOnCollisionStay2DMessage;
 }
 
@@ -72,7 +72,7 @@ CollisionListener2D::Key CollisionListener2D::KeyOf(const Collider2D& a, const C
     return a.GetInstanceID() <= b.GetInstanceID() ? Key(&a, &b) : Key(&b, &a);
 }
 
-ContactRecord* CollisionListener2D::Find(b2Contact& contact)
+physics2d::ContactRecord* CollisionListener2D::Find(b2Contact& contact)
 {
     const Collider2D* a = ColliderOf(contact.GetFixtureA());
     const Collider2D* b = ColliderOf(contact.GetFixtureB());
@@ -94,15 +94,15 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
     Collider2D* b = ColliderOf(contact->GetFixtureB());
     if (!a || !b)
         return;
-    if (ContactRecord* record = Find(*contact))
+    if (physics2d::ContactRecord* record = Find(*contact))
     {
         record->touchingCount += 1;
-        record->state = record->state == ContactRecord::kExit ? ContactRecord::kStay : ContactRecord::kEnter;
+        record->state = record->state == physics2d::ContactRecord::kExit ? physics2d::ContactRecord::kStay : physics2d::ContactRecord::kEnter;
         return;
     }
     Entry entry;
     entry.key = KeyOf(*a, *b);
-    ContactRecord& record = entry.record;
+    physics2d::ContactRecord& record = entry.record;
     record.rigidbodyA = a->GetAttachedRigidbody();
     record.rigidbodyB = b->GetAttachedRigidbody();
     record.colliderA = a;
@@ -117,18 +117,18 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 {
     if (m_Reporting)
         return;
-    ContactRecord* record = Find(*contact);
-    if (!record || --record->touchingCount > 0 || record->state == ContactRecord::kDrop)
+    physics2d::ContactRecord* record = Find(*contact);
+    if (!record || --record->touchingCount > 0 || record->state == physics2d::ContactRecord::kDrop)
         return;
     record->state = IsActiveAndEnabled(*record->colliderA) && IsActiveAndEnabled(*record->colliderB)
-                        ? ContactRecord::kExit
-                        : ContactRecord::kDrop;
+                        ? physics2d::ContactRecord::kExit
+                        : physics2d::ContactRecord::kDrop;
 }
 
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
-    ContactRecord* record = Find(*contact);
-    if (!record || record->state != ContactRecord::kEnter)
+    physics2d::ContactRecord* record = Find(*contact);
+    if (!record || record->state != physics2d::ContactRecord::kEnter)
         return;
     b2WorldManifold manifold;
     Physics2DKit::GetWorldManifold(*contact, manifold);
@@ -149,14 +149,14 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     record->relativeVelocity = Vector2f(velocity.x, velocity.y);
 }
 
-void CollisionListener2D::Deliver(ContactRecord& record)
+void CollisionListener2D::Deliver(physics2d::ContactRecord& record)
 {
     const MessageIdentifier& message = MessageFor(record);
     if (record.isTrigger)
     {
         MessageData toA = MessageData::FromObject(Collider2D::kClassID, record.colliderB);
         record.colliderA->SendMessage(message, toA);
-        if (record.state == ContactRecord::kDrop)
+        if (record.state == physics2d::ContactRecord::kDrop)
             return;
         MessageData toB = MessageData::FromObject(Collider2D::kClassID, record.colliderA);
         record.colliderB->SendMessage(message, toB);
@@ -166,7 +166,7 @@ void CollisionListener2D::Deliver(ContactRecord& record)
     record.perspectiveA = true;
     record.colliderA->SendMessage(message, data);
     record.perspectiveA = false;
-    if (record.state == ContactRecord::kDrop)
+    if (record.state == physics2d::ContactRecord::kDrop)
         return;
     record.colliderB->SendMessage(message, data);
 }
@@ -177,15 +177,15 @@ void CollisionListener2D::ReportContacts()
     m_Reporting = true;
     for (auto entry = m_Entries.begin(); entry != m_Entries.end();)
     {
-        ContactRecord& record = entry->record;
-        if (record.state != ContactRecord::kDrop)
+        physics2d::ContactRecord& record = entry->record;
+        if (record.state != physics2d::ContactRecord::kDrop)
             Deliver(record);
         // A handler may have dropped the record (or any other) meanwhile.
-        if (record.state == ContactRecord::kDrop || record.state == ContactRecord::kExit)
+        if (record.state == physics2d::ContactRecord::kDrop || record.state == physics2d::ContactRecord::kExit)
             entry = Erase(entry);
         else
         {
-            record.state = ContactRecord::kStay;
+            record.state = physics2d::ContactRecord::kStay;
             ++entry;
         }
     }
@@ -196,7 +196,7 @@ void CollisionListener2D::InvalidateColliderContacts(const Collider2D& collider)
 {
     for (Entry& entry : m_Entries)
         if (entry.record.colliderA == &collider || entry.record.colliderB == &collider)
-            entry.record.state = ContactRecord::kDrop;
+            entry.record.state = physics2d::ContactRecord::kDrop;
 }
 
 void CollisionListener2D::RemoveColliderContacts(const Collider2D& collider)

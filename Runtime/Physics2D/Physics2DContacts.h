@@ -24,6 +24,9 @@ public:
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
 };
 
+// In a namespace of its own: the 3D module's ContactRecord is another type in the same program.
+namespace physics2d
+{
 struct ContactRecord
 {
     enum State
@@ -47,6 +50,7 @@ struct ContactRecord
     bool perspectiveA = false;  // true while the message goes to colliderA's object
     bool isTrigger = false;
 };
+}  // namespace physics2d
 
 class CollisionListener2D : public b2ContactListener
 {
@@ -68,7 +72,7 @@ public:
     struct Entry
     {
         Key key;  // lower instance ID first
-        ContactRecord record;
+        physics2d::ContactRecord record;
     };
     // In creation order.
     const std::list<Entry>& GetEntries() const { return m_Entries; }
@@ -79,9 +83,9 @@ private:
         size_t operator()(const Key& key) const;
     };
     static Key KeyOf(const Collider2D& a, const Collider2D& b);
-    ContactRecord* Find(b2Contact& contact);
+    physics2d::ContactRecord* Find(b2Contact& contact);
     std::list<Entry>::iterator Erase(std::list<Entry>::iterator entry);
-    void Deliver(ContactRecord& record);
+    void Deliver(physics2d::ContactRecord& record);
 
     std::list<Entry> m_Entries;
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_Table;

@@ -31,7 +31,7 @@ size_t FieldOffset(MonoClass* klass, const char* name, bool inObject)
 MonoObject* Wrapper(Object* object) { return object ? NativeObjectToManaged(object) : nullptr; }
 }  // namespace
 
-MonoObject* ContactRecordToCollision2D(const ContactRecord& record)
+MonoObject* ContactRecordToCollision2D(const physics2d::ContactRecord& record)
 {
     const CommonScriptingClasses& classes = GetScriptingManager().GetCommonClasses();
     if (!classes.collision2D || !classes.contactPoint2D)

@@ -44,7 +44,7 @@ public:
             RegisterMessageCallback(kClassID, *message, &OnCollision, kMessageCollision2DParameter);
     }
 
-    std::vector<ContactRecord> m_Records;
+    std::vector<physics2d::ContactRecord> m_Records;
     std::function<void(ContactListener2D&)> m_OnMessage;
 
 private:
@@ -62,7 +62,7 @@ private:
     static void OnCollision(Object* receiver, int messageID, MessageData& data)
     {
         auto* listener = static_cast<ContactListener2D*>(receiver);
-        const ContactRecord& record = *data.GetObject<ContactRecord>();
+        const physics2d::ContactRecord& record = *data.GetObject<physics2d::ContactRecord>();
         listener->m_Records.push_back(record);
         listener->Hear(messageID, NameOf(record.perspectiveA ? record.colliderB : record.colliderA));
     }
@@ -121,7 +121,7 @@ protected:
     {
         if (Entries().empty())
             return {};
-        const ContactRecord& record = Entries().front().record;
+        const physics2d::ContactRecord& record = Entries().front().record;
         const std::string a = NameOf(record.colliderA), b = NameOf(record.colliderB);
         return {a + ":" + message + "(" + b + ")", b + ":" + message + "(" + a + ")"};
     }
@@ -158,7 +158,7 @@ TEST_F(ContactTest, TheCapturedNormalPointsFromAToBAndTheVelocityIsBsMinusAs)
         for (int i = 0; i < 20 && ListenerOf(left).m_Records.empty(); ++i)
             Step();
         ASSERT_FALSE(ListenerOf(left).m_Records.empty()) << speed;
-        const ContactRecord& record = ListenerOf(left).m_Records.front();
+        const physics2d::ContactRecord& record = ListenerOf(left).m_Records.front();
         const float sign = NameOf(record.colliderA) == "Left" ? 1.0f : -1.0f;
         EXPECT_NEAR(record.normal.x, sign, 1e-4f);
         EXPECT_NEAR(record.normal.y, 0.0f, 1e-4f);
@@ -289,7 +289,7 @@ TEST_F(ContactTest, AHandlerDeactivatingTheOtherObjectMidReportDropsItsRecords)
     ListenerOf(hub).m_OnMessage = [&victim](ContactListener2D& listener) {
         if (victim)
             return;
-        const ContactRecord& record = listener.m_Records.back();
+        const physics2d::ContactRecord& record = listener.m_Records.back();
         victim = (record.perspectiveA ? record.colliderB : record.colliderA)->GetGameObject();
         victim->SetActive(false);
     };
