@@ -369,8 +369,9 @@ uint64_t AddressSpaceInUse()
 
 TEST_F(iPhoneWWWTest, RunningOutOfMemoryEndsTheRequestWithAnError)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || __has_feature(address_sanitizer) || \
+    __has_feature(thread_sanitizer)
     GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
 #endif
 #endif

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/ManagedAnimationEvent.h"
 
+#include <mutex>
+
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
@@ -13,11 +15,14 @@ struct EventLayout
     size_t recordOffset = 0;
     size_t sourceOffset = 0;
 };
+// Events are made on script threads and finalised on the collector's: the cache is shared.
+std::mutex s_LayoutLock;
 EventLayout s_Layout;
 
-const EventLayout& LayoutOf(MonoObject* event)
+EventLayout LayoutOf(MonoObject* event)
 {
     MonoClass* klass = mono_object_get_class(event);
+    std::lock_guard<std::mutex> lock(s_LayoutLock);
     if (klass != s_Layout.klass)
     {
         MonoClassField* record = mono_class_get_field_from_name(klass, "m_Ptr");
