@@ -23,10 +23,10 @@ std::vector<uint8_t> s_ValidSet;
 
 std::vector<uint8_t> MakeValidSet()
 {
-    GridTileSpec spec;
-    spec.cells = 3;
-    spec.blocked = {false, false, false, false, true, false, false, false, false};
-    NavTileWriterInput first = MakeGridTileInput(spec);
+    GridTileLayout layout;
+    layout.cells = 3;
+    layout.blocked = {false, false, false, false, true, false, false, false, false};
+    NavTileWriterInput first = MakeGridTileInput(layout);
     // Polygon 0's detail mesh lifts its middle; the others are plain fans.
     for (size_t i = 0; i < first.polys.size(); ++i)
     {
@@ -50,10 +50,10 @@ std::vector<uint8_t> MakeValidSet()
     con.end[2] = 5;
     con.side = 0;
     first.connections.push_back(con);
-    spec.tileX = 1;
-    spec.blocked.clear();
-    spec.bvTree = false;
-    return MakeTileSet(MakeTileParams(10), {WriteNavMeshTile(first), MakeGridTile(spec)});
+    layout.tileX = 1;
+    layout.blocked.clear();
+    layout.bvTree = false;
+    return MakeTileSet(MakeTileParams(10), {WriteNavMeshTile(first), MakeGridTile(layout)});
 }
 
 void Query(NavQuery& query, const uint8_t* data, size_t size)

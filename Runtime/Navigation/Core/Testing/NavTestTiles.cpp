@@ -6,9 +6,9 @@
 
 namespace
 {
-bool Blocked(const GridTileSpec& spec, int i, int j)
+bool Blocked(const GridTileLayout& layout, int i, int j)
 {
-    return !spec.blocked.empty() && spec.blocked[size_t(j * spec.cells + i)];
+    return !layout.blocked.empty() && layout.blocked[size_t(j * layout.cells + i)];
 }
 }
 
@@ -22,43 +22,43 @@ NavMeshTileParams MakeTileParams(float tileSize, int maxTiles, int maxPolys)
     return params;
 }
 
-int GridCellPoly(const GridTileSpec& spec, int i, int j)
+int GridCellPoly(const GridTileLayout& layout, int i, int j)
 {
-    if (Blocked(spec, i, j))
+    if (Blocked(layout, i, j))
         return -1;
     int index = 0;
-    for (int k = 0; k < j * spec.cells + i; ++k)
-        if (!Blocked(spec, k % spec.cells, k / spec.cells))
+    for (int k = 0; k < j * layout.cells + i; ++k)
+        if (!Blocked(layout, k % layout.cells, k / layout.cells))
             ++index;
     return index;
 }
 
-NavTileWriterInput MakeGridTileInput(const GridTileSpec& spec)
+NavTileWriterInput MakeGridTileInput(const GridTileLayout& layout)
 {
     NavTileWriterInput input;
-    input.x = spec.tileX;
-    input.y = spec.tileY;
-    const float cell = spec.tileSize / float(spec.cells);
-    const float x0 = float(spec.tileX) * spec.tileSize;
-    const float z0 = float(spec.tileY) * spec.tileSize;
-    const int n = spec.cells + 1;
+    input.x = layout.tileX;
+    input.y = layout.tileY;
+    const float cell = layout.tileSize / float(layout.cells);
+    const float x0 = float(layout.tileX) * layout.tileSize;
+    const float z0 = float(layout.tileY) * layout.tileSize;
+    const int n = layout.cells + 1;
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i)
         {
             input.verts.push_back(x0 + float(i) * cell);
-            input.verts.push_back(spec.height);
+            input.verts.push_back(layout.height);
             input.verts.push_back(z0 + float(j) * cell);
         }
     input.bmin[0] = x0;
-    input.bmin[1] = spec.height - 1;
+    input.bmin[1] = layout.height - 1;
     input.bmin[2] = z0;
     input.bmax[0] = input.verts[size_t((n * n - 1) * 3)];
-    input.bmax[1] = spec.height + 1;
+    input.bmax[1] = layout.height + 1;
     input.bmax[2] = input.verts[size_t((n * n - 1) * 3 + 2)];
-    for (int j = 0; j < spec.cells; ++j)
-        for (int i = 0; i < spec.cells; ++i)
+    for (int j = 0; j < layout.cells; ++j)
+        for (int i = 0; i < layout.cells; ++i)
         {
-            if (Blocked(spec, i, j))
+            if (Blocked(layout, i, j))
                 continue;
             NavTileWriterPoly poly;
             poly.vertCount = 4;
@@ -67,19 +67,19 @@ NavTileWriterInput MakeGridTileInput(const GridTileSpec& spec)
             poly.verts[1] = uint16_t((j + 1) * n + i);
             poly.verts[2] = uint16_t((j + 1) * n + i + 1);
             poly.verts[3] = uint16_t(j * n + i + 1);
-            poly.area = spec.areas.empty() ? 0 : spec.areas[size_t(j * spec.cells + i)];
+            poly.area = layout.areas.empty() ? 0 : layout.areas[size_t(j * layout.cells + i)];
             poly.flags = poly.area < kNavAreaCount ? 1u << poly.area : 0;
             input.polys.push_back(poly);
         }
-    input.buildBVTree = spec.bvTree;
-    input.headerFlags = spec.headerFlags;
+    input.buildBVTree = layout.bvTree;
+    input.headerFlags = layout.headerFlags;
     ComputeNeighbourCodes(input);
     return input;
 }
 
-std::vector<uint8_t> MakeGridTile(const GridTileSpec& spec)
+std::vector<uint8_t> MakeGridTile(const GridTileLayout& layout)
 {
-    return WriteNavMeshTile(MakeGridTileInput(spec));
+    return WriteNavMeshTile(MakeGridTileInput(layout));
 }
 
 uint8_t* CopyToNavMemory(const std::vector<uint8_t>& bytes)

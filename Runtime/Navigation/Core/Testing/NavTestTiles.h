@@ -9,7 +9,7 @@
 #include "Runtime/Navigation/Core/NavMeshTileWriter.h"
 #include "Runtime/Navigation/Core/TiledNavMesh.h"
 
-struct GridTileSpec
+struct GridTileLayout
 {
     int tileX = 0;
     int tileY = 0;
@@ -23,10 +23,10 @@ struct GridTileSpec
 };
 
 NavMeshTileParams MakeTileParams(float tileSize, int maxTiles = 256, int maxPolys = 1024);
-NavTileWriterInput MakeGridTileInput(const GridTileSpec& spec);
-// The polygon index of cell (i, j) in a tile made from spec (blocked cells are skipped).
-int GridCellPoly(const GridTileSpec& spec, int i, int j);
-std::vector<uint8_t> MakeGridTile(const GridTileSpec& spec);
+NavTileWriterInput MakeGridTileInput(const GridTileLayout& layout);
+// The polygon index of cell (i, j) in a tile made from layout (blocked cells are skipped).
+int GridCellPoly(const GridTileLayout& layout, int i, int j);
+std::vector<uint8_t> MakeGridTile(const GridTileLayout& layout);
 
 // A copy the mesh may own (added with kNavTileFreeData).
 uint8_t* CopyToNavMemory(const std::vector<uint8_t>& bytes);

@@ -57,9 +57,9 @@ protected:
         DestroyTiledNavMesh(m_Mesh);
     }
 
-    void Load(const GridTileSpec& spec, const std::vector<uint8_t>& tile)
+    void Load(const GridTileLayout& layout, const std::vector<uint8_t>& tile)
     {
-        m_Spec = spec;
+        m_Spec = layout;
         m_Mesh = LoadTiles(MakeTileParams(10), {tile});
         ASSERT_TRUE(m_Mesh);
         m_Query = CreateNavQuery(m_Mesh, 512);
@@ -68,7 +68,7 @@ protected:
         ASSERT_TRUE(m_Corridor.Init(m_Mesh, 256));
     }
 
-    void Load(const GridTileSpec& spec) { Load(spec, MakeGridTile(spec)); }
+    void Load(const GridTileLayout& layout) { Load(layout, MakeGridTile(layout)); }
 
     NavPolyRef Cell(int i, int j) const { return m_Base | NavPolyRef(GridCellPoly(m_Spec, i, j)); }
 
@@ -84,7 +84,7 @@ protected:
         return std::vector<NavPolyRef>(m_Corridor.GetPath(), m_Corridor.GetPath() + m_Corridor.GetPathCount());
     }
 
-    GridTileSpec m_Spec;
+    GridTileLayout m_Spec;
     TiledNavMesh* m_Mesh = nullptr;
     NavQuery* m_Query = nullptr;
     NavPolyRef m_Base = 0;
@@ -94,7 +94,7 @@ protected:
 
 TEST_F(NavCorridorTest, ResetAndSetKeepTheirFlagsAndTheStamp)
 {
-    ASSERT_NO_FATAL_FAILURE(Load(GridTileSpec()));
+    ASSERT_NO_FATAL_FAILURE(Load(GridTileLayout()));
     const float a[3] = {0.5f, 0, 0.5f}, b[3] = {2.5f, 0, 0.5f};
     m_Corridor.SetStale(true);
     m_Corridor.Reset(Cell(0, 0), a);
@@ -120,7 +120,7 @@ TEST_F(NavCorridorTest, ResetAndSetKeepTheirFlagsAndTheStamp)
 
 TEST_F(NavCorridorTest, ACorridorIsStaleBySetStampAndWhenTheMeshChanges)
 {
-    ASSERT_NO_FATAL_FAILURE(Load(GridTileSpec()));
+    ASSERT_NO_FATAL_FAILURE(Load(GridTileLayout()));
     const float a[3] = {0.5f, 0, 0.5f};
     m_Corridor.Reset(Cell(0, 0), a);
     EXPECT_FALSE(m_Corridor.IsStale());
@@ -215,7 +215,7 @@ TEST_F(NavCorridorTest, MovingThePositionDropsPolygonsBehindAndStopsAtWalls)
 
 TEST_F(NavCorridorTest, MovingTheTargetExtendsThePathBehindIt)
 {
-    ASSERT_NO_FATAL_FAILURE(Load(GridTileSpec()));
+    ASSERT_NO_FATAL_FAILURE(Load(GridTileLayout()));
     const float a[3] = {0.5f, 0, 0.5f};
     Place(a, a, {Cell(0, 0)});
     const float target[3] = {2.5f, 0, 0.5f};
@@ -230,7 +230,7 @@ TEST_F(NavCorridorTest, MovingTheTargetExtendsThePathBehindIt)
 
 TEST_F(NavCorridorTest, ShortcutsReplaceADetourByTheDirectPolygons)
 {
-    ASSERT_NO_FATAL_FAILURE(Load(GridTileSpec()));
+    ASSERT_NO_FATAL_FAILURE(Load(GridTileLayout()));
     const float a[3] = {0.5f, 0, 0.5f}, b[3] = {2.5f, 0, 0.5f};
     const std::vector<NavPolyRef> detour = {Cell(0, 0), Cell(0, 1), Cell(1, 1), Cell(2, 1), Cell(2, 0)};
     const std::vector<NavPolyRef> direct = {Cell(0, 0), Cell(1, 0), Cell(2, 0)};
@@ -276,10 +276,10 @@ TEST(LocalWallSegmentsTest, TheCacheKeepsTheEightNearestInOrder)
 
 TEST_F(NavCorridorTest, WallsAreTheUnpassableEdgesWithinRange)
 {
-    GridTileSpec spec = SplitGridSpec();
-    spec.areas.assign(100, 0);
-    spec.areas[size_t(5 * 10 + 3)] = 1;  // cell (3, 5), flag 2
-    ASSERT_NO_FATAL_FAILURE(Load(spec));
+    GridTileLayout layout = SplitGridSpec();
+    layout.areas.assign(100, 0);
+    layout.areas[size_t(5 * 10 + 3)] = 1;  // cell (3, 5), flag 2
+    ASSERT_NO_FATAL_FAILURE(Load(layout));
     LocalWallSegments walls;
     const float p[3] = {4.5f, 0, 5.5f};
     walls.Update(Cell(4, 5), p, 0.8f, m_Query, &m_Filter);

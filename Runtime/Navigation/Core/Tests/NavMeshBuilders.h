@@ -36,13 +36,13 @@ inline NavTileWriterInput PolygonTileInput(const std::vector<std::vector<std::in
 }
 
 // A 10 x 10 grid with column 5 blocked; a connection of area 3 joins cell (3, 5) to cell (7, 5).
-inline GridTileSpec SplitGridSpec()
+inline GridTileLayout SplitGridSpec()
 {
-    GridTileSpec spec;
-    spec.blocked.assign(100, false);
+    GridTileLayout layout;
+    layout.blocked.assign(100, false);
     for (int j = 0; j < 10; ++j)
-        spec.blocked[size_t(j * 10 + 5)] = true;
-    return spec;
+        layout.blocked[size_t(j * 10 + 5)] = true;
+    return layout;
 }
 
 inline NavTileWriterInput SplitGridWithConnection(float costOverride)

@@ -32,10 +32,10 @@ protected:
         std::vector<std::vector<uint8_t>> tiles;
         for (const auto& cell : cells)
         {
-            GridTileSpec spec;
-            spec.tileX = cell.first;
-            spec.tileY = cell.second;
-            tiles.push_back(MakeGridTile(spec));
+            GridTileLayout layout;
+            layout.tileX = cell.first;
+            layout.tileY = cell.second;
+            tiles.push_back(MakeGridTile(layout));
         }
         Load(tiles);
     }

@@ -43,7 +43,7 @@ protected:
         return path;
     }
 
-    GridTileSpec m_Spec;
+    GridTileLayout m_Spec;
     TiledNavMesh* m_Mesh = nullptr;
     NavPolyRef m_Base = 0;
     NavAreaFilter m_Filter;

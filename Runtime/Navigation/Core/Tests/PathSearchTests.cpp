@@ -27,7 +27,7 @@ protected:
         m_Base = m_Mesh->GetPolyRefBase(m_Mesh->GetTileAt(0, 0, 0));
     }
 
-    NavPolyRef Cell(const GridTileSpec& spec, int i, int j) const { return m_Base | NavPolyRef(GridCellPoly(spec, i, j)); }
+    NavPolyRef Cell(const GridTileLayout& layout, int i, int j) const { return m_Base | NavPolyRef(GridCellPoly(layout, i, j)); }
 
     NavStatus Search(NavPolyRef start, NavPolyRef end, const float* startPos, const float* endPos,
                      std::vector<NavPolyRef>& path, int maxPath = 256)
@@ -52,14 +52,14 @@ protected:
 
 TEST_F(PathSearchTest, AcrossAGridThePathIsCompleteAndLinked)
 {
-    GridTileSpec spec;
-    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec)));
+    GridTileLayout layout;
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(layout)));
     const float a[3] = {0.5f, 0, 0.5f}, b[3] = {9.5f, 0, 7.5f};
     std::vector<NavPolyRef> path;
-    ASSERT_EQ(kNavSuccess, Search(Cell(spec, 0, 0), Cell(spec, 9, 7), a, b, path));
+    ASSERT_EQ(kNavSuccess, Search(Cell(layout, 0, 0), Cell(layout, 9, 7), a, b, path));
     ASSERT_GE(path.size(), 17u);  // at least 9 + 7 steps on a grid of squares
-    EXPECT_EQ(Cell(spec, 0, 0), path.front());
-    EXPECT_EQ(Cell(spec, 9, 7), path.back());
+    EXPECT_EQ(Cell(layout, 0, 0), path.front());
+    EXPECT_EQ(Cell(layout, 9, 7), path.back());
     for (size_t i = 0; i + 1 < path.size(); ++i)
     {
         float l[3], r[3];
@@ -69,36 +69,36 @@ TEST_F(PathSearchTest, AcrossAGridThePathIsCompleteAndLinked)
 
 TEST_F(PathSearchTest, StartEqualToEndIsAOnePolygonPath)
 {
-    GridTileSpec spec;
-    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec)));
+    GridTileLayout layout;
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(layout)));
     const float a[3] = {0.5f, 0, 0.5f}, b[3] = {0.7f, 0, 0.2f};
-    EXPECT_EQ(kNavSuccess, m_Query->InitSlicedFindPath(Cell(spec, 3, 3), Cell(spec, 3, 3), a, b, &m_Filter));
+    EXPECT_EQ(kNavSuccess, m_Query->InitSlicedFindPath(Cell(layout, 3, 3), Cell(layout, 3, 3), a, b, &m_Filter));
     std::vector<NavPolyRef> path;
-    EXPECT_EQ(kNavSuccess, Search(Cell(spec, 3, 3), Cell(spec, 3, 3), a, b, path));
-    EXPECT_EQ(std::vector<NavPolyRef>{Cell(spec, 3, 3)}, path);
+    EXPECT_EQ(kNavSuccess, Search(Cell(layout, 3, 3), Cell(layout, 3, 3), a, b, path));
+    EXPECT_EQ(std::vector<NavPolyRef>{Cell(layout, 3, 3)}, path);
 }
 
 TEST_F(PathSearchTest, AnUnreachableEndGivesAPartialPathToTheNearestPolygon)
 {
-    const GridTileSpec spec = SplitGridSpec();
-    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec)));
+    const GridTileLayout layout = SplitGridSpec();
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(layout)));
     const float a[3] = {0.5f, 0, 5.5f}, b[3] = {8.5f, 0, 5.5f};
     std::vector<NavPolyRef> path;
-    const NavStatus status = Search(Cell(spec, 0, 5), Cell(spec, 8, 5), a, b, path);
+    const NavStatus status = Search(Cell(layout, 0, 5), Cell(layout, 8, 5), a, b, path);
     EXPECT_EQ(kNavSuccess | kNavPartialResult, status);
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(Cell(spec, 0, 5), path.front());
-    EXPECT_EQ(Cell(spec, 4, 5), path.back());
+    EXPECT_EQ(Cell(layout, 0, 5), path.front());
+    EXPECT_EQ(Cell(layout, 4, 5), path.back());
 }
 
 TEST_F(PathSearchTest, ASmallPoolOnALargeMeshRunsOutOfNodes)
 {
-    GridTileSpec spec;
-    spec.cells = 40;
-    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec), 64));
+    GridTileLayout layout;
+    layout.cells = 40;
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(layout), 64));
     const float a[3] = {0.1f, 0, 0.1f}, b[3] = {9.9f, 0, 9.9f};
     std::vector<NavPolyRef> path;
-    const NavStatus status = Search(Cell(spec, 0, 0), Cell(spec, 39, 39), a, b, path);
+    const NavStatus status = Search(Cell(layout, 0, 0), Cell(layout, 39, 39), a, b, path);
     EXPECT_TRUE(NavStatusSucceeded(status));
     EXPECT_TRUE(NavStatusDetail(status, kNavOutOfNodes));
     EXPECT_EQ(64, m_Query->GetNodePool().GetNodeCount());
@@ -106,10 +106,10 @@ TEST_F(PathSearchTest, ASmallPoolOnALargeMeshRunsOutOfNodes)
 
 TEST_F(PathSearchTest, NodesSitOnThePortalClampedToItsInnerPart)
 {
-    GridTileSpec spec;
-    spec.tileSize = 2;
-    spec.cells = 2;
-    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec)));
+    GridTileLayout layout;
+    layout.tileSize = 2;
+    layout.cells = 2;
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(layout)));
     struct Case
     {
         const char* name;
@@ -123,8 +123,8 @@ TEST_F(PathSearchTest, NodesSitOnThePortalClampedToItsInnerPart)
         SCOPED_TRACE(c.name);
         const float a[3] = {0.9f, 0, c.startZ}, b[3] = {1.5f, 0, 0.5f};
         std::vector<NavPolyRef> path;
-        ASSERT_EQ(kNavSuccess, Search(Cell(spec, 0, 0), Cell(spec, 1, 0), a, b, path));
-        const NavSearchNode* node = m_Query->GetNodePool().FindNode(Cell(spec, 1, 0));
+        ASSERT_EQ(kNavSuccess, Search(Cell(layout, 0, 0), Cell(layout, 1, 0), a, b, path));
+        const NavSearchNode* node = m_Query->GetNodePool().FindNode(Cell(layout, 1, 0));
         ASSERT_TRUE(node);
         EXPECT_FLOAT_EQ(1, node->pos[0]);
         EXPECT_NEAR(c.nodeZ, node->pos[2], 1e-6f);
@@ -155,20 +155,20 @@ TEST_F(PathSearchTest, AConnectionsCostOverrideReplacesItsAreaCost)
         DestroyNavQuery(m_Query);
         DestroyTiledNavMesh(m_Mesh);
         ASSERT_NO_FATAL_FAILURE(Load(WriteNavMeshTile(SplitGridWithConnection(override))));
-        const GridTileSpec spec = SplitGridSpec();
+        const GridTileLayout layout = SplitGridSpec();
         m_Filter.areaCost[3] = 7;
         const NavPolyRef connection = m_Base | NavPolyRef(m_Mesh->GetTileAt(0, 0, 0)->header->offMeshBase);
         const float a[3] = {1.5f, 0, 5.5f}, b[3] = {8.5f, 0, 5.5f};
         std::vector<NavPolyRef> path;
-        ASSERT_EQ(kNavSuccess, Search(Cell(spec, 1, 5), Cell(spec, 8, 5), a, b, path));
-        const std::vector<NavPolyRef> expected = {Cell(spec, 1, 5), Cell(spec, 2, 5), Cell(spec, 3, 5), connection,
-                                                  Cell(spec, 7, 5), Cell(spec, 8, 5)};
+        ASSERT_EQ(kNavSuccess, Search(Cell(layout, 1, 5), Cell(layout, 8, 5), a, b, path));
+        const std::vector<NavPolyRef> expected = {Cell(layout, 1, 5), Cell(layout, 2, 5), Cell(layout, 3, 5), connection,
+                                                  Cell(layout, 7, 5), Cell(layout, 8, 5)};
         EXPECT_EQ(expected, path);
         const float perUnit = override > 0 ? override : 7;
         EXPECT_FLOAT_EQ(perUnit, m_Query->GetAreaCost(connection, &m_Filter));
         // The connection runs 4 units from its start to its end.
         const NavSearchNode* at = m_Query->GetNodePool().FindNode(connection);
-        const NavSearchNode* after = m_Query->GetNodePool().FindNode(Cell(spec, 7, 5));
+        const NavSearchNode* after = m_Query->GetNodePool().FindNode(Cell(layout, 7, 5));
         ASSERT_TRUE(at && after);
         EXPECT_FLOAT_EQ(3.5f, at->pos[0]);
         EXPECT_FLOAT_EQ(7.5f, after->pos[0]);
@@ -178,12 +178,12 @@ TEST_F(PathSearchTest, AConnectionsCostOverrideReplacesItsAreaCost)
 
 TEST_F(PathSearchTest, AreasFromThirtyTwoAreImpassableAndNeverCosted)
 {
-    GridTileSpec spec;
-    spec.cells = 3;
-    spec.tileSize = 3;
-    spec.blocked = {false, false, false, true, true, true, true, true, true};
-    spec.areas = {0, 40, 0, 0, 0, 0, 0, 0, 0};
-    NavTileWriterInput input = MakeGridTileInput(spec);
+    GridTileLayout layout;
+    layout.cells = 3;
+    layout.tileSize = 3;
+    layout.blocked = {false, false, false, true, true, true, true, true, true};
+    layout.areas = {0, 40, 0, 0, 0, 0, 0, 0, 0};
+    NavTileWriterInput input = MakeGridTileInput(layout);
     input.polys[1].flags = 0xFFFFFFFFu;  // even with every flag bit set
     ASSERT_NO_FATAL_FAILURE(Load(WriteNavMeshTile(input)));
     EXPECT_FALSE(m_Query->PassesFilter(m_Base | 1, &m_Filter));
@@ -202,13 +202,13 @@ TEST_F(PathSearchTest, AreasFromThirtyTwoAreImpassableAndNeverCosted)
 
 TEST_F(PathSearchTest, StartsThatCannotBeSearchedAreRefused)
 {
-    GridTileSpec spec;
-    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec)));
+    GridTileLayout layout;
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(layout)));
     const float a[3] = {0.5f, 0, 0.5f};
-    EXPECT_EQ(0x80000008u, m_Query->InitSlicedFindPath(0, Cell(spec, 1, 1), a, a, &m_Filter));
-    EXPECT_EQ(0x80000008u, m_Query->InitSlicedFindPath(Cell(spec, 0, 0), m_Base | 500, a, a, &m_Filter));
+    EXPECT_EQ(0x80000008u, m_Query->InitSlicedFindPath(0, Cell(layout, 1, 1), a, a, &m_Filter));
+    EXPECT_EQ(0x80000008u, m_Query->InitSlicedFindPath(Cell(layout, 0, 0), m_Base | 500, a, a, &m_Filter));
     m_Filter.includeMask = 2;
-    EXPECT_EQ(kNavFailure, m_Query->InitSlicedFindPath(Cell(spec, 0, 0), Cell(spec, 1, 1), a, a, &m_Filter));
+    EXPECT_EQ(kNavFailure, m_Query->InitSlicedFindPath(Cell(layout, 0, 0), Cell(layout, 1, 1), a, a, &m_Filter));
     int count = 5;
     NavPolyRef path[4];
     EXPECT_EQ(kNavFailure, m_Query->FinalizeSlicedFindPath(path, &count, 4));
@@ -220,12 +220,12 @@ TEST_F(PathSearchTest, StartsThatCannotBeSearchedAreRefused)
 
 TEST_F(PathSearchTest, APathLongerThanItsBufferIsCutAtTheEnd)
 {
-    GridTileSpec spec;
-    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec)));
+    GridTileLayout layout;
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(layout)));
     const float a[3] = {0.5f, 0, 0.5f}, b[3] = {5.5f, 0, 0.5f};
     std::vector<NavPolyRef> path;
-    EXPECT_EQ(kNavSuccess | kNavBufferTooSmall, Search(Cell(spec, 0, 0), Cell(spec, 5, 0), a, b, path, 3));
-    EXPECT_EQ((std::vector<NavPolyRef>{Cell(spec, 0, 0), Cell(spec, 1, 0), Cell(spec, 2, 0)}), path);
+    EXPECT_EQ(kNavSuccess | kNavBufferTooSmall, Search(Cell(layout, 0, 0), Cell(layout, 5, 0), a, b, path, 3));
+    EXPECT_EQ((std::vector<NavPolyRef>{Cell(layout, 0, 0), Cell(layout, 1, 0), Cell(layout, 2, 0)}), path);
 }
 
 TEST_F(PathSearchTest, AHeightMeshTileAnswersClosestPointsFromItsFans)
@@ -260,13 +260,13 @@ TEST_F(PathSearchTest, AHeightMeshTileAnswersClosestPointsFromItsFans)
 TEST_F(PathSearchTest, TheNearestPolygonComesFromANeighbouringCellWhenCloser)
 {
     std::vector<std::vector<uint8_t>> tiles;
-    GridTileSpec spec;
-    spec.cells = 2;
-    spec.blocked = {false, false, false, true};  // no polygon at x, z in [5, 10] of tile (0, 0)
-    tiles.push_back(MakeGridTile(spec));
-    spec.tileX = 1;
-    spec.blocked.clear();
-    tiles.push_back(MakeGridTile(spec));
+    GridTileLayout layout;
+    layout.cells = 2;
+    layout.blocked = {false, false, false, true};  // no polygon at x, z in [5, 10] of tile (0, 0)
+    tiles.push_back(MakeGridTile(layout));
+    layout.tileX = 1;
+    layout.blocked.clear();
+    tiles.push_back(MakeGridTile(layout));
     m_Mesh = LoadTiles(MakeTileParams(10), tiles);
     ASSERT_TRUE(m_Mesh);
     m_Query = CreateNavQuery(m_Mesh, 16);
@@ -284,16 +284,16 @@ TEST_F(PathSearchTest, ASearchWhoseCostsAreNotNumbersStillEnds)
     // Cells 7.5e37 wide at area cost 0: each step costs infinity times zero. Column 2 is blocked,
     // so the end is out of reach and the cells left of it keep reaching each other round their
     // squares.
-    GridTileSpec spec;
-    spec.cells = 4;
-    spec.tileSize = 3e38f;
-    spec.blocked.assign(16, false);
+    GridTileLayout layout;
+    layout.cells = 4;
+    layout.tileSize = 3e38f;
+    layout.blocked.assign(16, false);
     for (int j = 0; j < 4; ++j)
-        spec.blocked[size_t(j * 4 + 2)] = true;
-    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec)));
+        layout.blocked[size_t(j * 4 + 2)] = true;
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(layout)));
     m_Filter.areaCost[0] = 0;
     const float a[3] = {3e37f, 0, 3e37f}, b[3] = {2.6e38f, 0, 3e37f};
-    NavStatus status = m_Query->InitSlicedFindPath(Cell(spec, 0, 0), Cell(spec, 3, 0), a, b, &m_Filter);
+    NavStatus status = m_Query->InitSlicedFindPath(Cell(layout, 0, 0), Cell(layout, 3, 0), a, b, &m_Filter);
     for (int i = 0; i < 1000 && NavStatusInProgress(status); ++i)
         status = m_Query->UpdateSlicedFindPath(10, nullptr);
     EXPECT_FALSE(NavStatusInProgress(status));

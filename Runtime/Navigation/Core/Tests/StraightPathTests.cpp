@@ -70,8 +70,8 @@ protected:
 
 TEST_F(StraightPathTest, OnePolygonGivesItsStartAndEnd)
 {
-    GridTileSpec spec;
-    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec)));
+    GridTileLayout layout;
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(layout)));
     const float a[3] = {0.2f, 0, 0.3f}, b[3] = {0.8f, 0, 0.6f};
     ExpectCorners({{0.2f, 0.3f, 1}, {0.8f, 0.6f, 2}}, a, b, {m_Base});
     ExpectCorners({{0.2f, 0.3f, 2}}, a, a, {m_Base});
@@ -79,14 +79,14 @@ TEST_F(StraightPathTest, OnePolygonGivesItsStartAndEnd)
 
 TEST_F(StraightPathTest, APathRoundAWallTurnsAtItsCorner)
 {
-    GridTileSpec spec;
-    spec.cells = 3;
-    spec.tileSize = 3;
-    spec.blocked = {false, true, true, false, true, true, false, false, false};
-    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec)));
+    GridTileLayout layout;
+    layout.cells = 3;
+    layout.tileSize = 3;
+    layout.blocked = {false, true, true, false, true, true, false, false, false};
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(layout)));
     const float a[3] = {0.5f, 0, 0.5f}, b[3] = {2.5f, 0, 2.5f};
     const std::vector<NavPolyRef> path =
-        Search(m_Base | NavPolyRef(GridCellPoly(spec, 0, 0)), m_Base | NavPolyRef(GridCellPoly(spec, 2, 2)), a, b);
+        Search(m_Base | NavPolyRef(GridCellPoly(layout, 0, 0)), m_Base | NavPolyRef(GridCellPoly(layout, 2, 2)), a, b);
     ASSERT_EQ(5u, path.size());
     ExpectCorners({{0.5f, 0.5f, 1}, {1, 2, 0}, {2.5f, 2.5f, 2}}, a, b, path);
     // Two points only fit: the corner is the last, with the buffer reported full.
@@ -96,21 +96,21 @@ TEST_F(StraightPathTest, APathRoundAWallTurnsAtItsCorner)
 TEST_F(StraightPathTest, AConnectionsStartIsACornerFlaggedAsOffMesh)
 {
     ASSERT_NO_FATAL_FAILURE(Load(WriteNavMeshTile(SplitGridWithConnection(-1))));
-    const GridTileSpec spec = SplitGridSpec();
+    const GridTileLayout layout = SplitGridSpec();
     const float a[3] = {1.5f, 0, 5.5f}, b[3] = {8.5f, 0, 5.5f};
     const std::vector<NavPolyRef> path =
-        Search(m_Base | NavPolyRef(GridCellPoly(spec, 1, 5)), m_Base | NavPolyRef(GridCellPoly(spec, 8, 5)), a, b);
+        Search(m_Base | NavPolyRef(GridCellPoly(layout, 1, 5)), m_Base | NavPolyRef(GridCellPoly(layout, 8, 5)), a, b);
     ASSERT_EQ(6u, path.size());
     ExpectCorners({{1.5f, 5.5f, 1}, {3.5f, 5.5f, 4}, {7.5f, 5.5f, 0}, {8.5f, 5.5f, 2}}, a, b, path);
 }
 
 TEST_F(StraightPathTest, AnUnlinkedStepEndsThePathAtTheNearestPointOfItsLastPolygon)
 {
-    const GridTileSpec spec = SplitGridSpec();
-    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(spec)));
+    const GridTileLayout layout = SplitGridSpec();
+    ASSERT_NO_FATAL_FAILURE(Load(MakeGridTile(layout)));
     const float a[3] = {4.5f, 0, 5.5f}, b[3] = {8.5f, 0, 7.5f};
-    const std::vector<NavPolyRef> path = {m_Base | NavPolyRef(GridCellPoly(spec, 4, 5)),
-                                          m_Base | NavPolyRef(GridCellPoly(spec, 6, 5))};
+    const std::vector<NavPolyRef> path = {m_Base | NavPolyRef(GridCellPoly(layout, 4, 5)),
+                                          m_Base | NavPolyRef(GridCellPoly(layout, 6, 5))};
     ExpectCorners({{4.5f, 5.5f, 1}, {5, 6, 0}}, a, b, path, kNavSuccess | kNavPartialResult);
     float points[6];
     int count = 1;

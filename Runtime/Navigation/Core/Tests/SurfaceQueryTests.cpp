@@ -20,10 +20,10 @@ protected:
         DestroyTiledNavMesh(m_Mesh);
     }
 
-    void Load(const GridTileSpec& spec)
+    void Load(const GridTileLayout& layout)
     {
-        m_Spec = spec;
-        m_Mesh = LoadTiles(MakeTileParams(10), {MakeGridTile(spec)});
+        m_Spec = layout;
+        m_Mesh = LoadTiles(MakeTileParams(10), {MakeGridTile(layout)});
         ASSERT_TRUE(m_Mesh);
         m_Query = CreateNavQuery(m_Mesh, 512);
         ASSERT_TRUE(m_Query);
@@ -33,16 +33,16 @@ protected:
     NavPolyRef Cell(int i, int j) const { return m_Base | NavPolyRef(GridCellPoly(m_Spec, i, j)); }
 
     // A 10 x 10 grid whose column 7 is area 1 (flag 2).
-    static GridTileSpec ColumnAreaSpec()
+    static GridTileLayout ColumnAreaSpec()
     {
-        GridTileSpec spec;
-        spec.areas.assign(100, 0);
+        GridTileLayout layout;
+        layout.areas.assign(100, 0);
         for (int j = 0; j < 10; ++j)
-            spec.areas[size_t(j * 10 + 7)] = 1;
-        return spec;
+            layout.areas[size_t(j * 10 + 7)] = 1;
+        return layout;
     }
 
-    GridTileSpec m_Spec;
+    GridTileLayout m_Spec;
     TiledNavMesh* m_Mesh = nullptr;
     NavQuery* m_Query = nullptr;
     NavPolyRef m_Base = 0;
@@ -76,7 +76,7 @@ TEST_F(SurfaceQueryTest, SlidingTowardsAPointBehindAWallStopsAtTheWall)
 
 TEST_F(SurfaceQueryTest, ARayWithinOnePolygonCostsItsLengthTimesTheAreaCost)
 {
-    ASSERT_NO_FATAL_FAILURE(Load(GridTileSpec()));
+    ASSERT_NO_FATAL_FAILURE(Load(GridTileLayout()));
     m_Filter.areaCost[0] = 3;
     const float a[3] = {2.1f, 0, 2.1f}, b[3] = {2.7f, 0, 2.9f};
     float t = -1, normal[3] = {9, 9, 9}, cost = 0;
@@ -176,7 +176,7 @@ TEST_F(SurfaceQueryTest, TheNearestWallIsTheMeshBorderOrAnExcludedArea)
 
 TEST_F(SurfaceQueryTest, TheLocalNeighbourhoodKeepsThePolygonsWhosePortalsLieWithinTheRadius)
 {
-    ASSERT_NO_FATAL_FAILURE(Load(GridTileSpec()));
+    ASSERT_NO_FATAL_FAILURE(Load(GridTileLayout()));
     const float centre[3] = {5.5f, 0, 5.5f};
     NavPolyRef refs[16], parents[16];
     int count = 0;
@@ -199,14 +199,14 @@ TEST_F(SurfaceQueryTest, TheLocalNeighbourhoodKeepsThePolygonsWhosePortalsLieWit
 
 TEST_F(SurfaceQueryTest, WallSegmentsSplitABorderEdgeIntoAtMostSixteenPortals)
 {
-    GridTileSpec spec;
-    spec.cells = 3;
-    spec.tileSize = 3;
-    ASSERT_NO_FATAL_FAILURE(Load(spec));
+    GridTileLayout layout;
+    layout.cells = 3;
+    layout.tileSize = 3;
+    ASSERT_NO_FATAL_FAILURE(Load(layout));
     // Seventeen neighbour intervals along the -x border edge (edge 0) of cell (0, 1), taken from
     // the tile's free links: no real border gives one edge more than four.
     NavMeshTileSlot* slot = const_cast<NavMeshTileSlot*>(m_Mesh->GetTileAt(0, 0, 0));
-    NavMeshPoly& poly = slot->polys[GridCellPoly(spec, 0, 1)];
+    NavMeshPoly& poly = slot->polys[GridCellPoly(layout, 0, 1)];
     for (int k = 0; k < 17; ++k)
     {
         const uint32_t index = slot->linksFreeList;

@@ -53,10 +53,10 @@ T Get(const std::vector<uint8_t>& bytes, size_t offset)
 // the checks cover is present.
 std::vector<uint8_t> FullTile()
 {
-    GridTileSpec spec;
-    spec.tileSize = 4;
-    spec.cells = 2;
-    NavTileWriterInput input = MakeGridTileInput(spec);
+    GridTileLayout layout;
+    layout.tileSize = 4;
+    layout.cells = 2;
+    NavTileWriterInput input = MakeGridTileInput(layout);
     // Polygon 0 gets a detail mesh with one extra vertex in its middle.
     for (size_t i = 0; i < input.polys.size(); ++i)
     {
@@ -124,11 +124,11 @@ TEST_F(TileFormatTest, AnEntryWithReferenceZeroIsSteppedOverBySize)
     std::vector<std::vector<uint8_t>> tiles;
     for (int x = 0; x < 3; ++x)
     {
-        GridTileSpec spec;
-        spec.tileX = x;
-        spec.tileSize = 4;
-        spec.cells = 2;
-        tiles.push_back(MakeGridTile(spec));
+        GridTileLayout layout;
+        layout.tileX = x;
+        layout.tileSize = 4;
+        layout.cells = 2;
+        tiles.push_back(MakeGridTile(layout));
     }
     const NavMeshTileParams params = MakeTileParams(4);
     std::vector<uint8_t> set = MakeTileSet(params, tiles);
@@ -148,8 +148,8 @@ TEST_F(TileFormatTest, AnEntryWithReferenceZeroIsSteppedOverBySize)
 
 TEST_F(TileFormatTest, WrongMagicOrVersionIsRefusedByItsBit)
 {
-    GridTileSpec spec;
-    const std::vector<uint8_t> good = MakeGridTile(spec);
+    GridTileLayout layout;
+    const std::vector<uint8_t> good = MakeGridTile(layout);
     EXPECT_EQ(0, std::memcmp(good.data(), "VAND", 4));
     struct Case
     {
@@ -180,15 +180,15 @@ TEST_F(TileFormatTest, WrongMagicOrVersionIsRefusedByItsBit)
 
 TEST_F(TileFormatTest, ADuplicateCellAndLayerIsRefusedAndTheFirstStays)
 {
-    GridTileSpec spec;
+    GridTileLayout layout;
     NavTileRef first = 0;
-    ASSERT_EQ(kNavSuccess, Add(MakeGridTile(spec), &first));
-    EXPECT_EQ(0x80000000u, Add(MakeGridTile(spec)));
+    ASSERT_EQ(kNavSuccess, Add(MakeGridTile(layout), &first));
+    EXPECT_EQ(0x80000000u, Add(MakeGridTile(layout)));
     EXPECT_EQ(1, m_Mesh->GetLoadedTileCount());
     EXPECT_TRUE(m_Mesh->IsValidPolyRef(first));
     EXPECT_EQ(m_Mesh->GetTileByRef(first), m_Mesh->GetTileAt(0, 0, 0));
     // Another layer of the same cell is a tile of its own.
-    NavTileWriterInput other = MakeGridTileInput(spec);
+    NavTileWriterInput other = MakeGridTileInput(layout);
     other.layer = 1;
     EXPECT_EQ(kNavSuccess, Add(WriteNavMeshTile(other)));
 }
@@ -257,8 +257,8 @@ TEST_F(TileFormatTest, EveryDamagedFormIsRefusedAsAnInvalidParameter)
 
 TEST_F(TileFormatTest, ASetWhoseEntriesDoNotFitItsBlobKeepsNothing)
 {
-    GridTileSpec spec;
-    const std::vector<uint8_t> set = MakeTileSet(MakeTileParams(10), {MakeGridTile(spec)});
+    GridTileLayout layout;
+    const std::vector<uint8_t> set = MakeTileSet(MakeTileParams(10), {MakeGridTile(layout)});
     struct Case
     {
         const char* name;
@@ -289,9 +289,9 @@ TEST_F(TileFormatTest, RestoringATileReadsItsEntryAgain)
     std::vector<std::vector<uint8_t>> tiles;
     for (int x = 0; x < 2; ++x)
     {
-        GridTileSpec spec;
-        spec.tileX = x;
-        tiles.push_back(MakeGridTile(spec));
+        GridTileLayout layout;
+        layout.tileX = x;
+        tiles.push_back(MakeGridTile(layout));
     }
     const std::vector<uint8_t> set = MakeTileSet(MakeTileParams(10), tiles);
     TiledNavMesh* mesh = LoadTiles(MakeTileParams(10), tiles);
@@ -311,14 +311,14 @@ TEST_F(TileFormatTest, RestoringATileReadsItsEntryAgain)
 
 TEST_F(TileFormatTest, WithoutATreeEveryGroundPolygonIsACandidate)
 {
-    GridTileSpec spec;
-    spec.cells = 2;
-    spec.tileSize = 10;
+    GridTileLayout layout;
+    layout.cells = 2;
+    layout.tileSize = 10;
     for (bool tree : {true, false})
     {
         SCOPED_TRACE(tree ? "tree" : "no tree");
-        spec.bvTree = tree;
-        TiledNavMesh* mesh = LoadTiles(MakeTileParams(10), {MakeGridTile(spec)});
+        layout.bvTree = tree;
+        TiledNavMesh* mesh = LoadTiles(MakeTileParams(10), {MakeGridTile(layout)});
         ASSERT_TRUE(mesh);
         EXPECT_EQ(tree, mesh->GetTileAt(0, 0, 0)->bvTree != nullptr);
         // A box over cell (0, 0) only.

@@ -83,7 +83,7 @@ TEST(TiledNavMeshTest, HashSizeIsAPowerOfTwoOfAQuarterOfTheSlots)
 
 TEST(TiledNavMeshTest, StaleAndNullReferencesFailTheirChecks)
 {
-    GridTileSpec spec;
+    GridTileLayout layout;
     // 2^11 tiles and polygons leave 10 salt bits.
     const NavMeshTileParams params = MakeTileParams(10, 1 << 11, 1 << 11);
     TiledNavMesh mesh;
@@ -91,7 +91,7 @@ TEST(TiledNavMeshTest, StaleAndNullReferencesFailTheirChecks)
     ASSERT_EQ(10u, mesh.GetSaltBits());
     EXPECT_EQ(0xFFFFu, mesh.GetPolyFlags(0));
     EXPECT_FALSE(mesh.IsValidPolyRef(0));
-    const std::vector<uint8_t> tile = MakeGridTile(spec);
+    const std::vector<uint8_t> tile = MakeGridTile(layout);
     NavTileRef ref = 0;
     ASSERT_EQ(kNavSuccess, mesh.AddTile(CopyToNavMemory(tile), int32_t(tile.size()), kNavTileFreeData, 0, &ref));
     EXPECT_EQ(1u, mesh.GetPolyFlags(ref | 5));
@@ -115,10 +115,10 @@ TEST(TiledNavMeshTest, StaleAndNullReferencesFailTheirChecks)
 
 TEST(TiledNavMeshTest, RemovingATileWithoutOwnershipHandsItsDataBack)
 {
-    GridTileSpec spec;
+    GridTileLayout layout;
     TiledNavMesh mesh;
     ASSERT_EQ(kNavSuccess, mesh.Init(MakeTileParams(10), 2));
-    std::vector<uint8_t> tile = MakeGridTile(spec);
+    std::vector<uint8_t> tile = MakeGridTile(layout);
     NavTileRef ref;
     ASSERT_EQ(kNavSuccess, mesh.AddTile(tile.data(), int32_t(tile.size()), 0, 0, &ref));
     uint8_t* data = nullptr;
@@ -169,10 +169,10 @@ TEST(TiledNavMeshTest, BorderEdgesLinkWithinTheTolerances)
 
 TEST(TiledNavMeshTest, ABorderEdgeLinksToAtMostFourNeighbours)
 {
-    GridTileSpec left;
+    GridTileLayout left;
     left.tileSize = 5;
     left.cells = 1;
-    GridTileSpec right = left;
+    GridTileLayout right = left;
     right.tileX = 1;
     right.cells = 5;
     // Five cells of the right tile touch its -x border.
@@ -198,16 +198,16 @@ TEST(TiledNavMeshTest, ATwoTileSetLinksAcrossItsBorderAndRemovalUnlinks)
     std::vector<std::vector<uint8_t>> tiles;
     for (int x = 0; x < 2; ++x)
     {
-        GridTileSpec spec;
-        spec.tileX = x;
-        tiles.push_back(MakeGridTile(spec));
+        GridTileLayout layout;
+        layout.tileX = x;
+        tiles.push_back(MakeGridTile(layout));
     }
     TiledNavMesh* mesh = LoadTiles(MakeTileParams(10), tiles);
     ASSERT_TRUE(mesh);
     const NavMeshTileSlot* a = mesh->GetTileAt(0, 0, 0);
     const NavMeshTileSlot* b = mesh->GetTileAt(1, 0, 0);
-    GridTileSpec spec;
-    const int edgeCell = GridCellPoly(spec, 9, 4);
+    GridTileLayout layout;
+    const int edgeCell = GridCellPoly(layout, 9, 4);
     // Edge 2 of a cell runs along its +x side.
     ASSERT_EQ(1, CountLinks(a, edgeCell, 2));
     NavQuery query;
@@ -217,7 +217,7 @@ TEST(TiledNavMeshTest, ATwoTileSetLinksAcrossItsBorderAndRemovalUnlinks)
     for (uint32_t i = a->polys[edgeCell].firstLink; i != kNavNullLink; i = a->links[i].next)
         if (a->links[i].side == 0)
             to = a->links[i].ref;
-    EXPECT_EQ(mesh->GetPolyRefBase(b) | NavPolyRef(GridCellPoly(spec, 0, 4)), to);
+    EXPECT_EQ(mesh->GetPolyRefBase(b) | NavPolyRef(GridCellPoly(layout, 0, 4)), to);
     float left[3], right[3];
     ASSERT_EQ(kNavSuccess, query.GetPortalPoints(from, to, left, right, nullptr, nullptr));
     EXPECT_FLOAT_EQ(10, left[0]);
@@ -235,8 +235,8 @@ TEST(TiledNavMeshTest, ATwoTileSetLinksAcrossItsBorderAndRemovalUnlinks)
 
 TEST(TiledNavMeshTest, AConnectionWithoutGroundAtItsStartGetsNoStartLink)
 {
-    GridTileSpec spec;
-    NavTileWriterInput input = MakeGridTileInput(spec);
+    GridTileLayout layout;
+    NavTileWriterInput input = MakeGridTileInput(layout);
     // Two connections: the first starts 2 units beyond the tile's -x edge, the second on ground.
     for (float startX : {-2.0f, 1.0f})
     {
@@ -267,8 +267,8 @@ namespace
 {
 TEST(TiledNavMeshTest, ReferencesThatCouldNotNameTheTileAreRefused)
 {
-    GridTileSpec spec;
-    const std::vector<uint8_t> tile = MakeGridTile(spec);  // 100 polygons
+    GridTileLayout layout;
+    const std::vector<uint8_t> tile = MakeGridTile(layout);  // 100 polygons
     struct Case
     {
         const char* name;
@@ -301,8 +301,8 @@ TEST(TiledNavMeshTest, ABoxOverMoreCellsThanTilesVisitsOnlyTheTiles)
 {
     // Cells a millionth wide: the box below spans about 10^13 of them.
     NavMeshTileParams params = MakeTileParams(1e-6f);
-    GridTileSpec spec;
-    NavTileWriterInput input = MakeGridTileInput(spec);
+    GridTileLayout layout;
+    NavTileWriterInput input = MakeGridTileInput(layout);
     input.x = 4000000;
     input.y = 4000000;
     TiledNavMesh* mesh = LoadTiles(params, {WriteNavMeshTile(input)});
@@ -313,7 +313,7 @@ TEST(TiledNavMeshTest, ABoxOverMoreCellsThanTilesVisitsOnlyTheTiles)
     const float centre[3] = {5.5f, 0, 5.5f}, extents[3] = {2, 1, 2};
     NavPolyRef nearest = 0;
     EXPECT_EQ(kNavSuccess, query.FindNearestPoly(centre, extents, &filter, &nearest, nullptr));
-    EXPECT_EQ(mesh->GetTileRef(mesh->GetTileAt(4000000, 4000000, 0)) | NavPolyRef(GridCellPoly(spec, 5, 5)), nearest);
+    EXPECT_EQ(mesh->GetTileRef(mesh->GetTileAt(4000000, 4000000, 0)) | NavPolyRef(GridCellPoly(layout, 5, 5)), nearest);
     DestroyTiledNavMesh(mesh);
 }
 }
@@ -322,7 +322,7 @@ namespace
 {
 TEST(TiledNavMeshTest, AConnectionEndingOnAnotherLayerOfItsCellLinksThere)
 {
-    GridTileSpec ground;
+    GridTileLayout ground;
     NavTileWriterInput lower = MakeGridTileInput(ground);
     NavTileWriterConnection con;
     con.start[0] = 2.5f;
@@ -331,7 +331,7 @@ TEST(TiledNavMeshTest, AConnectionEndingOnAnotherLayerOfItsCellLinksThere)
     con.end[1] = 3;
     con.end[2] = 5.5f;
     lower.connections.push_back(con);
-    GridTileSpec deck = ground;
+    GridTileLayout deck = ground;
     deck.height = 3;
     NavTileWriterInput upper = MakeGridTileInput(deck);
     upper.layer = 1;
@@ -357,12 +357,12 @@ namespace
 {
 TEST(TiledNavMeshTest, TilesAtTheEdgeOfTheCellRangeAreLinkedWithoutOverflow)
 {
-    GridTileSpec spec;
+    GridTileLayout layout;
     TiledNavMesh mesh;
     ASSERT_EQ(kNavSuccess, mesh.Init(MakeTileParams(10), 2));
     for (int32_t x : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()})
     {
-        NavTileWriterInput input = MakeGridTileInput(spec);
+        NavTileWriterInput input = MakeGridTileInput(layout);
         input.x = x;
         input.y = x;
         const std::vector<uint8_t> tile = WriteNavMeshTile(input);
