@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/ChangingMovieFrame.h"
 #include "Kits/Host/Display.h"
 #include "Kits/Host/MovieDecoder.h"
 #include "Kits/Host/MovieRenderer.h"
@@ -42,27 +43,10 @@ Display& SharedDisplay()
     return display;
 }
 
-// A frame whose planes change from one frame to the next, as a movie's do.
-MovieFrame MakeFrame(int index)
-{
-    MovieFrame frame;
-    frame.width = kWidth;
-    frame.height = kHeight;
-    for (int plane = 0; plane < 3; ++plane)
-    {
-        frame.planeWidth[plane] = plane == 0 ? kWidth : kWidth / 2;
-        frame.planeHeight[plane] = plane == 0 ? kHeight : kHeight / 2;
-        frame.planes[plane].resize(static_cast<size_t>(frame.planeWidth[plane]) * frame.planeHeight[plane]);
-        for (size_t i = 0; i < frame.planes[plane].size(); ++i)
-            frame.planes[plane][i] = static_cast<uint8_t>(i * 7 + index * 13 + plane * 50);
-    }
-    return frame;
-}
-
 void BM_MoviePlanesAndShader(benchmark::State& state)
 {
     Display& display = SharedDisplay();
-    const MovieFrame frames[2] = {MakeFrame(0), MakeFrame(1)};
+    const MovieFrame frames[2] = {MakeChangingFrame(0, kWidth, kHeight), MakeChangingFrame(1, kWidth, kHeight)};
     MovieRenderer renderer;
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     display.GetSystemFramebuffer().Bind();

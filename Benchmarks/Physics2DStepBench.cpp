@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "Benchmarks/StepFreshWorlds.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -86,32 +87,14 @@ struct Box2DWorld
     b2World world;
 };
 
-// Each iteration steps a fresh world; building and tearing it down are not timed.
-template <class World, class StepFunction>
-void StepFreshWorlds(benchmark::State& state, StepFunction step)
-{
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto world = std::make_unique<World>();
-        state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i)
-            step(*world);
-        state.PauseTiming();
-        world.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kSteps);
-}
-
 void ManagerFixedUpdate(benchmark::State& state)
 {
-    StepFreshWorlds<EngineWorld>(state, [](EngineWorld& world) { world.manager->FixedUpdate(); });
+    StepFreshWorlds<EngineWorld>(state, kSteps, [](EngineWorld& world) { world.manager->FixedUpdate(); });
 }
 
 void Box2DStepDirectly(benchmark::State& state)
 {
-    StepFreshWorlds<Box2DWorld>(state, [](Box2DWorld& world) { world.world.Step(kStep, 8, 3); });
+    StepFreshWorlds<Box2DWorld>(state, kSteps, [](Box2DWorld& world) { world.world.Step(kStep, 8, 3); });
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Benchmarks/StepFreshWorlds.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -94,32 +95,14 @@ struct BulletWorld
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
-// Each iteration steps a fresh world; building and tearing it down are not timed.
-template <class World, class StepFunction>
-void StepFreshWorlds(benchmark::State& state, StepFunction step)
-{
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto world = std::make_unique<World>();
-        state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i)
-            step(*world);
-        state.PauseTiming();
-        world.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kSteps);
-}
-
 void ManagerFixedUpdate(benchmark::State& state)
 {
-    StepFreshWorlds<EngineWorld>(state, [](EngineWorld& world) { world.manager->FixedUpdate(); });
+    StepFreshWorlds<EngineWorld>(state, kSteps, [](EngineWorld& world) { world.manager->FixedUpdate(); });
 }
 
 void BulletStepDirectly(benchmark::State& state)
 {
-    StepFreshWorlds<BulletWorld>(state, [](BulletWorld& world) { world.world.stepSimulation(kStep, 0); });
+    StepFreshWorlds<BulletWorld>(state, kSteps, [](BulletWorld& world) { world.world.stepSimulation(kStep, 0); });
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "Benchmarks/ChangingMovieFrame.h"
 #include "Kits/Host/CameraSource.h"
 #include "Runtime/Audio/AudioClasses.h"
 #include "Runtime/Audio/WebCamTexture.h"
@@ -37,28 +38,12 @@ constexpr int kHeight = 480;
 constexpr int kFrames = 300;
 
 // A decoded frame whose planes change from one frame to the next, as a camera's do.
-MovieFrame MakeFrame(int index)
-{
-    MovieFrame frame;
-    frame.width = kWidth;
-    frame.height = kHeight;
-    for (int plane = 0; plane < 3; ++plane)
-    {
-        frame.planeWidth[plane] = plane == 0 ? kWidth : kWidth / 2;
-        frame.planeHeight[plane] = plane == 0 ? kHeight : kHeight / 2;
-        frame.planes[plane].resize(static_cast<size_t>(frame.planeWidth[plane]) * frame.planeHeight[plane]);
-        for (size_t i = 0; i < frame.planes[plane].size(); ++i)
-            frame.planes[plane][i] = static_cast<uint8_t>(i * 7 + index * 13 + plane * 50);
-    }
-    return frame;
-}
-
 struct Fixture
 {
     GLES20TestContext context{1};
     std::unique_ptr<GfxDeviceGLES20> device;
     WebCamTexture* texture = nullptr;
-    MovieFrame frames[2] = {MakeFrame(0), MakeFrame(1)};
+    MovieFrame frames[2] = {MakeChangingFrame(0, kWidth, kHeight), MakeChangingFrame(1, kWidth, kHeight)};
 
     Fixture()
     {
