@@ -717,3 +717,42 @@ TEST_F(GameFlowRunTest, ARobotMatchOnAnotherSongOfTheTableDancesItToTheResultsBo
     ExpectHeaderScore(results, rounds[0][0]);
     ExpectHeaderMarks(results, 102, static_cast<int>(rounds[0][1]));
 }
+
+// A robot match whose stage set is cut short on disk: the loader refuses the archive, the loading
+// scene does not load the stage, whose scripts would stop on the missing set, but shows the alert,
+// and its dismissal starts the game over at the login scene, with no script exception on the way.
+TEST_F(GameFlowRunTest, ARefusedStageBundleShowsTheAlertWhoseDismissalStartsOverAtTheLoginScene)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    const std::string bundle = BuildStartBundle(m_Folder, "RobotMatchStart");
+    ASSERT_FALSE(bundle.empty()) << ReadTextFile(m_Folder + "/content.txt");
+    const std::string stageSet = bundle + "/Data/Raw/Named/Appear.named.orvun3d";
+    const std::string whole = ReadTextFile(stageSet);
+    ASSERT_GT(whole.size(), 64u) << stageSet;
+    std::ofstream(stageSet, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    const std::string scenario = m_Folder + "/alerts.jsonl";
+    {
+        std::ofstream lines(scenario);
+        for (int frame = 100; frame < 3000; frame += 50)
+            lines << "{\"frame\": " << frame << ", \"alert\": {\"button\": 0}}\n";
+    }
+    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "3000", "--scenario", scenario, bundle},
+                                        m_Folder + "/output.txt");
+    unsetenv("ORVUN_GAME_SERVER_URL");
+    m_Output = ReadTextFile(m_Folder + "/output.txt");
+    ASSERT_EQ(0, status) << m_Output;
+    const size_t match = At("ServerRequests: " + server.Address() + "/request-robot-match answered 0");
+    const size_t refused = At("BundleLoader: the bundle file://" + stageSet);
+    const size_t kept = At("Loading: level 4 is not loaded, its content is missing (file://" + stageSet);
+    const size_t loading = m_Output.find("Loading: loading level 1", kept);
+    const size_t login = m_Output.find("Login: the login screen is shown", kept);
+    for (size_t at : {match, refused, kept, loading, login})
+        ASSERT_NE(std::string::npos, at) << m_Output;
+    EXPECT_LT(match, refused);
+    EXPECT_LT(refused, kept);
+    EXPECT_LT(loading, login);
+    EXPECT_EQ(std::string::npos, At("Loading: loading level 4")) << m_Output;
+    EXPECT_EQ(std::string::npos, At("Exception")) << m_Output;
+}

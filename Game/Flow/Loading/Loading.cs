@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using OrvunEngine;
 using OrvunGame.Access;
+using OrvunGame.Bridges;
 using OrvunGame.Bundles;
 using OrvunGame.Dancers;
 using OrvunGame.Items;
@@ -18,6 +19,8 @@ public class Loading : MonoBehaviour
 
     // Written only through PanelAccess.LoadLevel; kept across scenes.
     static int targetLevel;
+
+    const string kMissingContentText = "Some of the game's content could not be loaded. The game starts over.";
 
     readonly Dictionary<int, SRCallback> callbacks = new Dictionary<int, SRCallback>();
     bool loadRequested;
@@ -40,6 +43,7 @@ public class Loading : MonoBehaviour
     {
         try
         {
+            PanelAccess.GetBundleLoader().ForgetFailures();
             SRCallback step;
             if (callbacks.TryGetValue(targetLevel, out step))
                 step();
@@ -60,9 +64,23 @@ public class Loading : MonoBehaviour
         if (loader == null || loader.PendingCount != 0)
             return;
         loadRequested = true;
+        string failure = targetLevel != 1 ? loader.FirstFailure() : null;
+        if (failure != null)
+        {
+            // The target's scripts would stop on the missing assets: the player is told and the
+            // game starts over from the first scene, whose own loading fetches its bundles again.
+            Debug.LogWarning("Loading: level " + targetLevel + " is not loaded, its content is missing (" + failure + ")");
+            MessageBox.ShowAlert(kMissingContentText, OnMissingContentDismissed, null);
+            return;
+        }
         LoadItemTables(loader);
         Debug.Log("Loading: loading level " + targetLevel);
         Application.LoadLevel(targetLevel);
+    }
+
+    public void OnMissingContentDismissed(bool confirmed, object data)
+    {
+        PanelAccess.StartOver();
     }
 
     static BundleLoader FindLoader()

@@ -66,6 +66,21 @@ public class BundleLoader : MonoBehaviour
         return failed.TryGetValue(name, out error) ? error : null;
     }
 
+    // A name whose fetch failed since the failures were last forgotten, with its reason as
+    // "location: reason"; null when none failed.
+    public string FirstFailure()
+    {
+        foreach (KeyValuePair<string, string> entry in failed)
+            return Location(entry.Key) + ": " + entry.Value;
+        return null;
+    }
+
+    // A new load judges only its own fetches.
+    public void ForgetFailures()
+    {
+        failed.Clear();
+    }
+
     // A name not loaded raises an error whose message is the name.
     public AssetBundle GetBundle(string name)
     {

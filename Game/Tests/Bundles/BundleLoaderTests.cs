@@ -111,6 +111,7 @@ public class BundleLoaderTests
         Assert.Contains("BundleLoader: the bundle " + WebNatives.Url(kMissing) + " (version 1) could not be loaded: " +
                         loader.GetError(name), log);
         Assert.IsTrue(!log.Contains("secret"), "no credentials in the log");
+        Assert.AreEqual(WebNatives.Url(kMissing) + ": " + loader.GetError(name), loader.FirstFailure());
         Assert.Throws<KeyNotFoundException>(() => loader.GetMainAsset(name));
 
         loader.RequestBundle(name, 1);
@@ -119,6 +120,8 @@ public class BundleLoaderTests
         loader.DownloadQueued();
         RunUntilIdle(loader);
         Assert.AreEqual(2, WebNatives.CountRequests(kMissing));
+        loader.ForgetFailures();
+        Assert.IsTrue(loader.FirstFailure() == null && loader.GetError(name) == null, "a new load starts with no failure");
     }
 
     [Test]

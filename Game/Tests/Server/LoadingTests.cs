@@ -52,25 +52,30 @@ public class LoadingTests
     }
 
     [Test]
-    public void EachTargetPreparesItsBundlesAndIsLoadedOnce()
+    public void EachTargetPreparesItsBundlesAndIsLoadedOnceUnlessOneOfThemFailed()
     {
+        // The test stops the downloads, so each queued bundle ends as failed: a target that needs
+        // one is not loaded but the alert shown; the first scene goes on, its own scripts do without.
         var cases = new[] {
-            new { target = 5, queued = 0 },
-            new { target = 9, queued = 0 },
-            new { target = 8, queued = 0 },
-            new { target = 3, queued = 0 },
-            new { target = 4, queued = 1 },
-            new { target = 1, queued = 4 },
-            new { target = 2, queued = 4 },
-            new { target = 6, queued = 4 },
+            new { target = 5, queued = 0, loaded = true },
+            new { target = 9, queued = 0, loaded = true },
+            new { target = 8, queued = 0, loaded = true },
+            new { target = 3, queued = 0, loaded = true },
+            new { target = 4, queued = 1, loaded = false },
+            new { target = 1, queued = 4, loaded = true },
+            new { target = 2, queued = 4, loaded = false },
+            new { target = 6, queued = 4, loaded = false },
         };
         foreach (var c in cases)
         {
             BundleLoader loader = NewRoot();
             int pending;
             string log = RunScene(c.target, loader, out pending);
+            string what = "target " + c.target + ": " + log;
             Assert.AreEqual(c.queued, pending, "target " + c.target + " queued");
-            Assert.AreEqual(1, Count(log, "Loading: loading level " + c.target), "target " + c.target + " loaded once: " + log);
+            Assert.AreEqual(c.loaded ? 1 : 0, Count(log, "Loading: loading level " + c.target), what);
+            Assert.AreEqual(c.loaded ? 0 : 1, Count(log, "Loading: level " + c.target + " is not loaded, its content is missing ("), what);
+            Assert.AreEqual(c.loaded ? 0 : 1, Count(log, "Some of the game's content could not be loaded."), what);
         }
     }
 
