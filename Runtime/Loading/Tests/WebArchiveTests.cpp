@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -382,6 +386,47 @@ TEST(CompressedFileStreamTest, DamagedPayloads)
         stream.Finish();
         EXPECT_EQ(c.error, stream.GetError());
     }
+}
+
+// A header from the network may claim a dictionary of nearly 4 GiB; no match of the payload can
+// reach back further than the payload, so the decoder takes only what the payload needs. A child
+// process whose address space leaves no room for the claimed dictionary still decodes the archive.
+TEST(CompressedFileStreamTest, AClaimedDictionaryLargerThanThePayloadIsNotAllocated)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory leaves no address-space limit to test under";
+#else
+    const WebArchiveLayout layout = ThreeFiles(true);
+    std::vector<uint8_t> archive = Write(layout);
+    const ArchiveHeader header = ParseWritten(archive);
+    for (int i = 1; i <= 4; ++i)
+        archive[header.headerSize + i] = 0xff;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // What the process maps now, and 1 GiB more.
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+        {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(1) << 30);
+        const rlimit space{limit, limit};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &space) != 0)
+            _exit(2);
+        CompressedFileStreamMemory stream;
+        stream.Feed(archive.data() + header.headerSize, archive.size() - header.headerSize);
+        stream.Finish();
+        _exit(stream.GetError().empty() && stream.GetEntries().size() == 3 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the stream failed, 2: the limit could not be set";
+#endif
 }
 
 TEST(FileStreamTest, DirectoryEntriesBeyondThePayloadAreRefused)
