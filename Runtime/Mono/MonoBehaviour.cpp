@@ -196,7 +196,7 @@ bool MonoBehaviour::IsAliveAfterCall(int instanceID)
 
 MonoScript* MonoBehaviour::GetScriptAsset() const
 {
-    return CheckedObjectCast<MonoScript>(Object::InstanceIdToObjectThreadSafe(m_Script.GetInstanceID()));
+    return m_Script.GetThreadSafe();
 }
 
 void MonoBehaviour::ReleaseBatchEntries()

@@ -331,6 +331,11 @@ Object* ResolveInstanceID(int instanceID)
     return ReadObjectByInstanceId(instanceID);
 }
 
+Object* ResolveInstanceIDThreadSafe(int instanceID)
+{
+    return Object::InstanceIdToObjectThreadSafe(instanceID);
+}
+
 Object* ReadObjectByInstanceId(int instanceID)
 {
     // Runtime objects are never in a file, so a destroyed one is never brought back.

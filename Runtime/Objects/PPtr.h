@@ -13,6 +13,9 @@
 // Shared by every pointee type: 0 gives null; otherwise the map (no lock, main thread) and, for
 // an object not in memory, its file.
 Object* ResolveInstanceID(int instanceID);
+// The same from any thread: on the loading thread an object read there is taken from its record,
+// not awoken there.
+Object* ResolveInstanceIDThreadSafe(int instanceID);
 
 // "PPtr<" + the pointee's class name + ">", the stored type name of a reference to T.
 template <class T>
@@ -37,6 +40,7 @@ public:
     Object* Resolve() const { return ResolveInstanceID(m_InstanceID); }
     // Null when the object is missing or not of class T.
     T* Get() const { return CheckedObjectCast<T>(Resolve()); }
+    T* GetThreadSafe() const { return CheckedObjectCast<T>(ResolveInstanceIDThreadSafe(m_InstanceID)); }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
 

@@ -167,7 +167,8 @@ void ProceduralMaterial::BuildTextureLists()
         MarkBroken("it has no generated textures");
         return;
     }
-    m_Archive = m_SubstancePackage.Get();
+    // Also run on the loading thread, where a referenced object must not be awoken.
+    m_Archive = m_SubstancePackage.GetThreadSafe();
     if (!m_Archive)
     {
         m_SubstancePackage = nullptr;
@@ -188,7 +189,7 @@ void ProceduralMaterial::BuildTextureLists()
             m_TextureInputImages.push_back(std::make_unique<TextureInputSlot>());
         }
         PPtr<Texture2D> source(input.value.textureInstanceID);
-        if (!source.Get())
+        if (!source.GetThreadSafe())
             input.value.textureInstanceID = 0;
         m_TextureInputSlots[slot] = PPtr<Texture2D>(input.value.textureInstanceID);
         TakeSourcePixels(slot++);
@@ -196,7 +197,7 @@ void ProceduralMaterial::BuildTextureLists()
     m_TexturePointers.assign(m_Textures.size(), nullptr);
     for (size_t i = 0; i < m_Textures.size(); ++i)
     {
-        ProceduralTexture* texture = m_Textures[i].Get();
+        ProceduralTexture* texture = m_Textures[i].GetThreadSafe();
         if (!texture)
         {
             m_Textures[i] = nullptr;
@@ -476,7 +477,7 @@ Substance::TextureInput* ProceduralMaterial::GetTextureInputRecord(size_t slot)
 void ProceduralMaterial::TakeSourcePixels(size_t slot)
 {
     TextureInputSlot& image = *m_TextureInputImages[slot];
-    Texture2D* source = m_TextureInputSlots[slot].Get();
+    Texture2D* source = m_TextureInputSlots[slot].GetThreadSafe();
     image.sourceSet = source != nullptr;
     image.sourceInstanceID = source ? source->GetInstanceID() : 0;
     image.sourcePixels.reset();

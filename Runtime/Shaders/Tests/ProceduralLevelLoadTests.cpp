@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Loading/PreloadLevelOperation.h"
@@ -134,4 +135,27 @@ TEST_F(ProceduralLevelLoadTest, StoppingTheLoadingQueueDuringTheWaitEndsTheLoadW
     ASSERT_NE(nullptr, material);
     EXPECT_FALSE(System().IsMaterialQueued(material));
     load->Release();
+}
+
+// The material lists its textures while it is read on the loading thread; a texture read there in
+// the same batch stays in its record, awoken (and uploaded) only when the main thread integrates it.
+TEST_F(ProceduralLevelLoadTest, ATextureReadOnTheLoadingThreadIsAwokenOnlyByTheMainThreadsIntegration)
+{
+    WriteLevel(kProceduralLoadNothing);
+    PersistentManager& manager = *GetPersistentManager();
+    const int ids[] = {manager.InstanceIdForPathAndPathId(m_Path, 1), manager.InstanceIdForPathAndPathId(m_Path, 2),
+                       manager.InstanceIdForPathAndPathId(m_Path, 3)};
+    std::thread loading([&] { manager.LoadObjectListThreaded(ids, 3, nullptr); });
+    loading.join();
+    EXPECT_EQ(nullptr, Object::IDToPointer(ids[1])) << "the texture was awoken on the loading thread";
+    EXPECT_EQ(nullptr, Object::IDToPointer(ids[2]));
+    manager.IntegrateAllThreadLoadedObjects();
+    ProceduralTexture* texture = dynamic_cast<ProceduralTexture*>(Object::IDToPointer(ids[1]));
+    ProceduralMaterial* material = dynamic_cast<ProceduralMaterial*>(Object::IDToPointer(ids[2]));
+    ASSERT_NE(nullptr, texture);
+    ASSERT_NE(nullptr, material);
+    EXPECT_FALSE(material->IsBroken());
+    ASSERT_EQ(1u, material->GetTextures().size());
+    EXPECT_EQ(texture, material->GetTextures()[0]);
+    EXPECT_EQ(ProceduralTexture::kUploadPlaceholder, texture->GetUploadState());
 }
