@@ -50,29 +50,28 @@ public class ServerRequestRunTests
         {
             folder = Path.Combine(Path.GetTempPath(), "orvun-game-server-" + Guid.NewGuid().ToString("N"));
             Directory.CreateDirectory(folder);
-            ProcessStartInfo start = new ProcessStartInfo(GameTestPaths.ServerProgram,
-                "--listen 127.0.0.1:0 --data \"" + folder + "\" --content \"" + GameTestPaths.ServerContent +
-                "\" --session-lifetime " + sessionSeconds);
+            // The server's log goes to a file rather than to an asynchronous reader: the runtime's
+            // thread-pool readers hand their buffers over in ways ThreadSanitizer cannot see.
+            ProcessStartInfo start = new ProcessStartInfo("/bin/sh", "-c \"exec '" + GameTestPaths.ServerProgram +
+                "' --listen 127.0.0.1:0 --data '" + folder + "' --content '" + GameTestPaths.ServerContent +
+                "' --session-lifetime " + sessionSeconds + " 2>'" + LogFile + "'\"");
             start.UseShellExecute = false;
             start.RedirectStandardOutput = true;
-            start.RedirectStandardError = true;
             process = Process.Start(start);
-            process.ErrorDataReceived += (sender, line) => { if (line.Data != null) lock (log) log.Add(line.Data); };
-            process.BeginErrorReadLine();
             string first = process.StandardOutput.ReadLine();
             const string prefix = "orvun-server: listening on ";
             Assert.IsTrue(first != null && first.StartsWith(prefix, StringComparison.Ordinal), "the server started: " + first);
             address = first.Substring(prefix.Length);
         }
 
-        readonly List<string> log = new List<string>();
+        string LogFile { get { return Path.Combine(folder, "server.log"); } }
 
         // The store file the server keeps its players in.
         public string Database { get { return Path.Combine(folder, "game.db"); } }
 
         public string Log
         {
-            get { lock (log) return string.Join("\n", log.ToArray()); }
+            get { return File.Exists(LogFile) ? File.ReadAllText(LogFile).TrimEnd('\n') : ""; }
         }
 
         public void Dispose()
