@@ -339,14 +339,15 @@ LoopbackHttpServer::LoopbackHttpServer() : m_State(std::make_unique<State>())
         response.status = reply.status;
         for (const auto& header : reply.headers)
             response.set_header(header.first.c_str(), header.second);
-        if (reply.pieces <= 1)
+        if (reply.pieces <= 1 && reply.leadingSingleBytes == 0)
         {
             response.set_content(reply.body, reply.contentType.c_str());
             return;
         }
-        const size_t piece = (reply.body.size() + reply.pieces - 1) / reply.pieces;
+        const size_t leading = std::min<size_t>(size_t(std::max(reply.leadingSingleBytes, 0)), reply.body.size());
+        const size_t piece = std::max<size_t>((reply.body.size() - leading + reply.pieces - 1) / std::max(reply.pieces, 1), 1);
         const std::chrono::milliseconds delay(reply.pieceDelayMs);
-        auto provide = [body = reply.body, piece, delay, state](size_t offset, httplib::DataSink& sink) {
+        auto provide = [body = reply.body, leading, piece, delay, state](size_t offset, httplib::DataSink& sink) {
             if (offset >= body.size())
             {
                 sink.done();
@@ -354,7 +355,7 @@ LoopbackHttpServer::LoopbackHttpServer() : m_State(std::make_unique<State>())
             }
             if (offset > 0 && !state->Wait(delay))
                 return false;
-            const size_t count = std::min(piece, body.size() - offset);
+            const size_t count = offset < leading ? 1 : std::min(piece, body.size() - offset);
             return sink.write(body.data() + offset, count);
         };
         if (reply.announceLength)

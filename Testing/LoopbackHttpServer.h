@@ -73,6 +73,8 @@ public:
         // go chunked, without a length.
         int pieces = 1;
         int pieceDelayMs = 0;
+        // The body's first bytes go one at a time before the pieces, the same time apart.
+        int leadingSingleBytes = 0;
         bool announceLength = true;
     };
     using Handler = std::function<Reply(const Request&)>;

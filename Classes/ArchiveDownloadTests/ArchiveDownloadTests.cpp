@@ -134,18 +134,27 @@ TEST_F(ArchiveDownloadTest, AJsonReplyIsNoArchiveFromItsFirstArrival)
     while (json.size() < (1u << 20) - 2)
         json += "1,";
     json += "1]}";
-    // Small drips, many arrivals (1-byte ones would take the loopback minutes).
-    Serve("/scores", std::vector<uint8_t>(json.begin(), json.end()), 4096, 0, true, "application/json");
+    // Its first bytes one at a time, so the first arrival is the brace alone; then larger drips
+    // (1-byte ones all the way would take the loopback minutes).
+    LoopbackHttpServer::Reply reply;
+    reply.body = json;
+    reply.contentType = "application/json";
+    reply.leadingSingleBytes = 16;
+    reply.pieces = 256;
+    reply.pieceDelayMs = 10;
+    server.Route("/scores", [reply](const LoopbackHttpServer::Request&) { return reply; });
     WWWHandle www(Get("/scores"));
-    bool checkedFirst = false;
+    size_t firstArrival = 0;
     ASSERT_TRUE(Frames(www.www, [&] {
-        if (!checkedFirst && www->GetPartialSize() > 0)
+        if (firstArrival == 0 && www->GetPartialSize() > 0)
         {
+            firstArrival = www->GetPartialSize();
             EXPECT_TRUE(www->IsArchiveDecided());
-            checkedFirst = true;
         }
     }));
-    EXPECT_TRUE(checkedFirst);
+    // One byte unless the machine was too busy to look within the 10 ms before the next.
+    EXPECT_GT(firstArrival, 0u);
+    EXPECT_LT(firstArrival, 16u);
     EXPECT_EQ(nullptr, www->GetWebArchiveStream());
     EXPECT_EQ(json.size(), www->GetSize());
 }
