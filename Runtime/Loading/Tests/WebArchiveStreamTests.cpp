@@ -86,6 +86,9 @@ TEST_P(WebArchiveStreamProducerTest, LevelsAndProgressGrowFrameByFrameAndOnlyCom
     StreamHandle stream(CrcOfFiles(layout));
     std::atomic<int> mostOutstanding{0};
     std::atomic<bool> produced{false};
+    // The producer feeds a piece only after a frame has looked at the last one, however busy the
+    // machine, so the frames see the stream between arrivals.
+    std::atomic<int> frames{0};
     std::thread producer([&] {
         std::mt19937 random(std::get<1>(GetParam()));
         std::uniform_int_distribution<size_t> piece(1, 90000);
@@ -95,7 +98,10 @@ TEST_P(WebArchiveStreamProducerTest, LevelsAndProgressGrowFrameByFrameAndOnlyCom
             stream->Feed(archive.data() + position, count, position + count == archive.size());
             position += count;
             mostOutstanding = std::max(mostOutstanding.load(), stream->GetOutstandingBuffers());
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            const int seen = frames.load();
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (frames.load() == seen && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
         produced = true;
     });
@@ -124,6 +130,7 @@ TEST_P(WebArchiveStreamProducerTest, LevelsAndProgressGrowFrameByFrameAndOnlyCom
         {
             EXPECT_TRUE(stream->IsComplete());
         }
+        ++frames;
         return stream->IsDone() && levels == 4;
     }));
     producer.join();
