@@ -166,7 +166,9 @@ void ProceduralTexture::OnLoaded(int mode)
     {
         UploadBakedData();
     }
-    OnLoadedOnWorkerThread();
+    // Bit 2: the loading thread did this already, and the generator may be reading the format.
+    if ((mode & 2) == 0)
+        OnLoadedOnWorkerThread();
 }
 
 void ProceduralTexture::OnLoadedOnWorkerThread()
