@@ -46,12 +46,11 @@ public:
         ASSERT_TRUE(m_Crowd.SetNavMesh(m_Mesh, 1.0f));
     }
 
-    void LoadBake(const NavBakeInput& input)
+    // A tile set baked once per test program.
+    void LoadBake(const std::vector<uint8_t>& tileSet)
     {
-        NavBakeResult bake;
-        ASSERT_TRUE(BakeNavMesh(input, NavBakeSettings(), bake));
         m_Mesh = CreateTiledNavMesh();
-        ASSERT_FALSE(NavStatusFailed(m_Mesh->LoadTileSet(bake.tileSet.data(), int32_t(bake.tileSet.size()))));
+        ASSERT_FALSE(NavStatusFailed(m_Mesh->LoadTileSet(tileSet.data(), int32_t(tileSet.size()))));
         ASSERT_TRUE(m_Crowd.Init(4, 100));
         ASSERT_TRUE(m_Crowd.SetNavMesh(m_Mesh, 1.0f));
     }
@@ -91,6 +90,13 @@ public:
     TiledNavMesh* m_Mesh = nullptr;
     NavCrowd m_Crowd;
 };
+
+inline std::vector<uint8_t> BakeTileSet(const NavBakeInput& input)
+{
+    NavBakeResult bake;
+    EXPECT_TRUE(BakeNavMesh(input, NavBakeSettings(), bake));
+    return bake.tileSet;
+}
 
 inline float DistanceXZ(const float* a, const float* b)
 {
