@@ -55,19 +55,14 @@ std::vector<uint32_t> AgentBits(const NavCrowd& crowd)
     return bits;
 }
 
-// 400 agents on the maze, in 64 cells of 3 x 3 places, each bound for the mirrored place.
 void AddMazeCrowd(CrowdFixture& crowd, int count)
 {
     for (int k = 0; k < count; ++k)
     {
-        const int cell = k % (kMazeCells * kMazeCells), place = k / (kMazeCells * kMazeCells);
-        const int i = cell % kMazeCells, j = cell / kMazeCells;
         float start[3], goal[3];
-        MazeCellCentre(i, j, start);
-        MazeCellCentre(kMazeCells - 1 - i, kMazeCells - 1 - j, goal);
-        const float dx = float(place % 3 - 1) * 1.3f, dz = float(place / 3 - 1) * 1.3f;
-        const int agent = crowd.Add(start[0] + dx, start[2] + dz, CrowdAgentParams(0.4f));
-        ASSERT_TRUE(crowd.MoveTo(agent, goal[0] - dx, goal[2] - dz));
+        MazeCrowdPlace(k, kMazeCells, start, goal);
+        const int agent = crowd.Add(start[0], start[2], CrowdAgentParams(0.4f));
+        ASSERT_TRUE(crowd.MoveTo(agent, goal[0], goal[2]));
     }
 }
 

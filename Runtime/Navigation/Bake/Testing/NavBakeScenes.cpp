@@ -126,3 +126,16 @@ NavBakeInput MakeMaze(uint32_t seed, int cells)
         }
     return input;
 }
+
+void MazeCrowdPlace(int k, int cells, float* start, float* goal)
+{
+    const int cell = k % (cells * cells), place = (k / (cells * cells)) % 9;
+    const int i = cell % cells, j = cell / cells;
+    MazeCellCentre(i, j, start);
+    MazeCellCentre(cells - 1 - i, cells - 1 - j, goal);
+    const float dx = float(place % 3 - 1) * 1.3f, dz = float(place / 3 - 1) * 1.3f;
+    start[0] += dx;
+    start[2] += dz;
+    goal[0] -= dx;
+    goal[2] -= dz;
+}

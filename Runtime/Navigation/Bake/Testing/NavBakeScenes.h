@@ -20,3 +20,7 @@ void RoomCentre(int i, int j, float* centre);
 NavBakeInput MakeMaze(uint32_t seed, int cells);
 // The centre of a maze cell.
 void MazeCellCentre(int i, int j, float* centre);
+// Where the k-th agent of a crowd crossing the maze starts and where it goes: cell k mod cells²
+// of the maze, at one of 9 places 1.3 apart around its centre (k / cells² of them), bound for the
+// mirrored place of the cell mirrored through the maze's centre.
+void MazeCrowdPlace(int k, int cells, float* start, float* goal);
