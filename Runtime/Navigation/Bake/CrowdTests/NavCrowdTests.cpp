@@ -186,6 +186,40 @@ TEST_F(NavCrowdTest, ALowerRankListsAHigherOneAndSeparatesTwiceAsHard)
     EXPECT_NEAR(2 * push[0], push[1], 1e-5f);
 }
 
+// In avoidance the lower rank leaves all the avoiding to itself: it samples the other with
+// weight 1, where an equal rank would share it at 0.5.
+TEST_F(NavCrowdTest, ALowerRankAvoidsAHigherOneWithFullWeight)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadGrid({MakeGridTile(GridTileLayout())}));
+    const int low = Add(2, 5, CrowdAgentParams(0.3f, 49));
+    const int high = Add(3, 5.3f, CrowdAgentParams(0.3f, 89));
+    ASSERT_TRUE(MoveTo(low, 8, 5));
+    Step(3);
+    const NavCrowdAgent& agent = Agent(low);
+    float position[3], velocity[3], otherPosition[3], otherVelocity[3];
+    NavCopy(position, agent.position);
+    NavCopy(velocity, agent.velocity);
+    NavCopy(otherPosition, Agent(high).position);
+    NavCopy(otherVelocity, Agent(high).velocity);
+    ASSERT_GT(velocity[0], 0.1f);
+    Step(1);
+    ASSERT_EQ(1, agent.neighbourCount);
+    ASSERT_EQ(0, agent.walls.GetSegmentCount());
+    ASSERT_FALSE(agent.braking);
+    const float otherDesired[3] = {0, 0, 0};  // idle
+    float expected[2][3];
+    for (int shared = 0; shared < 2; ++shared)
+    {
+        AvoidanceSampler sampler;
+        sampler.AddCircle(otherPosition, 0.3f, shared ? 0.5f : 1.0f, otherVelocity, otherDesired);
+        sampler.SampleVelocityAdaptive(position, 0.3f, agent.desiredSpeed, velocity, agent.desiredVelocity,
+                                       expected[shared], m_Crowd.GetAvoidanceParams(0));
+    }
+    EXPECT_EQ(expected[0][0], agent.newVelocity[0]);
+    EXPECT_EQ(expected[0][2], agent.newVelocity[2]);
+    EXPECT_TRUE(expected[1][0] != expected[0][0] || expected[1][2] != expected[0][2]);
+}
+
 TEST_F(NavCrowdTest, SeparationIgnoresObstaclesAndCollisionResolutionPushesOutOfThem)
 {
     ASSERT_NO_FATAL_FAILURE(LoadGrid({MakeGridTile(GridTileLayout())}));
