@@ -373,4 +373,66 @@ TEST_F(NavCrowdOffMeshTest, AnAgentWaitsAtAnOccupiedConnectionUntilItFrees)
     m_Crowd.CompleteOffMeshLink(first);
     EXPECT_TRUE(StepUntil(second, kNavAgentOnOffMesh, 2));
 }
+
+TEST_F(NavCrowdOffMeshTest, RemovingAnAgentOnTheConnectionFreesItAndItsSlot)
+{
+    const int agent = Add(1.5f, 5.5f);
+    ASSERT_TRUE(MoveTo(agent, 8.5f, 5.5f));
+    ASSERT_TRUE(StepUntil(agent, kNavAgentOnOffMesh, 120));
+    const NavPolyRef ref = m_Crowd.GetAgentAnimation(agent)->ref;
+    m_Crowd.RemoveAgent(agent);
+    EXPECT_EQ(nullptr, m_Crowd.GetAgent(agent));
+    EXPECT_FALSE(m_Crowd.IsOffMeshLinkOccupied(ref));
+    EXPECT_EQ(agent, Add(1.5f, 4.5f));
+    EXPECT_EQ(0u, m_Crowd.GetAgentAnimation(agent)->ref);
+    Step(1);
+    EXPECT_EQ(1, m_Crowd.GetActiveAgentCount());
+}
+
+// Each update the corridor is checked up to the polygon of its first corner: one the agent's
+// filter no longer passes makes it invalid.
+TEST_F(NavCrowdTest, ACorridorThroughAPolygonTheFilterNoLongerPassesBecomesInvalid)
+{
+    // Column 5 blocked but for cell (5, 8): the way there runs along row 1 through cell (3, 1), of
+    // area 4, to the first corner at (4, 2).
+    GridTileLayout layout = SplitGridSpec();
+    layout.blocked[8 * 10 + 5] = false;
+    layout.areas.assign(100, 0);
+    layout.areas[1 * 10 + 3] = 4;
+    ASSERT_NO_FATAL_FAILURE(LoadGrid({MakeGridTile(layout)}));
+    const int agent = Add(1.5f, 1.5f);
+    ASSERT_TRUE(MoveTo(agent, 8.5f, 1.5f));
+    Step(2);
+    ASSERT_TRUE(Agent(agent).corridor.IsValid());
+    ASSERT_GT(Agent(agent).cornerCount, 1);
+    ASSERT_EQ(4.0f, Agent(agent).corners[0]);
+    ASSERT_EQ(2.0f, Agent(agent).corners[2]);
+    NavCrowdAgentParams params = Agent(agent).params;
+    params.walkableMask = ~(1u << 4);
+    m_Crowd.UpdateAgentParameters(agent, params);
+    EXPECT_TRUE(Agent(agent).corridor.IsStale());
+    EXPECT_TRUE(Agent(agent).corridor.IsValid());
+    Step(1);
+    EXPECT_FALSE(Agent(agent).corridor.IsValid());
+}
+
+TEST_F(NavCrowdTest, ResettingTheMoveTargetLeavesTheAgentIdleWhereItIs)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadGrid({MakeGridTile(GridTileLayout())}));
+    const int agent = Add(1.5f, 1.5f);
+    ASSERT_TRUE(MoveTo(agent, 8.5f, 1.5f));
+    Step(40);
+    const float x = Agent(agent).position[0];
+    ASSERT_GT(x, 2);
+    m_Crowd.ResetMoveTarget(agent);
+    EXPECT_EQ(kNavAgentIdle, Agent(agent).state);
+    EXPECT_EQ(1, Agent(agent).corridor.GetPathCount());
+    EXPECT_EQ(x, Agent(agent).corridor.GetTarget()[0]);
+    Step(60);
+    EXPECT_EQ(kNavAgentIdle, Agent(agent).state);
+    EXPECT_EQ(0.0f, Agent(agent).desiredSpeed);
+    EXPECT_EQ(0.0f, Agent(agent).velocity[0]);
+    // Braking at its acceleration from 3.5 carries it about 3.5^2 / (2 x 8) on.
+    EXPECT_NEAR(x + 0.77f, Agent(agent).position[0], 0.1f);
+}
 }  // namespace
