@@ -2,7 +2,6 @@
 // into the agents' corridors, and adjusted targets slide the ends of paths already planned.
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "Runtime/Navigation/Core/NavCrowd.h"
