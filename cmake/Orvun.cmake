@@ -24,7 +24,8 @@ endfunction()
 #                  [NAME <test binary>] [DIRECTORY <tests folder>] [PLAYS_SAMPLE <gtest filter>])
 # Builds Tests/*.cpp into <library>_tests (or NAME) and lets ctest discover every test case under
 # <label>. With DIRECTORY, another folder of tests in the module builds into the test binary NAME
-# instead. Every test binary links orvun_testing (Testing/TempFolder.h).
+# instead. Every test binary links orvun_testing (Testing/TempFolder.h). <label> may be a list
+# (without PLAYS_SAMPLE): every test case carries each of its labels.
 # The test cases that PLAYS_SAMPLE's filter selects (suites that play the sample content through
 # its levels) carry the label plays-sample as well; the tsan test preset leaves that label out.
 function(orvun_add_tests library label)
@@ -61,10 +62,21 @@ function(orvun_add_tests library label)
   # debug preset keeps it).
   target_compile_options(${test_target} PRIVATE -pthread $<$<CONFIG:RelWithDebInfo>:-g1>)
   if(NOT ARG_PLAYS_SAMPLE)
+    list(GET label 0 first_label)
     gtest_discover_tests(${test_target}
-      PROPERTIES LABELS ${label}
+      PROPERTIES LABELS ${first_label}
       DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    list(LENGTH label label_count)
+    if(label_count GREATER 1)
+      # As below: the discovered tests' properties take no list.
+      set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${test_target}_labels.cmake)
+      file(WRITE ${labels_file}
+        "if(${test_target}_TESTS)\n"
+        "  set_tests_properties(\${${test_target}_TESTS} PROPERTIES LABELS \"${label}\")\n"
+        "endif()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+    endif()
     return()
   endif()
   gtest_discover_tests(${test_target}

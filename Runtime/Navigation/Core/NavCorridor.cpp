@@ -133,6 +133,11 @@ void NavCorridor::SetCorridor(const float* target, const NavPolyRef* path, int c
     m_Flags = uint8_t((count > 0 ? kNavCorridorValid : 0) | (partial ? kNavCorridorPartial : 0));
 }
 
+void NavCorridor::SetPosition(const float* position)
+{
+    NavCopy(m_Position, position);
+}
+
 void NavCorridor::SetValid(bool valid)
 {
     m_Flags = uint8_t(valid ? m_Flags | kNavCorridorValid : m_Flags & ~kNavCorridorValid);

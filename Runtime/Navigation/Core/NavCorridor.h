@@ -27,6 +27,10 @@ public:
     bool IsPartial() const { return (m_Flags & kNavCorridorPartial) != 0; }
     bool IsStale() const;
     void SetStale(bool stale);
+    // The stamp a path search was started with; 0 when its mesh or filter changed meanwhile.
+    void SetStamp(uint32_t stamp) { m_Stamp = stamp; }
+    // Places the position without checking it against the list; the caller slides it after.
+    void SetPosition(const float* position);
 
     // Corners ahead of the position, those within 0.01 of it dropped, cut after the first
     // off-mesh start.

@@ -43,6 +43,11 @@ inline float NavDistSqr2D(const float* a, const float* b)
     return dx * dx + dz * dz;
 }
 
+inline bool NavIsFinite(const float* v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
 inline bool NavPointsEqual(const float* a, const float* b)
 {
     return NavDistSqr(a, b) < 3.7252903e-9f;  // (1/16384)^2

@@ -1,12 +1,17 @@
 #include "Runtime/Navigation/Bake/Testing/NavBakeScenes.h"
 
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace
 {
 constexpr float kRoomSpacing = 8;
 constexpr float kRoomSize = 6;
 constexpr float kCorridorWidth = 2;
+constexpr float kMazeSpacing = 6;
+constexpr float kMazeCellSize = 5;
+constexpr float kMazePassageWidth = 3;
 
 int AddVertex(NavBakeInput& input, float x, float y, float z)
 {
@@ -66,4 +71,71 @@ NavBakeInput MakeRoomsAndCorridors(uint32_t seed, int rooms)
                 AddFloor(input, cx - half, z + kRoomSize, cx + half, z + kRoomSpacing, 0, 0);
         }
     return input;
+}
+
+void MazeCellCentre(int i, int j, float* centre)
+{
+    centre[0] = float(i) * kMazeSpacing + kMazeCellSize / 2;
+    centre[1] = 0;
+    centre[2] = float(j) * kMazeSpacing + kMazeCellSize / 2;
+}
+
+NavBakeInput MakeMaze(uint32_t seed, int cells)
+{
+    std::mt19937 random(seed);
+    NavBakeInput input;
+    std::vector<bool> visited(size_t(cells * cells), false);
+    std::vector<std::pair<int, int>> stack{{0, 0}};
+    visited[0] = true;
+    const float half = kMazePassageWidth / 2;
+    while (!stack.empty())
+    {
+        const auto [i, j] = stack.back();
+        std::pair<int, int> open[4];
+        int openCount = 0;
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : steps)
+        {
+            const int ni = i + step[0], nj = j + step[1];
+            if (ni >= 0 && nj >= 0 && ni < cells && nj < cells && !visited[size_t(nj * cells + ni)])
+                open[openCount++] = {ni, nj};
+        }
+        if (openCount == 0)
+        {
+            stack.pop_back();
+            continue;
+        }
+        const auto [ni, nj] = open[random() % uint32_t(openCount)];
+        visited[size_t(nj * cells + ni)] = true;
+        stack.push_back({ni, nj});
+        float a[3], b[3];
+        MazeCellCentre(std::min(i, ni), std::min(j, nj), a);
+        MazeCellCentre(std::max(i, ni), std::max(j, nj), b);
+        if (nj == j)
+            AddFloor(input, a[0] + kMazeCellSize / 2, a[2] - half, b[0] - kMazeCellSize / 2, a[2] + half, 0, 0);
+        else
+            AddFloor(input, a[0] - half, a[2] + kMazeCellSize / 2, a[0] + half, b[2] - kMazeCellSize / 2, 0, 0);
+    }
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i)
+        {
+            float c[3];
+            MazeCellCentre(i, j, c);
+            AddFloor(input, c[0] - kMazeCellSize / 2, c[2] - kMazeCellSize / 2, c[0] + kMazeCellSize / 2,
+                     c[2] + kMazeCellSize / 2, 0, 0);
+        }
+    return input;
+}
+
+void MazeCrowdPlace(int k, int cells, float* start, float* goal)
+{
+    const int cell = k % (cells * cells), place = (k / (cells * cells)) % 9;
+    const int i = cell % cells, j = cell / cells;
+    MazeCellCentre(i, j, start);
+    MazeCellCentre(cells - 1 - i, cells - 1 - j, goal);
+    const float dx = float(place % 3 - 1) * 1.3f, dz = float(place / 3 - 1) * 1.3f;
+    start[0] += dx;
+    start[2] += dz;
+    goal[0] -= dx;
+    goal[2] -= dz;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Geometry to bake, shared by the bake tests and the navigation benchmark.
+// Geometry to bake, shared by the bake and crowd tests and the navigation benchmark.
 
 #include <cstdint>
 
@@ -14,3 +14,13 @@ void AddFloor(NavBakeInput& input, float x0, float z0, float x1, float z1, float
 NavBakeInput MakeRoomsAndCorridors(uint32_t seed, int rooms);
 // The centre of a room.
 void RoomCentre(int i, int j, float* centre);
+// A maze of cells x cells square cells, 6 apart: each a 5 x 5 floor, neighbours joined by a 3-wide
+// passage where the seeded depth-first walk opened the wall between them, so that one way leads
+// from any cell to any other. All floors at height 0.
+NavBakeInput MakeMaze(uint32_t seed, int cells);
+// The centre of a maze cell.
+void MazeCellCentre(int i, int j, float* centre);
+// Where the k-th agent of a crowd crossing the maze starts and where it goes: cell k mod cells²
+// of the maze, at one of 9 places 1.3 apart around its centre (k / cells² of them), bound for the
+// mirrored place of the cell mirrored through the maze's centre.
+void MazeCrowdPlace(int k, int cells, float* start, float* goal);

@@ -77,6 +77,30 @@ NavTileWriterInput MakeGridTileInput(const GridTileLayout& layout)
     return input;
 }
 
+GridTileLayout SplitGridSpec()
+{
+    GridTileLayout layout;
+    layout.blocked.assign(100, false);
+    for (int j = 0; j < 10; ++j)
+        layout.blocked[size_t(j * 10 + 5)] = true;
+    return layout;
+}
+
+NavTileWriterInput SplitGridWithConnection(float costOverride)
+{
+    NavTileWriterInput input = MakeGridTileInput(SplitGridSpec());
+    NavTileWriterConnection con;
+    con.start[0] = 3.5f;
+    con.start[2] = 5.5f;
+    con.end[0] = 7.5f;
+    con.end[2] = 5.5f;
+    con.area = 3;
+    con.flags = 1u << 3;
+    con.costOverride = costOverride;
+    input.connections.push_back(con);
+    return input;
+}
+
 std::vector<uint8_t> MakeGridTile(const GridTileLayout& layout)
 {
     return WriteNavMeshTile(MakeGridTileInput(layout));

@@ -27,6 +27,11 @@ NavTileWriterInput MakeGridTileInput(const GridTileLayout& layout);
 // The polygon index of cell (i, j) in a tile made from layout (blocked cells are skipped).
 int GridCellPoly(const GridTileLayout& layout, int i, int j);
 std::vector<uint8_t> MakeGridTile(const GridTileLayout& layout);
+// A 10 x 10 grid with column 5 blocked.
+GridTileLayout SplitGridSpec();
+// That grid with a connection of area 3 joining cell (3, 5) to cell (7, 5); a negative cost
+// override leaves the cost to the distance.
+NavTileWriterInput SplitGridWithConnection(float costOverride);
 
 // A copy the mesh may own (added with kNavTileFreeData).
 uint8_t* CopyToNavMemory(const std::vector<uint8_t>& bytes);

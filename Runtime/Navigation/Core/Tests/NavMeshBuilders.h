@@ -1,6 +1,5 @@
 #pragma once
-// Small meshes the query tests share: explicit polygons in one tile, and grid tiles with a
-// blocked column joined by an off-mesh connection.
+// Small meshes the query tests share: explicit polygons in one tile.
 
 #include <initializer_list>
 #include <vector>
@@ -32,30 +31,5 @@ inline NavTileWriterInput PolygonTileInput(const std::vector<std::vector<std::in
         input.polys.push_back(poly);
     }
     ComputeNeighbourCodes(input);
-    return input;
-}
-
-// A 10 x 10 grid with column 5 blocked; a connection of area 3 joins cell (3, 5) to cell (7, 5).
-inline GridTileLayout SplitGridSpec()
-{
-    GridTileLayout layout;
-    layout.blocked.assign(100, false);
-    for (int j = 0; j < 10; ++j)
-        layout.blocked[size_t(j * 10 + 5)] = true;
-    return layout;
-}
-
-inline NavTileWriterInput SplitGridWithConnection(float costOverride)
-{
-    NavTileWriterInput input = MakeGridTileInput(SplitGridSpec());
-    NavTileWriterConnection con;
-    con.start[0] = 3.5f;
-    con.start[2] = 5.5f;
-    con.end[0] = 7.5f;
-    con.end[2] = 5.5f;
-    con.area = 3;
-    con.flags = 1u << 3;
-    con.costOverride = costOverride;
-    input.connections.push_back(con);
     return input;
 }
