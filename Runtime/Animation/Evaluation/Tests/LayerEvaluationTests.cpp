@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Evaluation/Testing/AnimatorRun.h"
 #include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
 #include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
+#include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
 #include "Runtime/Animation/Evaluation/Testing/LimitedAllocator.h"
 
 namespace
@@ -256,5 +257,89 @@ TEST_F(LayerEvaluationTest, WithoutStateMachinesTheOutputKeepsItsValues)
     run.Evaluate(0.1f);
     EXPECT_EQ(4.0f, Float(kF0));
     EXPECT_EQ(0u, run.Workspace().m_PlayedClipCount);
+}
+// A humanoid playing one clip whose feet stand 0.4 apart across x; the left foot may walk along z.
+class HumanLayerEvaluationTest : public testing::Test
+{
+protected:
+    AnimatorRun& Run(float leftFootSpeed)
+    {
+        const int left = kGoalCurveSlot, right = kGoalCurveSlot + 7;
+        ClipMuscleConstant* clip = BuildLinearMuscleClip(
+            {{left, 0.2f, 0}, {left + 2, 0, leftFootSpeed}, {right, -0.2f, 0}, {right + 2, 0, 0}}, m_Constants);
+        clip->m_LoopTime = true;
+        StateDescription state;
+        state.nameID = 1;
+        state.trees = {BuildBlendTree({LeafNode(1)}, {}, m_Constants)};
+        StateMachineDescription machine;
+        machine.states = {state};
+        m_Controller = BuildController({BuildStateMachine(machine, m_Constants)}, BuildParameters({}, m_Constants),
+                                       m_Constants);
+        BoundClip bound;
+        bound.clipID = 1;
+        bound.clip = clip;
+        m_Run = std::make_unique<AnimatorRun>(*m_Rig.BuildAvatarConstant(), *m_Controller,
+                                              std::vector<uint32_t>{FloatValue}, std::vector<BoundClip>{bound}, m_Heap);
+        EXPECT_TRUE(m_Run->Bound());
+        return *m_Run;
+    }
+    void TearDown() override
+    {
+        m_Run.reset();
+        EXPECT_EQ(0u, m_Heap.Live());
+    }
+
+    HumanoidRig m_Rig;
+    memory::ChainedAllocator m_Constants{16 * 1024};
+    LimitedAllocator m_Heap;
+    ControllerConstant* m_Controller = nullptr;
+    std::unique_ptr<AnimatorRun> m_Run;
+};
+
+TEST_F(HumanLayerEvaluationTest, TheFasterFootShiftsThePivotToTheOther)
+{
+    struct Case
+    {
+        float speed, pivotWeight;
+    };
+    for (const Case& c : {Case{0, 0.5f}, Case{1, 1.25f / 1.5f}})
+    {
+        SCOPED_TRACE(c.speed);
+        AnimatorRun& run = Run(c.speed);
+        run.Evaluate(0.1f);
+        run.Evaluate(0.1f);
+        EXPECT_NEAR(c.speed, run.records.workspace->m_FeetSpeed.x, 1e-4f);
+        EXPECT_NEAR(0, run.records.workspace->m_FeetSpeed.z, 1e-4f);
+        const AvatarMemory& memory = *run.records.avatarMemory;
+        EXPECT_NEAR(c.pivotWeight, memory.m_PivotWeight, 1e-4f);
+        const HumanPose& pose = *run.records.output->m_HumanPoseOutput;
+        const float4 l = pose.m_GoalArray[kLeftFootGoal].m_X.t, r = pose.m_GoalArray[kRightFootGoal].m_X.t;
+        EXPECT_NEAR(l.x + c.pivotWeight * (r.x - l.x), memory.m_Pivot.x, 1e-5f);
+    }
+}
+
+TEST_F(HumanLayerEvaluationTest, ThePivotCorrectsTheRootDeltaExceptOnTheFirstEvaluation)
+{
+    struct Case
+    {
+        const char* name;
+        bool firstEval;
+        float pivotActive, x, z;
+    };
+    for (const Case& c : {Case{"first", true, 1, 0, 0}, Case{"later", false, 1, 1, 2}, Case{"inactive", false, 0, 0, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        AnimatorRun& run = Run(0);
+        run.Evaluate(0.1f);
+        AvatarMemory& memory = *run.records.avatarMemory;
+        memory.m_FirstEval = c.firstEval;
+        memory.m_Pivot = float4{1, 5, 2, 0};
+        run.records.input->m_FeetPivotActive = c.pivotActive;
+        run.Evaluate(0.1f);
+        const xform& delta = run.records.output->m_MotionOutput->m_DX;
+        EXPECT_NEAR(c.x, delta.t.x, 1e-5f);
+        EXPECT_NEAR(0, delta.t.y, 1e-5f);
+        EXPECT_NEAR(c.z, delta.t.z, 1e-5f);
+    }
 }
 }  // namespace
