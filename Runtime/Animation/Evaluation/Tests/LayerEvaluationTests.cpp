@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
 #include "Runtime/Animation/Evaluation/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Evaluation/Controller/LayerEvaluation.h"
+#include "Runtime/Animation/Evaluation/Human/Human.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Testing/AnimatorRun.h"
 #include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
@@ -275,6 +276,7 @@ protected:
         machine.states = {state};
         m_Controller = BuildController({BuildStateMachine(machine, m_Constants)}, BuildParameters({}, m_Constants),
                                        m_Constants);
+        InitFullHumanPoseMask(m_Controller->m_LayerArray.data.Get()[0]->m_BodyMask);
         BoundClip bound;
         bound.clipID = 1;
         bound.clip = clip;
@@ -314,6 +316,7 @@ TEST_F(HumanLayerEvaluationTest, TheFasterFootShiftsThePivotToTheOther)
         EXPECT_NEAR(c.pivotWeight, memory.m_PivotWeight, 1e-4f);
         const HumanPose& pose = *run.records.output->m_HumanPoseOutput;
         const float4 l = pose.m_GoalArray[kLeftFootGoal].m_X.t, r = pose.m_GoalArray[kRightFootGoal].m_X.t;
+        EXPECT_NEAR(0.2f - c.pivotWeight * 0.4f, memory.m_Pivot.x, 1e-5f);
         EXPECT_NEAR(l.x + c.pivotWeight * (r.x - l.x), memory.m_Pivot.x, 1e-5f);
     }
 }
