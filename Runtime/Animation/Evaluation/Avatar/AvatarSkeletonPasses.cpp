@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/Evaluation/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
 #include "Runtime/Animation/Evaluation/Human/HumanPose.h"
+#include "Runtime/Animation/Evaluation/Human/HumanPoseOperations.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 
 namespace kelvara
@@ -41,6 +44,32 @@ float Angle(Float4 r)
     return 2 * std::atan2(std::sqrt(Dot3(r, r)), r[3]);
 }
 }  // namespace
+
+void AvatarEvaluateRetarget(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
+                            AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller)
+{
+    if (!controller || !IsHumanAvatarConstant(avatar))
+        return;
+    HumanPose& allLayers = *output.m_HumanPoseOutput;
+    HumanPose& rootLayers = *output.m_HumanPoseBaseOutput;
+    HumanPose second;
+    const HumanPose* secondPose = nullptr;
+    if (input.m_LayersAffectMassCenter)
+        HumanPoseCopy(rootLayers, allLayers);
+    else if (controller->m_LayerArray.count >= 2)
+    {
+        // All layers' pose is the working pose and is overwritten, so the second pose is a copy.
+        HumanPoseCopy(second, allLayers);
+        secondPose = &second;
+    }
+    RetargetTo(*avatar.m_Human.Get(), rootLayers, secondPose, memory.m_AvatarX, allLayers,
+               *workspace.m_BodySkeletonPoseLocal, *workspace.m_BodySkeletonPoseGlobal);
+    if (workspace.m_IKOnFeet)
+    {
+        AvatarStabilizeFoot(true, avatar, input, memory, workspace, output);
+        AvatarStabilizeFoot(false, avatar, input, memory, workspace, output);
+    }
+}
 
 void AvatarStabilizeFoot(bool left, const AvatarConstant&, const AvatarInput& input, AvatarMemory& memory,
                          const AvatarWorkspace& workspace, AvatarOutput& output)

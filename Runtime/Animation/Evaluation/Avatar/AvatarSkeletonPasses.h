@@ -12,6 +12,16 @@
 
 namespace kelvara
 {
+struct ControllerConstant;
+
+// The output's pose carried onto the human skeleton's local pose (the workspace's first body
+// pose): the root from the root layers' pose, and with a second layer the goals and muscles from
+// all layers', unless the layers move the mass centre, when all layers' pose stands for both. The
+// feet are then stabilised when a state asks for IK on them. Nothing happens without a controller
+// or for an avatar that is not human.
+void AvatarEvaluateRetarget(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
+                            AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller);
+
 // The foot goal of the output's all-layers pose gets full IK weight; with stabilize feet on, after
 // the first evaluation and for a delta time other than 0, it moves from where the foot was left
 // last frame toward its evaluated place no faster than the foot and the body move. The memory's

@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 #include "Runtime/Animation/Evaluation/Avatar/AvatarSkeletonPasses.h"
+#include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
 #include "Runtime/Animation/Evaluation/Human/HumanPose.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
+#include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
 
 namespace
 {
@@ -166,5 +171,113 @@ TEST_F(SkeletonValuesTest, APoseWrittenToValuesReadsBack)
     ValuesToSkeletonPose(*m_Skeleton, *m_Default, *m_Values, m_Indices, *back, nullptr, 0);
     EXPECT_EQ(0.25f, back->m_X.Get()[1].t.y);
     EXPECT_EQ(TurnY(-30).w, back->m_X.Get()[1].q.w);
+}
+}  // namespace
+
+namespace
+{
+using namespace kelvara;
+
+// All layers' pose bends one muscle and lowers the body; the root layers' pose stands straight.
+class AvatarRetargetTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Avatar = m_Rig.BuildAvatarConstant();
+        m_Workspace = CreateAvatarWorkspace(*m_Avatar, m_Heap);
+        m_Output = CreateAvatarOutput(*m_Avatar, false, m_Heap);
+        m_Memory = CreateAvatarMemory(m_Avatar, m_Heap);
+        m_Memory->m_AvatarX.t = float4{2, 0, 0, 0};
+        const Skeleton& skeleton = *m_Rig.human->m_Skeleton.Get();
+        m_Expected = CreateSkeletonPose(skeleton, m_Heap);
+        m_Scratch = CreateSkeletonPose(skeleton, m_Heap);
+        ASSERT_TRUE(m_Workspace && m_Output && m_Memory && m_Expected && m_Scratch);
+        m_AllLayers.m_RootX.t = float4{0, 0.8f, 0, 0};
+        m_AllLayers.m_DoFArray[10] = 0.5f;
+        m_RootLayers.m_RootX.t = float4{0, 1, 0, 0};
+    }
+    ControllerConstant* Controller(uint32_t layers)
+    {
+        StateMachineDescription machine;
+        machine.states.resize(1);
+        machine.motionSetCount = layers;
+        return BuildController({BuildStateMachine(machine, m_Heap)}, nullptr, m_Heap);
+    }
+    // RetargetTo of the given source and second pose, as the pass should call it.
+    void Expect(const HumanPose& source, const HumanPose* second)
+    {
+        HumanPose working;
+        RetargetTo(*m_Rig.human, source, second, m_Memory->m_AvatarX, working, *m_Expected, *m_Scratch);
+    }
+    void Retarget(const ControllerConstant* controller)
+    {
+        *m_Output->m_HumanPoseOutput = m_AllLayers;
+        *m_Output->m_HumanPoseBaseOutput = m_RootLayers;
+        AvatarEvaluateRetarget(*m_Avatar, m_Input, *m_Output, *m_Memory, *m_Workspace, controller);
+    }
+    float MaxDifference() const
+    {
+        float most = 0;
+        for (uint32_t i = 0; i < m_Expected->m_Count; ++i)
+        {
+            const xform &a = m_Expected->m_X.Get()[i], &b = m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[i];
+            for (float d : {a.t.x - b.t.x, a.t.y - b.t.y, a.t.z - b.t.z, a.q.x - b.q.x, a.q.y - b.q.y, a.q.z - b.q.z,
+                            a.q.w - b.q.w})
+                most = std::max(most, std::fabs(d));
+        }
+        return most;
+    }
+
+    HumanoidRig m_Rig;
+    memory::ChainedAllocator m_Heap{256 * 1024};
+    AvatarConstant* m_Avatar = nullptr;
+    AvatarInput m_Input;
+    AvatarWorkspace* m_Workspace = nullptr;
+    AvatarOutput* m_Output = nullptr;
+    AvatarMemory* m_Memory = nullptr;
+    SkeletonPose* m_Expected = nullptr;
+    SkeletonPose* m_Scratch = nullptr;
+    HumanPose m_AllLayers, m_RootLayers;
+};
+
+TEST_F(AvatarRetargetTest, OneLayerRetargetsTheRootLayersPoseAlone)
+{
+    Retarget(Controller(1));
+    Expect(m_RootLayers, nullptr);
+    EXPECT_LT(MaxDifference(), 1e-6f);
+    Expect(m_RootLayers, &m_AllLayers);
+    EXPECT_GT(MaxDifference(), 1e-3f) << "the second pose would have changed it";
+}
+
+TEST_F(AvatarRetargetTest, MoreLayersTakeGoalsAndMusclesFromAllLayers)
+{
+    Retarget(Controller(2));
+    Expect(m_RootLayers, &m_AllLayers);
+    EXPECT_LT(MaxDifference(), 1e-6f);
+}
+
+TEST_F(AvatarRetargetTest, LayersThatMoveTheMassCentreRetargetAllLayersPose)
+{
+    m_Input.m_LayersAffectMassCenter = true;
+    Retarget(Controller(2));
+    EXPECT_EQ(0.8f, m_Output->m_HumanPoseBaseOutput->m_RootX.t.y);
+    Expect(m_AllLayers, nullptr);
+    EXPECT_LT(MaxDifference(), 1e-6f);
+}
+
+TEST_F(AvatarRetargetTest, IKOnFeetStabilisesBothFeetAndWithoutAControllerNothingRuns)
+{
+    m_Workspace->m_IKOnFeet = true;
+    Retarget(Controller(1));
+    for (int goal : {kLeftFootGoal, kRightFootGoal})
+    {
+        EXPECT_EQ(1.0f, m_Output->m_HumanPoseOutput->m_GoalArray[goal].m_WeightT);
+        EXPECT_EQ(1.0f, m_Output->m_HumanPoseOutput->m_GoalArray[goal].m_WeightR);
+    }
+    m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[1].t.x = 42;
+    Retarget(nullptr);
+    EXPECT_EQ(42.0f, m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[1].t.x);
+    EXPECT_EQ(0.0f, m_Output->m_HumanPoseOutput->m_GoalArray[kLeftHandGoal].m_WeightT);
 }
 }  // namespace
