@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
 #include "Runtime/Animation/Evaluation/Human/HumanPose.h"
 #include "Runtime/Animation/Evaluation/Human/HumanPoseOperations.h"
+#include "Runtime/Animation/Evaluation/Human/HumanTwist.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 
 namespace kelvara
@@ -104,6 +105,33 @@ void AvatarStabilizeFoot(bool left, const AvatarConstant&, const AvatarInput& in
                                                            axis[2] * std::sin(h), std::cos(h)})));
     }
     foot = goal.m_X;
+}
+
+void AvatarEvaluateEnd(const AvatarConstant& avatar, const AvatarInput&, AvatarOutput& output, AvatarMemory& memory,
+                       AvatarWorkspace& workspace)
+{
+    if (!IsHumanAvatarConstant(avatar))
+        return;
+    const Human& human = *avatar.m_Human.Get();
+    SkeletonPose& body = *workspace.m_BodySkeletonPoseGlobal;
+    SkeletonPoseCopy(*workspace.m_BodySkeletonPoseLocal, body);
+    HumanTwistPass(human, body, *workspace.m_BodySkeletonPoseScratch);
+
+    const Skeleton& skeleton = *avatar.m_AvatarSkeleton.Get();
+    SkeletonPose& pose = *output.m_SkeletonPoseOutput;
+    SkeletonPoseCopy(*avatar.m_AvatarSkeletonPose.Get(), pose);
+    xform* x = pose.m_X.Get();
+    xform* b = body.m_X.Get();
+    x[0] = memory.m_AvatarX;
+    const int32_t attach = avatar.m_HumanSkeletonIndexArray.Get()[0];
+    // The Hips go global under the human root, then local again under node b's global place.
+    SkeletonPoseComputeGlobalChain(skeleton, pose, pose, attach, 0);
+    b[1] = Compose(b[0], b[1]);
+    b[0] = x[attach];
+    b[1] = InverseCompose(b[0], b[1]);
+    SkeletonPoseComputeLocalChain(skeleton, pose, pose, attach, 0);
+    b[0] = x[attach];
+    SkeletonPoseCopyIndexed(body, pose, avatar.m_HumanSkeletonIndexCount, avatar.m_HumanSkeletonIndexArray.Get());
 }
 
 void ValuesToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,

@@ -29,6 +29,13 @@ void AvatarEvaluateRetarget(const AvatarConstant& avatar, const AvatarInput& inp
 void AvatarStabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarInput& input, AvatarMemory& memory,
                          const AvatarWorkspace& workspace, AvatarOutput& output);
 
+// The human skeleton's local pose, after the limb twist pass, into the output's skeleton pose: the
+// avatar's pose with node 0 at the avatar's root, the human skeleton's root attached under node b
+// (the avatar node of the human skeleton's node 0) so that the Hips keep their place. Nothing
+// happens for an avatar that is not human.
+void AvatarEvaluateEnd(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
+                       AvatarMemory& memory, AvatarWorkspace& workspace);
+
 // nodeValueIndices holds per node the position, rotation and scale index into the values' parts,
 // -1 for a transform that is not animated, which the default pose gives instead. Nodes before
 // firstNode, and nodes the human skeleton drives (humanReverseIndices entry not -1), are left.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Animation/Evaluation/Avatar/AvatarSkeletonPasses.h"
 #include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
 #include "Runtime/Animation/Evaluation/Controller/ControllerEvaluation.h"
 #include "Runtime/Animation/Evaluation/Controller/LayerEvaluation.h"
@@ -134,6 +135,10 @@ void AnimatorRun::Evaluate(float deltaTime)
     EvaluateLayers(bindings, *records.input, *records.output, *records.avatarMemory, *records.workspace,
                    *records.setMemory);
     IntegrateRootMotion(avatar, *records.input, *records.output, *records.avatarMemory);
+    // The write-back steps without IK, which only the human passes run.
+    AvatarEvaluateRetarget(avatar, *records.input, *records.output, *records.avatarMemory, *records.workspace,
+                           bindings.m_ControllerConstant);
+    AvatarEvaluateEnd(avatar, *records.input, *records.output, *records.avatarMemory, *records.workspace);
     if (deltaTime != 0)
         records.avatarMemory->m_FirstEval = false;
 }

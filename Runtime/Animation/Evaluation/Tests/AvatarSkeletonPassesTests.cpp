@@ -6,6 +6,9 @@
 
 #include "Runtime/Animation/Evaluation/Avatar/AvatarSkeletonPasses.h"
 #include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
+#include "Runtime/Animation/Evaluation/Human/HumanTwist.h"
+#include "Runtime/Animation/Evaluation/Math/Float4Math.h"
+#include "Runtime/Animation/Evaluation/Skeleton/SkeletonAxes.h"
 #include "Runtime/Animation/Evaluation/Human/HumanPose.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
@@ -279,5 +282,40 @@ TEST_F(AvatarRetargetTest, IKOnFeetStabilisesBothFeetAndWithoutAControllerNothin
     Retarget(nullptr);
     EXPECT_EQ(42.0f, m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[1].t.x);
     EXPECT_EQ(0.0f, m_Output->m_HumanPoseOutput->m_GoalArray[kLeftHandGoal].m_WeightT);
+}
+}  // namespace
+
+namespace
+{
+using namespace kelvara;
+
+TEST_F(AvatarRetargetTest, TheEndAttachesTheHumanSkeletonAndKeepsTheHipsInPlace)
+{
+    const Skeleton& body = *m_Rig.human->m_Skeleton.Get();
+    SkeletonPose& local = *m_Workspace->m_BodySkeletonPoseLocal;
+    SkeletonPoseComputeLocal(body, *m_Rig.globalPose, local);
+    SkeletonSetMuscles(body, local, float4{0.8f, 0, 0.4f, 0}, m_Rig.Node(kLeftLowerArm));
+    xform& root = local.m_X.Get()[0];
+    root.t = float4{0.5f, 0.1f, -1, 0};
+    root.q = float4{0, std::sin(0.3f), 0, std::cos(0.3f)};
+    m_Memory->m_AvatarX.q = float4{0, std::sin(-0.6f), 0, std::cos(-0.6f)};
+    const xform hips = Compose(root, local.m_X.Get()[1]);
+    // What the twist pass alone makes of the forearm.
+    SkeletonPoseCopy(local, *m_Expected);
+    HumanTwistPass(*m_Rig.human, *m_Expected, *m_Scratch);
+
+    AvatarEvaluateEnd(*m_Avatar, m_Input, *m_Output, *m_Memory, *m_Workspace);
+    const SkeletonPose& pose = *m_Output->m_SkeletonPoseOutput;
+    SkeletonPose* global = CreateSkeletonPose(*m_Avatar->m_AvatarSkeleton.Get(), m_Heap);
+    SkeletonPoseComputeGlobal(*m_Avatar->m_AvatarSkeleton.Get(), pose, *global);
+    const xform& placed = global->m_X.Get()[1];
+    EXPECT_NEAR(hips.t.x, placed.t.x, 1e-5f);
+    EXPECT_NEAR(hips.t.z, placed.t.z, 1e-5f);
+    EXPECT_NEAR(1, std::fabs(hips.q.y * placed.q.y + hips.q.w * placed.q.w), 1e-5f);
+    EXPECT_EQ(m_Memory->m_AvatarX.q.y, pose.m_X.Get()[0].q.y);
+    const int32_t forearm = m_Rig.Node(kLeftLowerArm), head = m_Rig.Node(kHead);
+    EXPECT_NEAR(m_Expected->m_X.Get()[forearm].q.x, pose.m_X.Get()[forearm].q.x, 1e-6f);
+    EXPECT_GT(std::fabs(local.m_X.Get()[forearm].q.x - pose.m_X.Get()[forearm].q.x), 1e-3f) << "twisted";
+    EXPECT_EQ(local.m_X.Get()[head].q.z, pose.m_X.Get()[head].q.z);
 }
 }  // namespace

@@ -22,7 +22,7 @@ void Append(std::vector<float>& out, const xform& x)
         out.insert(out.end(), {v.x, v.y, v.z, v.w});
 }
 
-// Everything a frame leaves for the write-back: values, root motion, both poses and the root.
+// Everything a frame leaves: values, root motion, both poses, the root and the skeleton pose.
 std::vector<float> Fingerprint(AnimatorRun& run)
 {
     std::vector<float> out;
@@ -40,6 +40,9 @@ std::vector<float> Fingerprint(AnimatorRun& run)
         out.insert(out.end(), pose->m_LeftHandPose.m_DoFArray, pose->m_LeftHandPose.m_DoFArray + HandPose::kDoFCount);
     }
     Append(out, run.records.avatarMemory->m_AvatarX);
+    const SkeletonPose& skeleton = *run.records.output->m_SkeletonPoseOutput;
+    for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+        Append(out, skeleton.m_X.Get()[i]);
     return out;
 }
 
