@@ -1,8 +1,8 @@
 // One animator frame of the animation runtime library beside sampling the same clips alone, in
 // the same run:
 // - "HumanoidFrame/Evaluate": the shared humanoid scene (state machines, two layers, a 1D tree of
-//   two clips and a synchronized layer of a third, root motion, retarget and end; no IK), beside
-//   "HumanoidFrame/SampleClips", SampleClip of the same three clips at the same times;
+//   two clips and a synchronized layer of a third, root motion, retarget, IK on the feet, end),
+//   beside "HumanoidFrame/SampleClips", SampleClip of the same three clips at the same times;
 // - "GenericFrame/Evaluate": one layer playing one clip of 64 float curves into 64 bound values,
 //   beside "GenericFrame/SampleClip", SampleClip of that clip alone.
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/Evaluation/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Evaluation/Human/HumanFullBodyIK.h"
 #include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
 #include "Runtime/Animation/Evaluation/Human/HumanPose.h"
 #include "Runtime/Animation/Evaluation/Human/HumanPoseOperations.h"
@@ -105,6 +106,31 @@ void AvatarStabilizeFoot(bool left, const AvatarConstant&, const AvatarInput& in
                                                            axis[2] * std::sin(h), std::cos(h)})));
     }
     foot = goal.m_X;
+}
+
+void AvatarEvaluateIK(const AvatarConstant& avatar, const AvatarInput&, AvatarOutput& output, AvatarMemory& memory,
+                      AvatarWorkspace& workspace, const ControllerConstant* controller)
+{
+    if (!controller || !IsHumanAvatarConstant(avatar))
+        return;
+    const Human& human = *avatar.m_Human.Get();
+    HumanPose& pose = *output.m_HumanPoseOutput;
+    bool wanted = pose.m_LookAtWeight.x > 0 || pose.m_LookAtWeight.y > 0 || pose.m_LookAtWeight.z > 0 ||
+                  pose.m_LookAtWeight.w > 0;
+    for (const HumanGoal& goal : pose.m_GoalArray)
+        wanted = wanted || goal.m_WeightT > 0 || goal.m_WeightR > 0;
+    SkeletonPose& local = *workspace.m_BodySkeletonPoseLocal;
+    local.m_X.Get()[0] = pose.m_RootX;
+    if (wanted)
+    {
+        SkeletonPoseComputeGlobal(*human.m_Skeleton.Get(), local, *workspace.m_BodySkeletonPoseGlobal);
+        HumanFullBodyIK(human, pose, local, *workspace.m_BodySkeletonPoseGlobal, *workspace.m_BodySkeletonPoseScratch);
+    }
+    memory.m_LeftFootX = pose.m_GoalArray[kLeftFootGoal].m_X;
+    memory.m_RightFootX = pose.m_GoalArray[kRightFootGoal].m_X;
+    pose.m_LookAtWeight = float4{0, 0, 0, 0};
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_WeightT = goal.m_WeightR = 0;
 }
 
 void AvatarEvaluateEnd(const AvatarConstant& avatar, const AvatarInput&, AvatarOutput& output, AvatarMemory& memory,

@@ -29,6 +29,13 @@ void AvatarEvaluateRetarget(const AvatarConstant& avatar, const AvatarInput& inp
 void AvatarStabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarInput& input, AvatarMemory& memory,
                          const AvatarWorkspace& workspace, AvatarOutput& output);
 
+// Look-at and goal IK of all layers' pose on the human skeleton's local pose, its root at the
+// pose's root; the feet are then kept where the goals put them for the next frame's stabilisation,
+// and every IK weight of the pose is cleared: a request lasts one frame. Nothing happens without a
+// controller or for an avatar that is not human.
+void AvatarEvaluateIK(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
+                      AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller);
+
 // The human skeleton's local pose, after the limb twist pass, into the output's skeleton pose: the
 // avatar's pose with node 0 at the avatar's root, the human skeleton's root attached under node b
 // (the avatar node of the human skeleton's node 0) so that the Hips keep their place. Nothing

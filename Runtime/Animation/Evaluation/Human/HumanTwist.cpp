@@ -4,11 +4,13 @@
 
 namespace kelvara
 {
-void HumanTwistLimb(const Human& human, SkeletonPose& local, SkeletonPose& scratch, int parentBone, int childBone,
-                    const float4& setting)
+namespace
 {
-    const Skeleton& skeleton = *human.m_Skeleton.Get();
-    const int32_t parent = human.m_HumanBoneIndex[parentBone], child = human.m_HumanBoneIndex[childBone];
+// The parent node's twist becomes share times the twist of the child's rotation relative to the
+// parent's parent, its bone axis kept; the child keeps its rotation relative to the parent's parent.
+void ShareTwist(const Skeleton& skeleton, SkeletonPose& local, SkeletonPose& scratch, int32_t parent, int32_t child,
+                float share)
+{
     if (parent == -1 || child == -1 || !GetNodeAxes(skeleton, parent))
         return;
     const int32_t grandparent = skeleton.m_Node.Get()[parent].m_ParentId;
@@ -23,13 +25,29 @@ void HumanTwistLimb(const Human& human, SkeletonPose& local, SkeletonPose& scrat
     l[parent].q = childRotation;
     float4 muscles;
     SkeletonGetMuscles(muscles, skeleton, local, parent);
-    muscles.x *= setting.x;
+    muscles.x *= share;
     SkeletonSetMuscles(skeleton, local, muscles, parent);
     SkeletonAlignSwing(skeleton, parentLocal, l[parent].q, parent);
 
     SkeletonPoseComputeGlobalChainQ(skeleton, local, scratch, child, parent);
     t[child].q = childRotation;
     SkeletonPoseComputeLocalChainQ(skeleton, scratch, local, child, child);
+}
+}  // namespace
+
+void HumanTwistLimb(const Human& human, SkeletonPose& local, SkeletonPose& scratch, int parentBone, int childBone,
+                    const float4& setting)
+{
+    ShareTwist(*human.m_Skeleton.Get(), local, scratch, human.m_HumanBoneIndex[parentBone],
+               human.m_HumanBoneIndex[childBone], setting.x);
+}
+
+void HumanTwistGoalChain(const Human& human, SkeletonPose& local, SkeletonPose& scratch, int middleBone, int endBone)
+{
+    // The middle bone takes the whole twist the end bone was given; the finishing twist pass shares
+    // it out again by the human's settings.
+    ShareTwist(*human.m_Skeleton.Get(), local, scratch, human.m_HumanBoneIndex[middleBone],
+               human.m_HumanBoneIndex[endBone], 1);
 }
 
 void HumanTwistPass(const Human& human, SkeletonPose& local, SkeletonPose& scratch)

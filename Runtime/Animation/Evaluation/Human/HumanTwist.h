@@ -13,6 +13,9 @@ namespace kelvara
 // with an unmapped bone is left.
 void HumanTwistLimb(const Human& human, SkeletonPose& local, SkeletonPose& scratch, int parentBone, int childBone,
                     const float4& setting);
+// After a goal set the end bone's rotation: the chain's middle bone takes all the twist of the end
+// bone's rotation relative to the chain's top, and the end bone keeps that rotation.
+void HumanTwistGoalChain(const Human& human, SkeletonPose& local, SkeletonPose& scratch, int middleBone, int endBone);
 // The eight limb pairs, arms then legs, each lower pair before the upper.
 void HumanTwistPass(const Human& human, SkeletonPose& local, SkeletonPose& scratch);
 }  // namespace kelvara

@@ -135,9 +135,11 @@ void AnimatorRun::Evaluate(float deltaTime)
     EvaluateLayers(bindings, *records.input, *records.output, *records.avatarMemory, *records.workspace,
                    *records.setMemory);
     IntegrateRootMotion(avatar, *records.input, *records.output, *records.avatarMemory);
-    // The write-back steps without IK, which only the human passes run.
+    // The write-back steps, which only humanoids run.
     AvatarEvaluateRetarget(avatar, *records.input, *records.output, *records.avatarMemory, *records.workspace,
                            bindings.m_ControllerConstant);
+    AvatarEvaluateIK(avatar, *records.input, *records.output, *records.avatarMemory, *records.workspace,
+                     bindings.m_ControllerConstant);
     AvatarEvaluateEnd(avatar, *records.input, *records.output, *records.avatarMemory, *records.workspace);
     if (deltaTime != 0)
         records.avatarMemory->m_FirstEval = false;

@@ -36,7 +36,7 @@ public:
     AnimatorRun& operator=(const AnimatorRun&) = delete;
 
     bool Bound() const { return m_Bound; }
-    // State machines, layers, root motion, then for a humanoid the retarget and end steps; the first
+    // State machines, layers, root motion, then for a humanoid the retarget, IK and end steps; the first
     // evaluation with time clears m_FirstEval.
     void Evaluate(float deltaTime);
     // Only the value mask of layer i's entries listed stays set.

@@ -319,3 +319,39 @@ TEST_F(AvatarRetargetTest, TheEndAttachesTheHumanSkeletonAndKeepsTheHipsInPlace)
     EXPECT_EQ(local.m_X.Get()[head].q.z, pose.m_X.Get()[head].q.z);
 }
 }  // namespace
+
+namespace
+{
+using namespace kelvara;
+
+TEST_F(AvatarRetargetTest, TheIKStepClearsEveryIKWeightWhetherIKRanOrNot)
+{
+    for (bool withGoal : {false, true})
+    {
+        SCOPED_TRACE(withGoal);
+        Retarget(Controller(1));
+        HumanPose& pose = *m_Output->m_HumanPoseOutput;
+        const xform before = m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[m_Rig.Node(kLeftLowerArm)];
+        if (withGoal)
+        {
+            HumanGoal& hand = pose.m_GoalArray[kLeftHandGoal];
+            hand.m_X.t = ToFloat4(Load(hand.m_X.t) + Float4{0.1f, -0.2f, 0.1f, 0});
+            hand.m_WeightT = 1;
+            pose.m_LookAtWeight = float4{0, 0, 0, 0.5f};
+        }
+        pose.m_GoalArray[kLeftFootGoal].m_X.t.x = 0.25f;
+        AvatarEvaluateIK(*m_Avatar, m_Input, *m_Output, *m_Memory, *m_Workspace, Controller(1));
+        const xform& after = m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[m_Rig.Node(kLeftLowerArm)];
+        EXPECT_EQ(withGoal, std::fabs(after.q.x - before.q.x) + std::fabs(after.q.y - before.q.y) +
+                                    std::fabs(after.q.z - before.q.z) > 1e-4f);
+        EXPECT_EQ(0.0f, pose.m_LookAtWeight.w);
+        for (const HumanGoal& goal : pose.m_GoalArray)
+        {
+            EXPECT_EQ(0.0f, goal.m_WeightT);
+            EXPECT_EQ(0.0f, goal.m_WeightR);
+        }
+        EXPECT_EQ(0.25f, m_Memory->m_LeftFootX.t.x) << "the next frame's feet start from the goals";
+        EXPECT_EQ(pose.m_RootX.t.y, m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[0].t.y);
+    }
+}
+}  // namespace
