@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "Runtime/Animation/Evaluation/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Evaluation/Controller/LayerEvaluation.h"
 #include "Runtime/Animation/Evaluation/Human/Human.h"
+#include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Testing/AnimatorRun.h"
 #include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
@@ -342,5 +344,58 @@ TEST_F(HumanLayerEvaluationTest, ThePivotCorrectsTheRootDeltaExceptOnTheFirstEva
         EXPECT_NEAR(0, delta.t.y, 1e-5f);
         EXPECT_NEAR(c.z, delta.t.z, 1e-5f);
     }
+}
+// A generic avatar whose root-motion node is node 2 under node 1 under the root; the clip moves
+// the motion forward and animates node 1's position and node 2's position and rotation.
+TEST(RootMotionRebaseTest, TheRootTakesTheMotionWhileTheRootMotionNodeKeepsItsPlace)
+{
+    memory::ChainedAllocator constants{16 * 1024};
+    LimitedAllocator heap;
+    Skeleton* skeleton = CreateSkeleton(3, 0, constants);
+    SkeletonPose* pose = CreateSkeletonPose(*skeleton, constants);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        skeleton->m_Node.Get()[i].m_ParentId = int32_t(i) - 1;
+        skeleton->m_ID.Get()[i] = 700 + i;
+        pose->m_X.Get()[i] = xform();
+    }
+    AvatarConstant* avatar = CreateAvatarConstant(skeleton, pose, pose, nullptr, skeleton, 2, xform(), constants);
+    const float half = std::sin(0.2f), whole = std::cos(0.2f);
+    std::vector<LinearSlotCurve> curves = {{0, 0, 0},   {1, 0, 0},   {2, 0, 2},   {3, 0, 0},    {4, 0, 0},
+                                           {5, 0, 0},   {6, 1, 0},   {100, 0.1f, 0}, {101, 0.9f, 0}, {102, 0, 0},
+                                           {103, 0, 0}, {104, 0.2f, 0}, {105, 0.3f, 0}, {106, 0, 0}, {107, half, 0},
+                                           {108, 0, 0}, {109, whole, 0}};
+    ClipMuscleConstant* clip = BuildLinearMuscleClip(curves, constants);
+    BoundClip bound;
+    bound.clipID = 1;
+    bound.clip = clip;
+    bound.curves = {7, 10, 13};
+    StateDescription state;
+    state.nameID = 1;
+    state.trees = {BuildBlendTree({LeafNode(1)}, {}, constants)};
+    StateMachineDescription machine;
+    machine.states = {state};
+    ControllerConstant* controller =
+        BuildController({BuildStateMachine(machine, constants)}, BuildParameters({}, constants), constants);
+    // Node 1 binds its position to value 0; node 2 its position to value 1 and rotation to value 0.
+    AnimatorRun run(*avatar, *controller, {PositionValue, PositionValue, QuaternionValue}, {bound}, heap,
+                    {-1, -1, -1, 0, -1, -1, 1, 0, -1});
+    ASSERT_TRUE(run.Bound());
+    run.Evaluate(0.5f);
+
+    const xform& motion = run.records.output->m_MotionOutput->m_MotionX;
+    EXPECT_NEAR(1.0f, motion.t.z, 1e-5f);
+    xform node1, node2, original2;
+    node1.t = run.Output().m_PositionValues.Get()[0];
+    node2.t = run.Output().m_PositionValues.Get()[1];
+    node2.q = run.Output().m_QuaternionValues.Get()[0];
+    original2.t = float4{0, 0.2f, 0.3f, 0};
+    original2.q = float4{0, half, 0, whole};
+    EXPECT_NEAR(0.9f, node1.t.y, 1e-6f) << "only the root-motion node is rebased";
+    const xform before = Compose(node1, original2), after = Compose(motion, Compose(node1, node2));
+    for (float d : {before.t.x - after.t.x, before.t.y - after.t.y, before.t.z - after.t.z, before.q.y - after.q.y,
+                    before.q.w - after.q.w})
+        EXPECT_NEAR(0, d, 1e-5f);
+    EXPECT_NEAR(0.3f - 1.0f, node2.t.z, 1e-5f);
 }
 }  // namespace
