@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/Evaluation/Controller/ControllerConstant.h"
-#include "Runtime/Animation/Evaluation/Human/HumanFullBodyIK.h"
+#include "Runtime/Animation/Evaluation/Human/HumanIK.h"
 #include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
 #include "Runtime/Animation/Evaluation/Human/HumanPose.h"
 #include "Runtime/Animation/Evaluation/Human/HumanPoseOperations.h"

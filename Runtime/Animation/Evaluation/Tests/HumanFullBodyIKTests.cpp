@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "Runtime/Animation/Evaluation/Human/HumanFullBodyIK.h"
+#include "Runtime/Animation/Evaluation/Human/HumanIK.h"
 #include "Runtime/Animation/Evaluation/Human/HumanIK.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
