@@ -123,7 +123,7 @@ TEST_F(HumanFullBodyIKTest, ARotationGoalTurnsTheEndBoneToItInTheAxesFrame)
         << "the global pose is kept current";
 }
 
-TEST_F(HumanFullBodyIKTest, TheBodyAimsTheSpineByHalfItsWeightWhenTheChestIsMapped)
+TEST_F(HumanFullBodyIKTest, TheBodyAimsTheSpineByHalfItsWeightAndThenTheChestWhenTheChestIsMapped)
 {
     for (bool chest : {true, false})
     {
@@ -135,9 +135,25 @@ TEST_F(HumanFullBodyIKTest, TheBodyAimsTheSpineByHalfItsWeightWhenTheChestIsMapp
         m_Pose.m_LookAtPosition = float4{1.5f, 2.5f, 2, 0};
         m_Pose.m_LookAtWeight = float4{0, 0.5f, 0, 0};
         const float4 expected = Aimed(kSpine, chest ? 0.25f : 0.5f, Global(kHead).t, kHead, float4{0, 1, 0, 0});
+        float4 chestExpected{};
+        if (chest)
+        {
+            // The chest then aims by the whole weight from the head as the spine's turn moved it.
+            const Skeleton& skeleton = *m_Rig->human->m_Skeleton.Get();
+            m_Global->m_X.Get()[Node(kSpine)].q = expected;
+            SkeletonPoseComputeLocalChainQ(skeleton, *m_Global, *m_Local, Node(kSpine), Node(kSpine));
+            SkeletonPoseComputeGlobalChain(skeleton, *m_Local, *m_Global, Node(kHead), Node(kSpine));
+            chestExpected = Aimed(kChest, 0.5f, Global(kHead).t, kHead, float4{0, 1, 0, 0});
+            SkeletonPoseCopy(*m_Rig->human->m_SkeletonPose.Get(), *m_Local);
+            SkeletonPoseComputeGlobal(skeleton, *m_Local, *m_Global);
+        }
         Solve();
         EXPECT_NEAR(1, Alignment(expected, Global(kSpine).q), 1e-6f);
         EXPECT_LT(Alignment(float4{0, 0, 0, 1}, Global(kSpine).q), 0.9999f) << "it turned";
+        if (chest)
+        {
+            EXPECT_NEAR(1, Alignment(chestExpected, Global(kChest).q), 1e-6f);
+        }
     }
 }
 
@@ -203,5 +219,34 @@ TEST_F(HumanFullBodyIKTest, DegenerateTargetsStayFinite)
         for (float v : {x.t.x, x.t.y, x.t.z, x.q.x, x.q.y, x.q.z, x.q.w})
             ASSERT_TRUE(std::isfinite(v)) << "node " << i;
     }
+}
+
+// Three passes of weight 0.6 × 0.6, each from the head's current transform: the first still the one
+// from before the neck turned, the later ones placed under the turned neck with their own rotation.
+TEST_F(HumanFullBodyIKTest, TheHeadPassesStartFromTheHeadBeforeTheNeckTurned)
+{
+    m_Pose.m_LookAtPosition = float4{1.5f, 2.5f, 2, 0};
+    const xform* reference = m_Rig->human->m_SkeletonPose->m_X.Get();
+    const Float4 eyes = (Load(reference[Node(kLeftEye)].t) + Load(reference[Node(kRightEye)].t)) * Splat(0.5f);
+    auto origin = [&](const xform& head) { return ToFloat4(Load(head.t) + Rotate(Load(head.q), Load(head.s) * eyes)); };
+    const float4 neckQ = Aimed(kNeck, 0.3f, origin(Global(kHead)), kHead, float4{0, 1, 0, 0});
+    xform neck = Global(kNeck);
+    neck.q = neckQ;
+    const xform headLocal = m_Local->m_X.Get()[Node(kHead)];
+    xform head = Global(kHead);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        float4 turn;
+        const float4 frame = HumanGetAxesRotation(*m_Rig->human, Node(kHead), head.q);
+        HumanAimVector(turn, head, origin(head), frame, float4{0, 1, 0, 0}, m_Pose.m_LookAtPosition,
+                       float4{0.36f, 0.36f, 0.36f, 0.36f});
+        const float4 q = ToFloat4(Normalize(Multiply(Load(turn), Load(head.q))));
+        head = Compose(neck, headLocal);
+        head.q = q;
+    }
+    m_Pose.m_LookAtWeight = float4{0, 0, 0.6f, 0};
+    Solve();
+    EXPECT_NEAR(1, Alignment(head.q, Global(kHead).q), 1e-5f);
+    EXPECT_LT(Distance(head.t, Global(kHead).t), 1e-5f);
 }
 }  // namespace
