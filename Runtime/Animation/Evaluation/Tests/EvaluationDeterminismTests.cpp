@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/Evaluation/Memory/KelvaraAllocator.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidScene.h"
+#include "Runtime/Animation/Evaluation/Testing/LimitedAllocator.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 
 namespace
@@ -129,5 +130,16 @@ TEST_F(EvaluationDeterminismTest, AnimatorsOnWorkerThreadsMatchThemSerially)
         EXPECT_TRUE(BitIdentical(Fingerprint(*serial[i]), Fingerprint(*parallel[i]))) << "animator " << i;
     // Different speeds gave different animators.
     EXPECT_FALSE(BitIdentical(Fingerprint(*serial[0]), Fingerprint(*serial[1])));
+}
+
+TEST_F(EvaluationDeterminismTest, FramesAllocateNothing)
+{
+    LimitedAllocator heap;
+    auto run = m_Scene.MakeAnimator(heap, 0.3f);
+    ASSERT_TRUE(run->Bound());
+    const int served = heap.Served();
+    for (int frame = 0; frame < 10; ++frame)
+        run->Evaluate(kDeltaTime);
+    EXPECT_EQ(served, heap.Served());
 }
 }  // namespace
