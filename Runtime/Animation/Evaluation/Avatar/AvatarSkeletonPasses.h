@@ -1,7 +1,8 @@
 #pragma once
-// Parts of the write-back pass of an animator: the feet stabilisation that keeps a planted foot
-// from sliding, and the conversions between animated values and a skeleton pose. They work on one
-// animator's records and allocate nothing.
+// The write-back pass of an animator, in its order: a humanoid's pose retargeted onto the human
+// skeleton (with the feet stabilisation that keeps a planted foot from sliding), its IK, and the
+// human skeleton carried into the avatar skeleton's pose; and the conversions between animated
+// values and a skeleton pose. They work on one animator's records and allocate nothing.
 
 #include <cstdint>
 

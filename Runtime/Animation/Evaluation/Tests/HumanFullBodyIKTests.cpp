@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "Runtime/Animation/Evaluation/Human/HumanIK.h"
-#include "Runtime/Animation/Evaluation/Human/HumanIK.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
 
