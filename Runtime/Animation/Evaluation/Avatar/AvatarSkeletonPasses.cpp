@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/Evaluation/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Evaluation/Human/HumanIK.h"
+#include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
 #include "Runtime/Animation/Evaluation/Human/HumanPose.h"
+#include "Runtime/Animation/Evaluation/Human/HumanPoseOperations.h"
+#include "Runtime/Animation/Evaluation/Human/HumanTwist.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 
 namespace kelvara
@@ -42,6 +47,32 @@ float Angle(Float4 r)
 }
 }  // namespace
 
+void AvatarEvaluateRetarget(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
+                            AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller)
+{
+    if (!controller || !IsHumanAvatarConstant(avatar))
+        return;
+    HumanPose& allLayers = *output.m_HumanPoseOutput;
+    HumanPose& rootLayers = *output.m_HumanPoseBaseOutput;
+    HumanPose second;
+    const HumanPose* secondPose = nullptr;
+    if (input.m_LayersAffectMassCenter)
+        HumanPoseCopy(rootLayers, allLayers);
+    else if (controller->m_LayerArray.count >= 2)
+    {
+        // All layers' pose is the working pose and is overwritten, so the second pose is a copy.
+        HumanPoseCopy(second, allLayers);
+        secondPose = &second;
+    }
+    RetargetTo(*avatar.m_Human.Get(), rootLayers, secondPose, memory.m_AvatarX, allLayers,
+               *workspace.m_BodySkeletonPoseLocal, *workspace.m_BodySkeletonPoseGlobal);
+    if (workspace.m_IKOnFeet)
+    {
+        AvatarStabilizeFoot(true, avatar, input, memory, workspace, output);
+        AvatarStabilizeFoot(false, avatar, input, memory, workspace, output);
+    }
+}
+
 void AvatarStabilizeFoot(bool left, const AvatarConstant&, const AvatarInput& input, AvatarMemory& memory,
                          const AvatarWorkspace& workspace, AvatarOutput& output)
 {
@@ -75,6 +106,58 @@ void AvatarStabilizeFoot(bool left, const AvatarConstant&, const AvatarInput& in
                                                            axis[2] * std::sin(h), std::cos(h)})));
     }
     foot = goal.m_X;
+}
+
+void AvatarEvaluateIK(const AvatarConstant& avatar, const AvatarInput&, AvatarOutput& output, AvatarMemory& memory,
+                      AvatarWorkspace& workspace, const ControllerConstant* controller)
+{
+    if (!controller || !IsHumanAvatarConstant(avatar))
+        return;
+    const Human& human = *avatar.m_Human.Get();
+    HumanPose& pose = *output.m_HumanPoseOutput;
+    bool wanted = pose.m_LookAtWeight.x > 0 || pose.m_LookAtWeight.y > 0 || pose.m_LookAtWeight.z > 0 ||
+                  pose.m_LookAtWeight.w > 0;
+    for (const HumanGoal& goal : pose.m_GoalArray)
+        wanted = wanted || goal.m_WeightT > 0 || goal.m_WeightR > 0;
+    SkeletonPose& local = *workspace.m_BodySkeletonPoseLocal;
+    local.m_X.Get()[0] = pose.m_RootX;
+    if (wanted)
+    {
+        SkeletonPoseComputeGlobal(*human.m_Skeleton.Get(), local, *workspace.m_BodySkeletonPoseGlobal);
+        HumanFullBodyIK(human, pose, local, *workspace.m_BodySkeletonPoseGlobal, *workspace.m_BodySkeletonPoseScratch);
+    }
+    memory.m_LeftFootX = pose.m_GoalArray[kLeftFootGoal].m_X;
+    memory.m_RightFootX = pose.m_GoalArray[kRightFootGoal].m_X;
+    pose.m_LookAtWeight = float4{0, 0, 0, 0};
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_WeightT = goal.m_WeightR = 0;
+}
+
+void AvatarEvaluateEnd(const AvatarConstant& avatar, const AvatarInput&, AvatarOutput& output, AvatarMemory& memory,
+                       AvatarWorkspace& workspace)
+{
+    if (!IsHumanAvatarConstant(avatar))
+        return;
+    const Human& human = *avatar.m_Human.Get();
+    SkeletonPose& body = *workspace.m_BodySkeletonPoseGlobal;
+    SkeletonPoseCopy(*workspace.m_BodySkeletonPoseLocal, body);
+    HumanTwistPass(human, body, *workspace.m_BodySkeletonPoseScratch);
+
+    const Skeleton& skeleton = *avatar.m_AvatarSkeleton.Get();
+    SkeletonPose& pose = *output.m_SkeletonPoseOutput;
+    SkeletonPoseCopy(*avatar.m_AvatarSkeletonPose.Get(), pose);
+    xform* x = pose.m_X.Get();
+    xform* b = body.m_X.Get();
+    x[0] = memory.m_AvatarX;
+    const int32_t attach = avatar.m_HumanSkeletonIndexArray.Get()[0];
+    // The Hips go global under the human root, then local again under node b's global place.
+    SkeletonPoseComputeGlobalChain(skeleton, pose, pose, attach, 0);
+    b[1] = Compose(b[0], b[1]);
+    b[0] = x[attach];
+    b[1] = InverseCompose(b[0], b[1]);
+    SkeletonPoseComputeLocalChain(skeleton, pose, pose, attach, 0);
+    b[0] = x[attach];
+    SkeletonPoseCopyIndexed(body, pose, avatar.m_HumanSkeletonIndexCount, avatar.m_HumanSkeletonIndexArray.Get());
 }
 
 void ValuesToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,

@@ -94,6 +94,26 @@ const DefaultAxesRow kDefaultBoneAxes[kHumanBoneCount] = {
 const float4 kGoalOrientation[kHumanGoalCount] = {
     {0.5f, -0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f, 0.5f}, {0.707107f, 0, 0.707107f, 0}, {0, 0.707107f, 0, 0.707107f}};
 
+// Per finger bone (3 × finger + phalanx): pre-rotation, axis, limits in degrees, signs, type and
+// mode. Rows are for the left hand; the right hand uses them mirrored.
+const DefaultAxesRow kDefaultFingerAxes[kHandBoneCount] = {
+    {{0, 0.125f, 0.125f, 1}, {0, 1, 0, 0}, {0, -25, -20, 0}, {0, 25, 20, 0}, {-1, -1, 1, -1}, 1, 0},
+    {{0, -0.2f, 0, 1}, {0, 1, 0, 0}, {0, 0, -40, 0}, {0, 0, 35, 0}, {-1, 1, 1, -1}, 1, 0},
+    {{0, -0.2f, 0, 1}, {0, 1, 0, 0}, {0, 0, -40, 0}, {0, 0, 35, 0}, {-1, 1, 1, -1}, 1, 0},
+    {{0, 0.08f, 0.3f, 1}, {0, 0, 1, 0}, {0, -20, -50, 0}, {0, 20, 50, 0}, {-1, -1, -1, -1}, 1, 0},
+    {{0, 0, 0.33f, 1}, {0, 0, 1, 0}, {0, 0, -45, 0}, {0, 0, 45, 0}, {-1, 1, -1, -1}, 1, 0},
+    {{0, 0, 0.33f, 1}, {0, 0, 1, 0}, {0, 0, -45, 0}, {0, 0, 45, 0}, {-1, 1, -1, -1}, 1, 0},
+    {{0, 0.04f, 0.3f, 1}, {0, 0, 1, 0}, {0, -7.5f, -50, 0}, {0, 7.5f, 50, 0}, {-1, -1, -1, -1}, 1, 0},
+    {{0, 0, 0.33f, 1}, {0, 0, 1, 0}, {0, 0, -45, 0}, {0, 0, 45, 0}, {-1, 1, -1, -1}, 1, 0},
+    {{0, 0, 0.33f, 1}, {0, 0, 1, 0}, {0, 0, -45, 0}, {0, 0, 45, 0}, {-1, 1, -1, -1}, 1, 0},
+    {{0, -0.04f, 0.3f, 1}, {0, 0, 1, 0}, {0, -7.5f, -50, 0}, {0, 7.5f, 50, 0}, {-1, 1, -1, -1}, 1, 0},
+    {{0, 0, 0.33f, 1}, {0, 0, 1, 0}, {0, 0, -45, 0}, {0, 0, 45, 0}, {-1, 1, -1, -1}, 1, 0},
+    {{0, 0, 0.33f, 1}, {0, 0, 1, 0}, {0, 0, -45, 0}, {0, 0, 45, 0}, {-1, 1, -1, -1}, 1, 0},
+    {{0, -0.08f, 0.3f, 1}, {0, 0, 1, 0}, {0, -20, -50, 0}, {0, 20, 50, 0}, {-1, 1, -1, -1}, 1, 0},
+    {{0, 0, 0.33f, 1}, {0, 0, 1, 0}, {0, 0, -45, 0}, {0, 0, 45, 0}, {-1, 1, -1, -1}, 1, 0},
+    {{0, 0, 0.33f, 1}, {0, 0, 1, 0}, {0, 0, -45, 0}, {0, 0, 45, 0}, {-1, 1, -1, -1}, 1, 0},
+};
+
 const int32_t kGoalChains[kHumanGoalCount][4] = {
     {kLeftFoot, kLeftUpperLeg, kLeftLowerLeg, kLeftFoot},
     {kRightFoot, kRightUpperLeg, kRightLowerLeg, kRightFoot},
@@ -156,6 +176,7 @@ int32_t MuscleFromHumanBone(int bone, int axis) { return kBoneMuscles[3 * bone +
 int32_t HumanBoneFromMuscle(int muscle) { return kMuscleBones[muscle]; }
 float GetHumanBoneDefaultMass(int bone) { return kDefaultMass[bone]; }
 const DefaultAxesRow& GetDefaultHumanBoneAxes(int bone) { return kDefaultBoneAxes[bone]; }
+const DefaultAxesRow& GetDefaultFingerAxes(int fingerBone) { return kDefaultFingerAxes[fingerBone]; }
 float4 GetHumanGoalOrientation(int goal) { return kGoalOrientation[goal]; }
 const int32_t* GetHumanGoalChain(int goal) { return kGoalChains[goal]; }
 

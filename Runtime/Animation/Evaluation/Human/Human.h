@@ -97,6 +97,8 @@ int32_t HumanBoneFromMuscle(int muscle);
 // The bone's default mass before the shares are taken.
 float GetHumanBoneDefaultMass(int bone);
 const DefaultAxesRow& GetDefaultHumanBoneAxes(int bone);
+// A finger bone's row (3 × finger + phalanx), as the left hand uses it.
+const DefaultAxesRow& GetDefaultFingerAxes(int fingerBone);
 float4 GetHumanGoalOrientation(int goal);
 // The goal's end bone, then its chain's top, middle and end bones.
 const int32_t* GetHumanGoalChain(int goal);

@@ -227,6 +227,36 @@ void HumanSetupAxes(Human& human, const SkeletonPose& globalPose)
     }
 }
 
+void HumanSetupFingerAxes(Human& human, const SkeletonPose& globalPose)
+{
+    Skeleton& skeleton = *human.m_Skeleton.Get();
+    for (bool left : {true, false})
+    {
+        const Hand* hand = (left ? human.m_LeftHand : human.m_RightHand).Get();
+        if (!hand)
+            continue;
+        for (int finger = 0; finger < kFingerCount; ++finger)
+        {
+            const int32_t* phalanges = hand->m_HandBoneIndex + kPhalanxCount * finger;
+            for (int phalanx = 0; phalanx < kPhalanxCount; ++phalanx)
+            {
+                if (phalanges[phalanx] == -1)
+                    continue;
+                // The next phalanx out, or for the last one present the one before it, pointing back.
+                AxesTarget target{-1, 1};
+                if (phalanx < 2 && phalanges[phalanx + 1] != -1)
+                    target = {phalanges[phalanx + 1], 1};
+                else if (phalanx == 1 && phalanges[0] != -1)
+                    target = {phalanges[0], -0.75f};
+                else if (phalanx == 2 && phalanges[1] != -1)
+                    target = {phalanges[1], -0.75f};
+                SkeletonSetupAxes(skeleton, globalPose, GetDefaultFingerAxes(kPhalanxCount * finger + phalanx),
+                                  phalanges[phalanx], target.node, left, target.factor);
+            }
+        }
+    }
+}
+
 void HumanSetupColliders(Human& human, const SkeletonPose& globalPose)
 {
     const Skeleton& skeleton = *human.m_Skeleton.Get();

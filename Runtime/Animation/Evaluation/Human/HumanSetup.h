@@ -16,6 +16,9 @@ float4 HumanBodyOrientation(const Human& human, const SkeletonPose& globalPose);
 xform HumanComputeRootX(const Human& human, const SkeletonPose& globalPose);
 // Root, scale, the human's local reference pose and every mapped bone's axes from the global T-pose.
 void HumanSetupAxes(Human& human, const SkeletonPose& globalPose);
+// Every mapped finger bone's axes from the global T-pose, left hand first, each phalanx aimed at
+// its neighbour along the finger.
+void HumanSetupFingerAxes(Human& human, const SkeletonPose& globalPose);
 // One collider per mapped bone, in bone order, sized from the T-pose.
 void HumanSetupColliders(Human& human, const SkeletonPose& globalPose);
 }  // namespace kelvara

@@ -87,6 +87,7 @@ HumanoidRig::HumanoidRig(std::initializer_list<int> missingBones, bool fingers)
     }
     HumanAdjustMass(*human);
     HumanSetupAxes(*human, *globalPose);
+    HumanSetupFingerAxes(*human, *globalPose);
     HumanSetupColliders(*human, *globalPose);
 }
 

@@ -2,9 +2,17 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 #include "Runtime/Animation/Evaluation/Avatar/AvatarSkeletonPasses.h"
+#include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
+#include "Runtime/Animation/Evaluation/Human/HumanTwist.h"
+#include "Runtime/Animation/Evaluation/Math/Float4Math.h"
+#include "Runtime/Animation/Evaluation/Skeleton/SkeletonAxes.h"
 #include "Runtime/Animation/Evaluation/Human/HumanPose.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
+#include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
 
 namespace
 {
@@ -166,5 +174,184 @@ TEST_F(SkeletonValuesTest, APoseWrittenToValuesReadsBack)
     ValuesToSkeletonPose(*m_Skeleton, *m_Default, *m_Values, m_Indices, *back, nullptr, 0);
     EXPECT_EQ(0.25f, back->m_X.Get()[1].t.y);
     EXPECT_EQ(TurnY(-30).w, back->m_X.Get()[1].q.w);
+}
+}  // namespace
+
+namespace
+{
+using namespace kelvara;
+
+// All layers' pose bends one muscle and lowers the body; the root layers' pose stands straight.
+class AvatarRetargetTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Avatar = m_Rig.BuildAvatarConstant();
+        m_Workspace = CreateAvatarWorkspace(*m_Avatar, m_Heap);
+        m_Output = CreateAvatarOutput(*m_Avatar, false, m_Heap);
+        m_Memory = CreateAvatarMemory(m_Avatar, m_Heap);
+        m_Memory->m_AvatarX.t = float4{2, 0, 0, 0};
+        const Skeleton& skeleton = *m_Rig.human->m_Skeleton.Get();
+        m_Expected = CreateSkeletonPose(skeleton, m_Heap);
+        m_Scratch = CreateSkeletonPose(skeleton, m_Heap);
+        ASSERT_TRUE(m_Workspace && m_Output && m_Memory && m_Expected && m_Scratch);
+        m_AllLayers.m_RootX.t = float4{0, 0.8f, 0, 0};
+        m_AllLayers.m_DoFArray[10] = 0.5f;
+        m_RootLayers.m_RootX.t = float4{0, 1, 0, 0};
+    }
+    ControllerConstant* Controller(uint32_t layers)
+    {
+        StateMachineDescription machine;
+        machine.states.resize(1);
+        machine.motionSetCount = layers;
+        return BuildController({BuildStateMachine(machine, m_Heap)}, nullptr, m_Heap);
+    }
+    // RetargetTo of the given source and second pose, as the pass should call it.
+    void Expect(const HumanPose& source, const HumanPose* second)
+    {
+        HumanPose working;
+        RetargetTo(*m_Rig.human, source, second, m_Memory->m_AvatarX, working, *m_Expected, *m_Scratch);
+    }
+    void Retarget(const ControllerConstant* controller)
+    {
+        *m_Output->m_HumanPoseOutput = m_AllLayers;
+        *m_Output->m_HumanPoseBaseOutput = m_RootLayers;
+        AvatarEvaluateRetarget(*m_Avatar, m_Input, *m_Output, *m_Memory, *m_Workspace, controller);
+    }
+    float MaxDifference() const
+    {
+        float most = 0;
+        for (uint32_t i = 0; i < m_Expected->m_Count; ++i)
+        {
+            const xform &a = m_Expected->m_X.Get()[i], &b = m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[i];
+            for (float d : {a.t.x - b.t.x, a.t.y - b.t.y, a.t.z - b.t.z, a.q.x - b.q.x, a.q.y - b.q.y, a.q.z - b.q.z,
+                            a.q.w - b.q.w})
+                most = std::max(most, std::fabs(d));
+        }
+        return most;
+    }
+
+    HumanoidRig m_Rig;
+    memory::ChainedAllocator m_Heap{256 * 1024};
+    AvatarConstant* m_Avatar = nullptr;
+    AvatarInput m_Input;
+    AvatarWorkspace* m_Workspace = nullptr;
+    AvatarOutput* m_Output = nullptr;
+    AvatarMemory* m_Memory = nullptr;
+    SkeletonPose* m_Expected = nullptr;
+    SkeletonPose* m_Scratch = nullptr;
+    HumanPose m_AllLayers, m_RootLayers;
+};
+
+TEST_F(AvatarRetargetTest, OneLayerRetargetsTheRootLayersPoseAlone)
+{
+    Retarget(Controller(1));
+    Expect(m_RootLayers, nullptr);
+    EXPECT_LT(MaxDifference(), 1e-6f);
+    Expect(m_RootLayers, &m_AllLayers);
+    EXPECT_GT(MaxDifference(), 1e-3f) << "the second pose would have changed it";
+}
+
+TEST_F(AvatarRetargetTest, MoreLayersTakeGoalsAndMusclesFromAllLayers)
+{
+    Retarget(Controller(2));
+    Expect(m_RootLayers, &m_AllLayers);
+    EXPECT_LT(MaxDifference(), 1e-6f);
+}
+
+TEST_F(AvatarRetargetTest, LayersThatMoveTheMassCentreRetargetAllLayersPose)
+{
+    m_Input.m_LayersAffectMassCenter = true;
+    Retarget(Controller(2));
+    EXPECT_EQ(0.8f, m_Output->m_HumanPoseBaseOutput->m_RootX.t.y);
+    Expect(m_AllLayers, nullptr);
+    EXPECT_LT(MaxDifference(), 1e-6f);
+}
+
+TEST_F(AvatarRetargetTest, IKOnFeetStabilisesBothFeetAndWithoutAControllerNothingRuns)
+{
+    m_Workspace->m_IKOnFeet = true;
+    Retarget(Controller(1));
+    for (int goal : {kLeftFootGoal, kRightFootGoal})
+    {
+        EXPECT_EQ(1.0f, m_Output->m_HumanPoseOutput->m_GoalArray[goal].m_WeightT);
+        EXPECT_EQ(1.0f, m_Output->m_HumanPoseOutput->m_GoalArray[goal].m_WeightR);
+    }
+    m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[1].t.x = 42;
+    Retarget(nullptr);
+    EXPECT_EQ(42.0f, m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[1].t.x);
+    EXPECT_EQ(0.0f, m_Output->m_HumanPoseOutput->m_GoalArray[kLeftHandGoal].m_WeightT);
+}
+}  // namespace
+
+namespace
+{
+using namespace kelvara;
+
+TEST_F(AvatarRetargetTest, TheEndAttachesTheHumanSkeletonAndKeepsTheHipsInPlace)
+{
+    const Skeleton& body = *m_Rig.human->m_Skeleton.Get();
+    SkeletonPose& local = *m_Workspace->m_BodySkeletonPoseLocal;
+    SkeletonPoseComputeLocal(body, *m_Rig.globalPose, local);
+    SkeletonSetMuscles(body, local, float4{0.8f, 0, 0.4f, 0}, m_Rig.Node(kLeftLowerArm));
+    xform& root = local.m_X.Get()[0];
+    root.t = float4{0.5f, 0.1f, -1, 0};
+    root.q = float4{0, std::sin(0.3f), 0, std::cos(0.3f)};
+    m_Memory->m_AvatarX.q = float4{0, std::sin(-0.6f), 0, std::cos(-0.6f)};
+    const xform hips = Compose(root, local.m_X.Get()[1]);
+    // What the twist pass alone makes of the forearm.
+    SkeletonPoseCopy(local, *m_Expected);
+    HumanTwistPass(*m_Rig.human, *m_Expected, *m_Scratch);
+
+    AvatarEvaluateEnd(*m_Avatar, m_Input, *m_Output, *m_Memory, *m_Workspace);
+    const SkeletonPose& pose = *m_Output->m_SkeletonPoseOutput;
+    SkeletonPose* global = CreateSkeletonPose(*m_Avatar->m_AvatarSkeleton.Get(), m_Heap);
+    SkeletonPoseComputeGlobal(*m_Avatar->m_AvatarSkeleton.Get(), pose, *global);
+    const xform& placed = global->m_X.Get()[1];
+    EXPECT_NEAR(hips.t.x, placed.t.x, 1e-5f);
+    EXPECT_NEAR(hips.t.z, placed.t.z, 1e-5f);
+    EXPECT_NEAR(1, std::fabs(hips.q.y * placed.q.y + hips.q.w * placed.q.w), 1e-5f);
+    EXPECT_EQ(m_Memory->m_AvatarX.q.y, pose.m_X.Get()[0].q.y);
+    const int32_t forearm = m_Rig.Node(kLeftLowerArm), head = m_Rig.Node(kHead);
+    EXPECT_NEAR(m_Expected->m_X.Get()[forearm].q.x, pose.m_X.Get()[forearm].q.x, 1e-6f);
+    EXPECT_GT(std::fabs(local.m_X.Get()[forearm].q.x - pose.m_X.Get()[forearm].q.x), 1e-3f) << "twisted";
+    EXPECT_EQ(local.m_X.Get()[head].q.z, pose.m_X.Get()[head].q.z);
+}
+}  // namespace
+
+namespace
+{
+using namespace kelvara;
+
+TEST_F(AvatarRetargetTest, TheIKStepClearsEveryIKWeightWhetherIKRanOrNot)
+{
+    for (bool withGoal : {false, true})
+    {
+        SCOPED_TRACE(withGoal);
+        Retarget(Controller(1));
+        HumanPose& pose = *m_Output->m_HumanPoseOutput;
+        const xform before = m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[m_Rig.Node(kLeftLowerArm)];
+        if (withGoal)
+        {
+            HumanGoal& hand = pose.m_GoalArray[kLeftHandGoal];
+            hand.m_X.t = ToFloat4(Load(hand.m_X.t) + Float4{0.1f, -0.2f, 0.1f, 0});
+            hand.m_WeightT = 1;
+            pose.m_LookAtWeight = float4{0, 0, 0, 0.5f};
+        }
+        pose.m_GoalArray[kLeftFootGoal].m_X.t.x = 0.25f;
+        AvatarEvaluateIK(*m_Avatar, m_Input, *m_Output, *m_Memory, *m_Workspace, Controller(1));
+        const xform& after = m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[m_Rig.Node(kLeftLowerArm)];
+        EXPECT_EQ(withGoal, std::fabs(after.q.x - before.q.x) + std::fabs(after.q.y - before.q.y) +
+                                    std::fabs(after.q.z - before.q.z) > 1e-4f);
+        EXPECT_EQ(0.0f, pose.m_LookAtWeight.w);
+        for (const HumanGoal& goal : pose.m_GoalArray)
+        {
+            EXPECT_EQ(0.0f, goal.m_WeightT);
+            EXPECT_EQ(0.0f, goal.m_WeightR);
+        }
+        EXPECT_EQ(0.25f, m_Memory->m_LeftFootX.t.x) << "the next frame's feet start from the goals";
+        EXPECT_EQ(pose.m_RootX.t.y, m_Workspace->m_BodySkeletonPoseLocal->m_X.Get()[0].t.y);
+    }
 }
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
+#include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
 #include "Runtime/Animation/Evaluation/Human/HumanSetup.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
+#include "Runtime/Animation/Evaluation/Skeleton/SkeletonAxes.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
 
 namespace
@@ -150,5 +154,66 @@ TEST(HumanSetupTest, CollidersAreNumberedOverMappedBonesOnly)
     rig.globalPose->m_X.Get()[rig.Node(kLeftUpperLeg)].t.x = -0.2f;
     HumanSetupColliders(*rig.human, *rig.globalPose);
     EXPECT_NEAR(1.5f * hipBox, human.m_ColliderArray.Get()[human.m_ColliderIndex[kHips]].m_X.s.y, 1e-5f);
+}
+}  // namespace
+
+namespace
+{
+using namespace kelvara;
+
+TEST(HumanSetupTest, FingerBonesTakeTheirRowsAimedAlongTheFingerAndMirroredOnTheRight)
+{
+    HumanoidRig rig;
+    const Skeleton& skeleton = *rig.human->m_Skeleton.Get();
+    const int indexProximal = 3;
+    const Axes& left = *GetNodeAxes(skeleton, rig.human->m_LeftHand->m_HandBoneIndex[indexProximal]);
+    const Axes& right = *GetNodeAxes(skeleton, rig.human->m_RightHand->m_HandBoneIndex[indexProximal]);
+    EXPECT_NEAR(-20 * 0.017453292f, left.m_Limit.m_Min.y, 1e-6f);
+    EXPECT_NEAR(50 * 0.017453292f, left.m_Limit.m_Max.z, 1e-6f);
+    EXPECT_EQ(-1.0f, left.m_Sgn.y);
+    EXPECT_EQ(1.0f, right.m_Sgn.x) << "mirrored";
+    EXPECT_EQ(-1.0f, right.m_Sgn.y);
+    EXPECT_EQ(1.0f, right.m_Sgn.z);
+    // The proximal phalanx reaches to the intermediate one, 3 cm along the finger; the distal one
+    // points back at the intermediate at three quarters of that.
+    EXPECT_NEAR(0.03f, left.m_Length, 1e-6f);
+    const Axes& distal = *GetNodeAxes(skeleton, rig.human->m_LeftHand->m_HandBoneIndex[indexProximal + 2]);
+    EXPECT_NEAR(0.0225f, distal.m_Length, 1e-6f);
+}
+
+TEST(HumanSetupTest, SeededFingerMusclesComeBackFromTheSkeleton)
+{
+    HumanoidRig rig;
+    const Skeleton& skeleton = *rig.human->m_Skeleton.Get();
+    SkeletonPose* local = CreateSkeletonPose(skeleton, rig.allocator);
+    SkeletonPose* global = CreateSkeletonPose(skeleton, rig.allocator);
+    std::mt19937 random(162);
+    std::uniform_real_distribution<float> muscle(-1, 1);
+    float worst = 0;
+    for (int n = 0; n < 200; ++n)
+    {
+        HumanPose pose, working;
+        for (HandPose* hand : {&pose.m_LeftHandPose, &pose.m_RightHandPose})
+            for (float& m : hand->m_DoFArray)
+                m = muscle(random);
+        RetargetTo(*rig.human, pose, nullptr, xform(), working, *local, *global);
+        for (bool left : {true, false})
+        {
+            const Hand& hand = *(left ? rig.human->m_LeftHand : rig.human->m_RightHand).Get();
+            const float* dof = (left ? pose.m_LeftHandPose : pose.m_RightHandPose).m_DoFArray;
+            for (int finger = 0; finger < kFingerCount; ++finger)
+            {
+                float4 back;
+                SkeletonGetMuscles(back, skeleton, *local, hand.m_HandBoneIndex[3 * finger]);
+                worst = std::max({worst, std::fabs(back.y - dof[4 * finger + 1]), std::fabs(back.z - dof[4 * finger])});
+                for (int phalanx = 1; phalanx < kPhalanxCount; ++phalanx)
+                {
+                    SkeletonGetMuscles(back, skeleton, *local, hand.m_HandBoneIndex[3 * finger + phalanx]);
+                    worst = std::max(worst, std::fabs(back.z - dof[4 * finger + 1 + phalanx]));
+                }
+            }
+        }
+    }
+    EXPECT_LT(worst, 1e-4f);
 }
 }  // namespace
