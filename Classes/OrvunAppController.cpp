@@ -7,9 +7,11 @@
 #include "Classes/LibEntryPoints.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/ShellState.h"
+#include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrvunView.h"
 #include "Classes/UI/OrvunViewController.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/PlatformServices.h"
@@ -36,6 +38,8 @@ OrvunAppController::OrvunAppController(Host& host) : m_Host(host) {}
 OrvunAppController::~OrvunAppController()
 {
     ShutdownMotionSensors();
+    HideActivityIndicator();
+    DestroySplashScreen();
     // The device services are the host's, which may go next.
     GetPlatformServices() = PlatformServices();
     m_Host.GetTouchSource().SetTarget(nullptr, nullptr);
@@ -46,6 +50,11 @@ void OrvunAppController::DidFinishLaunching(Application&)
 {
     PrintCallback("-> applicationDidFinishLaunching()");
     CreateViewHierarchy();
+    // The launch screen stays until the engine has started.
+    CreateSplashScreen(m_Host);
+    const int style = static_cast<int>(m_Host.GetBundle().GetInfo().GetInteger("Orvun_LoadingActivityIndicatorStyle", -1));
+    if (style >= 0)
+        ShowActivityIndicator(SplashScreen::Instance(), style);
     m_Host.GetMainQueue().Post([this] { StartOrvun(); });
 }
 
@@ -68,6 +77,8 @@ void OrvunAppController::StartOrvun()
     InitEngine(bundle.GetDataPath(), bundle.GetPath());
     StartEngine();
     state.engineStarted = true;
+    HideActivityIndicator();
+    DestroySplashScreen();
 
     // The first frame refreshes the picture without showing it; the next one is shown.
     state.presentSuppressed = true;

@@ -69,8 +69,8 @@ void DeviceNatives_UseIdentifiers(MonoString* vendor, MonoString* advertising, M
 }
 
 int DeviceNatives_VibrationCount() { return s_Host.GetApplication().GetVibrationCount(); }
-bool DeviceNatives_IndicatorShown() { return s_Host.GetRootViewController().IsActivityIndicatorShown(); }
-int DeviceNatives_IndicatorStyle() { return s_Host.GetRootViewController().GetActivityIndicatorStyle(); }
+bool DeviceNatives_IndicatorShown() { return s_Host.GetRootView().IsActivityIndicatorShown(); }
+int DeviceNatives_IndicatorStyle() { return s_Host.GetRootView().GetActivityIndicatorStyle(); }
 bool DeviceNatives_Use32BitSetting() { return GetPlayerSettings().use32BitDisplayBuffer; }
 int DeviceNatives_RequestedOrientation() { return s_Screen->GetRequestedOrientation(); }
 

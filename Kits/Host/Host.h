@@ -34,6 +34,7 @@
 #include "Kits/Host/MotionService.h"
 #include "Kits/Host/MoviePlayer.h"
 #include "Kits/Host/NotificationCenter.h"
+#include "Kits/Host/RootView.h"
 #include "Kits/Host/RootViewController.h"
 #include "Kits/Host/Sandbox.h"
 #include "Kits/Host/Screen.h"
@@ -63,6 +64,10 @@ public:
     // window's closing was handled in the last frame, or the frame budget (--frames) is spent;
     // the application has been told it terminates then, and no frame should run.
     bool BeginFrame(const EventHandler& deliver);
+    // The launch screen as the window shows it once launching finished, before the engine starts:
+    // the root view's views over black. Shown in the window and written to the launch
+    // screenshots; false, with every failure in `error`, when any cannot be written or shown.
+    bool ShowLaunchFrame(std::string& error);
     // Writes the screenshots due at this frame. False, with every failure in `error`, when any
     // cannot be written; the others are still written.
     bool EndFrame(std::string& error);
@@ -95,6 +100,9 @@ public:
     // Posts the disconnection of an external screen, then removes it; the main screen stays.
     void DisconnectScreen(Screen& screen);
     RootViewController& GetRootViewController() { return m_RootViewController; }
+    // The views over the rendering view; from Start on, at the main screen's scale and bounds and
+    // on the frame clock's time.
+    RootView& GetRootView() { return m_RootView; }
     KeyboardService& GetKeyboard() { return m_Keyboard; }
     TouchSource& GetTouchSource() { return m_TouchSource; }
     MotionService& GetMotion() { return m_Motion; }
@@ -135,6 +143,7 @@ private:
     Display m_Display;
     std::vector<std::unique_ptr<Screen>> m_Screens;
     RootViewController m_RootViewController;
+    RootView m_RootView;
     KeyboardService m_Keyboard;
     TouchSource m_TouchSource;
     MotionService m_Motion;
@@ -149,6 +158,8 @@ private:
     std::vector<ScenarioEvent> m_Microphones;
     std::string m_ScenarioWarnings;
     std::vector<std::string> m_DueScreenshots;
+    // Taken by ShowLaunchFrame; missed when it never ran.
+    std::vector<std::string> m_LaunchScreenshots;
     std::vector<ScenarioEvent> m_MissedScreenshots;
     bool m_Started = false;
     bool m_QuitRequested = false;

@@ -212,6 +212,67 @@ TEST_F(HostTest, AScreenshotAfterATerminateInItsFrameIsMissed)
               m_Host.DescribeMissedScreenshots());
 }
 
+// The views lie over the framebuffer: the launch frame is them over black, and each screenshot
+// has them over the frame's picture.
+TEST_F(HostTest, TheLaunchFrameAndScreenshotsShowTheRootViews)
+{
+    m_Options.screenshots.push_back({0, m_Folder / "launch.png", true});
+    m_Options.screenshots.push_back({1, m_Folder / "one.png"});
+    m_Options.screenshots.push_back({2, m_Folder / "two.png"});
+    m_Options.frames = 2;
+    ASSERT_TRUE(Start("")) << m_StartError;
+    RootView& views = m_Host.GetRootView();
+    EXPECT_EQ(16.0f, views.GetBoundsWidth());
+    EXPECT_EQ(24.0f, views.GetBoundsHeight());
+    // A 16 x 24 point picture of green over the left half of the screen.
+    RgbaImage image;
+    image.width = 2;
+    image.height = 1;
+    image.pixels = {0, 255, 0, 255, 0, 0, 0, 0};
+    views.SetImage(image);
+    std::string error;
+    ASSERT_TRUE(m_Host.ShowLaunchFrame(error)) << error;
+    RgbaImage launch;
+    ASSERT_TRUE(ReadPng(m_Folder / "launch.png", launch));
+    ASSERT_EQ(32, launch.width);
+    ASSERT_EQ(48, launch.height);
+    EXPECT_EQ(255, launch.PixelAt(3, 40)[1]);
+    EXPECT_EQ(0, launch.PixelAt(28, 40)[1]) << "black under the clear half";
+    EXPECT_EQ(255, launch.PixelAt(28, 40)[3]);
+
+    // Frame 1 with the image gone and the indicator at the centre, frame 2 without it.
+    views.SetImage(RgbaImage());
+    views.ShowActivityIndicator(1, 8.0f, 12.0f);
+    m_Host.GetApplication().Launch(m_Delegate);
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        ASSERT_TRUE(m_Host.BeginFrame(nullptr));
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(m_Host.EndFrame(error)) << error;
+        views.HideActivityIndicator();
+    }
+    RgbaImage one, two;
+    ASSERT_TRUE(ReadPng(m_Folder / "one.png", one));
+    ASSERT_TRUE(ReadPng(m_Folder / "two.png", two));
+    // A spoke of the small white indicator, 7 points above the centre, whitens the red there.
+    EXPECT_GT(one.PixelAt(16, 10)[1], 200);
+    EXPECT_EQ(0, two.PixelAt(16, 10)[1]);
+    EXPECT_EQ(255, two.PixelAt(16, 10)[0]);
+    EXPECT_EQ("", m_Host.DescribeMissedScreenshots());
+}
+
+TEST_F(HostTest, ALaunchScreenshotIsMissedWhenTheLaunchFrameIsNeverShown)
+{
+    m_Options.screenshots.push_back({0, m_Folder / "launch.png", true});
+    m_Options.frames = 1;
+    ASSERT_TRUE(Start("")) << m_StartError;
+    EXPECT_EQ(1, Run());
+    EXPECT_EQ("the screenshot \"" + (m_Folder / "launch.png") +
+                  "\" of the launch was not taken: the launch screen was never shown\n",
+              m_Host.DescribeMissedScreenshots());
+}
+
 TEST_F(HostTest, ATerminateEventEndsTheRunBeforeItsFrame)
 {
     ASSERT_TRUE(Start("{\"frame\":2,\"touch\":{\"phase\":\"began\",\"x\":1,\"y\":1}}\n"
