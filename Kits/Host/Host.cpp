@@ -1,5 +1,6 @@
 #include "Kits/Host/Host.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -148,6 +149,7 @@ bool Host::BeginFrame(const EventHandler& deliver)
     m_RootView.SetTime(time);
     // Camera frames due now reach their queues first, so the main queue's land in this tick too.
     m_Cameras.Advance(time, m_FrameClock->GetMode() == FrameClock::Mode::kVirtual);
+    m_Adverts.Advance(time);
     m_MainQueue.RunPending();
 
     std::vector<ScenarioEvent> events;
@@ -206,7 +208,8 @@ bool Host::DeliverToDevice(const ScenarioEvent& event)
     switch (event.kind)
     {
     case ScenarioEventKind::kTouch:
-        m_TouchSource.Deliver(event.touch, now);
+        if (!TouchTakenByAdvert(event.touch))
+            m_TouchSource.Deliver(event.touch, now);
         return true;
     case ScenarioEventKind::kAccelerometer:
         m_Motion.DeliverAccelerometer({event.acceleration.x, event.acceleration.y, event.acceleration.z, now});
@@ -221,6 +224,23 @@ bool Host::DeliverToDevice(const ScenarioEvent& event)
     default:
         return false;
     }
+}
+
+bool Host::TouchTakenByAdvert(const TouchReading& reading)
+{
+    auto finger = std::find(m_AdvertFingers.begin(), m_AdvertFingers.end(), reading.finger);
+    const bool ends = reading.phase == TouchPhase::kEnded || reading.phase == TouchPhase::kCancelled;
+    if (finger != m_AdvertFingers.end())
+    {
+        if (ends)
+            m_AdvertFingers.erase(finger);
+        return true;
+    }
+    if (reading.phase != TouchPhase::kBegan || !m_Adverts.TouchBegan(reading.x, reading.y))
+        return false;
+    if (!ends)
+        m_AdvertFingers.push_back(reading.finger);
+    return true;
 }
 
 // A scenario's touch is in the points of the screen as the interface stands at its frame: a
@@ -283,6 +303,9 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
         return true;
     case ScenarioEventKind::kGameCenter:
         m_GameCenter.CloseView();
+        return true;
+    case ScenarioEventKind::kAdvert:
+        m_Adverts.Finish();
         return true;
     case ScenarioEventKind::kScreen:
         if (!event.screen.disconnect)

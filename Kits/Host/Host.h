@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Host/AdvertService.h"
 #include "Kits/Host/Application.h"
 #include "Kits/Host/Bundle.h"
 #include "Kits/Host/CameraService.h"
@@ -114,6 +115,10 @@ public:
     GameControllers& GetGameControllers() { return m_GameControllers; }
     // The full-screen movie player; it plays nothing until asked.
     MoviePlayer& GetMoviePlayer() { return m_MoviePlayer; }
+    // The advertising network; BeginFrame hands it each tick's time, touches that begin on a shown
+    // banner go to it instead of the view (as do all while an advert's action is on), and a
+    // scenario's "advert" line ends the action.
+    AdvertService& GetAdverts() { return m_Adverts; }
     // The device profile's cameras; BeginFrame hands their running sessions each tick's time.
     CameraService& GetCameras() { return m_Cameras; }
     // Hands a touch, accelerometer, gyroscope, location or heading event to its service, stamped
@@ -124,6 +129,7 @@ private:
     bool StartSandbox(std::string& error);
     bool StartScenario(std::string& error);
     bool IsRunEnding() const;
+    bool TouchTakenByAdvert(const TouchReading& reading);
     // False when the event ended the run.
     void CheckOnScreen(const ScenarioEvent& event);
     bool Dispatch(const ScenarioEvent& event, const EventHandler& deliver);
@@ -154,6 +160,9 @@ private:
     GameControllers m_GameControllers;
     MoviePlayer m_MoviePlayer;
     CameraService m_Cameras{m_MainQueue, m_DeviceProfile};
+    AdvertService m_Adverts{m_RootView, m_DeviceProfile};
+    // Fingers whose touch began on an advert: the rest of the touch is the advert's too.
+    std::vector<int> m_AdvertFingers;
     ScenarioFeed m_Feed;
     std::vector<ScenarioEvent> m_Microphones;
     std::string m_ScenarioWarnings;

@@ -61,6 +61,7 @@ void RootView::Composite(RgbaImage& picture) const
     if (picture.width <= 0 || picture.height <= 0)
         return;
     DrawImage(picture);
+    DrawPanels(picture);
     DrawIndicator(picture);
 }
 
@@ -90,6 +91,25 @@ void RootView::DrawImage(RgbaImage& picture) const
             const uint8_t* source = m_Image.PixelAt(sx, sy);
             Blend(&picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 4], source, source[3] / 255.0f);
         }
+    }
+}
+
+// Pixels whose centres lie inside the panel's rectangle.
+void RootView::DrawPanels(RgbaImage& picture) const
+{
+    for (const Panel& panel : m_Panels)
+    {
+        int x0 = 0, y0 = 0, x1 = picture.width, y1 = picture.height;
+        if (!panel.fullScreen)
+        {
+            x0 = std::max(x0, static_cast<int>(std::lround(panel.x * m_Scale)));
+            y0 = std::max(y0, static_cast<int>(std::lround(panel.y * m_Scale)));
+            x1 = std::min(x1, static_cast<int>(std::lround((panel.x + panel.width) * m_Scale)));
+            y1 = std::min(y1, static_cast<int>(std::lround((panel.y + panel.height) * m_Scale)));
+        }
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                Blend(&picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 4], panel.colour, 1.0f);
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// The views the shell lays over the rendering view in the main window: the splash image and the
-// activity indicator. They lie above the system framebuffer as the platform's views lie above its
+// The views the shell lays over the rendering view in the main window: the splash image, the
+// advert panels and the activity indicator, drawn in that order. They lie above the system framebuffer as the platform's views lie above its
 // GL layer: the display draws them onto each picture it shows or saves, never into the framebuffer
 // the engine draws to. Positions and sizes are in points; the screen's scale turns them into
 // pixels. Main thread only.
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "Kits/Host/RgbaImage.h"
 
@@ -23,6 +25,20 @@ public:
     // The splash image, stretched over the root view; an empty picture removes it.
     void SetImage(RgbaImage image) { m_Image = std::move(image); }
     bool HasImage() const { return m_Image.width > 0 && m_Image.height > 0; }
+
+    // Plain panels over the image (the advert stand-ins), in drawing order; a full-screen one
+    // covers the whole picture whatever its rectangle.
+    struct Panel
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        bool fullScreen = false;
+        uint8_t colour[3] = {0, 0, 0};
+    };
+    void SetPanels(std::vector<Panel> panels) { m_Panels = std::move(panels); }
+    const std::vector<Panel>& GetPanels() const { return m_Panels; }
 
     // The spinning activity indicator, centred on a point: style 0 large and white, 1 white, 2
     // grey (other styles draw as 1). It turns once a second from the time it is shown.
@@ -43,12 +59,14 @@ public:
 
 private:
     void DrawImage(RgbaImage& picture) const;
+    void DrawPanels(RgbaImage& picture) const;
     void DrawIndicator(RgbaImage& picture) const;
 
     float m_Scale = 1.0f;
     float m_Width = 0.0f;
     float m_Height = 0.0f;
     RgbaImage m_Image;
+    std::vector<Panel> m_Panels;
     bool m_IndicatorShown = false;
     int m_IndicatorStyle = -1;
     float m_IndicatorX = 0.0f;

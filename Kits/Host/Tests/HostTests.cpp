@@ -273,6 +273,67 @@ TEST_F(HostTest, ALaunchScreenshotIsMissedWhenTheLaunchFrameIsNeverShown)
               m_Host.DescribeMissedScreenshots());
 }
 
+namespace
+{
+class CountingResponder : public TouchResponder
+{
+public:
+    void TouchesBegan(const std::vector<Touch*>&, const std::vector<Touch*>&) override { ++began; }
+    void TouchesMoved(const std::vector<Touch*>&, const std::vector<Touch*>&) override {}
+    void TouchesEnded(const std::vector<Touch*>&, const std::vector<Touch*>&) override { ++ended; }
+    void TouchesCancelled(const std::vector<Touch*>&, const std::vector<Touch*>&) override {}
+    int began = 0;
+    int ended = 0;
+};
+
+class ActionAdvert : public AdvertDelegate
+{
+public:
+    void DidLoadAd() override { calls.push_back("loaded"); }
+    void DidFailToReceiveAd(const std::string&) override { calls.push_back("failed"); }
+    bool ActionShouldBegin(bool) override
+    {
+        calls.push_back("begin");
+        return true;
+    }
+    void ActionDidFinish() override { calls.push_back("finished"); }
+    std::vector<std::string> calls;
+};
+}  // namespace
+
+// A touch that begins on a shown banner is the banner's to its end, and so is every touch while
+// its action is on; the scenario's advert line ends the action.
+TEST_F(HostTest, TouchesOnABannerAndDuringItsActionNeverReachTheView)
+{
+    m_Folder.Write("device.json", "{\"screenWidth\":32,\"screenHeight\":48,\"advertLoadSeconds\":0}");
+    m_Options.frames = 6;
+    ASSERT_TRUE(Start("{\"frame\":2,\"touch\":{\"phase\":\"began\",\"x\":8,\"y\":21}}\n"
+                      "{\"frame\":3,\"touch\":{\"phase\":\"ended\",\"x\":8,\"y\":21}}\n"
+                      "{\"frame\":3,\"touch\":{\"phase\":\"began\",\"x\":4,\"y\":4,\"finger\":1}}\n"
+                      "{\"frame\":4,\"advert\":\"finish\"}\n"
+                      "{\"frame\":5,\"touch\":{\"phase\":\"began\",\"x\":4,\"y\":4,\"finger\":2}}\n"
+                      "{\"frame\":6,\"touch\":{\"phase\":\"ended\",\"x\":4,\"y\":4,\"finger\":2}}\n"))
+        << m_StartError;
+    View view(16, 24);
+    CountingResponder responder;
+    m_Host.GetTouchSource().SetTarget(&view, &responder);
+    ActionAdvert advert;
+    const int banner = m_Host.GetAdverts().Create(AdvertService::Kind::kBanner, &advert);
+    m_Host.GetAdverts().SetFrame(banner, 8, 21, 16, 6);
+    m_Host.GetApplication().Launch(m_Delegate);
+    while (m_Host.BeginFrame([this](const ScenarioEvent& event) { m_Host.DeliverToDevice(event); }))
+    {
+        if (m_Host.GetFrameClock().GetFrameCount() == 3)
+        {
+            EXPECT_EQ(banner, m_Host.GetAdverts().GetActionAdvert());
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"loaded", "begin", "finished"}), advert.calls);
+    EXPECT_EQ(1, responder.began);
+    EXPECT_EQ(1, responder.ended);
+    m_Host.GetTouchSource().SetTarget(nullptr, nullptr);
+}
+
 TEST_F(HostTest, ATerminateEventEndsTheRunBeforeItsFrame)
 {
     ASSERT_TRUE(Start("{\"frame\":2,\"touch\":{\"phase\":\"began\",\"x\":1,\"y\":1}}\n"
@@ -320,7 +381,7 @@ TEST_F(HostTest, ABadScenarioStopsTheStartWithEveryBadLine)
     const std::string path = m_Folder / "scenario.jsonl";
     EXPECT_EQ("the scenario cannot be played:\n" + path +
                   ":2: has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
-                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter)\n" +
+                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter, advert)\n" +
                   path + ":4: \"time\" must be a number of seconds, 0 or more",
               m_StartError);
     EXPECT_FALSE(m_Host.BeginFrame(nullptr));
