@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Classes/AdBindings.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/FullScreenMovie.h"
 #include "Classes/LibEntryPoints.h"
@@ -38,6 +39,7 @@ OrvunAppController::OrvunAppController(Host& host) : m_Host(host) {}
 OrvunAppController::~OrvunAppController()
 {
     ShutdownMotionSensors();
+    DestroyAllAdverts();
     HideActivityIndicator();
     DestroySplashScreen();
     // The device services are the host's, which may go next.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Classes/DeviceInfo.h"
 #include "Classes/LibEntryPoints.h"
 #include "Classes/SystemVersion.h"
 #include "Classes/UI/OrvunViewController.h"
@@ -79,11 +80,6 @@ bool SplashShouldAutorotate()
     return s_Controller && s_Controller->ShouldAutorotate();
 }
 }  // namespace
-
-bool IsTabletIdiom()
-{
-    return GetShellHost().GetDeviceProfile().GetModel().compare(0, 4, "iPad") == 0;
-}
 
 SplashScreen::SplashScreen(float width, float height) : View(width, height) {}
 

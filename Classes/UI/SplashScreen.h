@@ -59,5 +59,3 @@ private:
 void CreateSplashScreen(Host& host);
 // Removes both; the game's view controller answers the rotations again.
 void DestroySplashScreen();
-// Whether the device's interface idiom is the tablet's (the model is an iPad).
-bool IsTabletIdiom();

@@ -45,13 +45,13 @@ void AdvertService::Destroy(int id)
     UpdatePanels();
 }
 
-void AdvertService::Reload(int id)
+void AdvertService::Reload(int id, double afterSeconds)
 {
     auto found = m_Adverts.find(id);
     if (found == m_Adverts.end())
         return;
     found->second.loaded = false;
-    found->second.answerAt = m_Now + m_Profile.GetAdvertLoadSeconds();
+    found->second.answerAt = m_Now + afterSeconds + m_Profile.GetAdvertLoadSeconds();
     UpdatePanels();
 }
 

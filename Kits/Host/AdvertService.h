@@ -45,8 +45,8 @@ public:
     int Create(Kind kind, AdvertDelegate* delegate);
     // Gone without a word to its delegate; an action it was in ends with it.
     void Destroy(int id);
-    // Forgets its ad and asks for a new one.
-    void Reload(int id);
+    // Forgets its ad and asks for a new one, after a wait when given (a back-off).
+    void Reload(int id, double afterSeconds = 0.0);
     bool IsLoaded(int id) const;
     void SetFrame(int id, float centreX, float centreY, float width, float height);
     void SetHidden(int id, bool hidden);
