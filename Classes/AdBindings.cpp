@@ -90,16 +90,11 @@ void ADBannerView_Native_ShowBanner(void* handle, ManagedBool show)
         banner->ShowBanner(show != 0);
 }
 
-// Banners stay centred horizontally: only the y of the normalised position counts.
 void ADBannerView_INTERNAL_CALL_Native_MoveBanner(void* handle, const Vector2f* position)
 {
     OrvunADBanner* banner = Banner(handle);
-    if (!banner || !position)
-        return;
-    const View& parent = banner->GetParent();
-    banner->PositionForUserLayout(parent.GetBoundsWidth() / 2,
-                                  banner->GetView().GetBoundsHeight() / 2 + position->y * parent.GetBoundsHeight());
-    banner->LayoutBanner(-1);
+    if (banner && position)
+        banner->MoveToNormalizedY(position->y);
 }
 
 void ADBannerView_Native_LayoutBanner(void* handle, int layout)

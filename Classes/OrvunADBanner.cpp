@@ -57,6 +57,12 @@ void OrvunADBanner::PositionForUserLayout(float x, float y)
     LayoutBannerImpl();
 }
 
+void OrvunADBanner::MoveToNormalizedY(float y)
+{
+    PositionForUserLayout(m_Parent.GetBoundsWidth() / 2, m_View.GetBoundsHeight() / 2 + y * m_Parent.GetBoundsHeight());
+    LayoutBanner(-1);
+}
+
 void OrvunADBanner::ShowBanner(bool show)
 {
     m_Host.GetAdverts().SetHidden(m_Advert, false);

@@ -26,6 +26,9 @@ public:
 
     void LayoutBanner(int layout);
     void PositionForUserLayout(float x, float y);
+    // Placed by hand with its top edge at y (0 to 1) of the parent's height; banners stay centred
+    // horizontally, so no x is taken.
+    void MoveToNormalizedY(float y);
     void ShowBanner(bool show);
     bool IsAdVisible() const { return m_ShowingBanner; }
     bool IsAdLoaded() const;

@@ -96,9 +96,9 @@ TEST_F(AdvertTest, AHiddenBannerWaitsBelowTheScreenAndAManualOneStaysCentred)
     EXPECT_EQ(480.0f + 50.0f, banner.GetCentreY());
     EXPECT_EQ(50.0f, banner.GetView().GetBoundsHeight());
 
+    // A script's (0.9, 0.5): only y is taken, the top edge half way down.
     banner.ShowBanner(true);
-    banner.PositionForUserLayout(40, 265);
-    banner.LayoutBanner(-1);
+    banner.MoveToNormalizedY(0.5f);
     EXPECT_EQ(160.0f, banner.GetCentreX()) << "a plain banner keeps the middle";
     EXPECT_EQ(265.0f, banner.GetCentreY());
     // The view is where the banner is, for the touch table.
