@@ -108,6 +108,9 @@ void OrvunAppController::RepaintDisplayLink()
 void OrvunAppController::Repaint()
 {
     ApplyOrientationRequests();
+    // The platform lays its views out before each picture: the indicator follows a rotation.
+    if (ActivityIndicator* indicator = ActivityIndicator::Instance())
+        indicator->LayoutSubviews();
     m_MainView->RecreateGLESSurfaceIfNeeded();
     DisplayManager* displays = DisplayManager::Instance();
     OrvunRenderingSurface& main = displays->MainDisplay()->GetSurface();

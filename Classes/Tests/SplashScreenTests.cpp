@@ -201,6 +201,11 @@ TEST_F(SplashScreenTest, OneIndicatorAtATimeCentredOnItsView)
     // A second one, whatever its style, changes nothing.
     ShowActivityIndicator(SplashScreen::Instance(), 2);
     EXPECT_EQ(0, views.GetActivityIndicatorStyle());
+    // Laid out again after its view turned, it is at the new centre.
+    SplashScreen::Instance()->SetBounds(568, 320);
+    ActivityIndicator::Instance()->LayoutSubviews();
+    EXPECT_EQ(284.0f, views.GetActivityIndicatorCentreX());
+    EXPECT_EQ(160.0f, views.GetActivityIndicatorCentreY());
 
     HideActivityIndicator();
     EXPECT_FALSE(views.IsActivityIndicatorShown());

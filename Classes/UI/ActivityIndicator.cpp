@@ -13,6 +13,7 @@ std::unique_ptr<ActivityIndicator> s_Indicator;
 
 ActivityIndicator::ActivityIndicator(RootView& views, View* view, int style) : m_Views(views), m_View(view), m_Style(style)
 {
+    m_Views.ShowActivityIndicator(m_Style, 0.0f, 0.0f);
     LayoutSubviews();
 }
 
@@ -35,7 +36,7 @@ void ActivityIndicator::LayoutSubviews()
         x = m_View->GetOriginX() + m_View->GetBoundsWidth() * 0.5f;
         y = m_View->GetOriginY() + m_View->GetBoundsHeight() * 0.5f;
     }
-    m_Views.ShowActivityIndicator(m_Style, x, y);
+    m_Views.SetActivityIndicatorCentre(x, y);
 }
 
 void ShowActivityIndicator(View* view, int style)

@@ -14,7 +14,8 @@ public:
     ActivityIndicator(RootView& views, View* view, int style);
     ~ActivityIndicator();
 
-    // Centres it on the view it was added to (on the root view when there is none).
+    // Centres it on the view it was added to (on the root view when there is none); each frame's
+    // layout pass calls it, so it follows the view's rotation.
     void LayoutSubviews();
     int GetStyle() const { return m_Style; }
 

@@ -43,6 +43,12 @@ public:
     // The spinning activity indicator, centred on a point: style 0 large and white, 1 white, 2
     // grey (other styles draw as 1). It turns once a second from the time it is shown.
     void ShowActivityIndicator(int style, float centreX, float centreY);
+    // Moves it (a layout pass) without restarting its turn.
+    void SetActivityIndicatorCentre(float centreX, float centreY)
+    {
+        m_IndicatorX = centreX;
+        m_IndicatorY = centreY;
+    }
     void HideActivityIndicator() { m_IndicatorShown = false; }
     bool IsActivityIndicatorShown() const { return m_IndicatorShown; }
     int GetActivityIndicatorStyle() const { return m_IndicatorStyle; }

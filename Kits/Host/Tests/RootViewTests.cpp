@@ -138,6 +138,15 @@ TEST_F(RootViewIndicatorTest, TheLeadingSpokeStepsClockwiseAndTurnsOnceASecond)
     EXPECT_NE(start.pixels, next.pixels);
     // A whole turn later the picture is the same.
     EXPECT_EQ(start.pixels, Draw(0, 1.0).pixels);
+    // Moving it keeps its turn.
+    RootView moved;
+    moved.SetScale(2.0f);
+    moved.ShowActivityIndicator(0, 0.0f, 0.0f);
+    moved.SetTime(1.0 / 12.0 + 0.001);
+    moved.SetActivityIndicatorCentre(20.0f, 25.0f);
+    RgbaImage picture = Filled(80, 100, 0, 0, 200);
+    moved.Composite(picture);
+    EXPECT_EQ(next.pixels, picture.pixels);
     EXPECT_EQ(next.pixels, Draw(0, 2.0 + 1.0 / 12.0 + 0.001).pixels);
 }
 
