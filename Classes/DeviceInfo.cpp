@@ -10,6 +10,7 @@
 
 #include "Classes/ComputeMD5.h"
 #include "Classes/EngineForwarders.h"
+#include "Classes/LibEntryPoints.h"
 #include "Classes/SystemInfo.h"
 #include "Classes/SystemVersion.h"
 #include "Kits/Host/Host.h"
@@ -192,6 +193,11 @@ bool IsIPhoneModel()
     if (!s_Cache.isIPhone)
         s_Cache.isIPhone = StartsWith(GetDeviceModel(), "iPhone");
     return *s_Cache.isIPhone;
+}
+
+bool IsTabletIdiom()
+{
+    return StartsWith(GetShellHost().GetDeviceProfile().GetModel(), "iPad");
 }
 
 float ScreenDPIForModel(const std::string& model, float screenScale)

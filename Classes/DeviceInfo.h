@@ -31,6 +31,9 @@ int GetScriptDeviceGeneration();
 // What the graphics device is told of this machine when it is created.
 GLES20PlatformInfo GetGLES20PlatformInfo();
 bool IsIPhoneModel();
+// Whether the device's interface idiom is the tablet's (an iPad model). Read from the shell host's
+// profile, uncached, so that it holds from launch on.
+bool IsTabletIdiom();
 float GetScreenDPI();
 // The player settings' target resolution applied to the main display's size.
 void GetTargetResolutionSize(int& width, int& height);

@@ -8,6 +8,7 @@
 #include "Classes/EngineForwarders.h"
 #include "Classes/HardwareStats.h"
 #include "Classes/CrashReportBindings.h"
+#include "Classes/AdBindings.h"
 #include "Classes/CursorBindings.h"
 #include "Classes/KeyboardBindings.h"
 #include "Classes/MyAVController.h"
@@ -251,6 +252,7 @@ void ConnectShell()
     RegisterCursorBindings();
     RegisterIPhoneSettingsBindings();
     RegisterZuvarovaBindings();
+    RegisterAdBindings();
     RegisterKeyboardBindings();
     RegisterSystemInfoBindings();
 }

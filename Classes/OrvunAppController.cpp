@@ -2,14 +2,17 @@
 
 #include <cstdio>
 
+#include "Classes/AdBindings.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/FullScreenMovie.h"
 #include "Classes/LibEntryPoints.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/ShellState.h"
+#include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrvunView.h"
 #include "Classes/UI/OrvunViewController.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Kits/Host/Host.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/PlatformServices.h"
@@ -36,6 +39,9 @@ OrvunAppController::OrvunAppController(Host& host) : m_Host(host) {}
 OrvunAppController::~OrvunAppController()
 {
     ShutdownMotionSensors();
+    DestroyAllAdverts();
+    HideActivityIndicator();
+    DestroySplashScreen();
     // The device services are the host's, which may go next.
     GetPlatformServices() = PlatformServices();
     m_Host.GetTouchSource().SetTarget(nullptr, nullptr);
@@ -46,6 +52,11 @@ void OrvunAppController::DidFinishLaunching(Application&)
 {
     PrintCallback("-> applicationDidFinishLaunching()");
     CreateViewHierarchy();
+    // The launch screen stays until the engine has started.
+    CreateSplashScreen(m_Host);
+    const int style = static_cast<int>(m_Host.GetBundle().GetInfo().GetInteger("Orvun_LoadingActivityIndicatorStyle", -1));
+    if (style >= 0)
+        ShowActivityIndicator(SplashScreen::Instance(), style);
     m_Host.GetMainQueue().Post([this] { StartOrvun(); });
 }
 
@@ -68,6 +79,8 @@ void OrvunAppController::StartOrvun()
     InitEngine(bundle.GetDataPath(), bundle.GetPath());
     StartEngine();
     state.engineStarted = true;
+    HideActivityIndicator();
+    DestroySplashScreen();
 
     // The first frame refreshes the picture without showing it; the next one is shown.
     state.presentSuppressed = true;
@@ -95,6 +108,9 @@ void OrvunAppController::RepaintDisplayLink()
 void OrvunAppController::Repaint()
 {
     ApplyOrientationRequests();
+    // The platform lays its views out before each picture: the indicator follows a rotation.
+    if (ActivityIndicator* indicator = ActivityIndicator::Instance())
+        indicator->LayoutSubviews();
     m_MainView->RecreateGLESSurfaceIfNeeded();
     DisplayManager* displays = DisplayManager::Instance();
     OrvunRenderingSurface& main = displays->MainDisplay()->GetSurface();

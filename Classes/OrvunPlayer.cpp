@@ -82,6 +82,12 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
     ChooseAudioOutput(options, m_Host->GetMicrophones());
     m_Controller.reset(new OrvunAppController(*m_Host));
     m_Host->GetApplication().Launch(*m_Controller);
+    // The window shows the launch screen before the next turn of the main queue starts the engine.
+    if (!m_Host->ShowLaunchFrame(error))
+    {
+        ErrorString("The launch screen could not be shown or written: " + error);
+        ReportRunFailure();
+    }
     // The next turn of the main queue: the engine start the launch scheduled.
     m_Host->GetMainQueue().RunPending();
     WaitForBackgroundWork();

@@ -13,5 +13,9 @@ struct ShellEventFlags
 
 ShellEventFlags& GetShellEventFlags();
 void NotifyDisplaysUpdated();
-// Display.FireDisplaysUpdated for a raised flag (the ad events come with ads).
+void NotifyBannerClicked();
+void NotifyBannerLoaded();
+void NotifyInterstitialLoaded();
+// For each raised flag, in this order: Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked
+// and FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded.
 void DeliverShellEvents();

@@ -8,7 +8,8 @@
 #include "Classes/EngineForwarders.h"
 #include "Classes/FullScreenMovie.h"
 #include "Classes/LibEntryPoints.h"
-#include "Kits/Host/Host.h"
+#include "Classes/UI/ActivityIndicator.h"
+#include "Classes/UI/OrvunView.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -93,17 +94,18 @@ bool PlayFullScreenMovieFromScript(MonoString* path, const float* colour, int co
 
 void StartActivityIndicator()
 {
-    const int style = GetActivityIndicatorStyle();
-    if (GetShellHost().GetRootViewController().StartActivityIndicator(style))
-        LogString("Activity indicator shown, style " + std::to_string(style));
+    if (ActivityIndicator::Instance())
+        return;
+    ShowLoadingIndicator(GetMainOrvunView());
+    if (const ActivityIndicator* indicator = ActivityIndicator::Instance())
+        LogString("Activity indicator shown, style " + std::to_string(indicator->GetStyle()));
 }
 
 void StopActivityIndicator()
 {
-    RootViewController& root = GetShellHost().GetRootViewController();
-    if (!root.IsActivityIndicatorShown())
+    if (!ActivityIndicator::Instance())
         return;
-    root.StopActivityIndicator();
+    HideActivityIndicator();
     LogString("Activity indicator removed");
 }
 

@@ -12,7 +12,7 @@ void RegisterZuvarovaBindings();
 // movie player. False when nothing was started.
 bool PlayFullScreenMovieFromScript(MonoString* path, const float* colour, int controlMode, int scalingMode);
 
-// The activity indicator on the root view, with the player settings' style; a log line says
-// what it shows (it is not drawn).
+// The loading indicator on the main display's view, with the player settings' style; a log line
+// says what it shows.
 void StartActivityIndicator();
 void StopActivityIndicator();

@@ -100,7 +100,8 @@ TEST_F(PlayerProgramTest, NumbersPastTheirRangeAndRepeatedOptionsAreRefusedByNam
     const Case cases[] = {
         {{"--frames", "2147483648"}, "orvun-player: --frames needs a whole number from 1 to 2147483647, not \"2147483648\"\n"},
         {{"--screenshot", "4294967297:a.png"},
-         "orvun-player: --screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"4294967297:a.png\"\n"},
+         "orvun-player: --screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, or launch:FILE, not "
+         "\"4294967297:a.png\"\n"},
         {{"--frames", "5", "--frames", "9"}, "orvun-player: --frames is given twice; give it once\n"},
         {{"--home", m_Folder + "/other"}, "orvun-player: --home is given twice; give it once\n"},
     };

@@ -14,12 +14,16 @@
 #include <sstream>
 #include <string>
 
+#include "Classes/AdBindings.h"
 #include "Classes/DeviceInfo.h"
 #include "Classes/FullScreenMovie.h"
 #include "Classes/LibEntryPoints.h"
 #include "Classes/Plugins/ObjectBridge.h"
 #include "Classes/ScreenManagerIPhone.h"
+#include "Classes/ShellEvents.h"
+#include "Classes/SystemVersion.h"
 #include "Classes/Testing/TestHostFolder.h"
+#include "Classes/UI/OrvunView.h"
 #include "Classes/ZuvarovaBindings.h"
 #include "Classes/iPhoneSettingsBindings.h"
 #include "Kits/Host/Host.h"
@@ -49,6 +53,7 @@ Host s_Host;
 std::string s_Folder;
 LoopbackHttpServer* s_Server = nullptr;
 ScreenManagerIPhone* s_Screen = nullptr;
+OrvunView* s_View = nullptr;
 
 // Mono hands a managed bool over as one byte.
 using ManagedBool = uint8_t;
@@ -69,8 +74,8 @@ void DeviceNatives_UseIdentifiers(MonoString* vendor, MonoString* advertising, M
 }
 
 int DeviceNatives_VibrationCount() { return s_Host.GetApplication().GetVibrationCount(); }
-bool DeviceNatives_IndicatorShown() { return s_Host.GetRootViewController().IsActivityIndicatorShown(); }
-int DeviceNatives_IndicatorStyle() { return s_Host.GetRootViewController().GetActivityIndicatorStyle(); }
+bool DeviceNatives_IndicatorShown() { return s_Host.GetRootView().IsActivityIndicatorShown(); }
+int DeviceNatives_IndicatorStyle() { return s_Host.GetRootView().GetActivityIndicatorStyle(); }
 bool DeviceNatives_Use32BitSetting() { return GetPlayerSettings().use32BitDisplayBuffer; }
 int DeviceNatives_RequestedOrientation() { return s_Screen->GetRequestedOrientation(); }
 
@@ -174,6 +179,34 @@ MonoArray* WebCamNatives_Colours()
     return StringVectorToManagedArray(colours);
 }
 
+// Host ticks for that long, the adverts' answers and the main queue run as BeginFrame runs them,
+// then the player loop's shell-event step.
+void AdvertNatives_RunSeconds(double seconds)
+{
+    FrameClock& clock = s_Host.GetFrameClock();
+    const double end = clock.GetTimestamp() + seconds;
+    while (clock.GetTimestamp() < end)
+    {
+        s_Host.GetAdverts().Advance(clock.NextFrame());
+        s_Host.GetMainQueue().RunPending();
+    }
+    DeliverShellEvents();
+}
+
+int AdvertNatives_PanelCount() { return static_cast<int>(s_Host.GetRootView().GetPanels().size()); }
+
+// Bits 0 to 3: displays updated, banner clicked, banner loaded, interstitial loaded.
+void AdvertNatives_Raise(int events)
+{
+    void (*const raise[])() = {&NotifyDisplaysUpdated, &NotifyBannerClicked, &NotifyBannerLoaded,
+                               &NotifyInterstitialLoaded};
+    for (int bit = 0; bit < 4; ++bit)
+        if (events & (1 << bit))
+            raise[bit]();
+}
+
+void AdvertNatives_Deliver() { DeliverShellEvents(); }
+
 #define NATIVE(managedClass, name) {"OrvunEngineTests." #managedClass "::" #name, BindingFunction(managedClass##_##name)}
 const InternalCallEntry kHostNatives[] = {
     NATIVE(DeviceNatives, UseModel),
@@ -200,6 +233,10 @@ const InternalCallEntry kHostNatives[] = {
     NATIVE(WebCamNatives, RunFrames),
     NATIVE(WebCamNatives, SetOrientation),
     NATIVE(WebCamNatives, Colours),
+    NATIVE(AdvertNatives, RunSeconds),
+    NATIVE(AdvertNatives, Raise),
+    NATIVE(AdvertNatives, Deliver),
+    NATIVE(AdvertNatives, PanelCount),
 };
 #undef NATIVE
 
@@ -213,6 +250,7 @@ void AddBindings()
     ConnectShellCameras();
     RegisterIPhoneSettingsBindings();
     RegisterZuvarovaBindings();
+    RegisterAdBindings();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
@@ -226,17 +264,26 @@ void AnnounceClasses()
 void StartDevices()
 {
     StartTestHost(s_Host, s_Folder);
+    // Interstitials need a system of 4.3 or later.
+    SetOSVersionFlags(s_Host.GetDeviceProfile().GetSystemVersion());
     SetDeviceInfoHost(&s_Host);
     SetShellHost(&s_Host);
     StartFrameClockedManagers();
     SetGameManager(kBuildSettingsSlot, CreateGameManagerFromCode(BuildSettings::kClassID));
     s_Screen = new ScreenManagerIPhone(s_Host.GetApplication());
     SetScreenManager(s_Screen);
+    // The adverts' parent.
+    s_View = new OrvunView(100, 150);
+    SetMainOrvunView(s_View);
 }
 
 void StopDevices()
 {
     StopFullScreenMovie();
+    DestroyAllAdverts();
+    SetMainOrvunView(nullptr);
+    delete s_View;
+    s_View = nullptr;
     SetScreenManager(nullptr);
     delete s_Screen;
     s_Screen = nullptr;

@@ -43,6 +43,15 @@ bool Bundle::IsValidIdentifier(const std::string& identifier)
     return true;
 }
 
+std::string Bundle::PathForResource(const std::string& name, const std::string& type) const
+{
+    if (m_Path.empty() || name.empty() || name.find('/') != std::string::npos)
+        return std::string();
+    const std::string path = m_Path + "/" + name + "." + type;
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
+}
+
 bool Bundle::Open(const std::string& folder, const std::string& dataFolder, std::string& error)
 {
     const std::string path = HostFiles::MakeAbsoluteFromWorkingFolder(folder);

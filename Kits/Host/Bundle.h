@@ -24,6 +24,8 @@ public:
     const std::string& GetDataPath() const { return m_DataPath; }
     const std::string& GetIdentifier() const { return m_Identifier; }
     const PropertyList& GetInfo() const { return m_Info; }
+    // The path of the file "<name>.<type>" at the top of the bundle; empty when there is none.
+    std::string PathForResource(const std::string& name, const std::string& type) const;
 
     // A bundle identifier is used as a folder name: letters, digits, '.', '-' and '_', not
     // starting with a dot.

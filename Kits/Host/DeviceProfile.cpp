@@ -184,6 +184,14 @@ const ProfileKey kNetworkKeys[] = {
      }},
     {"interfaceAddress", "six hexadecimal bytes such as \"00:1B:63:84:45:E6\", or empty",
      [](const json& v, DeviceProfile& p) { return v.is_string() && p.SetInterfaceAddress(v.get<std::string>()); }},
+    {"advertLoadSeconds", "a number from 0 to 3600",
+     [](const json& v, DeviceProfile& p) {
+         if (!v.is_number() || !(v.get<double>() >= 0.0) || v.get<double>() > 3600.0)
+             return false;
+         p.SetAdvertLoadSeconds(v.get<double>());
+         return true;
+     }},
+    {"advertError", "a string (empty: adverts load)", ReadOptionalTextInto<&DeviceProfile::SetAdvertError>},
     {"reachabilityFlags", "a whole number from 0 to 4294967295",
      [](const json& v, DeviceProfile& p) {
          if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > UINT32_MAX)

@@ -6,7 +6,8 @@
 //   {"model":"iPad3,4","screenWidth":1536,"screenHeight":2048,"languages":["pt-BR","en"],
 //    "vendorIdentifier":"","advertisingIdentifier":"0F1E2D3C-...","advertisingTracking":true,
 //    "interfaceAddress":"00:1B:63:84:45:E6","reachabilityFlags":262146,
-//    "cameras":[{"name":"Back Camera","front":false,"video":"Camera.mp4"}]}
+//    "cameras":[{"name":"Back Camera","front":false,"video":"Camera.mp4"}],
+//    "advertLoadSeconds":0.5,"advertError":"no network"}
 // Each camera plays its video file (a relative path is taken from the profile file's folder) as
 // what it sees; the default device has none.
 
@@ -53,6 +54,10 @@ public:
     uint32_t GetReachabilityFlags() const { return m_ReachabilityFlags; }
     // In the system's order.
     const std::vector<CameraDescription>& GetCameras() const { return m_Cameras; }
+    // How long the advertising network takes to answer a request, and the error it answers with
+    // (empty: it sends an advert).
+    double GetAdvertLoadSeconds() const { return m_AdvertLoadSeconds; }
+    const std::string& GetAdvertError() const { return m_AdvertError; }
 
     void SetModel(const std::string& model) { m_Model = model; }
     void SetDeviceName(const std::string& name) { m_DeviceName = name; }
@@ -72,6 +77,8 @@ public:
     bool SetInterfaceAddress(const std::string& address);
     void SetReachabilityFlags(uint32_t flags) { m_ReachabilityFlags = flags; }
     void SetCameras(std::vector<CameraDescription> cameras) { m_Cameras = std::move(cameras); }
+    void SetAdvertLoadSeconds(double seconds) { m_AdvertLoadSeconds = seconds; }
+    void SetAdvertError(const std::string& error) { m_AdvertError = error; }
 
 private:
     // Relative camera videos are taken from `folder` (empty: as they stand).
@@ -95,4 +102,6 @@ private:
     // Reachable, directly: a local network.
     uint32_t m_ReachabilityFlags = 0x2;
     std::vector<CameraDescription> m_Cameras;
+    double m_AdvertLoadSeconds = 1.0;
+    std::string m_AdvertError;
 };

@@ -71,7 +71,16 @@ bool Display::Present(std::string& error)
         m_Pacer.FrameSubmitted();
         return true;
     }
-    return m_Framebuffer.ReadPixels(m_PresentedFrame, error) && m_Window.Show(m_PresentedFrame, error);
+    if (!m_Framebuffer.ReadPixels(m_PresentedFrame, error))
+        return false;
+    if (m_Views)
+        m_Views->Composite(m_PresentedFrame);
+    return m_Window.Show(m_PresentedFrame, error);
+}
+
+bool Display::ShowPicture(const RgbaImage& picture, std::string& error)
+{
+    return !m_Window.IsOpen() || m_Window.Show(picture, error);
 }
 
 bool Display::WriteScreenshot(const std::string& path, std::string& error)
@@ -82,5 +91,7 @@ bool Display::WriteScreenshot(const std::string& path, std::string& error)
     // A screen shows no alpha: what blending left in the buffer's alpha is not part of the picture.
     for (size_t alpha = 3; alpha < image.pixels.size(); alpha += 4)
         image.pixels[alpha] = 255;
+    if (m_Views)
+        m_Views->Composite(image);
     return PngWriter::Write(path, image, error);
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The device's screen: the ES 2.0 context, the system framebuffer the engine draws to, and, in a
 // windowed run, the window that shows it. Headless, a presented frame simply stays in the
-// framebuffer, where a screenshot reads it.
+// framebuffer, where a screenshot reads it. The window's views (RootView) lie over the
+// framebuffer: they are drawn onto what the window shows and what a screenshot saves.
 
 #include <cstdint>
 #include <string>
 
 #include "Kits/Host/EglContext.h"
 #include "Kits/Host/FramePacer.h"
+#include "Kits/Host/RootView.h"
 #include "Kits/Host/SdlWindow.h"
 #include "Kits/Host/SystemFramebuffer.h"
 
@@ -46,14 +48,20 @@ public:
     bool Resize(int width, int height, std::string& error,
                 SystemFramebuffer::Format format = SystemFramebuffer::Format());
 
+    // The views over the framebuffer; none when null.
+    void SetViews(const RootView* views) { m_Views = views; }
+
     // Shows the framebuffer's colour in the window; headless it is kept as it is, the frame's
     // drawing handed to the driver with at most two frames in flight.
     bool Present(std::string& error);
     uint64_t GetPresentCount() const { return m_PresentCount; }
     size_t GetFramesInFlight() const { return m_Pacer.GetFramesInFlight(); }
 
-    // Writes the framebuffer's colour as a PNG file.
+    // Writes the framebuffer's colour, under the views, as a PNG file.
     bool WriteScreenshot(const std::string& path, std::string& error);
+    // Shows a picture made without the framebuffer (the launch frame) in the window; headless
+    // there is nothing to show it on.
+    bool ShowPicture(const RgbaImage& picture, std::string& error);
 
 private:
     Settings m_Settings;
@@ -61,6 +69,7 @@ private:
     SystemFramebuffer m_Framebuffer;
     SdlWindow m_Window;
     FramePacer m_Pacer;
+    const RootView* m_Views = nullptr;
     // Kept between frames so that presenting to the window does not allocate.
     RgbaImage m_PresentedFrame;
     uint64_t m_PresentCount = 0;

@@ -1,9 +1,11 @@
 #include "Kits/Host/Host.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
 #include "Kits/Host/HostFiles.h"
+#include "Kits/Host/PngWriter.h"
 #include "Kits/Host/ScenarioParser.h"
 
 Host::Host() : m_NotificationCenter(m_MainQueue), m_Keyboard(m_NotificationCenter)
@@ -35,6 +37,9 @@ bool Host::Start(const HostOptions& options, std::string& error)
     m_Keyboard.SetViewSize(settings.width / settings.scale, settings.height / settings.scale);
     m_Screens.clear();
     m_Screens.push_back(std::make_unique<Screen>(settings.width, settings.height, settings.scale, &m_Display));
+    m_RootView.SetScale(settings.scale);
+    m_RootView.SetBounds(settings.width / settings.scale, settings.height / settings.scale);
+    m_Display.SetViews(&m_RootView);
     m_FrameClock = std::make_unique<FrameClock>(options.window ? FrameClock::Mode::kRealTime : FrameClock::Mode::kVirtual);
     m_Started = true;
     return true;
@@ -109,6 +114,11 @@ bool Host::StartScenario(std::string& error)
     }
     for (const ScreenshotRequest& request : m_Options.screenshots)
     {
+        if (request.launch)
+        {
+            m_LaunchScreenshots.push_back(request.path);
+            continue;
+        }
         ScenarioEvent event;
         event.kind = ScenarioEventKind::kScreenshot;
         event.frame = request.frame;
@@ -136,8 +146,10 @@ bool Host::BeginFrame(const EventHandler& deliver)
     }
     const double time = m_FrameClock->NextFrame();
     const int64_t frame = static_cast<int64_t>(m_FrameClock->GetFrameCount());
+    m_RootView.SetTime(time);
     // Camera frames due now reach their queues first, so the main queue's land in this tick too.
     m_Cameras.Advance(time, m_FrameClock->GetMode() == FrameClock::Mode::kVirtual);
+    m_Adverts.Advance(time);
     m_MainQueue.RunPending();
 
     std::vector<ScenarioEvent> events;
@@ -175,6 +187,8 @@ std::string Host::DescribeMissedScreenshots() const
 {
     const uint64_t frames = m_FrameClock ? m_FrameClock->GetFrameCount() : 0;
     std::string text;
+    for (const std::string& path : m_LaunchScreenshots)
+        text += "the screenshot \"" + path + "\" of the launch was not taken: the launch screen was never shown\n";
     for (const ScenarioEvent& event : m_MissedScreenshots)
     {
         std::ostringstream when;
@@ -194,7 +208,8 @@ bool Host::DeliverToDevice(const ScenarioEvent& event)
     switch (event.kind)
     {
     case ScenarioEventKind::kTouch:
-        m_TouchSource.Deliver(event.touch, now);
+        if (!TouchTakenByAdvert(event.touch))
+            m_TouchSource.Deliver(event.touch, now);
         return true;
     case ScenarioEventKind::kAccelerometer:
         m_Motion.DeliverAccelerometer({event.acceleration.x, event.acceleration.y, event.acceleration.z, now});
@@ -209,6 +224,23 @@ bool Host::DeliverToDevice(const ScenarioEvent& event)
     default:
         return false;
     }
+}
+
+bool Host::TouchTakenByAdvert(const TouchReading& reading)
+{
+    auto finger = std::find(m_AdvertFingers.begin(), m_AdvertFingers.end(), reading.finger);
+    const bool ends = reading.phase == TouchPhase::kEnded || reading.phase == TouchPhase::kCancelled;
+    if (finger != m_AdvertFingers.end())
+    {
+        if (ends)
+            m_AdvertFingers.erase(finger);
+        return true;
+    }
+    if (reading.phase != TouchPhase::kBegan || !m_Adverts.TouchBegan(reading.x, reading.y))
+        return false;
+    if (!ends)
+        m_AdvertFingers.push_back(reading.finger);
+    return true;
 }
 
 // A scenario's touch is in the points of the screen as the interface stands at its frame: a
@@ -272,6 +304,9 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
     case ScenarioEventKind::kGameCenter:
         m_GameCenter.CloseView();
         return true;
+    case ScenarioEventKind::kAdvert:
+        m_Adverts.Finish();
+        return true;
     case ScenarioEventKind::kScreen:
         if (!event.screen.disconnect)
             ConnectScreen(event.screen.width, event.screen.height, event.screen.scale);
@@ -283,6 +318,27 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
             deliver(event);
         return true;
     }
+}
+
+bool Host::ShowLaunchFrame(std::string& error)
+{
+    error.clear();
+    if (!m_Started)
+    {
+        error = "the host has not started";
+        return false;
+    }
+    const RgbaImage picture = m_RootView.DrawOverBlack();
+    std::string reason;
+    if (!m_Display.ShowPicture(picture, reason))
+        error = reason;
+    for (const std::string& path : m_LaunchScreenshots)
+    {
+        if (!PngWriter::Write(path, picture, reason))
+            error += (error.empty() ? "" : "\n") + reason;
+    }
+    m_LaunchScreenshots.clear();
+    return error.empty();
 }
 
 bool Host::EndFrame(std::string& error)

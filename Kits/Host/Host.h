@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Host/AdvertService.h"
 #include "Kits/Host/Application.h"
 #include "Kits/Host/Bundle.h"
 #include "Kits/Host/CameraService.h"
@@ -34,6 +35,7 @@
 #include "Kits/Host/MotionService.h"
 #include "Kits/Host/MoviePlayer.h"
 #include "Kits/Host/NotificationCenter.h"
+#include "Kits/Host/RootView.h"
 #include "Kits/Host/RootViewController.h"
 #include "Kits/Host/Sandbox.h"
 #include "Kits/Host/Screen.h"
@@ -63,6 +65,10 @@ public:
     // window's closing was handled in the last frame, or the frame budget (--frames) is spent;
     // the application has been told it terminates then, and no frame should run.
     bool BeginFrame(const EventHandler& deliver);
+    // The launch screen as the window shows it once launching finished, before the engine starts:
+    // the root view's views over black. Shown in the window and written to the launch
+    // screenshots; false, with every failure in `error`, when any cannot be written or shown.
+    bool ShowLaunchFrame(std::string& error);
     // Writes the screenshots due at this frame. False, with every failure in `error`, when any
     // cannot be written; the others are still written.
     bool EndFrame(std::string& error);
@@ -95,6 +101,9 @@ public:
     // Posts the disconnection of an external screen, then removes it; the main screen stays.
     void DisconnectScreen(Screen& screen);
     RootViewController& GetRootViewController() { return m_RootViewController; }
+    // The views over the rendering view; from Start on, at the main screen's scale and bounds and
+    // on the frame clock's time.
+    RootView& GetRootView() { return m_RootView; }
     KeyboardService& GetKeyboard() { return m_Keyboard; }
     TouchSource& GetTouchSource() { return m_TouchSource; }
     MotionService& GetMotion() { return m_Motion; }
@@ -106,6 +115,10 @@ public:
     GameControllers& GetGameControllers() { return m_GameControllers; }
     // The full-screen movie player; it plays nothing until asked.
     MoviePlayer& GetMoviePlayer() { return m_MoviePlayer; }
+    // The advertising network; BeginFrame hands it each tick's time, touches that begin on a shown
+    // banner go to it instead of the view (as do all while an advert's action is on), and a
+    // scenario's "advert" line ends the action.
+    AdvertService& GetAdverts() { return m_Adverts; }
     // The device profile's cameras; BeginFrame hands their running sessions each tick's time.
     CameraService& GetCameras() { return m_Cameras; }
     // Hands a touch, accelerometer, gyroscope, location or heading event to its service, stamped
@@ -116,6 +129,7 @@ private:
     bool StartSandbox(std::string& error);
     bool StartScenario(std::string& error);
     bool IsRunEnding() const;
+    bool TouchTakenByAdvert(const TouchReading& reading);
     // False when the event ended the run.
     void CheckOnScreen(const ScenarioEvent& event);
     bool Dispatch(const ScenarioEvent& event, const EventHandler& deliver);
@@ -135,6 +149,7 @@ private:
     Display m_Display;
     std::vector<std::unique_ptr<Screen>> m_Screens;
     RootViewController m_RootViewController;
+    RootView m_RootView;
     KeyboardService m_Keyboard;
     TouchSource m_TouchSource;
     MotionService m_Motion;
@@ -145,10 +160,15 @@ private:
     GameControllers m_GameControllers;
     MoviePlayer m_MoviePlayer;
     CameraService m_Cameras{m_MainQueue, m_DeviceProfile};
+    AdvertService m_Adverts{m_RootView, m_DeviceProfile};
+    // Fingers whose touch began on an advert: the rest of the touch is the advert's too.
+    std::vector<int> m_AdvertFingers;
     ScenarioFeed m_Feed;
     std::vector<ScenarioEvent> m_Microphones;
     std::string m_ScenarioWarnings;
     std::vector<std::string> m_DueScreenshots;
+    // Taken by ShowLaunchFrame; missed when it never ran.
+    std::vector<std::string> m_LaunchScreenshots;
     std::vector<ScenarioEvent> m_MissedScreenshots;
     bool m_Started = false;
     bool m_QuitRequested = false;

@@ -28,7 +28,10 @@ bool IsEngineFlag(const std::string& argument)
 bool ParseScreenshot(const std::string& text, ScreenshotRequest& request)
 {
     const size_t colon = text.find(':');
-    if (colon == std::string::npos || colon + 1 == text.size() || !ParseCount(text.substr(0, colon), 0, request.frame))
+    if (colon == std::string::npos || colon + 1 == text.size())
+        return false;
+    request.launch = text.compare(0, colon, "launch") == 0;
+    if (!request.launch && !ParseCount(text.substr(0, colon), 0, request.frame))
         return false;
     request.path = text.substr(colon + 1);
     return true;
@@ -63,7 +66,9 @@ const char* HostOptions::Usage()
            "  --window                show the frames in a window and run in real time (headless otherwise,\n"
            "                          on a virtual clock that gives every run the same times)\n"
            "  --frames N              end the run after frame N (1 to 2147483647)\n"
-           "  --screenshot FRAME:FILE write the picture of frame FRAME as a PNG file; may be repeated\n"
+           "  --screenshot FRAME:FILE write the picture of frame FRAME as a PNG file; may be repeated;\n"
+           "                          launch:FILE writes the launch screen as it shows before the\n"
+           "                          engine starts (the launch image and activity indicator)\n"
            "  --audio-out FILE        write the sound mix as a 16-bit stereo WAV file (headless: by the\n"
            "                          frame, the same bytes on every run)\n"
            "  --seed N                seed the scripts' random generator with N (0 to 4294967295) before\n"
@@ -152,7 +157,8 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             ScreenshotRequest request;
             if (!ParseScreenshot(value, request))
             {
-                error = "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"" + value + "\"";
+                error = "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, or launch:FILE, not \"" +
+                        value + "\"";
                 return false;
             }
             screenshots.push_back(request);

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+// FRAME:FILE, or launch:FILE for the launch screen as shown before the engine starts.
 struct ScreenshotRequest
 {
     int64_t frame = 0;
     std::string path;
+    bool launch = false;
 };
 
 struct HostOptions

@@ -2,6 +2,7 @@
 // A picture of 8-bit RGBA pixels, top row first (as PNG files and windows store them; GL reads
 // bottom row first).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

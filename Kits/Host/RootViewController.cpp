@@ -46,12 +46,3 @@ int RootViewController::GetStatusBarStyle() const
 {
     return m_Answers.preferredStatusBarStyle ? m_Answers.preferredStatusBarStyle() : 0;
 }
-
-bool RootViewController::StartActivityIndicator(int style)
-{
-    if (m_ActivityIndicatorShown || style < 0)
-        return false;
-    m_ActivityIndicatorShown = true;
-    m_ActivityIndicatorStyle = style;
-    return true;
-}

@@ -52,13 +52,6 @@ public:
     // How many rotations the controller made itself.
     int GetRotationCount() const { return m_RotationCount; }
 
-    // The activity indicator on the root view: at most one. Starting shows one with the style
-    // only when none is shown and the style is 0 or more (false otherwise); stopping removes it.
-    bool StartActivityIndicator(int style);
-    void StopActivityIndicator() { m_ActivityIndicatorShown = false; }
-    bool IsActivityIndicatorShown() const { return m_ActivityIndicatorShown; }
-    int GetActivityIndicatorStyle() const { return m_ActivityIndicatorStyle; }
-
 private:
     bool MayRotateTo(int orientation) const;
 
@@ -69,6 +62,4 @@ private:
     int m_InterfaceOrientation = 1;
     int m_StatusBarOrientation = 1;
     int m_RotationCount = 0;
-    bool m_ActivityIndicatorShown = false;
-    int m_ActivityIndicatorStyle = -1;
 };

@@ -24,6 +24,8 @@ enum class ScenarioEventKind
     kScreen,
     // The Game Center view shown is closed, as by its Done button.
     kGameCenter,
+    // The advert's action the user is in (a touched banner's, a shown interstitial) ends.
+    kAdvert,
     kCount
 };
 

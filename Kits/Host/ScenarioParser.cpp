@@ -346,6 +346,14 @@ bool ParseGameCenter(const json& value, ScenarioEvent&, std::string& reason)
     return false;
 }
 
+bool ParseAdvert(const json& value, ScenarioEvent&, std::string& reason)
+{
+    if (value == "finish")
+        return true;
+    reason = "advert must be \"finish\"";
+    return false;
+}
+
 bool ParseMicrophone(const json& value, ScenarioEvent& event, std::string& reason)
 {
     FieldReader reader(value, "microphone", reason);
@@ -402,6 +410,7 @@ const PayloadKind kPayloadKinds[] = {
     {"microphone", ScenarioEventKind::kMicrophone, ParseMicrophone},
     {"screen", ScenarioEventKind::kScreen, ParseScreen},
     {"gameCenter", ScenarioEventKind::kGameCenter, ParseGameCenter},
+    {"advert", ScenarioEventKind::kAdvert, ParseAdvert},
 };
 static_assert(std::size(kPayloadKinds) == static_cast<size_t>(ScenarioEventKind::kCount),
               "every event kind needs its scenario key");

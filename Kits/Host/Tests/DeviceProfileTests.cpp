@@ -21,6 +21,8 @@ TEST(DeviceProfileTest, DefaultsAreAPhoneSizedDevice)
     EXPECT_EQ(640, profile.GetScreenWidth());
     EXPECT_EQ(1136, profile.GetScreenHeight());
     EXPECT_EQ(2.0f, profile.GetScreenScale());
+    EXPECT_EQ(1.0, profile.GetAdvertLoadSeconds());
+    EXPECT_EQ("", profile.GetAdvertError());
 }
 
 TEST(DeviceProfileTest, AFileOverridesTheKeysItNames)
@@ -28,7 +30,8 @@ TEST(DeviceProfileTest, AFileOverridesTheKeysItNames)
     TempFolder folder("host");
     folder.Write("ipad.json", "{\"model\":\"iPad3,4\",\"deviceName\":\"Tablet\",\"systemVersion\":\"6.1.3\","
                               "\"languages\":[\"pt-BR\",\"en\"],\"memoryMB\":512,\"processorCount\":4,"
-                              "\"screenWidth\":1536,\"screenHeight\":2048,\"screenScale\":2}");
+                              "\"screenWidth\":1536,\"screenHeight\":2048,\"screenScale\":2,"
+                              "\"advertLoadSeconds\":0.5,\"advertError\":\"offline\"}");
     DeviceProfile profile;
     std::string error;
     ASSERT_TRUE(profile.LoadFile(folder / "ipad.json", error)) << error;
@@ -42,6 +45,8 @@ TEST(DeviceProfileTest, AFileOverridesTheKeysItNames)
     EXPECT_EQ(1536, profile.GetScreenWidth());
     EXPECT_EQ(2048, profile.GetScreenHeight());
     EXPECT_EQ(2.0f, profile.GetScreenScale());
+    EXPECT_EQ(0.5, profile.GetAdvertLoadSeconds());
+    EXPECT_EQ("offline", profile.GetAdvertError());
 }
 
 TEST(DeviceProfileTest, ABadProfileIsRefusedWholeWithTheKey)
@@ -61,6 +66,8 @@ TEST(DeviceProfileTest, ABadProfileIsRefusedWholeWithTheKey)
         {"{\"processorCount\":2.5}", "\"processorCount\" must be a whole number of 1 or more"},
         {"{\"screenWidth\":-640}", "\"screenWidth\" must be a whole number of pixels, 1 or more"},
         {"{\"screenScale\":0}", "\"screenScale\" must be a number above 0 and at most 16"},
+        {"{\"advertLoadSeconds\":-1}", "\"advertLoadSeconds\" must be a number from 0 to 3600"},
+        {"{\"advertError\":false}", "\"advertError\" must be a string (empty: adverts load)"},
         {"{\"screenScale\":1e300}", "\"screenScale\" must be a number above 0 and at most 16"},
         {"{\"screenScale\":1e400}", "not valid JSON: number overflow parsing '1e400'"},
         {"{\"model\":", "not valid JSON: parse error at line 1, column 10: syntax error while parsing value - "

@@ -19,6 +19,7 @@ TEST(HostOptionsTest, ReadsEveryOption)
     std::string error;
     ASSERT_TRUE(Parse({"--home", "/tmp/h", "--scenario", "walk.jsonl", "-batchmode", "--device", "ipad.json",
                        "--window", "--frames", "600", "--screenshot", "120:a.png", "--screenshot", "0:dir/b:c.png",
+                       "--screenshot", "launch:splash.png",
                        "-AUTOMATED", "--data", "built/Data", "--audio-out", "mix.wav", "--seed", "7", "--verbose", "--stats-url",
                        "http://stats.example/HWStats.cgi", "--stats-salt", "s a l t", "--game-center", "gc.json", "Game.app"},
                       options, error))
@@ -36,11 +37,14 @@ TEST(HostOptionsTest, ReadsEveryOption)
     EXPECT_TRUE(options.window);
     EXPECT_TRUE(options.verbose);
     EXPECT_EQ(600, options.frames);
-    ASSERT_EQ(2u, options.screenshots.size());
+    ASSERT_EQ(3u, options.screenshots.size());
     EXPECT_EQ(120, options.screenshots[0].frame);
     EXPECT_EQ("a.png", options.screenshots[0].path);
     EXPECT_EQ(0, options.screenshots[1].frame);
     EXPECT_EQ("dir/b:c.png", options.screenshots[1].path);
+    EXPECT_FALSE(options.screenshots[1].launch);
+    EXPECT_TRUE(options.screenshots[2].launch);
+    EXPECT_EQ("splash.png", options.screenshots[2].path);
     // The engine's flags keep the letter case they were given in.
     EXPECT_EQ((std::vector<std::string>{"-batchmode", "-AUTOMATED"}), options.engineArguments);
 }
@@ -84,10 +88,15 @@ TEST(HostOptionsTest, BadCommandLinesAreRefusedWithTheReason)
         {{"A.app", "--frames", "10x"}, "--frames needs a whole number from 1 to 2147483647, not \"10x\""},
         {{"A.app", "--frames", "-3"}, "--frames needs a whole number from 1 to 2147483647, not \"-3\""},
         {{"A.app", "--screenshot", "out.png"},
-         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"out.png\""},
-        {{"A.app", "--screenshot", "12:"}, "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"12:\""},
+         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, or launch:FILE, not \"out.png\""},
+        {{"A.app", "--screenshot", "12:"},
+         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, or launch:FILE, not \"12:\""},
+        {{"A.app", "--screenshot", "launch:"},
+         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, or launch:FILE, not \"launch:\""},
+        {{"A.app", "--screenshot", "Launch:a.png"},
+         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, or launch:FILE, not \"Launch:a.png\""},
         {{"A.app", "--screenshot", "x:a.png"},
-         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"x:a.png\""},
+         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, or launch:FILE, not \"x:a.png\""},
         {{"A.app", "--seed"}, "--seed needs a value"},
         {{"A.app", "--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not \"-1\""},
         {{"A.app", "--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, not \"4294967296\""},
@@ -100,7 +109,8 @@ TEST(HostOptionsTest, BadCommandLinesAreRefusedWithTheReason)
         {{"A.app", "--frames", "99999999999999999999"},
          "--frames needs a whole number from 1 to 2147483647, not \"99999999999999999999\""},
         {{"A.app", "--screenshot", "2147483648:a.png"},
-         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, not \"2147483648:a.png\""},
+         "--screenshot needs FRAME:FILE with a frame number from 0 to 2147483647, or launch:FILE, not "
+         "\"2147483648:a.png\""},
         // A second value would silently win over the first.
         {{"A.app", "--frames", "5", "--frames", "6"}, "--frames is given twice; give it once"},
         {{"--home", "a", "A.app", "--home", "b"}, "--home is given twice; give it once"},

@@ -212,6 +212,128 @@ TEST_F(HostTest, AScreenshotAfterATerminateInItsFrameIsMissed)
               m_Host.DescribeMissedScreenshots());
 }
 
+// The views lie over the framebuffer: the launch frame is them over black, and each screenshot
+// has them over the frame's picture.
+TEST_F(HostTest, TheLaunchFrameAndScreenshotsShowTheRootViews)
+{
+    m_Options.screenshots.push_back({0, m_Folder / "launch.png", true});
+    m_Options.screenshots.push_back({1, m_Folder / "one.png"});
+    m_Options.screenshots.push_back({2, m_Folder / "two.png"});
+    m_Options.frames = 2;
+    ASSERT_TRUE(Start("")) << m_StartError;
+    RootView& views = m_Host.GetRootView();
+    EXPECT_EQ(16.0f, views.GetBoundsWidth());
+    EXPECT_EQ(24.0f, views.GetBoundsHeight());
+    // A 16 x 24 point picture of green over the left half of the screen.
+    RgbaImage image;
+    image.width = 2;
+    image.height = 1;
+    image.pixels = {0, 255, 0, 255, 0, 0, 0, 0};
+    views.SetImage(image);
+    std::string error;
+    ASSERT_TRUE(m_Host.ShowLaunchFrame(error)) << error;
+    RgbaImage launch;
+    ASSERT_TRUE(ReadPng(m_Folder / "launch.png", launch));
+    ASSERT_EQ(32, launch.width);
+    ASSERT_EQ(48, launch.height);
+    EXPECT_EQ(255, launch.PixelAt(3, 40)[1]);
+    EXPECT_EQ(0, launch.PixelAt(28, 40)[1]) << "black under the clear half";
+    EXPECT_EQ(255, launch.PixelAt(28, 40)[3]);
+
+    // Frame 1 with the image gone and the indicator at the centre, frame 2 without it.
+    views.SetImage(RgbaImage());
+    views.ShowActivityIndicator(1, 8.0f, 12.0f);
+    m_Host.GetApplication().Launch(m_Delegate);
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        ASSERT_TRUE(m_Host.BeginFrame(nullptr));
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(m_Host.EndFrame(error)) << error;
+        views.HideActivityIndicator();
+    }
+    RgbaImage one, two;
+    ASSERT_TRUE(ReadPng(m_Folder / "one.png", one));
+    ASSERT_TRUE(ReadPng(m_Folder / "two.png", two));
+    // A spoke of the small white indicator, 7 points above the centre, whitens the red there.
+    EXPECT_GT(one.PixelAt(16, 10)[1], 200);
+    EXPECT_EQ(0, two.PixelAt(16, 10)[1]);
+    EXPECT_EQ(255, two.PixelAt(16, 10)[0]);
+    EXPECT_EQ("", m_Host.DescribeMissedScreenshots());
+}
+
+TEST_F(HostTest, ALaunchScreenshotIsMissedWhenTheLaunchFrameIsNeverShown)
+{
+    m_Options.screenshots.push_back({0, m_Folder / "launch.png", true});
+    m_Options.frames = 1;
+    ASSERT_TRUE(Start("")) << m_StartError;
+    EXPECT_EQ(1, Run());
+    EXPECT_EQ("the screenshot \"" + (m_Folder / "launch.png") +
+                  "\" of the launch was not taken: the launch screen was never shown\n",
+              m_Host.DescribeMissedScreenshots());
+}
+
+namespace
+{
+class CountingResponder : public TouchResponder
+{
+public:
+    void TouchesBegan(const std::vector<Touch*>&, const std::vector<Touch*>&) override { ++began; }
+    void TouchesMoved(const std::vector<Touch*>&, const std::vector<Touch*>&) override {}
+    void TouchesEnded(const std::vector<Touch*>&, const std::vector<Touch*>&) override { ++ended; }
+    void TouchesCancelled(const std::vector<Touch*>&, const std::vector<Touch*>&) override {}
+    int began = 0;
+    int ended = 0;
+};
+
+class ActionAdvert : public AdvertDelegate
+{
+public:
+    void DidLoadAd() override { calls.push_back("loaded"); }
+    void DidFailToReceiveAd(const std::string&) override { calls.push_back("failed"); }
+    bool ActionShouldBegin(bool) override
+    {
+        calls.push_back("begin");
+        return true;
+    }
+    void ActionDidFinish() override { calls.push_back("finished"); }
+    std::vector<std::string> calls;
+};
+}  // namespace
+
+// A touch that begins on a shown banner is the banner's to its end, and so is every touch while
+// its action is on; the scenario's advert line ends the action.
+TEST_F(HostTest, TouchesOnABannerAndDuringItsActionNeverReachTheView)
+{
+    m_Folder.Write("device.json", "{\"screenWidth\":32,\"screenHeight\":48,\"advertLoadSeconds\":0}");
+    m_Options.frames = 6;
+    ASSERT_TRUE(Start("{\"frame\":2,\"touch\":{\"phase\":\"began\",\"x\":8,\"y\":21}}\n"
+                      "{\"frame\":3,\"touch\":{\"phase\":\"ended\",\"x\":8,\"y\":21}}\n"
+                      "{\"frame\":3,\"touch\":{\"phase\":\"began\",\"x\":4,\"y\":4,\"finger\":1}}\n"
+                      "{\"frame\":4,\"advert\":\"finish\"}\n"
+                      "{\"frame\":5,\"touch\":{\"phase\":\"began\",\"x\":4,\"y\":4,\"finger\":2}}\n"
+                      "{\"frame\":6,\"touch\":{\"phase\":\"ended\",\"x\":4,\"y\":4,\"finger\":2}}\n"))
+        << m_StartError;
+    View view(16, 24);
+    CountingResponder responder;
+    m_Host.GetTouchSource().SetTarget(&view, &responder);
+    ActionAdvert advert;
+    const int banner = m_Host.GetAdverts().Create(AdvertService::Kind::kBanner, &advert);
+    m_Host.GetAdverts().SetFrame(banner, 8, 21, 16, 6);
+    m_Host.GetApplication().Launch(m_Delegate);
+    while (m_Host.BeginFrame([this](const ScenarioEvent& event) { m_Host.DeliverToDevice(event); }))
+    {
+        if (m_Host.GetFrameClock().GetFrameCount() == 3)
+        {
+            EXPECT_EQ(banner, m_Host.GetAdverts().GetActionAdvert());
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"loaded", "begin", "finished"}), advert.calls);
+    EXPECT_EQ(1, responder.began);
+    EXPECT_EQ(1, responder.ended);
+    m_Host.GetTouchSource().SetTarget(nullptr, nullptr);
+}
+
 TEST_F(HostTest, ATerminateEventEndsTheRunBeforeItsFrame)
 {
     ASSERT_TRUE(Start("{\"frame\":2,\"touch\":{\"phase\":\"began\",\"x\":1,\"y\":1}}\n"
@@ -259,7 +381,7 @@ TEST_F(HostTest, ABadScenarioStopsTheStartWithEveryBadLine)
     const std::string path = m_Folder / "scenario.jsonl";
     EXPECT_EQ("the scenario cannot be played:\n" + path +
                   ":2: has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
-                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter)\n" +
+                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter, advert)\n" +
                   path + ":4: \"time\" must be a number of seconds, 0 or more",
               m_StartError);
     EXPECT_FALSE(m_Host.BeginFrame(nullptr));

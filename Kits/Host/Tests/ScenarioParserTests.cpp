@@ -167,6 +167,14 @@ TEST(ScenarioParserTest, AScreenConnectsWithItsSizeAndScaleOrDisconnects)
     EXPECT_TRUE(events[2].screen.disconnect);
 }
 
+TEST(ScenarioParserTest, AnAdvertLineFinishesTheAdvertsAction)
+{
+    ScenarioParser parser;
+    ASSERT_TRUE(parser.Parse("{\"time\":2.5,\"advert\":\"finish\"}\n"));
+    ASSERT_EQ(1u, parser.GetEvents().size());
+    EXPECT_EQ(ScenarioEventKind::kAdvert, parser.GetEvents()[0].kind);
+}
+
 TEST(ScenarioParserTest, ALocationLineCanSayThePositionIsUnknown)
 {
     ScenarioParser parser;
@@ -200,10 +208,10 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
          "gyroscope: \"attitude\" must be a number from -3.4e38 to 3.4e38"},
         {"{\"time\":\"soon\",\"quit\":true}", "\"time\" must be a number of seconds, 0 or more"},
         {"{\"frame\":1}", "has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
-                          "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter)"},
+                          "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter, advert)"},
         {"{\"frame\":1,\"tuoch\":{}}", "unknown key \"tuoch\" (events are touch, accelerometer, gyroscope, location, "
                                        "heading, language, keyboard, lifecycle, orientation, alert, webPage, "
-                                       "screenshot, quit, microphone, screen, gameCenter)"},
+                                       "screenshot, quit, microphone, screen, gameCenter, advert)"},
         {"{\"frame\":1,\"language\":\"en\",\"quit\":true}",
          "has two events, \"language\" and \"quit\"; write one per line"},
         {"{\"frame\":1,\"touch\":{\"phase\":\"begin\",\"x\":1,\"y\":1}}",
@@ -238,6 +246,7 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
         {"{\"frame\":1,\"screenshot\":7}", "screenshot must be a non-empty string"},
         {"{\"frame\":1,\"quit\":false}", "quit must be true"},
         {"{\"frame\":1,\"gameCenter\":\"open\"}", "gameCenter must be \"close\""},
+        {"{\"frame\":1,\"advert\":\"close\"}", "advert must be \"finish\""},
         {"{\"frame\":1,\"screen\":\"away\"}", "screen: must be an object"},
         {"{\"frame\":1,\"screen\":{\"width\":800}}", "screen: needs \"height\""},
         {"{\"frame\":1,\"screen\":{\"width\":0,\"height\":600}}",

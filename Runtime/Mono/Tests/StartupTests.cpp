@@ -58,7 +58,9 @@ TEST(ScriptingStartupTest, FillsEveryRequiredCommonEntryWithoutErrors)
     EXPECT_NE(common.raycastHit, nullptr);
     EXPECT_NE(common.raycastHit2D, nullptr);
     EXPECT_EQ(common.gameCenterPlatform, nullptr);
-    EXPECT_EQ(common.fireBannerWasClicked, nullptr);
+    EXPECT_NE(common.fireBannerWasClicked, nullptr);
+    EXPECT_NE(common.fireBannerWasLoaded, nullptr);
+    EXPECT_NE(common.fireInterstitialWasLoaded, nullptr);
 }
 
 TEST(ScriptingStartupTest, SkipsMissingScriptAssembliesAndReportsBrokenOnes)

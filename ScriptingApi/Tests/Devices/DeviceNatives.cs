@@ -37,4 +37,17 @@ public static class MovieNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunFrames(int count);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Tap();
 }
+
+// The device test host's advertising network and the player loop's shell-event step.
+public static class AdvertNatives
+{
+    // Host ticks for that long on the virtual clock (each running the main queue), then the shell
+    // events.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunSeconds(double seconds);
+    // Bits 0 to 3: displays updated, banner clicked, banner loaded, interstitial loaded.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Raise(int events);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Deliver();
+    // The advert panels the root view draws.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int PanelCount();
+}
 }
