@@ -11,6 +11,10 @@
 #   player-info    get-player-info on pre-made sessions: a read
 #   chat-poll      get-messages of the everyone channel on the same sessions, from its start
 #   chat-send      send-chat of a line to the everyone channel on the same sessions: a write
+#   friend-list    friend-list on the same sessions, each player a friend of the next
+#   friend-chat    fetch-chat-messages of the conversation with that friend, 5 messages long
+#   nearby         search-nearby from one place on the same sessions: a write and a read of
+#                  the searches near it
 #   rounds         PLAYERS players (default 6), each on a connection of its own, dancing round
 #                  after round of song 101 (robot match, start, its 13 steps one post each,
 #                  results): the writes, each player on its own rows
@@ -65,7 +69,7 @@ post() { curl -s -b "$3" -c "$3" --data-urlencode "json=$2" "$base/$1"; }
 make_players() { # an account for the account logins, and one dancing player per rounds connection
 post register '{"text":"","secondText":"loadtest1","thirdText":"load-test-password"}' "$work/account.jar" >/dev/null
 i=0
-: > "$work/sessions.lua"
+ids=
 while [ $i -lt "$players" ]; do
     jar="$work/dancer$i.jar"
     guid=$(printf '00000000-0000-4000-8000-%012d' "$i")
@@ -75,8 +79,23 @@ while [ $i -lt "$players" ]; do
          sed -n 's/.*"playerId":\([0-9]*\).*/\1/p')
     # wrk may skip a thread's first request; a match made here gives even that round its song.
     post request-robot-match "{\"id\":$id,\"value\":101}" "$jar" >/dev/null
-    cookie=$(awk '$6 == "orvun_session" { print $7 }' "$jar")
-    echo "sessions[$((i + 1))] = {cookie = \"$cookie\", id = $id}" >> "$work/sessions.lua"
+    ids="$ids $id"
+    i=$((i + 1))
+done
+# Each player befriends the next, the last the first, and writes the friend 5 messages.
+i=0
+: > "$work/sessions.lua"
+for id in $ids; do
+    next=$(( (i + 1) % players ))
+    friend=$(echo $ids | cut -d' ' -f$((next + 1)))
+    post request-friend "{\"id\":$id,\"text\":\"$friend\"}" "$work/dancer$i.jar" >/dev/null
+    post answer-friend-request "{\"id\":$friend,\"text\":\"$id\",\"value\":1}" "$work/dancer$next.jar" >/dev/null
+    for n in 1 2 3 4 5; do
+        post send-chat-message "{\"id\":$id,\"text\":\"$friend\",\"short1\":0,\"secondText\":\"False|0|line $n\",\"value\":0}" \
+            "$work/dancer$i.jar" >/dev/null
+    done
+    cookie=$(awk '$6 == "orvun_session" { print $7 }' "$work/dancer$i.jar")
+    echo "sessions[$((i + 1))] = {cookie = \"$cookie\", id = $id, friend = $friend}" >> "$work/sessions.lua"
     i=$((i + 1))
 done
 
@@ -125,41 +144,29 @@ done
 cat > "$work/encode.lua" <<'LUA'
 local function encode(body) return "json=" .. body:gsub('[{}":,%[%]]', function(c) return string.format("%%%02X", c:byte()) end) end
 LUA
-{ cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
+# A form posted again and again on one of the sessions: the script's name, the path, and the
+# body's members after the id as a Lua expression.
+session_form() {
+    { cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<LUA
 init = function()
   local session = sessions[(index - 1) % #sessions + 1]
   wrk.method = "POST"
-  wrk.path = "/get-player-info"
+  wrk.path = "$2"
   wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
   wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
-  wrk.body = encode('{"id":' .. session.id .. '}')
+  wrk.body = encode('{"id":' .. session.id .. $3 .. '}')
 end
 LUA
-} > "$work/info.lua"
-# The lobby's chat on the same sessions: the everyone channel's poll from the start, and a line
-# posted to it.
-{ cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
-init = function()
-  local session = sessions[(index - 1) % #sessions + 1]
-  wrk.method = "POST"
-  wrk.path = "/get-messages"
-  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-  wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
-  wrk.body = encode('{"id":' .. session.id .. ',"value":2,"secondValue":0}')
-end
-LUA
-} > "$work/chat-poll.lua"
-{ cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
-init = function()
-  local session = sessions[(index - 1) % #sessions + 1]
-  wrk.method = "POST"
-  wrk.path = "/send-chat"
-  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-  wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
-  wrk.body = encode('{"id":' .. session.id .. ',"value":0,"text":"False|0|a line of load","secondValue":2}')
-end
-LUA
-} > "$work/chat-send.lua"
+    } > "$work/$1.lua"
+}
+session_form info /get-player-info "''"
+# The lobby's chat: the everyone channel's poll from the start, and a line posted to it.
+session_form chat-poll /get-messages "',\"value\":2,\"secondValue\":0'"
+session_form chat-send /send-chat "',\"value\":0,\"text\":\"False|0|a line of load\",\"secondValue\":2'"
+# The friend screen: the list, the conversation's poll and a search of the players near by.
+session_form friend-list /friend-list "''"
+session_form friend-chat /fetch-chat-messages "',\"text\":\"' .. session.friend .. '\"'"
+session_form nearby /search-nearby "',\"latitude\":21.028511,\"longitude\":105.804817'"
 { cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
 -- One player per thread and one connection per thread, so that a player's requests go in order.
 local step = -3
@@ -214,6 +221,9 @@ forms() { # store label
         measure "player-info.$1" -t "$threads" -c "$connections" -s "$work/info.lua" "$base" &&
         measure "chat-poll.$1" -t "$threads" -c "$connections" -s "$work/chat-poll.lua" "$base" &&
         measure "chat-send.$1" -t "$threads" -c "$connections" -s "$work/chat-send.lua" "$base" &&
+        measure "friend-list.$1" -t "$threads" -c "$connections" -s "$work/friend-list.lua" "$base" &&
+        measure "friend-chat.$1" -t "$threads" -c "$connections" -s "$work/friend-chat.lua" "$base" &&
+        measure "nearby.$1" -t "$threads" -c "$connections" -s "$work/nearby.lua" "$base" &&
         measure "rounds.$1" -t "$players" -c "$players" -s "$work/rounds.lua" "$base"
 }
 

@@ -215,13 +215,6 @@ size_t FirstLoudSample(const std::string& wav)
 
 namespace
 {
-bool White(const RgbaImage& image, int x, int y)
-{
-    const uint8_t* pixel = image.PixelAt(x, y);
-    return pixel[0] > 160 && pixel[1] > 160 && pixel[2] > 160;
-}
-
-
 // Where a widget of the results board's header sits on a screenshot: the header has slid to the
 // board's middle, which is the screen's, and the board is 800 units high.
 std::array<float, 2> HeaderPixel(const RgbaImage& shot, const nlohmann::json& widget)
@@ -247,33 +240,49 @@ void ExpectHeaderText(const RgbaImage& shot, const std::string& child, const std
     ASSERT_EQ(1136, shot.width);
     const float pixelsPerUnit = shot.height / 800.0f;
     const std::array<float, 2> label = HeaderPixel(shot, HeaderWidget(child));
-    const int labelX = static_cast<int>(label[0]);
-    const int labelY = static_cast<int>(label[1]);
-    const int pixelSize = static_cast<int>(std::lround(26 * pixelsPerUnit));
+    ExpectTextShown(shot, {static_cast<int>(label[0]), static_cast<int>(label[1])},
+                    static_cast<int>(std::lround(26 * pixelsPerUnit)), text, {1, 1, 1}, "the " + child + " label");
+}
+
+void ExpectTextShown(const RgbaImage& shot, const std::array<int, 2>& near, int pixelSize, const std::string& text,
+                     const std::array<float, 3>& tint, const std::string& what)
+{
+    // A pixel of the text: bright in each channel as far as the tint lets it be.
+    auto inked = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height)
+            return false;
+        const uint8_t* pixel = shot.PixelAt(x, y);
+        for (int c = 0; c < 3; ++c)
+            if (pixel[c] <= 160 * tint[c])
+                return false;
+        return true;
+    };
+    const int labelX = near[0];
+    const int labelY = near[1];
     // The label's own reach: half its characters' width on either side, and a glyph more.
     const int reach = static_cast<int>((text.size() / 2.0 + 1) * pixelSize);
     Box drawn;
     for (int y = labelY - pixelSize; y < labelY + pixelSize; ++y)
         for (int x = labelX - reach; x < labelX + reach; ++x)
-            if (White(shot, x, y))
+            if (inked(x, y))
                 drawn.Add(x, y);
-    ASSERT_FALSE(drawn.Empty()) << "no white text at the " << child << " label";
+    ASSERT_FALSE(drawn.Empty()) << "no text at " << what;
     GlyphMask mask;
     ASSERT_TRUE(DrawGlyphMask(text, pixelSize, mask));
-    Box inked;
+    Box covered;
     for (int y = 0; y < mask.height; ++y)
         for (int x = 0; x < mask.width; ++x)
             if (mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] >= 128)
-                inked.Add(x, y);
-    ASSERT_FALSE(inked.Empty());
-    EXPECT_NEAR(inked.x1 - inked.x0, drawn.x1 - drawn.x0, 3) << "the width of \"" << text << "\"";
-    EXPECT_NEAR(inked.y1 - inked.y0, drawn.y1 - drawn.y0, 3) << "the height of \"" << text << "\"";
-    // Where the glyphs are solid the screenshot is white within a pixel; where none comes near, not.
+                covered.Add(x, y);
+    ASSERT_FALSE(covered.Empty());
+    EXPECT_NEAR(covered.x1 - covered.x0, drawn.x1 - drawn.x0, 3) << what << ": the width of \"" << text << "\"";
+    EXPECT_NEAR(covered.y1 - covered.y0, drawn.y1 - drawn.y0, 3) << what << ": the height of \"" << text << "\"";
+    // Where the glyphs are solid the screenshot is inked within a pixel; where none comes near, not.
     int solid = 0, solidMissed = 0, clear = 0, clearHit = 0;
-    for (int y = inked.y0; y < inked.y1; ++y)
-        for (int x = inked.x0; x < inked.x1; ++x)
+    for (int y = covered.y0; y < covered.y1; ++y)
+        for (int x = covered.x0; x < covered.x1; ++x)
         {
-            const int fx = drawn.x0 + (x - inked.x0), fy = drawn.y0 + (y - inked.y0);
+            const int fx = drawn.x0 + (x - covered.x0), fy = drawn.y0 + (y - covered.y0);
             int nearest = 0;
             for (int dy = -2; dy <= 2; ++dy)
                 for (int dx = -2; dx <= 2; ++dx)
@@ -283,26 +292,26 @@ void ExpectHeaderText(const RgbaImage& shot, const std::string& child, const std
                         nearest = std::max(nearest, mask.coverage[size_t(my) * size_t(mask.width) + size_t(mx)]);
                 }
             const int own = mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)];
-            bool whiteNear = false;
+            bool inkNear = false;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    whiteNear = whiteNear || White(shot, fx + dx, fy + dy);
+                    inkNear = inkNear || inked(fx + dx, fy + dy);
             if (own >= 230)
             {
                 ++solid;
-                solidMissed += whiteNear ? 0 : 1;
+                solidMissed += inkNear ? 0 : 1;
             }
             else if (nearest == 0)
             {
                 ++clear;
-                clearHit += White(shot, fx, fy) ? 1 : 0;
+                clearHit += inked(fx, fy) ? 1 : 0;
             }
         }
-    ASSERT_GT(solid, 20);
+    ASSERT_GT(solid, 20) << what;
     // The face's glyphs are placed at whole pixels, so a longer text drifts a pixel here and there
     // from FreeType's own placement.
-    EXPECT_LE(solidMissed, solid / (text.size() > 6 ? 10 : 20)) << "solid glyph pixels the screenshot does not show";
-    EXPECT_LE(clearHit, clear / 20) << "white pixels where the glyphs of \"" << text << "\" have none";
+    EXPECT_LE(solidMissed, solid / (text.size() > 6 ? 10 : 20)) << what << ": solid glyph pixels the screenshot does not show";
+    EXPECT_LE(clearHit, clear / 20) << what << ": inked pixels where the glyphs of \"" << text << "\" have none";
 }
 
 const nlohmann::json& GameDescription()

@@ -79,6 +79,12 @@ void ExpectHeaderScore(const RgbaImage& shot, long long score);
 // The same for any text of the header's labels ("Score", "Title"), of the label's 26 units.
 void ExpectHeaderText(const RgbaImage& shot, const std::string& child, const std::string& text);
 
+// A screenshot shows the text as a label of that pixel size and tint draws it, somewhere within
+// the label's reach of the pixel given (half the text's characters' width on either side, and a
+// glyph more) and nothing else of that colour there.
+void ExpectTextShown(const RgbaImage& shot, const std::array<int, 2>& near, int pixelSize, const std::string& text,
+                     const std::array<float, 3>& tint, const std::string& what);
+
 // The results board's header on a screenshot shows the song's kind (its group in the song table)
 // in its mark and the local dancer's grade index (0 to 6) in its grade, each as its sprite's texels.
 void ExpectHeaderMarks(const RgbaImage& shot, int songId, int grade);

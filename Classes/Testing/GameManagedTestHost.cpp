@@ -34,6 +34,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -142,8 +143,10 @@ MonoBoolean GameNatives_UseGameResources()
         }
     }
     files.Unlock();
+    // As the player's script manager lists them, so that a script is found by its class name.
     for (int script : scripts)
-        files.LoadObjectNow(script);
+        if (MonoScript* loaded = CheckedObjectCast<MonoScript>(files.LoadObjectNow(script)))
+            GetMonoManager().RegisterScript(loaded);
     // The game's user tags, which its prefabs carry, are registered when its tag manager is read.
     if (TagManager* read = tags ? CheckedObjectCast<TagManager>(files.LoadObjectNow(tags)) : nullptr)
         SetGameManager(kTagManagerSlot, read);

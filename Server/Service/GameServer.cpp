@@ -54,6 +54,12 @@ bool IsCharacterName(const std::string& name)
     return true;
 }
 
+// Player keys are decimal, so a text of digits only names a player by key and never a character.
+bool IsDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
 bool IsGuid(const std::string& text)
 {
     if (text.size() != 36)
@@ -589,7 +595,7 @@ private:
         if (!OwnSessionNumber(exchange))
             return;
         std::optional<std::string> name = exchange.body.Text("text");
-        if (!name || !IsCharacterName(*name))
+        if (!name || !IsCharacterName(*name) || IsDigits(*name))
             return AnswerStatus(exchange, kBadName);
         Player player;
         if (!Stored(exchange, m_Store.CreatePlayer(exchange.session.accountId, *name,
@@ -1086,10 +1092,23 @@ private:
         return Stored(exchange, m_Store.FindPlayerByName(*name, other));
     }
 
+    // The text is the other player's key (a search row's) or name (typed).
     void RequestFriend(Exchange& exchange) const
     {
+        if (!OwnId(exchange))
+            return;
+        std::optional<std::string> text = exchange.body.Text("text");
+        int32_t otherId = 0;
         Player other;
-        if (NamedPlayer(exchange, other) && Stored(exchange, m_Store.RequestFriend(exchange.session.playerId, other.id)))
+        if (!text || (IsDigits(*text) && !ParseKey(text, otherId)))
+            return AnswerStatus(exchange, kNotFound);
+        if (!IsDigits(*text))
+        {
+            if (!Stored(exchange, m_Store.FindPlayerByName(*text, other)))
+                return;
+            otherId = other.id;
+        }
+        if (Stored(exchange, m_Store.RequestFriend(exchange.session.playerId, otherId)))
             AnswerStatus(exchange, kSuccess);
     }
 

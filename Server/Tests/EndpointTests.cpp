@@ -353,6 +353,44 @@ TEST_P(EndpointTest, AnUnknownPathIs404)
     EXPECT_EQ(a->client.Get("/login").status, 404);
 }
 
+// A search row asks by the player's key, a typed request by name; no character is named by
+// digits alone, so the two never meet.
+TEST_P(EndpointTest, AFriendRequestNamesThePlayerByKeyOrByName)
+{
+    const std::string aKey = std::to_string(a->id), bKey = std::to_string(b->id);
+    struct Case
+    {
+        std::string text;
+        int status;
+    };
+    const Case cases[] = {{"Bobby", 0}, {bKey, 0}, {"999999", kNotFound}, {"0", kNotFound},
+                          {"12345678901", kNotFound}, {aKey, kNotAllowed}, {"Nobody", kNotFound}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(a->client.Post("/request-friend", json{{"id", a->id}, {"text", c.text}}).Status(), c.status) << c.text;
+        if (c.status != 0)
+            continue;
+        json requests = b->client.Post("/friend-requests", json{{"id", b->id}}).Json();
+        ASSERT_EQ(requests["entries"].size(), 1u) << c.text << ": " << requests;
+        EXPECT_EQ(requests["entries"][0]["name"], "Alice") << c.text;
+        // Declined, so the next case asks afresh.
+        ASSERT_EQ(b->client.Post("/answer-friend-request", json{{"id", b->id}, {"text", aKey}, {"value", 0}}).Status(), 0);
+    }
+
+    GameClient other(server.Port());
+    json login = other.Post("/login", json{{"value", 1}, {"text", ""}, {"secondText", ""},
+                                           {"thirdText", "1b4e28ba-2fa1-11d2-883f-0016d3cca427"}}).Json();
+    ASSERT_TRUE(login.contains("sessionNumber")) << login;
+    for (const char* name : {"12345", "007"})
+        EXPECT_EQ(other.Post("/create-character", json{{"value", 0}, {"text", name}, {"sessionNumber", login["sessionNumber"]}})
+                      .Status(),
+                  kBadName)
+            << name;
+    EXPECT_EQ(other.Post("/create-character", json{{"value", 0}, {"text", "Agent 007"}, {"sessionNumber", login["sessionNumber"]}})
+                  .Status(),
+              0);
+}
+
 TEST_P(EndpointTest, FriendsChatAndAMessagesVoiceIsTheSendersToUploadAndThePairsToHear)
 {
     const std::string aKey = std::to_string(a->id), bKey = std::to_string(b->id);

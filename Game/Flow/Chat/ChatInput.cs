@@ -158,20 +158,17 @@ public class ChatInput : MonoBehaviour
     public void StartRecording()
     {
         recordingIndicator.SetActive(true);
-        Microphone.End(null);
-        foreach (string device in Microphone.devices)
-            Debug.Log(MicrophonePrefix + device);
-        recordedClip = Microphone.Start(null, false, RecordSeconds, RecordFrequency);
+        recordedClip = StartMicrophone(MicrophonePrefix);
     }
 
     public void StopRecordingAndSend()
     {
         recordingIndicator.SetActive(false);
-        int seconds = RecordedSeconds(Microphone.IsRecording(null), Microphone.GetPosition(null));
-        if (seconds == 0)
+        int seconds;
+        byte[] packed = StopMicrophone(recordedClip, out seconds);
+        if (packed == null)
             return;
-        Microphone.End(null);
-        voiceData = VoiceClipPacker.EncodeClip(recordedClip, 1f);
+        voiceData = packed;
         AvatarModel player = LocalPlayer();
         if (player == null)
             return;
@@ -179,6 +176,26 @@ public class ChatInput : MonoBehaviour
         if (requests == null)
             throw new NullReferenceException("ChatInput: there is no request layer to send the voice with");
         Send(requests, player, seconds + SecondsSuffix, 1, voiceData);
+    }
+
+    // The default microphone records up to 10 s at 8000 Hz afresh; the devices there are are logged.
+    public static AudioClip StartMicrophone(string logPrefix)
+    {
+        Microphone.End(null);
+        foreach (string device in Microphone.devices)
+            Debug.Log(logPrefix + device);
+        return Microphone.Start(null, false, RecordSeconds, RecordFrequency);
+    }
+
+    // The recording packed as a voice and its whole seconds; null under a second, when the
+    // microphone goes on for the next press.
+    public static byte[] StopMicrophone(AudioClip recording, out int seconds)
+    {
+        seconds = RecordedSeconds(Microphone.IsRecording(null), Microphone.GetPosition(null));
+        if (seconds == 0)
+            return null;
+        Microphone.End(null);
+        return VoiceClipPacker.EncodeClip(recording, 1f);
     }
 
     // Whole seconds of a recording at its position; 0 while it is still running under a second,

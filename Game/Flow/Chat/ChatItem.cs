@@ -2,9 +2,7 @@ using System;
 using System.Collections;
 using OrvunEngine;
 using OrvunGame.Access;
-using OrvunGame.Audio;
 using OrvunGame.Chat;
-using OrvunGame.Requests;
 
 namespace OrvunGame.ChatFlow
 {
@@ -23,12 +21,10 @@ public class ChatItem : MonoBehaviour
     public const string FirstGenderPrefix = "[M] ";
     public const string SecondGenderPrefix = "[F] ";
     public const string HeaderSuffix = ":";
-    // A sender whose status is not the plain one speaks from the special bubble.
     public const string PlainStatusText = "0";
     public const string SpecialBubbleSprite = "bubbleSpecial";
     public const string FirstGenderBubbleSprite = "bubbleFirst";
     public const string SecondGenderBubbleSprite = "bubbleSecond";
-    public const int VoiceFrequency = 8000;
 
     public ChatMessage message;
     public GameObject voiceButton;
@@ -56,10 +52,21 @@ public class ChatItem : MonoBehaviour
 
     void Start() { playingIcon.SetActive(false); }
 
-    public static string Header(ChatMessage message)
+    public static string Header(ChatMessage message) { return Header(message.content, message.senderName); }
+
+    // The sender's name after the mark of the gender its content gives.
+    public static string Header(string content, string sender)
     {
-        string gender = ChatMessage.ContentParts(message.content)[0];
-        return (gender == SecondGenderText ? SecondGenderPrefix : FirstGenderPrefix) + message.senderName + HeaderSuffix;
+        string gender = ChatMessage.ContentParts(content)[0];
+        return (gender == SecondGenderText ? SecondGenderPrefix : FirstGenderPrefix) + sender + HeaderSuffix;
+    }
+
+    // A sender whose status is not the plain one speaks from the special bubble, others from their
+    // gender's.
+    public static string BubbleSprite(string[] parts)
+    {
+        return parts[1] != PlainStatusText ? SpecialBubbleSprite
+               : parts[0] == SecondGenderText ? SecondGenderBubbleSprite : FirstGenderBubbleSprite;
     }
 
     public void Setup(ChatMessage message)
@@ -77,8 +84,7 @@ public class ChatItem : MonoBehaviour
         text.text = parts[2];
         UIAtlasImage image = bubble.GetComponent<UIAtlasImage>();
         if (image != null)
-            image.spriteLabel = parts[1] != PlainStatusText ? SpecialBubbleSprite
-                                : parts[0] == SecondGenderText ? SecondGenderBubbleSprite : FirstGenderBubbleSprite;
+            image.spriteLabel = BubbleSprite(parts);
         if (message.kind == 0)
             FitBubble(text);
     }
@@ -94,67 +100,11 @@ public class ChatItem : MonoBehaviour
             printed.y * label.localScale.y + Mathf.Abs(label.localPosition.y - frame.localPosition.y) * 1.5f, 1f);
     }
 
-    public void OnVoiceClicked(GameObject button)
-    {
-        LocalStore store = new LocalStore();
-        byte[] voice = store.ReadData(message.extraText);
-        store.Close();
-        if (voice != null)
-        {
-            StartCoroutine(PlayVoice(voice));
-            return;
-        }
-        ServerRequests requests = PanelAccess.GetServerRequests();
-        if (requests != null)
-            requests.DownloadVoice(message.extraText, OnVoiceDownloaded);
-    }
+    public void OnVoiceClicked(GameObject button) { VoicePlayback.PlayOrDownload(this, message, PlayVoice, OnVoiceDownloaded); }
 
-    // Only a voice that decodes is played and kept: a failed or empty download stored for good would
-    // never be fetched again.
-    public void OnVoiceDownloaded(byte[] voice)
-    {
-        Debug.Log("ChatItem: the voice " + message.extraText + " came with " + (voice == null ? 0 : voice.Length) + " bytes");
-        if (voice == null || voice.Length == 0 || Decode(voice) == null)
-        {
-            Debug.LogWarning("ChatItem: the voice " + message.extraText + " from " + message.senderName +
-                             " is missing or damaged on the server; it is not played");
-            return;
-        }
-        StartCoroutine(PlayVoice(voice));
-        LocalStore store = new LocalStore();
-        store.Insert(message.extraText, message.senderName, message.receiverName ?? "", voice);
-        store.Close();
-    }
+    public void OnVoiceDownloaded(byte[] voice) { VoicePlayback.Downloaded(this, message, voice, PlayVoice); }
 
-    static AudioClip Decode(byte[] voice)
-    {
-        return VoiceClipPacker.DecodeClip(voice, 1, false, VoiceFrequency, 1f);
-    }
-
-    public IEnumerator PlayVoice(byte[] voice)
-    {
-        AudioClip clip = Decode(voice);
-        if (clip == null)
-        {
-            Debug.LogWarning("ChatItem: the stored voice " + message.extraText + " is damaged; it is not played");
-            yield break;
-        }
-        PlayClip(clip);
-        voiceIcon.SetActive(false);
-        playingIcon.SetActive(true);
-        yield return new WaitForSeconds(VoiceSeconds(message.content));
-        playingIcon.SetActive(false);
-        voiceIcon.SetActive(true);
-    }
-
-    // The voice's length: the whole seconds before the suffix's apostrophe; 0 when unreadable.
-    public static int VoiceSeconds(string content)
-    {
-        string text = ChatMessage.ContentParts(content)[2];
-        int mark = text.IndexOf(ChatInput.SecondsSuffix[0]);
-        int seconds;
-        return int.TryParse(mark >= 0 ? text.Substring(0, mark) : text, out seconds) ? seconds : 0;
-    }
+    public IEnumerator PlayVoice(byte[] voice) { return VoicePlayback.Play(this, message, voice, PlayClip, voiceIcon, playingIcon); }
 
     // The chat window's object carries the voice's source.
     public static void PlayClip(AudioClip clip)

@@ -18,7 +18,7 @@ namespace OrvunGameTests
 // prefabs, with a local player and the message store; no server: the replies are given in its form.
 public class ChatScreenTests
 {
-    sealed class Lobby : IDisposable
+    internal sealed class Lobby : IDisposable
     {
         public readonly GameObject root;
         public readonly MessageStore messages;
@@ -106,7 +106,7 @@ public class ChatScreenTests
             Assert.AreEqual(1f, longRow.bubble.transform.localScale.z);
             Assert.AreEqual(prefabBubble, voiceRow.bubble.transform.localScale);
             Assert.IsTrue(voiceRow.voiceButton.activeSelf, "a voice has its button");
-            Assert.AreEqual(3, ChatItem.VoiceSeconds(voiceRow.message.content));
+            Assert.AreEqual(3, VoicePlayback.Seconds(voiceRow.message.content));
             foreach (ChatItem row in new[] { shortRow, longRow, voiceRow })
                 OrvunEngine.Object.DestroyImmediate(row.gameObject);
         }
@@ -194,7 +194,7 @@ public class ChatScreenTests
         };
         foreach (var c in cases)
             Assert.AreEqual(c.seconds, ChatInput.RecordedSeconds(c.recording, c.position), c.name);
-        Assert.AreEqual(7, ChatItem.VoiceSeconds(ChatMessage.Content(false, 0, "7" + ChatInput.SecondsSuffix)));
+        Assert.AreEqual(7, VoicePlayback.Seconds(ChatMessage.Content(false, 0, "7" + ChatInput.SecondsSuffix)));
     }
 
     static string Notices(int notices, int pending, int count)

@@ -6,6 +6,7 @@ using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGameTests.LaterScreens;
 using OrvunGame.Access;
+using OrvunGame.FriendsFlow;
 using OrvunGame.Dancers;
 using OrvunGame.Items;
 using OrvunGame.Messages;
@@ -453,18 +454,22 @@ public class PanelRowTests
     }
 
     [Test]
-    public void TheFriendsIconClosesAnOpenChatAndWithoutAChatPrefabOpensNone()
+    public void TheFriendsIconClosesAnOpenChatAndOpensTheChatWithTheFriend()
     {
         GameObject row = NewRow("friendentryrow");
         FriendEntryRow friend = row.GetComponent<FriendEntryRow>();
+        friend.SetName("Bobby");
         friend.unreadMark.SetActive(true);
         GameObject open = new GameObject(FriendEntryRow.ChatScreenName);
         GameObject icon = PanelAccess.FindDescendant(row, FriendEntryRow.IconKey);
         icon.GetComponent<UIEventHooks>().clickHook(icon);
         Frame();
         Assert.IsTrue(open == null, "the open chat is closed");
-        Assert.IsTrue(GameObject.Find(FriendEntryRow.ChatScreenName) == null, "no chat without its prefab");
-        Assert.IsTrue(friend.unreadMark.activeSelf, "the mark stays when no chat opened");
+        GameObject chat = GameObject.Find(FriendEntryRow.ChatScreenName);
+        Assert.IsTrue(chat != null, "the chat opens");
+        Assert.AreEqual("Bobby", chat.GetComponent<FriendChat>().FriendKey);
+        Assert.IsTrue(!friend.unreadMark.activeSelf, "the mark goes with the chat open");
+        OrvunEngine.Object.DestroyImmediate(chat);
         OrvunEngine.Object.DestroyImmediate(row);
     }
 

@@ -149,16 +149,6 @@ public class ChatRunTests
         }
     }
 
-    static AudioClip Tone(int samples)
-    {
-        float[] data = new float[samples];
-        for (int i = 0; i < samples; ++i)
-            data[i] = 0.5f * (float)Math.Sin(2 * Math.PI * 440 * i / 8000.0);
-        AudioClip clip = AudioClip.Create("tone", samples, 1, 8000, false, false);
-        clip.SetData(data, 0);
-        return clip;
-    }
-
     static string Base64(byte[] bytes) { return bytes == null ? "null" : Convert.ToBase64String(bytes); }
 
     static byte[] Stored(string key)
@@ -175,7 +165,7 @@ public class ChatRunTests
         using (Chat chat = new Chat())
         {
             ChatInput input = NewInput(chat);
-            byte[] voice = VoiceClipPacker.EncodeClip(Tone(16000), 1f);
+            byte[] voice = VoiceClipPacker.EncodeClip(TestTone.Clip(16000), 1f);
             var message = new ChatMessage { senderName = "Ada", receiverName = "", kind = 1, channel = 2,
                                             content = ChatMessage.Content(true, 0, "2" + ChatInput.SecondsSuffix) };
             chat.requests.SendChat(chat.local.userId,
@@ -186,7 +176,7 @@ public class ChatRunTests
             Assert.IsTrue(!string.IsNullOrEmpty(message.extraText), "the voice id");
             Assert.AreEqual(Base64(voice), Base64(Stored(message.extraText)), "the sender keeps its voice");
             Assert.IsTrue(chat.messages.shared.Contains(message), "the message is filed");
-            Assert.AreEqual(2, ChatItem.VoiceSeconds(message.content));
+            Assert.AreEqual(2, VoicePlayback.Seconds(message.content));
 
             // Another device: nothing stored, so the first tap downloads and the second plays the store's.
             File.Delete(LocalStore.FilePath());

@@ -1,0 +1,55 @@
+// A guest of the game in the player program against the real game server, with a home of its own:
+// the runs that bring it to the lobby, and the scenario lines a lobby run adds.
+
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "Classes/GameContentRunTests/GameRunSupport.h"
+
+namespace gamerun
+{
+// What one lobby run does after the guest's login: touches (frame, x, y in points, frames held),
+// further scenario lines as they stand, screenshots ("frame:file"), the sound written to a WAV
+// file and a microphone reading a WAV file (none when empty).
+struct LobbyRun
+{
+    std::vector<std::array<int, 4>> taps;
+    std::vector<std::string> lines;
+    std::vector<std::string> screenshots;
+    std::string wav;
+    std::string microphone;
+};
+
+class LobbyGuest
+{
+public:
+    // The guest's home, scenario and output are in the folder, which must exist.
+    explicit LobbyGuest(const std::string& folder) : m_Folder(folder) {}
+
+    // 3000 frames of the game: the alert of the start-up is dismissed, then the guest button is
+    // tapped until the lobby shows (the login is answered in real time under the virtual clock; in
+    // the lobby that point holds no button), then the run's own lines. The player's exit status.
+    int Play(const std::string& address, const LobbyRun& run);
+
+    // The first run logs a new guest in, which has no character yet; its character is then made
+    // through the server as the character scene would make it.
+    void MakeCharacter(const std::string& address, const std::string& name);
+
+    // Where the last run's output has the line; npos when nowhere.
+    size_t At(const std::string& line) const { return m_Output.find(line); }
+    const std::string& Output() const { return m_Output; }
+    std::string Home() const { return m_Folder + "/home"; }
+    std::string DefaultsFile() const { return Home() + "/Library/Preferences/org.orvun.dance.json"; }
+
+private:
+    std::string m_Folder;
+    std::string m_Output;
+};
+
+// A whole number member of a JSON reply's text; -1 when it has none.
+int IntMember(const std::string& reply, const std::string& name);
+}  // namespace gamerun
