@@ -167,3 +167,47 @@ TEST_F(TerrainRendererTest, DrawnNeighboursOfTwoLinkedTerrainsDifferByOneLevelAt
     EXPECT_EQ(sawLevels, 1);
     EXPECT_GT(sawStitches, 0);
 }
+
+// Two terrains sharing their border samples: the border vertices of linked terrains lie in the
+// same places with the same normals, at every level; without the links the normals differ.
+TEST_F(TerrainRendererTest, BorderVerticesAndNormalsOfLinkedTerrainsAreEqual)
+{
+    TerrainData* leftData = Hills(4);
+    TerrainData* rightData = Hills(5);
+    std::vector<float> column(513);
+    leftData->GetHeightmap().GetHeights(512, 0, 1, 513, column.data());
+    ASSERT_TRUE(rightData->GetHeightmap().SetHeights(0, 0, 1, 513, column.data(), false));
+    TerrainRenderer left(PPtr<TerrainData>(leftData), Vector3f(0, 0, 0), -1);
+    TerrainRenderer right(PPtr<TerrainData>(rightData), Vector3f(512, 0, 0), -1);
+    constexpr int kFloats = 289 * Heightmap::kPatchVertexFloats;
+    for (bool linked : {true, false})
+    {
+        left.SetNeighbors(nullptr, nullptr, linked ? &right : nullptr, nullptr);
+        right.SetNeighbors(linked ? &left : nullptr, nullptr, nullptr, nullptr);
+        for (int level : {0, 2})
+        {
+            SCOPED_TRACE(level * 2 + linked);
+            const int last = (32 >> level) - 1;
+            std::vector<float> a(kFloats), b(kFloats);
+            leftData->GetHeightmap().FillPatchVertices(last, 1, level, &left, a.data());
+            rightData->GetHeightmap().FillPatchVertices(0, 1, level, &right, b.data());
+            int placed = 0, alike = 0;
+            for (int j = 0; j <= 16; ++j)
+            {
+                const float* edge = &a[(16 * 17 + j) * Heightmap::kPatchVertexFloats];
+                const float* start = &b[j * Heightmap::kPatchVertexFloats];
+                placed += edge[0] == start[0] + 512.0f && edge[1] == start[1] && edge[2] == start[2];
+                alike += edge[3] == start[3] && edge[4] == start[4] && edge[5] == start[5];
+            }
+            EXPECT_EQ(placed, 17);
+            if (linked)
+            {
+                EXPECT_EQ(alike, 17);
+            }
+            else
+            {
+                EXPECT_LT(alike, 17);
+            }
+        }
+    }
+}
