@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -214,4 +215,31 @@ TEST_F(SplatMaterialsTest, LayersBeyondTheThirtyTwoPassesAreLeftOutWithOneWarnin
     EXPECT_EQ(Passes().size(), 32u);
     EXPECT_EQ(Passes().size(), 32u);
     EXPECT_EQ(m_Log.Count("Terrain data 'Hills' has 130 splat layers; only the first 128 are drawn."), 1);
+}
+
+// The content set's terrain shaders: the first pass names its add pass and "Diffuse" for the base
+// map, and both take four layers a pass.
+TEST_F(SplatMaterialsTest, TheTerrainContentShadersChooseEachOtherAndDrawFourLayersAPass)
+{
+    m_Mapper->AddShader(ShaderReference(m_FirstPass->GetInstanceID()), "Elsewhere/First");
+    m_Mapper->AddShader(ShaderReference(m_AddPass->GetInstanceID()), "Elsewhere/Add");
+    std::string firstSource, addSource;
+    ASSERT_TRUE(ReadWholeFile(firstSource, ORVUN_TERRAIN_SHADERS "/TerrainDiffuse.shader"));
+    ASSERT_TRUE(ReadWholeFile(addSource, ORVUN_TERRAIN_SHADERS "/TerrainAddPass.shader"));
+    Shader* add = MakeShader(addSource);
+    Shader* first = MakeShader(firstSource);
+    ASSERT_EQ(std::string(first->GetName()), "Nature/Terrain/Diffuse");
+    ASSERT_EQ(std::string(add->GetName()), "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
+    SetLayers(6);
+    for (Material* templateMaterial : {static_cast<Material*>(nullptr), Material::CreateWithShader(first, 0)})
+    {
+        SCOPED_TRACE(templateMaterial ? "template" : "by name");
+        const std::vector<Material*> passes = Passes(templateMaterial);
+        ASSERT_EQ(passes.size(), 2u);
+        EXPECT_EQ(passes[0]->GetShader(), first);
+        EXPECT_EQ(passes[1]->GetShader(), add);
+        EXPECT_EQ(Slot(*passes[1], "_Splat1"), LayerTexture(5));
+        EXPECT_EQ(passes[1]->GetActualRenderQueue(), 1901 + 1);
+        EXPECT_EQ(m_Materials->GetBasemapMaterial(templateMaterial)->GetShader(), m_Diffuse);
+    }
 }
