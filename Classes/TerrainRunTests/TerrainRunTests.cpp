@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,12 +65,7 @@ void WritePng(const std::string& path, int side, int colorType, int depth, const
 // The child's "terrain:" lines.
 std::string TerrainLines(const std::string& output)
 {
-    std::istringstream lines(output);
-    std::string line, kept;
-    while (std::getline(lines, line))
-        if (line.rfind("terrain:", 0) == 0)
-            kept += line + "\n";
-    return kept;
+    return LinesStartingWith(output, "terrain:");
 }
 
 uint64_t Hash(const void* data, size_t size)
