@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -39,7 +43,7 @@ protected:
     {
         AnnounceShaderClasses();
         TerrainTest::SetUp();
-        m_Runtime.Start([] { return new RecordingGfxDevice(); });
+        m_Runtime.Start([this] { return MakeDevice(); });
         m_Mapper = &Install<ScriptMapper>(kScriptMapperSlot);
         m_Terrain = NewTerrain(33);
         m_Terrain->GetHeightmap().SetSize(Vector3f(64.0f, 10.0f, 32.0f));
@@ -59,6 +63,8 @@ protected:
         TerrainTest::TearDown();
         m_Runtime.Stop();
     }
+
+    virtual GfxDevice* MakeDevice() { return new RecordingGfxDevice(); }
 
     Shader* MakeShader(const std::string& source)
     {
@@ -242,4 +248,35 @@ TEST_F(SplatMaterialsTest, TheTerrainContentShadersChooseEachOtherAndDrawFourLay
         EXPECT_EQ(passes[1]->GetActualRenderQueue(), 1901 + 1);
         EXPECT_EQ(m_Materials->GetBasemapMaterial(templateMaterial)->GetShader(), m_Diffuse);
     }
+}
+
+// The same shaders built for Mesa's OpenGL ES 2.0: both passes compile, link and are supported.
+class SplatMaterialsMesaTest : public SplatMaterialsTest
+{
+protected:
+    GfxDevice* MakeDevice() override
+    {
+        GLES20TestContext::Shared().Bind();
+        return CreateGLES20Device(GLES20PlatformInfo());
+    }
+    void TearDown() override
+    {
+        SplatMaterialsTest::TearDown();
+        LoadGLES2ExtensionFunctions(gGLES2Ext);
+    }
+};
+
+TEST_F(SplatMaterialsMesaTest, TheTerrainContentShadersRunOnMesa)
+{
+    ASSERT_EQ("", GLES20TestContext::Shared().Error());
+    for (const char* file : {"/TerrainDiffuse.shader", "/TerrainAddPass.shader"})
+    {
+        SCOPED_TRACE(file);
+        std::string source;
+        ASSERT_TRUE(ReadWholeFile(source, std::string(ORVUN_TERRAIN_SHADERS) + file));
+        Shader* shader = MakeShader(source);
+        EXPECT_TRUE(shader->IsSupported());
+    }
+    for (const auto& entry : m_Log.Entries())
+        ADD_FAILURE() << entry.text;
 }
