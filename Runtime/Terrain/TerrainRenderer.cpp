@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/VBO.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
 
@@ -28,7 +33,141 @@ TerrainRenderer::TerrainRenderer(PPtr<TerrainData> terrainData, const Vector3f& 
     InitializePatches();
 }
 
-TerrainRenderer::~TerrainRenderer() = default;
+TerrainRenderer::~TerrainRenderer()
+{
+    m_SplatMaterials.reset();
+    for (QuadTreeNode& patch : m_Patches)
+        ReclaimPatchBuffer(patch);
+    DeleteFreeBuffers();
+}
+
+void TerrainRenderer::ReclaimPatchBuffer(QuadTreeNode& patch)
+{
+    if (patch.vbo)
+        m_FreeBuffers.push_back(patch.vbo);
+    patch.vbo = nullptr;
+    patch.flags &= ~(QuadTreeNode::kRefillVerticesFlag | QuadTreeNode::kRefillIndicesFlag);
+}
+
+void TerrainRenderer::DeleteFreeBuffers()
+{
+    GfxDevice* device = CurrentGfxDevice();
+    for (VBO* vbo : m_FreeBuffers)
+        if (device)
+            device->DeleteVBO(vbo);
+    m_FreeBuffers.clear();
+}
+
+VBO* TerrainRenderer::AllocateBuffer()
+{
+    if (!m_FreeBuffers.empty())
+    {
+        VBO* vbo = m_FreeBuffers.back();
+        m_FreeBuffers.pop_back();
+        return vbo;
+    }
+    GfxDevice* device = CurrentGfxDevice();
+    return device ? device->CreateVBO() : nullptr;
+}
+
+void TerrainRenderer::UnloadBuffers()
+{
+    for (QuadTreeNode& patch : m_Patches)
+    {
+        ReclaimPatchBuffer(patch);
+        patch.flags |= QuadTreeNode::kRefillVerticesFlag | QuadTreeNode::kRefillIndicesFlag;
+    }
+    DeleteFreeBuffers();
+}
+
+void TerrainRenderer::Render(int layer, bool castShadows, Orvun::Material* templateMaterial,
+                             IntermediateRenderers& out)
+{
+    m_Layer = layer;
+    m_CastShadows = castShadows;
+    m_SplatMaterialArray = m_SplatMaterials->GetSplatMaterials(templateMaterial, m_SplatMaterialCount);
+    m_BasemapMaterial = m_SplatMaterials->GetBasemapMaterial(templateMaterial);
+    if (!m_Patches.empty())
+        RecursiveRenderPatches(Root(), out);
+}
+
+void TerrainRenderer::RecursiveRenderPatches(QuadTreeNode& patch, IntermediateRenderers& out)
+{
+    if (patch.state == QuadTreeNode::kDrawn)
+    {
+        const int mask = CalculateEdgeMask(patch);
+        if (patch.prevState != QuadTreeNode::kDrawn)
+        {
+            ReclaimPatchBuffer(patch);
+            if (const Heightmap* heightmap = GetHeightmap())
+                patch.localBounds = heightmap->GetPatchBounds(patch.x, patch.y, patch.level);
+            patch.flags |= QuadTreeNode::kRefillVerticesFlag | QuadTreeNode::kRefillIndicesFlag;
+            patch.edgeMask = mask;
+        }
+        else if (std::isinf(patch.error))
+        {
+            // Heights changed with a delayed update.
+            patch.flags |= QuadTreeNode::kRefillVerticesFlag;
+            if (mask != patch.edgeMask)
+                patch.flags |= QuadTreeNode::kRefillIndicesFlag;
+            patch.edgeMask = mask;
+        }
+        else if (mask != patch.edgeMask)
+        {
+            patch.flags |= QuadTreeNode::kRefillIndicesFlag;
+            patch.edgeMask = mask;
+        }
+        EmitPatch(patch, out);
+        if (patch.prevState == QuadTreeNode::kSubdivided)
+            for (int child = 0; child < 4; ++child)
+                ReleaseSubtree(*Child(patch, child));
+    }
+    else if (patch.state == QuadTreeNode::kSubdivided)
+    {
+        if (patch.prevState == QuadTreeNode::kDrawn)
+            ReclaimPatchBuffer(patch);
+        for (int child = 0; child < 4; ++child)
+            RecursiveRenderPatches(*Child(patch, child), out);
+    }
+    else
+    {
+        if (patch.prevState == QuadTreeNode::kDrawn)
+            ReclaimPatchBuffer(patch);
+        else if (patch.prevState == QuadTreeNode::kSubdivided)
+            for (int child = 0; child < 4; ++child)
+                ReleaseSubtree(*Child(patch, child));
+    }
+    patch.prevState = patch.state;
+}
+
+void TerrainRenderer::ReleaseSubtree(QuadTreeNode& patch)
+{
+    if (patch.prevState == QuadTreeNode::kSubdivided)
+        for (int child = 0; child < 4; ++child)
+            ReleaseSubtree(*Child(patch, child));
+    else if (patch.prevState == QuadTreeNode::kDrawn)
+        ReclaimPatchBuffer(patch);
+    patch.prevState = QuadTreeNode::kHidden;
+}
+
+void TerrainRenderer::EmitPatch(QuadTreeNode& patch, IntermediateRenderers& out)
+{
+    Matrix4x4f matrix;
+    matrix.SetTranslate(m_Position);
+    auto emit = [&](Orvun::Material* material) {
+        QuadTreeNodeRenderer* renderer =
+            QuadTreeNodeRenderer::Create(matrix, patch.localBounds, PPtr<Orvun::Material>(material), m_Layer,
+                                         m_CastShadows, true);
+        renderer->SetTerrain(this, &patch);
+        renderer->SetLightmapIndex(m_LightmapIndex);
+        out.Add(renderer, m_Layer);
+    };
+    if (patch.flags & QuadTreeNode::kNearFlag)
+        for (int pass = 0; pass < m_SplatMaterialCount; ++pass)
+            emit(m_SplatMaterialArray[pass]);
+    else
+        emit(m_BasemapMaterial);
+}
 
 TerrainData* TerrainRenderer::GetTerrainData() const
 {

@@ -14,7 +14,12 @@
 #include "Runtime/Terrain/Heightmap.h"
 
 class Camera;
+class IntermediateRenderers;
 class SplatMaterials;
+namespace Orvun
+{
+class Material;
+}
 class TerrainData;
 class VBO;
 
@@ -34,6 +39,7 @@ struct QuadTreeNode
     };
 
     VBO* vbo = nullptr;
+    PatchDrawInfo drawInfo;
     AABB localBounds;
     int edgeMask = 15;
     float error = 0.0f;
@@ -74,6 +80,16 @@ public:
     // Bit i set: the patch beyond edge i (directions as above) is as fine or finer, or absent.
     int CalculateEdgeMask(const QuadTreeNode& patch) const;
 
+    // The drawn patches into the one-frame list, one renderer per splat pass near the camera and
+    // one with the base-map material beyond; patches that stop being drawn give their buffers
+    // back to the pool, so only drawn patches hold one.
+    void Render(int layer, bool castShadows, Orvun::Material* templateMaterial, IntermediateRenderers& out);
+    // Every patch's buffer back to the pool, marked for refilling; the pool emptied (device loss).
+    void UnloadBuffers();
+    // The most recently freed buffer, else a new one from the device.
+    VBO* AllocateBuffer();
+    size_t GetFreeBufferCount() const { return m_FreeBuffers.size(); }
+
     // The patch at (x, y, level), stepping once into a linked neighbour across a border; null
     // outside every terrain or for a negative level.
     QuadTreeNode* GetPatch(int x, int y, int level);
@@ -97,6 +113,11 @@ private:
     void HideSubtree(QuadTreeNode& patch);
     void EnforceLODConstraints(QuadTreeNode& patch);
     static void ForceSplit(TerrainRenderer& owner, QuadTreeNode& patch);
+    void RecursiveRenderPatches(QuadTreeNode& patch, IntermediateRenderers& out);
+    void ReleaseSubtree(QuadTreeNode& patch);
+    void EmitPatch(QuadTreeNode& patch, IntermediateRenderers& out);
+    void ReclaimPatchBuffer(QuadTreeNode& patch);
+    void DeleteFreeBuffers();
 
     TerrainRenderer* m_TopNeighbor = nullptr;
     TerrainRenderer* m_RightNeighbor = nullptr;
@@ -113,4 +134,10 @@ private:
     float m_SqrBasemapDistance = 0.0f;
     PPtr<TerrainData> m_TerrainData;
     int m_LightmapIndex = -1;
+    int m_Layer = 0;
+    bool m_CastShadows = false;
+    Orvun::Material* m_BasemapMaterial = nullptr;
+    Orvun::Material** m_SplatMaterialArray = nullptr;
+    int m_SplatMaterialCount = 0;
+    std::vector<VBO*> m_FreeBuffers;
 };
