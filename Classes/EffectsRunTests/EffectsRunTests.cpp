@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,12 +32,7 @@ constexpr float kIntegrationSlack = 0.02f;
 
 std::string HookLines(const std::string& output)
 {
-    std::istringstream lines(output);
-    std::string line, kept;
-    while (std::getline(lines, line))
-        if (line.rfind("effects:", 0) == 0)
-            kept += line + "\n";
-    return kept;
+    return LinesStartingWith(output, "effects:");
 }
 
 ParticleSystem* Find(const char* name)

@@ -28,30 +28,16 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
 
-namespace
-{
-// The child's lines of one trace, each starting with its prefix ("physics:", "crate:").
-std::string TraceLines(const std::string& output, const std::string& prefix)
-{
-    std::istringstream lines(output);
-    std::string line, kept;
-    while (std::getline(lines, line))
-        if (line.rfind(prefix, 0) == 0)
-            kept += line + "\n";
-    return kept;
-}
-}  // namespace
-
 TEST_F(PlayerRunTest, ThePlayerStepsPhysicsOncePerFixedStepFromTheStoredSettings)
 {
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string first = TraceLines(m_Output, "physics:");
+        const std::string first = LinesStartingWith(m_Output, "physics:");
         ASSERT_TRUE(InChild() == false);
         ExpectChildPassed();
         EXPECT_NE(first, "");
-        EXPECT_EQ(first, TraceLines(m_Output, "physics:")) << "two runs of one bundle step physics alike";
+        EXPECT_EQ(first, LinesStartingWith(m_Output, "physics:")) << "two runs of one bundle step physics alike";
         return;
     }
     OrvunPlayer player;
@@ -235,12 +221,12 @@ TEST_F(CrateRunTest, TheSampleCrateLandsAndRestsAlikeOnEveryRun)
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string firstLines = TraceLines(m_Output, "crate:");
+        const std::string firstLines = LinesStartingWith(m_Output, "crate:");
         const std::string firstFrame = ReadTextFile(m_Folder + "/stage.png");
         ASSERT_TRUE(InChild() == false);
         ExpectChildPassed();
         EXPECT_NE(firstLines, "");
-        EXPECT_EQ(firstLines, TraceLines(m_Output, "crate:")) << "the two runs' crates differ";
+        EXPECT_EQ(firstLines, LinesStartingWith(m_Output, "crate:")) << "the two runs' crates differ";
         ASSERT_FALSE(firstFrame.empty());
         EXPECT_TRUE(firstFrame == ReadTextFile(m_Folder + "/stage.png")) << "the two runs' frames differ";
         return;
@@ -298,11 +284,11 @@ TEST_F(CrateRunTest, TheSmallCrateRestsOnTheRampsMeshColliderAlikeOnEveryRun)
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string firstLines = TraceLines(m_Output, "small crate:");
+        const std::string firstLines = LinesStartingWith(m_Output, "small crate:");
         ASSERT_TRUE(InChild() == false);
         ExpectChildPassed();
         EXPECT_NE(firstLines, "");
-        EXPECT_EQ(firstLines, TraceLines(m_Output, "small crate:")) << "the two runs' small crates differ";
+        EXPECT_EQ(firstLines, LinesStartingWith(m_Output, "small crate:")) << "the two runs' small crates differ";
         return;
     }
     OrvunPlayer player;
@@ -366,11 +352,11 @@ TEST_F(CrateRunTest, TheCratesScriptHearsItsLandingOnceAlikeOnEveryRun)
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string first = TraceLines(m_Output, "Stage: crate landed") + TraceLines(m_Output, "Stage: a ray");
-        const std::string drop = TraceLines(m_Output, "crate: drops ");
+        const std::string first = LinesStartingWith(m_Output, "Stage: crate landed") + LinesStartingWith(m_Output, "Stage: a ray");
+        const std::string drop = LinesStartingWith(m_Output, "crate: drops ");
         ASSERT_TRUE(InChild() == false);
         ExpectChildPassed();
-        EXPECT_EQ(first, TraceLines(m_Output, "Stage: crate landed") + TraceLines(m_Output, "Stage: a ray"))
+        EXPECT_EQ(first, LinesStartingWith(m_Output, "Stage: crate landed") + LinesStartingWith(m_Output, "Stage: a ray"))
             << "the two runs' landings differ";
         std::istringstream lines(first);
         std::string landed, ray, extra;

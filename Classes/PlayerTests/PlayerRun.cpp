@@ -148,6 +148,16 @@ std::string ReadTextFile(const std::string& path)
     return text.str();
 }
 
+std::string LinesStartingWith(const std::string& output, const std::string& prefix)
+{
+    std::istringstream lines(output);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.rfind(prefix, 0) == 0)
+            kept += line + "\n";
+    return kept;
+}
+
 std::vector<std::string> LogEntryMessages(const std::string& output)
 {
     std::vector<std::string> lines;

@@ -34,6 +34,8 @@ int RunPlayerProgram(const std::vector<std::string>& arguments, const std::strin
                      const std::string& errorPath = "", bool throughPipe = false);
 
 std::string ReadTextFile(const std::string& path);
+// The lines of a run's output that start with the prefix ("physics:"), each with its newline.
+std::string LinesStartingWith(const std::string& output, const std::string& prefix);
 // The log entries of a player's output, in order. Each entry ends with its "(Filename: ... Line:
 // N)" line; a one-line message is the line before the entry's blank one, and an entry with a
 // stack (an exception's) is given by its last stack line.

@@ -350,6 +350,11 @@ void Mesh::GetVertices(Vector3f* out) const
     CopyOutOfChannel(kShaderChannelVertex, out);
 }
 
+void Mesh::GetNormals(Vector3f* out) const
+{
+    CopyOutOfChannel(kShaderChannelNormal, out);
+}
+
 void Mesh::GetUv(int set, Vector2f* out) const
 {
     CopyOutOfChannel(set == 0 ? kShaderChannelTexCoord0 : kShaderChannelTexCoord1, out);

@@ -1,8 +1,18 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 
+#include <algorithm>
+
+#include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureAtlas.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/VertexChannelBindings.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Rendering/MeshFilter.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
 template <class TransferFunction>
@@ -87,4 +97,162 @@ bool DetailDatabase::CheckConsistency(const char*& badField)
     m_DetailPrototypes.clear();
     m_PatchCount = 0;
     return false;
+}
+
+namespace
+{
+constexpr int kLargestAtlas = 2048;
+
+// The built-in quad of a prototype drawn from its texture alone: no normals.
+const Vector3f kQuadVertices[4] = {{-0.5f, 0.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {0.5f, 0.0f, 0.0f}};
+const Vector2f kQuadUvs[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+const ColorRGBABytes kQuadColors[4] = {
+    {160, 160, 160, 0}, {255, 255, 255, 255}, {255, 255, 255, 255}, {160, 160, 160, 0}};
+const UInt16 kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
+
+int LargestAtlas()
+{
+    return std::min(kLargestAtlas, gGraphicsCaps.maxTextureSize);
+}
+
+void RemapUvs(DetailPrototype& prototype, const Rectf& rect)
+{
+    for (Vector2f& uv : prototype.uvs)
+        uv = Vector2f(rect.x + uv.x * rect.width, rect.y + uv.y * rect.height);
+}
+
+// Linear when any texture of the list is.
+void SetAtlasColorSpace(Texture2D& atlas, const std::vector<Texture2D*>& textures)
+{
+    int space = 0;
+    for (const Texture2D* texture : textures)
+        if (texture && texture->GetStoredColorSpace() != 0)
+            space = 1;
+    atlas.SetStoredColorSpaceNoDirty(space);
+}
+
+// The prototype's game object's mesh, with the texture of its renderer's only material; false when
+// a part is missing.
+bool TakeMeshGeometry(Orvun::GameObject& gameObject, DetailPrototype& prototype, Texture2D*& texture)
+{
+    const auto* renderer = static_cast<Renderer*>(gameObject.GetComponent(ClassID::Renderer));
+    if (!renderer || renderer->MaterialCount() != 1)
+        return false;
+    Orvun::Material* material = renderer->MaterialAt(0).Get();
+    const MeshFilter* filter = gameObject.QueryComponent<MeshFilter>();
+    Mesh* mesh = material && filter ? filter->GetSharedMeshObject() : nullptr;
+    if (!mesh || mesh->GetVertexCount() == 0 || !(mesh->GetAvailableChannels() & (1u << kShaderChannelTexCoord0)))
+        return false;
+    std::vector<int32_t> triangles;
+    mesh->GetTriangles(triangles);
+    if (triangles.empty())
+        return false;
+    const uint32_t count = mesh->GetVertexCount();
+    prototype.vertices.resize(count);
+    mesh->GetVertices(prototype.vertices.data());
+    prototype.colors.assign(count, ColorRGBABytes(255, 255, 255, 255));
+    if (mesh->GetAvailableChannels() & (1u << kShaderChannelColor))
+        mesh->GetColors32(prototype.colors.data());
+    prototype.normals.assign(count, Vector3f(0.0f, 1.0f, 0.0f));
+    if (mesh->GetAvailableChannels() & (1u << kShaderChannelNormal))
+        mesh->GetNormals(prototype.normals.data());
+    prototype.uvs.resize(count);
+    mesh->GetUv(0, prototype.uvs.data());
+    prototype.triangles.assign(triangles.begin(), triangles.end());
+    texture = dynamic_cast<Texture2D*>(material->GetTexture(FastPropertyName("_MainTex")));
+    return true;
+}
+
+// Each prototype's geometry, and the texture it draws with (null for one that draws nothing).
+std::vector<Texture2D*> BuildPrototypeGeometry(std::vector<DetailPrototype>& prototypes)
+{
+    std::vector<Texture2D*> textures;
+    for (DetailPrototype& prototype : prototypes)
+    {
+        Texture2D* texture = nullptr;
+        bool built = false;
+        if (prototype.usePrototypeMesh != 0)
+        {
+            if (Orvun::GameObject* gameObject = prototype.prototype.Get())
+                built = TakeMeshGeometry(*gameObject, prototype, texture);
+        }
+        else if (Texture2D* quadTexture = prototype.prototypeTexture.Get())
+        {
+            prototype.vertices.assign(kQuadVertices, kQuadVertices + 4);
+            prototype.uvs.assign(kQuadUvs, kQuadUvs + 4);
+            prototype.colors.assign(kQuadColors, kQuadColors + 4);
+            prototype.triangles.assign(kQuadTriangles, kQuadTriangles + 6);
+            texture = quadTexture;
+            built = true;
+        }
+        if (!built)
+        {
+            texture = nullptr;
+            prototype.vertices.clear();
+            prototype.uvs.clear();
+            prototype.colors.clear();
+            prototype.triangles.clear();
+        }
+        textures.push_back(texture);
+    }
+    return textures;
+}
+}  // namespace
+
+void DetailDatabase::UpdatePrototypesIfDirty()
+{
+    if (m_PrototypesDirty)
+        RefreshPrototypes();
+}
+
+void DetailDatabase::RefreshPrototypes()
+{
+    std::vector<Texture2D*> textures = BuildPrototypeGeometry(m_DetailPrototypes);
+    Texture2D* atlas = m_AtlasTexture.Get();
+    if (atlas && !m_AtlasTexture.IsRegistered())
+    {
+        // Packed on the loading thread: its rectangles follow the preloaded list.
+        m_AtlasTexture.Register();
+        for (size_t i = 0; i < m_DetailPrototypes.size() && i < m_AtlasRects.size(); ++i)
+            RemapUvs(m_DetailPrototypes[i], m_AtlasRects[i]);
+        atlas->OnLoaded(kLoadModeDefault);
+    }
+    else
+    {
+        if (!atlas && (atlas = m_AtlasTexture.MakeRegistered()) != nullptr)
+            atlas->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kMipMapFlag, 1, 0);
+        if (atlas)
+        {
+            SetAtlasColorSpace(*atlas, textures);
+            std::vector<Rectf> rects(textures.size());
+            PackTextures(*atlas, LargestAtlas(), static_cast<int>(textures.size()), textures.data(), rects.data(), 0,
+                         true, false);
+            for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+                RemapUvs(m_DetailPrototypes[i], rects[i]);
+        }
+    }
+    m_PrototypesDirty = false;
+}
+
+void DetailDatabase::PackPreloadedAtlas()
+{
+    // A second read of a loaded object keeps its atlas; the main thread repacks it.
+    if (m_PreloadTextureAtlasData.empty() || m_AtlasTexture.Get())
+        return;
+    std::vector<Texture2D*> textures;
+    for (const PPtr<Texture2D>& reference : m_PreloadTextureAtlasData)
+    {
+        auto* texture = dynamic_cast<Texture2D*>(Object::InstanceIdToObjectThreadSafe(reference.GetInstanceID()));
+        if (!texture)
+            return;
+        textures.push_back(texture);
+    }
+    Texture2D* atlas = m_AtlasTexture.MakeUnregistered();
+    if (!atlas)
+        return;
+    atlas->OnLoadedOnWorkerThread();
+    m_AtlasRects.assign(textures.size(), Rectf());
+    SetAtlasColorSpace(*atlas, textures);
+    PackTextures(*atlas, LargestAtlas(), static_cast<int>(textures.size()), textures.data(), m_AtlasRects.data(), 0,
+                 false, false);
 }

@@ -1,16 +1,20 @@
 #pragma once
 // The terrain's grass and detail objects: patches of per-layer counts, the detail prototypes and
 // the waving-grass settings. Its stored block also carries the tree database's lists, reached
-// through the link given at construction. The detail operations come with the detail renderer;
-// here are the stored form, the dirty flag and the consistency check. Main thread only, except
-// what the loading thread does after a threaded read.
+// through the link given at construction. The counts and patch meshes come with the detail
+// renderer; here are the stored form, the consistency check, and the prototypes' geometry with the
+// atlas of their textures that loading builds. Main thread only, except PackPreloadedAtlas.
 
 #include <vector>
 
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBABytes.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Terrain/TerrainTexture.h"
 #include "Runtime/Terrain/TerrainTransfer.h"
 
 class TerrainData;
@@ -46,6 +50,12 @@ struct DetailPrototype
     float lightmapFactor = 1.0f;
     int renderMode = 2;
     int usePrototypeMesh = 0;
+    // Run-time geometry, rebuilt by RefreshPrototypes; uvs lie in the atlas.
+    std::vector<Vector3f> vertices;
+    std::vector<Vector3f> normals;
+    std::vector<Vector2f> uvs;
+    std::vector<ColorRGBABytes> colors;
+    std::vector<UInt16> triangles;
 
     DECLARE_SERIALIZE(DetailPrototype)
 };
@@ -74,6 +84,16 @@ public:
 
     void SetPrototypesDirty() { m_PrototypesDirty = true; }
     bool ArePrototypesDirty() const { return m_PrototypesDirty; }
+    void UpdatePrototypesIfDirty();
+    // Every prototype's geometry from its game object's mesh or as the built-in quad (nothing for
+    // one that lacks a part), and their textures packed into the atlas: a preloaded atlas is
+    // registered and uploaded as it was packed, else the atlas is (made and) packed anew.
+    void RefreshPrototypes();
+    // Loading thread: the preloaded textures packed into an atlas that has no instance ID and is
+    // not uploaded; none when a reference does not resolve to a texture or an atlas exists.
+    void PackPreloadedAtlas();
+    Texture2D* GetAtlasTexture() const { return m_AtlasTexture.Get(); }
+    const std::vector<Rectf>& GetAtlasRects() const { return m_AtlasRects; }
     // After a read: true when the patches fit the stored layout and the layers; otherwise the
     // detail block is emptied (patches, prototypes, layout 0).
     bool CheckConsistency(const char*& badField);
@@ -91,5 +111,7 @@ private:
     float m_WavingGrassAmount = 0.5f;
     float m_WavingGrassSpeed = 0.5f;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+    std::vector<Rectf> m_AtlasRects;  // one per preloaded texture, in its order
+    TerrainTexture m_AtlasTexture;
     bool m_PrototypesDirty = true;
 };

@@ -18,6 +18,7 @@
 #include "Runtime/Objects/PPtr.h"
 
 class NxHeightField;
+class VBO;
 class PhysicMaterial;
 class TerrainData;
 struct NxHeightFieldSample;
@@ -49,6 +50,16 @@ public:
 
 protected:
     ~TerrainNeighbors() = default;
+};
+
+// How a patch's buffer is drawn: a triangle strip over its 289 vertices.
+struct PatchDrawInfo
+{
+    int firstIndex = 0;
+    int indexCount = 0;
+    int primitive = 1;  // triangle strip
+    int firstVertex = 0;
+    int vertexCount = 289;
 };
 
 class Heightmap
@@ -105,6 +116,18 @@ public:
     const dynamic_array<float>& GetPrecomputedError() const { return m_PrecomputedError; }
     const dynamic_array<float>& GetMinMaxPatchHeights() const { return m_MinMaxPatchHeights; }
     const dynamic_array<SInt16>& GetHeights() const { return m_Heights; }
+
+    // A patch's 17 x 17 vertices, vertex i * 17 + j at sample ((16 px + i), (16 py + j)) times
+    // 2^level: position (terrain-local), normal (across borders through the links) and texture
+    // coordinate, eight floats a vertex.
+    static constexpr int kPatchVertexFloats = 8;
+    static constexpr uint32_t kPatchChannelMask = 27;  // position, normal, both texture coordinates
+    void FillPatchVertices(int px, int py, int level, const TerrainNeighbors* neighbors, float* out) const;
+    // The vertices uploaded into the buffer; the edge mask does not change them.
+    void UpdatePatchMesh(VBO& vbo, PatchDrawInfo& info, int px, int py, int level, int edgeMask,
+                         const TerrainNeighbors* neighbors) const;
+    // The cached strip of the edge mask uploaded into the buffer.
+    void UpdatePatchIndices(VBO& vbo, PatchDrawInfo& info, int px, int py, int level, int edgeMask) const;
 
     // Across terrain borders through the renderer's links.
     float GetHeightRespectingNeighbors(int x, int y, const TerrainNeighbors* neighbors) const;

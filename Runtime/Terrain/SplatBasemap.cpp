@@ -13,7 +13,6 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
-#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Terrain/SplatDatabase.h"
 #include "Runtime/Terrain/TerrainData.h"
 
@@ -110,23 +109,19 @@ uint32_t Weighted(uint32_t weight, const ColorRGBABytes& texel)
 void SplatDatabase::RecalculateBasemap(bool upload)
 {
     const int size = m_BaseMapResolution;
-    if (!LiveBasemap())
+    Texture2D* baseMap = m_BaseMap.Get();
+    if (!baseMap)
     {
-        m_BaseMapID = 0;
         // Not registered and no device texture: this may run on the loading thread.
-        const ClassRecord* record = ClassRegistry::FindClass(ClassID::Texture2D);
-        m_BaseMap = record && record->factory
-                        ? static_cast<Texture2D*>(record->factory(kMemTerrain, kCreateObjectFromNonMainThread))
-                        : nullptr;
-        if (!m_BaseMap)
+        baseMap = m_BaseMap.MakeUnregistered();
+        if (!baseMap)
             return;
-        m_BaseMap->ResetDefaults();
-        m_BaseMap->InitTexture(size, size, kTexFormatRGBA32, Texture2D::kMipMapFlag | Texture2D::kKeepDeviceTexturesFlag,
-                               1, 0);
+        baseMap->InitTexture(size, size, kTexFormatRGBA32, Texture2D::kMipMapFlag | Texture2D::kKeepDeviceTexturesFlag,
+                             1, 0);
     }
-    else if (m_BaseMap->ImageWidth() != size || m_BaseMap->ImageHeight() != size ||
-             m_BaseMap->GetTextureFormat() != kTexFormatRGBA32 || !m_BaseMap->HasMipMap())
-        m_BaseMap->Resize(size, size, kTexFormatRGBA32, true);
+    else if (baseMap->ImageWidth() != size || baseMap->ImageHeight() != size ||
+             baseMap->GetTextureFormat() != kTexFormatRGBA32 || !baseMap->HasMipMap())
+        baseMap->Resize(size, size, kTexFormatRGBA32, true);
 
     const Vector3f terrainSize = m_TerrainData->GetHeightmap().GetSize();
     const int layers = static_cast<int>(m_Splats.size());
@@ -135,11 +130,11 @@ void SplatDatabase::RecalculateBasemap(bool upload)
     samplers.reserve(m_Splats.size());
     for (int i = 0; i < layers; ++i)
         samplers.push_back(MakeSampler(m_Splats[i], i, terrainSize.x, terrainSize.z, size, ContextID(), linear));
-    m_BaseMap->SetStoredColorSpaceNoDirty(linear ? 1 : 0);
+    baseMap->SetStoredColorSpaceNoDirty(linear ? 1 : 0);
 
-    uint8_t* image = m_BaseMap->GetImageData();
+    uint8_t* image = baseMap->GetImageData();
     if (layers == 0)
-        std::memset(image, 0xFF, static_cast<size_t>(m_BaseMap->GetCompleteImageSize()));
+        std::memset(image, 0xFF, static_cast<size_t>(baseMap->GetCompleteImageSize()));
     else
     {
         dynamic_array<UInt8> weights(kMemTempAlloc);
@@ -172,7 +167,7 @@ void SplatDatabase::RecalculateBasemap(bool upload)
                 sampler.yPos = (sampler.yPos + sampler.stepY) & sampler.maskY;
         }
     }
-    m_BaseMap->RebuildMipMap();
+    baseMap->RebuildMipMap();
     if (upload)
         UploadBasemap();
     m_BaseMapDirty = false;

@@ -57,18 +57,7 @@ INSTANTIATE_TERRAIN_TRANSFER(SplatPrototype)
 
 SplatDatabase::SplatDatabase(TerrainData* owner) : m_TerrainData(owner) {}
 
-SplatDatabase::~SplatDatabase()
-{
-    if (Texture2D* baseMap = LiveBasemap())
-        DestroyAndDeleteObject(baseMap);
-}
-
-Texture2D* SplatDatabase::LiveBasemap() const
-{
-    if (m_BaseMapID != 0 && Object::IDToPointer(m_BaseMapID) != m_BaseMap)
-        return nullptr;
-    return m_BaseMap;
-}
+SplatDatabase::~SplatDatabase() = default;
 
 template <class TransferFunction>
 void SplatDatabase::Transfer(TransferFunction& transfer)
@@ -275,16 +264,11 @@ bool SplatDatabase::RecalculateBasemapIfDirty()
 
 void SplatDatabase::UploadBasemap()
 {
-    if (!LiveBasemap())
+    Texture2D* baseMap = m_BaseMap.Get();
+    if (!baseMap)
         return;
-    if (m_BaseMapID == 0)
-    {
-        Object::AssignNewInstanceId(m_BaseMap);
-        m_BaseMapID = m_BaseMap->GetInstanceID();
-        m_BaseMap->SetHideFlags(13);
-        m_BaseMap->SetWrapMode(kClampWrapMode);
-    }
-    m_BaseMap->OnLoaded(kLoadModeDefault);
+    m_BaseMap.Register();
+    baseMap->OnLoaded(kLoadModeDefault);
 }
 
 bool SplatDatabase::CheckConsistency(const char*& badField)

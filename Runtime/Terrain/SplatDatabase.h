@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Terrain/TerrainTexture.h"
 
 class TerrainData;
 class Texture2D;
@@ -51,7 +52,7 @@ public:
     void SetBasemapDirty(bool dirty) { m_BaseMapDirty = dirty; }
     bool IsBasemapDirty() const { return m_BaseMapDirty; }
     void UploadBasemap();
-    Texture2D* GetBasemap() const { return LiveBasemap(); }
+    Texture2D* GetBasemap() const { return m_BaseMap.Get(); }
 
     const std::vector<SplatPrototype>& GetSplatPrototypes() const { return m_Splats; }
     void SetSplatPrototypes(const std::vector<SplatPrototype>& layers);
@@ -77,15 +78,11 @@ public:
 
 private:
     Texture2D* CreateAlphamapTexture(const ColorRGBA& fill);
-    // Once registered, the base map may be destroyed by others (unloading, a tool's teardown):
-    // it counts only while its ID still names it.
-    Texture2D* LiveBasemap() const;
     int ContextID() const;
 
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
-    Texture2D* m_BaseMap = nullptr;
-    int m_BaseMapID = 0;  // 0 until UploadBasemap registers it
+    TerrainTexture m_BaseMap;  // registered by UploadBasemap
     TerrainData* m_TerrainData;
     int m_AlphamapResolution = 512;
     int m_BaseMapResolution = 512;

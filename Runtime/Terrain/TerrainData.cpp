@@ -78,6 +78,8 @@ void TerrainData::OnLoaded(int mode)
     const bool threaded = (mode & kTerrainLoadedThreadedBit) != 0;
     m_SplatDatabase.OnLoaded(mode);
     m_DetailDatabase.SetPrototypesDirty();
+    if (threaded)
+        m_DetailDatabase.UpdatePrototypesIfDirty();
     m_TreeDatabase.RefreshPrototypes();
     UpdateUsers(kRebuildAll);
     m_Heightmap.AwakeFromLoad();
@@ -92,6 +94,7 @@ void TerrainData::OnLoadedOnWorkerThread()
     Super::OnLoadedOnWorkerThread();
     m_SplatDatabase.RecalculateBasemap(false);
     m_DetailDatabase.SetPrototypesDirty();
+    m_DetailDatabase.PackPreloadedAtlas();
 }
 
 void TerrainData::UpdateUsers(int flags)

@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "ContentFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/Testing/TestImageFiles.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "ToolPrograms.h"
@@ -47,35 +49,16 @@ json TerrainAsset()
 void WritePng(const std::string& path, int width, int height, int colorType, int depth,
               const std::vector<int>& samples)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, depth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const int channels = colorType == PNG_COLOR_TYPE_RGBA ? 4 : 1;
-    const int bytes = depth / 8;
-    std::vector<png_byte> row(static_cast<size_t>(width) * channels * bytes);
-    for (int y = 0; y < height; ++y)
-    {
-        for (int i = 0; i < width * channels; ++i)
-        {
-            const int value = samples[static_cast<size_t>(y) * width * channels + i];
-            if (bytes == 2)
-            {
-                row[2 * i] = static_cast<png_byte>(value >> 8);
-                row[2 * i + 1] = static_cast<png_byte>(value);
-            }
-            else
-                row[i] = static_cast<png_byte>(value);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    TestPngOptions options;
+    options.width = width;
+    options.height = height;
+    options.colorType = colorType;
+    options.bitDepth = depth;
+    options.samples.assign(samples.begin(), samples.end());
+    const std::vector<uint8_t> bytes = WriteTestPng(options);
+    ASSERT_FALSE(bytes.empty());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
 }
 
 int Sample16(int x, int y)

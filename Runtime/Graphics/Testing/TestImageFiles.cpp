@@ -109,7 +109,9 @@ std::vector<uint8_t> WriteTestPng(const TestPngOptions& o)
         for (int x = 0; x < o.width; ++x)
             for (int c = 0; c < channels; ++c)
             {
-                uint32_t value = TestSample(x, y, c, o.bitDepth);
+                uint32_t value = o.samples.empty()
+                                     ? TestSample(x, y, c, o.bitDepth)
+                                     : o.samples.at((size_t(y) * o.width + x) * channels + c);
                 if (o.colorType == PNG_COLOR_TYPE_PALETTE)
                     value %= uint32_t(palette.size());
                 const size_t bit = (size_t(x) * channels + c) * o.bitDepth;

@@ -26,6 +26,8 @@ struct TestPngOptions
     double gamma = 0.0; // a gAMA chunk when positive
     bool srgb = false;
     bool ancillary = false; // text, ICC profile, time and a private chunk
+    // Samples row by row, channel by channel, instead of TestSample's (when not empty).
+    std::vector<uint32_t> samples;
 };
 
 std::vector<uint8_t> WriteTestPng(const TestPngOptions& options);

@@ -58,11 +58,10 @@ std::vector<std::string> ProgramTexts(const ShaderLab::ParserShader& shader)
 
 using SampleShaderProgramsTest = ShaderLabTest;
 
-TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
+// Every program of every shader in the folder, both stages at both precisions; checked counts them.
+void CheckPrograms(const std::string& shaders, TempFolder& folder, int& checked)
 {
-    TempFolder folder("glsl");
-    int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(ORVUN_SAMPLE_SHADERS))
+    for (const auto& entry : std::filesystem::directory_iterator(shaders))
     {
         const std::string path = entry.path().string();
         SCOPED_TRACE(path);
@@ -98,6 +97,13 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
             }
         }
     }
+}
+
+TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
+{
+    TempFolder folder("glsl");
+    int checked = 0;
+    CheckPrograms(ORVUN_SAMPLE_SHADERS, folder, checked);
     // Diffuse's base pass with and without vertex lights, each unshadowed, shadowed and shadowed
     // with native samplers, its additive pass for point lights (unshadowed, cube-shadowed) and for
     // spot lights (unshadowed, shadowed, native), its shadow-caster pass (depth, cube distance),
@@ -109,5 +115,9 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
     // shadow blurs, the two camera depth shaders and the UI toolkit's four (coloured, its two clip
     // variants, depth only), each at both precisions.
     EXPECT_EQ(60 * 2, checked) << "one program with both stages per sample program variant";
+    // The terrain's first and add splat passes.
+    checked = 0;
+    CheckPrograms(ORVUN_TERRAIN_SHADERS, folder, checked);
+    EXPECT_EQ(2 * 2, checked);
 }
 }  // namespace

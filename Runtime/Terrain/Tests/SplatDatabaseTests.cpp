@@ -15,18 +15,6 @@ protected:
         m_Terrain->GetHeightmap().SetSize(Vector3f(64.0f, 10.0f, 64.0f));
         m_Splats = &m_Terrain->GetSplatDatabase();
     }
-    // A readable RGBA32 texture of one colour, with mipmaps.
-    Texture2D* Solid(int size, ColorRGBABytes color)
-    {
-        Texture2D* texture =
-            static_cast<Texture2D*>(CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
-        texture->ResetDefaults();
-        texture->Resize(size, size, kTexFormatRGBA32, true);
-        std::vector<ColorRGBABytes> pixels(static_cast<size_t>(size) * size, color);
-        texture->SetPixels32(0, pixels.data(), static_cast<int>(pixels.size()));
-        texture->Apply(true, false);
-        return texture;
-    }
     std::vector<SplatPrototype> Layers(std::vector<Texture2D*> textures)
     {
         std::vector<SplatPrototype> layers(textures.size());

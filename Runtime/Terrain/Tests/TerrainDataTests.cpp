@@ -340,3 +340,76 @@ TEST_F(TerrainDataTest, ATerrainReadFromItsFileLoadsWithItsHeightFieldAndAlphama
     ASSERT_NE(loaded->GetSplatDatabase().GetBasemap(), nullptr);
     EXPECT_FALSE(loaded->GetSplatDatabase().IsBasemapDirty());
 }
+
+TEST_F(TerrainDataTest, ALoadingThreadLoadPacksThePreloadedAtlasThereAndTheMainThreadRegistersIt)
+{
+    TerrainData* source = NewTerrain(33);
+    Texture2D* grass = Solid(16, ColorRGBABytes(10, 200, 30, 255));
+    Texture2D* flower = Solid(16, ColorRGBABytes(250, 0, 0, 255));
+    DetailDatabase& details = source->GetDetailDatabase();
+    DetailPrototype quad;
+    quad.prototypeTexture = PPtr<Texture2D>(grass);
+    DetailPrototype other = quad;
+    other.prototypeTexture = PPtr<Texture2D>(flower);
+    details.GetDetailPrototypes() = {quad, other};
+    details.GetPreloadTextureAtlasData() = {PPtr<Texture2D>(grass), PPtr<Texture2D>(flower)};
+    const std::vector<UInt8> stored = Bytes(*source);
+
+    TerrainData* threaded = Create<TerrainData>();
+    ASSERT_TRUE(ReadInto(*threaded, stored));
+    threaded->OnLoadedOnWorkerThread();
+    DetailDatabase& loaded = threaded->GetDetailDatabase();
+    Texture2D* atlas = loaded.GetAtlasTexture();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->GetInstanceID(), 0);
+    ASSERT_EQ(loaded.GetAtlasRects().size(), 2u);
+    EXPECT_NE(loaded.GetAtlasRects()[0], loaded.GetAtlasRects()[1]);
+    EXPECT_TRUE(loaded.ArePrototypesDirty());
+
+    threaded->OnLoaded(kLoadedOnLoadingThread);
+    EXPECT_EQ(loaded.GetAtlasTexture(), atlas);
+    EXPECT_NE(atlas->GetInstanceID(), 0);
+    EXPECT_EQ(atlas->GetHideFlags(), 13);
+    EXPECT_FALSE(loaded.ArePrototypesDirty());
+    // The quads' uvs lie in the rectangles packed on the loading thread.
+    for (int p = 0; p < 2; ++p)
+    {
+        const Rectf& rect = loaded.GetAtlasRects()[p];
+        EXPECT_EQ(loaded.GetDetailPrototypes()[p].uvs[2], Vector2f(rect.x + rect.width, rect.y + rect.height));
+    }
+
+    // The atlas goes with its terrain data.
+    const int atlasID = atlas->GetInstanceID();
+    DestroyAndDeleteObject(threaded);
+    EXPECT_EQ(Object::IDToPointer(atlasID), nullptr);
+}
+
+TEST_F(TerrainDataTest, APreloadedAtlasWithAnUnresolvedEntryIsPackedOnTheMainThreadInstead)
+{
+    TerrainData* source = NewTerrain(33);
+    Texture2D* grass = Solid(16, ColorRGBABytes(10, 200, 30, 255));
+    DetailPrototype quad;
+    quad.prototypeTexture = PPtr<Texture2D>(grass);
+    source->GetDetailDatabase().GetDetailPrototypes() = {quad};
+    source->GetDetailDatabase().GetPreloadTextureAtlasData() = {PPtr<Texture2D>(grass), PPtr<Texture2D>()};
+    const std::vector<UInt8> stored = Bytes(*source);
+
+    TerrainData* threaded = Create<TerrainData>();
+    ASSERT_TRUE(ReadInto(*threaded, stored));
+    threaded->OnLoadedOnWorkerThread();
+    EXPECT_EQ(threaded->GetDetailDatabase().GetAtlasTexture(), nullptr);
+    threaded->OnLoaded(kLoadedOnLoadingThread);
+    Texture2D* atlas = threaded->GetDetailDatabase().GetAtlasTexture();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_NE(atlas->GetInstanceID(), 0);
+    EXPECT_FALSE(threaded->GetDetailDatabase().ArePrototypesDirty());
+    // The only texture fills the atlas.
+    EXPECT_EQ(threaded->GetDetailDatabase().GetDetailPrototypes()[0].uvs[2], Vector2f(1, 1));
+
+    // A main-thread load leaves the rebuild to the first draw.
+    TerrainData* synchronous = Create<TerrainData>();
+    ASSERT_TRUE(ReadInto(*synchronous, stored));
+    synchronous->OnLoaded(kLoadedOnMainThread);
+    EXPECT_TRUE(synchronous->GetDetailDatabase().ArePrototypesDirty());
+    EXPECT_EQ(synchronous->GetDetailDatabase().GetAtlasTexture(), nullptr);
+}

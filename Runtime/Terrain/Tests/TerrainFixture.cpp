@@ -1,6 +1,7 @@
 #include "TerrainFixture.h"
 
 #include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -87,4 +88,16 @@ std::vector<int> TerrainTest::ReceivedFlags() const
     for (const auto& entry : TerrainUserProbe::s_Received)
         flags.push_back(entry.second);
     return flags;
+}
+
+Texture2D* TerrainTest::Solid(int size, ColorRGBABytes color)
+{
+    Texture2D* texture =
+        static_cast<Texture2D*>(CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    texture->ResetDefaults();
+    texture->Resize(size, size, kTexFormatRGBA32, true);
+    std::vector<ColorRGBABytes> pixels(static_cast<size_t>(size) * size, color);
+    texture->SetPixels32(0, pixels.data(), static_cast<int>(pixels.size()));
+    texture->Apply(true, false);
+    return texture;
 }

@@ -6,11 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Math/ColorRGBABytes.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Terrain/TerrainData.h"
+
+class Texture2D;
 
 class TerrainUserProbe : public Orvun::Component
 {
@@ -35,6 +38,8 @@ protected:
     Orvun::GameObject& NewUser(TerrainData& terrain, const char* name);
     // Every probe message's flags, in order.
     std::vector<int> ReceivedFlags() const;
+    // A readable RGBA32 texture of one colour, with mipmaps.
+    static Texture2D* Solid(int size, ColorRGBABytes color);
 
     LogCapture m_Log;
 };
