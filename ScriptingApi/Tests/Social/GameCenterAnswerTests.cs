@@ -30,6 +30,20 @@ public class GameCenterAnswerTests
     }
 
     [Test]
+    public void AnAnswerMayMakeARequestAndWaitForTheService()
+    {
+        GameCenterPlatform platform = SocialFixture.SignedIn();
+        bool second = false;
+        platform.ReportScore(1, "dance", delegate(bool ok) {
+            platform.ReportScore(2, "dance", delegate(bool again) { second = again; });
+            // The service's worker queues its answer meanwhile: the answer being made holds no lock.
+            SocialNatives.WaitForService();
+        });
+        SocialFixture.RunUntilAnswered();
+        Assert.IsTrue(second, "the second report answered");
+    }
+
+    [Test]
     public void AnEmptyPlayerListClearsTheUsersThenTriggers()
     {
         GameCenterPlatform platform = SocialFixture.SignedIn();
