@@ -48,6 +48,13 @@ void QueueData(DataCall call)
     s_Queue.QueueDataCall(std::move(call));
 }
 
+// The service's handlers log through the main thread: the log reaches scripts' log callbacks, and
+// its messages keep their place among the answers.
+void LogOnMainThread(const std::string& message)
+{
+    QueueData([message] { LogString(message); });
+}
+
 void InvokeGameCenterCallback(const char* methodName, void** parameters)
 {
     MonoClass* klass = GetScriptingManager().GetCommonClasses().gameCenterPlatform;
@@ -119,7 +126,7 @@ void GameCenterPlatform_Internal_Authenticate()
     service.Authenticate([&service, photos](const GameCenterError& error) {
         if (error.IsError())
         {
-            LogString("Failed to authenticate local user " + error.description);
+            LogOnMainThread("Failed to authenticate local user " + error.description);
             return QueueResult("AuthenticateCallbackWrapper", 0);
         }
         if (!photos)
@@ -217,7 +224,7 @@ void LoadPlayers(GameCenterService& service, const std::vector<std::string>& ids
                                                          const GameCenterError& error) {
         if (error.IsError())
         {
-            LogString("Error while loading user list");
+            LogOnMainThread("Error while loading user list");
             return TriggerPlayers(friends);
         }
         AnswerPlayers(service, players, friends, photos);
@@ -236,7 +243,7 @@ void GameCenterPlatform_Internal_LoadFriends()
     service.LoadFriendIds([&service, photos](const std::vector<std::string>& ids, const GameCenterError& error) {
         if (error.IsError())
         {
-            LogString("Error while loading user list");
+            LogOnMainThread("Error while loading user list");
             return TriggerPlayers(true);
         }
         LoadPlayers(service, ids, true, photos);
@@ -288,7 +295,7 @@ void GameCenterPlatform_Internal_LoadAchievementDescriptions()
         [&service](const std::vector<GameCenterAchievementDescription>& descriptions, const GameCenterError& error) {
             if (error.IsError())
             {
-                LogString("Failed to load achievement descriptions " + error.description);
+                LogOnMainThread("Failed to load achievement descriptions " + error.description);
                 return QueueDescriptionsFailure();
             }
             QueueData([descriptions] {
@@ -321,7 +328,7 @@ void GameCenterPlatform_Internal_LoadAchievements()
         [&cache](const std::vector<GameCenterAchievement>& achievements, const GameCenterError& error) {
             if (error.IsError())
             {
-                LogString("Failed to load achievements " + error.description);
+                LogOnMainThread("Failed to load achievements " + error.description);
                 return QueueAchievements({});
             }
             ConsolePrintf("Achievements loaded %d\n", static_cast<int>(achievements.size()));
@@ -375,7 +382,7 @@ void GameCenterPlatform_Internal_ReportProgress(MonoString* managedIdentifier, d
             // The report is not sent, and says so.
             if (error.IsError())
             {
-                LogString("Failed to populate achievement cache");
+                LogOnMainThread("Failed to populate achievement cache");
                 return QueueResult("ProgressCallbackWrapper", 0);
             }
             for (const GameCenterAchievement& achievement : achievements)
@@ -435,7 +442,7 @@ void GameCenterPlatform_Internal_LoadScores(MonoString* category)
     State().GetService().LoadScores(query, [](const GameCenterScoreResult& result, const GameCenterError& error) {
         if (error.IsError())
         {
-            LogString("Failed to load scores " + error.description);
+            LogOnMainThread("Failed to load scores " + error.description);
             return QueueLoadedScores({});
         }
         LogScores(result.scores);
@@ -577,7 +584,7 @@ void StartLeaderboardLoad(MonoObject* self, const GameCenterScoreQuery& query)
                                                      const GameCenterError& error) {
         if (error.IsError())
         {
-            LogString("Failed to load scores " + error.description);
+            LogOnMainThread("Failed to load scores " + error.description);
             QueueData([request] { request->loading = false; });
             return QueueResult("LeaderboardCallbackWrapper", 0);
         }
