@@ -5,7 +5,6 @@
 #include <mono/metadata/object.h>
 
 #include <atomic>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -660,7 +659,8 @@ const InternalCallEntry kGameCenterBindings[] = {
 
 MonoThread* AttachScriptingThreadIfNeeded()
 {
-    if (Thread::CurrentThreadIsMainThread())
+    // A thread the runtime knows already (its own, or one attached elsewhere) is left as it is.
+    if (Thread::CurrentThreadIsMainThread() || IsCurrentThreadAttachedToScripting())
         return nullptr;
     return AttachCurrentThreadToScripting(GetGameCenterState().GetDomain());
 }

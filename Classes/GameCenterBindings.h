@@ -25,7 +25,7 @@ void DispatchGameCenterResult();
 
 GameCenterResultQueue& GetGameCenterResultQueue();
 
-// Attaches a thread other than the main thread to the recorded domain; the thread's managed
-// thread then, null on the main thread (or when it cannot be attached). A caller handed one
-// detaches after its managed call.
+// Attaches a thread the runtime does not know to the recorded domain and returns its managed
+// thread; null on the main thread, on a thread already attached, or when it cannot be attached. A
+// caller handed one detaches after its managed call.
 MonoThread* AttachScriptingThreadIfNeeded();

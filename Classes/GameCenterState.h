@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Kits/Host/GameCenterStore.h"
 #include "Runtime/Core/Threads/Mutex.h"
