@@ -289,6 +289,11 @@ Host& GetShellHost()
     return *s_Host;
 }
 
+bool HasShellHost()
+{
+    return s_Host != nullptr;
+}
+
 bool HasRunFailed()
 {
     return s_RunFailed;

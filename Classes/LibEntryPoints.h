@@ -22,6 +22,8 @@ void ConnectShellCameras();
 // The host of the run; set by the player before the application launches.
 void SetShellHost(Host* host);
 Host& GetShellHost();
+// False in a test's own wiring without a host.
+bool HasShellHost();
 
 // Binds player preferences to the host's user defaults, installs the host's virtual clock as the
 // engine's real-time clock, starts the script runtime, the engine without graphics, the graphics

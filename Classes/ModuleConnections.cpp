@@ -2,13 +2,14 @@
 
 #include <vector>
 
+#include "Classes/GameCenterBindings.h"
 #include "Classes/LibEntryPoints.h"
 #include "Classes/Modules/EngineModules.h"
 
 namespace
 {
-// The engine's modules, then the shell's own entries: folders, screenshots, screen manager,
-// preferences, script messages, display link, SystemInfo calls.
+// The engine's modules, then the shell's own entries (folders, screenshots, screen manager,
+// preferences, script messages, display link, SystemInfo calls) and its Game Center.
 std::vector<ModuleConnection> ListConnections()
 {
     size_t count = 0;
@@ -17,6 +18,7 @@ std::vector<ModuleConnection> ListConnections()
     for (size_t i = 0; i < count; ++i)
         connections.push_back({modules[i].module, modules[i].connect});
     connections.push_back({SlotModule::Shell, &ConnectShell});
+    connections.push_back({SlotModule::GameCenter, &ConnectGameCenter});
     return connections;
 }
 

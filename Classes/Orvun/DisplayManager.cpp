@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Classes/EngineForwarders.h"
+#include "Classes/GameCenterViewLayer.h"
 #include "Classes/ShellEvents.h"
 #include "Classes/UI/OrvunView.h"
 #include "Kits/Host/Host.h"
@@ -117,6 +118,9 @@ bool DisplayConnection::Present()
     if (!m_HasView || !m_Surface.systemFB)
         return true;
     PreparePresent(m_Surface);
+    if (m_Screen.IsMain())
+        DrawGameCenterViewLayer(m_Surface.systemFB, static_cast<int>(m_Surface.systemW),
+                                static_cast<int>(m_Surface.systemH));
     std::string error;
     const bool shown = m_Screen.Present(error);
     if (!shown)

@@ -342,6 +342,11 @@ GameCenterError GameCenterService::Keep()
     return GameCenterError();
 }
 
+void GameCenterService::RunInOrder(std::function<void()> done)
+{
+    Post([done] { return done; });
+}
+
 void GameCenterService::Post(std::function<std::function<void()>()> work)
 {
     {

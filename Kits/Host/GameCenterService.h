@@ -134,6 +134,10 @@ public:
     // The user closes the view shown, if any.
     void CloseView();
 
+    // Calls `done` on the worker once every request made before has been answered: an answer that
+    // needs no request keeps its place among the others.
+    void RunInOrder(std::function<void()> done);
+
     // Returns once every request made so far has been answered.
     void WaitUntilIdle();
 

@@ -92,6 +92,7 @@ TEST_F(GameCenterServiceTest, AnswersRunInRequestOrderOnTheWorkerThread)
         note("friends " + std::to_string(e.code));
     });
     service.Authenticate([&](const GameCenterError& e) { note("authenticated " + std::to_string(e.code)); });
+    service.RunInOrder([&] { note("in order"); });
     service.LoadPlayers({"G:3", "G:9", "G:2"}, [&](const std::vector<GameCenterPlayer>& players, const GameCenterError&) {
         std::string aliases;
         for (const GameCenterPlayer& player : players)
@@ -104,7 +105,8 @@ TEST_F(GameCenterServiceTest, AnswersRunInRequestOrderOnTheWorkerThread)
     });
     service.WaitUntilIdle();
 
-    EXPECT_EQ((std::vector<std::string>{"friends 6", "authenticated 0", "players CyBo", "friends G:2"}), order);
+    EXPECT_EQ((std::vector<std::string>{"friends 6", "authenticated 0", "in order", "players CyBo", "friends G:2"}),
+              order);
     for (const std::thread::id& thread : threads)
         EXPECT_NE(std::this_thread::get_id(), thread);
     EXPECT_TRUE(service.IsAuthenticated());

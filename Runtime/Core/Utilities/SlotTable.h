@@ -37,7 +37,7 @@
     MODULE(ProceduralMaterials, true, "")                            \
     MODULE(UnusedAssets, true, "")                                   \
     MODULE(HardwareStats, true, "")                                  \
-    MODULE(GameCenter, false, "Game Center")
+    MODULE(GameCenter, true, "")
 
 enum class SlotModule
 {

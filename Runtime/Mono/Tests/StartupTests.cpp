@@ -57,7 +57,9 @@ TEST(ScriptingStartupTest, FillsEveryRequiredCommonEntryWithoutErrors)
     // whose classes are there are found.
     EXPECT_NE(common.raycastHit, nullptr);
     EXPECT_NE(common.raycastHit2D, nullptr);
-    EXPECT_EQ(common.gameCenterPlatform, nullptr);
+    EXPECT_NE(common.gameCenterPlatform, nullptr);
+    EXPECT_NE(common.gcScoreData, nullptr);
+    EXPECT_NE(common.gcUserProfileData, nullptr);
     EXPECT_NE(common.fireBannerWasClicked, nullptr);
     EXPECT_NE(common.fireBannerWasLoaded, nullptr);
     EXPECT_NE(common.fireInterstitialWasLoaded, nullptr);

@@ -1,0 +1,15 @@
+using System;
+
+namespace OrvunEngine.SocialPlatforms
+{
+// The local player's progress on one achievement.
+public interface IAchievement
+{
+    void ReportProgress(Action<bool> callback);
+    string id { get; set; }
+    double percentCompleted { get; set; }
+    bool completed { get; }
+    bool hidden { get; }
+    DateTime lastReportedDate { get; }
+}
+}
