@@ -1,7 +1,6 @@
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 
-#include <memory>
-
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/FixedBlockPool.h"
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -12,17 +11,21 @@ namespace
 {
 constexpr size_t kPoolChunkBytes = 16 * 1024;
 
-std::unique_ptr<FixedBlockPool> s_Pool;
+// The process's pool registry destroys it at shut-down, so no static destructor frees its chunks
+// after the memory manager is gone.
+FixedBlockPool* s_Pool = nullptr;
 
 void InitializePool()
 {
-    if (!s_Pool)
-        s_Pool.reset(new FixedBlockPool(sizeof(QuadTreeNodeRenderer), kPoolChunkBytes, kMemTerrain));
+    if (s_Pool)
+        return;
+    s_Pool = ORVUN_NEW(kMemPoolAlloc, FixedBlockPool, sizeof(QuadTreeNodeRenderer), kPoolChunkBytes, kMemTerrain);
+    RegisterFixedBlockPool(s_Pool);
 }
 
 void CleanupPool()
 {
-    s_Pool.reset();
+    s_Pool = nullptr;
 }
 
 [[maybe_unused]] const bool s_Registered = RegisterInitCleanup(0, &InitializePool, &CleanupPool);
