@@ -40,7 +40,7 @@ private:
     const NxShape& m_Wheel;
 };
 
-constexpr int kFrictionPasses = 8;
+constexpr int kFrictionPasses = 10;
 }  // namespace
 
 void* NxWheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result)
@@ -63,7 +63,7 @@ void* NxWheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVe
 
 NxVehicle::NxVehicle(NxActor& actor, const std::vector<NxWheelShape*>& wheels, const btTransform& toMassFrame)
     : NxWheelRaycaster(actor.getScene()), btRaycastVehicle(Tuning(), actor.body(), this), m_Wheels(wheels),
-      m_Ground(wheels.size(), nullptr), m_ContactForces(wheels.size(), 0.0f)
+      m_Ground(wheels.size(), nullptr)
 {
     setCoordinateSystem(0, 1, 2);
     for (NxWheelShape* wheel : m_Wheels)
@@ -106,51 +106,33 @@ void NxVehicle::updateVehicle(btScalar step)
         rayCast(m_wheelInfo[i]);
         m_Ground[static_cast<size_t>(i)] = m_wheelInfo[i].m_raycastInfo.m_isInContact ? lastHit() : nullptr;
     }
-    for (int i = 0; i < getNumWheels(); ++i)
-    {
-        btWheelInfo& info = m_wheelInfo[i];
-        const NxWheelShapeDesc& desc = m_Wheels[static_cast<size_t>(i)]->getDesc();
-        btScalar force = 0.0f;
-        if (m_Ground[static_cast<size_t>(i)])
-        {
-            const btVector3& normal = info.m_raycastInfo.m_contactNormalWS;
-            const btVector3& point = info.m_raycastInfo.m_contactPointWS;
-            const btScalar compression = desc.suspensionTravel - info.m_raycastInfo.m_suspensionLength;
-            const btScalar relaxed = desc.suspension.targetValue * desc.suspensionTravel;
-            // The damper is implicit, so a stiff one on a light body slows the extension speed
-            // (the relative velocity) towards 0 rather than past it.
-            const btScalar damping = desc.suspension.damper * step;
-            const btScalar impulse = desc.suspension.spring * (compression - relaxed) * step -
-                                     damping * info.m_suspensionRelativeVelocity /
-                                         (1.0f + damping * body.computeImpulseDenominator(point, normal));
-            force = std::max<btScalar>(impulse, 0.0f) / step;
-            body.applyImpulse(normal * (force * step), point - body.getCenterOfMassPosition());
-        }
-        info.m_wheelsSuspensionForce = force;
-        m_ContactForces[static_cast<size_t>(i)] = force;
-    }
     updateFriction(step);
 }
 
-// The tires and brakes of all wheels are solved together, a few passes over the wheels each
-// applying what its slips still ask for: every impulse would cancel its slip at once, held within
-// what the tire's curve gives at the slip the step began with, and a brake within its torque.
+// Suspensions, tires and brakes of all wheels are solved together, a few passes over the wheels
+// each applying what its constraints still ask for, against the velocities the step will have
+// once Bullet adds gravity. A suspension is an implicit spring and damper (a soft constraint that
+// only pushes), so no stiffness or body mass makes it overshoot, and at rest it carries exactly
+// spring times compression. A tire's impulse would cancel its slip at once, held within what its
+// curve gives at the slip the step began with; a brake acts within its torque.
 void NxVehicle::updateFriction(btScalar step)
 {
     struct Tire
     {
         NxShape* ground = nullptr;
-        btVector3 forward, lateral, point, relative, groundVelocity;
+        btVector3 normal, forward, lateral, point, relative, groundVelocity;
         btScalar radius = 0, inverseInertia = 0, axle = 0;
         btScalar forwardLimit = 0, lateralLimit = 0, brakeLimit = 0;
-        btScalar forwardMass = 0, lateralMass = 0;
-        btScalar forwardTotal = 0, lateralTotal = 0, brakeTotal = 0;
+        btScalar normalWeight = 0, forwardMass = 0, lateralMass = 0;
+        btScalar softness = 0, bias = 0;
+        btScalar normalTotal = 0, forwardTotal = 0, lateralTotal = 0, brakeTotal = 0;
         btScalar longitudinalSlip = 0, lateralSlip = 0;
     };
     btRigidBody& body = *getRigidBody();
+    const btVector3 gravityStep = body.getGravity() * step;
     std::vector<Tire> tires(m_Wheels.size());
     auto velocityAt = [&](const Tire& tire) {
-        return body.getVelocityInLocalPoint(tire.relative) - tire.groundVelocity;
+        return body.getVelocityInLocalPoint(tire.relative) + gravityStep - tire.groundVelocity;
     };
     auto longitudinalSlip = [&](const Tire& tire) {
         return tire.axle * tire.radius - velocityAt(tire).dot(tire.forward);
@@ -168,32 +150,43 @@ void NxVehicle::updateFriction(btScalar step)
         if (!tire.ground)
             continue;
         const btWheelInfo::RaycastInfo& ray = info.m_raycastInfo;
-        const btVector3 normal = ray.m_contactNormalWS;
+        tire.normal = ray.m_contactNormalWS;
         const btVector3 up = -ray.m_wheelDirectionWS;
         const btVector3 axleDirection = quatRotate(btQuaternion(up, desc.steerAngle), ray.m_wheelAxleWS);
         btVector3 forward = axleDirection.cross(up);
-        forward -= normal * normal.dot(forward);
+        forward -= tire.normal * tire.normal.dot(forward);
         if (forward.length2() < 1e-12f)
-            forward = up.cross(normal).cross(normal);
+            forward = up.cross(tire.normal).cross(tire.normal);
         tire.forward = forward.normalized();
-        tire.lateral = normal.cross(tire.forward);
+        tire.lateral = tire.normal.cross(tire.forward);
         tire.point = ray.m_contactPointWS;
         tire.relative = tire.point - body.getCenterOfMassPosition();
         tire.groundVelocity = tire.ground->getActor().isDynamic()
                                   ? ToBullet(tire.ground->getActor().getPointVelocity(FromBullet(tire.point)))
                                   : btVector3(0, 0, 0);
+        tire.normalWeight = body.computeImpulseDenominator(tire.point, tire.normal);
         tire.forwardMass =
             1.0f / (body.computeImpulseDenominator(tire.point, tire.forward) + tire.radius * tire.radius * tire.inverseInertia);
         tire.lateralMass = 1.0f / body.computeImpulseDenominator(tire.point, tire.lateral);
+        // The soft constraint of a spring k and damper c over a step h: softness 1 / (h (c + h k)),
+        // bias k / (c + h k) times the compression past the relaxed point.
+        const btScalar stiffness = desc.suspension.damper + step * desc.suspension.spring;
+        if (stiffness > 0.0f)
+        {
+            const btScalar compression = desc.suspensionTravel - ray.m_suspensionLength -
+                                         desc.suspension.targetValue * desc.suspensionTravel;
+            tire.softness = 1.0f / (step * stiffness);
+            tire.bias = desc.suspension.spring * compression / stiffness;
+        }
         tire.longitudinalSlip = longitudinalSlip(tire);
         tire.lateralSlip = velocityAt(tire).dot(tire.lateral);
         tire.forwardLimit = std::fabs(desc.longitudalTireForceFunction.hermiteEval(static_cast<float>(tire.longitudinalSlip))) * step;
         tire.lateralLimit = std::fabs(desc.lateralTireForceFunction.hermiteEval(static_cast<float>(tire.lateralSlip))) * step;
     }
-    // Adds the asked change to a running total held within the limit; returns what was added.
-    auto accumulate = [](btScalar& total, btScalar asked, btScalar limit) {
+    // Adds the asked change to a running total held within [low, high]; returns what was added.
+    auto accumulate = [](btScalar& total, btScalar asked, btScalar low, btScalar high) {
         const btScalar before = total;
-        total = btClamped(total + asked, -limit, limit);
+        total = btClamped(total + asked, low, high);
         return total - before;
     };
     for (int pass = 0; pass < kFrictionPasses; ++pass)
@@ -201,36 +194,47 @@ void NxVehicle::updateFriction(btScalar step)
         {
             if (tire.ground)
             {
-                const btScalar forward =
-                    accumulate(tire.forwardTotal, longitudinalSlip(tire) * tire.forwardMass, tire.forwardLimit);
-                const btScalar lateral =
-                    accumulate(tire.lateralTotal, -velocityAt(tire).dot(tire.lateral) * tire.lateralMass, tire.lateralLimit);
-                body.applyImpulse(tire.forward * forward + tire.lateral * lateral, tire.relative);
+                btScalar push = 0.0f;
+                if (tire.softness > 0.0f)
+                {
+                    const btScalar extension = velocityAt(tire).dot(tire.normal);
+                    push = accumulate(tire.normalTotal,
+                                      -(extension + tire.softness * tire.normalTotal - tire.bias) /
+                                          (tire.normalWeight + tire.softness),
+                                      0.0f, BT_LARGE_FLOAT);
+                }
+                const btScalar forward = accumulate(tire.forwardTotal, longitudinalSlip(tire) * tire.forwardMass,
+                                                    -tire.forwardLimit, tire.forwardLimit);
+                const btScalar lateral = accumulate(tire.lateralTotal,
+                                                    -velocityAt(tire).dot(tire.lateral) * tire.lateralMass,
+                                                    -tire.lateralLimit, tire.lateralLimit);
+                body.applyImpulse(tire.normal * push + tire.forward * forward + tire.lateral * lateral, tire.relative);
                 tire.axle -= forward * tire.radius * tire.inverseInertia;
             }
             // The brake has the last word: a wheel it holds reads no speed.
-            tire.axle += accumulate(tire.brakeTotal, -tire.axle, tire.brakeLimit);
+            tire.axle += accumulate(tire.brakeTotal, -tire.axle, -tire.brakeLimit, tire.brakeLimit);
         }
     for (size_t i = 0; i < tires.size(); ++i)
     {
         const Tire& tire = tires[i];
+        btWheelInfo& info = m_wheelInfo[static_cast<int>(i)];
         m_Wheels[i]->setAxleSpeed(static_cast<float>(tire.axle));
-        m_wheelInfo[static_cast<int>(i)].m_rotation += tire.axle * step;
+        info.m_rotation += tire.axle * step;
+        info.m_wheelsSuspensionForce = tire.normalTotal / step;
         if (!tire.ground)
         {
             m_Wheels[i]->setContact(nullptr, NxWheelContactData());
             continue;
         }
-        const btWheelInfo::RaycastInfo& ray = m_wheelInfo[static_cast<int>(i)].m_raycastInfo;
         NxWheelContactData contact;
         contact.contactPoint = FromBullet(tire.point);
-        contact.contactNormal = FromBullet(ray.m_contactNormalWS);
+        contact.contactNormal = FromBullet(tire.normal);
         contact.longitudalDirection = FromBullet(tire.forward);
         contact.lateralDirection = FromBullet(tire.lateral);
-        contact.contactForce = m_ContactForces[i];
+        contact.contactForce = static_cast<float>(tire.normalTotal / step);
         contact.longitudalSlip = static_cast<float>(tire.longitudinalSlip);
         contact.lateralSlip = static_cast<float>(tire.lateralSlip);
-        contact.contactPosition = static_cast<float>(ray.m_suspensionLength);
+        contact.contactPosition = static_cast<float>(info.m_raycastInfo.m_suspensionLength);
         m_Wheels[i]->setContact(tire.ground, contact);
     }
 }

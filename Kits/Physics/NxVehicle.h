@@ -2,9 +2,9 @@
 // Kit internal: the Bullet vehicle over a dynamic actor's wheel shapes, stepped by its actor before
 // each Bullet step rather than as one of the world's actions. Bullet casts each wheel's
 // ray through the kit's own raycaster (the scene's query, the body's own shapes, triggers and
-// groups that do not collide with the wheel's left out); the suspension is a spring in newtons
-// per metre relaxed at its target, and the tires push by their force functions, which Bullet's
-// friction model lacks. Each wheel's axle turns by its motor and brake torques and the tire's
+// groups that do not collide with the wheel's left out); the kit solves the suspension (a spring
+// in newtons per metre relaxed at its target, with its damper) and the tires, which push by their
+// force functions that Bullet's friction model lacks. Each wheel's axle turns by its motor and brake torques and the tire's
 // reaction against its inertia of wheel mass times radius squared.
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -49,5 +49,4 @@ private:
 
     std::vector<NxWheelShape*> m_Wheels;
     std::vector<NxShape*> m_Ground;  // what each wheel's ray met in this step
-    std::vector<float> m_ContactForces;
 };

@@ -85,22 +85,66 @@ protected:
 
 TEST_F(WheelTest, SettlesAtTheCompressionItsSpringsCarry)
 {
-    NxActor* cart = Cart();
-    ASSERT_NE(nullptr, cart);
-    ASSERT_EQ(4u, wheels.size());
-    Step(300);
-    const float expected = kMass * kGravity / (4.0f * kSpring);
-    const float compression = kRadius + kTravel - cart->getGlobalPosition().y;
-    EXPECT_NEAR(expected, compression, 0.02f * expected);
-    for (NxWheelShape* wheel : wheels)
+    struct Case
     {
-        NxWheelContactData contact;
-        ASSERT_EQ(ground->getShapes()[0], wheel->getContact(contact));
-        EXPECT_NEAR(expected, kTravel - contact.contactPosition, 0.02f * expected);
-        EXPECT_NEAR(kMass * kGravity / 4.0f, contact.contactForce, 0.02f * kMass * kGravity / 4.0f);
-        EXPECT_NEAR(1.0f, contact.contactNormal.y, 1e-5f);
-        EXPECT_NEAR(1.0f, contact.longitudalDirection.z, 1e-5f);
-        EXPECT_NEAR(1.0f, contact.lateralDirection.x, 1e-5f);
+        float mass, inertia, spring, damper, step;
+    };
+    const Case cases[] = {
+        {kMass, kMass, kSpring, kDamper, 1.0f / 60.0f},
+        {kMass, kMass, 2.0f * kSpring, kDamper, 1.0f / 60.0f},
+        {40.0f, 40.0f, kSpring, kDamper, 1.0f / 60.0f},
+        {kMass, kMass, kSpring, kDamper, 0.02f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.spring);
+        wheels.clear();
+        NxActor* cart = Cart();
+        ASSERT_NE(nullptr, cart);
+        ASSERT_EQ(4u, wheels.size());
+        ASSERT_TRUE(cart->setMass(c.mass));
+        ASSERT_TRUE(cart->setMassSpaceInertiaTensor(NxVec3{c.inertia, c.inertia, c.inertia}));
+        for (NxWheelShape* wheel : wheels)
+            ASSERT_TRUE(wheel->setSuspension(NxSpringDesc{c.spring, c.damper, 0.0f}));
+        Step(300, c.step);
+        const float expected = c.mass * kGravity / (4.0f * c.spring);
+        const float compression = kRadius + kTravel - cart->getGlobalPosition().y;
+        EXPECT_NEAR(expected, compression, 0.02f * expected);
+        EXPECT_LT(Speed(cart->getAngularVelocity()), 1e-3f);
+        for (NxWheelShape* wheel : wheels)
+        {
+            NxWheelContactData contact;
+            ASSERT_EQ(ground->getShapes()[0], wheel->getContact(contact));
+            EXPECT_NEAR(expected, kTravel - contact.contactPosition, 0.02f * expected);
+            EXPECT_NEAR(c.mass * kGravity / 4.0f, contact.contactForce, 0.02f * c.mass * kGravity / 4.0f);
+            EXPECT_NEAR(1.0f, contact.contactNormal.y, 1e-5f);
+            EXPECT_NEAR(1.0f, contact.longitudalDirection.z, 1e-5f);
+            EXPECT_NEAR(1.0f, contact.lateralDirection.x, 1e-5f);
+        }
+        scene->releaseActor(*cart);
+    }
+}
+
+// Springs and dampers far too stiff for a light body and long steps to be followed explicitly
+// (which would throw the body off within a few steps) still carry it.
+TEST_F(WheelTest, StiffSuspensionsOnALightBodyStayPut)
+{
+    for (float damper : {0.0f, 5000.0f})
+    {
+        wheels.clear();
+        NxActor* cart = Cart();
+        ASSERT_TRUE(cart->setMass(1.0f));
+        ASSERT_TRUE(cart->setMassSpaceInertiaTensor(NxVec3{0.1f, 0.1f, 0.1f}));
+        for (NxWheelShape* wheel : wheels)
+            ASSERT_TRUE(wheel->setSuspension(NxSpringDesc{100000.0f, damper, 0.0f}));
+        for (int i = 0; i < 120; ++i)
+        {
+            Step(1, 0.02f);
+            const NxVec3 position = cart->getGlobalPosition();
+            ASSERT_NEAR(kRadius + kTravel, position.y, 0.01f) << damper << " step " << i;
+            ASSERT_NEAR(0.0f, Heading(cart->getGlobalOrientation()).y, 0.01f) << damper << " step " << i;
+        }
+        scene->releaseActor(*cart);
     }
 }
 
