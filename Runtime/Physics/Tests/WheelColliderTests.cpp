@@ -5,6 +5,8 @@
 #include "Kits/Physics/NxWheelShape.h"
 #include "PhysicsSceneFixture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/WheelCollider.h"
 
@@ -70,6 +72,7 @@ protected:
 
 TEST_F(WheelColliderTest, ConstructionAndResetCurves)
 {
+    LogCapture log;  // no wheel here has a body
     ExpectCurve(WheelFrictionCurve(), 1.0f, 0.02f, 2.0f, 0.01f, 1000000.0f);
     EXPECT_TRUE((NxTireFunctionDesc{1.0f, 0.02f, 2.0f, 0.01f, 1000000.0f}.isValid()));
     WheelCollider* wheel = Add<WheelCollider>(Make("Wheel"));
@@ -86,6 +89,18 @@ TEST_F(WheelColliderTest, ConstructionAndResetCurves)
     EXPECT_EQ(1.0f, wheel->GetRadius()) << "no bounds: the default radius";
     EXPECT_EQ(0.1f, wheel->GetSuspensionDistance());
     ExpectCurve(wheel->GetForwardFriction(), 1.0f, 20000.0f, 2.0f, 10000.0f, 1.0f);
+
+    // Bounds from (-1, 0, -2) to (3, 1, 2): centre (1, 0.5, 0), extents (2, 0.5, 2).
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f corners[] = {Vector3f(-1, 0, -2), Vector3f(3, 1, 2), Vector3f(0, 0.5f, 0)};
+    mesh->SetVertices(corners, 3);
+    mesh->RecalculateBounds();
+    Orvun::GameObject& shaped = Make("Shaped");
+    Add<MeshFilter>(shaped)->SetSharedMeshObject(mesh);
+    WheelCollider* fitted = Add<WheelCollider>(shaped);
+    EXPECT_EQ(Vector3f(1, 0.5f, 0), fitted->GetCenter());
+    EXPECT_EQ(0.5f, fitted->GetRadius());
+    EXPECT_EQ(0.05f, fitted->GetSuspensionDistance());
 }
 
 TEST_F(WheelColliderTest, StoredFormKeepsNoMaterialOrTrigger)
