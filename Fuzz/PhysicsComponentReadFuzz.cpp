@@ -119,13 +119,14 @@ void RunWheels(const WheelCollider& stored, const uint8_t* data, size_t size)
     Orvun::GameObject* cart = Orvun::CreateGameObject("Cart", "Transform", "Rigidbody", "BoxCollider", nullptr);
     Transform& transform = *cart->GetTransform();
     transform.SetPosition(Vector3f(0.0f, 1.0f, 0.0f));
-    if (size > 22 && (data[22] & 1))
-        transform.SetLocalScale(Vector3f(1.0f, FloatAt(data, size, 18), 1.0f));
     for (int i = 0; i < 4; ++i)
     {
         Orvun::GameObject* child = Orvun::CreateGameObject("Wheel", "Transform", nullptr);
         child->GetTransform()->SetParent(&transform);
         child->GetTransform()->SetLocalPosition(Vector3f(i % 2 ? 1.0f : -1.0f, 0.0f, i < 2 ? 1.5f : -1.5f));
+        // The wheels' world sizes follow their own scale.
+        if (size > 22 && (data[22] & 1))
+            child->GetTransform()->SetLocalScale(Vector3f(1.0f, FloatAt(data, size, 18), 1.0f));
         WheelCollider* wheel =
             static_cast<WheelCollider*>(Orvun::ProduceAndAddComponent(*child, WheelCollider::kClassID, nullptr));
         wheel->SetCenter(stored.GetCenter());

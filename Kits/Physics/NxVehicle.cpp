@@ -41,6 +41,13 @@ private:
 };
 
 constexpr int kFrictionPasses = 10;
+
+// A value too large for floats (a huge torque on a tiny wheel) is held at the largest float rather
+// than left to become infinite and then not a number.
+btScalar Finite(btScalar value)
+{
+    return std::isnan(value) ? btScalar(0) : btClamped(value, -BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+}
 }  // namespace
 
 void* NxWheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result)
@@ -143,9 +150,11 @@ void NxVehicle::updateFriction(btScalar step)
         const NxWheelShapeDesc& desc = m_Wheels[i]->getDesc();
         const btWheelInfo& info = m_wheelInfo[static_cast<int>(i)];
         tire.radius = info.m_wheelsRadius;
-        tire.inverseInertia = desc.inverseWheelMass / (tire.radius * tire.radius);
-        tire.axle = m_Wheels[i]->getAxleSpeed() + desc.motorTorque * tire.inverseInertia * step;
-        tire.brakeLimit = desc.brakeTorque * tire.inverseInertia * step;
+        // In double: the square of a huge radius would overflow a float.
+        tire.inverseInertia =
+            static_cast<btScalar>(double(desc.inverseWheelMass) / (double(tire.radius) * double(tire.radius)));
+        tire.axle = Finite(m_Wheels[i]->getAxleSpeed() + desc.motorTorque * tire.inverseInertia * step);
+        tire.brakeLimit = Finite(desc.brakeTorque * tire.inverseInertia * step);
         tire.ground = m_Ground[i];
         if (!tire.ground)
             continue;
@@ -165,13 +174,13 @@ void NxVehicle::updateFriction(btScalar step)
                                   ? ToBullet(tire.ground->getActor().getPointVelocity(FromBullet(tire.point)))
                                   : btVector3(0, 0, 0);
         tire.normalWeight = body.computeImpulseDenominator(tire.point, tire.normal);
-        tire.forwardMass =
-            1.0f / (body.computeImpulseDenominator(tire.point, tire.forward) + tire.radius * tire.radius * tire.inverseInertia);
+        tire.forwardMass = static_cast<btScalar>(
+            1.0 / (double(body.computeImpulseDenominator(tire.point, tire.forward)) + double(desc.inverseWheelMass)));
         tire.lateralMass = 1.0f / body.computeImpulseDenominator(tire.point, tire.lateral);
         // The soft constraint of a spring k and damper c over a step h: softness 1 / (h (c + h k)),
         // bias k / (c + h k) times the compression past the relaxed point.
         const btScalar stiffness = desc.suspension.damper + step * desc.suspension.spring;
-        if (stiffness > 0.0f)
+        if (stiffness > 0.0f && std::isfinite(stiffness))
         {
             const btScalar compression = desc.suspensionTravel - ray.m_suspensionLength -
                                          desc.suspension.targetValue * desc.suspensionTravel;
@@ -180,11 +189,16 @@ void NxVehicle::updateFriction(btScalar step)
         }
         tire.longitudinalSlip = longitudinalSlip(tire);
         tire.lateralSlip = velocityAt(tire).dot(tire.lateral);
-        tire.forwardLimit = std::fabs(desc.longitudalTireForceFunction.hermiteEval(static_cast<float>(tire.longitudinalSlip))) * step;
-        tire.lateralLimit = std::fabs(desc.lateralTireForceFunction.hermiteEval(static_cast<float>(tire.lateralSlip))) * step;
+        tire.forwardLimit =
+            Finite(std::fabs(desc.longitudalTireForceFunction.hermiteEval(static_cast<float>(tire.longitudinalSlip))) * step);
+        tire.lateralLimit =
+            Finite(std::fabs(desc.lateralTireForceFunction.hermiteEval(static_cast<float>(tire.lateralSlip))) * step);
     }
-    // Adds the asked change to a running total held within [low, high]; returns what was added.
+    // Adds the asked change to a running total held within [low, high]; returns what was added. A
+    // change that is not a number (from values too large for floats) is not made.
     auto accumulate = [](btScalar& total, btScalar asked, btScalar low, btScalar high) {
+        if (std::isnan(asked))
+            return btScalar(0);
         const btScalar before = total;
         total = btClamped(total + asked, low, high);
         return total - before;
@@ -209,10 +223,10 @@ void NxVehicle::updateFriction(btScalar step)
                                                     -velocityAt(tire).dot(tire.lateral) * tire.lateralMass,
                                                     -tire.lateralLimit, tire.lateralLimit);
                 body.applyImpulse(tire.normal * push + tire.forward * forward + tire.lateral * lateral, tire.relative);
-                tire.axle -= forward * tire.radius * tire.inverseInertia;
+                tire.axle = Finite(tire.axle - forward * tire.radius * tire.inverseInertia);
             }
             // The brake has the last word: a wheel it holds reads no speed.
-            tire.axle += accumulate(tire.brakeTotal, -tire.axle, -tire.brakeLimit, tire.brakeLimit);
+            tire.axle = Finite(tire.axle + accumulate(tire.brakeTotal, -tire.axle, -tire.brakeLimit, tire.brakeLimit));
         }
     for (size_t i = 0; i < tires.size(); ++i)
     {
