@@ -1,6 +1,8 @@
 // A script author's character as the player runs it (CharacterGame/Walker.cs): it walks up a
 // wedge of a mesh collider with SimpleMove, standing on it all the way, and stops at its top. A
 // red sprite stands for the capsule in the pictures of an orthographic camera looking along +z.
+// Beside it, out of the pictures, a cart on four wheel colliders (CharacterGame/Cart.cs) drives
+// along +x on its rear wheels, then rolls on.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,34 @@ std::vector<Step> Steps(const std::string& output)
     }
     return steps;
 }
+
+struct CartFrame
+{
+    int frame = 0;
+    float rpm = 0.0f, speed = 0.0f;
+    int grounded = 0;
+};
+
+// The cart's "cart: " lines.
+std::vector<CartFrame> CartFrames(const std::string& output)
+{
+    std::vector<CartFrame> frames;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("cart: ", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(6));
+        CartFrame frame;
+        fields >> frame.frame >> frame.rpm >> frame.speed >> frame.grounded;
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+constexpr float kWheelRadius = 0.4f;
+constexpr int kDriveFrames = 100;
 
 // The camera of the game: at (-1.2, 1), half the picture's height 6.5 units.
 constexpr float kCameraX = -1.2f;
@@ -100,16 +130,19 @@ protected:
         s_Folder = MakeTemporaryFolder();
         s_Output = Run(s_Folder);
         s_Steps = Steps(s_Output);
+        s_Cart = CartFrames(s_Output);
     }
 
     static std::string s_Folder;
     static std::string s_Output;
     static std::vector<Step> s_Steps;
+    static std::vector<CartFrame> s_Cart;
 };
 
 std::string CharacterRunTest::s_Folder;
 std::string CharacterRunTest::s_Output;
 std::vector<Step> CharacterRunTest::s_Steps;
+std::vector<CartFrame> CharacterRunTest::s_Cart;
 }  // namespace
 
 TEST_F(CharacterRunTest, TheCharacterWalksUpTheRampStandingOnItAllTheWay)
@@ -137,10 +170,18 @@ TEST_F(CharacterRunTest, TheCharacterWalksUpTheRampStandingOnItAllTheWay)
     EXPECT_GT(last.y, 0.85f);
 }
 
-TEST_F(CharacterRunTest, TwoRunsWalkAlike)
+TEST_F(CharacterRunTest, TwoRunsWalkAndDriveAlike)
 {
     ASSERT_FALSE(s_Steps.empty());
-    const std::vector<Step> again = Steps(Run(MakeTemporaryFolder()));
+    const std::string output = Run(MakeTemporaryFolder());
+    const std::vector<CartFrame> cart = CartFrames(output);
+    ASSERT_EQ(s_Cart.size(), cart.size());
+    for (size_t i = 0; i < cart.size(); ++i)
+    {
+        EXPECT_EQ(s_Cart[i].rpm, cart[i].rpm);
+        EXPECT_EQ(s_Cart[i].speed, cart[i].speed);
+    }
+    const std::vector<Step> again = Steps(output);
     ASSERT_EQ(s_Steps.size(), again.size());
     for (size_t i = 0; i < again.size(); ++i)
     {
@@ -173,4 +214,29 @@ TEST_F(CharacterRunTest, ThePicturesShowTheCapsuleAtTheFootAndAtTheTop)
     }
     EXPECT_LT(s_Steps[19].x, -2.0f) << "at the foot";
     EXPECT_GT(s_Steps[149].y, 0.85f) << "at the top";
+}
+
+// The wheels roll without slipping: their rpm is the cart's speed over the wheel's circumference,
+// a minute's worth, while the motor drives and after it stops. (In the first frames the cart
+// still rocks on its springs, so its middle and its wheels' contacts move apart a little.)
+TEST_F(CharacterRunTest, TheCartsRpmFollowsItsSpeed)
+{
+    ASSERT_GT(s_Cart.size(), 150u) << s_Output;
+    float fastest = 0.0f;
+    for (const CartFrame& frame : s_Cart)
+    {
+        SCOPED_TRACE(frame.frame);
+        EXPECT_EQ(4, frame.grounded);
+        const float fromSpeed = frame.speed / (2.0f * 3.1415927f * kWheelRadius) * 60.0f;
+        if (frame.frame >= 10)
+        {
+            EXPECT_NEAR(fromSpeed, frame.rpm, 0.02f * std::fabs(frame.rpm) + 0.2f);
+        }
+        fastest = std::max(fastest, frame.speed);
+    }
+    const CartFrame& driven = s_Cart[size_t(kDriveFrames - 1)];
+    EXPECT_GT(driven.speed, 1.0f) << "driven";
+    EXPECT_GE(fastest, driven.speed);
+    EXPECT_GT(s_Cart.back().speed, 0.9f * driven.speed) << "rolling on";
+    EXPECT_LT(s_Cart.back().speed, driven.speed + 0.01f) << "no longer driven";
 }

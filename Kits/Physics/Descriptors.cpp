@@ -74,8 +74,44 @@ bool NxShapeDesc::isValid() const
         return convexMesh != nullptr;
     case kNxShapeMesh:
         return triangleMesh != nullptr;
+    case kNxShapeWheel:
+        return Positive(radius) && !(flags & kNxTriggerEnable) && wheel.isValid();
     }
     return false;
+}
+
+bool NxTireFunctionDesc::isValid() const
+{
+    return Positive(extremumSlip) && std::isfinite(asymptoteSlip) && extremumSlip < asymptoteSlip &&
+           Positive(extremumValue) && Positive(asymptoteValue) && NonNegative(stiffnessFactor);
+}
+
+float NxTireFunctionDesc::hermiteEval(float slip) const
+{
+    const float s = std::fabs(slip);
+    float value;
+    if (s < extremumSlip)
+    {
+        // Odd about 0 and flat at the extremum: small slips grip in proportion.
+        const float t = s / extremumSlip;
+        value = extremumValue * 0.5f * t * (3.0f - t * t);
+    }
+    else if (s < asymptoteSlip)
+    {
+        const float t = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+        value = extremumValue + (asymptoteValue - extremumValue) * t * t * (3.0f - 2.0f * t);
+    }
+    else
+        value = asymptoteValue;
+    return std::copysign(value * stiffnessFactor, slip);
+}
+
+bool NxWheelShapeDesc::isValid() const
+{
+    return NonNegative(suspensionTravel) && Positive(inverseWheelMass) && std::isfinite(motorTorque) &&
+           NonNegative(brakeTorque) && std::isfinite(steerAngle) && NonNegative(suspension.spring) &&
+           NonNegative(suspension.damper) && std::isfinite(suspension.targetValue) &&
+           longitudalTireForceFunction.isValid() && lateralTireForceFunction.isValid();
 }
 
 bool NxBodyDesc::isValid() const

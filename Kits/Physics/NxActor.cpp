@@ -6,6 +6,7 @@
 #include "Kits/Physics/NxMaterial.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/NxShape.h"
+#include "Kits/Physics/NxVehicle.h"
 
 using namespace PhysicsKit;
 
@@ -63,6 +64,7 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, uint32_t creationIndex
 NxActor::~NxActor()
 {
     removeFromWorld();
+    m_Vehicle.reset();
     delete m_Body;
     delete m_Compound;
 }
@@ -116,12 +118,32 @@ void NxActor::rebuildShapes()
     m_Compound = new btCompoundShape();
     const btTransform toMassFrame = ToBullet(m_MassFrame).inverse();
     for (NxShape* shape : m_ShapeList)
-        if (!shape->isTrigger())
+        if (shape->isSolid())
             m_Compound->addChildShape(toMassFrame * ToBullet(shape->getLocalPose()), shape->bulletShape());
     m_Body->setCollisionShape(m_Compound);
     updateMassProperties();
     applyContinuousCollision();
+    rebuildVehicle(toMassFrame);
     addToWorld();
+}
+
+// The vehicle is made afresh from the wheels' shapes: what a wheel keeps between steps is its own.
+void NxActor::rebuildVehicle(const btTransform& toMassFrame)
+{
+    m_Vehicle.reset();
+    std::vector<NxWheelShape*> wheels;
+    for (NxShape* shape : m_ShapeList)
+        if (NxWheelShape* wheel = shape->isWheel())
+            wheels.push_back(wheel);
+    if (m_Dynamic && !wheels.empty())
+        m_Vehicle = std::make_unique<NxVehicle>(*this, wheels, toMassFrame);
+}
+
+void NxActor::forgetContactsWith(const NxShape& ground)
+{
+    for (NxShape* shape : m_ShapeList)
+        if (NxWheelShape* wheel = shape->isWheel(); wheel && wheel->getContactShape() == &ground)
+            wheel->setContact(nullptr, NxWheelContactData());
 }
 
 bool NxActor::hasSolidShapes() const { return m_Compound->getNumChildShapes() > 0; }
@@ -278,7 +300,7 @@ bool NxActor::updateMassFromShapes(float density, float totalMass)
     {
         float volume = 0.0f;
         for (NxShape* shape : m_ShapeList)
-            if (!shape->isTrigger())
+            if (shape->isSolid())
                 volume += shape->getVolume();
         mass = density * volume;
         if (!(mass > 0.0f) || !std::isfinite(mass))
@@ -298,7 +320,7 @@ void NxActor::distributeMassOverShapes()
     std::vector<btScalar> shares;
     float volume = 0.0f;
     for (NxShape* shape : m_ShapeList)
-        if (!shape->isTrigger())
+        if (shape->isSolid())
         {
             shares.push_back(shape->getVolume());
             volume += shares.back();
@@ -396,11 +418,13 @@ bool NxActor::moveGlobalOrientationQuat(const NxQuat& rotation)
     return moveGlobalPose(NxPose{m_HasKinematicTarget ? m_KinematicTarget.position : getGlobalPosition(), rotation});
 }
 
-void NxActor::prepareStep()
+void NxActor::prepareStep(float elapsedTime)
 {
     m_VelocityBeforeStep = getLinearVelocity();
     applyKinematicTarget();
     applyAnisotropicFriction();
+    if (m_Vehicle && elapsedTime > 0.0f)
+        m_Vehicle->updateVehicle(elapsedTime);
 }
 
 // Bullet derives a kinematic body's velocity from its last pose to this one, which is what lets it
@@ -651,7 +675,7 @@ void NxActor::applyAnisotropicFriction()
     btVector3 scale(1.0f, 1.0f, 1.0f);
     for (const auto& shape : m_Shapes)
     {
-        if (shape->isTrigger())
+        if (!shape->isSolid())
             continue;
         const NxMaterial* material = m_Scene.getMaterialFromIndex(shape->getMaterial());
         if (!material)

@@ -9,6 +9,7 @@
 
 #include "Kits/Physics/PhysicsKit.h"
 
+class NxVehicle;
 class btCompoundShape;
 class btRigidBody;
 class btTransform;
@@ -125,8 +126,11 @@ public:
     // Rebuilds the compound and the trigger objects after a shape changed what Bullet holds.
     void rebuildShapes();
     // Before a step: the velocity the step begins with is kept, the pending kinematic target
-    // becomes the pose Bullet moves the body to, and the friction scale follows the materials.
-    void prepareStep();
+    // becomes the pose Bullet moves the body to, the friction scale follows the materials and the
+    // wheels push. Wheels push before Bullet integrates, so a body resting on them reads no speed.
+    void prepareStep(float elapsedTime);
+    // Wheel contacts on a shape about to go are dropped.
+    void forgetContactsWith(const NxShape& ground);
     // Moves the trigger objects to the body's pose.
     void syncTriggerObjects();
     // Drops the angular speed to the body's limit, or the SDK's given one.
@@ -137,6 +141,7 @@ public:
 
 private:
     void applyKinematicTarget();
+    void rebuildVehicle(const btTransform& toMassFrame);
     // Bullet's per-body friction scale from the first solid shape with an anisotropic material.
     void applyAnisotropicFriction();
     void addToWorld();
@@ -171,4 +176,6 @@ private:
     std::vector<NxShape*> m_ShapeList;
     btCompoundShape* m_Compound = nullptr;
     btRigidBody* m_Body = nullptr;
+    // Over the wheel shapes of a dynamic actor, while it has any; stepped by prepareStep.
+    std::unique_ptr<NxVehicle> m_Vehicle;
 };

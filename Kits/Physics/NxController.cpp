@@ -29,6 +29,8 @@ constexpr float kPenetrationTolerance = 1e-5f;
 constexpr float kProbeAhead = 0.01f;
 constexpr float kProbeAbove = 0.05f;
 constexpr uint32_t kAllShapeKinds = kNxSweepStatics | kNxSweepDynamics;
+// No scene reaches this far along an axis in one move.
+constexpr float kLongestMove = 1e8f;
 
 float Length(const NxVec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 NxVec3 Scaled(const NxVec3& v, float s) { return NxVec3{v.x * s, v.y * s, v.z * s}; }
@@ -315,6 +317,12 @@ void NxController::move(const NxVec3& disp, uint32_t activeGroups, float minDist
     if (!IsFinite(disp))
     {
         NX_REFUSE(kNxErrorInvalidParameter, "Controller displacement is not finite.");
+        return;
+    }
+    // Bullet's sweeps square lengths in floats: a longer move would turn the position into NaN.
+    if (std::fabs(disp.x) > kLongestMove || std::fabs(disp.y) > kLongestMove || std::fabs(disp.z) > kLongestMove)
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, "Controller displacement is too large.");
         return;
     }
     if (m_Collision)

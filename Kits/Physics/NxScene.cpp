@@ -145,7 +145,7 @@ bool NxScene::simulate(float elapsedTime)
         return false;
     }
     for (NxActor* actor : m_ActorList)
-        actor->prepareStep();
+        actor->prepareStep(elapsedTime);
     for (const auto& joint : m_Joints)
         joint->prepareStep(elapsedTime);
     // No sub-steps: exactly one Bullet step of the given length (none for 0).
@@ -464,6 +464,8 @@ void NxScene::releaseActor(NxActor& actor)
 
 void NxScene::forgetShape(const NxShape& shape)
 {
+    for (NxActor* actor : m_ActorList)
+        actor->forgetContactsWith(shape);
     for (auto it = m_ShapePairFlags.begin(); it != m_ShapePairFlags.end();)
         it = (it->first.first == &shape || it->first.second == &shape) ? m_ShapePairFlags.erase(it) : std::next(it);
     for (auto it = m_PreviousTriggerPairs.begin(); it != m_PreviousTriggerPairs.end();)

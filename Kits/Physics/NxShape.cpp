@@ -66,6 +66,8 @@ NxShape::NxShape(NxActor& actor, const NxShapeDesc& desc, uint32_t creationIndex
         m_Desc.convexMesh->addReference();
     else if (m_Desc.type == kNxShapeMesh)
         m_Desc.triangleMesh->addReference();
+    else if (m_Desc.type == kNxShapeWheel)
+        m_Wheel = std::make_unique<NxWheelShape>(*this);
     rebuildBulletShape();
 }
 
@@ -87,6 +89,7 @@ void NxShape::rebuildBulletShape()
         m_Shape = new btBoxShape(ToBullet(m_Desc.dimensions));
         break;
     case kNxShapeSphere:
+    case kNxShapeWheel:  // a wheel's shape is never simulated: only its size is read
         m_Shape = new btSphereShape(m_Desc.radius);
         break;
     case kNxShapeCapsule:
@@ -115,6 +118,9 @@ void NxShape::rebuildBulletShape()
 
 void NxShape::setFlag(uint32_t flag, bool value)
 {
+    // A wheel is never a trigger.
+    if (m_Wheel)
+        flag &= ~kNxTriggerEnable;
     const bool wasTrigger = isTrigger();
     m_Desc.flags = value ? (m_Desc.flags | flag) : (m_Desc.flags & ~flag);
     if (wasTrigger != isTrigger())
@@ -222,6 +228,8 @@ bool NxShape::checkOverlapCapsule(const NxCapsule& capsule) const
     }
     case kNxShapeSphere:
         return CoresWithin(queryCore, queryPose, capsule.radius, point, pose, m_Desc.radius);
+    case kNxShapeWheel:
+        return false;
     case kNxShapeCapsule:
     {
         const btVector3 half = AxisVector(m_Desc.axis) * (0.5f * m_Desc.height);
@@ -312,6 +320,7 @@ float NxShape::getVolume() const
     case kNxShapeConvex:
         return m_Desc.convexMesh->getVolume();
     case kNxShapeMesh:
+    case kNxShapeWheel:
         return 0.0f;
     }
     return 0.0f;
@@ -339,6 +348,15 @@ void NxShape::getWorldBounds(NxBounds3& bounds) const
     case kNxShapeSphere:
         extent = btVector3(m_Desc.radius, m_Desc.radius, m_Desc.radius);
         break;
+    case kNxShapeWheel:
+    {
+        // The wheel anywhere along its travel.
+        const btVector3 half = basis.getColumn(1) * (0.5f * m_Desc.wheel.suspensionTravel);
+        extent = half.absolute() + btVector3(m_Desc.radius, m_Desc.radius, m_Desc.radius);
+        bounds.min = FromBullet(pose.getOrigin() - half - extent);
+        bounds.max = FromBullet(pose.getOrigin() - half + extent);
+        return;
+    }
     case kNxShapeCapsule:
     {
         const btVector3 half = (basis * AxisVector(m_Desc.axis)) * (0.5f * m_Desc.height);
@@ -503,6 +521,7 @@ bool NxShape::raycastLocal(const NxVec3& originIn, const NxVec3& directionIn, fl
         break;
     }
     case kNxShapeMesh:
+    case kNxShapeWheel:
         return false;
     }
     if (hit > maxDistance)

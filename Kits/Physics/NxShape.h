@@ -1,7 +1,11 @@
 #pragma once
-// A box, sphere, capsule, convex or triangle-mesh shape of an actor. Solid shapes are children of the actor's compound;
-// a trigger shape is a collision object of its own that follows the actor and never pushes.
+// A box, sphere, capsule, convex, triangle-mesh or wheel shape of an actor. Solid shapes are children of the actor's
+// compound; a trigger shape is a collision object of its own that follows the actor and never pushes; a wheel shape is
+// neither: the actor's vehicle casts its ray, and scene queries and contacts never meet it.
 
+#include <memory>
+
+#include "Kits/Physics/NxWheelShape.h"
 #include "Kits/Physics/PhysicsKit.h"
 
 class btCollisionObject;
@@ -26,6 +30,10 @@ public:
     uint32_t getFlags() const { return m_Desc.flags; }
     void setFlag(uint32_t flag, bool value);
     bool isTrigger() const { return (m_Desc.flags & kNxTriggerEnable) != 0; }
+    // A child of the actor's compound: neither a trigger nor a wheel.
+    bool isSolid() const { return !isTrigger() && m_Desc.type != kNxShapeWheel; }
+    // Null for a shape of another type.
+    NxWheelShape* isWheel() const { return m_Wheel.get(); }
     // False for a group of 32 or more.
     bool setGroup(uint16_t group);
     uint16_t getGroup() const { return m_Desc.group; }
@@ -44,7 +52,8 @@ public:
     void* userData() const { return m_Desc.userData; }
     void setUserData(void* data) { m_Desc.userData = data; }
 
-    // Dimension setters refuse (false) a shape of another type or a value not above 0.
+    // Dimension setters refuse (false) a shape of another type or a value not above 0. A wheel's
+    // radius is its shape's.
     bool setDimensions(const NxVec3& halfExtents);
     NxVec3 getDimensions() const { return m_Desc.dimensions; }
     bool setRadius(float radius);
@@ -68,6 +77,7 @@ public:
     btCollisionObject* triggerObject() const { return m_TriggerObject; }
     void setTriggerObject(btCollisionObject* object) { m_TriggerObject = object; }
     void rebuildBulletShape();
+    NxWheelShapeDesc& wheelDesc() { return m_Desc.wheel; }
 
 private:
     bool raycastMesh(const NxRay& ray, const btTransform& pose, const btVector3& origin, const btVector3& direction,
@@ -80,4 +90,5 @@ private:
     uint32_t m_CreationIndex;
     btCollisionShape* m_Shape = nullptr;
     btCollisionObject* m_TriggerObject = nullptr;
+    std::unique_ptr<NxWheelShape> m_Wheel;
 };

@@ -73,6 +73,7 @@ enum NxShapeType
     kNxShapeBox = 0,
     kNxShapeSphere = 1,
     kNxShapeCapsule = 2,
+    kNxShapeWheel = 4,
     kNxShapeConvex = 5,
     kNxShapeMesh = 6,
 };
@@ -238,6 +239,66 @@ struct NxMaterialDesc
     bool isValid() const;
 };
 
+struct NxSpringDesc
+{
+    float spring = 0.0f, damper = 0.0f, targetValue = 0.0f;
+};
+
+// A tire's force along one direction by its slip: a cubic rising to the extremum, a cubic falling
+// (or rising) to the asymptote, then flat, all scaled by the stiffness factor. Slips are slip
+// velocities in metres per second; forces are newtons.
+struct NxTireFunctionDesc
+{
+    float extremumSlip = 1.0f;
+    float extremumValue = 0.02f;
+    float asymptoteSlip = 2.0f;
+    float asymptoteValue = 0.01f;
+    float stiffnessFactor = 1000000.0f;
+
+    // Extremum slip above 0 and below the asymptote's, both values above 0, stiffness not negative.
+    bool isValid() const;
+    // The force at a slip of either sign, with the sign of the slip.
+    float hermiteEval(float slip) const;
+};
+
+// Wheel flags: the tire functions take slip velocities. This kit's always do; the flags are kept.
+constexpr uint32_t kNxWheelInputLateralSlipVelocity = 2;
+constexpr uint32_t kNxWheelInputLongitudinalSlipVelocity = 4;
+
+// A ray-cast wheel (shape type 4, its radius the shape descriptor's). The shape's local pose is the
+// wheel's centre at full compression: the suspension lets it down by up to the travel along the
+// shape's -y, it rolls along the shape's z about its x axis, and steering turns it about its y.
+// The spring is relaxed at targetValue (0 fully extended, 1 fully compressed) of the travel.
+struct NxWheelShapeDesc
+{
+    float suspensionTravel = 1.0f;
+    NxSpringDesc suspension;
+    NxTireFunctionDesc longitudalTireForceFunction;
+    NxTireFunctionDesc lateralTireForceFunction;
+    float inverseWheelMass = 1.0f;
+    uint32_t wheelFlags = 0;
+    float motorTorque = 0.0f;
+    float brakeTorque = 0.0f;
+    float steerAngle = 0.0f;  // radians
+
+    bool isValid() const;
+};
+
+// The ground a wheel touches after the last step. Slips are those the tire functions were given:
+// positive when the tire turns faster than the ground passes, and along the lateral direction.
+struct NxWheelContactData
+{
+    NxVec3 contactPoint;
+    NxVec3 contactNormal;
+    NxVec3 longitudalDirection;
+    NxVec3 lateralDirection;
+    float contactForce = 0.0f;
+    float longitudalSlip = 0.0f;
+    float lateralSlip = 0.0f;
+    // How far the wheel's centre stands below the shape's position.
+    float contactPosition = 0.0f;
+};
+
 struct NxShapeDesc
 {
     NxShapeType type = kNxShapeBox;
@@ -255,10 +316,12 @@ struct NxShapeDesc
     NxConvexMesh* convexMesh = nullptr;      // convex
     NxTriangleMesh* triangleMesh = nullptr;  // mesh
     uint32_t meshFlags = 0;                  // convex and mesh: kNxMeshSmoothSphereCollisions
+    NxWheelShapeDesc wheel;                  // wheel
     void* userData = nullptr;
 
     // A box may be flat or empty (extents 0); a sphere or capsule needs a radius above 0; a
-    // convex or mesh shape needs its kit mesh.
+    // convex or mesh shape needs its kit mesh; a wheel needs a radius above 0, valid wheel values
+    // and no trigger flags.
     bool isValid() const;
 };
 
@@ -540,10 +603,6 @@ struct NxJointLimitDesc
 struct NxJointLimitPairDesc
 {
     NxJointLimitDesc low, high;
-};
-struct NxSpringDesc
-{
-    float spring = 0.0f, damper = 0.0f, targetValue = 0.0f;
 };
 // Radians per second; freeSpin 0 or 1.
 struct NxMotorDesc

@@ -46,7 +46,8 @@ bool KindMatches(const NxShape& shape, uint32_t shapeKinds)
     return (shapeKinds & (shape.getActor().isDynamic() ? kNxDynamicShapes : kNxStaticShapes)) != 0;
 }
 
-// The shapes a tree leaf stands for: a trigger's own shape, or an actor's solid shapes.
+// The shapes a tree leaf stands for: a trigger's own shape, or an actor's solid shapes (its
+// wheels are rays, not shapes to meet).
 template <class Visit>
 void ForEachShape(const btCollisionObject* object, Visit&& visit)
 {
@@ -57,7 +58,7 @@ void ForEachShape(const btCollisionObject* object, Visit&& visit)
     }
     const auto* actor = static_cast<const NxActor*>(object->getUserPointer());
     for (uint32_t i = 0; i < actor->getNbShapes(); ++i)
-        if (!actor->getShapes()[i]->isTrigger())
+        if (actor->getShapes()[i]->isSolid())
             visit(*actor->getShapes()[i]);
 }
 
@@ -321,8 +322,8 @@ uint32_t NxScene::sweepActor(const NxActor& actor, const NxVec3& motion, uint32_
     for (uint32_t i = 0; i < actor.getNbShapes(); ++i)
     {
         const NxShape& shape = *actor.getShapes()[i];
-        // A triangle mesh has no inside to sweep; triggers push nothing.
-        if (shape.isTrigger() || shape.getType() == kNxShapeMesh)
+        // A triangle mesh has no inside to sweep; triggers and wheels push nothing.
+        if (!shape.isSolid() || shape.getType() == kNxShapeMesh)
             continue;
         casts.push_back(Cast{static_cast<const btConvexShape*>(shape.bulletShape()), ToBullet(shape.getGlobalPose())});
         NxBounds3 bounds;

@@ -31,6 +31,7 @@ struct ScriptingMethod;
     C(assetBundleCreateRequest, AssetBundleCreateRequest) R(www, "OrvunEngine", WWW) R(mesh, "OrvunEngine", Mesh)  \
     C(coroutine, Coroutine) R(collision, "OrvunEngine", Collision) R(contactPoint, "OrvunEngine", ContactPoint)    \
     R(controllerColliderHit, "OrvunEngine", ControllerColliderHit) R(collision2D, "OrvunEngine", Collision2D)      \
+    R(wheelHit, "OrvunEngine", WheelHit)                                                                           \
     R(contactPoint2D, "OrvunEngine", ContactPoint2D) C(event, Event) C(engineObject, Object)                       \
     A(hideInInspector, HideInInspector) A(serializePrivateVariables, SerializePrivateVariables)                    \
     R(rpc, "OrvunEngine", RPC) R(hostData, "OrvunEngine", HostData) R(bitStream, "OrvunEngine", BitStream)         \

@@ -143,6 +143,7 @@ enum ClassKind
     X(143, CharacterController)   \
     X(144, CharacterJoint)        \
     X(145, SpringJoint)           \
+    X(146, WheelCollider)         \
     X(153, ConfigurableJoint)     \
     X(156, TerrainData)           \
     X(158, WebCamTexture)         \

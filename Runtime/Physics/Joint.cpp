@@ -295,14 +295,6 @@ void JointMotor::Transfer(TransferFunction& transfer)
 }
 
 template <class TransferFunction>
-void JointSpring::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(spring, "spring", kMetaFlagScriptField);
-    transfer.Transfer(damper, "damper", kMetaFlagScriptField);
-    transfer.Transfer(targetPosition, "targetPosition", kMetaFlagScriptField);
-}
-
-template <class TransferFunction>
 void JointLimits::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(min, "min", kMetaFlagScriptField);

@@ -187,6 +187,15 @@ struct JointSpring
     float targetPosition = 0.0f;
 };
 
+// Here rather than with the joints: the wheel collider stores its suspension as one.
+template <class TransferFunction>
+void JointSpring::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(spring, "spring", kMetaFlagScriptField);
+    transfer.Transfer(damper, "damper", kMetaFlagScriptField);
+    transfer.Transfer(targetPosition, "targetPosition", kMetaFlagScriptField);
+}
+
 // The kit's limit-pair layout; the hardness values are handed to the kit but not stored.
 struct JointLimits
 {

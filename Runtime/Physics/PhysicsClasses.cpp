@@ -17,13 +17,14 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 
 namespace
 {
 // The module's classes in their registration order, split where the physics manager registers
-// with its start-up and shut-down. The wheel collider, cloth and the terrain collider will take
-// their places in this order when they are built.
+// with its start-up and shut-down. Cloth and the terrain collider will take their places in this
+// order when they are built.
 const ListedClass kBodyClasses[] = {
     ListClass<Rigidbody>(),
 };
@@ -42,6 +43,7 @@ const ListedClass kColliderClasses[] = {
     ListClass<FixedJoint>(),
     ListClass<CharacterJoint>(),
     ListClass<SpringJoint>(),
+    ListClass<WheelCollider>(),
     ListClass<ConfigurableJoint>(),
 };
 

@@ -286,14 +286,19 @@ TEST_F(ControllerTest, MovesThroughEverythingWithCollisionOff)
     EXPECT_NEAR(2.5 + kRadius + kSkin, controller->getPosition().x, 3e-3);
 }
 
-TEST_F(ControllerTest, RefusesADisplacementThatIsNotFinite)
+// A finite move too long for the sweeps' floats would also turn the position into NaN.
+TEST_F(ControllerTest, RefusesADisplacementThatIsNotFiniteOrTooLong)
 {
+    StaticActor(BoxShape(NxVec3{50.0f, 0.5f, 50.0f}), NxVec3{0.0f, -0.5f, 0.0f});
     NxController* controller = manager->createController(scene, Desc(NxExtendedVec3{1.0, 2.0, 3.0}));
     ASSERT_NE(nullptr, controller);
     stream.errors.clear();
     EXPECT_EQ(0u, Move(*controller, NxVec3{NAN, 0.0f, 0.0f}));
     EXPECT_EQ(0u, Move(*controller, NxVec3{0.0f, INFINITY, 0.0f}));
-    EXPECT_EQ(2u, stream.errors.size());
+    EXPECT_EQ(0u, Move(*controller, NxVec3{0.0f, -2e29f, 0.0f}));
+    EXPECT_EQ(0u, Move(*controller, NxVec3{3e9f, 0.0f, 0.0f}));
+    EXPECT_EQ(4u, stream.errors.size());
+    EXPECT_DOUBLE_EQ(1.0, controller->getPosition().x);
     EXPECT_DOUBLE_EQ(2.0, controller->getPosition().y);
     EXPECT_FLOAT_EQ(2.0f, controller->getActor()->getGlobalPosition().y);
 }

@@ -16,8 +16,6 @@
 #include "Runtime/Physics/PhysicsReports.h"
 #include "Runtime/Physics/Rigidbody.h"
 
-namespace
-{
 size_t FieldOffset(MonoClass* klass, const char* name, bool boxed)
 {
     MonoClassField* field = mono_class_get_field_from_name(klass, name);
@@ -25,6 +23,9 @@ size_t FieldOffset(MonoClass* klass, const char* name, bool boxed)
         return 0;
     return mono_field_get_offset(field) - (boxed ? 0 : sizeof(MonoObject));
 }
+
+namespace
+{
 
 MonoObject* Wrapper(Object* object) { return object ? NativeObjectToManaged(object) : nullptr; }
 

@@ -251,4 +251,5 @@ void RegisterPhysicsBindings()
     RegisterBodyBindings();
     RegisterJointBindings();
     RegisterCharacterControllerBindings();
+    RegisterWheelColliderBindings();
 }

@@ -44,7 +44,7 @@ void PhysicsNatives_SetFrameRate(int rate)
 // The project setting scripts cannot reach.
 void PhysicsNatives_SetRaycastsHitTriggers(bool hit) { GetPhysicsManager().SetRaycastsHitTriggers(hit); }
 
-// The unboxed sizes of OrvunEngine.RaycastHit and ContactPoint and the hit's collider field's offset,
+// The unboxed sizes of OrvunEngine.RaycastHit, ContactPoint and WheelHit and the hit's collider field's offset,
 // as Mono lays them out.
 int PhysicsNatives_RaycastHitSize()
 {
@@ -53,6 +53,10 @@ int PhysicsNatives_RaycastHitSize()
 int PhysicsNatives_ContactPointSize()
 {
     return mono_class_value_size(GetScriptingManager().GetCommonClasses().contactPoint, nullptr);
+}
+int PhysicsNatives_WheelHitSize()
+{
+    return mono_class_value_size(GetScriptingManager().GetCommonClasses().wheelHit, nullptr);
 }
 int PhysicsNatives_RaycastHitColliderOffset()
 {
@@ -68,6 +72,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::RaycastHitSize", BindingFunction(PhysicsNatives_RaycastHitSize)},
     {"OrvunEngineTests.PhysicsNatives::ContactPointSize", BindingFunction(PhysicsNatives_ContactPointSize)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitColliderOffset", BindingFunction(PhysicsNatives_RaycastHitColliderOffset)},
+    {"OrvunEngineTests.PhysicsNatives::WheelHitSize", BindingFunction(PhysicsNatives_WheelHitSize)},
 };
 
 void AddBindings()

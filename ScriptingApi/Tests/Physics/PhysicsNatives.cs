@@ -13,5 +13,6 @@ public static class PhysicsNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RaycastHitSize();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RaycastHitColliderOffset();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ContactPointSize();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int WheelHitSize();
 }
 }
