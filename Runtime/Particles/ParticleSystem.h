@@ -119,6 +119,8 @@ public:
     RotationBySpeedModule& GetRotationBySpeedModule() { return m_RotationBySpeedModule; }
     ColorBySpeedModule& GetColorBySpeedModule() { return m_ColorBySpeedModule; }
     const ParticleBuffer& GetParticles() const { return m_Particles; }
+    // Drawing sorts it in place; the simulation goes on in that order.
+    ParticleBuffer& GetParticles() { return m_Particles; }
     ParticleBuffer& GetPendingParticles() { return m_PendingParticles; }
 
     // The system's slot in the scheduled list, -1 when absent; kept by ParticleSystemScheduler.

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -52,8 +53,10 @@ void ParticleSystem::PreUpdate(float deltaTime, bool)
         m_Particles.SetUsesRotationalSpeed();
         m_PendingParticles.SetUsesRotationalSpeed();
     }
-    // The mesh renderer's axes, sub-emitter slots and deferred list come with the renderer and the
-    // sub-emitters.
+    const ParticleSystemRenderer* renderer = RendererOf(*this);
+    if (renderer && renderer->GetRenderMode() == kRenderMesh)
+        EnableAxisOfRotationForRendering(*this);
+    // The sub-emitter slots and deferred list come with the sub-emitters.
     if (m_ExternalForcesModule.enabled)
         ExternalForcesModule::CollectWindZones(m_State);
 }
@@ -267,11 +270,13 @@ void ParticleSystem::UpdateBounds()
 
 void ParticleSystem::FinishUpdate()
 {
-    // Deferred sub-emitter emissions, the modules' finish hooks and the renderer's bounds come with
-    // the modules and the renderer.
+    // Deferred sub-emitter emissions come with the sub-emitters.
     ExternalForcesModule::ReleaseWindZones(m_State);
     MergePendingParticles();
     m_State.updatingInJob = false;
+    AABB bounds;
+    if (ComputeRenderedBounds(*this, bounds))
+        RendererOf(*this)->SetParticleBounds(bounds);
 }
 
 void ParticleSystem::ComputeRenderAttributes(const ParticleBuffer& buffer, ParticleRenderArrays& arrays,
