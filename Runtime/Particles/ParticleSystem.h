@@ -55,9 +55,10 @@ public:
     // Plays with emission stopped: what is emitted on request lives out its life.
     void Wake();
     void Unschedule();
-    // Suspended while invisible, to be fast-forwarded in closed form when seen again. The closed
-    // form comes with the per-particle modules, so no system can be culled yet.
-    bool CanCull() const { return false; }
+    // Suspended while invisible, to be fast-forwarded in closed form when seen again: not with a
+    // stretched renderer (whose tails the closed-form bounds leave out), settings that have no
+    // closed form, or changes made at run time.
+    bool CanCull() const;
     void Cull();
     void OnBecameVisible();
     void OnBecameInvisible();
@@ -96,8 +97,12 @@ public:
     void SetStartSize(float size);
     void SetStartRotation(float rotation);
     void SetGravityModifier(float modifier);
-    // 0 local, anything else world.
-    void SetSimulationSpace(int space) { m_Settings.moveWithTransform = space == 0; }
+    // 0 local, anything else world; only local space has a closed form.
+    void SetSimulationSpace(int space)
+    {
+        m_Settings.moveWithTransform = space == 0;
+        ComputeSupportsProcedural();
+    }
     int GetSimulationSpace() const { return m_Settings.moveWithTransform ? 0 : 1; }
 
     const ParticleSystemSettings& GetSettings() const { return m_Settings; }
@@ -129,7 +134,14 @@ public:
     float jobDeltaTime = 1.0f;
 
 private:
-    void RunSubSteps(float stepTime);
+    void RunSubSteps(float stepTime, bool procedural);
+    // Instead of emitting on the closed-form path.
+    void RecordProceduralEmission(float cycleTime, float stepTime, int spread, int count);
+    // The particles again from the emission records, through the closed forms.
+    void RebuildProcedural();
+    // After every read: whether the settings have a closed form.
+    void ComputeSupportsProcedural();
+    void UpdateClosedFormBounds(Vector3f& low, Vector3f& high) const;
     // Start values, speed and the placement of [first, count) inside the step.
     void StartParticles(ParticleBuffer& buffer, size_t first, const Matrix4x4f& emissionMatrix, float cycleTime,
                         const Vector3f& emitterVelocity, const ParticleEmitSpacing& spacing, float step, int spread,

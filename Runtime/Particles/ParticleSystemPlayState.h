@@ -20,6 +20,19 @@ struct WindRecord
     float padding;
 };
 
+// Particles emitted on the closed-form path: kept as their emission and aged, and rebuilt from it.
+struct ProceduralEmission
+{
+    float cycleTime;
+    // Advanced by every sub-step since the emission.
+    float age;
+    float spacingRemainder;
+    // The spacing step times the step time.
+    float spacingStep;
+    int count;
+    int spread;
+};
+
 struct ParticleSystemPlayState
 {
     ParticleSystemPlayState();
@@ -50,4 +63,6 @@ struct ParticleSystemPlayState
     ParticleEmitSpacing emitSpacing;
     // Collected in the pre-update, released when the update finishes.
     dynamic_array<WindRecord> windRecords{kMemParticles};
+    // Emptied with the particles.
+    dynamic_array<ProceduralEmission> proceduralEmissions{kMemParticles};
 };

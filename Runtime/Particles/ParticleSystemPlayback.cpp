@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleSystemScheduler.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -65,6 +66,7 @@ void ParticleSystem::Clear(bool finish)
 {
     m_Particles.array_resize(0);
     m_PendingParticles.array_resize(0);
+    m_State.proceduralEmissions.clear();
     if (m_State.emissionStopped)
     {
         m_State.playing = false;
@@ -233,6 +235,14 @@ void ParticleSystem::Wake()
 void ParticleSystem::Unschedule()
 {
     UnscheduleParticleSystem(*this);
+}
+
+bool ParticleSystem::CanCull() const
+{
+    const ParticleSystemRenderer* renderer = RendererOf(*this);
+    if (renderer && renderer->GetRenderMode() == kRenderStretchedBillboard)
+        return false;
+    return m_State.supportsProcedural && !m_State.proceduralInvalid;
 }
 
 void ParticleSystem::Cull()

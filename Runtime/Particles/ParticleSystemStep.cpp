@@ -13,6 +13,13 @@
 
 namespace
 {
+// Ranges with a negative scalar give their ends in either order.
+float Largest(const MinMaxCurve& curve)
+{
+    const std::pair<float, float> range = curve.GetRange();
+    return std::max(range.first, range.second);
+}
+
 // Sub-steps never exceed this, which bounds the integration error of long frames.
 constexpr float kMaxSubStep = 0.03f;
 constexpr float kMinStepTime = 0.00001f;
@@ -48,6 +55,8 @@ void ParticleSystem::PreUpdate(float deltaTime, bool)
                                       ? Vector3f(0, 0, 0)
                                       : (m_State.localToWorld.GetPosition() - before) / deltaTime;
     MergePendingParticles();
+    // Modules may have been switched since the last frame.
+    ComputeSupportsProcedural();
     if (m_RotationModule.enabled || m_RotationBySpeedModule.enabled)
     {
         m_Particles.SetUsesRotationalSpeed();
@@ -61,9 +70,9 @@ void ParticleSystem::PreUpdate(float deltaTime, bool)
         ExternalForcesModule::CollectWindZones(m_State);
 }
 
-// The closed-form path, which ages emission records instead of particles, comes with the modules
-// whose closed forms it needs; until then no system can take it (CanCull).
-void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool, int raycastBudget)
+// On the closed-form path the sub-steps age emission records instead of particles, which are then
+// rebuilt from them.
+void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool procedural, int raycastBudget)
 {
     m_State.raycastBudget = raycastBudget;
     const float scaled = std::max(0.0f, m_Settings.speed) * deltaTime;
@@ -85,12 +94,14 @@ void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool, int raycastB
                           target, scaled, duration);
             EmitParticles(m_Particles, target, scaled, spread, count, 0);
         }
-        RunSubSteps(stepTime);
+        RunSubSteps(stepTime, procedural);
+        if (procedural)
+            RebuildProcedural();
     }
     UpdateBounds();
 }
 
-void ParticleSystem::RunSubSteps(float stepTime)
+void ParticleSystem::RunSubSteps(float stepTime, bool procedural)
 {
     if (m_State.delayRemaining > 0.0f)
     {
@@ -117,14 +128,21 @@ void ParticleSystem::RunSubSteps(float stepTime)
         if (!m_Settings.looping && t1 >= duration)
             m_State.stopped = m_State.emissionStopped = true;
 
-        StepParticles(0, stepTime);
+        if (procedural)
+            for (ProceduralEmission& record : m_State.proceduralEmissions)
+                record.age += stepTime;
+        else
+            StepParticles(0, stepTime);
 
         if (m_EmissionModule.enabled && emission.type != kEmissionTypeDistance && !m_State.emissionStopped)
         {
             int count = 0, spread = 0;
             EmissionCount(m_State.emitSpacing, count, spread, emission, m_State.emitterVelocity, t0, t1, stepTime,
                           duration);
-            EmitParticles(m_Particles, t1, stepTime, spread, count, std::max(stepsAfterThis, 0));
+            if (procedural)
+                RecordProceduralEmission(t1, stepTime, spread, count);
+            else
+                EmitParticles(m_Particles, t1, stepTime, spread, count, std::max(stepsAfterThis, 0));
         }
         m_State.pendingTime -= stepTime;
         MergePendingParticles();
@@ -212,6 +230,70 @@ void ParticleSystem::StartParticles(ParticleBuffer& buffer, size_t first, const 
     }
 }
 
+void ParticleSystem::RecordProceduralEmission(float cycleTime, float stepTime, int spread, int count)
+{
+    int64_t total = 0;
+    for (const ProceduralEmission& record : m_State.proceduralEmissions)
+        total += record.count;
+    const int64_t capped = std::min(total + std::max(count, 0), int64_t(std::max(m_InitialModule.maxNumParticles, 0)));
+    if (capped <= total)
+        return;
+    m_State.proceduralEmissions.push_back(ProceduralEmission{cycleTime, 0.0f, m_State.emitSpacing.remainder,
+                                                             m_State.emitSpacing.step * stepTime, int(capped - total),
+                                                             spread});
+}
+
+void ParticleSystem::RebuildProcedural()
+{
+    ParticleBuffer& p = m_Particles;
+    p.array_resize(0);
+    const Vector3f g = m_InitialModule.GetGravity(m_Settings, m_State);
+    dynamic_array<ProceduralEmission>& records = m_State.proceduralEmissions;
+    for (size_t r = 0; r < records.size();)
+    {
+        const ProceduralEmission record = records[r];
+        const size_t first = p.array_size();
+        p.array_resize(first + size_t(record.count));
+        m_InitialModule.Start(m_Settings, m_State, p, Matrix4x4f::identity, first, record.cycleTime);
+        if (m_ShapeModule.enabled)
+            m_ShapeModule.Start(p, first, Matrix4x4f::identity, m_State);
+        const float u = record.cycleTime / m_Settings.lengthInSec;
+        for (size_t i = first; i < p.array_size();)
+        {
+            const size_t k = i - first;
+            const float r01 = HashedRandom01(p.randomSeed[i], InitialModule::kStartSpeedSalt);
+            p.velocity[i] *= m_InitialModule.startSpeed.Evaluate(u, r01);
+            const float spaced = k < size_t(std::max(record.spread, 0))
+                                     ? (float(k) + record.spacingRemainder) * record.spacingStep
+                                     : 0.0f;
+            const float age = record.age + spaced;
+            p.lifetime[i] -= age;
+            if (p.lifetime[i] < 0.0f)
+            {
+                // As on the stepped path, the particle moved into this slot keeps the same k.
+                p.KillParticle(i);
+                continue;
+            }
+            p.position[i] += p.velocity[i] * age + g * (0.5f * age * age);
+            p.velocity[i] += g * age;
+            ++i;
+        }
+        if (p.array_size() == first)
+        {
+            records[r] = records.back();
+            records.resize_uninitialized(records.size() - 1);
+            continue;
+        }
+        ++r;
+    }
+    if (m_RotationModule.enabled && p.usesRotationalSpeed)
+        m_RotationModule.UpdateProcedural(p);
+    if (m_VelocityModule.enabled)
+        m_VelocityModule.UpdateProcedural(m_Settings, m_State, p);
+    if (m_ForceModule.enabled)
+        m_ForceModule.UpdateProcedural(m_Settings, m_State, p);
+}
+
 void ParticleSystem::UpdateModules(ParticleBuffer& buffer, size_t first, size_t end, float dt)
 {
     m_InitialModule.Update(m_Settings, m_State, buffer, first, end, dt);
@@ -245,27 +327,66 @@ void ParticleSystem::UpdateBounds()
         m_State.boundsMin = m_State.boundsMax = Vector3f(0, 0, 0);
         return;
     }
-    // The closed-form bounds of cullable systems come with the closed forms.
     Vector3f low = p.position[0], high = p.position[0];
-    for (size_t i = 1; i < p.array_size(); ++i)
+    if (CanCull())
+        UpdateClosedFormBounds(low, high);
+    else
     {
-        low = Min(low, p.position[i]);
-        high = Max(high, p.position[i]);
+        const ParticleSystemRenderer* renderer = RendererOf(*this);
+        const bool tails = renderer && renderer->GetRenderMode() == kRenderStretchedBillboard;
+        for (size_t i = 0; i < p.array_size(); ++i)
+        {
+            low = Min(low, p.position[i]);
+            high = Max(high, p.position[i]);
+            const Vector3f v = p.velocity[i] + p.animatedVelocity[i];
+            const float speedSquared = SqrMagnitude(v);
+            if (!tails || speedSquared <= 0.00001f)
+                continue;
+            const Vector3f tail = p.position[i] - v * (renderer->GetVelocityScale() +
+                                                       renderer->GetLengthScale() * p.size[i] / std::sqrt(speedSquared));
+            low = Min(low, tail);
+            high = Max(high, tail);
+        }
     }
-    // Ranges with a negative scalar give their ends in either order.
-    auto largest = [](const MinMaxCurve& curve) {
-        const std::pair<float, float> range = curve.GetRange();
-        return std::max(range.first, range.second);
-    };
-    float size = 0.71f * largest(m_InitialModule.startSize);
+    float size = 0.71f * Largest(m_InitialModule.startSize);
     if (m_SizeModule.enabled)
-        size *= largest(m_SizeModule.curve);
+        size *= Largest(m_SizeModule.curve);
     if (m_SizeBySpeedModule.enabled)
-        size *= largest(m_SizeBySpeedModule.curve);
+        size *= Largest(m_SizeBySpeedModule.curve);
     const float padding = std::max(size, m_State.maxEmittedSize);
     const Vector3f pad(padding, padding, padding);
     m_State.boundsMin = low - pad;
     m_State.boundsMax = high + pad;
+}
+
+void ParticleSystem::UpdateClosedFormBounds(Vector3f& low, Vector3f& high) const
+{
+    const std::pair<float, float> speeds = m_InitialModule.startSpeed.GetRange();
+    const float lifetime = Largest(m_InitialModule.startLifetime);
+    const Vector3f forward(0, 0, 1);
+    low = Min(forward * (speeds.first * lifetime), forward * (speeds.second * lifetime));
+    high = Max(forward * (speeds.first * lifetime), forward * (speeds.second * lifetime));
+    if (m_ShapeModule.enabled)
+        m_ShapeModule.ComputeProceduralBounds(low, high, m_State.emitterScale, std::min(speeds.first, speeds.second) * lifetime,
+                                              std::max(speeds.first, speeds.second) * lifetime);
+    const Vector3f fall = m_InitialModule.GetGravity(m_Settings, m_State) * (0.5f * lifetime * lifetime);
+    high += Max(fall, Vector3f(0, 0, 0));
+    low += Min(fall, Vector3f(0, 0, 0));
+    auto add = [&low, &high](const Vector3f& moreLow, const Vector3f& moreHigh) {
+        low += moreLow;
+        high += moreHigh;
+    };
+    Vector3f moreLow, moreHigh;
+    if (m_VelocityModule.enabled)
+    {
+        m_VelocityModule.CalculateBounds(moreLow, moreHigh, m_State.localToWorld, lifetime);
+        add(moreLow, moreHigh);
+    }
+    if (m_ForceModule.enabled)
+    {
+        m_ForceModule.CalculateBounds(moreLow, moreHigh, m_State.localToWorld, lifetime);
+        add(moreLow, moreHigh);
+    }
 }
 
 void ParticleSystem::FinishUpdate()
