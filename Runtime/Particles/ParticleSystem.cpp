@@ -135,7 +135,8 @@ void ParticleSystem::ComputeSupportsProcedural()
     const int lifetimeMode = m_InitialModule.startLifetime.minMaxState;
     bool supports = m_Settings.moveWithTransform && (lifetimeMode == kMMCScalar || lifetimeMode == kMMCCurve) &&
                     m_EmissionModule.GetData().type != kEmissionTypeDistance && !m_ExternalForcesModule.enabled &&
-                    !m_ClampVelocityModule.enabled && !m_RotationBySpeedModule.enabled;
+                    !m_ClampVelocityModule.enabled && !m_RotationBySpeedModule.enabled &&
+                    !m_SubEmitterTargets.enabled;
     if (m_RotationModule.enabled)
         supports = supports && qualifies(m_RotationModule.curve);
     if (m_VelocityModule.enabled)

@@ -46,7 +46,7 @@ void ParticleSystem::ReadEmitterTransform()
     m_State.emitterScale = transform->GetWorldScaleLossy();
 }
 
-void ParticleSystem::PreUpdate(float deltaTime, bool)
+void ParticleSystem::PreUpdate(float deltaTime, bool fixedSteps)
 {
     const Vector3f before = m_State.localToWorld.GetPosition();
     ReadEmitterTransform();
@@ -65,9 +65,44 @@ void ParticleSystem::PreUpdate(float deltaTime, bool)
     const ParticleSystemRenderer* renderer = RendererOf(*this);
     if (renderer && renderer->GetRenderMode() == kRenderMesh)
         EnableAxisOfRotationForRendering(*this);
-    // The sub-emitter slots and deferred list come with the sub-emitters.
+    const size_t slots = BuildSubEmitterSlots();
+    if (m_State.updatingInJob)
+        ReserveDeferredEmissions(slots, deltaTime, fixedSteps);
     if (m_ExternalForcesModule.enabled)
         ExternalForcesModule::CollectWindZones(m_State);
+}
+
+void ParticleSystem::ReserveDeferredEmissions(size_t slotCount, float deltaTime, bool fixedSteps)
+{
+    // How many particles may live and die during this frame's steps.
+    int64_t alive = int64_t(m_Particles.array_size());
+    int64_t total = 0;
+    const float scaled = std::max(0.0f, m_Settings.speed) * deltaTime;
+    const float stepTime = ComputeStepTime(scaled, fixedSteps);
+    if (stepTime >= kMinStepTime && stepTime <= scaled && m_EmissionModule.enabled && !m_State.emissionStopped)
+    {
+        const float duration = m_Settings.lengthInSec;
+        ParticleEmitSpacing spacing;
+        float cycle = m_State.cycleTime;
+        for (int step = 0; step < int(scaled / stepTime); ++step)
+        {
+            const float t0 = cycle;
+            cycle += stepTime;
+            if (m_Settings.looping && cycle > duration)
+                cycle -= duration;
+            cycle = m_Settings.looping ? cycle : std::min(cycle, duration);
+            int count = 0, spread = 0;
+            EmissionCount(spacing, count, spread, m_EmissionModule.GetData(), m_State.emitterVelocity, t0, cycle,
+                          std::max(cycle - t0, 0.0f), duration);
+            alive += count;
+            total += alive;
+        }
+    }
+    // Formed in 64 bits: slots times a large estimate passes an int.
+    const int64_t estimate = alive + total + 5;
+    m_State.deferredEmissions.clear();
+    m_State.deferredCapacity = size_t(std::min<int64_t>(1024, int64_t(slotCount) * estimate));
+    m_State.deferredEmissions.reserve(m_State.deferredCapacity);
 }
 
 // On the closed-form path the sub-steps age emission records instead of particles, which are then
@@ -133,6 +168,8 @@ void ParticleSystem::RunSubSteps(float stepTime, bool procedural)
                 record.age += stepTime;
         else
             StepParticles(0, stepTime);
+        for (DeferredEmission& request : m_State.deferredEmissions)
+            request.age += stepTime;
 
         if (m_EmissionModule.enabled && emission.type != kEmissionTypeDistance && !m_State.emissionStopped)
         {
@@ -157,13 +194,23 @@ void ParticleSystem::StepParticles(size_t first, float step)
 {
     ParticleBuffer& p = m_Particles;
     UpdateModules(p, first, p.array_size(), step);
+    const std::vector<SubEmitterSlot>& deaths = m_State.subEmitterSlots[kSubEmitterDeath];
     for (size_t i = first; i < p.array_size();)
     {
         p.lifetime[i] -= step;
-        if (p.lifetime[i] < 0.0f)
-            p.KillParticle(i);  // the last particle now sits at i
-        else
+        if (p.lifetime[i] >= 0.0f)
+        {
             ++i;
+            continue;
+        }
+        // A death target emits its bursts at time 0 at each death.
+        for (size_t k = 0; k < deaths.size(); ++k)
+        {
+            ParticleEmitSpacing spacing;
+            EmitSubEmitter(kSubEmitterDeath, int(k), p.position[i], p.velocity[i] + p.animatedVelocity[i], spacing,
+                           0.0f, 0.0001f, 0.0001f, 1.0f);
+        }
+        p.KillParticle(i);  // the last particle now sits at i
     }
     const size_t count = p.array_size();
     for (size_t i = first; i < count; ++i)
@@ -391,7 +438,8 @@ void ParticleSystem::UpdateClosedFormBounds(Vector3f& low, Vector3f& high) const
 
 void ParticleSystem::FinishUpdate()
 {
-    // Deferred sub-emitter emissions come with the sub-emitters.
+    FlushDeferredEmissions();
+    ReleaseSubEmitters();
     ExternalForcesModule::ReleaseWindZones(m_State);
     MergePendingParticles();
     m_State.updatingInJob = false;
