@@ -1,8 +1,10 @@
 // Particle systems as the player runs them (EffectsGame/Game.json). The fountain is a cone pointing
 // up, 20 particles a second and a burst of 30 at each 5 s cycle's start, each living 10 s at speed 3
 // under a fifth of gravity, in its transform's space; the sparkles are born on a 2 x 1 slab at rest
-// in world space while a script drifts their emitter along +x. The native test hook reads every
-// scheduled system after each frame and prints its count and bounds.
+// in world space while a script drifts their emitter along +x; the glitter and its twin (same seed)
+// are born on the slab in their own space. A camera draws them all. The native test hook reads every
+// scheduled system after each frame and prints its count and bounds, and switches the glitter's
+// renderer off from frame 100 to 160.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleSystemScheduler.h"
 
 namespace
@@ -124,23 +127,49 @@ TEST_F(PlayerRunTest, ThePlayerStepsParticleSystemsByTheirRatesBurstsSpeedsAndGr
     // 9 1/3 s at the player's 30 frames a second: past the second cycle's start, short of the first
     // particles' death.
     Start(player, {"--frames", "280", "-batchmode"}, ORVUN_EFFECTS_GAME_BUNDLE);
-    int frame = 0, checked = 0;
+    int frame = 0, checked = 0, culledFrames = 0, comparedAfter = 0;
+    ParticleSystem* glitter = nullptr;
     while (player.RunFrame())
     {
         ++frame;
         ParticleSystem* fountain = Find("Fountain");
         ParticleSystem* sparkles = Find("Sparkles");
+        ParticleSystem* twin = Find("Glitter Twin");
+        if (!glitter)
+            glitter = Find("Glitter");
         ASSERT_NE(nullptr, fountain) << "frame " << frame;
         ASSERT_NE(nullptr, sparkles) << "frame " << frame;
+        ASSERT_NE(nullptr, twin) << "frame " << frame;
+        ASSERT_NE(nullptr, glitter) << "frame " << frame;
         Print(frame, *fountain);
         Print(frame, *sparkles);
+        Print(frame, *glitter);
         CheckFountain(frame, *fountain);
         CheckSparkles(frame, *sparkles);
         checked += fountain->GetPlayState().cycleCount > 0 ? 1 : 0;
+        // Unseen, the glitter leaves the update; seen again, it comes back fast-forwarded.
+        const bool off = frame > 100 && frame < 160;
+        if (off)
+        {
+            EXPECT_TRUE(glitter->GetPlayState().culled) << "frame " << frame;
+            EXPECT_LT(glitter->scheduledIndex, 0) << "frame " << frame;
+            EXPECT_EQ(0u, glitter->GetParticles().array_size()) << "frame " << frame;
+            ++culledFrames;
+        }
+        else if (frame < 100 || frame > 162)
+        {
+            EXPECT_NEAR(double(twin->GetParticles().array_size()), double(glitter->GetParticles().array_size()), 1.0)
+                << "frame " << frame;
+            comparedAfter += frame > 162 ? 1 : 0;
+        }
+        if (frame == 100 || frame == 160)
+            RendererOf(*glitter)->SetEnabled(frame == 160);
         if (HasFatalFailure())
             return;
     }
     // The run passed a cycle's end, so the second burst was counted too.
     EXPECT_GT(checked, 0);
+    EXPECT_EQ(59, culledFrames);
+    EXPECT_GT(comparedAfter, 100);
     EXPECT_EQ(0, player.Finish());
 }
