@@ -72,6 +72,17 @@ protected:
         return mesh;
     }
 
+    // A new system's renderer drawing one particle at the origin as the mesh.
+    ParticleSystemRenderer& OneMeshParticle(Mesh& mesh)
+    {
+        ParticleSystem& system = MakeSystem("system");
+        ParticleSystemRenderer& renderer = RendererOfSystem(system);
+        renderer.SetRenderMode(kRenderMesh);
+        renderer.SetMesh(0, PPtr<Mesh>(mesh.GetInstanceID()));
+        Fill(system, {Vector3f(0, 0, 0)});
+        return renderer;
+    }
+
     RecordingDynamicVBO& Recorded() { return Device().GetRecordingDynamicVBO(); }
     void Draw(ParticleSystemRenderer& renderer) { renderer.Render(0, m_Channels); }
 

@@ -362,12 +362,8 @@ TEST_F(ParticleRendererTest, EachMeshParticleKeepsItsMeshWhateverItsPlaceInTheBu
 
 TEST_F(ParticleRendererTest, AMeshChangedAfterCachingIsCachedAgainAndNeverIndexedPastItsVertices)
 {
-    ParticleSystem& system = MakeSystem("system");
-    ParticleSystemRenderer& renderer = RendererOfSystem(system);
-    renderer.SetRenderMode(kRenderMesh);
     Mesh& mesh = Quad();
-    renderer.SetMesh(0, PPtr<Mesh>(mesh.GetInstanceID()));
-    Fill(system, {Vector3f(0, 0, 0)});
+    ParticleSystemRenderer& renderer = OneMeshParticle(mesh);
     // The quad becomes a triangle: the old copy named vertex 3.
     mesh.Clear(false);
     const Vector3f positions[] = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
@@ -397,12 +393,8 @@ TEST_F(ParticleRendererTest, AMeshWhoseIndicesPassItsVerticesIsNotUsed)
 
 TEST_F(ParticleRendererTest, ADestroyedMeshLeavesItsSlotsAndNothingIsDrawn)
 {
-    ParticleSystem& system = MakeSystem("system");
-    ParticleSystemRenderer& renderer = RendererOfSystem(system);
-    renderer.SetRenderMode(kRenderMesh);
     Mesh& mesh = Quad();
-    renderer.SetMesh(0, PPtr<Mesh>(mesh.GetInstanceID()));
-    Fill(system, {Vector3f(0, 0, 0)});
+    ParticleSystemRenderer& renderer = OneMeshParticle(mesh);
     Orvun::DestroyObjectWithChecks(&mesh);
     EXPECT_EQ(nullptr, renderer.GetCachedMesh(0));
     Draw(renderer);
