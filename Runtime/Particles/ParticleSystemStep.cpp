@@ -411,8 +411,10 @@ void ParticleSystem::UpdateClosedFormBounds(Vector3f& low, Vector3f& high) const
     const std::pair<float, float> speeds = m_InitialModule.startSpeed.GetRange();
     const float lifetime = Largest(m_InitialModule.startLifetime);
     const Vector3f forward(0, 0, 1);
-    low = Min(forward * (speeds.first * lifetime), forward * (speeds.second * lifetime));
-    high = Max(forward * (speeds.first * lifetime), forward * (speeds.second * lifetime));
+    // From the emitter, where every particle starts, to where its speed takes it.
+    const Vector3f origin(0, 0, 0);
+    low = Min(origin, Min(forward * (speeds.first * lifetime), forward * (speeds.second * lifetime)));
+    high = Max(origin, Max(forward * (speeds.first * lifetime), forward * (speeds.second * lifetime)));
     if (m_ShapeModule.enabled)
         m_ShapeModule.ComputeProceduralBounds(low, high, m_State.emitterScale, std::min(speeds.first, speeds.second) * lifetime,
                                               std::max(speeds.first, speeds.second) * lifetime);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Tests/ParticleSystemFixture.h"
@@ -210,5 +211,39 @@ TEST_F(ParticleProceduralTest, AnInvisibleSystemLeavesTheUpdateAndReturnsFastFor
     EXPECT_TRUE(culled.GetPlayState().playing);
     EXPECT_NEAR(double(seen.GetParticles().array_size()), double(culled.GetParticles().array_size()), 1.0);
     EXPECT_NEAR(seen.GetTime(), culled.GetTime(), 1e-3f);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ParticleProceduralTest, WorldSpaceCurvesBoundParticlesWhereverTheEmitterStands)
+{
+    // A velocity along the world's +x from an emitter far from the origin and turned about y: the
+    // displacement turns into the system's space but does not move with the emitter.
+    ParticleSystem& system = Make();
+    Transform& transform = *system.GetGameObject()->GetTransform();
+    transform.SetPosition(Vector3f(100, 0, 0));
+    transform.SetRotation(EulerToQuaternion(Vector3f(0, 1, 0)));
+    system.SetEmissionRate(20.0f);
+    system.SetStartLifetime(2.0f);
+    VelocityModule& velocity = system.GetVelocityModule();
+    velocity.enabled = true;
+    velocity.inWorldSpace = true;
+    velocity.x.scalar = 3.0f;
+    system.Play();
+    ASSERT_TRUE(system.CanCull());
+    for (int frame = 0; frame < 90; ++frame)
+    {
+        Frames(1);
+        const ParticleBuffer& p = system.GetParticles();
+        const ParticleSystemPlayState& state = system.GetPlayState();
+        for (size_t i = 0; i < p.array_size(); ++i)
+            for (int k = 0; k < 3; ++k)
+            {
+                ASSERT_LE(state.boundsMin[k], p.position[i][k]) << "frame " << frame << " particle " << i;
+                ASSERT_GE(state.boundsMax[k], p.position[i][k]) << "frame " << frame << " particle " << i;
+            }
+    }
+    EXPECT_GT(system.GetParticles().array_size(), 20u);
 }
 }  // namespace
