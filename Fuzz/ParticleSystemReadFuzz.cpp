@@ -1,8 +1,10 @@
 // Feeds bytes to the particle system's stored-form reader, loads what was read (its shape module
 // may sample a mesh), plays it, emits and simulates as the input says, and steps it through 30
-// frames of the player loop's particle entries. Half the inputs damage a valid stored system with
-// a mesh shape, so the run reaches past the first fields without a corpus. Whatever the bytes, the
-// system must refuse cleanly (an error at worst).
+// frames of the player loop's particle entries, drawing every tenth through its renderer (read from
+// the same bytes when the input asks) on the recording device, alone and as a batch. Half the
+// inputs damage a valid stored system with a mesh shape, so the run reaches past the first fields
+// without a corpus. Whatever the bytes, the system and its renderer must refuse cleanly (an error
+// at worst).
 //
 // Three stored values cost what they ask for by design, so the target bounds them after the read: a
 // particle cap of billions would take that much memory, a playback speed of 1e20 that many sub-
@@ -21,6 +23,9 @@
 
 #include "Fuzz/DamageBytes.h"
 #include "Fuzz/FuzzSetup.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
+#include "Runtime/Graphics/VertexChannelBindings.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -34,15 +39,22 @@
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleSystemScheduler.h"
 #include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
 {
 std::vector<UInt8> s_Valid;
+std::vector<UInt8> s_ValidRenderer;
 Orvun::GameObject* s_Owner = nullptr;
+RecordingGfxDevice* s_Device = nullptr;
 TimeManager* s_Time = nullptr;
 
 float FloatAt(const uint8_t* data, size_t size, size_t at)
@@ -97,10 +109,37 @@ void Frame()
 }
 }  // namespace
 
+// Sorted mesh particles from the slab in the renderer's second slot.
+std::vector<UInt8> WriteValidRenderer(Mesh& slab)
+{
+    ParticleSystemRenderer& renderer = *s_Owner->QueryComponent<ParticleSystemRenderer>();
+    renderer.SetRenderMode(kRenderMesh);
+    renderer.SetSortMode(kSortByDepth);
+    renderer.SetMesh(1, PPtr<Mesh>(slab.GetInstanceID()));
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(renderer, bytes, 0);
+    return std::vector<UInt8>(bytes.begin(), bytes.end());
+}
+
+// A frame of the camera's draw of the renderer, alone and as a batch of one.
+void Draw(ParticleSystemRenderer& renderer)
+{
+    VertexChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    renderer.Render(0, channels);
+    const RenderBatcher::Entry entry{Matrix4x4f::identity, &renderer, 0, 0};
+    ParticleSystemRenderer::RenderParticleBatch(&entry, 1, channels);
+    s_Device->GetRecordingDynamicVBO().ForgetDraws();
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzObjectModel();
     InternedNames::StaticInitialize();
+    AnnounceGraphicsClasses();
+    AnnounceShaderClasses();
+    AnnounceRenderingClasses();
     AnnounceParticlesModule();
     AnnounceMeshesClasses();
     AnnouncePlayerClasses();
@@ -114,8 +153,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_Time = static_cast<TimeManager*>(CreateGameManagerFromCode(TimeManager::kClassID));
     SetGameManager(kTimeManagerSlot, s_Time);
     s_Time->SetCaptureFramerate(60);
+    s_Device = new RecordingGfxDevice();
+    SetCurrentGfxDevice(s_Device);
+    Orvun::GameObject* eye = Orvun::CreateGameObject("Eye", "Transform", "Camera", nullptr);
+    eye->GetTransform()->SetPosition(Vector3f(0, 0, -10));
+    Camera* camera = eye->QueryComponent<Camera>();
+    GetCameraRegistry().SetCurrentCamera(camera);
+    s_Device->SetViewMatrix(camera->GetWorldToCameraMatrix());
     s_Owner = Orvun::CreateGameObject("Spray", "Transform", nullptr);
-    s_Valid = WriteValid(*MakeSlab());
+    Mesh* slab = MakeSlab();
+    s_Valid = WriteValid(*slab);
+    s_ValidRenderer = WriteValidRenderer(*slab);
     return 0;
 }
 
@@ -138,6 +186,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     system->GetSettings().prewarm = false;
     // As a level load awakens it: the shape finds its mesh, and a system set to play plays.
     system->OnLoaded(1);
+    ParticleSystemRenderer& renderer = *s_Owner->QueryComponent<ParticleSystemRenderer>();
+    const std::vector<UInt8> rendererInput = (data[0] & 32) ? XorInto(s_ValidRenderer, data[1], data + 2, size - 2)
+                                                            : s_ValidRenderer;
+    dynamic_array<UInt8> rendererBytes(kMemSerialization);
+    rendererBytes.assign(rendererInput.data(), rendererInput.data() + rendererInput.size());
+    ReadObjectFromMemory(renderer, rendererBytes, 0);
+    renderer.SetGameObjectInternal(s_Owner);
+    renderer.CheckConsistency();
+    renderer.OnLoaded(1);
     s_Owner->GetTransform()->SetPosition(Vector3f(FloatAt(data, size, 2), 0.0f, 0.0f));
     for (int frame = 0; frame < 30; ++frame)
     {
@@ -148,6 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (frame == 25 && (data[0] & 16))
             system->Play();
         Frame();
+        if (frame % 10 == 9)
+            Draw(renderer);
     }
     Orvun::DestroyObjectWithChecks(system);
     return 0;

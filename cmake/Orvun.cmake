@@ -21,15 +21,27 @@ function(orvun_add_library target)
 endfunction()
 
 # orvun_add_tests(<library> <label> [LIBS <extra libs>...] [MAIN <main library>]
-#                  [NAME <test binary>] [DIRECTORY <tests folder>] [PLAYS_SAMPLE <gtest filter>])
+#                  [NAME <test binary>] [DIRECTORY <tests folder>] [PLAYS_SAMPLE <gtest filter>]
+#                  [GRAPHICS_TESTS <gtest filter>])
 # Builds Tests/*.cpp into <library>_tests (or NAME) and lets ctest discover every test case under
 # <label>. With DIRECTORY, another folder of tests in the module builds into the test binary NAME
 # instead. Every test binary links orvun_testing (Testing/TempFolder.h). <label> may be a list
-# (without PLAYS_SAMPLE): every test case carries each of its labels.
+# (without PLAYS_SAMPLE or GRAPHICS_TESTS): every test case carries each of its labels.
 # The test cases that PLAYS_SAMPLE's filter selects (suites that play the sample content through
-# its levels) carry the label plays-sample as well; the tsan test preset leaves that label out.
+# its levels) carry the label plays-sample as well; the tsan test preset leaves that label out. The
+# test cases that GRAPHICS_TESTS's filter selects (a module's draws on Mesa) carry the label graphics
+# as well. A binary takes one of the two.
 function(orvun_add_tests library label)
-  cmake_parse_arguments(ARG "" "MAIN;DIRECTORY;NAME;PLAYS_SAMPLE" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;DIRECTORY;NAME;PLAYS_SAMPLE;GRAPHICS_TESTS" "LIBS" ${ARGN})
+  set(second_filter ${ARG_PLAYS_SAMPLE})
+  set(second_label plays-sample)
+  if(ARG_GRAPHICS_TESTS)
+    if(ARG_PLAYS_SAMPLE)
+      message(FATAL_ERROR "orvun_add_tests: PLAYS_SAMPLE and GRAPHICS_TESTS exclude each other")
+    endif()
+    set(second_filter ${ARG_GRAPHICS_TESTS})
+    set(second_label graphics)
+  endif()
   if(ARG_DIRECTORY AND NOT ARG_NAME)
     message(FATAL_ERROR "orvun_add_tests: DIRECTORY needs a NAME")
   endif()
@@ -61,7 +73,7 @@ function(orvun_add_tests library label)
   # enough for a test's backtraces; full debug information is a third of its compile time (the
   # debug preset keeps it).
   target_compile_options(${test_target} PRIVATE -pthread $<$<CONFIG:RelWithDebInfo>:-g1>)
-  if(NOT ARG_PLAYS_SAMPLE)
+  if(NOT second_filter)
     list(GET label 0 first_label)
     gtest_discover_tests(${test_target}
       PROPERTIES LABELS ${first_label}
@@ -80,22 +92,22 @@ function(orvun_add_tests library label)
     return()
   endif()
   gtest_discover_tests(${test_target}
-    TEST_FILTER "-${ARG_PLAYS_SAMPLE}"
+    TEST_FILTER "-${second_filter}"
     PROPERTIES LABELS ${label}
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   gtest_discover_tests(${test_target}
-    TEST_FILTER "${ARG_PLAYS_SAMPLE}"
-    TEST_LIST ${test_target}_PLAYS_SAMPLE
+    TEST_FILTER "${second_filter}"
+    TEST_LIST ${test_target}_SECOND_LABEL
     PROPERTIES LABELS ${label}
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # The discovered tests' properties take no list, so their second label is set by a ctest file
   # that runs after the discovery's own, over the list of tests it names.
-  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${test_target}_plays_sample.cmake)
+  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${test_target}_second_label.cmake)
   file(WRITE ${labels_file}
-    "if(${test_target}_PLAYS_SAMPLE)\n"
-    "  set_tests_properties(\${${test_target}_PLAYS_SAMPLE} PROPERTIES LABELS \"${label};plays-sample\")\n"
+    "if(${test_target}_SECOND_LABEL)\n"
+    "  set_tests_properties(\${${test_target}_SECOND_LABEL} PROPERTIES LABELS \"${label};${second_label}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()

@@ -1,8 +1,11 @@
 // Particle systems as the player runs them (EffectsGame/Game.json). The fountain is a cone pointing
 // up, 20 particles a second and a burst of 30 at each 5 s cycle's start, each living 10 s at speed 3
 // under a fifth of gravity, in its transform's space; the sparkles are born on a 2 x 1 slab at rest
-// in world space while a script drifts their emitter along +x. The native test hook reads every
-// scheduled system after each frame and prints its count and bounds.
+// in world space while a script drifts their emitter along +x; the glitter and its twin (same seed)
+// are born on the slab in their own space. A camera draws them all. The native test hook reads every
+// scheduled system after each frame and prints its count and bounds, and switches the glitter's
+// renderer off from frame 100 to 160. The player takes screenshots at frames 60, 90 and 120, which
+// must show the fountain's particles in the colours and sizes of their ages.
 
 #include <gtest/gtest.h>
 
@@ -14,10 +17,14 @@
 
 #include "Classes/OrvunPlayer.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
+#include "Kits/Host/Tests/ReadPng.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleSystemScheduler.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 
 namespace
 {
@@ -77,6 +84,130 @@ void CheckFountain(int frame, ParticleSystem& fountain)
     }
 }
 
+// The frames the player writes a screenshot of.
+constexpr int kShotFrames[] = {60, 90, 120};
+
+// A particle's quad on the screen: its centre, half its side in pixels, its turn and its colour.
+struct ScreenQuad
+{
+    float x, y, half, rotation;
+    float r, g, b;
+
+    // 1 clearly inside, -1 clearly outside, 0 too near an edge to tell.
+    int Holds(float px, float py) const
+    {
+        // The corners are turned by -rotation on the screen.
+        const float dx = px - x, dy = py - y;
+        const float u = std::cos(rotation) * dx - std::sin(rotation) * dy;
+        const float v = std::sin(rotation) * dx + std::cos(rotation) * dy;
+        const float reach = std::max(std::fabs(u), std::fabs(v));
+        return reach < half - 1.5f ? 1 : reach > half + 1.5f ? -1 : 0;
+    }
+};
+
+// Every drawn particle in drawing order as the camera sees it; only the fountain changes colour
+// (its gradient from red to blue) and size (1 to 0.2, a straight line) over its life.
+std::vector<ScreenQuad> ScreenQuads(const Camera& camera, ParticleSystem& system)
+{
+    const float pixelsPerUnitAtOne = camera.GetScreenViewportRect().height /
+                                     (2.0f * std::tan(camera.GetFov() * 0.5f * 3.14159265f / 180.0f));
+    const bool local = system.GetSettings().moveWithTransform;
+    const Matrix4x4f toWorld = system.GetGameObject()->GetTransform()->GetLocalToWorldMatrixNoScale();
+    const bool overLife = system.GetSizeModule().enabled;
+    const ParticleBuffer& p = system.GetParticles();
+    std::vector<ScreenQuad> quads;
+    for (size_t i = 0; i < p.array_size(); ++i)
+    {
+        const Vector3f world = local ? toWorld.MultiplyPoint3(p.position[i]) : p.position[i];
+        const Vector3f at = camera.WorldToScreenPoint(world);
+        const float age = (p.startLifetime[i] - p.lifetime[i]) / p.startLifetime[i];
+        const float size = p.size[i] * (overLife ? 1.0f - 0.8f * age : 1.0f);
+        // White particles take the gradient's colour at their age.
+        const ColorRGBABytes colour =
+            overLife ? system.GetColorModule().gradient.Evaluate(age, 0) : ColorRGBABytes(255, 255, 255, 255);
+        quads.push_back({at.x, at.y, 0.5f * size * pixelsPerUnitAtOne / at.z, p.rotation[i], float(colour.r),
+                         float(colour.g), float(colour.b)});
+    }
+    return quads;
+}
+
+// What the screenshot of this frame must show, where it can be told: at each fountain particle's
+// centre and just past its right edge, the colour of the last quad drawn over the point, or the
+// black of the camera's clear where none is. Points near any quad's edge, or under the other
+// systems, are left out.
+void PrintShotExpectations(int frame, const Camera& camera, ParticleSystem& fountain,
+                           const std::vector<ParticleSystem*>& others)
+{
+    const std::vector<ScreenQuad> quads = ScreenQuads(camera, fountain);
+    std::vector<ScreenQuad> rest;
+    for (ParticleSystem* other : others)
+    {
+        const std::vector<ScreenQuad> more = ScreenQuads(camera, *other);
+        rest.insert(rest.end(), more.begin(), more.end());
+    }
+    const Rectf screen = camera.GetScreenViewportRect();
+    for (const ScreenQuad& quad : quads)
+        for (const float px : {quad.x, quad.x + 1.6f * quad.half})
+        {
+            const float py = quad.y;
+            if (px < 0.0f || py < 0.0f || px >= screen.width || py >= screen.height)
+                continue;
+            bool clear = true;
+            for (const ScreenQuad& other : rest)
+                clear = clear && other.Holds(px, py) == -1;
+            const ScreenQuad* top = nullptr;
+            for (const ScreenQuad& q : quads)
+            {
+                const int holds = q.Holds(px, py);
+                clear = clear && holds != 0;
+                if (holds == 1)
+                    top = &q;
+            }
+            if (!clear)
+                continue;
+            if (top)
+                std::printf("effects: shot %d colour %d %d %.1f %.1f %.1f\n", frame, int(px), int(py), top->r, top->g,
+                            top->b);
+            else
+                std::printf("effects: shot %d clear %d %d\n", frame, int(px), int(py));
+        }
+}
+
+// The screenshots show what the hook expected of them, for enough particles of each frame.
+void CheckScreenshots(const std::string& hookLines, const std::string& folder)
+{
+    for (int shot : kShotFrames)
+    {
+        SCOPED_TRACE("frame " + std::to_string(shot));
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(folder + "/shot" + std::to_string(shot) + ".png", image));
+        std::istringstream lines(hookLines);
+        std::string line;
+        int colours = 0, clears = 0;
+        while (std::getline(lines, line))
+        {
+            int frame = 0, x = 0, y = 0;
+            float r = 0, g = 0, b = 0;
+            const bool colour =
+                std::sscanf(line.c_str(), "effects: shot %d colour %d %d %f %f %f", &frame, &x, &y, &r, &g, &b) == 6;
+            const bool clear = !colour && std::sscanf(line.c_str(), "effects: shot %d clear %d %d", &frame, &x, &y) == 3;
+            // The hook's point is a pixel's corner; its pixel is the one up and right of it.
+            if (frame != shot || (!colour && !clear))
+                continue;
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < image.width && y < image.height) << line;
+            // The screenshot's rows run from the top.
+            const uint8_t* pixel = image.PixelAt(x, image.height - 1 - y);
+            SCOPED_TRACE(line);
+            EXPECT_NEAR(r, pixel[0], 3.0f);
+            EXPECT_NEAR(g, pixel[1], 3.0f);
+            EXPECT_NEAR(b, pixel[2], 3.0f);
+            (colour ? colours : clears) += 1;
+        }
+        EXPECT_GE(colours, 5);
+        EXPECT_GE(clears, 3);
+    }
+}
+
 // World space and at rest: each sparkle stays on the slab where the emitter was at its birth.
 void CheckSparkles(int frame, ParticleSystem& sparkles)
 {
@@ -106,10 +237,17 @@ TEST_F(PlayerRunTest, ThePlayerStepsParticleSystemsByTheirRatesBurstsSpeedsAndGr
     {
         ExpectChildPassed();
         const std::string first = HookLines(m_Output);
+        const std::string firstFolder = m_Folder;
+        CheckScreenshots(first, firstFolder);
         ASSERT_FALSE(InChild());
         ExpectChildPassed();
         EXPECT_NE("", first);
         EXPECT_EQ(first, HookLines(m_Output)) << "two runs of one bundle simulate alike";
+        for (int shot : kShotFrames)
+        {
+            const std::string name = "/shot" + std::to_string(shot) + ".png";
+            EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(m_Folder + name)) << "two runs draw alike: " << name;
+        }
         // Reading a system on the loading thread must not resolve its game object.
         EXPECT_EQ(std::string::npos, m_Output.find("Internal thread activation error")) << m_Output;
         return;
@@ -117,24 +255,66 @@ TEST_F(PlayerRunTest, ThePlayerStepsParticleSystemsByTheirRatesBurstsSpeedsAndGr
     OrvunPlayer player;
     // 9 1/3 s at the player's 30 frames a second: past the second cycle's start, short of the first
     // particles' death.
-    Start(player, {"--frames", "280", "-batchmode"}, ORVUN_EFFECTS_GAME_BUNDLE);
-    int frame = 0, checked = 0;
+    std::vector<std::string> arguments = {"--frames", "280", "-batchmode"};
+    for (int shot : kShotFrames)
+    {
+        arguments.push_back("--screenshot");
+        arguments.push_back(std::to_string(shot) + ":" + GetChildFolder() + "/shot" + std::to_string(shot) + ".png");
+    }
+    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
+    int frame = 0, checked = 0, culledFrames = 0, comparedAfter = 0;
+    ParticleSystem* glitter = nullptr;
     while (player.RunFrame())
     {
         ++frame;
         ParticleSystem* fountain = Find("Fountain");
         ParticleSystem* sparkles = Find("Sparkles");
+        ParticleSystem* twin = Find("Glitter Twin");
+        if (!glitter)
+            glitter = Find("Glitter");
         ASSERT_NE(nullptr, fountain) << "frame " << frame;
         ASSERT_NE(nullptr, sparkles) << "frame " << frame;
+        ASSERT_NE(nullptr, twin) << "frame " << frame;
+        ASSERT_NE(nullptr, glitter) << "frame " << frame;
         Print(frame, *fountain);
         Print(frame, *sparkles);
+        Print(frame, *glitter);
         CheckFountain(frame, *fountain);
         CheckSparkles(frame, *sparkles);
         checked += fountain->GetPlayState().cycleCount > 0 ? 1 : 0;
+        // Unseen, the glitter leaves the update; seen again, it comes back fast-forwarded.
+        const bool off = frame > 100 && frame < 160;
+        if (off)
+        {
+            EXPECT_TRUE(glitter->GetPlayState().culled) << "frame " << frame;
+            EXPECT_LT(glitter->scheduledIndex, 0) << "frame " << frame;
+            EXPECT_EQ(0u, glitter->GetParticles().array_size()) << "frame " << frame;
+            ++culledFrames;
+        }
+        else if (frame < 100 || frame > 162)
+        {
+            EXPECT_NEAR(double(twin->GetParticles().array_size()), double(glitter->GetParticles().array_size()), 1.0)
+                << "frame " << frame;
+            comparedAfter += frame > 162 ? 1 : 0;
+        }
+        // The screenshot the player names frame N is drawn from the particles this loop (counting
+        // from 1) read after its frame N - 2.
+        const int shown = frame + 2;
+        if (std::find(std::begin(kShotFrames), std::end(kShotFrames), shown) != std::end(kShotFrames))
+        {
+            ASSERT_FALSE(GetCameraRegistry().GetOnscreenCameras().empty());
+            const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
+            ASSERT_NE(nullptr, camera);
+            PrintShotExpectations(shown, *camera, *fountain, {sparkles, twin, glitter});
+        }
+        if (frame == 100 || frame == 160)
+            RendererOf(*glitter)->SetEnabled(frame == 160);
         if (HasFatalFailure())
             return;
     }
     // The run passed a cycle's end, so the second burst was counted too.
     EXPECT_GT(checked, 0);
+    EXPECT_EQ(59, culledFrames);
+    EXPECT_GT(comparedAfter, 100);
     EXPECT_EQ(0, player.Finish());
 }

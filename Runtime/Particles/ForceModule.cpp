@@ -33,3 +33,30 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
         buffer.velocity[i] += (transforms ? space.MultiplyVector3(f) : f) * dt;
     }
 }
+
+void ForceModule::UpdateProcedural(const ParticleSystemSettings& settings, const ParticleSystemPlayState& state,
+                                   ParticleBuffer& buffer) const
+{
+    Matrix4x4f space;
+    const bool transforms = GetModuleSpaceMatrix(settings, state, inWorldSpace, space);
+    const TripleIntegral gained(x, y, z, false);
+    const TripleIntegral moved(x, y, z, true);
+    float draws[3];
+    for (size_t i = 0; i < buffer.array_size(); ++i)
+    {
+        ParticleDraws(buffer.randomSeed[i], kRandomOffset, draws);
+        const float t = NormalizedAge(buffer, i);
+        const float life = buffer.startLifetime[i];
+        const Vector3f d = moved.Evaluate(t, draws) * (life * life);
+        const Vector3f v = gained.Evaluate(t, draws) * life;
+        buffer.position[i] += transforms ? space.MultiplyVector3(d) : d;
+        buffer.velocity[i] += transforms ? space.MultiplyVector3(v) : v;
+    }
+}
+
+void ForceModule::CalculateBounds(Vector3f& low, Vector3f& high, const Matrix4x4f& localToWorld,
+                                  float longestLifetime) const
+{
+    CalculateDisplacementBounds(x, y, z, true, longestLifetime * longestLifetime, inWorldSpace, localToWorld, low,
+                                high);
+}

@@ -33,6 +33,11 @@ public:
     // Advances the generator with "randomizePerFrame", so only the system's own job calls it.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayState& state, ParticleBuffer& buffer,
                 size_t first, size_t end, float dt);
+    // The displacement and the velocity gained since birth, in closed form.
+    void UpdateProcedural(const ParticleSystemSettings& settings, const ParticleSystemPlayState& state,
+                          ParticleBuffer& buffer) const;
+    // Where the force can take a particle of the longest lifetime, in the system's space.
+    void CalculateBounds(Vector3f& low, Vector3f& high, const Matrix4x4f& localToWorld, float longestLifetime) const;
 
     MinMaxCurve x, y, z;
     bool inWorldSpace;

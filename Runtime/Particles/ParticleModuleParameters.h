@@ -71,6 +71,50 @@ private:
     Loop m_Loop;
 };
 
+// A curve's first or second integral over normalized age from 0, for the closed-form path: the
+// curve modes through their optimized forms (or polynomial ones when they have none), blended by
+// the particle's random as the curve itself is; constants in closed form. Built once per use.
+class IntegratedCurve
+{
+public:
+    IntegratedCurve(const MinMaxCurve& curve, bool twice);
+    float Evaluate(float t, float r) const;
+    // Over t in [0, 1] and any random; both ends include 0.
+    static std::pair<float, float> Range(const MinMaxCurve& curve, bool twice);
+
+private:
+    bool m_Twice;
+    bool m_Curves;
+    bool m_Optimized;
+    float m_Upper = 0.0f, m_Lower = 0.0f;
+    OptimizedCurve m_UpperOptimized, m_LowerOptimized;
+    PolynomialCurve m_UpperPolynomial, m_LowerPolynomial;
+};
+
+// The integrals of a module's x, y and z curves.
+class TripleIntegral
+{
+public:
+    TripleIntegral(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, bool twice)
+        : m_Axes{IntegratedCurve(x, twice), IntegratedCurve(y, twice), IntegratedCurve(z, twice)}
+    {
+    }
+    Vector3f Evaluate(float t, const float draws[3]) const
+    {
+        return Vector3f(m_Axes[0].Evaluate(t, draws[0]), m_Axes[1].Evaluate(t, draws[1]),
+                        m_Axes[2].Evaluate(t, draws[2]));
+    }
+
+private:
+    IntegratedCurve m_Axes[3];
+};
+
+// The box of displacements the integrals of x, y and z reach over a life, times scale, brought
+// from the world into the system's space when the curves act in the world.
+void CalculateDisplacementBounds(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, bool twice,
+                                 float scale, bool inWorldSpace, const Matrix4x4f& localToWorld, Vector3f& low,
+                                 Vector3f& high);
+
 // The particle's three draws of the use's offset.
 inline void ParticleDraws(uint32_t seed, uint32_t offset, float draws[3])
 {

@@ -81,7 +81,10 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     m_ColorBySpeedModule.CheckConsistency();
     // A freshly read system must not be culled before its first restart.
     if (transfer.IsReading())
+    {
         m_State.proceduralInvalid = true;
+        ComputeSupportsProcedural();
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
@@ -124,6 +127,25 @@ void ParticleSystem::OnDeactivating(int)
 void ParticleSystem::SyncJobs()
 {
     SyncParticleSystemJobs();
+}
+
+void ParticleSystem::ComputeSupportsProcedural()
+{
+    auto qualifies = [](const MinMaxCurve& curve) { return curve.QualifiesForPolynomial(); };
+    const int lifetimeMode = m_InitialModule.startLifetime.minMaxState;
+    bool supports = m_Settings.moveWithTransform && (lifetimeMode == kMMCScalar || lifetimeMode == kMMCCurve) &&
+                    m_EmissionModule.GetData().type != kEmissionTypeDistance && !m_ExternalForcesModule.enabled &&
+                    !m_ClampVelocityModule.enabled && !m_RotationBySpeedModule.enabled &&
+                    !m_SubEmitterTargets.enabled;
+    if (m_RotationModule.enabled)
+        supports = supports && qualifies(m_RotationModule.curve);
+    if (m_VelocityModule.enabled)
+        supports = supports && qualifies(m_VelocityModule.x) && qualifies(m_VelocityModule.y) &&
+                   qualifies(m_VelocityModule.z);
+    if (m_ForceModule.enabled)
+        supports = supports && qualifies(m_ForceModule.x) && qualifies(m_ForceModule.y) &&
+                   qualifies(m_ForceModule.z) && !m_ForceModule.randomizePerFrame;
+    m_State.supportsProcedural = supports;
 }
 
 void ParticleSystem::SwitchOnForScripts()

@@ -23,6 +23,14 @@
 #include "Runtime/Particles/UVModule.h"
 #include "Runtime/Particles/VelocityModule.h"
 
+// The systems a system's particles emit into, by kind, two each. The sub-emitter module fills them;
+// a system without it has none.
+struct SubEmitterTargets
+{
+    bool enabled = false;
+    PPtr<ParticleSystem> systems[kSubEmitterKindCount][2];
+};
+
 class ParticleSystem : public Orvun::Component
 {
 public:
@@ -55,9 +63,10 @@ public:
     // Plays with emission stopped: what is emitted on request lives out its life.
     void Wake();
     void Unschedule();
-    // Suspended while invisible, to be fast-forwarded in closed form when seen again. The closed
-    // form comes with the per-particle modules, so no system can be culled yet.
-    bool CanCull() const { return false; }
+    // Suspended while invisible, to be fast-forwarded in closed form when seen again: not with a
+    // stretched renderer (whose tails the closed-form bounds leave out), settings that have no
+    // closed form, or changes made at run time.
+    bool CanCull() const;
     void Cull();
     void OnBecameVisible();
     void OnBecameInvisible();
@@ -72,6 +81,19 @@ public:
     // Runs every module's step over particles [first, count), integrates, kills the dead.
     void StepParticles(size_t first, float step);
     void EmitParticles(ParticleBuffer& buffer, float cycleTime, float step, int spread, int count, int timeOffset);
+
+    // Sub-emitters. A particle's emission through slot index of the kind, from its position and
+    // velocity in this system's space over [t0, t1] of a cycle of the duration: at once into the
+    // target's pending particles outside a job, else queued (dropped when the queue is full).
+    void EmitSubEmitter(int kind, int index, const Vector3f& position, const Vector3f& velocity,
+                        ParticleEmitSpacing& spacing, float t0, float t1, float step, float duration);
+    // Main thread: emits a request into this system, framed along its velocity; its particles catch
+    // up with its age.
+    void EmitDeferred(const DeferredEmission& request, bool intoPending);
+    void FlushDeferredEmissions();
+    SubEmitterTargets& GetSubEmitterTargets() { return m_SubEmitterTargets; }
+    // The existing targets of a kind other than this system, in slot order; returns their number.
+    int CollectSubEmitterTargets(int kind, ParticleSystem* out[2]) const;
 
     // The render-time pass over [first, end): start colours and sizes through the colour and size
     // modules, and the sheet positions. Main thread, after SyncJobs.
@@ -96,8 +118,12 @@ public:
     void SetStartSize(float size);
     void SetStartRotation(float rotation);
     void SetGravityModifier(float modifier);
-    // 0 local, anything else world.
-    void SetSimulationSpace(int space) { m_Settings.moveWithTransform = space == 0; }
+    // 0 local, anything else world; only local space has a closed form.
+    void SetSimulationSpace(int space)
+    {
+        m_Settings.moveWithTransform = space == 0;
+        ComputeSupportsProcedural();
+    }
     int GetSimulationSpace() const { return m_Settings.moveWithTransform ? 0 : 1; }
 
     const ParticleSystemSettings& GetSettings() const { return m_Settings; }
@@ -119,6 +145,8 @@ public:
     RotationBySpeedModule& GetRotationBySpeedModule() { return m_RotationBySpeedModule; }
     ColorBySpeedModule& GetColorBySpeedModule() { return m_ColorBySpeedModule; }
     const ParticleBuffer& GetParticles() const { return m_Particles; }
+    // Drawing sorts it in place; the simulation goes on in that order.
+    ParticleBuffer& GetParticles() { return m_Particles; }
     ParticleBuffer& GetPendingParticles() { return m_PendingParticles; }
 
     // The system's slot in the scheduled list, -1 when absent; kept by ParticleSystemScheduler.
@@ -127,7 +155,19 @@ public:
     float jobDeltaTime = 1.0f;
 
 private:
-    void RunSubSteps(float stepTime);
+    void RunSubSteps(float stepTime, bool procedural);
+    // Instead of emitting on the closed-form path.
+    void RecordProceduralEmission(float cycleTime, float stepTime, int spread, int count);
+    // The particles again from the emission records, through the closed forms.
+    void RebuildProcedural();
+    // After every read: whether the settings have a closed form.
+    void ComputeSupportsProcedural();
+    void UpdateClosedFormBounds(Vector3f& low, Vector3f& high) const;
+    // Pre-update: the slots, their targets marked as sub-emitters; returns their number.
+    size_t BuildSubEmitterSlots();
+    // Pre-update: what the deferred list must hold for slotCount slots this frame.
+    void ReserveDeferredEmissions(size_t slotCount, float deltaTime, bool fixedSteps);
+    void ReleaseSubEmitters();
     // Start values, speed and the placement of [first, count) inside the step.
     void StartParticles(ParticleBuffer& buffer, size_t first, const Matrix4x4f& emissionMatrix, float cycleTime,
                         const Vector3f& emitterVelocity, const ParticleEmitSpacing& spacing, float step, int spread,
@@ -139,6 +179,9 @@ private:
     // The play state's emitter matrices and scale from the transform.
     void ReadEmitterTransform();
     bool ComputeFastForward(float time, float& length);
+    // The longest a particle lives through the chain of sub-emitters that start from this system,
+    // its own particles living parentLife; the systems on the chain so far are in visited.
+    float LongestSubEmitterLifetime(float parentLife, std::vector<const ParticleSystem*>& visited) const;
     void Prewarm();
     // Axes of rotation and both accumulators, which the 21-word records carry.
     void SwitchOnForScripts();
@@ -162,4 +205,5 @@ private:
     SizeBySpeedModule m_SizeBySpeedModule;
     RotationBySpeedModule m_RotationBySpeedModule;
     ColorBySpeedModule m_ColorBySpeedModule;
+    SubEmitterTargets m_SubEmitterTargets;
 };

@@ -2,6 +2,8 @@
 // The run-time state a system's playback shares with its simulation step and its modules. Not
 // stored; owned by one system and touched by its job only while the job runs.
 
+#include <vector>
+
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -18,6 +20,60 @@ struct WindRecord
     float strength;
     // Keeps the record at ten words.
     float padding;
+};
+
+class ParticleSystem;
+
+enum SubEmitterKind
+{
+    kSubEmitterBirth = 0,
+    kSubEmitterCollision = 1,
+    kSubEmitterDeath = 2,
+    kSubEmitterKindCount = 3,
+};
+
+// A request, made while a job runs, to emit into a sub-emitter target when the update finishes.
+struct DeferredEmission
+{
+    ParticleEmitSpacing spacing;
+    // In the world.
+    Vector3f position;
+    Vector3f velocity;
+    int kind;
+    // The target's place among the targets of its kind.
+    int index;
+    int count;
+    // Of count, how many spread over the step.
+    int spread;
+    float stepTime;
+    float cycleTime;
+    // Since the request was made; the new particles catch up with it.
+    float age;
+};
+
+// What one update needs of a sub-emitter target, copied in the pre-update.
+struct SubEmitterSlot
+{
+    ParticleSystemEmissionData emission;
+    // Birth slots only.
+    float startLifetime = 0.0f;
+    float startDelay = 0.0f;
+    // The largest float for a looping target.
+    float duration = 0.0f;
+    ParticleSystem* target = nullptr;
+};
+
+// Particles emitted on the closed-form path: kept as their emission and aged, and rebuilt from it.
+struct ProceduralEmission
+{
+    float cycleTime;
+    // Advanced by every sub-step since the emission.
+    float age;
+    float spacingRemainder;
+    // The spacing step times the step time.
+    float spacingStep;
+    int count;
+    int spread;
 };
 
 struct ParticleSystemPlayState
@@ -50,4 +106,12 @@ struct ParticleSystemPlayState
     ParticleEmitSpacing emitSpacing;
     // Collected in the pre-update, released when the update finishes.
     dynamic_array<WindRecord> windRecords{kMemParticles};
+    // Emptied with the particles.
+    dynamic_array<ProceduralEmission> proceduralEmissions{kMemParticles};
+    // From the pre-update to the finishing: the slots of each kind, and the requests queued while the
+    // job runs, at most deferredCapacity of them (sized in the pre-update, so the job never
+    // allocates).
+    std::vector<SubEmitterSlot> subEmitterSlots[kSubEmitterKindCount];
+    std::vector<DeferredEmission> deferredEmissions;
+    size_t deferredCapacity = 0;
 };

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleSystemScheduler.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -65,6 +66,7 @@ void ParticleSystem::Clear(bool finish)
 {
     m_Particles.array_resize(0);
     m_PendingParticles.array_resize(0);
+    m_State.proceduralEmissions.clear();
     if (m_State.emissionStopped)
     {
         m_State.playing = false;
@@ -141,8 +143,8 @@ bool ParticleSystem::ComputeFastForward(float time, float& length)
     const float lifeMax = std::max(lifetimes.first, lifetimes.second);
     if (!m_Settings.looping && time > lifeMax + duration)
         return false;
-    // Sub-emitter lifetimes join L with the sub-emitter module.
-    const float L = lifeMax;
+    std::vector<const ParticleSystem*> visited{this};
+    const float L = std::max(lifeMax, LongestSubEmitterLifetime(lifeMax, visited));
     const float f = std::fmod(time, fixed);
     length = L + f;
     float start = time - L - f;
@@ -192,6 +194,28 @@ bool ParticleSystem::ComputeFastForward(float time, float& length)
     return true;
 }
 
+float ParticleSystem::LongestSubEmitterLifetime(float parentLife, std::vector<const ParticleSystem*>& visited) const
+{
+    float longest = 0.0f;
+    for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+    {
+        ParticleSystem* targets[2];
+        const int count = CollectSubEmitterTargets(kind, targets);
+        for (int i = 0; i < count; ++i)
+        {
+            // A chain that comes back to a system already on it would never end.
+            if (std::find(visited.begin(), visited.end(), targets[i]) != visited.end())
+                continue;
+            const std::pair<float, float> range = targets[i]->m_InitialModule.startLifetime.GetRange();
+            const float childLife = std::max(range.first, range.second) + parentLife;
+            visited.push_back(targets[i]);
+            longest = std::max({longest, childLife, targets[i]->LongestSubEmitterLifetime(childLife, visited)});
+            visited.pop_back();
+        }
+    }
+    return longest;
+}
+
 void ParticleSystem::Emit(int count)
 {
     if (count <= 0)
@@ -233,6 +257,14 @@ void ParticleSystem::Wake()
 void ParticleSystem::Unschedule()
 {
     UnscheduleParticleSystem(*this);
+}
+
+bool ParticleSystem::CanCull() const
+{
+    const ParticleSystemRenderer* renderer = RendererOf(*this);
+    if (renderer && renderer->GetRenderMode() == kRenderStretchedBillboard)
+        return false;
+    return m_State.supportsProcedural && !m_State.proceduralInvalid;
 }
 
 void ParticleSystem::Cull()

@@ -8,10 +8,18 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
 {
+// Ranges with a negative scalar give their ends in either order.
+float Largest(const MinMaxCurve& curve)
+{
+    const std::pair<float, float> range = curve.GetRange();
+    return std::max(range.first, range.second);
+}
+
 // Sub-steps never exceed this, which bounds the integration error of long frames.
 constexpr float kMaxSubStep = 0.03f;
 constexpr float kMinStepTime = 0.00001f;
@@ -38,7 +46,7 @@ void ParticleSystem::ReadEmitterTransform()
     m_State.emitterScale = transform->GetWorldScaleLossy();
 }
 
-void ParticleSystem::PreUpdate(float deltaTime, bool)
+void ParticleSystem::PreUpdate(float deltaTime, bool fixedSteps)
 {
     const Vector3f before = m_State.localToWorld.GetPosition();
     ReadEmitterTransform();
@@ -47,20 +55,59 @@ void ParticleSystem::PreUpdate(float deltaTime, bool)
                                       ? Vector3f(0, 0, 0)
                                       : (m_State.localToWorld.GetPosition() - before) / deltaTime;
     MergePendingParticles();
+    // Modules may have been switched since the last frame.
+    ComputeSupportsProcedural();
     if (m_RotationModule.enabled || m_RotationBySpeedModule.enabled)
     {
         m_Particles.SetUsesRotationalSpeed();
         m_PendingParticles.SetUsesRotationalSpeed();
     }
-    // The mesh renderer's axes, sub-emitter slots and deferred list come with the renderer and the
-    // sub-emitters.
+    const ParticleSystemRenderer* renderer = RendererOf(*this);
+    if (renderer && renderer->GetRenderMode() == kRenderMesh)
+        EnableAxisOfRotationForRendering(*this);
+    const size_t slots = BuildSubEmitterSlots();
+    if (m_State.updatingInJob)
+        ReserveDeferredEmissions(slots, deltaTime, fixedSteps);
     if (m_ExternalForcesModule.enabled)
         ExternalForcesModule::CollectWindZones(m_State);
 }
 
-// The closed-form path, which ages emission records instead of particles, comes with the modules
-// whose closed forms it needs; until then no system can take it (CanCull).
-void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool, int raycastBudget)
+void ParticleSystem::ReserveDeferredEmissions(size_t slotCount, float deltaTime, bool fixedSteps)
+{
+    // How many particles may live and die during this frame's steps.
+    int64_t alive = int64_t(m_Particles.array_size());
+    int64_t total = 0;
+    const float scaled = std::max(0.0f, m_Settings.speed) * deltaTime;
+    const float stepTime = ComputeStepTime(scaled, fixedSteps);
+    if (stepTime >= kMinStepTime && stepTime <= scaled && m_EmissionModule.enabled && !m_State.emissionStopped)
+    {
+        const float duration = m_Settings.lengthInSec;
+        ParticleEmitSpacing spacing;
+        float cycle = m_State.cycleTime;
+        for (int step = 0; step < int(scaled / stepTime); ++step)
+        {
+            const float t0 = cycle;
+            cycle += stepTime;
+            if (m_Settings.looping && cycle > duration)
+                cycle -= duration;
+            cycle = m_Settings.looping ? cycle : std::min(cycle, duration);
+            int count = 0, spread = 0;
+            EmissionCount(spacing, count, spread, m_EmissionModule.GetData(), m_State.emitterVelocity, t0, cycle,
+                          std::max(cycle - t0, 0.0f), duration);
+            alive += count;
+            total += alive;
+        }
+    }
+    // Formed in 64 bits: slots times a large estimate passes an int.
+    const int64_t estimate = alive + total + 5;
+    m_State.deferredEmissions.clear();
+    m_State.deferredCapacity = size_t(std::min<int64_t>(1024, int64_t(slotCount) * estimate));
+    m_State.deferredEmissions.reserve(m_State.deferredCapacity);
+}
+
+// On the closed-form path the sub-steps age emission records instead of particles, which are then
+// rebuilt from them.
+void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool procedural, int raycastBudget)
 {
     m_State.raycastBudget = raycastBudget;
     const float scaled = std::max(0.0f, m_Settings.speed) * deltaTime;
@@ -82,12 +129,14 @@ void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool, int raycastB
                           target, scaled, duration);
             EmitParticles(m_Particles, target, scaled, spread, count, 0);
         }
-        RunSubSteps(stepTime);
+        RunSubSteps(stepTime, procedural);
+        if (procedural)
+            RebuildProcedural();
     }
     UpdateBounds();
 }
 
-void ParticleSystem::RunSubSteps(float stepTime)
+void ParticleSystem::RunSubSteps(float stepTime, bool procedural)
 {
     if (m_State.delayRemaining > 0.0f)
     {
@@ -114,14 +163,23 @@ void ParticleSystem::RunSubSteps(float stepTime)
         if (!m_Settings.looping && t1 >= duration)
             m_State.stopped = m_State.emissionStopped = true;
 
-        StepParticles(0, stepTime);
+        if (procedural)
+            for (ProceduralEmission& record : m_State.proceduralEmissions)
+                record.age += stepTime;
+        else
+            StepParticles(0, stepTime);
+        for (DeferredEmission& request : m_State.deferredEmissions)
+            request.age += stepTime;
 
         if (m_EmissionModule.enabled && emission.type != kEmissionTypeDistance && !m_State.emissionStopped)
         {
             int count = 0, spread = 0;
             EmissionCount(m_State.emitSpacing, count, spread, emission, m_State.emitterVelocity, t0, t1, stepTime,
                           duration);
-            EmitParticles(m_Particles, t1, stepTime, spread, count, std::max(stepsAfterThis, 0));
+            if (procedural)
+                RecordProceduralEmission(t1, stepTime, spread, count);
+            else
+                EmitParticles(m_Particles, t1, stepTime, spread, count, std::max(stepsAfterThis, 0));
         }
         m_State.pendingTime -= stepTime;
         MergePendingParticles();
@@ -136,13 +194,23 @@ void ParticleSystem::StepParticles(size_t first, float step)
 {
     ParticleBuffer& p = m_Particles;
     UpdateModules(p, first, p.array_size(), step);
+    const std::vector<SubEmitterSlot>& deaths = m_State.subEmitterSlots[kSubEmitterDeath];
     for (size_t i = first; i < p.array_size();)
     {
         p.lifetime[i] -= step;
-        if (p.lifetime[i] < 0.0f)
-            p.KillParticle(i);  // the last particle now sits at i
-        else
+        if (p.lifetime[i] >= 0.0f)
+        {
             ++i;
+            continue;
+        }
+        // A death target emits its bursts at time 0 at each death.
+        for (size_t k = 0; k < deaths.size(); ++k)
+        {
+            ParticleEmitSpacing spacing;
+            EmitSubEmitter(kSubEmitterDeath, int(k), p.position[i], p.velocity[i] + p.animatedVelocity[i], spacing,
+                           0.0f, 0.0001f, 0.0001f, 1.0f);
+        }
+        p.KillParticle(i);  // the last particle now sits at i
     }
     const size_t count = p.array_size();
     for (size_t i = first; i < count; ++i)
@@ -209,6 +277,70 @@ void ParticleSystem::StartParticles(ParticleBuffer& buffer, size_t first, const 
     }
 }
 
+void ParticleSystem::RecordProceduralEmission(float cycleTime, float stepTime, int spread, int count)
+{
+    int64_t total = 0;
+    for (const ProceduralEmission& record : m_State.proceduralEmissions)
+        total += record.count;
+    const int64_t capped = std::min(total + std::max(count, 0), int64_t(std::max(m_InitialModule.maxNumParticles, 0)));
+    if (capped <= total)
+        return;
+    m_State.proceduralEmissions.push_back(ProceduralEmission{cycleTime, 0.0f, m_State.emitSpacing.remainder,
+                                                             m_State.emitSpacing.step * stepTime, int(capped - total),
+                                                             spread});
+}
+
+void ParticleSystem::RebuildProcedural()
+{
+    ParticleBuffer& p = m_Particles;
+    p.array_resize(0);
+    const Vector3f g = m_InitialModule.GetGravity(m_Settings, m_State);
+    dynamic_array<ProceduralEmission>& records = m_State.proceduralEmissions;
+    for (size_t r = 0; r < records.size();)
+    {
+        const ProceduralEmission record = records[r];
+        const size_t first = p.array_size();
+        p.array_resize(first + size_t(record.count));
+        m_InitialModule.Start(m_Settings, m_State, p, Matrix4x4f::identity, first, record.cycleTime);
+        if (m_ShapeModule.enabled)
+            m_ShapeModule.Start(p, first, Matrix4x4f::identity, m_State);
+        const float u = record.cycleTime / m_Settings.lengthInSec;
+        for (size_t i = first; i < p.array_size();)
+        {
+            const size_t k = i - first;
+            const float r01 = HashedRandom01(p.randomSeed[i], InitialModule::kStartSpeedSalt);
+            p.velocity[i] *= m_InitialModule.startSpeed.Evaluate(u, r01);
+            const float spaced = k < size_t(std::max(record.spread, 0))
+                                     ? (float(k) + record.spacingRemainder) * record.spacingStep
+                                     : 0.0f;
+            const float age = record.age + spaced;
+            p.lifetime[i] -= age;
+            if (p.lifetime[i] < 0.0f)
+            {
+                // As on the stepped path, the particle moved into this slot keeps the same k.
+                p.KillParticle(i);
+                continue;
+            }
+            p.position[i] += p.velocity[i] * age + g * (0.5f * age * age);
+            p.velocity[i] += g * age;
+            ++i;
+        }
+        if (p.array_size() == first)
+        {
+            records[r] = records.back();
+            records.resize_uninitialized(records.size() - 1);
+            continue;
+        }
+        ++r;
+    }
+    if (m_RotationModule.enabled && p.usesRotationalSpeed)
+        m_RotationModule.UpdateProcedural(p);
+    if (m_VelocityModule.enabled)
+        m_VelocityModule.UpdateProcedural(m_Settings, m_State, p);
+    if (m_ForceModule.enabled)
+        m_ForceModule.UpdateProcedural(m_Settings, m_State, p);
+}
+
 void ParticleSystem::UpdateModules(ParticleBuffer& buffer, size_t first, size_t end, float dt)
 {
     m_InitialModule.Update(m_Settings, m_State, buffer, first, end, dt);
@@ -242,36 +374,80 @@ void ParticleSystem::UpdateBounds()
         m_State.boundsMin = m_State.boundsMax = Vector3f(0, 0, 0);
         return;
     }
-    // The closed-form bounds of cullable systems come with the closed forms.
     Vector3f low = p.position[0], high = p.position[0];
-    for (size_t i = 1; i < p.array_size(); ++i)
+    if (CanCull())
+        UpdateClosedFormBounds(low, high);
+    else
     {
-        low = Min(low, p.position[i]);
-        high = Max(high, p.position[i]);
+        const ParticleSystemRenderer* renderer = RendererOf(*this);
+        const bool tails = renderer && renderer->GetRenderMode() == kRenderStretchedBillboard;
+        for (size_t i = 0; i < p.array_size(); ++i)
+        {
+            low = Min(low, p.position[i]);
+            high = Max(high, p.position[i]);
+            const Vector3f v = p.velocity[i] + p.animatedVelocity[i];
+            const float speedSquared = SqrMagnitude(v);
+            if (!tails || speedSquared <= 0.00001f)
+                continue;
+            const Vector3f tail = p.position[i] - v * (renderer->GetVelocityScale() +
+                                                       renderer->GetLengthScale() * p.size[i] / std::sqrt(speedSquared));
+            low = Min(low, tail);
+            high = Max(high, tail);
+        }
     }
-    // Ranges with a negative scalar give their ends in either order.
-    auto largest = [](const MinMaxCurve& curve) {
-        const std::pair<float, float> range = curve.GetRange();
-        return std::max(range.first, range.second);
-    };
-    float size = 0.71f * largest(m_InitialModule.startSize);
+    float size = 0.71f * Largest(m_InitialModule.startSize);
     if (m_SizeModule.enabled)
-        size *= largest(m_SizeModule.curve);
+        size *= Largest(m_SizeModule.curve);
     if (m_SizeBySpeedModule.enabled)
-        size *= largest(m_SizeBySpeedModule.curve);
+        size *= Largest(m_SizeBySpeedModule.curve);
     const float padding = std::max(size, m_State.maxEmittedSize);
     const Vector3f pad(padding, padding, padding);
     m_State.boundsMin = low - pad;
     m_State.boundsMax = high + pad;
 }
 
+void ParticleSystem::UpdateClosedFormBounds(Vector3f& low, Vector3f& high) const
+{
+    const std::pair<float, float> speeds = m_InitialModule.startSpeed.GetRange();
+    const float lifetime = Largest(m_InitialModule.startLifetime);
+    const Vector3f forward(0, 0, 1);
+    // From the emitter, where every particle starts, to where its speed takes it.
+    const Vector3f origin(0, 0, 0);
+    low = Min(origin, Min(forward * (speeds.first * lifetime), forward * (speeds.second * lifetime)));
+    high = Max(origin, Max(forward * (speeds.first * lifetime), forward * (speeds.second * lifetime)));
+    if (m_ShapeModule.enabled)
+        m_ShapeModule.ComputeProceduralBounds(low, high, m_State.emitterScale, std::min(speeds.first, speeds.second) * lifetime,
+                                              std::max(speeds.first, speeds.second) * lifetime);
+    const Vector3f fall = m_InitialModule.GetGravity(m_Settings, m_State) * (0.5f * lifetime * lifetime);
+    high += Max(fall, Vector3f(0, 0, 0));
+    low += Min(fall, Vector3f(0, 0, 0));
+    auto add = [&low, &high](const Vector3f& moreLow, const Vector3f& moreHigh) {
+        low += moreLow;
+        high += moreHigh;
+    };
+    Vector3f moreLow, moreHigh;
+    if (m_VelocityModule.enabled)
+    {
+        m_VelocityModule.CalculateBounds(moreLow, moreHigh, m_State.localToWorld, lifetime);
+        add(moreLow, moreHigh);
+    }
+    if (m_ForceModule.enabled)
+    {
+        m_ForceModule.CalculateBounds(moreLow, moreHigh, m_State.localToWorld, lifetime);
+        add(moreLow, moreHigh);
+    }
+}
+
 void ParticleSystem::FinishUpdate()
 {
-    // Deferred sub-emitter emissions, the modules' finish hooks and the renderer's bounds come with
-    // the modules and the renderer.
+    FlushDeferredEmissions();
+    ReleaseSubEmitters();
     ExternalForcesModule::ReleaseWindZones(m_State);
     MergePendingParticles();
     m_State.updatingInJob = false;
+    AABB bounds;
+    if (ComputeRenderedBounds(*this, bounds))
+        RendererOf(*this)->SetParticleBounds(bounds);
 }
 
 void ParticleSystem::ComputeRenderAttributes(const ParticleBuffer& buffer, ParticleRenderArrays& arrays,

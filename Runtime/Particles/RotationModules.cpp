@@ -20,6 +20,14 @@ void RotationModule::Update(ParticleBuffer& buffer, size_t first, size_t end) co
     AddAngularSpeed(curve, kRandomOffset, &NormalizedAge, buffer, first, end);
 }
 
+void RotationModule::UpdateProcedural(ParticleBuffer& buffer) const
+{
+    const IntegratedCurve angle(curve, false);
+    for (size_t i = 0; i < buffer.array_size(); ++i)
+        buffer.rotation[i] += buffer.startLifetime[i] *
+                              angle.Evaluate(NormalizedAge(buffer, i), HashedRandom01(buffer.randomSeed[i], kRandomOffset));
+}
+
 void RotationBySpeedModule::Update(ParticleBuffer& buffer, size_t first, size_t end) const
 {
     AddAngularSpeed(curve, kRandomOffset, SpeedParameter(range), buffer, first, end);

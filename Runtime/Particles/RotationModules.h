@@ -24,6 +24,8 @@ public:
     }
 
     void Update(ParticleBuffer& buffer, size_t first, size_t end) const;
+    // The angle turned since birth, in closed form.
+    void UpdateProcedural(ParticleBuffer& buffer) const;
 
     MinMaxCurve curve;
 };

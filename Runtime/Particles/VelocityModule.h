@@ -30,6 +30,11 @@ public:
 
     void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayState& state, ParticleBuffer& buffer,
                 size_t first, size_t end) const;
+    // The distance moved since birth and the current extra velocity, in closed form.
+    void UpdateProcedural(const ParticleSystemSettings& settings, const ParticleSystemPlayState& state,
+                          ParticleBuffer& buffer) const;
+    // Where the extra velocity can take a particle of the longest lifetime, in the system's space.
+    void CalculateBounds(Vector3f& low, Vector3f& high, const Matrix4x4f& localToWorld, float longestLifetime) const;
 
     MinMaxCurve x, y, z;
     bool inWorldSpace;

@@ -313,7 +313,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     const bool anyShadows = RenderShadowMaps();
     const Camera& camera = m_Loop.GetCamera();
 
-    RenderBatcher batcher(RenderBatcher::BatchDrawers{&MeshRenderer::RenderMultiple, &SpriteRenderer::RenderMultiple, nullptr});
+    RenderBatcher batcher(GetSceneBatchDrawers());
     int currentQueue = m_Loop.GetQueueStart();
     device->SetViewMatrix(m_Loop.GetViewMatrix());
     ForwardBatchState previous;

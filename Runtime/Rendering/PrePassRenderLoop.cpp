@@ -283,8 +283,7 @@ class PrePass
 public:
     PrePass(RenderLoop& loop, RenderObjectList& records, GfxDevice& device, const VisibleLightList& lights)
         : m_Loop(loop), m_Camera(loop.GetCamera()), m_Records(records), m_Device(device), m_Lights(lights),
-          m_Batcher(RenderBatcher::BatchDrawers{&MeshRenderer::RenderMultiple, &SpriteRenderer::RenderMultiple,
-                                                nullptr})
+          m_Batcher(GetSceneBatchDrawers())
     {
     }
 

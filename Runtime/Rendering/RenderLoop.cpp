@@ -14,8 +14,10 @@
 #include "Runtime/Rendering/BaseRenderer.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/ReplacementDraw.h"
+#include "Runtime/Rendering/SpriteRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -501,6 +503,11 @@ bool PrePassRecordOrder(const RenderObjectData& a, const RenderObjectData& b)
     if (int c = Ascending(InstanceIDOf(a.material), InstanceIDOf(b.material)))
         return c < 0;
     return b.sortDistance < a.sortDistance;
+}
+
+RenderBatcher::BatchDrawers GetSceneBatchDrawers()
+{
+    return {&MeshRenderer::RenderMultiple, &SpriteRenderer::RenderMultiple, GetRenderLoopServices().drawParticleBatch};
 }
 
 ORVUN_LIST_SLOTS(RenderLoopServices, &GetRenderLoopServices(), ORVUN_RENDER_LOOP_SERVICES_SLOTS)

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Serialize/SerializeTypes.h"
 #include "Runtime/Core/Utilities/SlotTable.h"
+#include "Runtime/Graphics/RenderBatcher.h"
 
 class Camera;
 class RenderTexture;
@@ -68,6 +69,8 @@ typedef void (*RenderLoopDrawList)(RenderLoop& loop, RenderObjectList& list, boo
     SLOT(Rendering, RenderLoopDrawList, forward)        \
     SLOT(Rendering, RenderLoopDrawList, vertexLit)      \
     SLOT(Skybox, void (*)(Camera& camera), renderSkybox)    \
+    /* The batch drawer of particle system renderers, which live above the loops. */ \
+    SLOT(Particles, RenderBatcher::BatchDrawFunction, drawParticleBatch) \
     /* The camera's GUI layer draws the screen-space GUI elements after the camera's picture. */ \
     SLOT(GUI, void (*)(Camera& camera), renderGUILayer)
 
@@ -77,6 +80,8 @@ struct RenderLoopServices
     ORVUN_RENDER_LOOP_SERVICES_SLOTS(ORVUN_DECLARE_SLOT)
 };
 RenderLoopServices& GetRenderLoopServices();
+// The batch drawers of the scene's mesh, sprite and particle renderers.
+RenderBatcher::BatchDrawers GetSceneBatchDrawers();
 
 class RenderLoop
 {

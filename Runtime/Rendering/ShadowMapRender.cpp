@@ -299,8 +299,7 @@ void RenderShadowCasters(int bit, const std::vector<ShadowCasterData>& casters,
     });
     device->GetFrameStats().GetCounters().shadowCasters += uint32_t(order.size());
 
-    RenderBatcher batcher(
-        RenderBatcher::BatchDrawers{&MeshRenderer::RenderMultiple, &SpriteRenderer::RenderMultiple, nullptr});
+    RenderBatcher batcher(GetSceneBatchDrawers());
     const VertexChannelBindings* channels = nullptr;
     bool first = true;
     ShadowCasterSortData previous = {};

@@ -142,8 +142,7 @@ void VertexLitRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     const LightmapSettings* lightmaps = GetLightmapSettings();
     const bool runRenderables = !m_Loop.GetSkipRenderables();
 
-    RenderBatcher batcher(
-        RenderBatcher::BatchDrawers{&MeshRenderer::RenderMultiple, &SpriteRenderer::RenderMultiple, nullptr});
+    RenderBatcher batcher(GetSceneBatchDrawers());
     int currentQueue = m_Loop.GetQueueStart();
     device->SetViewMatrix(m_Loop.GetViewMatrix());
     VertexLitBatchState previous;

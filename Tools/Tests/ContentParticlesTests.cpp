@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ContentFixture.h"
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 using nlohmann::json;
 
@@ -91,5 +94,47 @@ TEST_F(ContentTest, ParticleSystemsAreWrittenWithTheirLifetimeModulesAndSheet)
     EXPECT_EQ(2.0f, system->GetUVModule().cycles);
     EXPECT_FLOAT_EQ(0.999f, system->GetColorBySpeedModule().range.x);
     EXPECT_FALSE(system->GetVelocityModule().enabled);
+}
+}  // namespace
+
+namespace
+{
+// The renderer beside the system: its materials, settings and the four mesh slots, a damaged
+// normal bending clamped on load and the meshes cached, packed past the empty first slot.
+TEST_F(ContentTest, ParticleSystemRenderersAreWrittenWithTheirMaterialsAndMeshes)
+{
+    const std::string shader = "Shader \"Plain\" { SubShader { Pass { } } }";
+    ASSERT_TRUE(WriteBytesToFile(shader.data(), shader.size(), m_Folder / "Plain.shader"));
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::parse(R"([
+        {"class": "Shader", "id": "plain", "pathID": 3, "source": "Plain.shader"},
+        {"class": "Material", "id": "spark", "pathID": 4, "shader": {"ref": "plain"}, "fields": {"m_Name": "Spark"}},
+        {"class": "Mesh", "id": "quad", "pathID": 2,
+         "fields": {"m_Name": "Quad", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+                    "subMeshes": [{"topology": 0, "indices": [0, 2, 1, 0, 3, 2]}]}}
+    ])");
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Fountain", "components": [
+            {"class": "ParticleSystem", "pathID": 50},
+            {"class": "ParticleSystemRenderer", "pathID": 51,
+             "fields": {"m_Materials": [{"ref": "spark"}], "m_RenderMode": 4, "m_SortMode": 1,
+                        "m_LengthScale": 3, "m_NormalDirection": 4, "m_SortingFudge": 2,
+                        "m_Mesh2": {"ref": "quad"}}}]}
+    ])");
+    ASSERT_TRUE(Build(description));
+
+    auto* renderer = CheckedObjectCast<ParticleSystemRenderer>(Load("mainData", 51));
+    ASSERT_NE(nullptr, renderer);
+    ASSERT_EQ(1, renderer->MaterialCount());
+    EXPECT_EQ(Load("sharedassets0.assets", 4)->GetInstanceID(), renderer->MaterialAt(0).GetInstanceID());
+    EXPECT_EQ(kRenderMesh, renderer->GetRenderMode());
+    EXPECT_EQ(kSortByDepth, renderer->GetSortMode());
+    EXPECT_EQ(3.0f, renderer->GetLengthScale());
+    EXPECT_EQ(1.0f, renderer->GetNormalDirection());
+    EXPECT_EQ(2.0f, renderer->GetSortingFudge());
+    Mesh* quad = CheckedObjectCast<Mesh>(Load("sharedassets0.assets", 2));
+    EXPECT_EQ(quad->GetInstanceID(), renderer->GetMesh(2).GetInstanceID());
+    EXPECT_EQ(quad, renderer->GetCachedMesh(0));
+    EXPECT_EQ(6u, renderer->GetCachedIndices(0).size());
 }
 }  // namespace

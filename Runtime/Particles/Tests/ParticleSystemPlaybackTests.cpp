@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Tests/ParticleSystemFixture.h"
 
 namespace
@@ -306,13 +307,18 @@ TEST_F(ParticlePlaybackTest, ASystemDestroyedWhileScheduledLeavesTheListAndInact
     EXPECT_TRUE(first.GetPlayState().playing) << "deactivation leaves the flags";
 }
 
-TEST_F(ParticlePlaybackTest, AddingASystemByCodeLogsThatItsRendererCannotBeAddedYet)
+TEST_F(ParticlePlaybackTest, AddingASystemByCodeAddsItsRendererOnce)
 {
     LogCapture log;
-    Make("Sparks");
-    ASSERT_EQ(1u, log.Entries().size()) << log.AllText();
-    // A plain log line, not an error: the system itself works.
-    EXPECT_EQ(kConsoleLog, log.Entries()[0].kind);
-    EXPECT_EQ(1, log.Count("Can't add component because the component 'ParticleSystemRenderer' can't be produced."));
+    ParticleSystem& system = Make("Sparks");
+    EXPECT_EQ("", log.AllText());
+    Orvun::GameObject& gameObject = *system.GetGameObject();
+    ASSERT_NE(nullptr, RendererOf(system));
+    // A second system's reset finds the renderer there.
+    system.Reset();
+    int renderers = 0;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        renderers += gameObject.GetComponentClassIDAtIndex(i) == ParticleSystemRenderer::kClassID ? 1 : 0;
+    EXPECT_EQ(1, renderers);
 }
 }  // namespace

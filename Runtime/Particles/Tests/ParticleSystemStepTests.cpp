@@ -165,6 +165,8 @@ TEST_F(ParticleStepTest, ParticlesMoveByTheirVelocityAndDieWhenTheirLifetimeRuns
 TEST_F(ParticleStepTest, ANegativeScalarPadsTheBoundsByItsRangesLargerEnd)
 {
     ParticleSystem& system = Playing(5.0f);
+    // Out of the closed form, whose bounds do not follow the particles.
+    system.SetSimulationSpace(1);
     MinMaxCurve& size = system.GetInitialModule().startSize;
     size.minMaxState = kMMCTwoConstants;
     const Keyframe low[2] = {Keyframe(0.0f, -3.0f), Keyframe(1.0f, -3.0f)};

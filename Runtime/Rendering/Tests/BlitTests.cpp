@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"

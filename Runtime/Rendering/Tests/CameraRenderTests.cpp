@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GfxCapabilities.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObjectUtility.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/SceneSettings.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Graphics/VertexChannelBindings.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GameManagerTable.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"

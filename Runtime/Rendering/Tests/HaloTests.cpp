@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Math/ColorRGBABytes.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexturePool.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/SettingsHooks.h"
 #include "Runtime/Rendering/LODGroup.h"

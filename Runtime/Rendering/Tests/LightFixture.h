@@ -2,7 +2,7 @@
 // Rendering tests with a recording device, the scene's render settings installed and lights made
 // on active game objects.
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderSettings.h"

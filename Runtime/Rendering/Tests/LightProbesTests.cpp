@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Rendering/LightProbes.h"
 
 namespace

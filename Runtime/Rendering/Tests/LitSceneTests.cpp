@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/Testing/GLCallRecorder.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Rendering/RenderLoop.h"

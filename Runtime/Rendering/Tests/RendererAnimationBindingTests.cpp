@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Graphics/MaterialPropertyBlock.h"
 #include "Runtime/Objects/AnimationBindingCache.h"
 #include "Runtime/Objects/IAnimationBinding.h"

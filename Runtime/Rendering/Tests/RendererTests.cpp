@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"

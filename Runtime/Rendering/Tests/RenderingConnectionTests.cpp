@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"

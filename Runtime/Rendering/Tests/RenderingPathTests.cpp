@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Player/PlayerSettings.h"

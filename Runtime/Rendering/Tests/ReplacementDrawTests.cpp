@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Rendering/ReplacementDraw.h"
 #include "Runtime/Shaders/Material.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "OrthographicMesaFixture.h"
+#include "Runtime/Rendering/Testing/OrthographicMesaFixture.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Graphics/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GfxCapabilities.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Graphics/VBO.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Rendering/RenderLoop.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/AnimationBindingCache.h"

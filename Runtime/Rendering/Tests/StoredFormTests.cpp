@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Rendering/LODGroup.h"
 #include "Runtime/Rendering/OcclusionArea.h"
 #include "Runtime/Rendering/OcclusionPortal.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "OrthographicMesaFixture.h"
+#include "Runtime/Rendering/Testing/OrthographicMesaFixture.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/MeshCombine.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"

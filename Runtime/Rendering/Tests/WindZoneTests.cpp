@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/WindZone.h"

@@ -1,4 +1,4 @@
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Shaders/ScriptMapper.h"

@@ -3,7 +3,7 @@
 // objects, a listener of the visibility messages, shaders parsed on the recording device and the
 // player's shader name map.
 
-#include "RenderingFixture.h"
+#include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/MessageRegistry.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
 
 namespace Orvun

@@ -1,4 +1,4 @@
-#include "RendererFixture.h"
+#include "Runtime/Rendering/Testing/RendererFixture.h"
 
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"

@@ -1,4 +1,4 @@
-#include "OrthographicMesaFixture.h"
+#include "Runtime/Rendering/Testing/OrthographicMesaFixture.h"
 
 #include <fstream>
 #include <sstream>
