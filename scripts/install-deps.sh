@@ -11,6 +11,7 @@ packages=(
   # Graphics, windowing and images
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev xvfb xauth x11-apps imagemagick
   libglu1-mesa-dev libfreetype-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev glslang-tools
+  libsquish-dev
   # Physics and networking
   libbox2d-dev libbullet-dev libenet-dev
   # Navigation-mesh bake (tools, tests and benchmarks only)

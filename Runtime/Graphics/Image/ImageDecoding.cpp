@@ -1,11 +1,17 @@
 #include "Runtime/Graphics/Image/ImageDecoding.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include <squish.h>
 
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/Image/ImageView.h"
+#include "Runtime/Graphics/Image/PixelBlitter.h"
 #include "Runtime/Graphics/Texture2D.h"
 
 namespace
@@ -13,6 +19,46 @@ namespace
 // 'W' white, 'R' red; row 0 first, the question mark upright with row 0 at the bottom.
 const char* const kErrorImageRows[8] = {"WWWRRWWW", "WWWRRWWW", "WWWWWWWW", "WWWRRWWW",
                                         "WWWWRRWW", "WRRWWRRW", "WRRWWRRW", "WWRRRRWW"};
+
+// Replaces a freshly decoded image (ARGB32 from a PNG, RGB24 from a JPEG) and its rebuilt mip
+// chain with S3TC blocks: DXT5 keeps a PNG's alpha, DXT1 suffices for a JPEG's opaque pixels.
+// Leaves the texture as decoded when the device cannot sample that format.
+void CompressDecodedImage(Texture2D& texture)
+{
+    const bool opaque = texture.GetTextureFormat() == kTexFormatRGB24;
+    const TextureFormat format = opaque ? kTexFormatDXT1 : kTexFormatDXT5;
+    if (!gGraphicsCaps.textureFormatSupported[format])
+        return;
+    texture.RebuildMipMap();
+    const int width = texture.ImageWidth();
+    const int height = texture.ImageHeight();
+    const int levels = texture.CountMipmaps();
+    // squish reads bytes r, g, b, a; the copy is taken before InitTexture frees the decoded levels.
+    std::vector<uint8_t> rgba(size_t(CalculateMipChainSizeUpTo(width, height, kTexFormatRGBA32, levels)) +
+                              Image::kImageAllocationPadding);
+    for (int level = 0; level < levels; ++level)
+    {
+        ImageView source;
+        if (!texture.GetImageView(source, 0, level))
+            return;
+        const size_t at = size_t(CalculateMipChainSizeUpTo(width, height, kTexFormatRGBA32, level));
+        BlitImage(ImageView(source.GetWidth(), source.GetHeight(),
+                            TextureFormatRowBytes(source.GetWidth(), kTexFormatRGBA32), kTexFormatRGBA32,
+                            rgba.data() + at),
+                  source, kBlitModeCopy);
+    }
+    if (!texture.InitTexture(width, height, format, texture.HasMipMap() ? Texture2D::kMipMapFlag : 0, 1, 0))
+        return;
+    for (int level = 0; level < levels; ++level)
+    {
+        const int levelWidth = std::max(width >> level, 1);
+        const int levelHeight = std::max(height >> level, 1);
+        squish::CompressImage(rgba.data() + CalculateMipChainSizeUpTo(width, height, kTexFormatRGBA32, level),
+                              levelWidth, levelHeight,
+                              texture.GetImageData() + CalculateMipChainSizeUpTo(width, height, format, level),
+                              opaque ? squish::kDxt1 : squish::kDxt5);
+    }
+}
 }  // namespace
 
 bool IsPNGSignature(const uint8_t* bytes, size_t size)
@@ -64,7 +110,8 @@ bool DecodeImageIntoTexture(Texture2D& texture, const void* data, size_t size, s
     return false;
 }
 
-bool LoadMemoryImageIntoTexture(Texture2D& texture, const void* bytes, size_t size, bool, bool makeNonReadable)
+bool LoadMemoryImageIntoTexture(Texture2D& texture, const void* bytes, size_t size, bool compress,
+                                bool makeNonReadable)
 {
     std::string error;
     const bool decoded = DecodeImageIntoTexture(texture, bytes, size, error);
@@ -74,6 +121,9 @@ bool LoadMemoryImageIntoTexture(Texture2D& texture, const void* bytes, size_t si
                           texture.GetInstanceID());
         LoadErrorImage(texture);
     }
+    else if (compress)
+        CompressDecodedImage(texture);
+    // A compressed texture keeps the mip chain it was given.
     texture.Apply(true, makeNonReadable);
     return decoded;
 }

@@ -15,7 +15,9 @@ class ImageView;
 class Texture2D;
 
 // False when the texture ends with the error image (after one error naming the format and the
-// library's reason). The compress request has no effect: no device here compresses on load.
+// library's reason). With the compress request a decoded image is stored as DXT5 (PNG) or DXT1
+// (JPEG) with the texture's mip-map setting, when the device samples that format; otherwise, and
+// for the error image, as decoded.
 bool LoadMemoryImageIntoTexture(Texture2D& texture, const void* bytes, size_t size, bool compress,
                                 bool makeNonReadable);
 

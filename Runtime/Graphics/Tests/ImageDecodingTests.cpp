@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -365,5 +367,106 @@ TEST_F(ImageDecodingTest, EncodedPngsDecodeToTheSamePixels)
     EXPECT_FALSE(MakeTexture(4, 4, kTexFormatDXT1)->EncodeToPNG(png));
     EXPECT_EQ((std::vector<std::string>{"Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"}),
               log.Messages());
+}
+
+// A 16 x 16 PNG whose colours and alphas lie along one line, as block compression can keep them.
+std::vector<uint8_t> RampPng()
+{
+    Image ramp(16, 16, kTexFormatRGBA32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const int t = (x + y) * 8;
+            uint8_t* p = ramp.GetRow(y) + x * 4;
+            p[0] = uint8_t(t);
+            p[1] = uint8_t(64 + t / 2);
+            p[2] = uint8_t(255 - t);
+            p[3] = uint8_t(255 - t / 2);
+        }
+    dynamic_array<uint8_t> png;
+    EXPECT_TRUE(EncodeImageToPNG(ramp, png));
+    return std::vector<uint8_t>(png.begin(), png.end());
+}
+
+struct Difference
+{
+    int largest = 0;
+    double mean = 0.0;
+};
+
+// Channel differences between two textures' decoded levels.
+Difference Compare(const Texture2D& a, const Texture2D& b, int level)
+{
+    const int count = std::max(a.ImageWidth() >> level, 1) * std::max(a.ImageHeight() >> level, 1);
+    std::vector<ColorRGBABytes> pa(static_cast<size_t>(count));
+    std::vector<ColorRGBABytes> pb(static_cast<size_t>(count));
+    EXPECT_TRUE(a.GetPixels32(level, pa.data()));
+    EXPECT_TRUE(b.GetPixels32(level, pb.data()));
+    Difference difference;
+    for (int i = 0; i < count; ++i)
+        for (const int d : {pa[i].r - pb[i].r, pa[i].g - pb[i].g, pa[i].b - pb[i].b, pa[i].a - pb[i].a})
+        {
+            difference.largest = std::max(difference.largest, std::abs(d));
+            difference.mean += std::abs(d) / (4.0 * count);
+        }
+    return difference;
+}
+
+TEST_F(ImageDecodingTest, ACompressRequestStoresBlocksOnlyWhereTheDeviceSamplesThem)
+{
+    TestJpegOptions j;
+    j.width = 16;
+    j.height = 16;
+    const std::vector<uint8_t> files[] = {RampPng(), WriteTestJpeg(j)};
+    struct Case
+    {
+        const char* name;
+        int file; // 0 the PNG, 1 the JPEG
+        bool request;
+        bool s3tc;
+        TextureFormat expected;
+        // Against the uncompressed load: per channel on level 0, on average on every level.
+        int largest;
+        double mean;
+    } cases[] = {
+        {"PNG on an S3TC device", 0, true, true, kTexFormatDXT5, 10, 12},
+        {"JPEG on an S3TC device", 1, true, true, kTexFormatDXT1, 48, 12},
+        {"PNG without S3TC", 0, true, false, kTexFormatARGB32, 0, 0},
+        {"JPEG without S3TC", 1, true, false, kTexFormatRGB24, 0, 0},
+        {"PNG without a request", 0, false, true, kTexFormatARGB32, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (TextureFormat format : {kTexFormatDXT1, kTexFormatDXT3, kTexFormatDXT5})
+            gGraphicsCaps.textureFormatSupported[format] = c.s3tc;
+        const std::vector<uint8_t>& file = files[c.file];
+        Texture2D* plain = MakeTexture(4, 4, kTexFormatRGBA32, Texture2D::kMipMapFlag);
+        ASSERT_TRUE(LoadMemoryImageIntoTexture(*plain, file.data(), file.size(), false, false));
+        Texture2D* loaded = MakeTexture(4, 4, kTexFormatDXT5, Texture2D::kMipMapFlag);
+        ASSERT_TRUE(LoadMemoryImageIntoTexture(*loaded, file.data(), file.size(), c.request, false));
+        EXPECT_EQ(c.expected, loaded->GetTextureFormat());
+        EXPECT_EQ(16, loaded->ImageWidth());
+        EXPECT_TRUE(loaded->HasMipMap());
+        ASSERT_EQ(5, loaded->CountMipmaps());
+        EXPECT_LE(Compare(*loaded, *plain, 0).largest, c.largest);
+        for (int level = 0; level < 5; ++level)
+            EXPECT_LE(Compare(*loaded, *plain, level).mean, c.mean) << "level " << level;
+        // The blocks themselves reach the device, every level of them.
+        const RecordingGfxDevice::TextureUpload& upload = m_Device->GetTextureUploads().back();
+        EXPECT_EQ(loaded->GetTextureID(), upload.texture);
+        EXPECT_EQ(c.expected, upload.format);
+        EXPECT_EQ(5, upload.mipCount);
+        EXPECT_EQ(std::vector<uint8_t>(loaded->GetImageData(), loaded->GetImageData() + loaded->GetCompleteImageSize()),
+                  upload.data);
+    }
+    // Bytes that are no image keep the uncompressed error image, compress request or not.
+    LogCapture log;
+    Texture2D* error = MakeTexture(4, 4, kTexFormatDXT5);
+    const uint8_t junk[7] = {1, 2, 3, 4, 5, 6, 7};
+    EXPECT_FALSE(LoadMemoryImageIntoTexture(*error, junk, sizeof(junk), true, false));
+    EXPECT_EQ(kTexFormatRGB24, error->GetTextureFormat());
+    EXPECT_EQ(8, error->ImageWidth());
+    EXPECT_EQ(1u, log.Messages().size());
 }
 }  // namespace

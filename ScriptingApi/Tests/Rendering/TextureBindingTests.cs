@@ -186,6 +186,12 @@ public class TextureBindingTests
         Assert.IsTrue(loaded.LoadImage(png), "loaded");
         Assert.AreEqual(16, Width(loaded), "the file's width");
         Assert.AreEqual(new Color32(255, 0, 0, 255), loaded.GetPixels32(0)[0], "the drawn colour");
+        Assert.AreEqual(TextureFormat.ARGB32, loaded.format, "a plain texture takes the decoded format");
+        // A block-compressed texture is compressed again; its blocks hold the one colour exactly.
+        Texture2D compressed = new Texture2D(4, 4, TextureFormat.DXT5, false);
+        Assert.IsTrue(compressed.LoadImage(png), "loaded compressed");
+        Assert.AreEqual(TextureFormat.DXT5, compressed.format, "stays compressed");
+        Assert.AreEqual(new Color32(255, 0, 0, 255), compressed.GetPixels32(0)[255], "the drawn colour in blocks");
         string[] log = Rendering.Logged(delegate { Assert.IsTrue(!loaded.LoadImage(new byte[] { 1, 2, 3 }), "refused"); });
         Assert.IsTrue(log.Length >= 1, "says why");
         Assert.AreEqual(8, Width(loaded), "the error image");

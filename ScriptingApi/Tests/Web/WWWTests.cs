@@ -206,16 +206,22 @@ public class WWWTests
         Assert.AreEqual(8, fromGif.width);
         Assert.AreEqual(8, fromGif.height);
         Assert.AreEqual(1, logged.Length);
-        foreach (TextureFormat format in new TextureFormat[] {TextureFormat.DXT5, TextureFormat.RGBA32})
-        {
-            Texture2D target = new Texture2D(16, 16, format, false);
-            png.LoadImageIntoTexture(target);
-            Assert.AreEqual(4, target.width, format.ToString());
-            Assert.AreEqual(2, target.height, format.ToString());
-            // A compressed texture asks to stay compressed, but no device here compresses on load
-            // and the engine has no block compressor: the PNG arrives as its decoded format.
-            Assert.AreEqual(TextureFormat.ARGB32, target.format, format.ToString());
-        }
+        // A compressed texture stays compressed (the host's device record offers S3TC, and a PNG
+        // keeps its alpha in DXT5); any other takes the decoded format.
+        Texture2D compressed = new Texture2D(16, 16, TextureFormat.DXT5, false);
+        Texture2D plain = new Texture2D(16, 16, TextureFormat.RGBA32, false);
+        png.LoadImageIntoTexture(compressed);
+        png.LoadImageIntoTexture(plain);
+        Assert.AreEqual(TextureFormat.DXT5, compressed.format);
+        Assert.AreEqual(TextureFormat.ARGB32, plain.format);
+        Color32[] blocks = compressed.GetPixels32();
+        Color32[] pixels = plain.GetPixels32();
+        Assert.AreEqual(8, blocks.Length);
+        // The served image is white, which the blocks hold exactly.
+        for (int i = 0; i < pixels.Length; ++i)
+            Assert.AreEqual(pixels[i], blocks[i], "pixel " + i);
+        Assert.AreEqual(4, compressed.width);
+        Assert.AreEqual(2, compressed.height);
         Assert.Throws<NullReferenceException>(() => png.LoadImageIntoTexture(null));
         Requests.Destroy(png, false);
         Requests.Destroy(gif, false);
