@@ -348,6 +348,9 @@ void PlayerLoopStep()
 {
     if (GetPlayerPause() != kPlayerRunning)
         return;
+    // The callbacks the frame's start delivered (a download's last bytes) set threads working, and
+    // the frame's scripts read what they made.
+    WaitForBackgroundWork();
     PlayerLoop();
     // Every frame: the shell runs some outside the display link's ticks (the start-up, a turn).
     WaitForBackgroundWork();

@@ -308,7 +308,7 @@ protected:
     // The scenario's touches are timed for the music starting at this frame: a step at time t makes
     // its markers at kMusicFrame + 60 t, and a touch n frames later meets a ring shrunk n - 1 times.
     // (The frames before it are fixed by the bootstrap's and the loading scene's own waits.)
-    static constexpr int kMusicFrame = 299;
+    static constexpr int kMusicFrame = 297;
     // The music plays 600 frames; the results board's header has slid in 1 s after the results'
     // reply and its rows come 2 s after it.
     static constexpr int kResultsShotFrame = kMusicFrame + 701;
