@@ -86,7 +86,8 @@ TEST_F(NetworkRPCTest, ABufferedCallReachesEveryoneAndLaterPlayersBeforeLaterCal
     ASSERT_TRUE(Heard(1, 2));
     JoinedClient();
     m_Server->PerformRPC("Say", 1, Call(1, 12), NetworkViewID(0, 3, 1), 0);
-    ASSERT_TRUE(Heard(3, 2));
+    // Each client's packets arrive on their own: the first may hear the last call after the third.
+    ASSERT_TRUE(Heard(3, 2) && Heard(1, 3));
     EXPECT_EQ((std::vector<int>{10, 12}), m_Heard[3]);
     EXPECT_EQ((std::vector<int>{10, 11, 12}), m_Heard[1]);
     EXPECT_EQ(1u, m_Server->GetRPCBuffer().size());
