@@ -55,6 +55,13 @@ public class LocalStore
 
     public void Open(string connectionString)
     {
+        // The runtime's SQLite binding never closes a handle whose open failed, so a folder in the
+        // store's place is refused before it is tried.
+        if (Directory.Exists(FilePath()))
+        {
+            Debug.LogWarning("LocalStore: " + FilePath() + " could not be opened: it is a folder");
+            return;
+        }
         try
         {
             connection = new SqliteConnection(connectionString);
