@@ -255,6 +255,12 @@ LoopbackHttpServer::LoopbackHttpServer() : m_State(std::make_unique<State>())
     const WaitFunction wait = [state](std::chrono::milliseconds delay) { return state->Wait(delay); };
     httplib::Server& server = state->server;
     server.set_keep_alive_timeout(1);
+    // Folders are mounted while the server runs: each request first takes the lock they are
+    // mounted under, so it sees every mount made before it.
+    server.set_pre_routing_handler([state](const httplib::Request&, httplib::Response&) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // Recorded once the handler has read the body, before the reply goes out.
     server.set_post_routing_handler([state](const httplib::Request& request, httplib::Response&) {
         state->Record(request);
@@ -419,6 +425,7 @@ void LoopbackHttpServer::Route(const std::string& path, Handler handler)
 
 bool LoopbackHttpServer::ServeFolder(const std::string& path, const std::string& folder)
 {
+    std::lock_guard<std::mutex> lock(m_State->mutex);
     return m_State->server.set_mount_point(path, folder);
 }
 
