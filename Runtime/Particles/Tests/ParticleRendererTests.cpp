@@ -9,9 +9,11 @@
 #include <map>
 
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Particles/Tests/ParticleRendererFixture.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Rendering/RenderLoop.h"
 
 namespace
@@ -272,10 +274,16 @@ TEST_F(ParticleRendererTest, RenderModesThatDrawNothingTakeNoRoomInABatch)
 
 TEST_F(ParticleRendererTest, TheRenderLoopsBatchParticleRenderersThroughTheConnectedDrawer)
 {
+    // The tables the module fills are given back as they were, for the tests that follow.
+    const RenderLoopServices render = GetRenderLoopServices();
+    const PlayerLoopServices loop = GetPlayerLoopServices();
+    const WorldServices world = GetWorldServices();
     EXPECT_EQ(nullptr, GetSceneBatchDrawers().particles);
     ConnectParticles();
     EXPECT_EQ(&ParticleSystemRenderer::RenderParticleBatch, GetSceneBatchDrawers().particles);
-    GetRenderLoopServices().drawParticleBatch = nullptr;
+    GetRenderLoopServices() = render;
+    GetPlayerLoopServices() = loop;
+    GetWorldServices() = world;
 }
 
 TEST_F(ParticleRendererTest, UsableMeshesArePackedToTheFrontAndStripsExpanded)
