@@ -228,6 +228,38 @@ public class UIRenderPanelBatchTests
     }
 
     [Test]
+    public void NormalsAndTangentsFollowEachWidgetsTurnIntoTheBatchOnlyWhenThePanelEmitsThem()
+    {
+        SampleQuad first, second;
+        Material material;
+        UIRenderPanel panel = PanelWithTwo(out first, out second, out material);
+        // A quarter turn about y turns the second widget's normal from -z to -x and its tangent
+        // from x to -z; the first keeps the panel's own.
+        second.transform.localRotation = Quaternion.AngleAxis(90f, Vector3.up);
+        UIDraw.Frame();
+        Mesh plain = MeshOf(panel.FindBatch(material, false));
+        Assert.AreEqual(0, plain.normals.Length, "no normals unless asked for");
+        Assert.AreEqual(0, plain.tangents.Length, "nor tangents");
+
+        panel.emitNormals = true;
+        first.Invalidate();
+        UIDraw.Frame();
+        Mesh mesh = MeshOf(panel.FindBatch(material, false));
+        Vector3[] normals = mesh.normals;
+        Vector4[] tangents = mesh.tangents;
+        Assert.AreEqual(8, normals.Length, "a normal for every vertex");
+        Assert.AreEqual(8, tangents.Length, "a tangent for every vertex");
+        for (int i = 0; i < 8; ++i)
+        {
+            bool turned = i >= 4;
+            Vector3 normal = turned ? new Vector3(-1f, 0f, 0f) : new Vector3(0f, 0f, -1f);
+            Vector4 tangent = turned ? new Vector4(0f, 0f, -1f, -1f) : new Vector4(1f, 0f, 0f, -1f);
+            Assert.IsTrue(Vector3.Distance(normal, normals[i]) < 1e-5f, "normal " + i + ": " + normals[i]);
+            Assert.IsTrue(Vector4.Distance(tangent, tangents[i]) < 1e-5f, "tangent " + i + ": " + tangents[i]);
+        }
+    }
+
+    [Test]
     public void RebuildNowAndTheInspectModeAndTheLayer()
     {
         SampleQuad first, second;
