@@ -80,6 +80,24 @@ public class UIDebugLogTests
     }
 
     [Test]
+    public void ABoundsOutlineIsFourRedLinesAtTheCentresDepth()
+    {
+        Natives.BeginDebugLineCapture();
+        UIDebugLog.DrawBoundsOutline(new Bounds(new Vector3(1f, 2f, 3f), new Vector3(4f, 6f, 10f)));
+        string[] lines = Natives.EndDebugLineCapture();
+        Assert.AreEqual(string.Join("\n", new[] {
+                            "(-1 -1 3)-(3 -1 3) 1 0 0 1 0 1",
+                            "(-1 -1 3)-(-1 5 3) 1 0 0 1 0 1",
+                            "(3 -1 3)-(3 5 3) 1 0 0 1 0 1",
+                            "(-1 5 3)-(3 5 3) 1 0 0 1 0 1",
+                        }),
+                        string.Join("\n", lines));
+        Natives.BeginDebugLineCapture();
+        UIDebugLog.DrawBoundsOutline(new Bounds(Vector3.zero, new Vector3(2f, 2f, 2f)));
+        Assert.AreEqual("(-1 -1 0)-(1 -1 0) 1 0 0 1 0 1", Natives.EndDebugLineCapture()[0], "other bounds, other lines");
+    }
+
+    [Test]
     public void TheOverlayShowsOneLabelPerLineOneBelowTheOther()
     {
         for (int i = 0; i < 3; ++i)

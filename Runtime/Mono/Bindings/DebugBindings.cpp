@@ -50,9 +50,14 @@ MonoBoolean Debug_get_developerConsoleVisible()
     return false;
 }
 
+DebugLineWatcher s_DebugLineWatcher = nullptr;
+
 // The player has no lines to draw, no debugger to break into and no developer console.
-void Debug_INTERNAL_CALL_DrawLine(const void*, const void*, const void*, float, MonoBoolean)
+void Debug_INTERNAL_CALL_DrawLine(const Vector3f* start, const Vector3f* end, const ColorRGBA* color, float duration,
+                                  MonoBoolean depthTest)
 {
+    if (s_DebugLineWatcher)
+        s_DebugLineWatcher(DebugLine{*start, *end, *color, duration, depthTest != 0});
 }
 void Debug_Break()
 {
@@ -108,6 +113,11 @@ const InternalCallEntry kTextAssetBindings[] = {
     {"OrvunEngine.TextAsset::get_bytes", BindingFunction(TextAsset_get_bytes)},
 };
 }  // namespace
+
+void SetDebugLineWatcher(DebugLineWatcher watcher)
+{
+    s_DebugLineWatcher = watcher;
+}
 
 void RegisterDebugBindings()
 {

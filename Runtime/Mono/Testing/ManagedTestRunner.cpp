@@ -20,6 +20,7 @@
 #include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Core/Threads/MainThreadReleases.h"
+#include "Runtime/Mono/Bindings/DebugBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -99,6 +100,33 @@ MonoArray* Natives_EndLogCapture()
     delete s_LogCapture;
     s_LogCapture = nullptr;
     return StringVectorToManagedArray(messages);
+}
+
+std::vector<std::string>* s_DebugLines = nullptr;
+
+void RecordDebugLine(const DebugLine& line)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "(%g %g %g)-(%g %g %g) %g %g %g %g %g %d", line.start.x, line.start.y,
+                  line.start.z, line.end.x, line.end.y, line.end.z, line.color.r, line.color.g, line.color.b,
+                  line.color.a, line.duration, line.depthTest ? 1 : 0);
+    s_DebugLines->push_back(text);
+}
+
+void Natives_BeginDebugLineCapture()
+{
+    delete s_DebugLines;
+    s_DebugLines = new std::vector<std::string>();
+    SetDebugLineWatcher(RecordDebugLine);
+}
+
+MonoArray* Natives_EndDebugLineCapture()
+{
+    SetDebugLineWatcher(nullptr);
+    const std::vector<std::string> lines = s_DebugLines ? *s_DebugLines : std::vector<std::string>();
+    delete s_DebugLines;
+    s_DebugLines = nullptr;
+    return StringVectorToManagedArray(lines);
 }
 
 // The delayed calls' clock: tests move it on by hand.
@@ -214,6 +242,8 @@ const InternalCallEntry kRunnerInternalCalls[] = {
     {"OrvunEngineTests.Natives::RaiseOrvun", reinterpret_cast<const void*>(Natives_RaiseOrvun)},
     {"OrvunEngineTests.Natives::BeginLogCapture", reinterpret_cast<const void*>(Natives_BeginLogCapture)},
     {"OrvunEngineTests.Natives::EndLogCapture", reinterpret_cast<const void*>(Natives_EndLogCapture)},
+    {"OrvunEngineTests.Natives::BeginDebugLineCapture", reinterpret_cast<const void*>(Natives_BeginDebugLineCapture)},
+    {"OrvunEngineTests.Natives::EndDebugLineCapture", reinterpret_cast<const void*>(Natives_EndDebugLineCapture)},
     {"OrvunEngineTests.Natives::HeapBytesInUse", reinterpret_cast<const void*>(Natives_HeapBytesInUse)},
 };
 
