@@ -395,6 +395,20 @@ TEST_F(PlayerProgramTest, TheMouseEventStateOutlivesALevelLoad)
     EXPECT_EQ(expected, LinesAfter("mouse targets: ")) << m_Output;
 }
 
+TEST_F(PlayerProgramTest, TheStageHoldsNoneOfTheDrawCallsMeshesOrClipMaterialsTheMenusPanelsMade)
+{
+    // The menu has loaded the stage by frame 300; each level reports two frames after its load.
+    EXPECT_EQ(0, Run({"--home", m_Folder + "/home", "--frames", "305", ORVUN_SAMPLE_BUNDLE})) << m_Output;
+    const std::vector<std::string> expected = {
+        "1 holds toolkit draw calls 2, batch meshes 3, clip materials 1",
+        "2 holds toolkit draw calls 0, batch meshes 0, clip materials 0"};
+    std::vector<std::string> reports = LinesAfter("Sample: level ");
+    reports.erase(std::remove_if(reports.begin(), reports.end(),
+                                 [](const std::string& line) { return line.find(" holds ") == std::string::npos; }),
+                  reports.end());
+    EXPECT_EQ(expected, reports) << m_Output;
+}
+
 TEST_F(PlayerProgramTest, WhatAScriptWritesToTheConsoleGoesThroughTheEngineConsoleAsWritten)
 {
     // Through a pipe the engine console also feeds the platform log, which the class library's own

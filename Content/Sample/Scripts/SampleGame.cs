@@ -22,6 +22,30 @@ public class KeepAlive : MonoBehaviour
     void OnLevelWasLoaded(int level)
     {
         Debug.Log("Sample: level " + level + " (" + Application.loadedLevelName + ") is loaded");
+        StartCoroutine(ReportToolkitObjects(level));
+    }
+
+    // Two frames in, the level's panels have drawn and what the last level's panels made is gone:
+    // a level without panels holds no draw calls, batch meshes or clip materials.
+    IEnumerator ReportToolkitObjects(int level)
+    {
+        yield return null;
+        yield return null;
+        int meshes = 0;
+        foreach (Object found in Resources.FindObjectsOfTypeAll(typeof(Mesh)))
+            if (found.name.StartsWith(UIToolkitText.MeshPrefixA) || found.name.StartsWith(UIToolkitText.MeshPrefixB))
+                ++meshes;
+        int clips = 0;
+        foreach (Object found in Resources.FindObjectsOfTypeAll(typeof(Material)))
+        {
+            Shader shader = ((Material)found).shader;
+            if (shader != null &&
+                (shader.name.EndsWith(UIToolkitText.HardClipSuffix) || shader.name.EndsWith(UIToolkitText.SoftClipSuffix)))
+                ++clips;
+        }
+        Debug.Log("Sample: level " + level + " holds toolkit draw calls " +
+                  Resources.FindObjectsOfTypeAll(typeof(UIBatch)).Length + ", batch meshes " + meshes +
+                  ", clip materials " + clips);
     }
 }
 
