@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Classes/DeviceInfo.h"
+#include "Classes/TouchMissReport.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/EngineForwarders.h"
 #include "Classes/HardwareStats.h"
@@ -352,6 +353,8 @@ void PlayerLoopStep()
     // the frame's scripts read what they made.
     WaitForBackgroundWork();
     PlayerLoop();
+    if (s_Host && s_Host->GetOptions().verbose)
+        ReportTouchesThatHitNothing(s_Host->GetDeviceProfile().GetScreenScale());
     // Every frame: the shell runs some outside the display link's ticks (the start-up, a turn).
     WaitForBackgroundWork();
     const InputManager* input = GetInputManagerPtr();

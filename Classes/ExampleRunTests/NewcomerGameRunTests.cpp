@@ -80,7 +80,9 @@ protected:
 
     // Builds the description into a bundle of its own and plays it; false when either fails, the
     // output in Output(name).
-    static bool BuildAndPlay(const std::string& name, const json& description, const std::string& extraSearch = "")
+    static bool BuildAndPlay(const std::string& name, const json& description, const std::string& extraSearch = "",
+                             const std::string& scenario = kNewcomer + "/Scenario.jsonl",
+                             const std::string& flags = "")
     {
         const std::string folder = s_Folder + "/" + name;
         std::filesystem::create_directories(folder);
@@ -93,8 +95,8 @@ protected:
                  "/output.txt' 2>&1"))
             return false;
         Shell("cp '" + std::string(ORVUN_HELLO_EXAMPLE) + "/Info.json' '" + folder + "/Game.app/'");
-        return Shell("cd '" + folder + "' && '" + ORVUN_PLAYER + "' --home home --scenario '" + kNewcomer +
-                   "/Scenario.jsonl' Game.app > output.txt 2>&1");
+        return Shell("cd '" + folder + "' && '" + ORVUN_PLAYER + "' --home home --scenario '" + scenario + "' " +
+                     flags + " Game.app > output.txt 2>&1");
     }
 
     static std::string Output(const std::string& name) { return ReadTextFile(s_Folder + "/" + name + "/output.txt"); }
@@ -195,5 +197,49 @@ TEST_F(NewcomerGameRunTest, AMissingBuiltinEntryIsSaidOnceWithWhatToAdd)
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(sorted, messages) << Output(c.name);
     }
+}
+// A tap that nothing takes is said with --verbose, in the scenario's points and the screen's
+// pixels; a tap on the sphere's collider is not.
+TEST_F(NewcomerGameRunTest, WithVerboseATapThatHitsNothingIsSaidAndOneOnTheSphereIsNot)
+{
+    ASSERT_TRUE(BuildAndPlay("shown", Description())) << Output("shown");
+    RgbaImage frame;
+    ASSERT_TRUE(ReadPng(s_Folder + "/shown/Newcomer.png", frame));
+    double sumX = 0.0, sumY = 0.0;
+    size_t count = 0;
+    for (int y = 800; y < frame.height; ++y)
+        for (int x = 400; x < frame.width; ++x)
+        {
+            const uint8_t* p = &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4];
+            if (p[0] > 90 && std::abs(p[0] - p[1]) <= 12 && std::abs(p[1] - p[2]) <= 20)
+            {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    ASSERT_GT(count, 3000u) << "no sphere";
+    // Two pixels a point, from the top left as the scenario measures.
+    const int sphereX = int(sumX / double(count) / 2.0), sphereY = int(sumY / double(count) / 2.0);
+    const std::string scenario = s_Folder + "/taps.jsonl";
+    std::ofstream(scenario) << "{\"frame\": 20, \"touch\": {\"phase\": \"began\", \"finger\": 1, \"x\": " << sphereX
+                            << ", \"y\": " << sphereY << "}}\n"
+                            << "{\"frame\": 22, \"touch\": {\"phase\": \"ended\", \"finger\": 1, \"x\": " << sphereX
+                            << ", \"y\": " << sphereY << "}}\n"
+                            << "{\"frame\": 30, \"touch\": {\"phase\": \"began\", \"finger\": 1, \"x\": 40, \"y\": 300}}\n"
+                            << "{\"frame\": 32, \"touch\": {\"phase\": \"ended\", \"finger\": 1, \"x\": 40, \"y\": 300}}\n"
+                            << "{\"frame\": 40, \"quit\": true}\n";
+    ASSERT_TRUE(BuildAndPlay("verbose", Description(), "", scenario, "--verbose")) << Output("verbose");
+    // Both taps reach the game, which reads the touches itself.
+    const std::string sphereTap = "Hello: tap at (" + std::to_string(sphereX * 2) + ".0, " +
+                                  std::to_string(1136 - sphereY * 2) + ".0) in frame 20";
+    const std::vector<std::string> expected = {
+        "Hello: the screen is 640 x 1136 pixels at frame 1", sphereTap, "Hello: tap at (80.0, 536.0) in frame 30",
+        "The touch at (40, 300) points (pixel 80, 536 of a 640 x 1136 screen) hit no GUI control, GUI element or "
+        "collider through any camera; scenario touches are in points, pixels / 2."};
+    EXPECT_EQ(expected, LogEntryMessages(Output("verbose"))) << Output("verbose");
+    ASSERT_TRUE(BuildAndPlay("quiet", Description(), "", scenario)) << Output("quiet");
+    EXPECT_EQ(std::vector<std::string>(expected.begin(), expected.end() - 1), LogEntryMessages(Output("quiet")))
+        << Output("quiet");
 }
 }  // namespace
