@@ -100,6 +100,31 @@ TEST(StageFrameTest, TheSamplesStageMatchesItsReferenceFrame)
     }
 }
 
+// The sky camera's corner looks up at the Sun, which lies behind the stage camera: the flare's
+// bright core shows there over the corner's dark sky, and nowhere on the stage camera's sky.
+TEST(StageFrameTest, TheSkyCornerShowsTheSunsFlare)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_EQ(0, RunStage(folder, folder + "/stage.png")) << ReadTextFile(folder + "/output.txt");
+    RgbaImage frame;
+    ASSERT_TRUE(ReadPng(folder + "/stage.png", frame));
+    // The corner's viewport (0.68, 0.846, 0.24, 0.079) in pixels from the top left.
+    const int left = 436, right = 588, top = 86, bottom = 174;
+    size_t inCorner = 0, onStageSky = 0;
+    for (int y = 80; y < bottom; ++y)
+        for (int x = 40; x < right; ++x)
+        {
+            const uint8_t* p = &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4];
+            const bool core = std::min({p[0], p[1], p[2]}) > 150;
+            if (x >= left && y >= top)
+                inCorner += core ? 1 : 0;
+            else if (x < left - 8)
+                onStageSky += core ? 1 : 0;
+        }
+    EXPECT_GE(inCorner, 20u) << "no flare in the sky corner";
+    EXPECT_EQ(0u, onStageSky) << "a flare on the stage camera's sky";
+}
+
 TEST(StageFrameTest, TheDancersBentChestCoversThePixelItsBoneMatrixGives)
 {
     const std::string folder = MakeTemporaryFolder();
