@@ -1,5 +1,6 @@
 #include "Classes/LibEntryPoints.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
@@ -72,6 +73,9 @@
 namespace
 {
 Host* s_Host = nullptr;
+// The same host for the runtime's threads (a finaliser reaching the main queue), which may have
+// started before the host was set.
+std::atomic<Host*> s_SharedHost{nullptr};
 // The longest a headless frame waits for a transfer or a load; one that takes longer is left running.
 constexpr std::chrono::milliseconds kBackgroundWorkWait(5000);
 bool s_RunFailed = false;
@@ -283,16 +287,17 @@ void ForceCrash()
 void SetShellHost(Host* host)
 {
     s_Host = host;
+    s_SharedHost.store(host, std::memory_order_release);
 }
 
 Host& GetShellHost()
 {
-    return *s_Host;
+    return *s_SharedHost.load(std::memory_order_acquire);
 }
 
 bool HasShellHost()
 {
-    return s_Host != nullptr;
+    return s_SharedHost.load(std::memory_order_acquire) != nullptr;
 }
 
 bool HasRunFailed()

@@ -1,5 +1,9 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 
+#include <poll.h>
+#include <signal.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include <mono/jit/jit.h>
@@ -14,6 +18,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Memory/ThreadSanitizer.h"
 #include "Runtime/Mono/Bindings/AssetBundleBindings.h"
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Mono/Bindings/DebugBindings.h"
@@ -189,3 +194,19 @@ int IsPlatformAssembly(const char* path)
                   path ? path : "");
     return platform;
 }
+
+#if ORVUN_THREAD_SANITIZER
+// The runtime stops threads for a collection with a signal whose handler waits in sigsuspend for
+// the restart signal. ThreadSanitizer holds back a signal that arrives outside a call it counts as
+// blocking, and sigsuspend is not one, so the restart never runs and the collection hangs. This
+// definition replaces the sanitizer's weak one: ppoll opens the same mask for its wait and is a
+// blocking call to the sanitizer, which then runs the restart handler at once. Like sigsuspend it
+// returns -1 with EINTR, at the latest after a second, and the runtime's loop checks its restart.
+extern "C" int sigsuspend(const sigset_t* mask)
+{
+    const timespec wait = {1, 0};
+    ppoll(nullptr, 0, &wait, mask);
+    errno = EINTR;
+    return -1;
+}
+#endif
