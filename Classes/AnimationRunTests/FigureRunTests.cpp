@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -34,12 +35,9 @@ Report FindReport(const std::string& output, const std::string& how)
     return report;
 }
 
-size_t Count(const std::string& text, const std::string& part)
+size_t CountEntries(const std::vector<std::string>& entries, const std::string& message)
 {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
+    return size_t(std::count(entries.begin(), entries.end(), message));
 }
 }  // namespace
 
@@ -63,10 +61,11 @@ TEST(FigureRunTest, TheToolBuiltAndScriptBuiltAvatarsAgreeAndTheStageDrawsAlikeO
         EXPECT_NEAR(tool.lowerArm, script.lowerArm, 1e-6f);
         EXPECT_NEAR(tool.head, script.head, 1e-6f);
         EXPECT_GT(tool.head, 0.0f);
-        EXPECT_EQ(1u, Count(output, "Figure: human bone 24 is Left Thumb Proximal\n")) << output;
-        EXPECT_EQ(1u, Count(output, "AvatarBuilder 'Figure': Required human bone 'Hips' not found\n")) << output;
-        EXPECT_EQ(1u, Count(output, "AvatarBuilder")) << output;
-        EXPECT_EQ(1u, Count(output, "Figure: without the hips the avatar is not valid\n")) << output;
+        const std::vector<std::string> entries = LogEntryMessages(output);
+        EXPECT_EQ(1u, CountEntries(entries, "Figure: human bone 24 is Left Thumb Proximal")) << output;
+        EXPECT_EQ(1u, CountEntries(entries, "AvatarBuilder 'Figure': Required human bone 'Hips' not found")) << output;
+        EXPECT_EQ(std::string::npos, output.find("AvatarBuilder", output.find("AvatarBuilder") + 1)) << output;
+        EXPECT_EQ(1u, CountEntries(entries, "Figure: without the hips the avatar is not valid")) << output;
         frames[run] = ReadTextFile(folder + "/stage.png");
         ASSERT_FALSE(frames[run].empty());
     }
