@@ -6,53 +6,17 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/DescriptionValues.h"
 #include "Tools/Content/FieldOverlay.h"
 
 using nlohmann::json;
 
 namespace
 {
-const json* Find(const json& object, const char* key)
-{
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-void CheckKeys(const json& object, const std::string& path, std::initializer_list<const char*> keys)
-{
-    if (!object.is_object())
-        FailAt(path, "must be an object");
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (std::find_if(keys.begin(), keys.end(), [&](const char* key) { return it.key() == key; }) == keys.end())
-        {
-            std::string known;
-            for (const char* key : keys)
-                known += std::string(known.empty() ? "" : ", ") + "\"" + key + "\"";
-            FailAt(path + "." + it.key(), "is not a key of a clip here; the keys are " + known);
-        }
-}
-
-float Number(const json& value, const std::string& path)
-{
-    if (!value.is_number())
-        FailAt(path, "must be a number");
-    return value.get<float>();
-}
-
-std::string Text(const json& object, const char* key, const std::string& path)
-{
-    const json* value = Find(object, key);
-    if (!value)
-        return std::string();
-    if (!value->is_string())
-        FailAt(path + "." + key, "must be a string");
-    return value->get<std::string>();
-}
-
 // The wrap modes scripts name: 2 loop, 4 ping-pong, 8 clamp.
 int WrapMode(const json& object, const char* key, const std::string& path)
 {
-    const json* value = Find(object, key);
+    const json* value = FindKey(object, key);
     if (!value)
         return kWrapModeClamp;
     if (!value->is_number_integer() ||
@@ -92,7 +56,7 @@ struct ParsedKey
 // Times in strictly increasing order, each at its path.
 std::vector<ParsedKey> Keys(const json& curve, const std::string& path)
 {
-    const json* keys = Find(curve, "keys");
+    const json* keys = FindKey(curve, "keys");
     if (!keys || !keys->is_array())
         FailAt(path + ".keys", "must be an array of keys");
     std::vector<ParsedKey> parsed;
@@ -100,15 +64,15 @@ std::vector<ParsedKey> Keys(const json& curve, const std::string& path)
     {
         const std::string at = path + ".keys[" + std::to_string(k) + "]";
         const json& key = (*keys)[k];
-        CheckKeys(key, at, {"time", "value", "inSlope", "outSlope"});
-        const json* time = Find(key, "time");
+        CheckKeys(key, at, {"time", "value", "inSlope", "outSlope"}, "a clip");
+        const json* time = FindKey(key, "time");
         if (!time)
             FailAt(at + ".time", "is missing");
         const float seconds = Number(*time, at + ".time");
         if (!parsed.empty() && !(seconds > parsed.back().time))
             FailAt(at + ".time", seconds == parsed.back().time ? "repeats the time of the key before"
                                                                 : "is before the time of the key before");
-        if (!Find(key, "value"))
+        if (!FindKey(key, "value"))
             FailAt(at + ".value", "is missing");
         parsed.push_back({seconds, &key, at});
     }
@@ -123,9 +87,9 @@ void FillKeyframedCurve(AnimationCurveTpl<T>& curve, const json& description, co
     for (const ParsedKey& parsed : keys)
     {
         KeyframeTpl<T> key(parsed.time, Value<T>((*parsed.key)["value"], width, parsed.path + ".value"));
-        if (const json* in = Find(*parsed.key, "inSlope"))
+        if (const json* in = FindKey(*parsed.key, "inSlope"))
             key.inSlope = Value<T>(*in, width, parsed.path + ".inSlope");
-        if (const json* out = Find(*parsed.key, "outSlope"))
+        if (const json* out = FindKey(*parsed.key, "outSlope"))
             key.outSlope = Value<T>(*out, width, parsed.path + ".outSlope");
         frames.push_back(key);
     }
@@ -156,7 +120,7 @@ void FillKeyframedCurve(AnimationCurveTpl<T>& curve, const json& description, co
 
 void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, const ReferenceResolver& resolver)
 {
-    CheckKeys(curve, path, {"path", "class", "property", "keys", "preWrap", "postWrap", "tangents"});
+    CheckKeys(curve, path, {"path", "class", "property", "keys", "preWrap", "postWrap", "tangents"}, "a clip");
     const std::string transformPath = Text(curve, "path", path);
     const std::string className = Text(curve, "class", path);
     const int classID = ClassRegistry::ClassNameToId(className);
@@ -166,7 +130,7 @@ void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, c
     if (property.empty())
         FailAt(path + ".property", "must name the animated property");
     bool linear = false;
-    if (const json* tangents = Find(curve, "tangents"))
+    if (const json* tangents = FindKey(curve, "tangents"))
     {
         if (!tangents->is_string() || tangents->get<std::string>() != "linear")
             FailAt(path + ".tangents", "must be \"linear\" (slopes from the neighbouring keys)");
@@ -213,7 +177,7 @@ void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, c
     for (const ParsedKey& parsed : keys)
     {
         for (const char* slope : {"inSlope", "outSlope"})
-            if (Find(*parsed.key, slope))
+            if (FindKey(*parsed.key, slope))
                 FailAt(parsed.path + "." + slope, "an object-reference key has no slopes");
         PPtrKeyframe key;
         key.time = parsed.time;
@@ -226,9 +190,9 @@ void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, c
 AnimationEvent Event(const json& event, const std::string& path, const ReferenceResolver& resolver)
 {
     CheckKeys(event, path,
-              {"time", "functionName", "data", "floatParameter", "intParameter", "objectReferenceParameter"});
+              {"time", "functionName", "data", "floatParameter", "intParameter", "objectReferenceParameter"}, "a clip");
     AnimationEvent result;
-    const json* time = Find(event, "time");
+    const json* time = FindKey(event, "time");
     if (!time)
         FailAt(path + ".time", "is missing");
     result.time = Number(*time, path + ".time");
@@ -236,15 +200,15 @@ AnimationEvent Event(const json& event, const std::string& path, const Reference
     if (result.functionName.empty())
         FailAt(path + ".functionName", "must name the script method the event calls");
     result.data = Text(event, "data", path);
-    if (const json* value = Find(event, "floatParameter"))
+    if (const json* value = FindKey(event, "floatParameter"))
         result.floatParameter = Number(*value, path + ".floatParameter");
-    if (const json* value = Find(event, "intParameter"))
+    if (const json* value = FindKey(event, "intParameter"))
     {
         if (!value->is_number_integer())
             FailAt(path + ".intParameter", "must be an integer");
         result.intParameter = value->get<int>();
     }
-    if (const json* value = Find(event, "objectReferenceParameter"))
+    if (const json* value = FindKey(event, "objectReferenceParameter"))
         result.objectReferenceParameter =
             PPtr<Object>(resolver.Resolve(*value, "PPtr<Object>", path + ".objectReferenceParameter"));
     return result;
@@ -254,27 +218,27 @@ AnimationEvent Event(const json& event, const std::string& path, const Reference
 void BuildClip(AnimationClip& clip, const json& description, const std::string& path,
                const ReferenceResolver& resolver)
 {
-    CheckKeys(description, path, {"sampleRate", "wrapMode", "compressed", "curves", "events"});
-    if (const json* rate = Find(description, "sampleRate"))
+    CheckKeys(description, path, {"sampleRate", "wrapMode", "compressed", "curves", "events"}, "a clip");
+    if (const json* rate = FindKey(description, "sampleRate"))
     {
         if (!rate->is_number() || !(rate->get<float>() > 0))
             FailAt(path + ".sampleRate", "must be a number of frames a second above 0");
         clip.SetSampleRate(rate->get<float>());
     }
-    if (const json* mode = Find(description, "wrapMode"))
+    if (const json* mode = FindKey(description, "wrapMode"))
     {
         const int value = mode->is_number_integer() ? mode->get<int>() : -1;
         if (value != 0 && value != 1 && value != 2 && value != 4 && value != 8)
             FailAt(path + ".wrapMode", "must be 0 (default), 1 (once), 2 (loop), 4 (ping-pong) or 8 (clamp forever)");
         clip.SetWrapMode(value);
     }
-    if (const json* compressed = Find(description, "compressed"))
+    if (const json* compressed = FindKey(description, "compressed"))
     {
         if (!compressed->is_boolean())
             FailAt(path + ".compressed", "must be true or false");
         clip.SetCompressed(compressed->get<bool>());
     }
-    if (const json* curves = Find(description, "curves"))
+    if (const json* curves = FindKey(description, "curves"))
     {
         if (!curves->is_array())
             FailAt(path + ".curves", "must be an array of curves");
@@ -282,7 +246,7 @@ void BuildClip(AnimationClip& clip, const json& description, const std::string& 
             AddCurve(clip, (*curves)[k], path + ".curves[" + std::to_string(k) + "]", resolver);
     }
     std::vector<AnimationEvent> events;
-    if (const json* list = Find(description, "events"))
+    if (const json* list = FindKey(description, "events"))
     {
         if (!list->is_array())
             FailAt(path + ".events", "must be an array of events");

@@ -52,6 +52,8 @@
 #include "Tools/Content/BuildManifest.h"
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
+#include "Runtime/Animation/Animator/Avatar.h"
+#include "Tools/Content/AvatarContent.h"
 #include "Tools/Content/ClipContent.h"
 #include "Tools/Content/HeightmapPng.h"
 #include "Tools/Content/MeshContent.h"
@@ -198,6 +200,34 @@ private:
     std::map<size_t, GlyphSheet> m_BakedTypefaces;
     std::map<size_t, json> m_ToolkitFields;
 };
+
+namespace
+{
+// Weight 1 on the bone at the place of each vertex's group in the list; an OBJ file without groups
+// has all its vertices in "default".
+json GroupBoneWeights(const json& groups, size_t vertexCount, const json& bones, const std::string& path)
+{
+    if (!bones.is_array() || bones.empty())
+        FailAt(path, "must be a list of the bones of the OBJ file's groups");
+    std::vector<std::string> names;
+    for (size_t i = 0; i < bones.size(); ++i)
+    {
+        if (!bones[i].is_string())
+            FailAt(path + "[" + std::to_string(i) + "]", "must be a bone name");
+        names.push_back(bones[i].get<std::string>());
+    }
+    json weights = json::array();
+    for (size_t v = 0; v < vertexCount; ++v)
+    {
+        const std::string group = groups.empty() ? "default" : groups[v].get<std::string>();
+        const size_t bone = size_t(std::find(names.begin(), names.end(), group) - names.begin());
+        if (bone == names.size())
+            FailAt(path, "does not list the OBJ file's group '" + group + "'");
+        weights.push_back({1, 0, 0, 0, bone, 0, 0, 0});
+    }
+    return weights;
+}
+}  // namespace
 
 ContentBuilder::~ContentBuilder()
 {
@@ -443,6 +473,14 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
 {
     json geometry = TakeMeshGeometry(fields);
     recalculateNormals = false;
+    json groupBones;
+    if (fields.is_object() && fields.contains("groupBones"))
+    {
+        groupBones = fields["groupBones"];
+        fields.erase("groupBones");
+        if (!fields.contains("obj"))
+            FailAt(path + ".groupBones", "names the bones of an OBJ file's groups and needs \"obj\"");
+    }
     if (!fields.is_object() || !fields.contains("obj"))
         return geometry;
     const json obj = fields["obj"];
@@ -468,6 +506,14 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
     if (!ReadObjGeometry(text, geometry, line, reason))
         FailAt(at, name + (line ? ":" + std::to_string(line) : std::string()) + ": " + reason);
     recalculateNormals = !geometry.contains("normals");
+    const json groups = geometry.contains("groups") ? geometry["groups"] : json::array();
+    geometry.erase("groups");
+    if (!groupBones.is_null())
+    {
+        if (skinning.contains("boneWeights"))
+            FailAt(path + ".groupBones", "gives the weights \"boneWeights\" gives too; give one of them");
+        skinning["boneWeights"] = GroupBoneWeights(groups, geometry["vertices"].size(), groupBones, path + ".groupBones");
+    }
     geometry.update(skinning);
     return geometry;
 }
@@ -1074,6 +1120,14 @@ bool ContentBuilder::Build(BuildManifest& manifest)
         {
             m_Level = m_Plan.GetObjects()[i].level;
             MakeSprite(m_Plan.GetObjects()[i], static_cast<Sprite&>(*m_Objects[i]));
+        }
+    // Avatars are built over the transforms as their fields left them.
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (!m_Plan.GetObjects()[i].avatar.is_null())
+        {
+            m_Level = m_Plan.GetObjects()[i].level;
+            BuildAvatarAsset(static_cast<Avatar&>(*m_Objects[i]), m_Plan.GetObjects()[i].avatar,
+                             m_Plan.GetObjects()[i].declaredAt + ".avatar", *this);
         }
     if (hasScriptObjects)
         SetScriptObjectFields(runsScripts);

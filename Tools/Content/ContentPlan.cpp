@@ -296,6 +296,15 @@ void ContentPlan::ReadClip(const json& object, const std::string& path, PlannedO
              "\"clip\"");
 }
 
+// An avatar describes its rig, which the tool builds from the transforms and stores as its constant.
+void ContentPlan::ReadAvatar(const json& object, const std::string& path, PlannedObject& planned)
+{
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "avatar"}, ClassSubject(planned.classID));
+    if (const json* avatar = Find(object, "avatar"))
+        planned.avatar = *avatar;
+    FieldsOf(object, path, {"m_AvatarSize", "m_Avatar", "m_TOS"}, "\"avatar\"");
+}
+
 // A shader names its source file, which the tool checks and stores as the shader's text.
 void ContentPlan::ReadShader(const json& object, const std::string& path, PlannedObject& planned)
 {
@@ -411,6 +420,8 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
         ReadFont(object, path, planned);
     else if (planned.classID == ClassID::AnimationClip)
         ReadClip(object, path, planned);
+    else if (planned.classID == ClassID::Avatar)
+        ReadAvatar(object, path, planned);
     else if (planned.classID == ClassID::TerrainData)
         CheckKeys(object, path, {"class", "id", "pathID", "fields", "terrain"}, ClassSubject(planned.classID));
     else

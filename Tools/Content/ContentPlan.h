@@ -43,6 +43,8 @@ struct PlannedObject
     nlohmann::json procedural;
     // An animation clip's curves and events ("clip"); null otherwise.
     nlohmann::json clip;
+    // An avatar's rig, built from a level's transforms ("avatar"); null otherwise.
+    nlohmann::json avatar;
     // A TerrainData's heights: {"heightmap": grey PNG file, "size": [x, y, z]}; null otherwise.
     nlohmann::json terrain;
     // A TextAsset's text file ("text").
@@ -158,6 +160,7 @@ private:
     void ReadPackage(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadFont(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadClip(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
+    void ReadAvatar(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadPreloadData(const nlohmann::json* preload, int preloadData, size_t firstAsset, const std::string& path);
     void ReadAssemblies(const nlohmann::json& managed, const std::string& path);
     void ReadArchives(const nlohmann::json& archives, const std::string& path);

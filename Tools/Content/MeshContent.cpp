@@ -173,7 +173,7 @@ bool IsMeshSourceKey(const std::string& key)
     for (const char* name : kGeometryKeys)
         if (key == name)
             return true;
-    return key == "obj";
+    return key == "obj" || key == "groupBones";
 }
 
 json TakeMeshGeometry(json& fields)

@@ -9,7 +9,8 @@
 
 class Mesh;
 
-// Whether a key names a mesh's geometry among its fields: one of the arrays below, or "obj".
+// Whether a key names a mesh's geometry among its fields: one of the arrays below, "obj", or
+// "groupBones" (the bone of each of the OBJ file's groups, by its place in the list).
 bool IsMeshSourceKey(const std::string& key);
 // Moves "vertices", "normals", "tangents", "uv", "uv2", "colors", "subMeshes", "boneWeights",
 // "bindposes" and "blendShapes" out of fields.

@@ -1,5 +1,6 @@
 #include "Tools/Content/ObjReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -52,8 +53,13 @@ struct Reader
     std::vector<std::vector<float>> positions, uvs, normals;
     // -1 until the first face: 0 "v", 1 "v/vt", 2 "v//vn", 3 "v/vt/vn".
     int form = -1;
-    std::map<std::tuple<int, int, int>, uint32_t> corners;
-    std::vector<std::tuple<int, int, int>> vertices;
+    // A corner is one vertex per group it is used in, so every vertex belongs to one group.
+    std::map<std::tuple<int, int, int, size_t>, uint32_t> corners;
+    std::vector<std::tuple<int, int, int, size_t>> vertices;
+    // Group names in first-use order; faces before any "g" are in "default".
+    std::vector<std::string> groups{"default"};
+    size_t group = 0;
+    bool grouped = false;
     std::map<std::string, size_t> materials;
     std::vector<std::vector<uint32_t>> subMeshes;
     size_t current = 0;
@@ -87,7 +93,7 @@ struct Reader
                                      uvs.size(), "texture coordinate")
                              : -1;
         const int vn = hasNormal ? Index(token.substr(second + 1), normals.size(), "normal") : -1;
-        const auto key = std::make_tuple(v, vt, vn);
+        const auto key = std::make_tuple(v, vt, vn, group);
         const auto found = corners.find(key);
         if (found != corners.end())
             return found->second;
@@ -138,7 +144,18 @@ struct Reader
             current = inserted.first->second;
             materialOpen = true;
         }
-        else if (keyword != "o" && keyword != "g" && keyword != "s" && keyword != "mtllib")
+        else if (keyword == "g")
+        {
+            // One name; "g" alone goes back to the default group.
+            if (tokens.size() > 2)
+                Refuse("'g' takes one group name");
+            const std::string name = tokens.size() == 2 ? tokens[1] : "default";
+            group = size_t(std::find(groups.begin(), groups.end(), name) - groups.begin());
+            if (group == groups.size())
+                groups.push_back(name);
+            grouped = true;
+        }
+        else if (keyword != "o" && keyword != "s" && keyword != "mtllib")
             Refuse("the statement '" + keyword + "' is not supported");
     }
 
@@ -146,8 +163,10 @@ struct Reader
     {
         json result = json::object();
         json positionsOut = json::array(), uvOut = json::array(), normalsOut = json::array();
-        for (const auto& [v, vt, vn] : vertices)
+        json groupsOut = json::array();
+        for (const auto& [v, vt, vn, g] : vertices)
         {
+            groupsOut.push_back(groups[g]);
             const std::vector<float>& p = positions[size_t(v)];
             positionsOut.push_back({-p[0], p[1], p[2]});
             if (vt >= 0)
@@ -156,6 +175,8 @@ struct Reader
                 normalsOut.push_back({-normals[size_t(vn)][0], normals[size_t(vn)][1], normals[size_t(vn)][2]});
         }
         result["vertices"] = positionsOut;
+        if (grouped)
+            result["groups"] = groupsOut;
         if (!uvOut.empty())
             result["uv"] = uvOut;
         if (!normalsOut.empty())

@@ -260,6 +260,62 @@ TEST_F(ObjContentTest, SkinningComesInlineBesideTheFile)
     }
 }
 
+TEST_F(ObjContentTest, GroupBonesWeighEveryVertexOnItsGroupsBone)
+{
+    // Two triangles share corners 2 and 3 across the groups, so those corners become two vertices each.
+    const char* strip = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\ng Upper\nf 1 2 3\ng Lower\nf 2 4 3\ng\nf 1 3 4\n";
+    LogCapture log;
+    Mesh* mesh = BuildObj(strip, json::parse(R"({"groupBones": ["Root", "Lower", "Upper", "default"]})"));
+    ASSERT_NE(nullptr, mesh) << log.AllText();
+    const std::vector<Vector3f> positions = Positions(*mesh);
+    ASSERT_EQ(9u, positions.size());
+    ASSERT_EQ(9u, mesh->GetSkin().size());
+    const int expected[] = {2, 2, 2, 1, 1, 1, 3, 3, 3};
+    for (size_t v = 0; v < positions.size(); ++v)
+    {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(expected[v], mesh->GetSkin()[v].boneIndex[0]);
+        EXPECT_EQ(1.0f, mesh->GetSkin()[v].weight[0]);
+        EXPECT_EQ(0.0f, mesh->GetSkin()[v].weight[1] + mesh->GetSkin()[v].weight[2] + mesh->GetSkin()[v].weight[3]);
+    }
+    UnloadAllObjects();
+
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* fields;
+        const char* message;
+    } cases[] = {
+        {"group not listed", strip, R"({"groupBones": ["Upper", "default"]})",
+         "levels[0].assets[0].fields.groupBones: does not list the OBJ file's group 'Lower'"},
+        {"not a list", strip, R"({"groupBones": "Upper"})",
+         "levels[0].assets[0].fields.groupBones: must be a list of the bones of the OBJ file's groups"},
+        {"not a name", strip, R"({"groupBones": ["Upper", 3]})", "levels[0].assets[0].fields.groupBones[1]: must be a bone name"},
+        {"weights twice", strip,
+         R"({"groupBones": ["Upper", "Lower", "default"], "boneWeights": [[1, 0, 0, 0, 0, 0, 0, 0]]})",
+         "levels[0].assets[0].fields.groupBones: gives the weights \"boneWeights\" gives too; give one of them"},
+        {"two names", "v 0 0 0\ng a b\n", R"({})", "levels[0].assets[0].fields.obj: model.obj:2: 'g' takes one group name"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture failed;
+        EXPECT_EQ(nullptr, BuildObj(c.text, json::parse(c.fields)));
+        EXPECT_EQ(std::vector<std::string>{std::string("Invalid content description at ") + c.message}, failed.Messages());
+    }
+}
+
+TEST_F(ObjContentTest, WithoutGroupsEveryVertexIsInTheDefaultGroup)
+{
+    LogCapture log;
+    Mesh* mesh = BuildObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", json::parse(R"({"groupBones": ["A", "default"]})"));
+    ASSERT_NE(nullptr, mesh) << log.AllText();
+    ASSERT_EQ(3u, mesh->GetSkin().size());
+    for (const BoneInfluence& influence : mesh->GetSkin())
+        EXPECT_EQ(1, influence.boneIndex[0]);
+}
+
 TEST_F(ObjContentTest, BadFilesNameTheirLineAndLeaveTheDataAlone)
 {
     ASSERT_TRUE(Build(MinimalDescription()));

@@ -38,6 +38,21 @@ public:
     // The human skeleton node of a bone (0-23 body, 24-38 left fingers, 39-53 right fingers), or -1.
     int32_t GetHumanSkeletonIndex(int bone) const;
     const kelvara::AvatarConstant* GetAvatarConstant() const { return m_Avatar; }
+
+    // Edits of the human in place, telling no one. A muscle's limits (degrees) on its bone's axis;
+    // nothing for a bone without axes.
+    void SetMuscleMinMax(int muscle, float minimum, float maximum);
+    // 0-6: arm, forearm, upper-leg and leg twist, arm and leg stretch, feet spacing.
+    void SetParameter(int parameter, float value);
+    // A bone's axes (extended bone index); the neutral answers for a bone without axes.
+    float GetAxisLength(int bone) const;
+    kelvara::float4 GetPreRotation(int bone) const;
+    kelvara::float4 GetPostRotation(int bone) const;
+    kelvara::float4 GetLimitSign(int bone) const;
+    // The swing of muscle values through the bone's limits, whatever its angle form.
+    kelvara::float4 GetZYRoll(int bone, const kelvara::float4& muscles) const;
+    // The rotation q (under the parent rotation p) without its twist about the bone's x axis.
+    kelvara::float4 GetZYPostQ(int bone, const kelvara::float4& parent, const kelvara::float4& q) const;
     uint32_t GetAvatarSize() const { return m_AvatarSize; }
     // The transform path of an ID, or null.
     const std::string* FindPath(uint32_t id) const;
@@ -52,6 +67,7 @@ private:
     template <class TransferFunction>
     void TransferConstant(TransferFunction& transfer);
     void DropConstant(const std::string& fault);
+    kelvara::Axes* GetBoneAxes(int bone) const;
 
     kelvara::memory::ChainedAllocator m_Allocator;
     kelvara::AvatarConstant* m_Avatar = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The internal calls of the managed legacy animation classes, registered by the module's
-// connection before the runtime starts: events, clips and curves, then Animation and its states.
+// connection before the runtime starts: events, clips and curves, Animation and its states, then
+// avatars, the avatar builder and the human trait.
 
 #include "Runtime/Mono/ScriptingRuntime.h"
 
@@ -9,3 +10,4 @@ void RegisterAnimationBindings();
 // AnimationCurve's runs; then Animation's, AnimationState's and GameObject's.
 BindingTable GetAnimationClipBindings();
 BindingTable GetAnimationComponentBindings();
+BindingTable GetAvatarBindings();

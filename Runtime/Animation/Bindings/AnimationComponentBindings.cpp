@@ -283,6 +283,6 @@ BindingTable GetAnimationComponentBindings()
 
 void RegisterAnimationBindings()
 {
-    for (const BindingTable& table : {GetAnimationClipBindings(), GetAnimationComponentBindings()})
+    for (const BindingTable& table : {GetAnimationClipBindings(), GetAnimationComponentBindings(), GetAvatarBindings()})
         AddInternalCalls(table.entries, table.count);
 }

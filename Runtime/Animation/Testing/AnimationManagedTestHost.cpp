@@ -116,7 +116,7 @@ void AnimationNatives_SetNetworkStates(MonoObject* animation, MonoArray* triples
 
 MonoArray* AnimationNatives_RegisteredNames()
 {
-    return BindingTableNames({GetAnimationClipBindings(), GetAnimationComponentBindings()});
+    return BindingTableNames({GetAnimationClipBindings(), GetAnimationComponentBindings(), GetAvatarBindings()});
 }
 
 const InternalCallEntry kHostNatives[] = {

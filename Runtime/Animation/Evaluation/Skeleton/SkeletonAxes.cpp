@@ -115,23 +115,38 @@ const Axes* GetNodeAxes(const Skeleton& skeleton, int32_t node)
     return id < 0 ? nullptr : skeleton.m_AxesArray.Get() + id;
 }
 
+float4 AxesMusclesFromRotation(const Axes& axes, const float4& localRotation)
+{
+    const Float4 local = Normalize(Multiply(Multiply(Conjugate(Load(axes.m_PreQ)), Load(localRotation)), Load(axes.m_PostQ)));
+    Float4 angles = AnglesFromQuaternion(axes.m_Type, local);
+    if (axes.m_Type != 3)
+        angles = angles * Sign(Load(axes.m_Sgn));
+    const float4& min = axes.m_Limit.m_Min;
+    const float4& max = axes.m_Limit.m_Max;
+    return float4{LimitNormalize(angles[0], min.x, max.x), LimitNormalize(angles[1], min.y, max.y),
+                  LimitNormalize(angles[2], min.z, max.z), 0};
+}
+
+float4 AxesAnglesFromMuscles(const Axes& axes, const float4& values)
+{
+    const float4& min = axes.m_Limit.m_Min;
+    const float4& max = axes.m_Limit.m_Max;
+    return ToFloat4(Float4{LimitUnnormalize(values.x, min.x, max.x), LimitUnnormalize(values.y, min.y, max.y),
+                           LimitUnnormalize(values.z, min.z, max.z), 0} *
+                    Sign(Load(axes.m_Sgn)));
+}
+
+float4 AxesFrameFromMuscles(const Axes& axes, const float4& values)
+{
+    const Float4 angles = axes.m_Type != 3 ? Load(AxesAnglesFromMuscles(axes, values)) : Load(values);
+    return ToFloat4(QuaternionFromAngles(axes.m_Type, angles));
+}
+
 void SkeletonGetMuscles(float4& result, const Skeleton& skeleton, const SkeletonPose& pose, int32_t node)
 {
-    const Float4 q = Load(pose.m_X.Get()[node].q);
+    const float4& q = pose.m_X.Get()[node].q;
     const Axes* axes = GetNodeAxes(skeleton, node);
-    if (!axes)
-    {
-        Store(result, TangentVector(q));
-        return;
-    }
-    const Float4 local = Normalize(Multiply(Multiply(Conjugate(Load(axes->m_PreQ)), q), Load(axes->m_PostQ)));
-    Float4 angles = AnglesFromQuaternion(axes->m_Type, local);
-    if (axes->m_Type != 3)
-        angles = angles * Sign(Load(axes->m_Sgn));
-    const float4& min = axes->m_Limit.m_Min;
-    const float4& max = axes->m_Limit.m_Max;
-    result = float4{LimitNormalize(angles[0], min.x, max.x), LimitNormalize(angles[1], min.y, max.y),
-                    LimitNormalize(angles[2], min.z, max.z), 0};
+    result = axes ? AxesMusclesFromRotation(*axes, q) : ToFloat4(TangentVector(Load(q)));
 }
 
 void SkeletonSetMuscles(const Skeleton& skeleton, SkeletonPose& pose, const float4& values, int32_t node)
@@ -143,16 +158,7 @@ void SkeletonSetMuscles(const Skeleton& skeleton, SkeletonPose& pose, const floa
         q = ToFloat4(Normalize(Float4{values.x, values.y, values.z, 1}));
         return;
     }
-    Float4 angles = Load(values);
-    if (axes->m_Type != 3)
-    {
-        const float4& min = axes->m_Limit.m_Min;
-        const float4& max = axes->m_Limit.m_Max;
-        angles = Float4{LimitUnnormalize(values.x, min.x, max.x), LimitUnnormalize(values.y, min.y, max.y),
-                        LimitUnnormalize(values.z, min.z, max.z), 0} *
-                 Sign(Load(axes->m_Sgn));
-    }
-    const Float4 local = QuaternionFromAngles(axes->m_Type, angles);
+    const Float4 local = Load(AxesFrameFromMuscles(*axes, values));
     q = ToFloat4(Normalize(Multiply(Multiply(Load(axes->m_PreQ), local), Conjugate(Load(axes->m_PostQ)))));
 }
 

@@ -24,6 +24,13 @@ struct DefaultAxesRow
 
 // Null for a node without axes.
 const Axes* GetNodeAxes(const Skeleton& skeleton, int32_t node);
+// Muscle values (x twist, y, z; w 0) of a local rotation in the frame of the axes.
+float4 AxesMusclesFromRotation(const Axes& axes, const float4& localRotation);
+// Angles of muscle values: the limits taken off and the signs applied (what every type but 3 uses).
+float4 AxesAnglesFromMuscles(const Axes& axes, const float4& values);
+// The rotation in the frame of the axes that muscle values stand for, before the pre- and
+// post-rotations are put on.
+float4 AxesFrameFromMuscles(const Axes& axes, const float4& values);
 // Muscle values (x twist, y, z; w 0) of the node's local rotation in the pose.
 void SkeletonGetMuscles(float4& result, const Skeleton& skeleton, const SkeletonPose& pose, int32_t node);
 // The node's local rotation from muscle values; translation and scale stay.
