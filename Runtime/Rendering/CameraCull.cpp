@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ITerrainManager.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/Camera.h"
@@ -58,6 +59,14 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results, ShaderReferenc
         return;
     RendererScene& scene = GetRendererScene();
     scene.ApplyDirtyBounds();
+    // Terrain patches join the camera's one-frame renderers, and its trees the terrain node list,
+    // before the lists are taken in.
+    ITerrainManager* terrains = GetTerrainManagerInterface();
+    if (terrains && m_CullingMask.m_Bits != 0)
+    {
+        terrains->CullAllTerrains(static_cast<int>(m_CullingMask.m_Bits));
+        terrains->CollectTreeRenderers(results.terrainNodes, results.terrainBounds);
+    }
     CalculateCullingParameters(results, cullFlags);
     const bool given = replacement.GetInstanceID() != 0;
     if (given || m_ReplacementShader.Resolve())

@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/ModuleRegistration.h"
+#include "Runtime/Terrain/Bindings/TerrainBindings.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tree.h"
 
@@ -19,4 +20,8 @@ void RegisterTerrainModule() { AddModuleRegistration({&RegisterTerrainClasses, n
 
 void AnnounceTerrainModule() { SetModuleAnnouncer(kTerrainModule, &RegisterTerrainModule); }
 
-void ConnectTerrain() { AnnounceTerrainModule(); }
+void ConnectTerrain()
+{
+    AnnounceTerrainModule();
+    RegisterTerrainBindings();
+}

@@ -201,6 +201,21 @@ void TerrainRenderer::InitializePatches()
     }
 }
 
+void TerrainRenderer::ReloadAll()
+{
+    for (QuadTreeNode& patch : m_Patches)
+        ReclaimPatchBuffer(patch);
+    m_SplatMaterials.reset(new SplatMaterials(m_TerrainData));
+    m_Scale = Vector3f::zero;
+    m_Levels = 0;
+    if (TerrainData* terrain = m_TerrainData.Get())
+    {
+        m_Scale = terrain->GetHeightmap().GetScale();
+        m_Levels = terrain->GetHeightmap().GetLevels();
+    }
+    InitializePatches();
+}
+
 void TerrainRenderer::ReloadPrecomputedError()
 {
     if (TerrainData* terrain = m_TerrainData.Get())

@@ -67,6 +67,9 @@ public:
     TerrainRenderer& operator=(const TerrainRenderer&) = delete;
 
     void InitializePatches();
+    // Everything again from the terrain data: materials, scale, levels and patches (the heights
+    // changed); drawn patches' buffers go back to the pool.
+    void ReloadAll();
     void ReloadPrecomputedError();
     void ReloadBounds();
     void SetNeighbors(TerrainRenderer* left, TerrainRenderer* top, TerrainRenderer* right, TerrainRenderer* bottom);
@@ -89,6 +92,8 @@ public:
     // The most recently freed buffer, else a new one from the device.
     VBO* AllocateBuffer();
     size_t GetFreeBufferCount() const { return m_FreeBuffers.size(); }
+    void SetLightmapIndex(int index) { m_LightmapIndex = index; }
+    int GetLightmapIndex() const { return m_LightmapIndex; }
 
     // The patch at (x, y, level), stepping once into a linked neighbour across a border; null
     // outside every terrain or for a negative level.

@@ -1,0 +1,268 @@
+// A 513 x 513 terrain (512 x 60 x 512 world units of hills) seen from ten camera positions on
+// Mesa's OpenGL ES 2.0, into a 256 x 256 target: per position the terrain renderer's selection,
+// constraints and emission, then every emitted patch drawn (buffers refilled where patches
+// changed) and glFinish; beside drawing, per position, the same triangles as one Mesh made
+// beforehand, ending in glFinish too. Both draw with one flat program, so the ratio
+// terrain / mesh (of the medians) is what the quad tree costs on top of drawing its triangles.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
+#include "Runtime/Graphics/GLES20/GLES20Functions.h"
+#include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/VertexChannelBindings.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Rendering/DrawMeshNow.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Terrain/PatchIndexStrips.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
+#include "Tools/Common/ToolObjectModel.h"
+
+namespace
+{
+constexpr int kTargetSize = 256;
+constexpr int kSide = 513;
+constexpr float kFieldOfView = 60.0f;
+constexpr float kNear = 0.3f;
+constexpr float kPixelError = 5.0f;
+
+const Vector3f kCameras[10] = {
+    Vector3f(256, 80, -40),  Vector3f(100, 60, 100),  Vector3f(400, 90, 120), Vector3f(256, 150, 256),
+    Vector3f(30, 70, 480),   Vector3f(480, 120, 30),  Vector3f(256, 300, -200), Vector3f(200, 65, 300),
+    Vector3f(350, 200, 450), Vector3f(-100, 110, 256),
+};
+
+const char* kVertexShader =
+    "attribute vec4 position;\n"
+    "uniform mat4 viewProjection;\n"
+    "varying float height;\n"
+    "void main() { height = position.y / 60.0; gl_Position = viewProjection * position; }\n";
+const char* kFragmentShader =
+    "precision mediump float;\n"
+    "varying float height;\n"
+    "void main() { gl_FragColor = vec4(height, 0.5, 1.0 - height, 1.0); }\n";
+
+GLuint Compile(GLenum type, const char* text)
+{
+    const GLuint shader = gGL.CreateShader(type);
+    gGL.ShaderSource(shader, 1, &text, nullptr);
+    gGL.CompileShader(shader);
+    return shader;
+}
+
+// Column-major: a perspective projection times a view looking from eye at the terrain's centre.
+void ViewProjection(const Vector3f& eye, float out[16])
+{
+    const Vector3f target(256, 20, 256);
+    Vector3f f = target - eye;
+    f = f / Magnitude(f);
+    Vector3f s = Cross(f, Vector3f(0, 1, 0));
+    s = s / Magnitude(s);
+    const Vector3f u = Cross(s, f);
+    const float view[16] = {s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0,
+                            -Dot(s, eye), -Dot(u, eye), Dot(f, eye), 1};
+    const float far = 2000.0f;
+    const float cot = 1.0f / std::tan(kFieldOfView * 0.5f * static_cast<float>(M_PI) / 180.0f);
+    const float projection[16] = {cot, 0, 0, 0, 0, cot, 0, 0, 0, 0, (far + kNear) / (kNear - far), -1,
+                                  0, 0, 2 * far * kNear / (kNear - far), 0};
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+        {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += projection[k * 4 + r] * view[c * 4 + k];
+            out[c * 4 + r] = sum;
+        }
+}
+
+struct Scene
+{
+    GLES20TestContext context{kTargetSize};
+    std::unique_ptr<GfxDevice> device;
+    TerrainData* terrain = nullptr;
+    std::unique_ptr<TerrainRenderer> renderer;
+    IntermediateRenderers frame;
+    std::vector<Mesh*> meshes;
+    GLuint program = 0;
+    GLint viewProjection = -1;
+    float matrices[10][16];
+    size_t triangles = 0;
+    std::string error;
+
+    Scene()
+    {
+        if (!context.Error().empty())
+        {
+            error = "no OpenGL ES 2.0 context: " + context.Error();
+            return;
+        }
+        StartToolObjectModel(nullptr);
+        context.Bind();
+        device.reset(CreateGLES20Device(GLES20PlatformInfo()));
+        SetCurrentGfxDevice(device.get());
+        // The splat passes look their shaders up; none are loaded, so they draw with one pass.
+        SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
+        terrain = TerrainData::CreateFromScript();
+        Heightmap& heightmap = terrain->GetHeightmap();
+        heightmap.SetResolution(kSide);
+        heightmap.SetSize(Vector3f(512, 60, 512));
+        std::vector<float> heights(static_cast<size_t>(kSide) * kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                heights[static_cast<size_t>(y) * kSide + x] =
+                    0.5f + 0.3f * std::sin(x * 0.02f) * std::cos(y * 0.03f) + 0.05f * std::sin(x * 0.3f + y * 0.2f);
+        heightmap.SetHeights(0, 0, kSide, kSide, heights.data(), false);
+        renderer.reset(new TerrainRenderer(PPtr<TerrainData>(terrain), Vector3f::zero, -1));
+
+        program = gGL.CreateProgram();
+        gGL.AttachShader(program, Compile(GL_VERTEX_SHADER, kVertexShader));
+        gGL.AttachShader(program, Compile(GL_FRAGMENT_SHADER, kFragmentShader));
+        gGL.BindAttribLocation(program, 0, "position");
+        gGL.LinkProgram(program);
+        GLint linked = 0;
+        gGL.GetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked)
+        {
+            error = "the flat program does not link";
+            return;
+        }
+        viewProjection = gGL.GetUniformLocation(program, "viewProjection");
+        for (int i = 0; i < 10; ++i)
+        {
+            ViewProjection(kCameras[i], matrices[i]);
+            if (!BuildMesh(i))
+                return;
+        }
+    }
+
+    void Select(int position)
+    {
+        renderer->SetupLOD(kCameras[position], kFieldOfView, kNear, kTargetSize, 0, kPixelError, 1000.0f);
+        renderer->EnforceLODConstraints();
+    }
+
+    // The drawn patches of the position's selection as one triangle-list mesh.
+    bool BuildMesh(int position)
+    {
+        Select(position);
+        const Heightmap& heightmap = terrain->GetHeightmap();
+        std::vector<Vector3f> vertices;
+        std::vector<uint32_t> indices;
+        std::vector<float> patchVertices(289 * Heightmap::kPatchVertexFloats);
+        for (const QuadTreeNode& patch : renderer->GetPatches())
+        {
+            if (patch.state != QuadTreeNode::kDrawn)
+                continue;
+            const uint32_t base = static_cast<uint32_t>(vertices.size());
+            heightmap.FillPatchVertices(patch.x, patch.y, patch.level, renderer.get(), patchVertices.data());
+            for (int v = 0; v < 289; ++v)
+            {
+                const float* p = &patchVertices[static_cast<size_t>(v) * Heightmap::kPatchVertexFloats];
+                vertices.push_back(Vector3f(p[0], p[1], p[2]));
+            }
+            const PatchIndexStrip strip = GetIndicesForEdgeMask(renderer->CalculateEdgeMask(patch));
+            for (uint32_t i = 2; i < strip.count; ++i)
+            {
+                const uint32_t a = strip.indices[i - 2], b = strip.indices[i - 1], c = strip.indices[i];
+                if (a == b || b == c || a == c)
+                    continue;
+                const bool odd = (i & 1) != 0;
+                indices.insert(indices.end(), {base + (odd ? b : a), base + (odd ? a : b), base + c});
+            }
+        }
+        if (vertices.size() > Mesh::kMaxVertexCount)
+        {
+            error = "position " + std::to_string(position) + " draws more vertices than one mesh holds";
+            return false;
+        }
+        Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(ClassID::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->ResetDefaults();
+        mesh->SetVertices(vertices.data(), static_cast<uint32_t>(vertices.size()));
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles);
+        meshes.push_back(mesh);
+        triangles += indices.size() / 3;
+        return true;
+    }
+
+    void Begin(int position)
+    {
+        gGL.UseProgram(program);
+        gGL.UniformMatrix4fv(viewProjection, 1, GL_FALSE, matrices[position]);
+        gGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    void TerrainFrame()
+    {
+        VertexChannelBindings bindings;
+        bindings.Bind(kShaderChannelVertex, kVertexCompVertex);
+        for (int position = 0; position < 10; ++position)
+        {
+            Select(position);
+            renderer->Render(0, false, nullptr, frame);
+            Begin(position);
+            for (size_t i = 0; i < frame.GetCount(); ++i)
+                frame.GetNodes()[i].renderer->Render(0, bindings);
+            frame.Clear();
+        }
+        gGL.Finish();
+    }
+
+    void MeshFrame()
+    {
+        VertexChannelBindings bindings;
+        bindings.Bind(kShaderChannelVertex, kVertexCompVertex);
+        for (int position = 0; position < 10; ++position)
+        {
+            Begin(position);
+            DrawMeshSubset(bindings, *meshes[static_cast<size_t>(position)], 0);
+        }
+        gGL.Finish();
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene s_Scene;
+    return s_Scene;
+}
+
+void BM_TerrainFromTenCameras(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (!scene.error.empty())
+    {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        scene.TerrainFrame();
+    state.counters["triangles"] = double(scene.triangles);
+}
+BENCHMARK(BM_TerrainFromTenCameras)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+
+void BM_SameTrianglesAsOneMeshEach(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (!scene.error.empty())
+    {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        scene.MeshFrame();
+    state.counters["triangles"] = double(scene.triangles);
+}
+BENCHMARK(BM_SameTrianglesAsOneMeshEach)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+}  // namespace
+
+BENCHMARK_MAIN();
