@@ -213,8 +213,11 @@ void ParticleSystemsBeginUpdate(JobScheduler* scheduler)
     const int count = int(s.systems.size());
     if (scheduler)
     {
-        s.groupA = scheduler->BeginGroup(0);
-        s.groupB = scheduler->BeginGroup(count);
+        int raycasting = 0;
+        for (ParticleSystem* system : s.systems)
+            raycasting += system->GetPlayState().raycastBudget >= 1 ? 1 : 0;
+        s.groupA = scheduler->BeginGroup(raycasting);
+        s.groupB = scheduler->BeginGroup(count - raycasting);
     }
     for (ParticleSystem* system : s.systems)
     {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Objects/IRaycast.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemScheduler.h"
@@ -117,12 +118,12 @@ protected:
         m_Counting.reset(new CountingRaycast(*m_Saved));
         SetRaycastInterface(m_Counting.get());
     }
-    void Frames(int count)
+    void Frames(int count, JobScheduler* scheduler = nullptr)
     {
         for (int i = 0; i < count; ++i)
         {
             m_Time->Update();
-            ParticleSystemsBeginUpdate(nullptr);
+            ParticleSystemsBeginUpdate(scheduler);
             ParticleSystemsEndUpdate();
         }
     }
@@ -159,6 +160,22 @@ TEST_F(ParticleWorldCollisionTest, QualityZeroRaycastsEveryParticleWhateverTheBu
     EXPECT_EQ(std::make_pair(0, 10000), BelowAndRising(sparks, 0.0f));
     // Each bounced to where a mirror puts it: from 0.05 down 0.05 to the top and 0.05 up again.
     EXPECT_NEAR(0.05f, sparks.GetParticles().position[0].y, 1e-3f);
+}
+
+TEST_F(ParticleWorldCollisionTest, RaycastingSystemsRunOnTheWorkersBesideTheOthers)
+{
+    // One system raycasts (group A, waited for at the frame's begin), one does not (group B).
+    Floor();
+    ParticleSystem& raycasting = Sparks(0);
+    ParticleSystem& plain = Sparks(0);
+    plain.GetCollisionModule().enabled = false;
+    Rain(raycasting, 100, 0.05f, Vector3f(0, -6, 0));
+    Rain(plain, 100, 0.05f, Vector3f(0, -6, 0));
+    JobScheduler workers(2);
+    Frames(1, &workers);
+    EXPECT_EQ(std::make_pair(0, 100), BelowAndRising(raycasting, 0.0f));
+    EXPECT_EQ(std::make_pair(100, 0), BelowAndRising(plain, 0.0f));
+    EXPECT_NEAR(100.0f - 1.0f / 60.0f, raycasting.GetParticles().lifetime[0], 1e-4f) << "the job ran";
 }
 
 TEST_F(ParticleWorldCollisionTest, OnlyQualityZeroBouncesOffAMovingCollider)
