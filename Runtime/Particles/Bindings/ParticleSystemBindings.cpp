@@ -60,38 +60,33 @@ const char* const kParticleFields[] = {"m_Position", "m_Velocity", "m_AnimatedVe
 static_assert(std::size(kParticleFields) == kParticleFieldCount, "one name per particle field");
 const char* const kEventFields[] = {"m_Intersection", "m_Normal", "m_Velocity", "m_ColliderInstanceID"};
 
+// Every field of the record with its managed field's index, in the record's order.
+template <class Record, class Visit>
+void ForEachParticleField(Record& r, Visit visit)
+{
+    visit(kPosition, r.position);
+    visit(kVelocity, r.velocity);
+    visit(kAnimatedVelocity, r.animatedVelocity);
+    visit(kAxisOfRotation, r.axisOfRotation);
+    visit(kRotation, r.rotation);
+    visit(kAngularVelocity, r.rotationalSpeed);
+    visit(kSize, r.size);
+    visit(kColor, r.color);
+    visit(kRandomSeed, r.randomSeed);
+    visit(kLifetime, r.lifetime);
+    visit(kStartLifetime, r.startLifetime);
+    visit(kEmitAccumulator0, r.emitAccumulator[0]);
+    visit(kEmitAccumulator1, r.emitAccumulator[1]);
+}
+
 void ReadParticle(const RecordLayout& layout, const char* from, ParticleRecord& r)
 {
-    layout.Read(from, kPosition, r.position);
-    layout.Read(from, kVelocity, r.velocity);
-    layout.Read(from, kAnimatedVelocity, r.animatedVelocity);
-    layout.Read(from, kAxisOfRotation, r.axisOfRotation);
-    layout.Read(from, kRotation, r.rotation);
-    layout.Read(from, kAngularVelocity, r.rotationalSpeed);
-    layout.Read(from, kSize, r.size);
-    layout.Read(from, kColor, r.color);
-    layout.Read(from, kRandomSeed, r.randomSeed);
-    layout.Read(from, kLifetime, r.lifetime);
-    layout.Read(from, kStartLifetime, r.startLifetime);
-    layout.Read(from, kEmitAccumulator0, r.emitAccumulator[0]);
-    layout.Read(from, kEmitAccumulator1, r.emitAccumulator[1]);
+    ForEachParticleField(r, [&](size_t field, auto& value) { layout.Read(from, field, value); });
 }
 
 void WriteParticle(const RecordLayout& layout, char* to, const ParticleRecord& r)
 {
-    layout.Write(to, kPosition, r.position);
-    layout.Write(to, kVelocity, r.velocity);
-    layout.Write(to, kAnimatedVelocity, r.animatedVelocity);
-    layout.Write(to, kAxisOfRotation, r.axisOfRotation);
-    layout.Write(to, kRotation, r.rotation);
-    layout.Write(to, kAngularVelocity, r.rotationalSpeed);
-    layout.Write(to, kSize, r.size);
-    layout.Write(to, kColor, r.color);
-    layout.Write(to, kRandomSeed, r.randomSeed);
-    layout.Write(to, kLifetime, r.lifetime);
-    layout.Write(to, kStartLifetime, r.startLifetime);
-    layout.Write(to, kEmitAccumulator0, r.emitAccumulator[0]);
-    layout.Write(to, kEmitAccumulator1, r.emitAccumulator[1]);
+    ForEachParticleField(r, [&](size_t field, const auto& value) { layout.Write(to, field, value); });
 }
 
 size_t LengthOf(MonoArray* array) { return array ? mono_array_length(array) : 0; }
