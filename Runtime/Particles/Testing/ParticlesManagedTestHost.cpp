@@ -3,6 +3,9 @@
 // manager that moves 1/60 s a frame, with natives that run the frame's particle update and plant a
 // collision event where scripts read them.
 
+#include <mono/metadata/class.h>
+#include <mono/metadata/reflection.h>
+
 #include <iterator>
 
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -30,19 +33,31 @@ void ParticlesNatives_RunFrames(int count)
     }
 }
 
-// A hit of the collider's object as the collision module records it, readable at once: no physics
+// A hit of the collider's object as the collision module records it during an update, on a system
+// that records events: the next frame's end makes it readable and sends its messages. No physics
 // runs in this host.
 void ParticlesNatives_RecordHit(MonoObject* system, MonoObject* collider, MonoObject* receiver, const Vector3f* point,
                                 const Vector3f* normal, const Vector3f* velocity)
 {
-    ParticleBuffer& particles = ManagedObjectToNative<ParticleSystem>(system)->GetParticles();
+    ParticleSystem& native = *ManagedObjectToNative<ParticleSystem>(system);
+    native.GetCollisionModule().enabled = true;
+    native.GetCollisionModule().collisionMessages = true;
+    native.Wake();
+    ParticleBuffer& particles = native.GetParticles();
+    particles.SetUsesCollisionEvents(true);
     ParticleCollisionEvent event;
     event.intersection = *point;
     event.normal = *normal;
     event.velocity = *velocity;
     event.colliderInstanceID = GetManagedInstanceID(collider);
     event.receiverInstanceID = GetManagedInstanceID(receiver);
-    particles.collisionEvents[1 - particles.currentCollisionEvents].push_back(event);
+    particles.collisionEvents[particles.currentCollisionEvents].push_back(event);
+}
+
+// The unboxed sizes of the particle and collision-event records as Mono lays them out.
+int ParticlesNatives_RecordSize(MonoReflectionType* type)
+{
+    return mono_class_value_size(mono_class_from_mono_type(mono_reflection_type_get_type(type)), nullptr);
 }
 
 MonoArray* ParticlesNatives_RegisteredNames() { return BindingTableNames({GetParticleSystemBindings()}); }
@@ -51,6 +66,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.ParticlesNatives::RunFrames", BindingFunction(ParticlesNatives_RunFrames)},
     {"OrvunEngineTests.ParticlesNatives::RecordHit", BindingFunction(ParticlesNatives_RecordHit)},
     {"OrvunEngineTests.ParticlesNatives::RegisteredNames", BindingFunction(ParticlesNatives_RegisteredNames)},
+    {"OrvunEngineTests.ParticlesNatives::RecordSize", BindingFunction(ParticlesNatives_RecordSize)},
 };
 
 void AddBindings()

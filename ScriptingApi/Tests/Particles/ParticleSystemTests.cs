@@ -47,6 +47,36 @@ public class ParticleSystemTests
     }
 
     [Test]
+    public void RecordsHaveTheSizesTheNativeCopiesExpect()
+    {
+        Assert.AreEqual(84, ParticlesNatives.RecordSize(typeof(ParticleSystem.Particle)));
+        Assert.AreEqual(40, ParticlesNatives.RecordSize(typeof(ParticleSystem.CollisionEvent)));
+    }
+
+    [Test]
+    public void CollisionHandlersMayDestroyReceiversAndTheSystemWhileMessagesGoOut()
+    {
+        ParticleSystem system = Make("Sparks");
+        GameObject floor = new GameObject("Floor");
+        GameObject wall = new GameObject("Wall");
+        GameObject roof = new GameObject("Roof");
+        ParticleCollisionRecorder.Reset();
+        floor.AddComponent<ParticleCollisionRecorder>().destroy = wall;
+        wall.AddComponent<ParticleCollisionRecorder>();
+        roof.AddComponent<ParticleCollisionRecorder>().destroy = system.gameObject;
+        Vector3 point = Vector3.zero, up = Vector3.up, down = Vector3.down;
+        // Receivers in the order the list holds them: floor (which destroys the wall), wall, roof
+        // (which destroys the system), floor again.
+        foreach (GameObject receiver in new GameObject[] { floor, wall, roof, floor })
+            ParticlesNatives.RecordHit(system, receiver.transform, receiver.transform, ref point, ref up, ref down);
+        ParticlesNatives.RunFrames(1);
+        Assert.AreEqual("Floor Roof", ParticleCollisionRecorder.heard.Trim(),
+                        "the wall was gone before its turn, and nothing after the system went");
+        Assert.IsTrue(!wall && !system, "both were destroyed");
+        ParticlesNatives.RunFrames(1);
+    }
+
+    [Test]
     public void SetParticlesTakesAsManyAsTheArrayHoldsForSizesOutsideIt()
     {
         ParticleSystem system = Make("Sparks");
@@ -277,6 +307,8 @@ public class ParticleSystemTests
         ParticlesNatives.RecordHit(system, floor.transform, wall.transform, ref point, ref up, ref down);
         ParticlesNatives.RecordHit(system, floor.transform, floor.transform, ref point, ref up, ref down);
         ParticlesNatives.RecordHit(system, floor.transform, floor.transform, ref point, ref up, ref down);
+        Assert.AreEqual(0, system.safeCollisionEventSize, "readable once the frame ends");
+        ParticlesNatives.RunFrames(1);
         Assert.AreEqual(3, system.safeCollisionEventSize);
         ParticleSystem.CollisionEvent[] events = new ParticleSystem.CollisionEvent[4];
         Assert.AreEqual(2, system.GetCollisionEvents(floor, events));
