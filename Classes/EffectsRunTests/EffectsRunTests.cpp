@@ -417,7 +417,7 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
     int frame = 0, bounced = 0;
     std::vector<Vector3f> lastSparks;
     size_t lastBursts = 0;
-    std::vector<std::pair<int, std::vector<Vector3f>>> drawnBursts;
+    std::vector<std::pair<int, std::vector<Vector3f>>> drawn;
     ParticleSystem* sparks = nullptr;
     ParticleSystem* burst = nullptr;
     while (player.RunFrame())
@@ -451,17 +451,17 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
         lastSparks.assign(p.position.begin(), p.position.end());
         // The screenshot named frame N shows the particles read after frame N - 2.
         const int shown = frame + 2;
-        if (burst &&
-            std::find(std::begin(kCollisionShotFrames), std::end(kCollisionShotFrames), shown) !=
-                std::end(kCollisionShotFrames))
+        if (std::find(std::begin(kCollisionShotFrames), std::end(kCollisionShotFrames), shown) !=
+            std::end(kCollisionShotFrames))
         {
             const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
             ASSERT_NE(nullptr, camera);
             std::vector<Vector3f> centres;
             for (ParticleSystem* system : {sparks, burst})
-                for (const ScreenQuad& quad : ScreenQuads(*camera, *system))
-                    centres.push_back(Vector3f(quad.x, quad.y, quad.half));
-            drawnBursts.push_back({shown, centres});
+                if (system)
+                    for (const ScreenQuad& quad : ScreenQuads(*camera, *system))
+                        centres.push_back(Vector3f(quad.x, quad.y, quad.half));
+            drawn.push_back({shown, centres});
         }
         if (HasFatalFailure())
             return;
@@ -470,9 +470,10 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
     EXPECT_GT(bounced, 0) << "some sparks rose again off the floor";
     EXPECT_EQ(0u, sparks->GetParticles().array_size());
     EXPECT_EQ(size_t(kSparkCount * kBurstPerDeath), lastBursts) << "each death bursts its twelve";
-    // Each drawn particle's centre is lit in its frame's screenshot.
-    ASSERT_EQ(3u, drawnBursts.size()) << "the sparks die after frame 45, before the shots of 60, 80 and 100";
-    for (const auto& shot : drawnBursts)
+    // The drawn particles' centres are lit in their frame's screenshot: the six sparks at 40, the
+    // bursts (the sparks die after frame 45) at 60, 80 and 100.
+    ASSERT_EQ(4u, drawn.size());
+    for (const auto& shot : drawn)
     {
         RgbaImage image;
         ASSERT_TRUE(ReadPng(GetChildFolder() + "/spark" + std::to_string(shot.first) + ".png", image));
@@ -485,6 +486,6 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
             const uint8_t* pixel = image.PixelAt(x, image.height - 1 - y);
             lit += (pixel[0] + pixel[1] + pixel[2]) > 30 ? 1 : 0;
         }
-        EXPECT_GE(lit, kBurstPerDeath) << "frame " << shot.first;
+        EXPECT_GE(lit, shot.first == 40 ? kSparkCount : kBurstPerDeath) << "frame " << shot.first;
     }
 }
