@@ -145,7 +145,8 @@ void ParticleSystem_set_playOnAwake(MonoObject* self, MonoBoolean value)
     Synced(self).GetSettings().playOnAwake = value != 0;
 }
 float ParticleSystem_get_time(MonoObject* self) { return Synced(self).GetTime(); }
-void ParticleSystem_set_time(MonoObject* self, float value) { Synced(self).GetPlayState().cycleTime = value; }
+// A time that is no number is refused with an error, as natively.
+void ParticleSystem_set_time(MonoObject* self, float value) { Synced(self).SetTime(value); }
 float ParticleSystem_get_duration(MonoObject* self) { return Synced(self).GetSettings().lengthInSec; }
 float ParticleSystem_get_playbackSpeed(MonoObject* self) { return Synced(self).GetSettings().speed; }
 void ParticleSystem_set_playbackSpeed(MonoObject* self, float value) { Synced(self).GetSettings().speed = value; }
