@@ -2,9 +2,11 @@
 // may sample a mesh), plays it, emits and simulates as the input says, and steps it through 30
 // frames of the player loop's particle entries, drawing every tenth through its renderer (read from
 // the same bytes when the input asks) on the recording device, alone and as a batch. Half the
-// inputs damage a valid stored system with a mesh shape, so the run reaches past the first fields
-// without a corpus. Whatever the bytes, the system and its renderer must refuse cleanly (an error
-// at worst).
+// inputs damage a valid stored system with a mesh shape, plane collision against a transform and
+// sub-emitters into a second system, so the run reaches past the first fields without a corpus;
+// the input may also make the read system its own collision target and the second system emit back
+// into it. Whatever the bytes, the systems and the renderer must refuse cleanly (an error at
+// worst).
 //
 // Three stored values cost what they ask for by design, so the target bounds them after the read: a
 // particle cap of billions would take that much memory, a playback speed of 1e20 that many sub-
@@ -54,6 +56,9 @@ namespace
 std::vector<UInt8> s_Valid;
 std::vector<UInt8> s_ValidRenderer;
 Orvun::GameObject* s_Owner = nullptr;
+// The valid system's collision plane and sub-emitter target, which live across inputs.
+Transform* s_Plane = nullptr;
+ParticleSystem* s_Target = nullptr;
 RecordingGfxDevice* s_Device = nullptr;
 TimeManager* s_Time = nullptr;
 
@@ -95,6 +100,17 @@ std::vector<UInt8> WriteValid(Mesh& slab)
     ParticleSystemEmissionData& emission = system->GetEmissionModule().GetData();
     emission.burstCount = 2;
     emission.burstTime[1] = 1.0f;
+    CollisionModule& collision = system->GetCollisionModule();
+    collision.enabled = true;
+    collision.planes[0] = PPtr<Transform>(s_Plane);
+    collision.bounce = 0.5f;
+    collision.energyLossOnCollision = 0.25f;
+    collision.collisionMessages = true;
+    SubModule& sub = system->GetSubModule();
+    sub.enabled = true;
+    sub.targets[kSubEmitterBirth][0] = PPtr<ParticleSystem>(s_Target);
+    sub.targets[kSubEmitterCollision][1] = PPtr<ParticleSystem>(s_Target);
+    sub.targets[kSubEmitterDeath][0] = PPtr<ParticleSystem>(s_Target);
     dynamic_array<UInt8> bytes(kMemSerialization);
     WriteObjectToMemory(*system, bytes, 0);
     Orvun::DestroyObjectWithChecks(system);
@@ -161,6 +177,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GetCameraRegistry().SetCurrentCamera(camera);
     s_Device->SetViewMatrix(camera->GetWorldToCameraMatrix());
     s_Owner = Orvun::CreateGameObject("Spray", "Transform", nullptr);
+    s_Plane = Orvun::CreateGameObject("Ground", "Transform", nullptr)->GetTransform();
+    s_Plane->SetPosition(Vector3f(0, -0.5f, 0));
+    s_Target = static_cast<ParticleSystem*>(Orvun::ProduceAndAddComponent(
+        *Orvun::CreateGameObject("Burst", "Transform", nullptr), ParticleSystem::kClassID, nullptr));
+    s_Target->SetEmissionRate(20.0f);
+    s_Target->SetMaxParticles(1000);
+    ParticleSystemEmissionData& burst = s_Target->GetEmissionModule().GetData();
+    burst.burstCount = 1;
+    burst.burstParticleCount[0] = 3;
     Mesh* slab = MakeSlab();
     s_Valid = WriteValid(*slab);
     s_ValidRenderer = WriteValidRenderer(*slab);
@@ -186,6 +211,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     system->GetSettings().prewarm = false;
     // As a level load awakens it: the shape finds its mesh, and a system set to play plays.
     system->OnLoaded(1);
+    // References among the fuzzed systems: itself as a collision target, and the target emitting
+    // back into it, both of which the targets' resolution refuses.
+    SubModule& back = s_Target->GetSubModule();
+    back.enabled = (data[0] & 64) != 0;
+    back.targets[kSubEmitterDeath][0] = PPtr<ParticleSystem>(system);
+    if (data[0] & 128)
+        system->GetSubModule().targets[kSubEmitterCollision][0] = PPtr<ParticleSystem>(system);
     ParticleSystemRenderer& renderer = *s_Owner->QueryComponent<ParticleSystemRenderer>();
     const std::vector<UInt8> rendererInput = (data[0] & 32) ? XorInto(s_ValidRenderer, data[1], data + 2, size - 2)
                                                             : s_ValidRenderer;
@@ -209,5 +241,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Draw(renderer);
     }
     Orvun::DestroyObjectWithChecks(system);
+    s_Target->Clear(true);
     return 0;
 }

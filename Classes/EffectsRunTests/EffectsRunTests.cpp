@@ -318,3 +318,174 @@ TEST_F(PlayerRunTest, ThePlayerStepsParticleSystemsByTheirRatesBurstsSpeedsAndGr
     EXPECT_GT(comparedAfter, 100);
     EXPECT_EQ(0, player.Finish());
 }
+
+namespace
+{
+// The sparks fall from (0, -6, 2) onto the floor box, whose top lies at y -7.5, below everything
+// else the camera sees; each of the six dies after 1.5 s and bursts twelve slow particles where it
+// died.
+constexpr float kFloorTop = -7.5f;
+constexpr int kSparkCount = 6;
+constexpr int kBurstPerDeath = 12;
+constexpr int kCollisionShotFrames[] = {40, 60, 80, 100};
+
+std::string CollisionLines(const std::string& output)
+{
+    return LinesStartingWith(output, "OnParticleCollision");
+}
+
+// The messages of one receiver, in the order they came: the events each read.
+std::vector<int> EventCounts(const std::string& lines, const std::string& receiver)
+{
+    std::vector<int> counts;
+    std::istringstream in(lines);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        char name[32] = {};
+        int frame = 0, events = 0;
+        if (std::sscanf(line.c_str(), "OnParticleCollision %31s from %*s frame %d events %d", name, &frame, &events) ==
+                3 &&
+            receiver == name)
+            counts.push_back(events);
+    }
+    return counts;
+}
+
+std::vector<int> HookEventCounts(const std::string& hookLines)
+{
+    std::vector<int> counts;
+    std::istringstream in(hookLines);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        int frame = 0, sparks = 0, events = 0, bursts = 0;
+        if (std::sscanf(line.c_str(), "effects: collision frame %d sparks %d events %d bursts %d", &frame, &sparks,
+                        &events, &bursts) == 4 &&
+            events > 0)
+            counts.push_back(events);
+    }
+    return counts;
+}
+
+// Where a burst particle started: it moves in a straight line from there.
+Vector3f Origin(const ParticleBuffer& p, size_t i)
+{
+    return p.position[i] - p.velocity[i] * (p.startLifetime[i] - p.lifetime[i]);
+}
+}  // namespace
+
+TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const std::string hook = HookLines(m_Output), messages = CollisionLines(m_Output);
+        const std::string firstFolder = m_Folder;
+        // One pair a frame the floor is hit, each side reading the frame's events.
+        const std::vector<int> hits = HookEventCounts(hook);
+        EXPECT_FALSE(hits.empty());
+        EXPECT_EQ(hits, EventCounts(messages, "Floor")) << messages;
+        EXPECT_EQ(hits, EventCounts(messages, "Sparks")) << messages;
+        // Both sides print each event's point, which lies on the floor's top.
+        int points = 0;
+        for (size_t at = messages.find(",-7.500"); at != std::string::npos; at = messages.find(",-7.500", at + 1))
+            ++points;
+        int events = 0;
+        for (int hit : hits)
+            events += hit;
+        EXPECT_EQ(2 * events, points) << messages;
+        ASSERT_FALSE(InChild());
+        ExpectChildPassed();
+        EXPECT_EQ(hook, HookLines(m_Output)) << "two runs simulate alike";
+        EXPECT_EQ(messages, CollisionLines(m_Output)) << "two runs send alike";
+        for (int shot : kCollisionShotFrames)
+        {
+            const std::string name = "/spark" + std::to_string(shot) + ".png";
+            EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(m_Folder + name)) << "two runs draw alike: " << name;
+        }
+        return;
+    }
+    OrvunPlayer player;
+    std::vector<std::string> arguments = {"--frames", "120", "-batchmode"};
+    for (int shot : kCollisionShotFrames)
+    {
+        arguments.push_back("--screenshot");
+        arguments.push_back(std::to_string(shot) + ":" + GetChildFolder() + "/spark" + std::to_string(shot) + ".png");
+    }
+    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
+    int frame = 0, bounced = 0;
+    std::vector<Vector3f> lastSparks;
+    size_t lastBursts = 0;
+    std::vector<std::pair<int, std::vector<Vector3f>>> drawn;
+    ParticleSystem* sparks = nullptr;
+    ParticleSystem* burst = nullptr;
+    while (player.RunFrame())
+    {
+        ++frame;
+        sparks = sparks ? sparks : Find("Sparks");
+        burst = burst ? burst : Find("Burst");
+        ASSERT_NE(nullptr, sparks) << "frame " << frame;
+        const ParticleBuffer& p = sparks->GetParticles();
+        for (size_t i = 0; i < p.array_size(); ++i)
+        {
+            ASSERT_GE(p.position[i].y, kFloorTop - 1e-4f) << "frame " << frame << " spark " << i;
+            bounced += p.velocity[i].y > 0.0f ? 1 : 0;
+        }
+        const size_t bursts = burst ? burst->GetParticles().array_size() : 0;
+        std::printf("effects: collision frame %d sparks %zu events %d bursts %zu\n", frame, p.array_size(),
+                    sparks->GetSafeCollisionEventSize(), bursts);
+        // Every new cluster starts where a spark of the frame before was, give or take its last
+        // step and the burst's small sphere.
+        ASSERT_EQ(0u, (bursts - lastBursts) % kBurstPerDeath) << "frame " << frame;
+        for (size_t i = lastBursts; i < bursts; ++i)
+        {
+            const Vector3f origin = Origin(burst->GetParticles(), i);
+            float nearest = 1e9f;
+            for (const Vector3f& spark : lastSparks)
+                nearest = std::min(nearest, Magnitude(origin - spark));
+            EXPECT_LT(nearest, 0.3f) << "frame " << frame << " burst particle " << i;
+            std::printf("effects: death at %.3f %.3f\n", origin.x, origin.y);
+        }
+        lastBursts = bursts;
+        lastSparks.assign(p.position.begin(), p.position.end());
+        // The screenshot named frame N shows the particles read after frame N - 2.
+        const int shown = frame + 2;
+        if (std::find(std::begin(kCollisionShotFrames), std::end(kCollisionShotFrames), shown) !=
+            std::end(kCollisionShotFrames))
+        {
+            const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
+            ASSERT_NE(nullptr, camera);
+            std::vector<Vector3f> centres;
+            for (ParticleSystem* system : {sparks, burst})
+                if (system)
+                    for (const ScreenQuad& quad : ScreenQuads(*camera, *system))
+                        centres.push_back(Vector3f(quad.x, quad.y, quad.half));
+            drawn.push_back({shown, centres});
+        }
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(0, player.Finish());
+    EXPECT_GT(bounced, 0) << "some sparks rose again off the floor";
+    EXPECT_EQ(0u, sparks->GetParticles().array_size());
+    EXPECT_EQ(size_t(kSparkCount * kBurstPerDeath), lastBursts) << "each death bursts its twelve";
+    // The drawn particles' centres are lit in their frame's screenshot: the six sparks at 40, the
+    // bursts (the sparks die after frame 45) at 60, 80 and 100.
+    ASSERT_EQ(4u, drawn.size());
+    for (const auto& shot : drawn)
+    {
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(GetChildFolder() + "/spark" + std::to_string(shot.first) + ".png", image));
+        int lit = 0;
+        for (const Vector3f& centre : shot.second)
+        {
+            const int x = int(centre.x), y = int(centre.y);
+            if (centre.z < 1.5f || x < 0 || y < 0 || x >= image.width || y >= image.height)
+                continue;
+            const uint8_t* pixel = image.PixelAt(x, image.height - 1 - y);
+            lit += (pixel[0] + pixel[1] + pixel[2]) > 30 ? 1 : 0;
+        }
+        EXPECT_GE(lit, shot.first == 40 ? kSparkCount : kBurstPerDeath) << "frame " << shot.first;
+    }
+}

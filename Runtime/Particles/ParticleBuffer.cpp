@@ -167,3 +167,9 @@ void ParticleBuffer::SetUsesCollisionEvents(bool uses)
         for (dynamic_array<ParticleCollisionEvent>& events : collisionEvents)
             events.clear();
 }
+
+void ParticleBuffer::SwapCollisionEvents()
+{
+    currentCollisionEvents = 1 - currentCollisionEvents;
+    collisionEvents[currentCollisionEvents].clear();
+}

@@ -66,6 +66,9 @@ public:
     // Added arrays are sized to the count and zeroed; lowering only hides arrays.
     void SetEmitAccumulatorCount(int count);
     void SetUsesCollisionEvents(bool uses);
+    // The list filled since the last swap becomes readable; the other, emptied and freed, is filled
+    // next.
+    void SwapCollisionEvents();
 
     bool usesAxisOfRotation;
     bool usesRotationalSpeed;

@@ -11,15 +11,14 @@
 
 int ParticleSystem::CollectSubEmitterTargets(int kind, ParticleSystem* out[2]) const
 {
-    if (!m_SubEmitterTargets.enabled)
+    if (!m_SubModule.enabled)
         return 0;
+    ParticleSystem* resolved[2];
+    const int found = m_SubModule.GetEmitters(kind, resolved);
     int count = 0;
-    for (const PPtr<ParticleSystem>& target : m_SubEmitterTargets.systems[kind])
-    {
-        ParticleSystem* system = target.Get();
-        if (system && system != this)
-            out[count++] = system;
-    }
+    for (int i = 0; i < found; ++i)
+        if (m_SubModule.Accepts(*this, *resolved[i]))
+            out[count++] = resolved[i];
     return count;
 }
 
@@ -53,6 +52,24 @@ size_t ParticleSystem::BuildSubEmitterSlots()
         total += slots.size();
     }
     return total;
+}
+
+void ParticleSystem::EmitEventSubEmitters(int kind, const Vector3f& position, const Vector3f& velocity)
+{
+    // Over [0, 0.0001): in practice the bursts at time 0.
+    const size_t count = m_State.subEmitterSlots[kind].size();
+    for (size_t k = 0; k < count; ++k)
+    {
+        ParticleEmitSpacing spacing;
+        EmitSubEmitter(kind, int(k), position, velocity, spacing, 0.0f, 0.0001f, 0.0001f, 1.0f);
+    }
+}
+
+void ParticleSystem::KillParticle(size_t i)
+{
+    EmitEventSubEmitters(kSubEmitterDeath, m_Particles.position[i],
+                         m_Particles.velocity[i] + m_Particles.animatedVelocity[i]);
+    m_Particles.KillParticle(i);
 }
 
 void ParticleSystem::ReleaseSubEmitters()

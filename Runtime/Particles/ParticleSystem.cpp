@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
@@ -79,6 +80,9 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     m_RotationBySpeedModule.CheckConsistency();
     transfer.Transfer(m_ColorBySpeedModule, "ColorBySpeedModule");
     m_ColorBySpeedModule.CheckConsistency();
+    transfer.Transfer(m_CollisionModule, "CollisionModule");
+    m_CollisionModule.CheckConsistency();
+    transfer.Transfer(m_SubModule, "SubModule");
     // A freshly read system must not be culled before its first restart.
     if (transfer.IsReading())
     {
@@ -136,7 +140,7 @@ void ParticleSystem::ComputeSupportsProcedural()
     bool supports = m_Settings.moveWithTransform && (lifetimeMode == kMMCScalar || lifetimeMode == kMMCCurve) &&
                     m_EmissionModule.GetData().type != kEmissionTypeDistance && !m_ExternalForcesModule.enabled &&
                     !m_ClampVelocityModule.enabled && !m_RotationBySpeedModule.enabled &&
-                    !m_SubEmitterTargets.enabled;
+                    !m_SubModule.enabled && !m_CollisionModule.enabled;
     if (m_RotationModule.enabled)
         supports = supports && qualifies(m_RotationModule.curve);
     if (m_VelocityModule.enabled)
@@ -199,6 +203,44 @@ void ParticleSystem::SetParticles(const ParticleRecord* records, int n)
     }
     if (!m_State.playing)
         UpdateBounds();
+}
+
+namespace
+{
+// The game object of the event's receiver (a rigid body, or a collider without one).
+int ReceiverGameObjectID(const ParticleCollisionEvent& event)
+{
+    Object* receiver = Object::IDToPointer(event.receiverInstanceID);
+    Orvun::Component* component = receiver && receiver->IsDerivedFrom(Orvun::Component::kClassID)
+                                      ? static_cast<Orvun::Component*>(receiver)
+                                      : nullptr;
+    Orvun::GameObject* gameObject = component ? component->GetGameObject() : nullptr;
+    return gameObject ? gameObject->GetInstanceID() : 0;
+}
+}  // namespace
+
+int ParticleSystem::GetSafeCollisionEventSize() const
+{
+    return int(m_Particles.collisionEvents[1 - m_Particles.currentCollisionEvents].size());
+}
+
+int ParticleSystem::GetCollisionEvents(int gameObjectInstanceID, ParticleCollisionEvent* events, int capacity) const
+{
+    const dynamic_array<ParticleCollisionEvent>& readable =
+        m_Particles.collisionEvents[1 - m_Particles.currentCollisionEvents];
+    if (gameObjectInstanceID == 0)
+        return 0;
+    size_t i = 0;
+    while (i < readable.size() && ReceiverGameObjectID(readable[i]) != gameObjectInstanceID)
+        ++i;
+    int copied = 0;
+    for (; i < readable.size() && copied < capacity; ++i)
+    {
+        if (ReceiverGameObjectID(readable[i]) != gameObjectInstanceID)
+            break;
+        events[copied++] = readable[i];
+    }
+    return copied;
 }
 
 void ParticleSystem::SetTime(float time)

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Particles/ClampVelocityModule.h"
+#include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/ColorModules.h"
 #include "Runtime/Particles/EmissionModule.h"
 #include "Runtime/Particles/ExternalForcesModule.h"
@@ -20,16 +21,9 @@
 #include "Runtime/Particles/RotationModules.h"
 #include "Runtime/Particles/ShapeModule.h"
 #include "Runtime/Particles/SizeModules.h"
+#include "Runtime/Particles/SubModule.h"
 #include "Runtime/Particles/UVModule.h"
 #include "Runtime/Particles/VelocityModule.h"
-
-// The systems a system's particles emit into, by kind, two each. The sub-emitter module fills them;
-// a system without it has none.
-struct SubEmitterTargets
-{
-    bool enabled = false;
-    PPtr<ParticleSystem> systems[kSubEmitterKindCount][2];
-};
 
 class ParticleSystem : public Orvun::Component
 {
@@ -80,6 +74,12 @@ public:
     static void SyncJobs();
     // Runs every module's step over particles [first, count), integrates, kills the dead.
     void StepParticles(size_t first, float step);
+    // Particle i of the particles dies: its death sub-emitters fire, the last particle takes its
+    // slot and the count drops by one.
+    void KillParticle(size_t i);
+    // A collision's or a death's emission into every target of the kind, from a particle's position
+    // and velocity in this system's space.
+    void EmitEventSubEmitters(int kind, const Vector3f& position, const Vector3f& velocity);
     void EmitParticles(ParticleBuffer& buffer, float cycleTime, float step, int spread, int count, int timeOffset);
 
     // Sub-emitters. A particle's emission through slot index of the kind, from its position and
@@ -91,8 +91,8 @@ public:
     // up with its age.
     void EmitDeferred(const DeferredEmission& request, bool intoPending);
     void FlushDeferredEmissions();
-    SubEmitterTargets& GetSubEmitterTargets() { return m_SubEmitterTargets; }
-    // The existing targets of a kind other than this system, in slot order; returns their number.
+    // The accepted targets of a kind, in slot order, when the sub-emitter module is enabled;
+    // returns their number. Main thread.
     int CollectSubEmitterTargets(int kind, ParticleSystem* out[2]) const;
 
     // The render-time pass over [first, end): start colours and sizes through the colour and size
@@ -105,6 +105,10 @@ public:
     // What scripts reach (after SyncJobs). GetParticles writes the first n and returns n.
     int GetParticles(ParticleRecord* records, int n);
     void SetParticles(const ParticleRecord* records, int n);
+    // The events of the last finished update whose receiver belongs to the game object: from the
+    // first such event, those directly after it while they belong to it, at most capacity of them.
+    int GetCollisionEvents(int gameObjectInstanceID, ParticleCollisionEvent* events, int capacity) const;
+    int GetSafeCollisionEventSize() const;
     // Refused (with an error naming the value) unless finite.
     void SetTime(float time);
     float GetTime() const { return m_State.cycleTime; }
@@ -144,6 +148,10 @@ public:
     SizeBySpeedModule& GetSizeBySpeedModule() { return m_SizeBySpeedModule; }
     RotationBySpeedModule& GetRotationBySpeedModule() { return m_RotationBySpeedModule; }
     ColorBySpeedModule& GetColorBySpeedModule() { return m_ColorBySpeedModule; }
+    CollisionModule& GetCollisionModule() { return m_CollisionModule; }
+    const CollisionModule& GetCollisionModule() const { return m_CollisionModule; }
+    SubModule& GetSubModule() { return m_SubModule; }
+    const SubModule& GetSubModule() const { return m_SubModule; }
     const ParticleBuffer& GetParticles() const { return m_Particles; }
     // Drawing sorts it in place; the simulation goes on in that order.
     ParticleBuffer& GetParticles() { return m_Particles; }
@@ -205,5 +213,6 @@ private:
     SizeBySpeedModule m_SizeBySpeedModule;
     RotationBySpeedModule m_RotationBySpeedModule;
     ColorBySpeedModule m_ColorBySpeedModule;
-    SubEmitterTargets m_SubEmitterTargets;
+    CollisionModule m_CollisionModule;
+    SubModule m_SubModule;
 };

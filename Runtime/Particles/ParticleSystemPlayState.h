@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Particles/EmissionModule.h"
 
@@ -85,8 +86,14 @@ struct ParticleSystemPlayState
     bool playing = false;
     bool stopped = true;
     bool emissionStopped = false;
+    // Particles that may still raycast this frame, and where the next raycast window starts (kept
+    // across frames, so that successive frames raycast successive windows).
     int raycastBudget = 0;
     int raycastCursor = 0;
+    // The collision quality seen last frame, and the frames between raycasting frames it gives.
+    int raycastQuality = -1;
+    int raycastInterval = 0;
+    int raycastCountdown = 0;
     bool isSubEmitter = false;
     bool updatingInJob = false;
     bool supportsProcedural = true;
@@ -106,6 +113,8 @@ struct ParticleSystemPlayState
     ParticleEmitSpacing emitSpacing;
     // Collected in the pre-update, released when the update finishes.
     dynamic_array<WindRecord> windRecords{kMemParticles};
+    // The collision planes in simulation space, of unit normal; likewise one frame's.
+    dynamic_array<Plane> collisionPlanes{kMemParticles};
     // Emptied with the particles.
     dynamic_array<ProceduralEmission> proceduralEmissions{kMemParticles};
     // From the pre-update to the finishing: the slots of each kind, and the requests queued while the

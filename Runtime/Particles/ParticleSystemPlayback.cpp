@@ -121,8 +121,12 @@ void ParticleSystem::Simulate(float time, bool restart)
             UpdateNow(length, true, CanCull(), 0);
         else
         {
+            // Nothing would be alive at the time: left stopped and empty, not paused.
             m_State.stopped = m_State.emissionStopped = true;
             Clear(true);
+            m_State.playing = false;
+            Unschedule();
+            return;
         }
     }
     else

@@ -4,7 +4,10 @@
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Messages.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -34,6 +37,88 @@ int32_t ParticleSystemUpdateJob(void* data)
     ParticleSystem& system = *static_cast<ParticleSystem*>(data);
     system.Update(system.jobDeltaTime, false, false, system.GetPlayState().raycastBudget);
     return 0;
+}
+
+// Quality 2 raycasts in one frame of five.
+constexpr int kSlowRaycastInterval = 4;
+
+void AssignCollisionBudget(const dynamic_array<ParticleSystem*>& systems)
+{
+    dynamic_array<RaycastBudgetRequest> requests(kMemTempAlloc);
+    dynamic_array<ParticleSystem*> raycasting(kMemTempAlloc);
+    for (ParticleSystem* system : systems)
+    {
+        ParticleSystemPlayState& state = system->GetPlayState();
+        const CollisionModule& collision = system->GetCollisionModule();
+        state.raycastBudget = 0;
+        if (collision.quality != state.raycastQuality)
+        {
+            state.raycastQuality = collision.quality;
+            state.raycastInterval = collision.quality == 2 ? kSlowRaycastInterval : 0;
+            state.raycastCountdown = state.raycastInterval;
+        }
+        const Orvun::GameObject* gameObject = system->GetGameObject();
+        if (gameObject && gameObject->IsActive() && collision.enabled && collision.type == 1 &&
+            state.raycastCountdown == 0)
+        {
+            requests.push_back(RaycastBudgetRequest{int(system->GetParticles().array_size()), collision.quality >= 1, 0});
+            raycasting.push_back(system);
+        }
+    }
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int budget = quality ? quality->GetCurrentQualitySetting().particleRaycastBudget : 0;
+    AssignRaycastBudgets(requests.data(), int(requests.size()), budget);
+    for (size_t i = 0; i < raycasting.size(); ++i)
+        raycasting[i]->GetPlayState().raycastBudget = requests[i].budget;
+    for (ParticleSystem* system : systems)
+    {
+        ParticleSystemPlayState& state = system->GetPlayState();
+        state.raycastCountdown = state.raycastCountdown == 0 ? state.raycastInterval : state.raycastCountdown - 1;
+    }
+}
+
+// Null for an ID whose object is gone or of another class.
+template <class T>
+T* FindByID(int instanceID)
+{
+    return instanceID != 0 ? CheckedObjectCast<T>(Object::IDToPointer(instanceID)) : nullptr;
+}
+
+// One pair of messages per receiver of the system's readable events. A handler may destroy the
+// system or any receiver, so both are looked up again by instance ID before each use.
+void SendCollisionMessages(int systemID)
+{
+    int handled = 0;
+    for (size_t i = 0;; ++i)
+    {
+        ParticleSystem* system = FindByID<ParticleSystem>(systemID);
+        if (!system)
+            return;
+        const ParticleBuffer& particles = system->GetParticles();
+        const dynamic_array<ParticleCollisionEvent>& events =
+            particles.collisionEvents[1 - particles.currentCollisionEvents];
+        if (i >= events.size())
+            return;
+        const int receiverID = events[i].receiverInstanceID;
+        if (receiverID == handled)
+            continue;
+        Orvun::Component* receiver = FindByID<Orvun::Component>(receiverID);
+        Orvun::GameObject* other = receiver ? receiver->GetGameObject() : nullptr;
+        Orvun::GameObject* own = system->GetGameObject();
+        if (!other || !own)
+            continue;
+        handled = receiverID;
+        const int otherID = other->GetInstanceID();
+        MessageData toSystem = MessageData::FromObject(Orvun::GameObject::kClassID, other);
+        own->SendMessage(kOnParticleCollisionMessage, toSystem);
+        // The first handler may have destroyed either game object.
+        system = FindByID<ParticleSystem>(systemID);
+        other = FindByID<Orvun::GameObject>(otherID);
+        if (!system || !other || !system->GetGameObject())
+            continue;
+        MessageData toReceiver = MessageData::FromObject(Orvun::GameObject::kClassID, system->GetGameObject());
+        other->SendMessage(kOnParticleCollisionMessage, toReceiver);
+    }
 }
 
 void Submit(ScheduledSystems& s, int group, ParticleSystem& system)
@@ -122,17 +207,17 @@ void ParticleSystemsBeginUpdate(JobScheduler* scheduler)
     }
     s.updateInFlight = true;
 
-    // Only world collision raycasts, and it comes with the collision module (which hands its
-    // systems to AssignRaycastBudgets): until then every budget is 0 and every job runs in group B.
-    for (ParticleSystem* system : s.systems)
-        system->GetPlayState().raycastBudget = 0;
+    AssignCollisionBudget(s.systems);
 
     s.scheduler = scheduler;
     const int count = int(s.systems.size());
     if (scheduler)
     {
-        s.groupA = scheduler->BeginGroup(0);
-        s.groupB = scheduler->BeginGroup(count);
+        int raycasting = 0;
+        for (ParticleSystem* system : s.systems)
+            raycasting += system->GetPlayState().raycastBudget >= 1 ? 1 : 0;
+        s.groupA = scheduler->BeginGroup(raycasting);
+        s.groupB = scheduler->BeginGroup(count - raycasting);
     }
     for (ParticleSystem* system : s.systems)
     {
@@ -171,8 +256,19 @@ void SyncParticleSystemJobs()
 void ParticleSystemsEndUpdate()
 {
     SyncParticleSystemJobs();
-    // Collision messages come with the collision module.
     ScheduledSystems& s = Scheduled();
+    // Handlers may change the list, so the systems to tell are taken first.
+    dynamic_array<int> messaging(kMemTempAlloc);
+    for (ParticleSystem* system : s.systems)
+    {
+        const Orvun::GameObject* gameObject = system->GetGameObject();
+        if (!gameObject || !gameObject->IsActive() || !system->GetCollisionModule().collisionMessages)
+            continue;
+        system->GetParticles().SwapCollisionEvents();
+        messaging.push_back(system->GetInstanceID());
+    }
+    for (int systemID : messaging)
+        SendCollisionMessages(systemID);
     for (size_t i = 0; i < s.systems.size();)
     {
         ParticleSystem& system = *s.systems[i];

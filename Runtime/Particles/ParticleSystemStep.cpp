@@ -66,8 +66,17 @@ void ParticleSystem::PreUpdate(float deltaTime, bool fixedSteps)
     if (renderer && renderer->GetRenderMode() == kRenderMesh)
         EnableAxisOfRotationForRendering(*this);
     const size_t slots = BuildSubEmitterSlots();
+    // Each birth target carries its own fraction per particle.
+    const int births = int(m_State.subEmitterSlots[kSubEmitterBirth].size());
+    if (births > 0)
+    {
+        m_Particles.SetEmitAccumulatorCount(std::max(m_Particles.emitAccumulatorCount, births));
+        m_PendingParticles.SetEmitAccumulatorCount(std::max(m_PendingParticles.emitAccumulatorCount, births));
+    }
     if (m_State.updatingInJob)
         ReserveDeferredEmissions(slots, deltaTime, fixedSteps);
+    if (m_CollisionModule.enabled)
+        m_CollisionModule.PreparePlanes(m_Settings, m_State);
     if (m_ExternalForcesModule.enabled)
         ExternalForcesModule::CollectWindZones(m_State);
 }
@@ -194,23 +203,13 @@ void ParticleSystem::StepParticles(size_t first, float step)
 {
     ParticleBuffer& p = m_Particles;
     UpdateModules(p, first, p.array_size(), step);
-    const std::vector<SubEmitterSlot>& deaths = m_State.subEmitterSlots[kSubEmitterDeath];
     for (size_t i = first; i < p.array_size();)
     {
         p.lifetime[i] -= step;
         if (p.lifetime[i] >= 0.0f)
-        {
             ++i;
-            continue;
-        }
-        // A death target emits its bursts at time 0 at each death.
-        for (size_t k = 0; k < deaths.size(); ++k)
-        {
-            ParticleEmitSpacing spacing;
-            EmitSubEmitter(kSubEmitterDeath, int(k), p.position[i], p.velocity[i] + p.animatedVelocity[i], spacing,
-                           0.0f, 0.0001f, 0.0001f, 1.0f);
-        }
-        p.KillParticle(i);  // the last particle now sits at i
+        else
+            KillParticle(i);  // the last particle now sits at i
     }
     const size_t count = p.array_size();
     for (size_t i = first; i < count; ++i)
@@ -218,6 +217,10 @@ void ParticleSystem::StepParticles(size_t first, float step)
     if (p.usesRotationalSpeed)
         for (size_t i = first; i < count; ++i)
             p.rotation[i] += p.rotationalSpeed[i] * step;
+    if (m_SubModule.enabled)
+        SubModule::EmitBirth(*this, p, first, p.array_size(), step);
+    if (m_CollisionModule.enabled)
+        m_CollisionModule.Update(*this, p, first, step);
 }
 
 void ParticleSystem::EmitParticles(ParticleBuffer& buffer, float cycleTime, float step, int spread, int count,
@@ -273,6 +276,8 @@ void ParticleSystem::StartParticles(ParticleBuffer& buffer, size_t first, const 
         buffer.position[i] += (buffer.velocity[i] + buffer.animatedVelocity[i]) * age;
         if (buffer.usesRotationalSpeed)
             buffer.rotation[i] += buffer.rotationalSpeed[i] * age;
+        if (m_SubModule.enabled)
+            SubModule::EmitBirth(*this, buffer, i, i + 1, age);
         ++i;
     }
 }
@@ -442,6 +447,7 @@ void ParticleSystem::FinishUpdate()
 {
     FlushDeferredEmissions();
     ReleaseSubEmitters();
+    CollisionModule::ReleasePlanes(m_State);
     ExternalForcesModule::ReleaseWindZones(m_State);
     MergePendingParticles();
     m_State.updatingInJob = false;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Loading/WorldServices.h"
 #include "Runtime/Objects/CoreClasses.h"
+#include "Runtime/Particles/Bindings/ParticleSystemBindings.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleSystemScheduler.h"
@@ -25,6 +26,7 @@ void AnnounceParticlesModule()
 void ConnectParticles()
 {
     AnnounceParticlesModule();
+    RegisterParticleSystemBindings();
     PlayerLoopServices& loop = GetPlayerLoopServices();
     loop.beginParticleUpdate = [] { ParticleSystemsBeginUpdate(); };
     loop.endParticleUpdate = &ParticleSystemsEndUpdate;

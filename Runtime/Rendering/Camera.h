@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Rendering/BitField.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Shaders/ShaderReference.h"
@@ -31,20 +32,6 @@ class Material;
 class RenderLoop;
 class RenderTexture;
 class Transform;
-
-// A 32-bit layer mask as it is stored ("BitField" with "m_Bits").
-struct BitField
-{
-    UInt32 m_Bits = ~0u;
-
-    static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        TRANSFER(m_Bits);
-    }
-};
 
 // One colour or depth buffer of a target: its surface and the render texture it belongs to (null for
 // the screen's).

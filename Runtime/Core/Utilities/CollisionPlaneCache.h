@@ -18,13 +18,13 @@ public:
         int32_t value2;
     };
 
-
     // Stores or overwrites the entry of the key. False, with an error, only when memory ran out.
     bool Insert(const float position[3], const float movement[3], const float plane[4], int32_t value1,
                 int32_t value2, float cellSize);
     bool Lookup(const float position[3], const float movement[3], float plane[4], int32_t& value1, int32_t& value2,
                 float cellSize) const;
     size_t GetEntryCount() const { return m_Entries.size(); }
+    void Clear() { m_Entries.clear(); }
 
     // The key: a hash of the cell with the direction code (0 to 5: +x, -x, +y, -y, +z, -z) in its
     // lowest bits.

@@ -235,7 +235,7 @@ TEST_F(ManagedWrapperTest, MapsManagedClassesToClassIDsAndBack)
         {"own class of a skinned mesh renderer", EngineClass("SkinnedMeshRenderer"), 137},
         {"own class of a line renderer", EngineClass("LineRenderer"), 120},
         {"own class of a sprite renderer", EngineClass("SpriteRenderer"), 212},
-        {"a particle system renderer shown as its nearest ancestor, Renderer", EngineClass("Renderer"), 199},
+        {"own class of a particle system renderer", EngineClass("ParticleSystemRenderer"), 199},
         {"own class of a 2D texture", EngineClass("Texture2D"), 28},
         {"own class of a 3D texture", EngineClass("Texture3D"), 117},
         {"own class of a text asset", EngineClass("TextAsset"), 49},

@@ -1,6 +1,5 @@
 // Emission into sub-emitter targets: death bursts queued by the jobs and emitted when the frame
-// finishes, the woken target, the full queue, and emission outside a job. The targets stand in for
-// the sub-emitter module's lists, which a later module fills.
+// finishes, the woken target, the full queue, and emission outside a job.
 
 #include <gtest/gtest.h>
 
@@ -27,9 +26,9 @@ protected:
         emission.burstCount = 1;
         emission.burstTime[0] = 0.0f;
         emission.burstParticleCount[0] = uint16_t(burst);
-        SubEmitterTargets& targets = m_Parent->GetSubEmitterTargets();
+        SubModule& targets = m_Parent->GetSubModule();
         targets.enabled = true;
-        targets.systems[kSubEmitterDeath][0] = PPtr<ParticleSystem>(m_Target->GetInstanceID());
+        targets.targets[kSubEmitterDeath][0] = PPtr<ParticleSystem>(m_Target->GetInstanceID());
     }
 
     ParticleSystem* m_Parent = nullptr;
@@ -112,9 +111,9 @@ TEST_F(ParticleSubEmitterTest, FastForwardingEndsOnAChainOfTargetsThatComesBack)
 {
     // Parent and target emit into each other at death.
     Pair(0.1f);
-    SubEmitterTargets& back = m_Target->GetSubEmitterTargets();
+    SubModule& back = m_Target->GetSubModule();
     back.enabled = true;
-    back.systems[kSubEmitterDeath][0] = PPtr<ParticleSystem>(m_Parent->GetInstanceID());
+    back.targets[kSubEmitterDeath][0] = PPtr<ParticleSystem>(m_Parent->GetInstanceID());
     m_Parent->SetEmissionRate(10.0f);
     m_Parent->GetSettings().looping = true;
     m_Parent->Simulate(1.0f, true);

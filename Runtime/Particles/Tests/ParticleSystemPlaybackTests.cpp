@@ -148,11 +148,14 @@ TEST_F(ParticlePlaybackTest, SimulatingANonLoopingSystemPastItsLastParticleLeave
     system.Simulate(3.5f, true);
     EXPECT_EQ(0u, system.GetParticles().array_size());
     EXPECT_TRUE(system.GetPlayState().emissionStopped);
+    EXPECT_TRUE(system.GetPlayState().stopped) << "stopped, not paused";
+    EXPECT_FALSE(system.GetPlayState().playing);
     EXPECT_FALSE(IsScheduled(system));
 
     // Within duration plus lifetime the fast-forward shows the particles still alive.
     system.Simulate(2.5f, true);
     EXPECT_NEAR(5.0, double(system.GetParticles().array_size()), 1.0);
+    EXPECT_FALSE(system.GetPlayState().stopped || system.GetPlayState().playing) << "paused";
 }
 
 // Lifetimes from -1 to 3 (keys 1 and -3 under the scalar -1), which GetRange gives as (3, -1).

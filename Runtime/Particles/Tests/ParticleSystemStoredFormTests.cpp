@@ -5,6 +5,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
@@ -36,7 +37,7 @@ TEST_F(ParticleSystemStoredFormTest, TheTreeHoldsTheSettingsThenTheModulesInOrde
     std::vector<std::string> names;
     for (const std::string& line : root)
         names.push_back(line.substr(0, line.find(" size")));
-    const std::vector<std::string> tail(names.end() - 22, names.end());
+    const std::vector<std::string> tail(names.end() - 24, names.end());
     EXPECT_EQ((std::vector<std::string>{"  lengthInSec: float", "  startDelay: float", "  speed: float",
                                         "  randomSeed: unsigned int", "  looping: bool", "  prewarm: bool",
                                         "  playOnAwake: bool", "  moveWithTransform: bool",
@@ -48,7 +49,8 @@ TEST_F(ParticleSystemStoredFormTest, TheTreeHoldsTheSettingsThenTheModulesInOrde
                                         "  ClampVelocityModule: ClampVelocityModule",
                                         "  SizeBySpeedModule: SizeBySpeedModule",
                                         "  RotationBySpeedModule: RotationBySpeedModule",
-                                        "  ColorBySpeedModule: ColorBySpeedModule"}),
+                                        "  ColorBySpeedModule: ColorBySpeedModule",
+                                        "  CollisionModule: CollisionModule", "  SubModule: SubModule"}),
               tail);
     // Each speed range is a vector node whose flag its two children take.
     const std::vector<std::string> bySpeed =
@@ -102,5 +104,61 @@ TEST_F(ParticleSystemStoredFormTest, DamagedValuesAreClampedAndTooManyBurstsName
     EXPECT_EQ(20.0f, read->GetEmissionModule().GetData().rate.scalar);
     EXPECT_TRUE(read->GetEmissionModule().GetData().rate.isOptimized);
     EXPECT_TRUE(read->GetPlayState().proceduralInvalid);
+}
+
+TEST_F(ParticleSystemStoredFormTest, CollisionAndSubEmitterModulesKeepTheirFieldsAndReferences)
+{
+    ParticleSystem* stored = Make("Sparks");
+    ParticleSystem* target = Make("Burst");
+    Transform* plane = target->GetGameObject()->GetTransform();
+    CollisionModule& collision = stored->GetCollisionModule();
+    collision.enabled = true;
+    collision.type = 1;
+    collision.planes[2] = PPtr<Transform>(plane);
+    collision.dampen = 0.25f;
+    collision.bounce = 1.5f;
+    collision.energyLossOnCollision = 0.5f;
+    collision.minKillSpeed = 0.3f;
+    collision.particleRadius = 0.2f;
+    collision.collidesWith.m_Bits = 0x5u;
+    collision.quality = 2;
+    collision.voxelSize = 0.75f;
+    collision.collisionMessages = true;
+    SubModule& sub = stored->GetSubModule();
+    sub.enabled = true;
+    sub.targets[kSubEmitterDeath][1] = PPtr<ParticleSystem>(target);
+
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(*stored, bytes, 0);
+    ParticleSystem* read = Make("Embers");
+    ASSERT_TRUE(ReadObjectFromMemory(*read, bytes, 0));
+    const CollisionModule& back = read->GetCollisionModule();
+    EXPECT_TRUE(back.enabled);
+    EXPECT_EQ(1, back.type);
+    EXPECT_EQ(0, back.planes[0].GetInstanceID());
+    EXPECT_EQ(plane->GetInstanceID(), back.planes[2].GetInstanceID());
+    EXPECT_EQ(0.25f, back.dampen);
+    EXPECT_EQ(1.5f, back.bounce);
+    EXPECT_EQ(0.5f, back.energyLossOnCollision);
+    EXPECT_EQ(0.3f, back.minKillSpeed);
+    EXPECT_EQ(0.2f, back.particleRadius);
+    EXPECT_EQ(0x5u, back.collidesWith.m_Bits);
+    EXPECT_EQ(2, back.quality);
+    EXPECT_EQ(0.75f, back.voxelSize);
+    EXPECT_TRUE(back.collisionMessages);
+    EXPECT_TRUE(read->GetSubModule().enabled);
+    EXPECT_EQ(0, read->GetSubModule().targets[kSubEmitterDeath][0].GetInstanceID());
+    EXPECT_EQ(target->GetInstanceID(), read->GetSubModule().targets[kSubEmitterDeath][1].GetInstanceID());
+    ParticleSystem* deaths[2];
+    EXPECT_EQ(1, read->GetSubModule().GetDeathEmitters(deaths));
+    EXPECT_EQ(target, deaths[0]);
+
+    // The nodes: transform references, the layer mask under its own type, system references.
+    const std::vector<std::string> nodes = DescribeTypeTreeNode(BuildTypeTreeOf(*stored), "CollisionModule");
+    const std::string all = ::testing::PrintToString(nodes);
+    EXPECT_NE(std::string::npos, all.find("plane5: PPtr<Transform>")) << all;
+    EXPECT_NE(std::string::npos, all.find("collidesWith: BitField")) << all;
+    const std::string subNodes = ::testing::PrintToString(DescribeTypeTreeNode(BuildTypeTreeOf(*stored), "SubModule"));
+    EXPECT_NE(std::string::npos, subNodes.find("subEmitterDeath1: PPtr<ParticleSystem>")) << subNodes;
 }
 }  // namespace

@@ -1,0 +1,91 @@
+// The managed test runner's program for the particle system classes: the player's and the
+// particles module's bindings (the module's own connection, as the player makes it) over a time
+// manager that moves 1/60 s a frame, with natives that run the frame's particle update and plant a
+// collision event where scripts read them.
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/reflection.h>
+
+#include <iterator>
+
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Testing/ManagedTestRunner.h"
+#include "Runtime/Particles/Bindings/ParticleSystemBindings.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemScheduler.h"
+#include "Runtime/Particles/ParticlesClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/Testing/FrameClockedManagers.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+// Frames of the player's particle entries: the time moves on by 1/60 s, then begin and end.
+void ParticlesNatives_RunFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        GetTimeManager().Update();
+        ParticleSystemsBeginUpdate(nullptr);
+        ParticleSystemsEndUpdate();
+    }
+}
+
+// A hit of the collider's object as the collision module records it during an update, on a system
+// that records events: the next frame's end makes it readable and sends its messages. No physics
+// runs in this host.
+void ParticlesNatives_RecordHit(MonoObject* system, MonoObject* collider, MonoObject* receiver, const Vector3f* point,
+                                const Vector3f* normal, const Vector3f* velocity)
+{
+    ParticleSystem& native = *ManagedObjectToNative<ParticleSystem>(system);
+    native.GetCollisionModule().enabled = true;
+    native.GetCollisionModule().collisionMessages = true;
+    native.Wake();
+    ParticleBuffer& particles = native.GetParticles();
+    particles.SetUsesCollisionEvents(true);
+    ParticleCollisionEvent event;
+    event.intersection = *point;
+    event.normal = *normal;
+    event.velocity = *velocity;
+    event.colliderInstanceID = GetManagedInstanceID(collider);
+    event.receiverInstanceID = GetManagedInstanceID(receiver);
+    particles.collisionEvents[particles.currentCollisionEvents].push_back(event);
+}
+
+// The unboxed sizes of the particle and collision-event records as Mono lays them out.
+int ParticlesNatives_RecordSize(MonoReflectionType* type)
+{
+    return mono_class_value_size(mono_class_from_mono_type(mono_reflection_type_get_type(type)), nullptr);
+}
+
+MonoArray* ParticlesNatives_RegisteredNames() { return BindingTableNames({GetParticleSystemBindings()}); }
+
+const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.ParticlesNatives::RunFrames", BindingFunction(ParticlesNatives_RunFrames)},
+    {"OrvunEngineTests.ParticlesNatives::RecordHit", BindingFunction(ParticlesNatives_RecordHit)},
+    {"OrvunEngineTests.ParticlesNatives::RegisteredNames", BindingFunction(ParticlesNatives_RegisteredNames)},
+    {"OrvunEngineTests.ParticlesNatives::RecordSize", BindingFunction(ParticlesNatives_RecordSize)},
+};
+
+void AddBindings()
+{
+    ConnectPlayer();
+    ConnectParticles();
+    AddInternalCalls(kHostNatives, std::size(kHostNatives));
+}
+
+void AnnounceClasses() { AnnouncePlayerClasses(); }
+
+void StartManagers() { StartFrameClockedManagers(); }
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedTestHost host;
+    host.addBindings = &AddBindings;
+    host.announceClasses = &AnnounceClasses;
+    host.startManagers = &StartManagers;
+    return RunManagedTests(argc, argv, host);
+}
