@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,4 +53,21 @@ private:
 
 // A whole number member of a JSON reply's text; -1 when it has none.
 int IntMember(const std::string& reply, const std::string& name);
+
+// A lobby run's 3000 frames, at 60 a second from before any frame the tests look at.
+constexpr int kLastFrame = 3000;
+
+// The left channel of a run's WAV (44.1 kHz, 16-bit stereo) over frames first to last, counted
+// back from the run's last frame.
+std::vector<int16_t> FrameSamples(const std::string& wav, int first, int last);
+int Loudest(const std::vector<int16_t>& samples);
+
+// The 440 Hz tone stands far above its neighbours an octave down and up and above 1 kHz.
+void ExpectTone(const std::vector<int16_t>& samples, double rate, const std::string& what);
+
+// Blobs of one column of the server's SQLite file, in row order.
+std::vector<std::string> StoredBlobs(const std::string& database, const char* query);
+
+// A run's screenshot.
+RgbaImage Shot(const std::string& file);
 }  // namespace gamerun
