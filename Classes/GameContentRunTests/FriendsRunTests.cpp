@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/GameContentRunTests/LobbyGuest.h"
@@ -33,6 +36,28 @@ RgbaImage Only(const RgbaImage& shot, int x0, int y0, int x1, int y1)
     return part;
 }
 
+// Location lines of one place for every 20 frames of the friend screen's time.
+std::vector<std::string> Located(double latitude, double longitude)
+{
+    std::vector<std::string> lines;
+    for (int frame = 2460; frame < kLastFrame; frame += 20)
+        lines.push_back("{\"frame\": " + std::to_string(frame) + ", \"location\": {\"latitude\": " +
+                        std::to_string(latitude) + ", \"longitude\": " + std::to_string(longitude) + "}}");
+    return lines;
+}
+
+// The status panel's text, white on its dark back.
+void ExpectStatus(const RgbaImage& shot, const std::string& text, const std::string& what)
+{
+    ExpectTextShown(Only(shot, 270, 385, 866, 445), {568, 415}, 26, text, kWhite, what);
+}
+
+// The first row's name.
+void ExpectFirstRow(const RgbaImage& shot, const std::string& name, const std::string& what)
+{
+    ExpectTextShown(Only(shot, 140, 196, 400, 246), {268, 222}, 24, name, kWhite, what);
+}
+
 // The friends tab's caption, as its label draws it: white blended into the tab's blue, or the
 // selected tab's orange, so each stroke is taken in the channels its background leaves dark.
 void ExpectFriendsCaption(const RgbaImage& shot, bool selected, int friends, const std::string& what)
@@ -45,6 +70,8 @@ void ExpectFriendsCaption(const RgbaImage& shot, bool selected, int friends, con
 constexpr int kLobbyFriends[] = {514, 205};
 constexpr int kFriendsTab[] = {64, 35};
 constexpr int kRequestsTab[] = {154, 35};
+constexpr int kShakeTab[] = {244, 35};
+constexpr int kNearbyTab[] = {334, 35};
 constexpr int kSearchInput[] = {159, 70};
 constexpr int kSearchButton[] = {304, 70};
 // The first row's buttons: add (a found player), accept (a request), the friend's chat icon.
@@ -160,4 +187,71 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     const std::string sound = ReadTextFile(listen.wav);
     for (int start : {2703, 2862})
         ExpectTone(FrameSamples(sound, start, start + 100), 44100, "the voice played in frame " + std::to_string(start));
+}
+
+// Anna looks for players near her in Hanoi: nobody has. Ben, a kilometre away, shakes his phone
+// (more than 2 g from his resting reading) while the test's own player shakes in the same city:
+// the shake finds that player; his nearby tab then finds Anna. From 20 km away nobody is near.
+TEST_F(FriendsRunTest, AShakeFindsWhoShookAndNearbyFindsWhoSearchedWithinReach)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    const std::string database = m_Folder + "/game.db";
+    LobbyGuest anna(Folder("anna"));
+    ASSERT_NO_FATAL_FAILURE(anna.MakeCharacter(server.Address(), "Anna"));
+    LobbyGuest ben(Folder("ben"));
+    ASSERT_NO_FATAL_FAILURE(ben.MakeCharacter(server.Address(), "Ben"));
+    const std::string login = Post(server.Address(), "login",
+                                   "{\"value\":1,\"text\":\"\",\"secondText\":\"\",\"thirdText\":\"6A1E0C55-2B7D-4E08-9F31-0C2D4B6A7E18\"}", "");
+    const std::string cookie = HeaderValue(login, "Set-Cookie");
+    const std::string made = Post(server.Address(), "create-character",
+                                  "{\"value\":1,\"text\":\"Shaker\",\"sessionNumber\":" +
+                                      std::to_string(IntMember(login, "sessionNumber")) + "}", cookie);
+    ASSERT_EQ(0, IntMember(made, "status")) << made;
+    const std::vector<std::vector<long long>> shaker = StoredRows(database, "SELECT id FROM players WHERE name = 'Shaker'", 1);
+    ASSERT_EQ(1u, shaker.size());
+
+    LobbyRun alone;
+    alone.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kNearbyTab[0], kNearbyTab[1], 2}};
+    alone.lines = Located(21.028511, 105.804817);
+    alone.screenshots = {"2576:" + m_Folder + "/locating.png", "2700:" + m_Folder + "/alone.png"};
+    ASSERT_EQ(0, anna.Play(server.Address(), alone)) << anna.Output();
+    ExpectStatus(Shot(m_Folder + "/locating.png"), "Locating you", "the locating message");
+    ExpectStatus(Shot(m_Folder + "/alone.png"), "Nobody found near you", "Anna's nearby search");
+
+    // The test's player shakes every half second while Ben's run lasts, so that one of its shakes
+    // falls within the 10 s before his.
+    std::atomic<bool> shaking{true};
+    std::thread shakes([&] {
+        const std::string body = "{\"id\":" + std::to_string(shaker[0][0]) + ",\"latitude\":21.03,\"longitude\":105.85}";
+        while (shaking)
+        {
+            Post(server.Address(), "search-by-shake", body, cookie);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    });
+    LobbyRun shake;
+    shake.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kShakeTab[0], kShakeTab[1], 2},
+                  {2800, kNearbyTab[0], kNearbyTab[1], 2}};
+    shake.lines = Located(21.0375, 105.8048);
+    shake.lines.push_back("{\"frame\": 0, \"accelerometer\": [0, 0, -1]}");
+    shake.lines.push_back("{\"frame\": 2650, \"accelerometer\": [1.2, 1.7, -1]}");
+    shake.lines.push_back("{\"frame\": 2652, \"accelerometer\": [0, 0, -1]}");
+    shake.screenshots = {"2640:" + m_Folder + "/shake.png", "2790:" + m_Folder + "/shaken.png",
+                         "2990:" + m_Folder + "/nearby.png"};
+    const int played = ben.Play(server.Address(), shake);
+    shaking = false;
+    shakes.join();
+    ASSERT_EQ(0, played) << ben.Output();
+    ExpectStatus(Shot(m_Folder + "/shake.png"), "Shake your phone to find players", "the shake hint");
+    ExpectFirstRow(Shot(m_Folder + "/shaken.png"), "Shaker", "the player who shook");
+    ExpectFirstRow(Shot(m_Folder + "/nearby.png"), "Anna", "the player who searched nearby");
+    const std::string log = ReadTextFile(m_Folder + "/server.log");
+
+    LobbyRun far;
+    far.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kNearbyTab[0], kNearbyTab[1], 2}};
+    far.lines = Located(21.21, 105.8048);
+    far.screenshots = {"2700:" + m_Folder + "/far.png"};
+    ASSERT_EQ(0, ben.Play(server.Address(), far)) << ben.Output();
+    ExpectStatus(Shot(m_Folder + "/far.png"), "Nobody found near you", "Ben 20 km away");
 }
