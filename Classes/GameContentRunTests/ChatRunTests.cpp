@@ -53,19 +53,8 @@ constexpr int kWindowClose[] = {404, 255};
 // The voice button of the window's second row.
 constexpr int kSecondRowVoice[] = {289, 109};
 
-class ChatRunTest : public testing::Test
+class ChatRunTest : public GuestRunTest
 {
-protected:
-    void SetUp() override { m_Folder = MakeTemporaryFolder(); }
-
-    std::string Folder(const std::string& name) const
-    {
-        const std::string folder = m_Folder + "/" + name;
-        EXPECT_EQ(0, std::system(("mkdir -p '" + folder + "'").c_str()));
-        return folder;
-    }
-
-    std::string m_Folder;
 };
 }  // namespace
 
@@ -84,7 +73,7 @@ TEST_F(ChatRunTest, ALineAndAVoiceOfOneGuestReachAnotherWhoPlaysTheVoiceFromOneD
     LobbyGuest ann(Folder("ann"));
     ASSERT_NO_FATAL_FAILURE(ann.MakeCharacter(server.Address(), "Ann"));
     const std::string tone = m_Folder + "/tone.wav";
-    ASSERT_EQ(0, std::system(("sox -q -D -n -r 8000 -c 1 -b 16 '" + tone + "' synth 2 sine 440 vol 0.5").c_str()));
+    ASSERT_NO_FATAL_FAILURE(WriteTone(tone));
     LobbyRun speak;
     speak.taps = {{2450, kTickerSpeak[0], kTickerSpeak[1], 2}, {2500, kInputText[0], kInputText[1], 2},
                   {2560, kInputSend[0], kInputSend[1], 2},     {2700, kTickerSpeak[0], kTickerSpeak[1], 2},

@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,19 +85,8 @@ constexpr int kChatSend[] = {369, 255};
 constexpr int kChatTalk[] = {274, 255};
 constexpr int kSecondBubblePlay[] = {289, 133};
 
-class FriendsRunTest : public testing::Test
+class FriendsRunTest : public GuestRunTest
 {
-protected:
-    void SetUp() override { m_Folder = MakeTemporaryFolder(); }
-
-    std::string Folder(const std::string& name) const
-    {
-        const std::string folder = m_Folder + "/" + name;
-        EXPECT_EQ(0, std::system(("mkdir -p '" + folder + "'").c_str()));
-        return folder;
-    }
-
-    std::string m_Folder;
 };
 
 }  // namespace
@@ -149,7 +137,7 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     EXPECT_TRUE(StoredRows(database, "SELECT from_id FROM friend_requests", 1).empty());
 
     const std::string tone = m_Folder + "/tone.wav";
-    ASSERT_EQ(0, std::system(("sox -q -D -n -r 8000 -c 1 -b 16 '" + tone + "' synth 2 sine 440 vol 0.5").c_str()));
+    ASSERT_NO_FATAL_FAILURE(WriteTone(tone));
     LobbyRun write;
     write.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kFirstChat[0], kFirstChat[1], 2},
                   {2600, kChatMode[0], kChatMode[1], 2},         {2630, kChatInput[0], kChatInput[1], 2},

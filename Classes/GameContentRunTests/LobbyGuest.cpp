@@ -136,6 +136,20 @@ std::vector<std::string> StoredBlobs(const std::string& database, const char* qu
     return blobs;
 }
 
+void WriteTone(const std::string& path)
+{
+    ASSERT_EQ(0, std::system(("sox -q -D -n -r 8000 -c 1 -b 16 '" + path + "' synth 2 sine 440 vol 0.5").c_str()));
+}
+
+void GuestRunTest::SetUp() { m_Folder = MakeTemporaryFolder(); }
+
+std::string GuestRunTest::Folder(const std::string& name) const
+{
+    const std::string folder = m_Folder + "/" + name;
+    EXPECT_EQ(0, std::system(("mkdir -p '" + folder + "'").c_str()));
+    return folder;
+}
+
 RgbaImage Shot(const std::string& file)
 {
     RgbaImage image;

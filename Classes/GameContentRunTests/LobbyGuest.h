@@ -11,6 +11,8 @@
 
 #include "Classes/GameContentRunTests/GameRunSupport.h"
 
+#include <gtest/gtest.h>
+
 namespace gamerun
 {
 // What one lobby run does after the guest's login: touches (frame, x, y in points, frames held),
@@ -70,4 +72,17 @@ std::vector<std::string> StoredBlobs(const std::string& database, const char* qu
 
 // A run's screenshot.
 RgbaImage Shot(const std::string& file);
+
+// The scenario microphone's recording: 2 s of a 440 Hz tone, 8 kHz mono.
+void WriteTone(const std::string& path);
+
+// A test of guests' runs: its folder, with a folder in it for each guest.
+class GuestRunTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    std::string Folder(const std::string& name) const;
+
+    std::string m_Folder;
+};
 }  // namespace gamerun
