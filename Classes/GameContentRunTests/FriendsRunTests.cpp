@@ -21,6 +21,8 @@ namespace
 using namespace gamerun;
 
 constexpr std::array<float, 3> kWhite = {1, 1, 1};
+// White strokes on a chat bubble's blue: their red and green as far as the blue leaves them.
+constexpr std::array<float, 3> kOnBubble = {0.6f, 0.85f, 1};
 
 // The screenshot with everything outside the box [x0, x1) x [y0, y1) (pixels) black, so that the
 // texts of the widgets beside it stay out of a text's reach.
@@ -147,6 +149,10 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     write.microphone = tone;
     write.screenshots = {"2990:" + m_Folder + "/alicechat.png"};
     ASSERT_EQ(0, alice.Play(server.Address(), write)) << alice.Output();
+    // Her own bubbles, on the chat's right.
+    const RgbaImage own = Shot(m_Folder + "/alicechat.png");
+    ExpectTextShown(Only(own, 529, 186, 615, 209), {572, 198}, 18, "Hi Bobby", kOnBubble, "her line's bubble");
+    ExpectTextShown(Only(own, 529, 254, 620, 279), {543, 268}, 18, "2''", kOnBubble, "her voice's bubble");
     const std::vector<std::string> contents = StoredBlobs(database, "SELECT content FROM chat_messages ORDER BY id");
     ASSERT_EQ(2u, contents.size()) << alice.Output();
     EXPECT_NE(std::string::npos, contents[0].find("|Hi Bobby")) << contents[0];
@@ -168,7 +174,6 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     ASSERT_EQ(0, bobby.Play(server.Address(), listen)) << bobby.Output();
     // Her two bubbles: the line, and the voice's length beside its play button.
     const RgbaImage chat = Shot(m_Folder + "/bobbychat.png");
-    constexpr std::array<float, 3> kOnBubble = {0.6f, 0.85f, 1};
     ExpectTextShown(Only(chat, 329, 186, 415, 209), {372, 198}, 18, "Hi Bobby", kOnBubble, "the line's bubble");
     ExpectTextShown(Only(chat, 329, 254, 420, 279), {343, 268}, 18, "2''", kOnBubble, "the voice's bubble");
     EXPECT_EQ(1u, Count(ReadTextFile(m_Folder + "/server.log"), "access POST /download 200 0 "));
