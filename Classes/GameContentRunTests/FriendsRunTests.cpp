@@ -127,10 +127,14 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     LobbyRun answer;
     answer.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kRequestsTab[0], kRequestsTab[1], 2},
                    {2660, kFirstAccept[0], kFirstAccept[1], 2}, {2760, kFriendsTab[0], kFriendsTab[1], 2}};
-    answer.screenshots = {"2650:" + m_Folder + "/requests.png", "2750:" + m_Folder + "/accepted.png",
+    answer.screenshots = {"2550:" + m_Folder + "/waiting.png", "2650:" + m_Folder + "/requests.png",
+                          "2750:" + m_Folder + "/accepted.png",
                           "2850:" + m_Folder + "/friendlist.png"};
     ASSERT_EQ(0, alice.Play(server.Address(), answer)) << alice.Output();
+    // The requests tab's red badge while his request waits, gone once the requests are listed.
     const RgbaImage requests = Shot(m_Folder + "/requests.png");
+    EXPECT_GT(CountNear(Shot(m_Folder + "/waiting.png"), 376, 43, 390, 57, {230, 51, 51}, 30), 150) << "the badge";
+    EXPECT_EQ(0, CountNear(requests, 376, 43, 390, 57, {230, 51, 51}, 30)) << "no badge";
     ExpectTextShown(requests, {268, 222}, 24, "Bobby", kWhite, "the asking player's name");
     ExpectFriendsCaption(Shot(m_Folder + "/accepted.png"), false, 1, "Alice's friends caption");
     ExpectTextShown(Only(Shot(m_Folder + "/friendlist.png"), 330, 196, 450, 246), {388, 222}, 20, "Bobby", kWhite,
