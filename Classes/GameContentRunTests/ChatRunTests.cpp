@@ -24,76 +24,6 @@ namespace
 {
 using namespace gamerun;
 
-// The runs' 3000 frames: the lobby runs at 60 a second from before any frame the tests look at.
-constexpr int kLastFrame = 3000;
-constexpr size_t kFrameSamples = 44100 / 60;
-
-// The left channel of the player's WAV (44.1 kHz, 16-bit stereo) over frames first to last, counted
-// back from the run's last frame.
-std::vector<int16_t> FrameSamples(const std::string& wav, int first, int last)
-{
-    constexpr size_t kHeader = 44;
-    std::vector<int16_t> samples;
-    if (wav.size() <= kHeader)
-        return samples;
-    const size_t frames = (wav.size() - kHeader) / 4;
-    const size_t from = static_cast<size_t>(kLastFrame - first + 1) * kFrameSamples;
-    const size_t to = static_cast<size_t>(kLastFrame - last) * kFrameSamples;
-    for (size_t i = frames > from ? frames - from : 0; i < frames - std::min(frames, to); ++i)
-    {
-        const size_t at = kHeader + 4 * i;
-        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8));
-    }
-    return samples;
-}
-
-int Loudest(const std::vector<int16_t>& samples)
-{
-    int loudest = 0;
-    for (int16_t sample : samples)
-        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
-    return loudest;
-}
-
-// A signal's energy at one frequency, by Goertzel's recurrence.
-double Power(const std::vector<int16_t>& samples, double frequency, double rate)
-{
-    const double k = 2 * std::cos(2 * M_PI * frequency / rate);
-    double previous = 0, earlier = 0;
-    for (int16_t sample : samples)
-    {
-        const double next = sample + k * previous - earlier;
-        earlier = previous;
-        previous = next;
-    }
-    return previous * previous + earlier * earlier - k * previous * earlier;
-}
-
-// The 440 Hz tone stands far above its neighbours an octave down and up and above 1 kHz.
-void ExpectTone(const std::vector<int16_t>& samples, double rate, const std::string& what)
-{
-    ASSERT_FALSE(samples.empty()) << what;
-    const double tone = Power(samples, 440, rate);
-    for (double other : {220.0, 880.0, 1000.0})
-        EXPECT_GT(tone, 100 * Power(samples, other, rate)) << what << ": 440 Hz against " << other << " Hz";
-}
-
-// Blobs of one column of the server's SQLite file, in row order.
-std::vector<std::string> StoredBlobs(const std::string& database, const char* query)
-{
-    std::vector<std::string> blobs;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_busy_timeout(db, 5000) == SQLITE_OK && sqlite3_prepare_v2(db, query, -1, &statement, nullptr) == SQLITE_OK)
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            blobs.emplace_back(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
-                               static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return blobs;
-}
-
 bool Execute(const std::string& database, const std::string& sql)
 {
     sqlite3* db = nullptr;
@@ -102,13 +32,6 @@ bool Execute(const std::string& database, const std::string& sql)
                 sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return done;
-}
-
-RgbaImage Shot(const std::string& file)
-{
-    RgbaImage image;
-    EXPECT_TRUE(ReadPng(file, image)) << file;
-    return image;
 }
 
 // The chat's labels are drawn at their 18 units, a unit a pixel on the 1136 x 640 screen; the
@@ -130,19 +53,8 @@ constexpr int kWindowClose[] = {404, 255};
 // The voice button of the window's second row.
 constexpr int kSecondRowVoice[] = {289, 109};
 
-class ChatRunTest : public testing::Test
+class ChatRunTest : public GuestRunTest
 {
-protected:
-    void SetUp() override { m_Folder = MakeTemporaryFolder(); }
-
-    std::string Folder(const std::string& name) const
-    {
-        const std::string folder = m_Folder + "/" + name;
-        EXPECT_EQ(0, std::system(("mkdir -p '" + folder + "'").c_str()));
-        return folder;
-    }
-
-    std::string m_Folder;
 };
 }  // namespace
 
@@ -161,7 +73,7 @@ TEST_F(ChatRunTest, ALineAndAVoiceOfOneGuestReachAnotherWhoPlaysTheVoiceFromOneD
     LobbyGuest ann(Folder("ann"));
     ASSERT_NO_FATAL_FAILURE(ann.MakeCharacter(server.Address(), "Ann"));
     const std::string tone = m_Folder + "/tone.wav";
-    ASSERT_EQ(0, std::system(("sox -q -D -n -r 8000 -c 1 -b 16 '" + tone + "' synth 2 sine 440 vol 0.5").c_str()));
+    ASSERT_NO_FATAL_FAILURE(WriteTone(tone));
     LobbyRun speak;
     speak.taps = {{2450, kTickerSpeak[0], kTickerSpeak[1], 2}, {2500, kInputText[0], kInputText[1], 2},
                   {2560, kInputSend[0], kInputSend[1], 2},     {2700, kTickerSpeak[0], kTickerSpeak[1], 2},

@@ -1,11 +1,16 @@
 #include "Classes/GameContentRunTests/LobbyGuest.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Kits/Host/Tests/ReadPng.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace gamerun
 {
@@ -63,5 +68,92 @@ void LobbyGuest::MakeCharacter(const std::string& address, const std::string& na
                                       std::to_string(IntMember(guest, "sessionNumber")) + "}",
                                   HeaderValue(guest, "Set-Cookie"));
     ASSERT_EQ(0, IntMember(made, "status")) << made;
+}
+namespace
+{
+constexpr size_t kFrameSamples = 44100 / 60;
+
+// A signal's energy at one frequency, by Goertzel's recurrence.
+double Power(const std::vector<int16_t>& samples, double frequency, double rate)
+{
+    const double k = 2 * std::cos(2 * M_PI * frequency / rate);
+    double previous = 0, earlier = 0;
+    for (int16_t sample : samples)
+    {
+        const double next = sample + k * previous - earlier;
+        earlier = previous;
+        previous = next;
+    }
+    return previous * previous + earlier * earlier - k * previous * earlier;
+}
+}  // namespace
+
+std::vector<int16_t> FrameSamples(const std::string& wav, int first, int last)
+{
+    constexpr size_t kHeader = 44;
+    std::vector<int16_t> samples;
+    if (wav.size() <= kHeader)
+        return samples;
+    const size_t frames = (wav.size() - kHeader) / 4;
+    const size_t from = static_cast<size_t>(kLastFrame - first + 1) * kFrameSamples;
+    const size_t to = static_cast<size_t>(kLastFrame - last) * kFrameSamples;
+    for (size_t i = frames > from ? frames - from : 0; i < frames - std::min(frames, to); ++i)
+    {
+        const size_t at = kHeader + 4 * i;
+        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8));
+    }
+    return samples;
+}
+
+int Loudest(const std::vector<int16_t>& samples)
+{
+    int loudest = 0;
+    for (int16_t sample : samples)
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    return loudest;
+}
+
+void ExpectTone(const std::vector<int16_t>& samples, double rate, const std::string& what)
+{
+    ASSERT_FALSE(samples.empty()) << what;
+    const double tone = Power(samples, 440, rate);
+    for (double other : {220.0, 880.0, 1000.0})
+        EXPECT_GT(tone, 100 * Power(samples, other, rate)) << what << ": 440 Hz against " << other << " Hz";
+}
+
+std::vector<std::string> StoredBlobs(const std::string& database, const char* query)
+{
+    std::vector<std::string> blobs;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_busy_timeout(db, 5000) == SQLITE_OK && sqlite3_prepare_v2(db, query, -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            blobs.emplace_back(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                               static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return blobs;
+}
+
+void WriteTone(const std::string& path)
+{
+    ASSERT_EQ(0, std::system(("sox -q -D -n -r 8000 -c 1 -b 16 '" + path + "' synth 2 sine 440 vol 0.5").c_str()));
+}
+
+void GuestRunTest::SetUp() { m_Folder = MakeTemporaryFolder(); }
+
+std::string GuestRunTest::Folder(const std::string& name) const
+{
+    const std::string folder = m_Folder + "/" + name;
+    EXPECT_EQ(0, std::system(("mkdir -p '" + folder + "'").c_str()));
+    return folder;
+}
+
+RgbaImage Shot(const std::string& file)
+{
+    RgbaImage image;
+    EXPECT_TRUE(ReadPng(file, image)) << file;
+    return image;
 }
 }  // namespace gamerun

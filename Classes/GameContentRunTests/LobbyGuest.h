@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Classes/GameContentRunTests/GameRunSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace gamerun
 {
@@ -52,4 +55,34 @@ private:
 
 // A whole number member of a JSON reply's text; -1 when it has none.
 int IntMember(const std::string& reply, const std::string& name);
+
+// A lobby run's 3000 frames, at 60 a second from before any frame the tests look at.
+constexpr int kLastFrame = 3000;
+
+// The left channel of a run's WAV (44.1 kHz, 16-bit stereo) over frames first to last, counted
+// back from the run's last frame.
+std::vector<int16_t> FrameSamples(const std::string& wav, int first, int last);
+int Loudest(const std::vector<int16_t>& samples);
+
+// The 440 Hz tone stands far above its neighbours an octave down and up and above 1 kHz.
+void ExpectTone(const std::vector<int16_t>& samples, double rate, const std::string& what);
+
+// Blobs of one column of the server's SQLite file, in row order.
+std::vector<std::string> StoredBlobs(const std::string& database, const char* query);
+
+// A run's screenshot.
+RgbaImage Shot(const std::string& file);
+
+// The scenario microphone's recording: 2 s of a 440 Hz tone, 8 kHz mono.
+void WriteTone(const std::string& path);
+
+// A test of guests' runs: its folder, with a folder in it for each guest.
+class GuestRunTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    std::string Folder(const std::string& name) const;
+
+    std::string m_Folder;
+};
 }  // namespace gamerun

@@ -1,13 +1,16 @@
 using System;
 using System.Collections.Generic;
 using System.Text;
+using OrvunGame.FriendsFlow;
 using OrvunGame.Json;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 
 namespace GameReplyFuzz
 {
-// Runs one input through the request layer's result code and the start-up and login reply reads.
+// Runs one input through the request layer's result code, the start-up and login reply reads, the
+// friend screen's and the friend chat's reply reads as their handlers take them apart, and the
+// friend screen's reading of a location answer.
 // The result code may raise only its format error; the mapper only its JSON error (and the number
 // conversions it documents). Anything else is a fault, returned as text for the native side to
 // stop on. The features (outcomes) stand in for the coverage the fuzzer cannot see inside managed
@@ -29,9 +32,34 @@ public static class Harness
             LoginReply reply = JsonText.Read<LoginReply>(text);
             return reply == null ? 48 : (reply.sessionNumber & 7) + (reply.sessionText == null ? 0 : 8);
         });
+        Guard(3, () => { FriendListReply reply = JsonText.Read<FriendListReply>(text); return reply == null ? 48 : Keys(reply.status, reply.entries, e => e.key + e.name); });
+        Guard(4, () => { PlayerListReply reply = JsonText.Read<PlayerListReply>(text); return reply == null ? 48 : Keys(reply.status, reply.entries, e => e.key + e.name); });
+        Guard(5, () => { NearbyListReply reply = JsonText.Read<NearbyListReply>(text); return reply == null ? 48 : Keys(reply.status, reply.entries, e => e.key + e.name); });
+        Guard(6, () => {
+            NoticeReply reply = JsonText.Read<NoticeReply>(text);
+            return reply == null ? 48 : Keys(reply.status, reply.notices, e => e.text + e.secondText) + (reply.count == null ? 0 : reply.count.count & 1);
+        });
+        Guard(7, () => { ConversationReply reply = JsonText.Read<ConversationReply>(text); return reply == null ? 48 : Keys(reply.status, reply.entries, e => e.key + e.content); });
+        Guard(8, () => { ChatMessageSentReply reply = JsonText.Read<ChatMessageSentReply>(text); return reply == null ? 48 : (reply.status & 7) + (reply.text == null ? 0 : 8); });
+        Guard(9, () => {
+            double latitude, longitude;
+            return UIFriend.ParseLocation(text, out latitude, out longitude) ? 1 + (latitude < 0 ? 2 : 0) + (longitude < 0 ? 4 : 0) : 0;
+        });
         if (s_Fault != null)
             throw new InvalidOperationException(s_Fault);
         return s_Features.ToArray();
+    }
+
+    // A list reply's status and how many of its entries carry a text, as the handlers walk them.
+    static int Keys<T>(int status, List<T> entries, Func<T, string> texts)
+    {
+        if (entries == null)
+            return 32 + (status & 7);
+        int shown = 0;
+        foreach (T entry in entries)
+            if (entry != null && !string.IsNullOrEmpty(texts(entry)))
+                ++shown;
+        return (status & 7) + (shown > 0 ? 8 : 0);
     }
 
     static void Guard(int place, Func<int> read)

@@ -87,6 +87,8 @@ public class FriendChat : MonoBehaviour
         scrollBar = Required(ScrollBarName);
         PanelAccess.BindPressHandler(talkButton, OnTalkPressed);
         OnModeToggle(null);
+        if (MessageStore.instance != null)
+            MessageStore.instance.MarkRead(friendKey);
         InvokeRepeating("PollServer", 0f, PollPeriod);
     }
 

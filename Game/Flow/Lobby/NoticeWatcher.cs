@@ -97,17 +97,12 @@ public class NoticeWatcher : MonoBehaviour
         NoticeReply reply = JsonText.Read<NoticeReply>(replyText);
         if (reply.status != 0)
             return;
-        NotificationStore notices = Notices();
-        notices.entries.Clear();
-        foreach (NoticeEntry notice in reply.notices)
-            notices.entries.Add(new NotificationItem(notice.text, notice.secondText));
+        Notices().Take(reply);
         if (reply.int1 > 0 && !claiming)
         {
             claiming = true;
             PanelAccess.GetServerRequests().ClaimNoticeReward(GameUtil.currentUserId, OnExtra);
         }
-        notices.flagB = reply.count.count;
-        notices.flagA = reply.value;
         Refresh();
     }
 

@@ -96,10 +96,10 @@ public class PanelManager : MonoBehaviour
         "ProfileButton", "PracticeButton", "FriendListButton", "OptionsButton",
     };
 
-    // The buttons of screens not built yet (the news page's web view, the avatar room, the friends
-    // scene, the buddies list): the lobby takes them away rather than strand the player there.
+    // The buttons of screens not built yet (the news page's web view, the avatar room, the buddies
+    // list): the lobby takes them away rather than strand the player there.
     public static readonly string[] UnbuiltScreenButtonNames = {
-        "WebPageButton", "AvatarRoomButton", "FriendsButton", "FriendListButton",
+        "WebPageButton", "AvatarRoomButton", "FriendListButton",
     };
     // A button's label is the object of the button's name with this suffix, beside it.
     public const string ButtonLabelSuffix = "Label";

@@ -22,6 +22,8 @@ public class MessageStore : MonoBehaviour
     Dictionary<string, List<ChatMessage>> conversationLists;
     List<ChatMessage> sharedList;
     public readonly List<int> lastSeen = new List<int>(new int[kChannels]);
+    // Friends' messages not yet seen in their chat, oldest first.
+    public readonly List<ChatMessage> unread = new List<ChatMessage>();
 
     public Dictionary<string, List<ChatMessage>> conversations { get { return conversationLists; } }
     public List<ChatMessage> shared { get { return sharedList; } }
@@ -47,7 +49,19 @@ public class MessageStore : MonoBehaviour
     {
         conversationLists = new Dictionary<string, List<ChatMessage>>();
         sharedList = new List<ChatMessage>();
+        unread.Clear();
     }
+
+    public bool HasUnreadFrom(string sender)
+    {
+        foreach (ChatMessage message in unread)
+            if (string.Equals(message.senderName, sender, StringComparison.Ordinal))
+                return true;
+        return false;
+    }
+
+    // Their chat shows them.
+    public void MarkRead(string sender) { unread.RemoveAll(message => string.Equals(message.senderName, sender, StringComparison.Ordinal)); }
 
     static AvatarModel LocalPlayer()
     {

@@ -1,5 +1,6 @@
 using System.Collections.Generic;
 using OrvunEngine;
+using OrvunGame.Records;
 
 namespace OrvunGame.Messages
 {
@@ -20,5 +21,15 @@ public class NotificationStore : MonoBehaviour
 
     // The second's: the pending friend requests.
     public int flagB { get; set; }
+
+    // A notice reply's items in place of the earlier ones, and its two counts.
+    public void Take(NoticeReply reply)
+    {
+        m_Entries.Clear();
+        foreach (NoticeEntry notice in reply.notices)
+            m_Entries.Add(new NotificationItem(notice.text, notice.secondText));
+        flagB = reply.count.count;
+        flagA = reply.value;
+    }
 }
 }

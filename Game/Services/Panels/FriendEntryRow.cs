@@ -2,6 +2,7 @@ using System;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Bridges;
+using OrvunGame.Chat;
 using OrvunGame.Dancers;
 using OrvunGame.Messages;
 using OrvunGame.Records;
@@ -42,6 +43,8 @@ public class FriendEntryRow : PanelBase
         if (icon == null)
             throw new NullReferenceException(IconKey);
         PanelAccess.BindHandler(icon.gameObject, OnOpenChat);
+        // Its screen fills a row as soon as it is made, before the row's Start.
+        RegisterChildren(kKeys);
         Transform mark = transform.Find(UnreadMarkPath);
         if (mark == null)
             return;
@@ -56,7 +59,6 @@ public class FriendEntryRow : PanelBase
         Transform invite = transform.Find(InviteButton);
         PanelAccess.BindHandler(delete != null ? delete.gameObject : null, OnDelete);
         PanelAccess.BindHandler(invite != null ? invite.gameObject : null, OnInvite);
-        RegisterChildren(kKeys);
     }
 
     void OnDestroy()
@@ -87,7 +89,7 @@ public class FriendEntryRow : PanelBase
     public void RefreshUnread()
     {
         if (unreadMark != null)
-            unreadMark.SetActive(ScreenLinks.HasUnreadFrom(GetName()));
+            unreadMark.SetActive(MessageStore.instance != null && MessageStore.instance.HasUnreadFrom(friendKey));
     }
 
     public void OnDelete(GameObject button)
@@ -140,7 +142,7 @@ public class FriendEntryRow : PanelBase
         Component screen = chat.GetComponent("FriendChat");
         if (screen == null)
             throw new NullReferenceException("FriendChat");
-        ScreenLinks.Set(screen, "FriendKey", GetName());
+        ScreenLinks.Set(screen, "FriendKey", friendKey);
         chat.name = ChatScreenName;
         Resources.UnloadUnusedAssets();
         if (unreadMark != null)

@@ -1,5 +1,4 @@
 using System;
-using System.Collections;
 using System.Reflection;
 using OrvunEngine;
 using OrvunGame.Access;
@@ -19,7 +18,6 @@ public static class ScreenLinks
     public const string ShopName = "Shop";
     public const string PrefabHostName = "PrefabHost";
     public const string FriendScreenName = "FriendScreen";
-    public const string ChatStoreName = "ChatStore";
 
     // The component of that class on the active object of that name; null when either is absent.
     public static Component Find(string objectName, string className)
@@ -81,18 +79,6 @@ public static class ScreenLinks
             return field.GetValue(record);
         PropertyInfo property = type.GetProperty(member, BindingFlags.Public | BindingFlags.Instance);
         return property != null ? property.GetValue(record, null) : null;
-    }
-
-    // Whether the chat store holds an unread message from that sender; none without a store.
-    public static bool HasUnreadFrom(string sender)
-    {
-        IEnumerable unread = Get(Find(ChatStoreName, "ChatStore"), "unread") as IEnumerable;
-        if (unread == null)
-            return false;
-        foreach (object message in unread)
-            if (string.Equals(Get(message, "sender") as string, sender, StringComparison.Ordinal))
-                return true;
-        return false;
     }
 
     public static void ShowPanel(string panelName, bool shown)

@@ -182,8 +182,8 @@ public class PanelManagerTests
     public void TheButtonsOfScreensNotBuiltYetAreTakenAwayAndStayAway()
     {
         string[] away = { "RefillButton", "OfferButton", "WebPageButton", "PlayGiftButton", "AvatarRoomButton",
-                          "FriendsButton", "ProfileButton", "FriendListButton" };
-        string[] there = { "PracticeButton", "OptionsButton", "MenuMatchButton", "MenuRankingButton" };
+                          "ProfileButton", "FriendListButton" };
+        string[] there = { "PracticeButton", "FriendsButton", "OptionsButton", "MenuMatchButton", "MenuRankingButton" };
         using (Lobby lobby = new Lobby(0))
         {
             var buttons = new List<GameObject>();

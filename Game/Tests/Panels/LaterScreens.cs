@@ -34,14 +34,4 @@ public class ShopTryOn : MonoBehaviour
     public readonly List<int> tried = new List<int>();
     public void TryOn(OrvunGame.Items.EquipItem item) { tried.Add(item.id); }
 }
-
-public class ChatNote
-{
-    public string sender { get; set; }
-}
-
-public class ChatStore : MonoBehaviour
-{
-    public readonly List<ChatNote> unread = new List<ChatNote>();
-}
 }

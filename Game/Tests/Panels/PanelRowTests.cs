@@ -6,6 +6,7 @@ using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGameTests.LaterScreens;
 using OrvunGame.Access;
+using OrvunGame.Chat;
 using OrvunGame.FriendsFlow;
 using OrvunGame.Dancers;
 using OrvunGame.Items;
@@ -399,25 +400,32 @@ public class PanelRowTests
     }
 
     [Test]
-    public void TheUnreadMarkFollowsTheChatStoresUnreadMessagesFromTheFriend()
+    public void TheUnreadMarkFollowsTheMessageStoresUnreadMessagesFromTheFriend()
     {
-        GameObject old = GameObject.Find(ScreenLinks.ChatStoreName);
-        if (old != null)
-            OrvunEngine.Object.DestroyImmediate(old);
+        MessageStore.instance = null;
         GameObject row = NewRow("friendentryrow");
         FriendEntryRow friend = row.GetComponent<FriendEntryRow>();
         Assert.IsTrue(friend.unreadMark != null && !friend.unreadMark.activeSelf, "no store: no mark");
         friend.SetName("Mia");
+        friend.SetFriendKey("42");
         friend.SetValue(12);
         Assert.AreEqual("Mia", friend.GetName());
         Assert.AreEqual("12", PrefabParts.Label(row, FriendEntryRow.ValueKey));
-        ChatStore store = NewScreen<ChatStore>(ScreenLinks.ChatStoreName);
-        store.unread.Add(new ChatNote { sender = "Noah" });
+        MessageStore store = new GameObject(MessageStore.ObjectName).AddComponent<MessageStore>();
+        store.unread.Add(new ChatMessage { senderName = "43" });
         MessageHub.Instance.Post(friend, FriendEntryRow.UnreadChangedMessage);
         Assert.IsTrue(!friend.unreadMark.activeSelf, "another friend's message");
-        store.unread.Add(new ChatNote { sender = "Mia" });
+        // The store files a friend's messages by the friend's key, not by the name shown.
+        store.unread.Add(new ChatMessage { senderName = "Mia" });
+        MessageHub.Instance.Post(friend, FriendEntryRow.UnreadChangedMessage);
+        Assert.IsTrue(!friend.unreadMark.activeSelf, "a message filed under the friend's name");
+        store.unread.Add(new ChatMessage { senderName = "42" });
         MessageHub.Instance.Post(friend, FriendEntryRow.UnreadChangedMessage);
         Assert.IsTrue(friend.unreadMark.activeSelf, "the friend's own message");
+        store.MarkRead("42");
+        MessageHub.Instance.Post(friend, FriendEntryRow.UnreadChangedMessage);
+        Assert.IsTrue(!friend.unreadMark.activeSelf, "read in the chat");
+        Assert.AreEqual(2, store.unread.Count, "the others' stay unread");
         // The invite button's state tint turns its collider off.
         friend.SetInviteEnabled(false);
         Assert.IsTrue(!PanelAccess.FindDescendant(row, FriendEntryRow.InviteButton).GetComponent<Collider>().enabled, "invite off");
@@ -459,6 +467,7 @@ public class PanelRowTests
         GameObject row = NewRow("friendentryrow");
         FriendEntryRow friend = row.GetComponent<FriendEntryRow>();
         friend.SetName("Bobby");
+        friend.SetFriendKey("42");
         friend.unreadMark.SetActive(true);
         GameObject open = new GameObject(FriendEntryRow.ChatScreenName);
         GameObject icon = PanelAccess.FindDescendant(row, FriendEntryRow.IconKey);
@@ -467,7 +476,7 @@ public class PanelRowTests
         Assert.IsTrue(open == null, "the open chat is closed");
         GameObject chat = GameObject.Find(FriendEntryRow.ChatScreenName);
         Assert.IsTrue(chat != null, "the chat opens");
-        Assert.AreEqual("Bobby", chat.GetComponent<FriendChat>().FriendKey);
+        Assert.AreEqual("42", chat.GetComponent<FriendChat>().FriendKey, "the chat is with the friend's key");
         Assert.IsTrue(!friend.unreadMark.activeSelf, "the mark goes with the chat open");
         OrvunEngine.Object.DestroyImmediate(chat);
         OrvunEngine.Object.DestroyImmediate(row);
