@@ -6,4 +6,7 @@
 
 class TerrainManager : public ITerrainManager
 {
+public:
+    bool GetInterpolatedHeight(Object* terrainData, const Vector3f& terrainPosition, const Vector3f& point,
+                               float& height) const override;
 };
