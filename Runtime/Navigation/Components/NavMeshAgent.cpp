@@ -77,6 +77,7 @@ void NavMeshAgent::ResetDefaults()
 
 void NavMeshAgent::Reset()
 {
+    Super::Reset();
     AABB bounds;
     Orvun::GameObject* gameObject = GetGameObject();
     if (gameObject && CalculateLocalAABB(*gameObject, bounds))

@@ -44,7 +44,7 @@ public:
     int GetClassID() const override { return kClassID; }
     void ResetDefaults() override;
     // Radius, height and base offset from the object's local bounds when it has them.
-    void Reset();
+    void Reset() override;
     void CheckConsistency() override;
     void OnLoaded(int mode) override;
     void RegisterWithManager() override;

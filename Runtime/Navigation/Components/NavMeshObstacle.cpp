@@ -73,6 +73,7 @@ void NavMeshObstacle::ResetDefaults()
 
 void NavMeshObstacle::Reset()
 {
+    Super::Reset();
     AABB bounds;
     Orvun::GameObject* gameObject = GetGameObject();
     if (gameObject && CalculateLocalAABB(*gameObject, bounds))

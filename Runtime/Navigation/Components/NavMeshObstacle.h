@@ -35,7 +35,7 @@ public:
     int GetClassID() const override { return kClassID; }
     void ResetDefaults() override;
     // Radius and height from the object's local bounds when it has them.
-    void Reset();
+    void Reset() override;
     void CheckConsistency() override;
     void OnLoaded(int mode) override;
     void RegisterWithManager() override;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "NavigationFixture.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Objects/Messages.h"
 
@@ -310,5 +312,46 @@ TEST_F(NavMeshAgentTest, LayerCostsComeFromTheLayersAndStayTheAgentsOwn)
     later->SetLayerCost(32, 1.0f);
     EXPECT_EQ(0.0f, later->GetLayerCost(40));
     EXPECT_EQ(2, log.Count("Index out of bounds"));
+}
+}  // namespace
+
+namespace
+{
+// A box mesh from (-1, 0, -0.5) to (1, 3, 1.5): centre (0, 1.5, 0.5), extents (1, 1.5, 1).
+Mesh* BoxMesh()
+{
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f corners[] = {{-1, 0, -0.5f}, {1, 0, -0.5f}, {1, 3, -0.5f}, {-1, 3, 1.5f}, {1, 3, 1.5f}};
+    const uint32_t indices[] = {0, 1, 2, 2, 3, 4};
+    mesh->SetVertices(corners, 5);
+    mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+TEST_F(NavMeshAgentTest, ResetFitsTheCylinderToTheLocalBoundsOrTakesTheDefaults)
+{
+    Orvun::GameObject& object = Make("Boxed");
+    MeshFilter* filter = Add<MeshFilter>(object);
+    filter->SetSharedMeshObject(BoxMesh());
+    NavMeshAgent* agent = Add<NavMeshAgent>(object);
+    NavMeshObstacle* obstacle = Add<NavMeshObstacle>(object);
+    for (Object* component : {static_cast<Object*>(agent), static_cast<Object*>(obstacle)})
+        component->Reset();
+    // radius max(1 + 0, 1 + 0.5), height 2 x (1.5 + 1.5), base offset 3.
+    EXPECT_FLOAT_EQ(1.5f, agent->GetRadius());
+    EXPECT_FLOAT_EQ(6.0f, agent->GetHeight());
+    EXPECT_FLOAT_EQ(3.0f, agent->GetBaseOffset());
+    EXPECT_FLOAT_EQ(1.5f, obstacle->GetRadius());
+    EXPECT_FLOAT_EQ(6.0f, obstacle->GetHeight());
+    // The obstacle's carve box is the bounds' half-size, without their centre.
+    EXPECT_EQ(Vector3f(1, 1.5f, 1), obstacle->BuildCarveShape().halfSize);
+
+    NavMeshAgent* bare = MakeAgent("Bare", Vector3f());
+    bare->SetRadius(3.0f);
+    bare->Reset();
+    EXPECT_FLOAT_EQ(0.5f, bare->GetRadius());
+    EXPECT_FLOAT_EQ(2.0f, bare->GetHeight());
+    EXPECT_FLOAT_EQ(0.0f, bare->GetBaseOffset());
 }
 }  // namespace
