@@ -36,6 +36,8 @@ public:
     void RemoveObstacle(int& index);
     // True when tiles were rebuilt.
     bool Update();
+    // A mesh built afresh from its baked set has no cut tiles to restore.
+    void ClearDirtyRegions() { m_DirtyRegions.clear(); }
 
     const std::vector<CarveEntry>& GetEntries() const { return m_Entries; }
     const std::vector<CarveBounds>& GetDirtyRegions() const { return m_DirtyRegions; }

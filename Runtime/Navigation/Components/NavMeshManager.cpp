@@ -93,6 +93,7 @@ void NavMeshManager::Initialize(TiledNavMesh* mesh, const NavHeightQuery* height
     }
     m_Crowd->SetHeightQuery(heightQuery);
     m_Mesh = mesh;
+    m_Carving->ClearDirtyRegions();
     const AvoidanceParams base = m_Crowd->GetAvoidanceParams(0);
     for (int set = 1; set < NavCrowd::kAvoidanceParamSets; ++set)
     {

@@ -191,8 +191,9 @@ void NavMeshObstacle::ReleaseCrowdObstacle()
 
 void NavMeshObstacle::OnMeshBound()
 {
+    // An obstacle that registered before the manager's first binding has no carve entry yet.
+    UpdateCarveRegistration();
     AddToCrowd();
-    m_CarveFlags |= kForceCarve;
 }
 
 void NavMeshObstacle::UpdateCarveRegistration()

@@ -55,7 +55,7 @@ public:
     // For the navigation manager and the carver.
     void AddToCrowd();
     void ReleaseCrowdObstacle();
-    // A mesh was bound: back into the crowd when not carving, and carved anew.
+    // A mesh was bound: into the carver when carving, else back into the crowd; carved anew.
     void OnMeshBound();
     CarveShape BuildCarveShape() const;
     Vector3f GetCarvePosition() const;

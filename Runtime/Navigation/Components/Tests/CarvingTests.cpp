@@ -302,3 +302,31 @@ TEST_F(CarvingTest, SnappingRoundsToTheHundredthBothWays)
     EXPECT_FLOAT_EQ(0.0f, SnapToCarveGrid(-0.004f));
 }
 }  // namespace
+
+namespace
+{
+// Obstacles that go while the scene has no mesh leave regions that a fresh mesh has no use for.
+TEST_F(CarvingTest, ANewlyBoundMeshForgetsTheRegionsLeftWithoutOne)
+{
+    Install<NavMeshSettings>(kNavMeshSettingsSlot);  // a scene without a mesh
+    for (int i = 0; i < 3; ++i)
+    {
+        NavMeshObstacle* obstacle = MakeBox(Vector3f(5.5f, 0, 5.5f));
+        obstacle->SetEnabled(false);
+    }
+    EXPECT_EQ(3u, Manager().GetCarving()->GetDirtyRegions().size());
+    BindFloor();
+    EXPECT_TRUE(Manager().GetCarving()->GetDirtyRegions().empty());
+}
+
+// Before the manager's first binding there is no carver to join.
+TEST_F(CarvingTest, AnObstacleEnabledBeforeTheFirstBindingCarvesOnceTheMeshIsBound)
+{
+    NavMeshObstacle* obstacle = MakeBox(Vector3f(5.5f, 0, 5.5f));
+    EXPECT_EQ(-1, obstacle->GetCarvingIndex());
+    BindFloor();
+    EXPECT_EQ(0, obstacle->GetCarvingIndex());
+    RunFrames(1);
+    EXPECT_FALSE(Walkable(5.5f, 5.5f));
+}
+}  // namespace
