@@ -6,8 +6,15 @@
 // in one job beside Detour's dtCrowd of 100 agents of the same size, speed, avoidance settings and
 // targets on the Detour tiles of the same bake, and 400 agents on 4 workers beside one job.
 //
+// The navigation manager's frame step with 100 agents (carving, links, the crowd, then each
+// agent's state and transform) beside the update of the same manager's crowd alone, both on fresh
+// scenes of the same bake and agents; and carving one tile of the maze with one box obstacle
+// (restoring it from the baked set, then cutting the box out) beside restoring it alone.
+//
 // Ratios to read: BM_NavQueryPaths / BM_DetourPaths, per query; BM_NavCrowd100 /
-// BM_DetourCrowd100 and BM_NavCrowd400FourWorkers / BM_NavCrowd400OneJob, per update.
+// BM_DetourCrowd100 and BM_NavCrowd400FourWorkers / BM_NavCrowd400OneJob, per update;
+// BM_NavMeshManagerUpdate100 / BM_NavMeshManagerCrowdOnly100, per update; BM_CarveTileOneBox /
+// BM_RestoreTileAlone, per tile.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +30,18 @@
 #include "Benchmarks/StepFreshWorlds.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Navigation/Bake/Testing/NavBakeScenes.h"
+#include "Runtime/Navigation/Components/CarveTile.h"
+#include "Runtime/Navigation/Components/NavMeshAgent.h"
+#include "Runtime/Navigation/Components/NavMeshCarving.h"
+#include "Runtime/Navigation/Components/NavMeshLayers.h"
+#include "Runtime/Navigation/Components/NavMeshManager.h"
+#include "Runtime/Navigation/Components/NavMeshSettings.h"
+#include "Runtime/Navigation/Components/NavigationClasses.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/Testing/PlayerFixture.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Navigation/Core/NavCrowd.h"
 #include "Runtime/Navigation/Core/NavQuery.h"
 
@@ -237,6 +256,106 @@ void BM_NavCrowd400FourWorkers(benchmark::State& state)
                                    [&](OurCrowd<400>& world) { world.crowd.Update(kCrowdDt, &scheduler); });
 }
 BENCHMARK(BM_NavCrowd400FourWorkers)->UseRealTime();
+
+// A scene of the maze's bake with 100 agents bound for the mirrored places, as the player loads it.
+struct ManagedCrowd : PlayerTest
+{
+    ManagedCrowd()
+    {
+        AnnounceNavigationClasses();
+        SetUp();
+        time = &Install<TimeManager>(kTimeManagerSlot);
+        Install<NavMeshLayers>(kNavMeshLayersSlot);
+        const std::vector<uint8_t>& set = GetCrowdMaze().bake.tileSet;
+        NavMesh* navMesh = Create<NavMesh>();
+        navMesh->GetMeshData().assign(set.data(), set.data() + set.size());
+        navMesh->OnLoaded(kLoadModeDefault);
+        NavMeshSettings* settings = Create<NavMeshSettings>();
+        settings->SetNavMesh(PPtr<NavMesh>(navMesh));
+        SetGameManager(kNavMeshSettingsSlot, settings);
+        settings->OnLoaded(kLoadModeDefault);
+        for (int k = 0; k < 100; ++k)
+        {
+            float start[3], goal[3];
+            MazeCrowdPlace(k, kMazeCells, start, goal);
+            Orvun::GameObject* walker = Orvun::CreateGameObject("Walker", "Transform", nullptr);
+            walker->GetTransform()->SetPosition(Vector3f(start[0], start[1], start[2]));
+            auto* agent =
+                static_cast<NavMeshAgent*>(Orvun::ProduceAndAddComponent(*walker, NavMeshAgent::kClassID, nullptr));
+            agent->SetRadius(kAgentRadius);
+            agent->SetSpeed(kAgentSpeed);
+            agent->SetDestination(Vector3f(goal[0], goal[1], goal[2]));
+        }
+    }
+    ~ManagedCrowd() override { TearDown(); }
+    void TestBody() override {}
+    void Tick()
+    {
+        s_Realtime += kCrowdDt;
+        time->Update();
+    }
+
+    TimeManager* time = nullptr;
+};
+
+void BM_NavMeshManagerUpdate100(benchmark::State& state)
+{
+    StepFreshWorlds<ManagedCrowd>(state, kCrowdUpdates, [](ManagedCrowd& world) {
+        world.Tick();
+        GetNavMeshManager()->Update();
+    });
+}
+BENCHMARK(BM_NavMeshManagerUpdate100);
+
+void BM_NavMeshManagerCrowdOnly100(benchmark::State& state)
+{
+    StepFreshWorlds<ManagedCrowd>(state, kCrowdUpdates, [](ManagedCrowd& world) {
+        world.Tick();
+        GetNavMeshManager()->GetCrowd()->Update(GetTimeManager().GetDeltaTime());
+    });
+}
+BENCHMARK(BM_NavMeshManagerCrowdOnly100);
+
+// A 2 x 2 x 2 box in the middle of the maze's first tile, as the carver holds it.
+CarveEntry MazeBox(const NavMeshTileHeader& header)
+{
+    CarveEntry entry;
+    entry.shape.matrix = Matrix4x4f::identity;
+    entry.shape.matrix.Get(0, 3) = (header.bmin[0] + header.bmax[0]) * 0.5f;
+    entry.shape.matrix.Get(2, 3) = (header.bmin[2] + header.bmax[2]) * 0.5f;
+    entry.shape.halfSize = Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f centre = entry.shape.matrix.GetPosition();
+    entry.bounds = {centre - entry.shape.halfSize, centre + entry.shape.halfSize};
+    entry.obstacle = nullptr;
+    return entry;
+}
+
+void BM_CarveTileOneBox(benchmark::State& state)
+{
+    CrowdMaze& maze = GetCrowdMaze();
+    const std::vector<uint8_t>& set = maze.bake.tileSet;
+    const CarveEntry entry = MazeBox(*maze.mesh->GetTileSlot(0)->header);
+    const std::vector<const CarveEntry*> entries = {&entry};
+    maze.mesh->RestoreTileFromSet(set.data(), int32_t(set.size()), 0);
+    if (!CarveTile(*maze.mesh, 0, entries))
+        state.SkipWithError("the box cuts nothing out of the tile");
+    for (auto _ : state)
+    {
+        maze.mesh->RestoreTileFromSet(set.data(), int32_t(set.size()), 0);
+        benchmark::DoNotOptimize(CarveTile(*maze.mesh, 0, entries));
+    }
+    maze.mesh->RestoreTileFromSet(set.data(), int32_t(set.size()), 0);
+}
+BENCHMARK(BM_CarveTileOneBox);
+
+void BM_RestoreTileAlone(benchmark::State& state)
+{
+    CrowdMaze& maze = GetCrowdMaze();
+    const std::vector<uint8_t>& set = maze.bake.tileSet;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(maze.mesh->RestoreTileFromSet(set.data(), int32_t(set.size()), 0));
+}
+BENCHMARK(BM_RestoreTileAlone);
 }
 
 BENCHMARK_MAIN();

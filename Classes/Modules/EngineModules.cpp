@@ -9,6 +9,7 @@
 #include "Runtime/IMGUI/IMGUIConnection.h"
 #include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Navigation/Components/NavigationClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
@@ -65,6 +66,9 @@ const EngineModule kEngineModules[] = {
     {SlotModule::Physics, &AnnouncePhysicsModule, &ConnectPhysics},
     // the 2D physics classes, whose settings class's set-up makes the world and fills the loop's three 2D entries
     {SlotModule::Physics2D, &AnnouncePhysics2DClasses, &ConnectPhysics2D},
+    // the navigation classes, whose settings class's set-up makes the navigation manager and fills the loop's
+    // navigation step
+    {SlotModule::Navigation, &AnnounceNavigationClasses, &ConnectNavigation},
     // the terrain data's class, whose class set-up installs the terrain manager
     {SlotModule::Terrain, &AnnounceTerrainModule, &ConnectTerrain},
     // the network manager's and the master server interface's classes

@@ -431,7 +431,7 @@ TEST_F(PlayerRunTest, TheStartRepairsStoredSettingsAndWiresTheEnginesHooks)
         ExpectChildPassed();
         return;
     }
-    SetModuleAnnouncer(kNavigationModule, &AnnounceTestModule);
+    SetModuleAnnouncer(kProgramModule, &AnnounceTestModule);
     OrvunPlayer player;
     Start(player, {"--frames", "3"}, getenv("ORVUN_TEST_REPAIR_BUNDLE"));
     EXPECT_EQ(1, s_ModuleBindingRuns);

@@ -135,6 +135,7 @@ enum ClassKind
     X( 83, AudioClip)             \
     X( 95, Animator)              \
     X(111, Animation)             \
+    X(126, NavMeshLayers)         \
     X(134, PhysicMaterial)        \
     X(135, SphereCollider)        \
     X(136, CapsuleCollider)       \
@@ -156,7 +157,12 @@ enum ClassKind
     X(170, AudioDistortionFilter) \
     X(180, AudioBehaviour)        \
     X(181, AudioFilter)           \
+    X(191, OffMeshLink)           \
     X(193, Tree)                  \
+    X(194, NavMesh)               \
+    X(195, NavMeshAgent)          \
+    X(196, NavMeshSettings)       \
+    X(208, NavMeshObstacle)       \
     X(230, Joint2D)               \
     X(231, SpringJoint2D)         \
     X(232, DistanceJoint2D)       \

@@ -17,6 +17,8 @@ enum EngineModule
     kTerrainModule,
     kPhysics2DModule,
     kAudioModule,
+    // Classes and bindings of the program itself, after the engine's (a test program's stand-ins).
+    kProgramModule,
     kEngineModuleCount
 };
 

@@ -48,6 +48,8 @@
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Navigation/Components/NavMesh.h"
+#include "Runtime/Navigation/Components/NavMeshLayers.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tools/Content/BuildManifest.h"
 #include "Tools/Content/ContentPlan.h"
@@ -59,6 +61,7 @@
 #include "Tools/Content/MeshContent.h"
 #include "Tools/Content/ObjReader.h"
 #include "Tools/Content/ProceduralContent.h"
+#include "Tools/Content/NavMeshContent.h"
 #include "Tools/Content/TerrainContent.h"
 #include "Tools/Content/DescriptionParser.h"
 #include "Tools/Content/FieldOverlay.h"
@@ -152,6 +155,7 @@ private:
     void SetAudio(const PlannedObject& planned, Object& object);
     // A dynamic font from the font file's bytes; a file FreeType cannot open is a fault naming it.
     void SetFont(const PlannedObject& planned, Object& object);
+    void BakeNavMeshes();
     // The heights from the "terrain" heightmap, through the engine's heightmap.
     void SetTerrainHeights(const PlannedObject& planned, TerrainData& terrain) const;
     // A dynamic font draws its glyphs on its texture; one without a Texture2D is a fault naming it.
@@ -516,6 +520,26 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
     }
     geometry.update(skinning);
     return geometry;
+}
+
+void ContentBuilder::BakeNavMeshes()
+{
+    const std::vector<PlannedObject>& planned = m_Plan.GetObjects();
+    const NavMeshLayers* layers = nullptr;
+    for (size_t i = 0; i < planned.size() && !layers; ++i)
+        if (planned[i].classID == ClassID::NavMeshLayers)
+            layers = static_cast<const NavMeshLayers*>(m_Objects[i]);
+    for (size_t i = 0; i < planned.size(); ++i)
+    {
+        if (planned[i].navMeshBake.is_null())
+            continue;
+        std::vector<Object*> level;
+        for (size_t k = 0; k < planned.size(); ++k)
+            if (planned[k].level == planned[i].level)
+                level.push_back(m_Objects[k]);
+        BakeNavMeshAsset(static_cast<NavMesh&>(*m_Objects[i]), planned[i].navMeshBake, planned[i].declaredAt + ".bake",
+                         level, layers);
+    }
 }
 
 void ContentBuilder::SetTerrainHeights(const PlannedObject& planned, TerrainData& terrain) const
@@ -1131,6 +1155,8 @@ bool ContentBuilder::Build(BuildManifest& manifest)
         }
     if (hasScriptObjects)
         SetScriptObjectFields(runsScripts);
+    // The bake reads its level's meshes and transforms, so every one of them is complete first.
+    BakeNavMeshes();
     NameShaders();
     FillBundles();
     if (!WriteFiles(manifest))

@@ -424,6 +424,12 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
         ReadAvatar(object, path, planned);
     else if (planned.classID == ClassID::TerrainData)
         CheckKeys(object, path, {"class", "id", "pathID", "fields", "terrain"}, ClassSubject(planned.classID));
+    else if (planned.classID == ClassID::NavMesh)
+    {
+        CheckKeys(object, path, {"class", "id", "pathID", "fields", "bake"}, ClassSubject(planned.classID));
+        if (const json* bake = Find(object, "bake"))
+            planned.navMeshBake = *bake;
+    }
     else
         CheckObjectKeys(object, path, planned.classID);
     planned.file = file;

@@ -47,6 +47,8 @@ struct PlannedObject
     nlohmann::json avatar;
     // A TerrainData's heights: {"heightmap": grey PNG file, "size": [x, y, z]}; null otherwise.
     nlohmann::json terrain;
+    // A NavMesh's "bake" (NavMeshContent.h); null otherwise.
+    nlohmann::json navMeshBake;
     // A TextAsset's text file ("text").
     std::string textSource;
     // A toolkit atlas's texture: {"sprites", "maxSize", "component"}; a toolkit typeface's

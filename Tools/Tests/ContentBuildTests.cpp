@@ -80,7 +80,7 @@ SInt32 WordAt(const std::string& bytes, size_t offset)
 }  // namespace
 
 // The global managers this build can create fill mainData's first path IDs, in slot order.
-constexpr int kManagerCount = 16;
+constexpr int kManagerCount = 17;
 
 TEST_F(ContentTest, LevelsReadBackWithTheirHierarchyThroughThePersistentManager)
 {
@@ -120,7 +120,8 @@ TEST_F(ContentTest, MainDataHoldsTheGlobalManagersAndTheFirstLevel)
     for (const ObjectEntry& entry : file->GetObjects())
         classes.push_back(entry.classID);
     // The managers in slot order, then the level's game object and its transform.
-    EXPECT_EQ((std::vector<int>{129, 13, 78, 11, 94, 116, 30, 5, 98, 55, 141, 47, 147, 149, 155, 19, 1, 4, 114}), classes);
+    EXPECT_EQ((std::vector<int>{129, 13, 78, 11, 94, 116, 30, 5, 98, 55, 141, 47, 147, 149, 155, 126, 19, 1, 4, 114}),
+              classes);
 
     PlayerSettings* player = CheckedObjectCast<PlayerSettings>(Load("mainData", 1));
     ASSERT_NE(nullptr, player);

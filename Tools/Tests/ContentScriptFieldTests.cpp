@@ -76,7 +76,7 @@ protected:
 };
 
 // The global managers, then the level: Lead, its transform, the performer, Partner, ...
-constexpr int kPerformerPathID = 16 + 3;
+constexpr int kPerformerPathID = 17 + 3;
 
 TEST_F(ContentScriptTest, ScriptFieldsAreSetByTheirStoredNamesAndReadBack)
 {

@@ -29,6 +29,7 @@
     MODULE(Particles, false, "particles")                            \
     MODULE(Physics, false, "cloth")                                  \
     MODULE(Physics2D, true, "")                                      \
+    MODULE(Navigation, true, "")                                     \
     MODULE(Skinning, true, "")                                       \
     MODULE(Networking, false, "networking")                          \
     MODULE(WebRequests, true, "")                                    \

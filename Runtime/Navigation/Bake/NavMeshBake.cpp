@@ -199,6 +199,11 @@ bool BakeNavMesh(const NavBakeInput& input, const NavBakeSettings& settings, Nav
     std::vector<uint8_t> areas(input.areas.size());
     for (size_t i = 0; i < areas.size(); ++i)
     {
+        if (input.areas[i] == kNavBakeNotWalkable)
+        {
+            areas[i] = RC_NULL_AREA;
+            continue;
+        }
         if (input.areas[i] >= RC_WALKABLE_AREA)
             return Fail("area " + std::to_string(input.areas[i]) + " above 62");
         areas[i] = uint8_t(input.areas[i] + kRecastAreaOffset);

@@ -28,11 +28,14 @@ struct NavBakeSettings
     float detailSampleMaxError = 1.0f;  // in cell heights
 };
 
+// A triangle of this area is solid but never walked on: it cuts its footprint out of the floor.
+constexpr uint8_t kNavBakeNotWalkable = 0xFF;
+
 struct NavBakeInput
 {
     std::vector<float> verts;     // x, y, z
     std::vector<int> triangles;   // three vertex indices each
-    std::vector<uint8_t> areas;   // per triangle, 0..62
+    std::vector<uint8_t> areas;   // per triangle, 0..62 or kNavBakeNotWalkable
 };
 
 struct NavBakeResult

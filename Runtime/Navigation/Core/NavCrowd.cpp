@@ -124,6 +124,16 @@ bool NavCrowd::SetNavMesh(const TiledNavMesh* mesh, float maxAgentRadius)
     return true;
 }
 
+void NavCrowd::SetHeightQuery(const NavHeightQuery* heightQuery)
+{
+    m_Queue.SetHeightQuery(heightQuery);
+    if (m_Query)
+        m_Query->SetHeightQuery(heightQuery);
+    for (NavQuery* query : m_JobQueries)
+        if (query)
+            query->SetHeightQuery(heightQuery);
+}
+
 void NavCrowd::SetAvoidanceParams(int index, const AvoidanceParams& params)
 {
     if (index >= 0 && index < kAvoidanceParamSets)

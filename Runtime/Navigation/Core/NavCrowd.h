@@ -130,6 +130,8 @@ public:
 
     bool Init(int agentCapacity, int pathIterationsPerUpdate);
     bool SetNavMesh(const TiledNavMesh* mesh, float maxAgentRadius);
+    // Every query of the crowd (its own, the jobs' and the path queue's) consults it; not owned.
+    void SetHeightQuery(const NavHeightQuery* heightQuery);
     void SetAvoidanceParams(int index, const AvoidanceParams& params);
     const AvoidanceParams& GetAvoidanceParams(int index) const;
     void Purge();
@@ -181,6 +183,8 @@ public:
     int GetAgentCapacity() const { return m_AgentCapacity; }
     int GetActiveAgentCount() const { return m_ActiveAgentCount; }
     const NavQuery* GetQuery() const { return m_Query; }
+    // The half-size of the box searched for an agent's polygon.
+    const float* GetQueryExtents() const { return m_SearchExtents; }
     // The agents per slice of the last update.
     int GetJobCount() const { return m_JobCount; }
     int GetJobAgentCount(int job) const { return m_Slices[job].count; }

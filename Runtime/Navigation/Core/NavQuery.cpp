@@ -129,6 +129,8 @@ NavStatus NavQuery::GetPolyHeight(NavPolyRef ref, const float* pos, float* heigh
         *height = d0 + d1 > 0 ? v0[1] + (v1[1] - v0[1]) * d0 / (d0 + d1) : v0[1];
         return kNavSuccess;
     }
+    if (m_HeightQuery)
+        return m_HeightQuery->GetHeight(slot, poly, pos, height);
     // A height mesh is for the height query object alone.
     if (slot->header->flags & kNavTileHeightMesh)
         return kNavFailure;

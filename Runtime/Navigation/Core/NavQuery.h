@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Navigation/Core/NavAreaFilter.h"
+#include "Runtime/Navigation/Core/NavHeightQuery.h"
 #include "Runtime/Navigation/Core/NavSearchNodePool.h"
 #include "Runtime/Navigation/Core/TiledNavMesh.h"
 
@@ -24,6 +25,9 @@ public:
     // maxNodes 0 gives only the small pool of the local searches; more than 65535 is refused.
     NavStatus Init(const TiledNavMesh* mesh, int maxNodes);
     const TiledNavMesh* GetMesh() const { return m_Mesh; }
+    // Consulted by GetPolyHeight for ground polygons; null for none. Not owned.
+    void SetHeightQuery(const NavHeightQuery* heightQuery) { m_HeightQuery = heightQuery; }
+    const NavHeightQuery* GetHeightQuery() const { return m_HeightQuery; }
 
     NavStatus InitSlicedFindPath(NavPolyRef startRef, NavPolyRef endRef, const float* startPos, const float* endPos,
                                  const NavAreaFilter* filter);
@@ -84,6 +88,7 @@ private:
                                int* pathCount, int maxPath);
 
     const TiledNavMesh* m_Mesh = nullptr;
+    const NavHeightQuery* m_HeightQuery = nullptr;
     SlicedState m_Query;
     NavSearchNodePool m_TinyNodePool;
     NavSearchNodePool m_NodePool;

@@ -23,6 +23,12 @@ void PathRequestQueue::Release()
     m_PathCapacity = 0;
 }
 
+void PathRequestQueue::SetHeightQuery(const NavHeightQuery* heightQuery)
+{
+    if (m_Query)
+        m_Query->SetHeightQuery(heightQuery);
+}
+
 bool PathRequestQueue::Init(int maxPathSize, int maxSearchNodes, const TiledNavMesh* mesh)
 {
     Release();

@@ -21,6 +21,7 @@ public:
 
     // False when the query or the path buffers cannot be made.
     bool Init(int maxPathSize, int maxSearchNodes, const TiledNavMesh* mesh);
+    void SetHeightQuery(const NavHeightQuery* heightQuery);
     // 0 when all slots are busy.
     int Request(NavPolyRef startRef, NavPolyRef endRef, const float* startPos, const float* endPos,
                 const NavAreaFilter* filter);

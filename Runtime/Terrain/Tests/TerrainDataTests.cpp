@@ -413,3 +413,39 @@ TEST_F(TerrainDataTest, APreloadedAtlasWithAnUnresolvedEntryIsPackedOnTheMainThr
     EXPECT_TRUE(synchronous->GetDetailDatabase().ArePrototypesDirty());
     EXPECT_EQ(synchronous->GetDetailDatabase().GetAtlasTexture(), nullptr);
 }
+
+// Navigation asks the manager for heights of the terrains it knows.
+TEST_F(TerrainDataTest, TheManagerAnswersHeightsInsideTheTerrainOnly)
+{
+    TerrainData* terrain = NewTerrain(33);
+    terrain->GetHeightmap().SetSize(Vector3f(64.0f, 10.0f, 32.0f));
+    std::vector<float> heights(33 * 33, 0.5f);
+    ASSERT_TRUE(terrain->GetHeightmap().SetHeights(0, 0, 33, 33, heights.data(), false));
+    ITerrainManager* manager = GetTerrainManagerInterface();
+    ASSERT_NE(manager, nullptr);
+    const Vector3f at(100.0f, 2.0f, -50.0f);
+    struct Case
+    {
+        const char* name;
+        Vector3f point;
+        bool inside;
+    } cases[] = {
+        {"centre", Vector3f(132.0f, 0.0f, -34.0f), true},
+        {"the near corner", Vector3f(100.0f, 50.0f, -50.0f), true},
+        {"the far corner", Vector3f(164.0f, 0.0f, -18.0f), true},
+        {"just past x", Vector3f(164.01f, 0.0f, -34.0f), false},
+        {"just before z", Vector3f(132.0f, 0.0f, -50.01f), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        float height = -1.0f;
+        EXPECT_EQ(c.inside, manager->GetInterpolatedHeight(terrain, at, c.point, height));
+        if (c.inside)
+        {
+            EXPECT_NEAR(height, 2.0f + 5.0f, 1e-3f);
+        }
+    }
+    float height = 0.0f;
+    EXPECT_FALSE(manager->GetInterpolatedHeight(nullptr, at, Vector3f(132.0f, 0.0f, -34.0f), height));
+}

@@ -123,6 +123,29 @@ TEST(NavMeshBakeTest, AFloorWithAWallKeepsItsPolygonsClearOfTheWall)
     EXPECT_GT(length, 2 * std::sqrt(5.0f * 5.0f + 6.0f * 6.0f) - 0.5f);
 }
 
+// A block on the floor is walked on at any area, and only cuts its footprint when not walkable.
+TEST(NavMeshBakeTest, ANotWalkableBlockHasNoSurfaceOnTop)
+{
+    for (uint8_t area : {uint8_t(3), kNavBakeNotWalkable})
+    {
+        SCOPED_TRACE(int(area));
+        NavBakeInput input;
+        AddFloor(input, 0, 0, 12, 12, 0, 0);
+        const float lo[3] = {4, 0, 4}, hi[3] = {8, 1, 8};
+        AddBox(input, lo, hi, area);
+        NavBakeResult bake;
+        ASSERT_TRUE(BakeNavMesh(input, NavBakeSettings(), bake));
+        LoadedBake loaded;
+        ASSERT_TRUE(loaded.Load(bake));
+        const float centre[3] = {6, 1, 6}, extents[3] = {0.2f, 0.3f, 0.2f};
+        const NavAreaFilter filter;
+        NavPolyRef ref = 0;
+        float nearest[3];
+        loaded.query->FindNearestPoly(centre, extents, &filter, &ref, nearest);
+        EXPECT_EQ(area != kNavBakeNotWalkable, ref != 0);
+    }
+}
+
 TEST(NavMeshBakeTest, InputThatIsNotTrianglesIsRefusedWithAnError)
 {
     LogCapture log;

@@ -1,0 +1,114 @@
+#include "Tools/Content/NavMeshContent.h"
+
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Navigation/Bake/NavMeshBake.h"
+#include "Runtime/Navigation/Components/NavMesh.h"
+#include "Runtime/Navigation/Components/NavMeshLayers.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/MeshFilter.h"
+#include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/DescriptionKeys.h"
+
+using nlohmann::json;
+
+namespace
+{
+float Number(const json& bake, const char* key, float fallback, const std::string& path)
+{
+    if (!bake.contains(key))
+        return fallback;
+    const json& value = bake[key];
+    if (!value.is_number() || !(value.get<float>() > 0.0f))
+        FailAt(path + "." + key, "must be a number above 0");
+    return value.get<float>();
+}
+
+// The bake's area of a layer: its number, the solid marker for "Not Walkable".
+uint8_t AreaOf(const json& layer, const NavMeshLayers* layers, const std::string& path)
+{
+    int number = -1;
+    if (layer.is_number_integer())
+        number = layer.get<int>();
+    else if (layer.is_string())
+    {
+        const std::string name = layer.get<std::string>();
+        if (!layers)
+            FailAt(path, "names a layer, which needs the NavMeshLayers manager in \"managers\"");
+        number = layers->GetNavMeshLayerFromName(name);
+        if (number < 0)
+            FailAt(path, "names no navigation layer: '" + name + "'");
+    }
+    else
+        FailAt(path, "must be a navigation layer's name or number");
+    if (number < 0 || number >= NavMeshLayers::kLayerCount)
+        FailAt(path, "must be a navigation layer from 0 to 31");
+    return number == NavMeshLayers::kNotWalkable ? kNavBakeNotWalkable : static_cast<uint8_t>(number);
+}
+
+Orvun::GameObject* FindGameObject(const std::vector<Object*>& objects, const std::string& name)
+{
+    for (Object* object : objects)
+        if (Orvun::GameObject* gameObject = dynamic_cast<Orvun::GameObject*>(object))
+            if (name == gameObject->GetName())
+                return gameObject;
+    return nullptr;
+}
+
+void AddMeshOf(Orvun::GameObject& gameObject, uint8_t area, const std::string& path, NavBakeInput& input)
+{
+    MeshFilter* filter = gameObject.QueryComponent<MeshFilter>();
+    Mesh* mesh = filter ? filter->GetSharedMeshObject() : nullptr;
+    if (!mesh || mesh->GetVertexCount() == 0)
+        FailAt(path, "the game object has no mesh filter with a mesh to bake");
+    std::vector<Vector3f> vertices(mesh->GetVertexCount());
+    mesh->GetVertices(vertices.data());
+    std::vector<int32_t> triangles;
+    mesh->GetTriangles(triangles);
+    const Matrix4x4f world = gameObject.GetTransform()->GetLocalToWorldMatrix();
+    const int base = static_cast<int>(input.verts.size() / 3);
+    for (const Vector3f& vertex : vertices)
+    {
+        const Vector3f at = world.MultiplyPoint3(vertex);
+        input.verts.insert(input.verts.end(), {at.x, at.y, at.z});
+    }
+    for (int32_t index : triangles)
+        input.triangles.push_back(base + index);
+    input.areas.insert(input.areas.end(), triangles.size() / 3, area);
+}
+}  // namespace
+
+void BakeNavMeshAsset(NavMesh& navMesh, const json& bake, const std::string& path, const std::vector<Object*>& objects,
+                      const NavMeshLayers* layers)
+{
+    CheckKeys(bake, path,
+              {"objects", "agentRadius", "agentHeight", "agentClimb", "agentSlope", "cellSize", "tileSize"});
+    NavBakeSettings settings;
+    settings.agentRadius = Number(bake, "agentRadius", settings.agentRadius, path);
+    settings.agentHeight = Number(bake, "agentHeight", settings.agentHeight, path);
+    settings.agentClimb = Number(bake, "agentClimb", settings.agentClimb, path);
+    settings.agentMaxSlope = Number(bake, "agentSlope", settings.agentMaxSlope, path);
+    settings.cellSize = Number(bake, "cellSize", settings.cellSize, path);
+    settings.tileSize = Number(bake, "tileSize", settings.tileSize, path);
+    const std::string listPath = path + ".objects";
+    if (!bake.contains("objects") || !bake["objects"].is_array() || bake["objects"].empty())
+        FailAt(listPath, "must list the game objects to bake");
+    NavBakeInput input;
+    for (size_t i = 0; i < bake["objects"].size(); ++i)
+    {
+        const json& entry = bake["objects"][i];
+        const std::string at = listPath + "[" + std::to_string(i) + "]";
+        CheckKeys(entry, at, {"name", "layer"});
+        if (!entry.contains("name") || !entry["name"].is_string())
+            FailAt(at + ".name", "must be the name of a game object of the level");
+        const std::string name = entry["name"].get<std::string>();
+        Orvun::GameObject* gameObject = FindGameObject(objects, name);
+        if (!gameObject)
+            FailAt(at + ".name", "names no game object of the level: '" + name + "'");
+        AddMeshOf(*gameObject, AreaOf(entry.value("layer", json(0)), layers, at + ".layer"), at, input);
+    }
+    NavBakeResult result;
+    if (!BakeNavMesh(input, settings, result))
+        FailAt(path, "the objects could not be baked into a navigation mesh (the bake's error above says why)");
+    navMesh.GetMeshData().assign(result.tileSet.data(), result.tileSet.data() + result.tileSet.size());
+}
