@@ -47,7 +47,7 @@ bool HeightMeshQuery::MeshHeight(const NavMeshTileSlot* tile, const NavMeshPoly*
 
 bool HeightMeshQuery::TerrainHeight(const float* probe, float& height) const
 {
-    const ITerrainManager* terrains = GetTerrainManagerInterface();
+    ITerrainManager* terrains = GetTerrainManagerInterface();
     if (!terrains || m_Heightmaps->empty())
         return false;
     const Vector3f point(probe[0], probe[1], probe[2]);
