@@ -48,6 +48,13 @@ void Put(void* base, uint32_t stride, uint32_t index, const T& value)
     std::memcpy(static_cast<uint8_t*>(base) + static_cast<size_t>(index) * stride, &value, sizeof(value));
 }
 
+btScalar LinkLength(const btSoftBody::Link& link, const std::vector<btVector3>& positions,
+                    const btSoftBody::Node* first)
+{
+    return (positions[static_cast<size_t>(link.m_n[0] - first)] - positions[static_cast<size_t>(link.m_n[1] - first)])
+        .length();
+}
+
 uint64_t EdgeKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 }  // namespace
 
@@ -141,12 +148,14 @@ void NxCloth::build()
 {
     auto& world = m_Scene.softWorld();
     const size_t count = m_Rest.size();
-    std::vector<btVector3> positions(count), velocities(count);
+    std::vector<btVector3> positions(count), velocities(count), forces(count, btVector3(0, 0, 0));
     for (size_t i = 0; i < count; ++i)
     {
         const bool old = m_Body && i < static_cast<size_t>(m_Body->m_nodes.size());
         positions[i] = old ? m_Body->m_nodes[static_cast<int>(i)].m_x : ToBullet(m_Rest[i]);
         velocities[i] = old ? m_Body->m_nodes[static_cast<int>(i)].m_v : btVector3(0, 0, 0);
+        if (old)
+            forces[i] = m_Body->m_nodes[static_cast<int>(i)].m_f;
     }
     // A node torn off takes the place and speed of the node it came from.
     for (size_t j = 0; j < m_TornFrom.size(); ++j)
@@ -204,6 +213,7 @@ void NxCloth::build()
         btSoftBody::Node& node = m_Body->m_nodes[static_cast<int>(i)];
         node.m_x = node.m_q = positions[i];
         node.m_v = velocities[i];
+        node.m_f = forces[i];
         btDbvtVolume volume = btDbvtVolume::FromCR(node.m_x, 0);
         m_Body->m_ndbvt.update(node.m_leaf, volume);
     }
@@ -232,7 +242,9 @@ void NxCloth::applyConfig()
     config.kDP = (m_Desc.flags & kNxClothDamping) ? m_Desc.dampingCoefficient : 0.0f;
     config.kDF = m_Desc.friction;
     config.kPR = 0.0f;
-    if (m_Desc.flags & kNxClothPressure)
+    // Pressure acts on closed cloth only: an open sheet has no volume to hold (Bullet would divide
+    // by its zero volume).
+    if ((m_Desc.flags & kNxClothPressure) && isClosed())
     {
         // Pressure 1 holds the rest volume against the ambient pressure, as a gas would.
         btScalar volume = 0;
@@ -251,6 +263,18 @@ void NxCloth::applyConfig()
             config.collisions |= btSoftBody::fCollision::CL_SELF;
     }
     m_Body->getCollisionShape()->setMargin(m_Desc.thickness);
+}
+
+bool NxCloth::isClosed() const
+{
+    std::map<uint64_t, int> edges;
+    for (size_t f = 0; f + 2 < m_Faces.size(); f += 3)
+        for (int c = 0; c < 3; ++c)
+            ++edges[EdgeKey(m_Faces[f + c], m_Faces[f + (c + 1) % 3])];
+    for (const auto& edge : edges)
+        if (edge.second != 2)
+            return false;
+    return !edges.empty();
 }
 
 void NxCloth::applyActivation()
@@ -514,13 +538,28 @@ void NxCloth::addDirectedForceAtPos(const NxVec3& position, const NxVec3& force,
 
 void NxCloth::prepareStep(float elapsedTime)
 {
-    m_LastStep = elapsedTime;
     if (!simulated())
         return;
     btVector3 velocityChange = ToBullet(m_Desc.externalAcceleration) * elapsedTime;
     // Bullet gives every soft body the world's gravity: a cloth without gravity takes it back.
     if (!(m_Desc.flags & kNxClothGravity))
         velocityChange -= m_Scene.world().getGravity() * elapsedTime;
+    // Links are judged where the step's forces would carry the nodes before the links pull them
+    // back: Bullet's position solver leaves a link held by pinned nodes at its rest length.
+    const btVector3 gravity = m_Scene.world().getGravity() * elapsedTime;
+    std::vector<btVector3> predicted(static_cast<size_t>(m_Body->m_nodes.size()));
+    for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+    {
+        const btSoftBody::Node& node = m_Body->m_nodes[i];
+        const btVector3 velocity =
+            node.m_im > 0 ? node.m_v + velocityChange + gravity + node.m_f * node.m_im * elapsedTime : node.m_v;
+        predicted[static_cast<size_t>(i)] = node.m_x + velocity * elapsedTime;
+    }
+    bool changed = releaseStretchedPins(predicted);
+    if ((m_Desc.flags & kNxClothTearable) && m_Desc.clothMesh->isTearable())
+        changed = tear(predicted) || changed;
+    if (changed)
+        build();
     for (int i = 0; i < m_Body->m_nodes.size(); ++i)
         if (m_Body->m_nodes[i].m_im > 0)
             m_Body->m_nodes[i].m_v += velocityChange;
@@ -536,18 +575,7 @@ void NxCloth::prepareStep(float elapsedTime)
         }
 }
 
-void NxCloth::finishStep()
-{
-    if (!simulated())
-        return;
-    bool changed = releaseStretchedPins();
-    if ((m_Desc.flags & kNxClothTearable) && m_Desc.clothMesh->isTearable())
-        changed = tear() || changed;
-    if (changed)
-        build();
-}
-
-bool NxCloth::releaseStretchedPins()
+bool NxCloth::releaseStretchedPins(const std::vector<btVector3>& predicted)
 {
     std::set<uint32_t> stretched;
     for (int i = 0; i < m_Body->m_links.size(); ++i)
@@ -555,7 +583,7 @@ bool NxCloth::releaseStretchedPins()
         const btSoftBody::Link& link = m_Body->m_links[i];
         if (link.m_bbending)
             continue;
-        if ((link.m_n[0]->m_x - link.m_n[1]->m_x).length() > m_Desc.attachmentTearFactor * link.m_rl)
+        if (LinkLength(link, predicted, &m_Body->m_nodes[0]) > m_Desc.attachmentTearFactor * link.m_rl)
             for (int end = 0; end < 2; ++end)
                 stretched.insert(static_cast<uint32_t>(link.m_n[end] - &m_Body->m_nodes[0]));
     }
@@ -577,7 +605,7 @@ uint32_t NxCloth::roomForNodes() const
     return room;
 }
 
-bool NxCloth::tear()
+bool NxCloth::tear(const std::vector<btVector3>& predicted)
 {
     struct Stretch
     {
@@ -590,7 +618,7 @@ bool NxCloth::tear()
         const btSoftBody::Link& link = m_Body->m_links[i];
         if (link.m_bbending || link.m_rl <= 0)
             continue;
-        const float ratio = (link.m_n[0]->m_x - link.m_n[1]->m_x).length() / link.m_rl;
+        const float ratio = LinkLength(link, predicted, &m_Body->m_nodes[0]) / link.m_rl;
         if (ratio > m_Desc.tearFactor)
             stretched.push_back(Stretch{ratio, static_cast<uint32_t>(link.m_n[0] - &m_Body->m_nodes[0]),
                                         static_cast<uint32_t>(link.m_n[1] - &m_Body->m_nodes[0])});

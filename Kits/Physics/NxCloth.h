@@ -12,6 +12,7 @@
 #include "Kits/Physics/PhysicsKit.h"
 
 class btSoftBody;
+class btVector3;
 
 class NxClothMesh : public NxMeshReferences
 {
@@ -94,8 +95,9 @@ public:
     void setUserData(void* data) { m_Desc.userData = data; }
 
     // Kit internals, called by the scene.
+    // Releases stretched pins and tears stretched links, then hands the nodes the step's
+    // accelerations and carries the one-way pins along with their actors.
     void prepareStep(float elapsedTime);
-    void finishStep();
     void writeResults();
     void forgetShape(const NxShape& shape);
     void forgetActor(const NxActor& actor);
@@ -113,11 +115,13 @@ private:
     void build();
     void applyConfig();
     // Splits one node of each link stretched past the tear factor, as room allows; true when any.
-    bool tear();
+    bool tear(const std::vector<btVector3>& predicted);
     bool splitNode(uint32_t node, uint32_t towards);
-    bool releaseStretchedPins();
+    bool releaseStretchedPins(const std::vector<btVector3>& predicted);
     bool simulated() const { return !m_Sleeping && !(m_Desc.flags & kNxClothStatic); }
     void applyActivation();
+    // Every edge between exactly two triangles.
+    bool isClosed() const;
     uint32_t roomForNodes() const;
 
     NxScene& m_Scene;
@@ -129,7 +133,6 @@ private:
     std::vector<uint32_t> m_TornFrom;  // for nodes split off since the last build, the node split
     std::vector<Pin> m_Pins;
     bool m_Sleeping = false;
-    float m_LastStep = 0.0f;
 };
 
 namespace PhysicsKit

@@ -204,11 +204,7 @@ bool NxScene::simulate(float elapsedTime)
     // No sub-steps: exactly one Bullet step of the given length (none for 0).
     m_World->stepSimulation(elapsedTime, 0);
     if (!m_ClothList.empty())
-    {
-        for (NxCloth* cloth : m_ClothList)
-            cloth->finishStep();
         m_World->getWorldInfo().m_sparsesdf.GarbageCollect();
-    }
     const float angularLimit = m_SDK.getParameter(kNxMaxAngularVelocity);
     for (NxActor* actor : m_ActorList)
         if (actor->isDynamic())

@@ -147,6 +147,8 @@ enum ClassKind
     X(153, ConfigurableJoint)     \
     X(156, TerrainData)           \
     X(158, WebCamTexture)         \
+    X(160, InteractiveCloth)      \
+    X(161, ClothRenderer)         \
     X(164, AudioReverbFilter)     \
     X(165, AudioHighPassFilter)   \
     X(166, AudioChorusFilter)     \
@@ -156,6 +158,7 @@ enum ClassKind
     X(170, AudioDistortionFilter) \
     X(180, AudioBehaviour)        \
     X(181, AudioFilter)           \
+    X(183, Cloth)                 \
     X(193, Tree)                  \
     X(230, Joint2D)               \
     X(231, SpringJoint2D)         \

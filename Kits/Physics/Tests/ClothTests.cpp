@@ -448,6 +448,16 @@ TEST_F(ClothTest, PressureInflatesAClosedSphere)
         volume[pressured] = Volume();
     }
     EXPECT_GT(volume[1], volume[0] * 1.05f) << "without " << volume[0] << " with " << volume[1];
+
+    // An open sheet has no volume to hold: pressure leaves it falling as without.
+    TearDown();
+    SetUp();
+    NxCloth* sheet = Make(Grid(4, 0.1f, 1.0f), kNxClothPressure | kNxClothGravity);
+    ASSERT_NE(sheet, nullptr);
+    Step(30);
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        ASSERT_TRUE(std::isfinite(positions[i].y)) << "vertex " << i;
+    EXPECT_NEAR(MeanY(), 1.0f - 0.5f * 9.81f * 0.5f * 0.5f, 0.1f);
 }
 
 TEST_F(ClothTest, ClothCollidesOnlyWithGroupsThatMeetItsGroup)
