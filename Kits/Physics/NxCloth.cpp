@@ -26,6 +26,9 @@ constexpr float kLightestNode = 1e-6f;
 // Bullet's position passes per solver iteration of the description: links relax more slowly in
 // Bullet, and a cloth hangs its length only with several passes.
 constexpr int kIterationsPerSolverPass = 4;
+// Bullet's collision of soft bodies looks nodes up in a grid of small cells with integer indices:
+// far out, or not finite, the indices overflow. Cloth stays within this many units of the origin.
+constexpr float kFarthestCoordinate = 100000.0f;
 // What pressure 1 holds the rest volume against.
 constexpr float kAmbientPressure = 100.0f;
 
@@ -36,6 +39,12 @@ bool Refuse(const char* message)
 }
 
 bool InUnitRange(float value) { return value > 0.0f && value <= 1.0f; }
+
+bool WithinReach(const btVector3& point)
+{
+    return std::fabs(point.x()) <= kFarthestCoordinate && std::fabs(point.y()) <= kFarthestCoordinate &&
+           std::fabs(point.z()) <= kFarthestCoordinate;
+}
 
 float TriangleArea(const NxVec3& a, const NxVec3& b, const NxVec3& c)
 {
@@ -78,6 +87,9 @@ bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream)
                                 desc.flags & kNxMesh16BitIndices};
     if (!GatherTriangles(source, "NxCookClothMesh", points, indices))
         return false;
+    for (const NxVec3& point : points)
+        if (!WithinReach(ToBullet(point)))
+            return Refuse("NxCookClothMesh: a point lies farther than 100000 units from the origin");
     StoreTriangles(stream, kClothMeshTag, points, indices);
     stream.storeDword(desc.flags & kNxClothMeshTearable);
     return true;
@@ -104,6 +116,10 @@ bool NxClothDesc::isValid() const
         !(selfCollisionThickness >= 0.0f) || !IsFinite(externalAcceleration) || !IsUsablePose(globalPose) ||
         collisionGroup >= kNxGroupCount)
         return false;
+    const btTransform pose = ToBullet(NxPose{globalPose.position, Normalized(globalPose.rotation)});
+    for (const NxVec3& point : clothMesh->getPoints())
+        if (!WithinReach(pose * ToBullet(point)))
+            return false;
     const NxMeshData& data = meshData;
     if (data.verticesPosBegin && (data.verticesPosByteStride < 12 || data.maxVertices < clothMesh->getVertexCount()))
         return false;
@@ -554,6 +570,14 @@ void NxCloth::prepareStep(float elapsedTime)
         const btVector3 velocity =
             node.m_im > 0 ? node.m_v + velocityChange + gravity + node.m_f * node.m_im * elapsedTime : node.m_v;
         predicted[static_cast<size_t>(i)] = node.m_x + velocity * elapsedTime;
+        if (!WithinReach(predicted[static_cast<size_t>(i)]))
+        {
+            NX_REFUSE(kNxErrorInvalidOperation,
+                      "NxCloth: the cloth would leave the 100000 units around the origin it is simulated in, so it "
+                      "sleeps; lower the forces or accelerations on it");
+            putToSleep();
+            return;
+        }
     }
     bool changed = releaseStretchedPins(predicted);
     if ((m_Desc.flags & kNxClothTearable) && m_Desc.clothMesh->isTearable())

@@ -481,6 +481,7 @@ struct NxClothMeshDesc
 
     bool isValid() const;
 };
+// Refuses points farther than 100000 units from the origin: cloth is simulated within them.
 bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream);
 
 // Cloth flags.
@@ -544,7 +545,8 @@ struct NxClothDesc
     void* userData = nullptr;
 
     // Refuses no mesh, values out of range (thickness and density above 0, stiffness in (0, 1],
-    // tear factors above 1) and receive buffers smaller than the mesh.
+    // tear factors above 1), points placed farther than 100000 units from the origin and receive
+    // buffers smaller than the mesh.
     bool isValid() const;
 };
 

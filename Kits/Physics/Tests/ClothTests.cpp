@@ -197,6 +197,31 @@ TEST_F(ClothTest, CookedClothMeshesReadBackAndForeignStreamsAreRefused)
     EXPECT_FALSE(stream.errors.empty());
 }
 
+TEST_F(ClothTest, ClothStaysWithinTheSpaceBulletCanCollideIn)
+{
+    // Far points are refused at cooking; a cloth driven out of the space sleeps with an error
+    // instead of reaching Bullet's collision grid.
+    Mesh far = Grid(3, 1.0f, 0.0f);
+    far.points[4].x = 6.8e22f;
+    EXPECT_EQ(Cook(far, false), nullptr);
+    NxClothMesh* mesh = Cook(Grid(3, 1.0f, 0.0f), false);
+    ASSERT_NE(mesh, nullptr);
+    NxClothDesc placed = Describe(mesh, kNxClothGravity);
+    placed.globalPose.position = NxVec3{2e5f, 0, 0};
+    EXPECT_EQ(scene->createCloth(placed), nullptr);
+    StaticActor(BoxShape({100.0f, 1.0f, 100.0f}), {0.0f, -2.0f, 0.0f});
+    NxCloth* cloth = scene->createCloth(Describe(mesh, kNxClothGravity));
+    ASSERT_NE(cloth, nullptr);
+    cloth->setExternalAcceleration(NxVec3{0.0f, -1e30f, 0.0f});
+    stream.errors.clear();
+    Step(3);
+    EXPECT_TRUE(cloth->isSleeping());
+    ASSERT_EQ(stream.errors.size(), 1u);
+    EXPECT_NE(stream.errors[0].find("100000 units"), std::string::npos) << stream.errors[0];
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        EXPECT_EQ(positions[i].y, 0.0f);
+}
+
 TEST_F(ClothTest, ScenesCountTheirClothAndRefuseInvalidDescriptions)
 {
     NxClothMesh* mesh = Cook(Grid(3, 1.0f, 0.0f), false);
