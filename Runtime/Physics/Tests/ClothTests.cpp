@@ -5,6 +5,7 @@
 
 #include "ClothFixture.h"
 #include "Kits/Physics/NxCloth.h"
+#include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Objects/GlobalCallbacks.h"
 
 namespace
@@ -34,6 +35,31 @@ TEST_F(ClothTest, BuffersFollowTheMeshInWorldSpaceWithRoomForTearing)
     EXPECT_EQ(cloth->GetSimulationPositions()[5].x, 10.5f);
     EXPECT_EQ(GetPhysicsScene()->getNbCloths(), 1u);
     EXPECT_EQ(GetPhysicsSDK()->getNbClothMeshes(), 1u);
+}
+
+TEST_F(ClothTest, StoredAttachmentsTakeTenBytesEachAndReadBack)
+{
+    BoxCollider* post = Post(Vector3f(0, 0, 0));
+    InteractiveCloth* cloth = Add<InteractiveCloth>(Make("Stored"));
+    const auto bytesOf = [](Object& object) {
+        dynamic_array<UInt8> bytes(kMemSerialization);
+        WriteObjectToMemory(object, bytes, 0);
+        return bytes;
+    };
+    const size_t bare = bytesOf(*cloth).size();
+    // Behaviour 12, the base's floats, bools and vectors 44, mesh, floats and count 40.
+    EXPECT_EQ(bare, 12u + 44u + 40u);
+    cloth->SetAttachedColliders({ClothAttachment{post, true, false}, ClothAttachment{post, false, true}});
+    cloth->SetTearFactor(0.25f);
+    dynamic_array<UInt8> bytes = bytesOf(*cloth);
+    EXPECT_EQ(bytes.size(), bare + 20u);
+    InteractiveCloth* read = Add<InteractiveCloth>(Make("Read"));
+    ReadObjectFromMemory(*read, bytes, 0);
+    ASSERT_EQ(read->GetAttachedColliders().size(), 2u);
+    EXPECT_EQ(read->GetAttachedColliders()[0].m_Collider.GetInstanceID(), post->GetInstanceID());
+    EXPECT_TRUE(read->GetAttachedColliders()[0].m_TwoWayInteraction);
+    EXPECT_TRUE(read->GetAttachedColliders()[1].m_Tearable);
+    EXPECT_EQ(read->GetTearFactor(), 0.25f);
 }
 
 TEST_F(ClothTest, AMeshWithoutNormalsWarnsAndStillMakesACloth)
