@@ -5,7 +5,8 @@
 // are born on the slab in their own space. A camera draws them all. The native test hook reads every
 // scheduled system after each frame and prints its count and bounds, and switches the glitter's
 // renderer off from frame 100 to 160. The player takes screenshots at frames 60, 90 and 120, which
-// must show the fountain's particles in the colours and sizes of their ages.
+// must show the fountain's particles in the colours and sizes of their ages. Above them a 16 x 16
+// white banner hangs from two small box colliders at its top corners under a random acceleration.
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,15 @@
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Kits/Physics/NxCloth.h"
+#include "Kits/Physics/NxScene.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleSystemScheduler.h"
 #include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/InteractiveCloth.h"
+#include "Runtime/Physics/PhysicsManager.h"
 
 namespace
 {
@@ -488,4 +493,138 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
         }
         EXPECT_GE(lit, shot.first == 40 ? kSparkCount : kBurstPerDeath) << "frame " << shot.first;
     }
+}
+
+namespace
+{
+// The banner's mesh: 16 x 16 vertices 0.2 apart, its top row first.
+constexpr int kBannerSide = 16;
+
+// A white pixel within two pixels of the hook's point (a pixel corner).
+bool WhiteNear(const RgbaImage& image, int x, int y)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+        {
+            const int px = x + dx, py = image.height - 1 - (y + dy);
+            if (px < 0 || py < 0 || px >= image.width || py >= image.height)
+                continue;
+            const uint8_t* pixel = image.PixelAt(px, py);
+            if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200)
+                return true;
+        }
+    return false;
+}
+}  // namespace
+
+TEST_F(PlayerRunTest, ThePlayerHangsTheBannerFromItsCollidersWhileItsLowerHalfMoves)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const std::string first = LinesStartingWith(m_Output, "cloth:");
+        const std::string firstFolder = m_Folder;
+        std::vector<RgbaImage> shots;
+        for (int shot : kShotFrames)
+        {
+            SCOPED_TRACE("frame " + std::to_string(shot));
+            RgbaImage image;
+            ASSERT_TRUE(ReadPng(firstFolder + "/shot" + std::to_string(shot) + ".png", image));
+            std::istringstream lines(first);
+            std::string line;
+            int posts = 0;
+            while (std::getline(lines, line))
+            {
+                int frame = 0, x = 0, y = 0;
+                if (std::sscanf(line.c_str(), "cloth: shot %d post %d %d", &frame, &x, &y) == 3 && frame == shot)
+                {
+                    ++posts;
+                    EXPECT_TRUE(WhiteNear(image, x, y)) << line;
+                }
+            }
+            EXPECT_EQ(posts, 2);
+            shots.push_back(std::move(image));
+        }
+        // The lower half (the box the hook gave around its vertices over the three frames) moves.
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_EQ(std::sscanf(first.substr(first.find("cloth: lower")).c_str(), "cloth: lower %d %d %d %d", &x0, &y0,
+                              &x1, &y1),
+                  4);
+        for (size_t a = 0; a + 1 < shots.size(); ++a)
+        {
+            int changed = 0;
+            for (int y = std::max(y0, 0); y <= std::min(y1, shots[a].height - 1); ++y)
+                for (int x = std::max(x0, 0); x <= std::min(x1, shots[a].width - 1); ++x)
+                {
+                    const int row = shots[a].height - 1 - y;
+                    changed += shots[a].PixelAt(x, row)[0] != shots[a + 1].PixelAt(x, row)[0];
+                }
+            EXPECT_GT(changed, 50) << "the lower half stood still between shots " << a << " and " << a + 1;
+        }
+        ExpectChildPassed();
+        EXPECT_NE("", first);
+        EXPECT_EQ(first, LinesStartingWith(m_Output, "cloth:")) << "two runs move the banner alike";
+        for (int shot : kShotFrames)
+        {
+            const std::string name = "/shot" + std::to_string(shot) + ".png";
+            EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(m_Folder + name)) << "two runs draw alike: " << name;
+        }
+        return;
+    }
+    OrvunPlayer player;
+    std::vector<std::string> arguments = {"--frames", "125", "-batchmode"};
+    for (int shot : kShotFrames)
+    {
+        arguments.push_back("--screenshot");
+        arguments.push_back(std::to_string(shot) + ":" + GetChildFolder() + "/shot" + std::to_string(shot) + ".png");
+    }
+    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
+    int frame = 0;
+    float lowX0 = 1e9f, lowY0 = 1e9f, lowX1 = -1e9f, lowY1 = -1e9f;
+    while (player.RunFrame())
+    {
+        ++frame;
+        NxScene* scene = GetPhysicsScene();
+        ASSERT_NE(nullptr, scene);
+        ASSERT_EQ(1u, scene->getNbCloths()) << "frame " << frame;
+        const InteractiveCloth* cloth = static_cast<const InteractiveCloth*>(scene->getCloths()[0]->userData());
+        const dynamic_array<Vector3f>& at = cloth->GetSimulationPositions();
+        ASSERT_GE(at.size(), size_t(kBannerSide * kBannerSide));
+        // The vertex trace: every tenth vertex each frame.
+        std::string trace = "cloth: frame " + std::to_string(frame);
+        char number[48];
+        for (int i = 0; i < kBannerSide * kBannerSide; i += 10)
+        {
+            std::snprintf(number, sizeof(number), " %.6g %.6g %.6g", at[i].x, at[i].y, at[i].z);
+            trace += number;
+        }
+        std::printf("%s\n", trace.c_str());
+        // As with the particles, shot N draws what this loop reads after its frame N - 2.
+        const int shown = frame + 2;
+        if (std::find(std::begin(kShotFrames), std::end(kShotFrames), shown) != std::end(kShotFrames))
+        {
+            ASSERT_FALSE(GetCameraRegistry().GetOnscreenCameras().empty());
+            const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
+            ASSERT_NE(nullptr, camera);
+            // The posts are where their colliders' transforms are, whatever the cloth does.
+            ASSERT_EQ(2u, cloth->GetAttachedColliders().size());
+            for (const ClothAttachment& attachment : cloth->GetAttachedColliders())
+            {
+                const Collider* post = attachment.m_Collider;
+                ASSERT_NE(nullptr, post);
+                const Vector3f centre = camera->WorldToScreenPoint(post->GetGameObject()->GetTransform()->GetPosition());
+                std::printf("cloth: shot %d post %d %d\n", shown, int(centre.x), int(centre.y));
+            }
+            for (int i = kBannerSide * kBannerSide / 2 + kBannerSide; i < kBannerSide * kBannerSide; ++i)
+            {
+                const Vector3f p = camera->WorldToScreenPoint(at[i]);
+                lowX0 = std::min(lowX0, p.x), lowY0 = std::min(lowY0, p.y);
+                lowX1 = std::max(lowX1, p.x), lowY1 = std::max(lowY1, p.y);
+            }
+        }
+        if (HasFatalFailure())
+            return;
+    }
+    std::printf("cloth: lower %d %d %d %d\n", int(lowX0), int(lowY0), int(lowX1), int(lowY1));
+    EXPECT_EQ(0, player.Finish());
 }

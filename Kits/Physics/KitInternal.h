@@ -49,6 +49,9 @@ void ForEachTriangleIn(const Mesh& mesh, const btVector3& low, const btVector3& 
 // object is an actor's body with the actor as its user pointer.
 constexpr int kTriggerObject = 2;
 inline bool IsTriggerObject(const btCollisionObject* object) { return object->getUserIndex() == kTriggerObject; }
+// A cloth's soft body, with its NxCloth as the user pointer.
+constexpr int kClothObject = 3;
+inline bool IsClothObject(const btCollisionObject* object) { return object->getUserIndex() == kClothObject; }
 NxActor* ActorOf(const btCollisionObject* object);
 
 // The test hook of NxSetActorCreationFailureForTesting.

@@ -70,7 +70,7 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (IsTriggerObject(object))
+        if (IsTriggerObject(object) || IsClothObject(object))
             return false;
         const NxActor* actor = ActorOf(object);
         return actor != &own && !actor->readActorFlag(kNxActorDisableCollision);

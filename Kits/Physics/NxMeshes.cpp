@@ -6,6 +6,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <cstring>
+#include <string>
 
 #include "Kits/Physics/KitInternal.h"
 
@@ -16,10 +17,6 @@ namespace
 // The stream forms: a tag, a version, the counts, then the data as the stream stores it.
 constexpr uint32_t kTriangleMeshTag = 0x4d544b4f;  // "OKTM"
 constexpr uint32_t kConvexMeshTag = 0x56434b4f;    // "OKCV"
-constexpr uint32_t kStreamVersion = 1;
-// 16-bit indices reach this many vertices; larger triangle counts are no mesh of ours.
-constexpr uint32_t kMaxVertices = 65536;
-constexpr uint32_t kMaxTriangles = 1u << 22;
 
 const uint8_t* At(const void* base, uint32_t index, uint32_t stride)
 {
@@ -75,18 +72,24 @@ bool NxHeightFieldDesc::isValid() const
            sampleStride >= sizeof(NxHeightFieldSample) && std::isfinite(verticalExtent) && std::isfinite(thickness);
 }
 
-bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream)
+namespace PhysicsKit
 {
-    if (!desc.isValid())
-        return Refused("NxCookTriangleMesh: invalid triangle mesh descriptor");
-    for (uint32_t i = 0; i < desc.numVertices; ++i)
-        if (!IsFinite(PointAt(desc.points, i, desc.pointStrideBytes)))
-            return Refused("NxCookTriangleMesh: a vertex is not finite");
-    const bool shortIndices = (desc.flags & kNxMesh16BitIndices) != 0;
-    std::vector<uint16_t> indices(static_cast<size_t>(desc.numTriangles) * 3);
-    for (uint32_t t = 0; t < desc.numTriangles; ++t)
+bool GatherTriangles(const TriangleSource& source, const char* operation, std::vector<NxVec3>& points,
+                     std::vector<uint16_t>& indices)
+{
+    const std::string prefix = std::string(operation) + ": ";
+    points.resize(source.numVertices);
+    for (uint32_t i = 0; i < source.numVertices; ++i)
     {
-        const uint8_t* triangle = At(desc.triangles, t, desc.triangleStrideBytes);
+        points[i] = PointAt(source.points, i, source.pointStrideBytes);
+        if (!IsFinite(points[i]))
+            return Refused((prefix + "a vertex is not finite").c_str());
+    }
+    const bool shortIndices = (source.flags & kNxMesh16BitIndices) != 0;
+    indices.resize(static_cast<size_t>(source.numTriangles) * 3);
+    for (uint32_t t = 0; t < source.numTriangles; ++t)
+    {
+        const uint8_t* triangle = At(source.triangles, t, source.triangleStrideBytes);
         uint32_t corner[3];
         for (int c = 0; c < 3; ++c)
         {
@@ -98,22 +101,62 @@ bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream)
             }
             else
                 std::memcpy(&corner[c], triangle + 4 * c, 4);
-            if (corner[c] >= desc.numVertices)
-                return Refused("NxCookTriangleMesh: a triangle names a vertex the mesh lacks");
+            if (corner[c] >= source.numVertices)
+                return Refused((prefix + "a triangle names a vertex the mesh lacks").c_str());
         }
-        if (desc.flags & kNxMeshFlipNormals)
+        if (source.flags & kNxMeshFlipNormals)
             std::swap(corner[1], corner[2]);
         for (int c = 0; c < 3; ++c)
             indices[3 * t + c] = static_cast<uint16_t>(corner[c]);
     }
-    stream.storeDword(kTriangleMeshTag).storeDword(kStreamVersion);
-    stream.storeDword(desc.numVertices).storeDword(desc.numTriangles);
-    for (uint32_t i = 0; i < desc.numVertices; ++i)
-    {
-        const NxVec3 point = PointAt(desc.points, i, desc.pointStrideBytes);
-        stream.storeBuffer(&point, sizeof(point));
-    }
+    return true;
+}
+
+void StoreTriangles(NxStream& stream, uint32_t tag, const std::vector<NxVec3>& points,
+                    const std::vector<uint16_t>& indices)
+{
+    stream.storeDword(tag).storeDword(kStreamVersion);
+    stream.storeDword(static_cast<uint32_t>(points.size())).storeDword(static_cast<uint32_t>(indices.size() / 3));
+    stream.storeBuffer(points.data(), static_cast<uint32_t>(points.size() * sizeof(NxVec3)));
     stream.storeBuffer(indices.data(), static_cast<uint32_t>(indices.size() * sizeof(uint16_t)));
+}
+
+bool ReadTriangles(const NxStream& stream, uint32_t tag, const char* operation, std::vector<NxVec3>& vertices,
+                   std::vector<uint16_t>& indices)
+{
+    const std::string prefix = std::string(operation) + ": ";
+    uint32_t header[4];
+    if (!stream.readBuffer(header, sizeof(header)) || header[0] != tag || header[1] != kStreamVersion)
+        return Refused((prefix + "the stream is not a cooked mesh of this kind and this kit's version").c_str());
+    const uint32_t vertexCount = header[2];
+    const uint32_t triangleCount = header[3];
+    bool ok = vertexCount >= 3 && vertexCount <= kMaxVertices && triangleCount >= 1 && triangleCount <= kMaxTriangles &&
+              ReadPoints(stream, vertexCount, vertices);
+    if (ok)
+    {
+        indices.resize(static_cast<size_t>(triangleCount) * 3);
+        ok = stream.readBuffer(indices.data(), static_cast<uint32_t>(indices.size() * sizeof(uint16_t)));
+        for (size_t i = 0; ok && i < indices.size(); ++i)
+            ok = indices[i] < vertexCount;
+    }
+    if (!ok)
+        return Refused((prefix + "the cooked mesh is cut short, not finite or names vertices it lacks").c_str());
+    return true;
+}
+}  // namespace PhysicsKit
+
+bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream)
+{
+    if (!desc.isValid())
+        return Refused("NxCookTriangleMesh: invalid triangle mesh descriptor");
+    std::vector<NxVec3> points;
+    std::vector<uint16_t> indices;
+    const TriangleSource source{desc.numVertices,        desc.numTriangles, desc.pointStrideBytes,
+                                desc.triangleStrideBytes, desc.points,       desc.triangles,
+                                desc.flags};
+    if (!GatherTriangles(source, "NxCookTriangleMesh", points, indices))
+        return false;
+    StoreTriangles(stream, kTriangleMeshTag, points, indices);
     return true;
 }
 
@@ -137,30 +180,10 @@ namespace PhysicsKit
 {
 std::unique_ptr<NxTriangleMesh> ReadTriangleMesh(const NxStream& stream)
 {
-    uint32_t header[4];
-    if (!stream.readBuffer(header, sizeof(header)) || header[0] != kTriangleMeshTag || header[1] != kStreamVersion)
-    {
-        Refused("createTriangleMesh: the stream is not a cooked triangle mesh of this kit's version");
-        return nullptr;
-    }
-    const uint32_t vertexCount = header[2];
-    const uint32_t triangleCount = header[3];
     std::vector<NxVec3> vertices;
     std::vector<uint16_t> indices;
-    bool ok = vertexCount >= 3 && vertexCount <= kMaxVertices && triangleCount >= 1 && triangleCount <= kMaxTriangles &&
-              ReadPoints(stream, vertexCount, vertices);
-    if (ok)
-    {
-        indices.resize(static_cast<size_t>(triangleCount) * 3);
-        ok = stream.readBuffer(indices.data(), static_cast<uint32_t>(indices.size() * sizeof(uint16_t)));
-        for (size_t i = 0; ok && i < indices.size(); ++i)
-            ok = indices[i] < vertexCount;
-    }
-    if (!ok)
-    {
-        Refused("createTriangleMesh: the cooked mesh is cut short, not finite or names vertices it lacks");
+    if (!ReadTriangles(stream, kTriangleMeshTag, "createTriangleMesh", vertices, indices))
         return nullptr;
-    }
     return std::make_unique<NxTriangleMesh>(std::move(vertices), std::move(indices));
 }
 

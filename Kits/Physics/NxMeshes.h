@@ -116,6 +116,28 @@ private:
 
 namespace PhysicsKit
 {
+// The stream forms: a tag, a version, the counts, then the points and the 16-bit triangles.
+constexpr uint32_t kStreamVersion = 1;
+// 16-bit indices reach this many vertices; larger triangle counts are no mesh of ours.
+constexpr uint32_t kMaxVertices = 65536;
+constexpr uint32_t kMaxTriangles = 1u << 22;
+
+struct TriangleSource
+{
+    uint32_t numVertices, numTriangles, pointStrideBytes, triangleStrideBytes;
+    const void* points;
+    const void* triangles;
+    uint32_t flags;  // kNxMesh16BitIndices, kNxMeshFlipNormals
+};
+// The points and triangles of a checked descriptor; false (reported under operation) for a point
+// that is not finite or an index outside the points.
+bool GatherTriangles(const TriangleSource& source, const char* operation, std::vector<NxVec3>& points,
+                     std::vector<uint16_t>& indices);
+void StoreTriangles(NxStream& stream, uint32_t tag, const std::vector<NxVec3>& points,
+                    const std::vector<uint16_t>& indices);
+bool ReadTriangles(const NxStream& stream, uint32_t tag, const char* operation, std::vector<NxVec3>& points,
+                   std::vector<uint16_t>& indices);
+
 // The cooked stream forms, read back; null (reported) for anything else.
 std::unique_ptr<NxTriangleMesh> ReadTriangleMesh(const NxStream& stream);
 std::unique_ptr<NxConvexMesh> ReadConvexMesh(const NxStream& stream);

@@ -1,11 +1,14 @@
 #include "Kits/Physics/NxScene.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include <algorithm>
 
 #include "Kits/Physics/KitInternal.h"
 #include "Kits/Physics/NxActor.h"
+#include "Kits/Physics/NxCloth.h"
 #include "Kits/Physics/NxJoint.h"
 #include "Kits/Physics/NxMaterial.h"
 #include "Kits/Physics/NxShape.h"
@@ -27,6 +30,14 @@ bool IsEmptyBody(const btCollisionObject* object)
     return !IsTriggerObject(object) && !static_cast<const NxActor*>(object->getUserPointer())->hasSolidShapes();
 }
 
+// Cloth meets the solid bodies, never triggers or other cloth.
+bool ClothMayMeet(const btCollisionObject* other)
+{
+    if (IsClothObject(other) || IsTriggerObject(other) || IsEmptyBody(other))
+        return false;
+    return !ActorOf(other)->readActorFlag(kNxActorDisableCollision);
+}
+
 // Pairs Bullet need never look at, whatever the groups say later: parts of one actor, two
 // triggers, two static actors, a body without solid shapes. Group filtering is per shape, in the
 // compound callbacks.
@@ -36,6 +47,10 @@ struct KitOverlapFilter : btOverlapFilterCallback
     {
         const auto* object0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
         const auto* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        if (IsClothObject(object0))
+            return ClothMayMeet(object1);
+        if (IsClothObject(object1))
+            return ClothMayMeet(object0);
         if (IsEmptyBody(object0) || IsEmptyBody(object1))
             return false;
         const NxActor* actor0 = ActorOf(object0);
@@ -79,17 +94,18 @@ struct NxScene::Touch
 NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     : m_SDK(sdk), m_Desc(desc), m_MaxTimestep(desc.maxTimestep), m_MaxIterations(desc.maxSubSteps)
 {
-    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    m_Configuration = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Configuration.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                        m_Configuration.get());
+    m_World = std::make_unique<btSoftRigidDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                                         m_Configuration.get());
     m_Filter = std::make_unique<KitOverlapFilter>();
     m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
     // Same scene, same steps, same results: pairs are processed in a sorted order.
     m_World->getDispatchInfo().m_deterministicOverlappingPairs = true;
     m_World->setGravity(ToBullet(desc.gravity));
+    m_World->getWorldInfo().m_gravity = ToBullet(desc.gravity);
     for (uint32_t& row : m_GroupCollision)
         row = 0xffffffffu;
     NxMaterialDesc standard;
@@ -100,6 +116,8 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
 
 NxScene::~NxScene()
 {
+    m_ClothList.clear();
+    m_Cloths.clear();
     releaseAllJoints();
     m_ActorList.clear();
     while (!m_Actors.empty())
@@ -114,6 +132,7 @@ void NxScene::setGravity(const NxVec3& gravity)
         return;
     }
     m_World->setGravity(ToBullet(gravity));
+    m_World->getWorldInfo().m_gravity = ToBullet(gravity);
     // Bullet hands a new gravity to awake bodies only; a sleeping one would wake to the old one.
     for (NxActor* actor : m_ActorList)
         if (actor->isDynamic() && !actor->readBodyFlag(kNxBodyDisableGravity))
@@ -121,6 +140,38 @@ void NxScene::setGravity(const NxVec3& gravity)
 }
 
 NxVec3 NxScene::getGravity() const { return FromBullet(m_World->getGravity()); }
+
+btDiscreteDynamicsWorld& NxScene::world() const { return *m_World; }
+
+NxCloth* NxScene::createCloth(const NxClothDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        NX_REFUSE(kNxErrorInvalidParameter, "NxScene::createCloth: invalid cloth descriptor");
+        return nullptr;
+    }
+    m_Cloths.push_back(std::make_unique<NxCloth>(*this, desc));
+    m_ClothList.push_back(m_Cloths.back().get());
+    return m_ClothList.back();
+}
+
+void NxScene::releaseCloth(NxCloth& cloth)
+{
+    auto found = std::find(m_ClothList.begin(), m_ClothList.end(), &cloth);
+    if (found == m_ClothList.end())
+    {
+        NX_REFUSE(kNxErrorInvalidOperation, "NxScene::releaseCloth: the cloth is not this scene's");
+        return;
+    }
+    const auto index = found - m_ClothList.begin();
+    m_ClothList.erase(found);
+    m_Cloths.erase(m_Cloths.begin() + index);
+}
+
+void NxScene::forgetBulletShape(btCollisionShape* shape)
+{
+    m_World->getWorldInfo().m_sparsesdf.RemoveReferences(shape);
+}
 
 void NxScene::setTiming(float maxTimestep, uint32_t maxIterations, int method)
 {
@@ -148,8 +199,12 @@ bool NxScene::simulate(float elapsedTime)
         actor->prepareStep(elapsedTime);
     for (const auto& joint : m_Joints)
         joint->prepareStep(elapsedTime);
+    for (NxCloth* cloth : m_ClothList)
+        cloth->prepareStep(elapsedTime);
     // No sub-steps: exactly one Bullet step of the given length (none for 0).
     m_World->stepSimulation(elapsedTime, 0);
+    if (!m_ClothList.empty())
+        m_World->getWorldInfo().m_sparsesdf.GarbageCollect();
     const float angularLimit = m_SDK.getParameter(kNxMaxAngularVelocity);
     for (NxActor* actor : m_ActorList)
         if (actor->isDynamic())
@@ -168,6 +223,8 @@ bool NxScene::fetchResults(uint32_t, bool)
     if (!m_Pending)
         return false;
     m_Pending = false;
+    for (NxCloth* cloth : m_ClothList)
+        cloth->writeResults();
     deliverContacts();
     deliverTriggers();
     deliverJointBreaks();
@@ -270,7 +327,7 @@ void NxScene::deliverContacts()
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
-        if (IsTriggerObject(object0) || IsTriggerObject(object1))
+        if (IsTriggerObject(object0) || IsTriggerObject(object1) || IsClothObject(object0) || IsClothObject(object1))
             continue;
         NxActor* actor0 = ActorOf(object0);
         NxActor* actor1 = ActorOf(object1);
@@ -380,7 +437,7 @@ void NxScene::deliverTriggers()
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
-        if (IsTriggerObject(object0) == IsTriggerObject(object1))
+        if (IsTriggerObject(object0) == IsTriggerObject(object1) || IsClothObject(object0) || IsClothObject(object1))
             continue;
         const bool triggerFirst = IsTriggerObject(object0);
         for (int j = 0; j < manifold->getNumContacts(); ++j)
@@ -455,6 +512,8 @@ void NxScene::releaseActor(NxActor& actor)
                    m_Joints.end());
     for (uint32_t i = 0; i < actor.getNbShapes(); ++i)
         forgetShape(*actor.getShapes()[i]);
+    for (NxCloth* cloth : m_ClothList)
+        cloth->forgetActor(actor);
     for (auto it = m_PreviousTouches.begin(); it != m_PreviousTouches.end();)
         it = (it->second.first == &actor || it->second.second == &actor) ? m_PreviousTouches.erase(it) : std::next(it);
     const size_t index = static_cast<size_t>(found - m_ActorList.begin());
@@ -464,6 +523,8 @@ void NxScene::releaseActor(NxActor& actor)
 
 void NxScene::forgetShape(const NxShape& shape)
 {
+    for (NxCloth* cloth : m_ClothList)
+        cloth->forgetShape(shape);
     for (NxActor* actor : m_ActorList)
         actor->forgetContactsWith(shape);
     for (auto it = m_ShapePairFlags.begin(); it != m_ShapePairFlags.end();)

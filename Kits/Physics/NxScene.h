@@ -1,5 +1,6 @@
 #pragma once
-// A scene: one Bullet dynamics world. simulate(dt) takes exactly one step of dt (no fixed
+// A scene: one Bullet soft-rigid dynamics world (rigid bodies step as in a plain one; cloth adds
+// soft bodies). simulate(dt) takes exactly one step of dt (no fixed
 // sub-steps, no interpolation: the engine interpolates); fetchResults then delivers the step's
 // contact and trigger reports, pairs in the creation order of their actors and shapes.
 
@@ -14,9 +15,11 @@
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
+class btCollisionShape;
 class btCollisionDispatcher;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
+class btSoftRigidDynamicsWorld;
 class btDbvtBroadphase;
 class btOverlapFilterCallback;
 
@@ -49,9 +52,11 @@ public:
     NxActor** getActors() { return m_ActorList.empty() ? nullptr : m_ActorList.data(); }
     uint32_t getNbStaticShapes() const;
     uint32_t getNbDynamicShapes() const;
-    // Cloth is not simulated by this kit yet: always none.
-    uint32_t getNbCloths() const { return 0; }
-    void* const* getCloths() const { return nullptr; }
+    // Null (refused) for an invalid descriptor.
+    NxCloth* createCloth(const NxClothDesc& desc);
+    void releaseCloth(NxCloth& cloth);
+    uint32_t getNbCloths() const { return static_cast<uint32_t>(m_ClothList.size()); }
+    NxCloth** getCloths() { return m_ClothList.empty() ? nullptr : m_ClothList.data(); }
 
     // Null (refused) for an invalid descriptor or an actor of another scene.
     NxJoint* createFixedJoint(const NxFixedJointDesc& desc);
@@ -124,12 +129,15 @@ public:
     uint64_t getQueryCount() const { return m_QueryCount.load(std::memory_order_relaxed); }
 
     // Kit internals.
-    btDiscreteDynamicsWorld& world() const { return *m_World; }
+    btDiscreteDynamicsWorld& world() const;
+    btSoftRigidDynamicsWorld& softWorld() const { return *m_World; }
     // True for null (the world) too.
     bool ownsActor(const NxActor* actor) const;
     uint32_t nextShapeIndex() { return m_NextShapeIndex++; }
-    // Drops what the reports remember of a shape about to go.
+    // Drops what the reports and cloth pins remember of a shape about to go.
     void forgetShape(const NxShape& shape);
+    // Drops what cloth collision caches of a Bullet shape about to be deleted.
+    void forgetBulletShape(btCollisionShape* shape);
     // linearCapsuleSweep with one actor's shapes left out.
     uint32_t sweepCapsuleExcluding(const NxCapsule& capsule, const NxVec3& motion, uint32_t flags, uint32_t maxHits,
                                    NxSweepQueryHit* hits, uint32_t groups, const NxActor* exclude) const;
@@ -176,10 +184,12 @@ private:
     std::unique_ptr<btDbvtBroadphase> m_Broadphase;
     std::unique_ptr<btConstraintSolver> m_Solver;
     std::unique_ptr<btOverlapFilterCallback> m_Filter;
-    std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+    std::unique_ptr<btSoftRigidDynamicsWorld> m_World;
     std::vector<std::unique_ptr<NxActor>> m_Actors;
     std::vector<NxActor*> m_ActorList;
     std::vector<std::unique_ptr<NxJoint>> m_Joints;  // in creation order
+    std::vector<std::unique_ptr<NxCloth>> m_Cloths;
+    std::vector<NxCloth*> m_ClothList;
     std::vector<std::unique_ptr<NxMaterial>> m_Materials;  // by index; released ones are null
     std::map<std::pair<uint16_t, uint16_t>, uint32_t> m_ActorGroupPairFlags;
     uint32_t m_GroupCollision[kNxGroupCount];

@@ -11,6 +11,7 @@
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxMeshes.h"
 #include "Kits/Physics/NxScene.h"
+#include "Kits/Physics/NxScene.h"
 
 using namespace PhysicsKit;
 
@@ -73,6 +74,7 @@ NxShape::NxShape(NxActor& actor, const NxShapeDesc& desc, uint32_t creationIndex
 
 NxShape::~NxShape()
 {
+    m_Actor.getScene().forgetBulletShape(m_Shape);
     delete m_Shape;
     if (m_Desc.type == kNxShapeConvex && m_Desc.convexMesh->removeReference())
         delete m_Desc.convexMesh;
@@ -82,6 +84,8 @@ NxShape::~NxShape()
 
 void NxShape::rebuildBulletShape()
 {
+    if (m_Shape)
+        m_Actor.getScene().forgetBulletShape(m_Shape);
     delete m_Shape;
     switch (m_Desc.type)
     {

@@ -145,6 +145,8 @@ constexpr int kNxGroupCount = 32;
 
 class NxActor;
 class NxCCDSkeleton;
+class NxCloth;
+class NxClothMesh;
 class NxConvexMesh;
 class NxHeightField;
 class NxTriangleMesh;
@@ -464,6 +466,90 @@ struct NxHeightFieldDesc
 bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream);
 bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream);
 
+// Cloth meshes: welded points and their triangles (16-bit indices with kNxMesh16BitIndices),
+// kNxClothMeshTearable lets cloth made from it tear.
+constexpr uint32_t kNxClothMeshTearable = 256;
+struct NxClothMeshDesc
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0;
+    uint32_t pointStrideBytes = 12;
+    uint32_t triangleStrideBytes = 12;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = 0;
+
+    bool isValid() const;
+};
+// Refuses points farther than 100000 units from the origin: cloth is simulated within them.
+bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream);
+
+// Cloth flags.
+constexpr uint32_t kNxClothPressure = 0x1;
+constexpr uint32_t kNxClothStatic = 0x2;
+constexpr uint32_t kNxClothDisableCollision = 0x4;
+constexpr uint32_t kNxClothSelfCollision = 0x8;
+constexpr uint32_t kNxClothGravity = 0x20;
+constexpr uint32_t kNxClothBending = 0x40;
+constexpr uint32_t kNxClothDamping = 0x100;
+constexpr uint32_t kNxClothCollisionTwoWay = 0x200;
+constexpr uint32_t kNxClothTearable = 0x1000;
+// Attachment flags.
+constexpr uint32_t kNxClothAttachmentTwoWay = 1;
+constexpr uint32_t kNxClothAttachmentTearable = 2;
+// Receive-buffer flags.
+constexpr uint32_t kNxMeshData16BitIndices = 1;
+
+// Where the kit writes a cloth's results at each fetch. Null count pointers are not written;
+// counts never pass the maxima.
+struct NxMeshData
+{
+    void* verticesPosBegin = nullptr;
+    void* verticesNormalBegin = nullptr;
+    uint32_t verticesPosByteStride = 0;
+    uint32_t verticesNormalByteStride = 0;
+    uint32_t maxVertices = 0;
+    uint32_t* numVerticesPtr = nullptr;
+    void* indicesBegin = nullptr;
+    uint32_t indicesByteStride = 0;
+    uint32_t maxIndices = 0;
+    uint32_t* numIndicesPtr = nullptr;
+    void* parentIndicesBegin = nullptr;
+    uint32_t parentIndicesByteStride = 0;
+    uint32_t maxParentIndices = 0;
+    uint32_t* numParentIndicesPtr = nullptr;
+    uint32_t flags = 0;
+};
+
+struct NxClothDesc
+{
+    NxClothMesh* clothMesh = nullptr;
+    NxPose globalPose;
+    float thickness = 0.01f;
+    float density = 1.0f;
+    float bendingStiffness = 1.0f;
+    float stretchingStiffness = 1.0f;
+    float dampingCoefficient = 0.5f;
+    float friction = 0.5f;
+    float pressure = 1.0f;
+    float tearFactor = 1.5f;
+    float collisionResponseCoefficient = 0.2f;
+    float attachmentResponseCoefficient = 0.2f;
+    float attachmentTearFactor = 1.5f;
+    float selfCollisionThickness = 0.0f;
+    uint32_t solverIterations = 5;
+    uint16_t collisionGroup = 0;
+    uint32_t flags = kNxClothGravity;
+    NxVec3 externalAcceleration;
+    NxMeshData meshData;
+    void* userData = nullptr;
+
+    // Refuses no mesh, values out of range (thickness and density above 0, stiffness in (0, 1],
+    // tear factors above 1), points placed farther than 100000 units from the origin and receive
+    // buffers smaller than the mesh.
+    bool isValid() const;
+};
+
 // A simplified hull for continuous collision, in its shape's frame. Bullet sweeps one sphere per
 // body instead of hulls: a body sizes that sphere from the hulls of its shapes.
 class NxCCDSkeleton
@@ -757,6 +843,10 @@ public:
     virtual NxConvexMesh* createConvexMesh(const NxStream& stream) = 0;
     virtual void releaseConvexMesh(NxConvexMesh& mesh) = 0;
     virtual uint32_t getNbConvexMeshes() const = 0;
+    // A cloth mesh lives on while cloth made from it does.
+    virtual NxClothMesh* createClothMesh(const NxStream& stream) = 0;
+    virtual void releaseClothMesh(NxClothMesh& mesh) = 0;
+    virtual uint32_t getNbClothMeshes() const = 0;
     virtual NxHeightField* createHeightField(const NxHeightFieldDesc& desc) = 0;
     virtual void releaseHeightField(NxHeightField& heightField) = 0;
     virtual uint32_t getNbHeightFields() const = 0;

@@ -1,6 +1,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletSoftBody/btSoftBodyInternals.h>
 
 #include <algorithm>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "Kits/Physics/KitInternal.h"
 #include "Kits/Physics/NxActor.h"
+#include "Kits/Physics/NxCloth.h"
 #include "Kits/Physics/NxMaterial.h"
 #include "Kits/Physics/NxMeshes.h"
 #include "Kits/Physics/NxScene.h"
@@ -53,11 +55,26 @@ const NxShape* ShapeOf(const btCollisionShape* shape)
     return shape ? static_cast<const NxShape*>(shape->getUserPointer()) : nullptr;
 }
 
-// Children of compounds carry their NxShape, so per-shape groups and pair flags hold inside them.
+// The cloth whose soft body a shape belongs to, or null.
+const NxCloth* ClothOf(const btCollisionShape* shape)
+{
+    if (shape->getShapeType() != SOFTBODY_SHAPE_PROXYTYPE)
+        return nullptr;
+    return NxCloth::Of(static_cast<const btSoftBodyCollisionShape*>(shape)->m_body);
+}
+
+// Children of compounds carry their NxShape, so per-shape groups and pair flags hold inside them;
+// cloth meets a child by the groups of the two.
 bool ChildPairMayCollide(const btCollisionShape* a, const btCollisionShape* b)
 {
+    const NxCloth* cloth = ClothOf(a) ? ClothOf(a) : ClothOf(b);
     const NxShape* shapeA = ShapeOf(a);
     const NxShape* shapeB = ShapeOf(b);
+    if (cloth)
+    {
+        const NxShape* shape = ClothOf(a) ? shapeB : shapeA;
+        return !shape || cloth->getScene().getGroupCollisionFlag(cloth->getGroup(), shape->getGroup());
+    }
     if (!shapeA || !shapeB)
         return true;
     return shapeA->getActor().getScene().shapesMayCollide(*shapeA, *shapeB);
@@ -237,6 +254,13 @@ public:
     void releaseConvexMesh(NxConvexMesh& mesh) override { Release(m_ConvexMeshes, mesh, "releaseConvexMesh"); }
     uint32_t getNbConvexMeshes() const override { return static_cast<uint32_t>(m_ConvexMeshes.size()); }
 
+    NxClothMesh* createClothMesh(const NxStream& stream) override
+    {
+        return Keep(m_ClothMeshes, PhysicsKit::ReadClothMesh(stream));
+    }
+    void releaseClothMesh(NxClothMesh& mesh) override { Release(m_ClothMeshes, mesh, "releaseClothMesh"); }
+    uint32_t getNbClothMeshes() const override { return static_cast<uint32_t>(m_ClothMeshes.size()); }
+
     NxHeightField* createHeightField(const NxHeightFieldDesc& desc) override
     {
         if (!desc.isValid())
@@ -268,6 +292,7 @@ public:
         m_Skeletons.clear();
         m_TriangleMeshes.clear();
         m_ConvexMeshes.clear();
+        m_ClothMeshes.clear();
         m_HeightFields.clear();
         gContactAddedCallback = nullptr;
         gCompoundChildShapePairCallback = nullptr;
@@ -312,6 +337,7 @@ private:
     std::vector<std::unique_ptr<NxCCDSkeleton>> m_Skeletons;
     std::vector<std::unique_ptr<NxTriangleMesh>> m_TriangleMeshes;
     std::vector<std::unique_ptr<NxConvexMesh>> m_ConvexMeshes;
+    std::vector<std::unique_ptr<NxClothMesh>> m_ClothMeshes;
     std::vector<std::unique_ptr<NxHeightField>> m_HeightFields;
 };
 }  // namespace

@@ -51,6 +51,8 @@ bool KindMatches(const NxShape& shape, uint32_t shapeKinds)
 template <class Visit>
 void ForEachShape(const btCollisionObject* object, Visit&& visit)
 {
+    if (IsClothObject(object))
+        return;
     if (object->getUserIndex() == kTriggerObject)
     {
         visit(*static_cast<NxShape*>(object->getUserPointer()));

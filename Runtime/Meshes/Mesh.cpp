@@ -355,6 +355,11 @@ void Mesh::GetNormals(Vector3f* out) const
     CopyOutOfChannel(kShaderChannelNormal, out);
 }
 
+void Mesh::GetTangents(Vector4f* out) const
+{
+    CopyOutOfChannel(kShaderChannelTangent, out);
+}
+
 void Mesh::GetUv(int set, Vector2f* out) const
 {
     CopyOutOfChannel(set == 0 ? kShaderChannelTexCoord0 : kShaderChannelTexCoord1, out);

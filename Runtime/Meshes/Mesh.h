@@ -167,6 +167,7 @@ public:
     void SetColors(const ColorRGBA* colors, uint32_t count);
     void GetVertices(Vector3f* out) const;
     void GetNormals(Vector3f* out) const;
+    void GetTangents(Vector4f* out) const;
     void GetUv(int set, Vector2f* out) const;
     void GetColors32(ColorRGBABytes* out) const;
     void GetColors(ColorRGBA* out) const;

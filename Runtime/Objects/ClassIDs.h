@@ -148,6 +148,8 @@ enum ClassKind
     X(153, ConfigurableJoint)     \
     X(156, TerrainData)           \
     X(158, WebCamTexture)         \
+    X(160, InteractiveCloth)      \
+    X(161, ClothRenderer)         \
     X(164, AudioReverbFilter)     \
     X(165, AudioHighPassFilter)   \
     X(166, AudioChorusFilter)     \
@@ -157,6 +159,7 @@ enum ClassKind
     X(170, AudioDistortionFilter) \
     X(180, AudioBehaviour)        \
     X(181, AudioFilter)           \
+    X(183, Cloth)                 \
     X(191, OffMeshLink)           \
     X(193, Tree)                  \
     X(194, NavMesh)               \

@@ -8,9 +8,12 @@
 #include "Runtime/Objects/ModuleRegistration.h"
 #include "Runtime/Physics/Bindings/PhysicsBindings.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/ClothRenderer.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/DriveJoints.h"
+#include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -23,8 +26,8 @@
 namespace
 {
 // The module's classes in their registration order, split where the physics manager registers
-// with its start-up and shut-down. Cloth and the terrain collider will take their places in this
-// order when they are built.
+// with its start-up and shut-down. Skinned cloth and the terrain collider will take their places in
+// this order when they are built.
 const ListedClass kBodyClasses[] = {
     ListClass<Rigidbody>(),
 };
@@ -45,6 +48,9 @@ const ListedClass kColliderClasses[] = {
     ListClass<SpringJoint>(),
     ListClass<WheelCollider>(),
     ListClass<ConfigurableJoint>(),
+    ListClass<Cloth>(),
+    ListClass<InteractiveCloth>(),
+    ListClass<ClothRenderer>(),
 };
 
 void RegisterPhysicsClasses()

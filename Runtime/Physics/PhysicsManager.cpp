@@ -665,7 +665,7 @@ NxScene* PhysicsManager::AcquireClothScene()
             slot = CreateStandardScene();
         if (!slot || slot->getNbCloths() == 0)
             return slot;
-        // Cloths are counted by their scenes until the kit simulates them.
+        // The lightest scene is the one holding the fewest cloths.
         const uint32_t load = slot->getNbCloths();
         if (!lightest || load < lightestLoad)
         {
@@ -676,7 +676,8 @@ NxScene* PhysicsManager::AcquireClothScene()
     return lightest;
 }
 
-// No kit scene holds cloth yet, so no job is started: empty scenes are only given back.
+// Only skinned cloth lives in the cloth scenes, and it is not built yet, so no job is started:
+// empty scenes are only given back.
 void PhysicsManager::BeginClothJobs()
 {
     if (!s_SDK)

@@ -16,7 +16,8 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/WeldVertices.h"
 
-bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices)
+bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices,
+                              dynamic_array<uint16_t>* remap)
 {
     const uint32_t vertexCount = mesh.GetVertexCount();
     if (vertexCount == 0)
@@ -63,7 +64,7 @@ bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& positions, dy
                               mesh.GetInstanceID());
             return false;
         }
-    WeldVertices(positions, nullptr, indices);
+    WeldVertices(positions, nullptr, indices, remap);
     return true;
 }
 

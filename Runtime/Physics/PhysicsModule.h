@@ -9,9 +9,11 @@
 #include "Runtime/Objects/IPhysics.h"
 
 // The mesh's positions and triangles for cooking: strips become triangles, alike vertices are
-// welded. False without vertices (silently), for a mesh the CPU cannot read, a sub-mesh that is
-// not triangles or an index outside the vertices (each logged with the mesh as context).
-bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices);
+// welded (a remap given receives each mesh vertex's welded vertex). False without vertices
+// (silently), for a mesh the CPU cannot read, a sub-mesh that is not triangles or an index outside
+// the vertices (each logged with the mesh as context).
+bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices,
+                              dynamic_array<uint16_t>* remap = nullptr);
 
 class PhysicsModule : public IPhysics
 {

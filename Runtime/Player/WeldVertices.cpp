@@ -31,7 +31,7 @@ bool SameWeights(const VertexWeights& a, const VertexWeights& b)
 }  // namespace
 
 bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<VertexWeights>* weights,
-                  dynamic_array<uint16_t>& indices)
+                  dynamic_array<uint16_t>& indices, dynamic_array<uint16_t>* remapOut)
 {
     const size_t count = positions.size();
     size_t buckets = 1;
@@ -67,6 +67,12 @@ bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<VertexWeight
         heads[bucket] = static_cast<int>(kept);
         remap[j] = static_cast<int>(kept);
         ++kept;
+    }
+    if (remapOut)
+    {
+        remapOut->resize_uninitialized(count);
+        for (size_t j = 0; j < count; ++j)
+            (*remapOut)[j] = static_cast<uint16_t>(remap[j]);
     }
     if (kept == count)
         return false;

@@ -13,6 +13,7 @@ struct VertexWeights
 };
 
 // Keeps the first of each group of alike vertices in order, cuts the arrays to the kept ones and
-// rewrites the indices. False, changing nothing, when every vertex is unique.
+// rewrites the indices. False, changing nothing, when every vertex is unique. A remap given receives,
+// for each vertex, the kept vertex it became (in either case).
 bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<VertexWeights>* weights,
-                  dynamic_array<uint16_t>& indices);
+                  dynamic_array<uint16_t>& indices, dynamic_array<uint16_t>* remapOut = nullptr);

@@ -9,47 +9,6 @@
 
 namespace
 {
-// The bytes a cooking writes, read back from the start.
-class ByteStream : public NxStream
-{
-public:
-    uint8_t readByte() const override { return Read<uint8_t>(); }
-    uint16_t readWord() const override { return Read<uint16_t>(); }
-    uint32_t readDword() const override { return Read<uint32_t>(); }
-    float readFloat() const override { return Read<float>(); }
-    double readDouble() const override { return Read<double>(); }
-    bool readBuffer(void* buffer, uint32_t size) const override
-    {
-        if (position + size > bytes.size())
-            return false;
-        std::memcpy(buffer, bytes.data() + position, size);
-        position += size;
-        return true;
-    }
-    NxStream& storeByte(uint8_t v) override { return storeBuffer(&v, 1); }
-    NxStream& storeWord(uint16_t v) override { return storeBuffer(&v, 2); }
-    NxStream& storeDword(uint32_t v) override { return storeBuffer(&v, 4); }
-    NxStream& storeFloat(float v) override { return storeBuffer(&v, 4); }
-    NxStream& storeDouble(double v) override { return storeBuffer(&v, 8); }
-    NxStream& storeBuffer(const void* buffer, uint32_t size) override
-    {
-        bytes.insert(bytes.end(), static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + size);
-        return *this;
-    }
-
-    std::vector<uint8_t> bytes;
-    mutable size_t position = 0;
-
-private:
-    template <class T>
-    T Read() const
-    {
-        T value{};
-        readBuffer(&value, sizeof(value));
-        return value;
-    }
-};
-
 // A 2 x 2 square in the plane y = 0 from two triangles facing up, and a unit cube's corners.
 const NxVec3 kSquare[] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
 const uint16_t kSquareTriangles[] = {0, 2, 1, 0, 3, 2};

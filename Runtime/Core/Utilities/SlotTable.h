@@ -27,7 +27,7 @@
     MODULE(Shell, true, "")                                          \
     MODULE(GUI, true, "")                                            \
     MODULE(Particles, false, "particles")                            \
-    MODULE(Physics, false, "cloth")                                  \
+    MODULE(Physics, false, "skinned cloth")                          \
     MODULE(Physics2D, true, "")                                      \
     MODULE(Navigation, true, "")                                     \
     MODULE(Skinning, true, "")                                       \
