@@ -7,6 +7,7 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/FieldOverlay.h"
+#include "Tools/Content/MuscleClipContent.h"
 
 using nlohmann::json;
 
@@ -254,7 +255,18 @@ AnimationEvent Event(const json& event, const std::string& path, const Reference
 void BuildClip(AnimationClip& clip, const json& description, const std::string& path,
                const ReferenceResolver& resolver)
 {
-    CheckKeys(description, path, {"sampleRate", "wrapMode", "compressed", "curves", "events"});
+    CheckKeys(description, path, {"sampleRate", "wrapMode", "compressed", "curves", "events", "animationType", "settings"});
+    // Legacy clips (1) play on Animation components; animator clips carry a muscle clip.
+    bool generic = false;
+    if (const json* type = Find(description, "animationType"))
+    {
+        if (!type->is_string() || (type->get<std::string>() != "generic" && type->get<std::string>() != "legacy"))
+            FailAt(path + ".animationType", "must be \"legacy\" or \"generic\"");
+        generic = type->get<std::string>() == "generic";
+    }
+    const json* settings = Find(description, "settings");
+    if (settings && !generic)
+        FailAt(path + ".settings", "is given only with \"animationType\": \"generic\"");
     if (const json* rate = Find(description, "sampleRate"))
     {
         if (!rate->is_number() || !(rate->get<float>() > 0))
@@ -298,4 +310,9 @@ void BuildClip(AnimationClip& clip, const json& description, const std::string& 
     for (auto it = events.rbegin(); it != events.rend(); ++it)
         clip.AddEvent(*it);
     clip.ClipWasModified(true);
+    if (generic)
+    {
+        clip.SetAnimationType(2);
+        CompileGenericMuscleClip(clip, settings, path + ".settings");
+    }
 }
