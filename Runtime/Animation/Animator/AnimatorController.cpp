@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator/StoredTables.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -33,6 +34,8 @@ AnimatorController::~AnimatorController()
 
 void AnimatorController::InitializeClass()
 {
+    // Content stored a state's path ID under an older name.
+    RegisterFieldNameConversion("StateConstant", "m_ID", "m_PathID");
     RegisterMessageCallback(kClassID, kOnDidModifyMotionMessage, &ForwardMotionChange, kMessageNoParameter);
 }
 

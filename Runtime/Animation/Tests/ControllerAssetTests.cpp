@@ -8,6 +8,7 @@
 #include "ControllerFixture.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/AnimatorOverrideController.h"
+#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -91,6 +92,14 @@ TEST_F(ControllerAssetTest, AStoredControllerReadsBackAndBuildsItsBindingSetWhen
     EXPECT_EQ("ControllerConstant", tree.m_Children[2]->m_Type);
     EXPECT_EQ("map", tree.m_Children[3]->m_Type);
     EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+}
+
+TEST_F(ControllerAssetTest, AStatesPathIDStoredUnderItsOldNameLoads)
+{
+    const FieldNameConversionTable& table = *GetFieldNameConversionTable();
+    const auto found = table.find(std::make_pair("StateConstant", "m_PathID"));
+    ASSERT_NE(table.end(), found);
+    EXPECT_EQ(1u, found->second.count("m_ID"));
 }
 
 TEST_F(ControllerAssetTest, ARepeatedTableKeyKeepsItsFirstString)
