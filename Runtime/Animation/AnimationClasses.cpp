@@ -3,6 +3,8 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/Animator/AnimatorController.h"
+#include "Runtime/Animation/Animator/AnimatorOverrideController.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Bindings/AnimationBindings.h"
 #include "Runtime/Objects/CoreClasses.h"
@@ -20,6 +22,9 @@ const ListedClass kClipClasses[] = {
 };
 const ListedClass kModuleClasses[] = {
     ListClass<Animation>(),
+    ListClass<RuntimeAnimatorController>(),
+    ListClass<AnimatorController>(),
+    ListClass<AnimatorOverrideController>(),
 };
 
 void RegisterAnimationClasses()

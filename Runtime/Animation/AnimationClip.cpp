@@ -109,6 +109,19 @@ void AnimationClip::ClearMuscleClip()
     m_ClipBindingConstant.pptrCurveMapping.clear();
 }
 
+void AnimationClip::SetMuscleClip(
+    const std::function<kelvara::ClipMuscleConstant*(kelvara::memory::Allocator&)>& build)
+{
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
+    m_MuscleClipAllocator.Reset();
+    m_MuscleClip = build(m_MuscleClipAllocator);
+    // The stored size is what a read reserves.
+    if (m_MuscleClip)
+        m_MuscleClipSize = uint32_t(m_MuscleClipAllocator.GetUsedSize());
+    ClipWasModified(false);
+}
+
 void AnimationClip::ClipWasModified(bool clearMuscleClip)
 {
     if (clearMuscleClip)

@@ -5,6 +5,7 @@
 // through the users list and the animation states through the program's one clip-modified
 // callback. Main thread only.
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,9 @@ public:
     void AddEvent(const AnimationEvent& event);
     // Null unless a muscle clip was loaded with a non-zero size.
     kelvara::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
+    // Replaces the muscle clip by the one build lays out in the clip's own allocator (none when it
+    // gives null); the curve bindings stay. The users hear of it.
+    void SetMuscleClip(const std::function<kelvara::ClipMuscleConstant*(kelvara::memory::Allocator&)>& build);
 
     // Edits from scripts, each ending with the clip's modification notice (errors end them early).
     // A null curve removes the property's curve; classID -1 names a type that is no component.

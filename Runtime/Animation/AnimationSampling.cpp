@@ -10,6 +10,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/TemporaryArray.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
@@ -18,38 +19,6 @@ namespace
 {
 constexpr float kMinimumWeight = 0.0001f;
 constexpr float kMinimumRotationLength = 0.00001f;
-constexpr size_t kStackBytes = 2000;
-
-// Short-lived arrays: on the stack below 2000 bytes (with room for alignment), else from the
-// temporary allocator. Elements are plain values, left uninitialised.
-template <class T>
-class TemporaryArray
-{
-public:
-    explicit TemporaryArray(size_t count) : m_Count(count)
-    {
-        const size_t bytes = count * sizeof(T);
-        if (bytes + 15 < kStackBytes)
-            m_Data = reinterpret_cast<T*>(m_Stack);
-        else
-            m_Data = static_cast<T*>(ORVUN_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16));
-    }
-    ~TemporaryArray()
-    {
-        if (reinterpret_cast<unsigned char*>(m_Data) != m_Stack)
-            FreeWithLabel(m_Data, kMemTempAlloc);
-    }
-    TemporaryArray(const TemporaryArray&) = delete;
-    TemporaryArray& operator=(const TemporaryArray&) = delete;
-    T& operator[](size_t index) { return m_Data[index]; }
-    T* Data() { return m_Data; }
-    size_t Size() const { return m_Count; }
-
-private:
-    alignas(16) unsigned char m_Stack[kStackBytes];
-    T* m_Data;
-    size_t m_Count;
-};
 
 bool Contributes(const AnimationState& state)
 {

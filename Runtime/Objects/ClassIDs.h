@@ -133,6 +133,8 @@ enum ClassKind
     X( 81, AudioListener)         \
     X( 82, AudioSource)           \
     X( 83, AudioClip)             \
+    X( 91, AnimatorController)    \
+    X( 93, RuntimeAnimatorController) \
     X( 95, Animator)              \
     X(111, Animation)             \
     X(126, NavMeshLayers)         \
@@ -166,6 +168,7 @@ enum ClassKind
     X(195, NavMeshAgent)          \
     X(196, NavMeshSettings)       \
     X(208, NavMeshObstacle)       \
+    X(221, AnimatorOverrideController) \
     X(230, Joint2D)               \
     X(231, SpringJoint2D)         \
     X(232, DistanceJoint2D)       \

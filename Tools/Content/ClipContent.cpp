@@ -8,6 +8,7 @@
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/DescriptionValues.h"
 #include "Tools/Content/FieldOverlay.h"
+#include "Tools/Content/MuscleClipContent.h"
 
 using nlohmann::json;
 
@@ -218,7 +219,19 @@ AnimationEvent Event(const json& event, const std::string& path, const Reference
 void BuildClip(AnimationClip& clip, const json& description, const std::string& path,
                const ReferenceResolver& resolver)
 {
-    CheckKeys(description, path, {"sampleRate", "wrapMode", "compressed", "curves", "events"}, "a clip");
+    CheckKeys(description, path, {"sampleRate", "wrapMode", "compressed", "curves", "events", "animationType", "settings"},
+              "a clip");
+    // Legacy clips (1) play on Animation components; animator clips carry a muscle clip.
+    bool generic = false;
+    if (const json* type = FindKey(description, "animationType"))
+    {
+        if (!type->is_string() || (type->get<std::string>() != "generic" && type->get<std::string>() != "legacy"))
+            FailAt(path + ".animationType", "must be \"legacy\" or \"generic\"");
+        generic = type->get<std::string>() == "generic";
+    }
+    const json* settings = FindKey(description, "settings");
+    if (settings && !generic)
+        FailAt(path + ".settings", "is given only with \"animationType\": \"generic\"");
     if (const json* rate = FindKey(description, "sampleRate"))
     {
         if (!rate->is_number() || !(rate->get<float>() > 0))
@@ -262,4 +275,9 @@ void BuildClip(AnimationClip& clip, const json& description, const std::string& 
     for (auto it = events.rbegin(); it != events.rend(); ++it)
         clip.AddEvent(*it);
     clip.ClipWasModified(true);
+    if (generic)
+    {
+        clip.SetAnimationType(2);
+        CompileGenericMuscleClip(clip, settings, path + ".settings");
+    }
 }

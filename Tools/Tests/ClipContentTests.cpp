@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Evaluation/Clips/ClipSampling.h"
+#include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -113,6 +116,65 @@ TEST_P(ClipContentTest, AClipIsBuiltFromItsDescriptionAndLoadsAsWritten)
 
 INSTANTIATE_TEST_SUITE_P(PlainAndCompressed, ClipContentTest, testing::Bool());
 
+// An animator clip's compiled curves play what its keyframed curves give.
+TEST_F(ContentTest, AGenericClipCompilesItsCurvesIntoAMuscleClipThatSamplesLikeThem)
+{
+    json clip = json::parse(kClip);
+    clip["animationType"] = "generic";
+    clip["settings"] = {{"loopTime", true}, {"keepOriginalPositionY", false}, {"level", 0.25}, {"cycleOffset", 0.5}};
+    clip["curves"].erase(4);
+    LogCapture log;
+    ASSERT_TRUE(Build(ClipDescription(clip))) << log.AllText();
+    UnloadAllObjects();
+    AnimationClip* loaded = CheckedObjectCast<AnimationClip>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    EXPECT_TRUE(loaded->IsAnimatorMotion());
+    const kelvara::ClipMuscleConstant* muscle = loaded->GetMuscleClip();
+    ASSERT_NE(nullptr, muscle);
+    EXPECT_TRUE(muscle->m_LoopTime);
+    EXPECT_FALSE(muscle->m_KeepOriginalPositionY);
+    EXPECT_EQ(0.25f, muscle->m_Level);
+    EXPECT_EQ(0.5f, muscle->m_CycleOffset);
+    EXPECT_EQ(0.0f, muscle->m_StartTime);
+    EXPECT_EQ(2.0f, muscle->m_StopTime);
+
+    // Rotation, position, the renderer's switch streamed; the scale held, so constant and last.
+    const kelvara::Clip& compiled = *muscle->m_Clip.Get();
+    ASSERT_EQ(8u, compiled.m_StreamedClip.curveCount);
+    ASSERT_EQ(3u, compiled.m_ConstantClip.data.count);
+    const auto& bindings = loaded->GetBindingConstant().genericBindings;
+    ASSERT_EQ(4u, bindings.size());
+    const uint32_t hips = kelvara::CRC32("hips");
+    EXPECT_EQ(hips, bindings[0].path);
+    EXPECT_EQ(2u, bindings[0].attribute);
+    EXPECT_EQ(1u, bindings[1].attribute);
+    EXPECT_EQ(kelvara::CRC32("m_Enabled"), bindings[2].attribute);
+    EXPECT_EQ(ClassID::MeshRenderer, bindings[2].classID);
+    EXPECT_EQ(3u, bindings[3].attribute);
+    EXPECT_EQ(1.0f, compiled.m_ConstantClip.data.data.Get()[1]);
+    ASSERT_EQ(11u, muscle->m_ValueArrayDelta.count);
+    EXPECT_EQ(1.0f, muscle->m_ValueArrayDelta.data.Get()[7].m_Start);
+    EXPECT_EQ(0.0f, muscle->m_ValueArrayDelta.data.Get()[7].m_Stop);
+
+    kelvara::memory::ChainedAllocator allocator(4096);
+    kelvara::ClipMemory* memory = kelvara::CreateClipMemory(compiled, 11, allocator);
+    kelvara::ClipOutput* output = kelvara::CreateClipOutput(11, allocator);
+    AnimationCurveQuat rotation = loaded->GetRotationCurves()[0].curve;
+    AnimationCurveVec3 position = loaded->GetPositionCurves()[0].curve;
+    AnimationCurve enabled = loaded->GetFloatCurves()[0].curve;
+    for (int k = 0; k < 100; ++k)
+    {
+        const float time = 2.0f * k / 99;
+        kelvara::SampleClip(compiled, kelvara::ClipInput{time}, *memory, *output);
+        const Quaternionf q = rotation.EvaluateClamp(time);
+        const Vector3f p = position.EvaluateClamp(time);
+        const float expected[] = {q.x, q.y, q.z, q.w, p.x, p.y, p.z, enabled.EvaluateClamp(time), 1, 1, 1};
+        for (int c = 0; c < 11; ++c)
+            EXPECT_NEAR(expected[c], output->m_Values[c], 1e-5f) << "curve " << c << " at " << time;
+    }
+}
+
 TEST_F(ContentTest, ClipFaultsAreReportedAtTheirPath)
 {
     struct Case
@@ -140,6 +202,14 @@ TEST_F(ContentTest, ClipFaultsAreReportedAtTheirPath)
         {"events out of order",
          R"({"events": [{"time": 1, "functionName": "A"}, {"time": 0, "functionName": "B"}]})",
          "at levels[0].assets[1].clip.events[1].time: is before the time of the event before"},
+        {"unknown animation type", R"({"animationType": "robot"})",
+         "at levels[0].assets[1].clip.animationType: must be \"legacy\" or \"generic\""},
+        {"settings of a legacy clip", R"({"settings": {"loopTime": true}})",
+         "at levels[0].assets[1].clip.settings: is given only with \"animationType\": \"generic\""},
+        {"unknown setting", R"({"animationType": "generic", "settings": {"loop": true}})",
+         "at levels[0].assets[1].clip.settings.loop: is not a muscle clip setting; the settings are \"loopTime\""},
+        {"setting of the wrong kind", R"({"animationType": "generic", "settings": {"level": true}})",
+         "at levels[0].assets[1].clip.settings.level: must be a number"},
         {"stored curves given as fields", nullptr,
          "at levels[0].assets[1].fields.m_Events: is set by \"clip\" and cannot be given"},
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/Animation/Animator/StoredTables.h"
 #include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -13,36 +14,6 @@
 namespace
 {
 constexpr uint32_t kAvatarBlockSize = 4096;
-
-// One entry of the table of strings as stored: the path's ID and the path.
-struct PathEntry
-{
-    static const char* GetTypeString() { return "pair"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-    uint32_t first = 0;
-    std::string second;
-};
-
-struct PathTable : std::vector<PathEntry>
-{
-};
-
-// The stored size is the blob's in-memory size; a damaged one must not reserve more than the
-// stream could fill.
-size_t Reservation(BinaryReadTransfer& transfer, uint32_t storedSize)
-{
-    return std::min<size_t>(storedSize, transfer.GetCursor().GetBytesLeft());
-}
-template <class TransferFunction>
-size_t Reservation(TransferFunction&, uint32_t storedSize)
-{
-    return storedSize;
-}
 
 struct ConstantNode
 {
@@ -66,12 +37,6 @@ void Avatar::InitializeClass()
     RegisterFieldNameConversion("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
     kelvara::InitMuscleClipCurveNames();
 }
-
-template <>
-struct SerializeTraits<PathTable> : SerializeTraitsArray<PathTable>
-{
-    static const char* GetTypeString() { return "map"; }
-};
 
 Avatar::Avatar(MemoryLabel label) : NamedObject(label), m_Allocator(kAvatarBlockSize), m_Users(this) {}
 
@@ -187,7 +152,7 @@ void Avatar::TransferConstant(TransferFunction& transfer)
     }
     if (!m_Avatar)
     {
-        m_Allocator.Reserve(Reservation(transfer, m_AvatarSize));
+        m_Allocator.Reserve(animator_stored::BlobReservation(transfer, m_AvatarSize));
         m_Avatar = kelvara::CreateAvatarConstant(m_Allocator);
     }
     kelvara::AvatarConstant fallback;
@@ -201,17 +166,7 @@ void Avatar::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     TRANSFER(m_AvatarSize);
     TransferConstant(transfer);
-    PathTable table;
-    if (!transfer.IsReading())
-        for (const auto& entry : m_TOS)
-            table.push_back(PathEntry{entry.first, entry.second});
-    transfer.Transfer(table, "m_TOS");
-    if (!transfer.IsReading())
-        return;
-    m_TOS.clear();
-    // The first entry of an ID wins.
-    for (const PathEntry& entry : table)
-        m_TOS.emplace(entry.first, entry.second);
+    animator_stored::TransferStringTable(transfer, m_TOS, "m_TOS");
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Avatar)

@@ -17,6 +17,7 @@ void AnimationClipTest::SetUp()
     InitializeConversionTables();
     ConnectAnimation();
     RegisterCoreClasses();
+    RegisterTestClasses();
     ClassRegistry::InitializeAllClasses();
     InitializeMessageRegistry();
     ClassRegistry::CallInitializeCallbacks();

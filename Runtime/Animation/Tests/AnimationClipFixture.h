@@ -13,6 +13,8 @@ class AnimationClipTest : public ObjectModelTest
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Before the classes initialise: a suite hands over the callbacks of classes of its own.
+    virtual void RegisterTestClasses() {}
     AnimationClip* NewClip();
     dynamic_array<UInt8> StoredForm(AnimationClip& clip);
     AnimationClip* ReadBack(const dynamic_array<UInt8>& bytes);

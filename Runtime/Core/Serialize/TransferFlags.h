@@ -30,4 +30,6 @@ enum TransferMetaFlags
     // Some descendant is followed by alignment.
     kMetaFlagAnyChildAligned = 0x8000,
     kMetaFlagVectorValueType = 0x200000,
+    // A float or bool that animation curves never bind.
+    kMetaFlagNotAnimatable = 0x800000,
 };

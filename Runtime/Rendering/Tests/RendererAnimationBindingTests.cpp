@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Graphics/MaterialPropertyBlock.h"
 #include "Runtime/Objects/AnimationBindingCache.h"
 #include "Runtime/Objects/IAnimationBinding.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Pipeline.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
@@ -407,3 +410,27 @@ TEST_F(RendererAnimationBindingTest, APipelineIsAComponentWithNothingOfItsOwnToS
     EXPECT_EQ(&holder, copy->GetGameObject());
 }
 }  // namespace
+
+// A generic renderer curve binds on every renderer class through the one table of class 25, built
+// from whichever renderer was bound first.
+TEST_F(RendererAnimationBindingTest, ARendererFieldBindsOnMeshAndSkinnedRenderersThroughOneTable)
+{
+    AnimationBindingCache cache;
+    MeshRenderer& mesh = NewMeshRenderer("Mesh", nullptr);
+    Orvun::GameObject& skinnedObject = NewGameObject("Skinned", Vector3f(0, 0, 10));
+    SkinnedMeshRenderer& skinned =
+        *static_cast<SkinnedMeshRenderer*>(AddComponent(skinnedObject, SkinnedMeshRenderer::kClassID));
+    GenericBinding generic;
+    generic.classID = ClassID::Renderer;
+    generic.path = 1;
+    generic.attribute = uint32_t(crc32(0, reinterpret_cast<const Bytef*>("m_UseLightProbes"), 16));
+    for (Renderer* renderer : {static_cast<Renderer*>(&mesh), static_cast<Renderer*>(&skinned)})
+    {
+        BoundCurve bound;
+        ASSERT_EQ(kBindBoolValue, cache.BindGeneric(generic, *renderer->GetGameObject()->GetTransform(), bound));
+        EXPECT_EQ(renderer, bound.targetObject);
+        SetBoundCurveFloatValue(bound, 1);
+        EXPECT_TRUE(renderer->GetUseLightProbes());
+    }
+    EXPECT_FALSE(NewMeshRenderer("Other", nullptr).GetUseLightProbes());
+}

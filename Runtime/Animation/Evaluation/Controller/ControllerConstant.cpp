@@ -511,9 +511,9 @@ ControllerConstant* ReadControllerBlob(BinaryReadTransfer& transfer, memory::Cha
     BlobContext context{&allocator, {}};
     RecordNode<ControllerConstant> node{nullptr, &context};
     transfer.Transfer(node, "m_Controller");
-    // Past a failed read the rest of the records hold nothing worth naming.
+    // The stream has reported a failed read itself; past it the records hold nothing worth naming.
     if (transfer.GetCursor().HasFailed())
-        context.damage = "its data ends early or holds a count beyond its bytes";
+        return nullptr;
     if (context.damage.empty() && node.record)
         CheckController(*node.record, context);
     if (context.damage.empty() && node.record)

@@ -69,6 +69,14 @@ void* ChainedAllocator::Allocate(size_t size, size_t alignment)
     return result;
 }
 
+size_t ChainedAllocator::GetUsedSize() const
+{
+    size_t used = 0;
+    for (const Block* block = m_FirstBlock; block; block = block->next)
+        used += block == m_CurrentBlock ? size_t(m_Cursor - block->dataStart) : block->capacity;
+    return used;
+}
+
 void ChainedAllocator::Reserve(size_t n)
 {
     if (n == 0)

@@ -37,6 +37,8 @@ public:
     void Reserve(size_t n);
     // Every block back to the heap; the block size is kept.
     void Reset();
+    // The bytes of every block up to the cursor: a blob laid out here fits a reservation of this.
+    size_t GetUsedSize() const;
 
     const Block* GetFirstBlock() const { return m_FirstBlock; }
     const Block* GetCurrentBlock() const { return m_CurrentBlock; }

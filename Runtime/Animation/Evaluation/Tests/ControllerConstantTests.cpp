@@ -282,19 +282,22 @@ TEST_F(ControllerConstantTest, DamagedCountsRefuseTheController)
     const dynamic_array<UInt8> good = Write(*Fixture(), m_Constants);
     // State 1's index array (tree 0, none) and then its leaf info count.
     const size_t leafCount = Find(good, {2, 0, 0xFFFFFFFFu, 2}) + 12;
+    // A read that runs past the bytes is reported by the stream alone; a count the stream holds
+    // but the records contradict, by the controller.
+    const char* const kCutShort = "The file 'MemoryStream' is corrupted!";
     const struct
     {
         const char* message;
         std::function<void(dynamic_array<UInt8>&)> damage;
     } cases[] = {
-        {"a state stores 1 leaf infos for 2 motion sets",
+        {"The animator controller 'Dancer' is damaged and is not loaded: a state stores 1 leaf infos for 2 motion "
+         "sets",
          [&](dynamic_array<UInt8>& b) { b[leafCount] = 1; }},
         // A third leaf info reads the next fields as its own and runs off the end.
-        {"its data ends early or holds a count beyond its bytes", [&](dynamic_array<UInt8>& b) { b[leafCount] = 3; }},
-        {"its data ends early or holds a count beyond its bytes", [](dynamic_array<UInt8>& b) { b[0] = 0x7F; }},
-        {"its data ends early or holds a count beyond its bytes", [](dynamic_array<UInt8>& b) { b.resize_uninitialized(b.size() / 2); }},
-        {"its data ends early or holds a count beyond its bytes",
-         [&](dynamic_array<UInt8>& b) { std::memset(b.data() + leafCount, 0xFF, 4); }},
+        {kCutShort, [&](dynamic_array<UInt8>& b) { b[leafCount] = 3; }},
+        {kCutShort, [](dynamic_array<UInt8>& b) { b[0] = 0x7F; }},
+        {kCutShort, [](dynamic_array<UInt8>& b) { b.resize_uninitialized(b.size() / 2); }},
+        {kCutShort, [&](dynamic_array<UInt8>& b) { std::memset(b.data() + leafCount, 0xFF, 4); }},
     };
     for (const auto& c : cases)
     {
@@ -302,9 +305,8 @@ TEST_F(ControllerConstantTest, DamagedCountsRefuseTheController)
         c.damage(bytes);
         LogCapture log;
         EXPECT_EQ(nullptr, Read(bytes, m_Read)) << c.message;
-        EXPECT_TRUE(log.Contains(std::string("The animator controller 'Dancer' is damaged and is not loaded: ") +
-                                 c.message))
-            << c.message << "\n" << log.AllText();
+        EXPECT_EQ(int(log.Entries().size()), log.Count(c.message)) << c.message << "\n" << log.AllText();
+        EXPECT_TRUE(log.Contains(c.message)) << c.message << "\n" << log.AllText();
     }
 }
 }  // namespace
