@@ -417,11 +417,27 @@ TEST_F(NetworkDispatchTest, TheServerClosesAPlayersConnection)
     ASSERT_TRUE(Join(client));
     LogCapture log;
     m_Server->CloseConnection(1, true);
+    // The closing side hears nothing from the kit: the record goes at once.
+    EXPECT_EQ(0, m_Server->GetConnectionCount());
+    EXPECT_EQ(nullptr, m_Server->FindPlayer(1));
     ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == 0; }));
     m_Server->CloseConnection(7, true);
     EXPECT_EQ(1, log.Count("Couldn't close connection because the player is not connected."));
     m_Server->InitializeSecurity();
     EXPECT_EQ(1, log.Count("You may not be connected when initializing security layer."));
+}
+
+TEST_F(NetworkDispatchTest, AClientClosingItsServersConnectionLeavesTheGame)
+{
+    NetworkManager& client = NewClient();
+    ASSERT_TRUE(Join(client));
+    client.CloseConnection(0, true);
+    EXPECT_EQ(0, client.GetPeerType());
+    EXPECT_EQ(0, client.GetConnectionCount());
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->GetConnectionCount() == 0; }));
+    NetworkManager& second = NewClient();
+    ASSERT_TRUE(Join(second));
+    EXPECT_EQ(0, m_Server->FindPlayer(2)->initIndex);
 }
 
 TEST_F(NetworkDispatchTest, AStoppedMessageQueueHoldsPacketsUntilItRunsAgain)

@@ -133,7 +133,7 @@ TEST_F(NetworkManagerTest, AServerHasRoomForTwoMoreThanItsLimitAndOwnsBatchZero)
     NetworkManager& manager = Install<NetworkManager>(kNetworkManagerSlot);
     manager.SetDebugLevel(1);
     LogCapture log;
-    ASSERT_EQ(0, manager.InitializeServer(8, 0));
+    ASSERT_EQ(0, manager.InitializeServer(8, 0, false));
     EXPECT_TRUE(manager.IsServer());
     EXPECT_EQ(0, manager.GetPlayerID());
     EXPECT_EQ(8, manager.GetMaxConnections());
@@ -197,7 +197,7 @@ TEST_F(NetworkManagerTest, AServerOnAPortInUseFailsWithMinusTwo)
 
     NetworkManager& manager = Install<NetworkManager>(kNetworkManagerSlot);
     LogCapture log;
-    EXPECT_EQ(-2, manager.InitializeServer(8, ntohs(address.sin_port)));
+    EXPECT_EQ(-2, manager.InitializeServer(8, ntohs(address.sin_port), false));
     // The kit names the port; the manager says what the user can do about it.
     const std::vector<std::string> expected = {
         "Cannot open a UDP socket on port " + std::to_string(ntohs(address.sin_port)) + "; is it in use?",
@@ -207,7 +207,7 @@ TEST_F(NetworkManagerTest, AServerOnAPortInUseFailsWithMinusTwo)
     close(taken);
     // The same port once free serves.
     log.Clear();
-    EXPECT_EQ(0, manager.InitializeServer(8, ntohs(address.sin_port)));
+    EXPECT_EQ(0, manager.InitializeServer(8, ntohs(address.sin_port), false));
     EXPECT_TRUE(log.Messages().empty());
 }
 }  // namespace
