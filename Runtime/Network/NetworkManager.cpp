@@ -6,6 +6,7 @@
 #include "Kits/Net/NatPunchthroughClient.h"
 #include "Kits/Net/Peer.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/PingTime.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -80,6 +81,31 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_
 NetworkManager::~NetworkManager()
 {
     m_Peer->Shutdown(0);
+    m_PingThread.WaitForExit();
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+}
+
+void NetworkManager::AddPing(PingTime* ping)
+{
+    ping->Retain();
+    if (m_PingThread.IsRunning())
+        m_PingQueue.push_back(ping);
+    else
+        StartPingWorker(ping);
+}
+
+void NetworkManager::StartPingWorker(PingTime* ping)
+{
+    // The last measurement's thread has ended; joining it gives its stack back.
+    m_PingThread.WaitForExit(false);
+    m_PingThread.Run(&RunPingWorker, ping);
+}
+
+void* NetworkManager::RunPingWorker(void* ping)
+{
+    PingWorker(static_cast<PingTime*>(ping));
+    return nullptr;
 }
 
 void NetworkManager::NetworkError(const std::string& message) const
@@ -326,6 +352,7 @@ void NetworkManager::NetworkReset()
     m_ConnectionTesterAddress = NetKit::SystemAddress(0, kDefaultConnectionTesterPort);
     m_ConnectionTester.reset();
     m_ConnectionTestStatus = -1;
+    m_PingThread.WaitForExit();
 }
 
 ConnectionTester& NetworkManager::GetConnectionTester()

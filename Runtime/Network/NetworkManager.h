@@ -4,6 +4,7 @@
 // At run time it owns the one kit peer that makes this process a server, and the view-ID
 // allocator. Main thread only.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Network/PlayerRecord.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 namespace NetKit
 {
@@ -28,6 +30,7 @@ struct RPCParameters;
 }  // namespace NetKit
 class MessageIdentifier;
 class ConnectionTester;
+class PingTime;
 
 // A call kept on the server for players who join later.
 struct BufferedRPC
@@ -135,6 +138,10 @@ public:
     // A new service address forgets the stored result.
     void SetConnectionTesterAddress(const NetKit::SystemAddress& address);
     const NetKit::SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+
+    // Measures the ping on the ping worker: at once when it is idle, else after the pings queued
+    // before it, one started per frame.
+    void AddPing(PingTime* ping);
     void InitializeSecurity();
     bool IsPingingTargets() const { return m_PingingTargets; }
     void SetIncomingPassword(const std::string& password);
@@ -250,6 +257,8 @@ private:
     static void ResolveIfUnset(NetKit::SystemAddress& address, const std::string& host, const char* failure);
     bool ConnectToFacilitator();
     ConnectionTester& GetConnectionTester();
+    void StartPingWorker(PingTime* ping);
+    static void* RunPingWorker(void* ping);
     // The service connecting back to this server during a public-address test.
     bool IsConnectionTesterSender(const NetKit::SystemAddress& sender) const;
     void ReceivedNatMessage(uint8_t messageID);
@@ -295,6 +304,9 @@ private:
     std::unique_ptr<ConnectionTester> m_ConnectionTester;
     int m_ConnectionTestStatus = -1;
     NetKit::SystemAddress m_ConnectionTesterAddress;
+    // One ping measured at a time; the queue is the main thread's only.
+    Thread m_PingThread;
+    std::deque<PingTime*> m_PingQueue;
     // Where the service connected back from; its leaving is no player's.
     NetKit::SystemAddress m_ConnectBackAddress;
     std::string m_ServerPassword;

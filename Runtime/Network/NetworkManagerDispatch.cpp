@@ -56,6 +56,12 @@ void NetworkManager::NetworkUpdate()
     }
     if (m_ConnectionTester)
         m_ConnectionTestStatus = m_ConnectionTester->Update();
+    if (!m_PingQueue.empty() && !m_PingThread.IsRunning())
+    {
+        PingTime* next = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        StartPingWorker(next);
+    }
     while (m_MessageQueueRunning && m_Peer->IsActive())
     {
         m_Packet = m_Peer->ReceiveIgnoreRPC();
