@@ -6,6 +6,7 @@
 #include "Kits/Net/NatPunchthroughClient.h"
 #include "Kits/Net/Peer.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameObject.h"
@@ -235,6 +236,13 @@ bool NetworkManager::ChangeFacilitatorAddress(const NetKit::SystemAddress& addre
 
 void NetworkManager::Disconnect(unsigned timeoutMs, bool resetParameters)
 {
+    // The master server client works through the manager of the slot only.
+    MasterServerInterface* master = GetMasterServerInterfaceIfExists();
+    if (master && GetNetworkManagerIfExists() == this)
+    {
+        master->UnregisterHost();
+        master->ShutdownQueryPeer(timeoutMs);
+    }
     m_Peer->Shutdown(timeoutMs);
     if (m_PeerType != kDisconnected)
         SendScriptMessageToAll(kOnDisconnectedFromServerMessage, NetKit::ID_DISCONNECTION_NOTIFICATION);

@@ -7,6 +7,7 @@
 #include "Kits/Net/Peer.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -71,7 +72,11 @@ void NetworkManager::NetworkUpdate()
         uint8_t id = m_Packet->data[0];
         if (id == NetKit::ID_TIMESTAMP && m_Packet->length > 9)
             id = m_Packet->data[9];
-        ProcessPacket(id);
+        MasterServerInterface* master = GetNetworkManagerIfExists() == this ? GetMasterServerInterfaceIfExists() : nullptr;
+        if (master && m_Packet->systemAddress == master->GetMasterServerAddress())
+            master->HandleMasterServerPacket(*m_Packet);
+        else
+            ProcessPacket(id);
         m_Peer->DeallocatePacket(m_Packet);
         m_Packet = nullptr;
     }

@@ -30,7 +30,7 @@
     MODULE(Physics, false, "cloth")                                  \
     MODULE(Physics2D, true, "")                                      \
     MODULE(Skinning, true, "")                                       \
-    MODULE(Networking, false, "networking")                          \
+    MODULE(Networking, true, "")                                     \
     MODULE(WebRequests, true, "")                                    \
     MODULE(WebArchives, true, "")                                    \
     MODULE(Skybox, true, "")                                         \
