@@ -497,4 +497,29 @@ TEST_F(NetworkDispatchTest, AStoppedMessageQueueHoldsPacketsUntilItRunsAgain)
     ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == 2; }));
     EXPECT_EQ(1, m_Server->GetConnectionCount());
 }
+TEST_F(NetworkDispatchTest, AQueueStoppedWhileAPacketIsHandledStopsTheLoopAfterIt)
+{
+    std::vector<int> heard;
+    m_Server->RegisterRPC("Call", [&](const NetKit::RPCParameters& call) {
+        int32_t value = 0;
+        NetKit::BitStream stream(call.input, (call.numberOfBitsOfData + 7) / 8);
+        stream.Read(value);
+        heard.push_back(value);
+        if (value == 1)
+            m_Server->SetMessageQueueRunning(false);
+    });
+    NetworkManager& client = NewClient();
+    ASSERT_TRUE(Join(client));
+    for (int32_t value : {1, 2, 3})
+    {
+        NetKit::BitStream stream;
+        stream.Write(value);
+        client.PerformRPC("Call", NetworkManager::kRPCServer, stream, NetworkViewID(), 0);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
+    EXPECT_FALSE(PumpUntil([&] { return heard.size() > 1; }, 500));
+    m_Server->SetMessageQueueRunning(true);
+    ASSERT_TRUE(PumpUntil([&] { return heard.size() == 3; }));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), heard);
+}
 }  // namespace
