@@ -284,6 +284,12 @@ void NetworkManager::HandleDisconnection(uint8_t messageID)
         ClientDisconnected(sender);
         return;
     }
+    // A client's game is its server's: the facilitator, or any other system, leaving ends nothing.
+    if (sender != m_ServerAddress)
+    {
+        NetworkInfo("The connection to " + sender.ToString() + ", which is not the server, has closed.");
+        return;
+    }
     LogString("The server has disconnected from the client. Most likely the server has shut down.");
     ServerDisconnected(messageID);
 }

@@ -62,6 +62,21 @@ TEST_F(NetworkNatTest, AClientPunchesThroughToTheServerByItsGUID)
     EXPECT_FALSE(plain.GetUseNat());
 }
 
+TEST_F(NetworkNatTest, AClientStaysInTheGameWhenTheFacilitatorGoes)
+{
+    NetworkManager& client = NatClient();
+    ASSERT_EQ(0, client.ConnectToGuid(m_Server->GetLocalGUID(), 0, ""));
+    ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == 2; }));
+    LogCapture log;
+    m_Facilitator.Stop();
+    // Both hear the facilitator leave at once; the client is given time to act on it.
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("Connection lost to NAT facilitator, reconnecting."); }));
+    PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(2, client.GetPeerType());
+    EXPECT_EQ(1, client.GetConnectionCount());
+    EXPECT_EQ(1, m_Server->GetConnectionCount());
+}
+
 TEST_F(NetworkNatTest, ATargetTheFacilitatorDoesNotKnowFailsWith69)
 {
     NetworkManager& client = NatClient();
