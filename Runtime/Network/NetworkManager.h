@@ -150,6 +150,11 @@ public:
     // At shut-down: leaves the game and puts the view-ID minimum back.
     void NetworkReset() override;
 
+    // The network time scripts see: the kit's millisecond clock, in seconds.
+    double GetTime() const;
+    // The same clock in milliseconds, as state updates are stamped.
+    uint64_t GetTimestamp() const;
+
     bool IsServer() const { return m_PeerType == kServer; }
     int GetPeerType() const { return m_PeerType; }
     int GetPlayerID() const { return m_PlayerID; }
