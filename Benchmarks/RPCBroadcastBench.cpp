@@ -29,7 +29,7 @@ struct JoinedServer : PlayerTest
         ConnectNetwork();
         SetUp();
         server = &Install<NetworkManager>(kNetworkManagerSlot);
-        server->InitializeServer(kPlayers, 0);
+        server->InitializeServer(kPlayers, 0, false);
         const int port = server->GetPeer().GetInternalID().port;
         for (int i = 0; i < kPlayers; ++i)
         {

@@ -39,9 +39,13 @@ void ConnectNetwork()
     GetPlayerLoopServices().networkUpdate = [] {
         if (NetworkManager* manager = GetNetworkManagerIfExists())
             manager->NetworkUpdate();
+        if (MasterServerInterface* master = GetMasterServerInterfaceIfExists())
+            master->NetworkUpdate();
     };
     GetEngineServices().resetNetworkManagers = [] {
         if (NetworkManager* manager = GetNetworkManagerIfExists())
             manager->NetworkReset();
+        if (MasterServerInterface* master = GetMasterServerInterfaceIfExists())
+            master->NetworkReset();
     };
 }

@@ -3,7 +3,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "Kits/Net/NatPunchthroughClient.h"
 #include "Kits/Net/Peer.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/PingTime.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -57,6 +61,8 @@ namespace
 {
 constexpr int kPeerThreadSleepMs = 1;
 constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
+constexpr uint16_t kDefaultFacilitatorPort = 50005;
+constexpr uint16_t kDefaultConnectionTesterPort = 10737;
 const char kRequestViewIDBatch[] = "__RPCRequestViewIDBatch";
 const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
 }  // namespace
@@ -69,11 +75,38 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_
                                           [this](const NetKit::RPCParameters& call) { ReceiveViewIDBatch(call); });
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
+    m_FacilitatorAddress = NetKit::SystemAddress(0, kDefaultFacilitatorPort);
+    m_ConnectionTesterAddress = NetKit::SystemAddress(0, kDefaultConnectionTesterPort);
 }
 
 NetworkManager::~NetworkManager()
 {
     m_Peer->Shutdown(0);
+    m_PingThread.WaitForExit();
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+}
+
+void NetworkManager::AddPing(PingTime* ping)
+{
+    ping->Retain();
+    if (m_PingThread.IsRunning())
+        m_PingQueue.push_back(ping);
+    else
+        StartPingWorker(ping);
+}
+
+void NetworkManager::StartPingWorker(PingTime* ping)
+{
+    // The last measurement's thread has ended; joining it gives its stack back.
+    m_PingThread.WaitForExit(false);
+    m_PingThread.Run(&RunPingWorker, ping);
+}
+
+void* NetworkManager::RunPingWorker(void* ping)
+{
+    PingWorker(static_cast<PingTime*>(ping));
+    return nullptr;
 }
 
 void NetworkManager::NetworkError(const std::string& message) const
@@ -94,10 +127,11 @@ void NetworkManager::NetworkLog(const std::string& message) const
         LogString(message);
 }
 
-int NetworkManager::InitializeServer(int connections, int listenPort)
+int NetworkManager::InitializeServer(int connections, int listenPort, bool useNat)
 {
     Disconnect(200, false);
     m_MaxConnections = connections;
+    SetUseNat(useNat);
     NetKit::SocketDescriptor socket;
     socket.port = uint16_t(listenPort);
     // Two slots above the limit leave room for the services a server connects to itself.
@@ -114,11 +148,101 @@ int NetworkManager::InitializeServer(int connections, int listenPort)
     m_ViewIDAllocator.FeedAvailableBatchOnServer(m_ViewIDAllocator.AllocateBatch(0));
     m_PeerType = kServer;
     NetworkInfo("Running as server. Player ID is 0.");
+    if (m_UseNat && !m_Peer->IsConnected(m_FacilitatorAddress) && !ConnectToFacilitator())
+        ErrorString("Failed to connect to NAT facilitator\n");
+    SendScriptMessageToAll(kOnServerInitializedMessage, m_PlayerID);
     return 0;
+}
+
+void NetworkManager::ResolveIfUnset(NetKit::SystemAddress& address, const std::string& host, const char* failure)
+{
+    if (address.binaryAddress != 0)
+        return;
+    const std::string ip = NetKit::LookupHostIPv4(host.c_str());
+    if (ip.empty())
+        ErrorString(failure);
+    else
+        address.SetBinaryAddress(ip.c_str());
+}
+
+const NetKit::SystemAddress& NetworkManager::GetFacilitatorAddress(bool resolve)
+{
+    if (resolve)
+        ResolveIfUnset(m_FacilitatorAddress, m_ServiceHosts.facilitator,
+                       "Cannot resolve facilitator address, make sure you are connected to the internet before "
+                       "connecting to a server with NAT punchthrough enabled");
+    return m_FacilitatorAddress;
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    const NetKit::SystemAddress& facilitator = GetFacilitatorAddress(true);
+    // An address the lookup could not fill would start a connect to 0.0.0.0.
+    if (facilitator.binaryAddress == 0)
+        return false;
+    return m_Peer->Connect(facilitator.ToString(false).c_str(), facilitator.port, nullptr, 0);
+}
+
+void NetworkManager::SetUseNat(bool useNat)
+{
+    if (useNat == m_UseNat)
+        return;
+    m_UseNat = useNat;
+    if (useNat)
+    {
+        m_NatPunchthrough.reset(new NetKit::NatPunchthroughClient());
+        m_Peer->AttachPlugin(m_NatPunchthrough.get());
+    }
+    else
+    {
+        m_Peer->DetachPlugin(m_NatPunchthrough.get());
+        m_NatPunchthrough.reset();
+    }
+}
+
+int NetworkManager::ConnectToGuid(const std::string& guid, int listenPort, const std::string& password)
+{
+    SetUseNat(true);
+    Disconnect(200, true);
+    if (!StartClientPeer(listenPort))
+        return -2;
+    if (!ConnectToFacilitator())
+    {
+        ErrorString("Failed to connect to NAT facilitator at " + m_FacilitatorAddress.ToString() + "\n");
+        return -2;
+    }
+    NetworkInfo("Sent connect request to facilitator at " + m_FacilitatorAddress.ToString() + "\n");
+    m_ServerPassword = password;
+    m_NATTargetGUID = NetKit::NetGUID();
+    if (!m_NATTargetGUID.FromString(guid.c_str()))
+        NetworkError("The server GUID '" + guid + "' is not a decimal number.");
+    return 0;
+}
+
+bool NetworkManager::ChangeFacilitatorAddress(const NetKit::SystemAddress& address)
+{
+    // Asked before closing: once closed the kit counts the old connection as gone at once.
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
+    m_Peer->CloseConnection(m_FacilitatorAddress, true);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (!wasConnected)
+        return false;
+    if (m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0))
+        return true;
+    ErrorString("Internal problem connecting to new facilitator address");
+    return false;
 }
 
 void NetworkManager::Disconnect(unsigned timeoutMs, bool resetParameters)
 {
+    // The master server client works through the manager of the slot only.
+    MasterServerInterface* master = GetMasterServerInterfaceIfExists();
+    if (master && GetNetworkManagerIfExists() == this)
+    {
+        master->UnregisterHost();
+        master->ShutdownQueryPeer(timeoutMs);
+    }
     m_Peer->Shutdown(timeoutMs);
     if (m_PeerType != kDisconnected)
         SendScriptMessageToAll(kOnDisconnectedFromServerMessage, NetKit::ID_DISCONNECTION_NOTIFICATION);
@@ -196,7 +320,13 @@ void NetworkManager::CloseConnection(int playerID, bool sendDisconnectionNotific
         ErrorString("Couldn't close connection because the player is not connected.");
         return;
     }
-    m_Peer->CloseConnection(record->address, sendDisconnectionNotification);
+    const NetKit::SystemAddress address = record->address;
+    m_Peer->CloseConnection(address, sendDisconnectionNotification);
+    // The kit tells only the other side, so the player leaves this side's list here.
+    if (m_PeerType == kServer)
+        ClientDisconnected(address);
+    else
+        ServerDisconnected(NetKit::ID_DISCONNECTION_NOTIFICATION);
 }
 
 void NetworkManager::InitializeSecurity()
@@ -209,6 +339,7 @@ void NetworkManager::InitializeSecurity()
 
 int NetworkManager::ConnectToServer(const std::string& host, int remotePort, const std::string& password)
 {
+    SetUseNat(false);
     if (!m_Peer->Connect(host.c_str(), uint16_t(remotePort), password.data(), int(password.size())))
     {
         ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
@@ -224,6 +355,46 @@ void NetworkManager::NetworkReset()
 {
     Disconnect(100, true);
     SetMinimumAllocatableViewIDs(NetworkViewIDAllocator::kDefaultMinimumAvailable);
+    SetUseNat(false);
+    m_FacilitatorAddress = NetKit::SystemAddress(0, kDefaultFacilitatorPort);
+    m_ConnectionTesterAddress = NetKit::SystemAddress(0, kDefaultConnectionTesterPort);
+    m_ConnectionTester.reset();
+    m_ConnectionTestStatus = -1;
+    m_PingThread.WaitForExit();
+}
+
+ConnectionTester& NetworkManager::GetConnectionTester()
+{
+    if (!m_ConnectionTester)
+    {
+        ResolveIfUnset(m_ConnectionTesterAddress, m_ServiceHosts.connectionTester,
+                       "Cannot resolve connection tester address, you must be connected to the internet before "
+                       "performing this or set the address to something accessible to you.");
+        m_ConnectionTester.reset(new ConnectionTester(*this, m_ConnectionTesterAddress));
+    }
+    return *m_ConnectionTester;
+}
+
+int NetworkManager::TestConnection(bool natTest, bool force)
+{
+    if (m_ConnectionTestStatus != -1 && !force)
+        return m_ConnectionTestStatus;
+    m_ConnectionTestStatus = GetConnectionTester().RunTest(natTest);
+    return m_ConnectionTestStatus;
+}
+
+void NetworkManager::SetConnectionTesterAddress(const NetKit::SystemAddress& address)
+{
+    m_ConnectionTesterAddress = address;
+    GetConnectionTester().SetAddress(address);
+    m_ConnectionTestStatus = -1;
+}
+
+bool NetworkManager::IsConnectionTesterSender(const NetKit::SystemAddress& sender) const
+{
+    // The service connects back from a port of its own, so only its host is known beforehand.
+    return m_ConnectionTester && m_ConnectionTester->IsTestingPublicAddress() &&
+           sender.binaryAddress == m_ConnectionTesterAddress.binaryAddress;
 }
 
 void NetworkManager::SetIncomingPassword(const std::string& password)

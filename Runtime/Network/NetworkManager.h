@@ -4,6 +4,7 @@
 // At run time it owns the one kit peer that makes this process a server, and the view-ID
 // allocator. Main thread only.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,14 +19,18 @@
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Network/PlayerRecord.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 namespace NetKit
 {
+class NatPunchthroughClient;
 class Peer;
 struct Packet;
 struct RPCParameters;
 }  // namespace NetKit
 class MessageIdentifier;
+class ConnectionTester;
+class PingTime;
 
 // A call kept on the server for players who join later.
 struct BufferedRPC
@@ -91,8 +96,17 @@ public:
     // The asset GUID of a network-instantiable prefab, or null.
     const GUID* FindAssetOfPrefab(PPtr<Orvun::GameObject> prefab) const;
 
-    // 0, or -2 when the peer cannot start on the port (0 picks a free one).
-    int InitializeServer(int connections, int listenPort);
+    // The host names of the services whose addresses are looked up when first needed.
+    struct ServiceHosts
+    {
+        std::string facilitator = "facilitator.orvun.net";
+        std::string connectionTester = "connectiontester.orvun.net";
+    };
+    void SetServiceHosts(const ServiceHosts& hosts) { m_ServiceHosts = hosts; }
+
+    // 0, or -2 when the peer cannot start on the port (0 picks a free one). With useNat the server
+    // connects to the NAT facilitator, which lets clients punch through to it by its GUID.
+    int InitializeServer(int connections, int listenPort, bool useNat);
     // With resetParameters security is switched off and the incoming password cleared too.
     void Disconnect(unsigned timeoutMs, bool resetParameters);
     // Starts a peer on listenPort and connects it to the server: 0 when the attempt started, -2
@@ -103,7 +117,31 @@ public:
     // "OnFailedToConnect" -5 when none answers within 5 seconds.
     int ConnectToIPs(const std::vector<std::string>& hosts, int remotePort, int listenPort,
                      const std::string& password);
+    // Punches through to the server of that kit GUID (decimal text) with the facilitator's help:
+    // 0 when the facilitator is being connected to, -2 when the peer or that connect fails.
+    int ConnectToGuid(const std::string& guid, int listenPort, const std::string& password);
     void CloseConnection(int playerID, bool sendDisconnectionNotification);
+    // The NAT punch-through plug-in is attached to the peer exactly while NAT is in use.
+    void SetUseNat(bool useNat);
+    bool GetUseNat() const { return m_UseNat; }
+    // IPv4 0 is unset; with resolve, an unset address is looked up by the facilitator's host name.
+    const NetKit::SystemAddress& GetFacilitatorAddress(bool resolve);
+    void SetFacilitatorAddress(const NetKit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    // A master-server redirect: leaves the facilitator for the new one, and is true when this
+    // peer was connected to the old one and is now connecting to the new.
+    bool ChangeFacilitatorAddress(const NetKit::SystemAddress& address);
+    void SetOldMasterServerAddress(const NetKit::SystemAddress& address) { m_OldMasterServerAddress = address; }
+
+    // How reachable this host is (ConnectionTester's statuses): the stored result unless forced
+    // or none is stored yet; -1 while the test runs.
+    int TestConnection(bool natTest, bool force);
+    // A new service address forgets the stored result.
+    void SetConnectionTesterAddress(const NetKit::SystemAddress& address);
+    const NetKit::SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+
+    // Measures the ping on the ping worker: at once when it is idle, else after the pings queued
+    // before it, one started per frame.
+    void AddPing(PingTime* ping);
     void InitializeSecurity();
     bool IsPingingTargets() const { return m_PingingTargets; }
     void SetIncomingPassword(const std::string& password);
@@ -111,6 +149,11 @@ public:
     void NetworkUpdate() override;
     // At shut-down: leaves the game and puts the view-ID minimum back.
     void NetworkReset() override;
+
+    // The network time scripts see: the kit's millisecond clock, in seconds.
+    double GetTime() const;
+    // The same clock in milliseconds, as state updates are stamped.
+    uint64_t GetTimestamp() const;
 
     bool IsServer() const { return m_PeerType == kServer; }
     int GetPeerType() const { return m_PeerType; }
@@ -215,6 +258,15 @@ private:
     // Seconds of the steady clock: the ping time-out is about the network, not the game's clock.
     static double WallSeconds();
     bool StartClientPeer(int listenPort);
+    // Looks an unset address up by host name, logging failure with the given text.
+    static void ResolveIfUnset(NetKit::SystemAddress& address, const std::string& host, const char* failure);
+    bool ConnectToFacilitator();
+    ConnectionTester& GetConnectionTester();
+    void StartPingWorker(PingTime* ping);
+    static void* RunPingWorker(void* ping);
+    // The service connecting back to this server during a public-address test.
+    bool IsConnectionTesterSender(const NetKit::SystemAddress& sender) const;
+    void ReceivedNatMessage(uint8_t messageID);
     int AllocateInitIndex();
     void RequestViewIDBatch(const NetKit::RPCParameters& call);
     void ReceiveViewIDBatch(const NetKit::RPCParameters& call);
@@ -247,6 +299,21 @@ private:
     // The packet being dispatched; null outside the receive loop.
     NetKit::Packet* m_Packet = nullptr;
     NetKit::SystemAddress m_ServerAddress;
+    ServiceHosts m_ServiceHosts;
+    bool m_UseNat = false;
+    std::unique_ptr<NetKit::NatPunchthroughClient> m_NatPunchthrough;
+    NetKit::SystemAddress m_FacilitatorAddress;
+    NetKit::SystemAddress m_OldFacilitatorAddress;
+    NetKit::SystemAddress m_OldMasterServerAddress;
+    NetKit::NetGUID m_NATTargetGUID;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
+    int m_ConnectionTestStatus = -1;
+    NetKit::SystemAddress m_ConnectionTesterAddress;
+    // One ping measured at a time; the queue is the main thread's only.
+    Thread m_PingThread;
+    std::deque<PingTime*> m_PingQueue;
+    // Where the service connected back from; its leaving is no player's.
+    NetKit::SystemAddress m_ConnectBackAddress;
     std::string m_ServerPassword;
     std::vector<PlayerRecord> m_Players;
     // Bit i set: init index i belongs to a connected player.

@@ -2,9 +2,12 @@
 // player, the player list and the view-ID batch calls. A message is read only from a sender that
 // may send it and only as far as it reaches; anything else is refused with one log line.
 
+#include "Kits/Net/NatPunchthroughClient.h"
 #include "Kits/Net/NetKit.h"
 #include "Kits/Net/Peer.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -52,6 +55,14 @@ void NetworkManager::NetworkUpdate()
         NetworkError("Unable to connect internally to NAT target(s), no response.");
         SendScriptMessageToAll(kOnFailedToConnectMessage, -5);
     }
+    if (m_ConnectionTester)
+        m_ConnectionTestStatus = m_ConnectionTester->Update();
+    if (!m_PingQueue.empty() && !m_PingThread.IsRunning())
+    {
+        PingTime* next = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        StartPingWorker(next);
+    }
     while (m_MessageQueueRunning && m_Peer->IsActive())
     {
         m_Packet = m_Peer->ReceiveIgnoreRPC();
@@ -61,7 +72,11 @@ void NetworkManager::NetworkUpdate()
         uint8_t id = m_Packet->data[0];
         if (id == NetKit::ID_TIMESTAMP && m_Packet->length > 9)
             id = m_Packet->data[9];
-        ProcessPacket(id);
+        MasterServerInterface* master = GetNetworkManagerIfExists() == this ? GetMasterServerInterfaceIfExists() : nullptr;
+        if (master && m_Packet->systemAddress == master->GetMasterServerAddress())
+            master->HandleMasterServerPacket(*m_Packet);
+        else
+            ProcessPacket(id);
         m_Peer->DeallocatePacket(m_Packet);
         m_Packet = nullptr;
     }
@@ -98,7 +113,13 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
         SendScriptMessageToAll(kOnFailedToConnectMessage, messageID);
         break;
     case NetKit::ID_NEW_INCOMING_CONNECTION:
-        if (m_PeerType == kServer)
+        if (IsConnectionTesterSender(sender))
+        {
+            m_ConnectBackAddress = sender;
+            m_ConnectionTester->ReportConnectable();
+            m_ConnectionTestStatus = m_ConnectionTester->GetStatus();
+        }
+        else if (m_PeerType == kServer)
         {
             NetworkInfo("New connection established (" + sender.ToString() + ")");
         }
@@ -133,6 +154,12 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
     case NetKit::ID_PONG:
         ReceivedPong();
         break;
+    case NetKit::ID_NAT_TARGET_NOT_CONNECTED:
+    case NetKit::ID_NAT_CONNECTION_TO_TARGET_LOST:
+    case NetKit::ID_NAT_PUNCHTHROUGH_FAILED:
+    case NetKit::ID_NAT_PUNCHTHROUGH_SUCCEEDED:
+        ReceivedNatMessage(messageID);
+        break;
     case kServerInitMessage:
         ReceiveServerInit();
         break;
@@ -163,9 +190,69 @@ void NetworkManager::ReceivedPong()
     ConnectToServer(sender.ToString(false), sender.port, m_ServerPassword);
 }
 
+void NetworkManager::ReceivedNatMessage(uint8_t messageID)
+{
+    const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    NetKit::BitStream message(m_Packet->data, m_Packet->length);
+    uint8_t id = 0;
+    message.Read(id);
+    // The outcome of an attempt comes from the plug-in or the facilitator, never from a player.
+    if (!m_UseNat)
+        return Refuse("a NAT punch-through message while NAT is not in use");
+    if (messageID == NetKit::ID_NAT_TARGET_NOT_CONNECTED || messageID == NetKit::ID_NAT_CONNECTION_TO_TARGET_LOST)
+    {
+        uint64_t target = 0;
+        if (sender != m_FacilitatorAddress || !message.Read(target))
+            return Refuse("a NAT target message");
+        const std::string guid = NetKit::NetGUID(target).ToString();
+        if (messageID == NetKit::ID_NAT_TARGET_NOT_CONNECTED)
+            FailedToConnect("NAT target " + guid + " not connected to NAT facilitator " + sender.ToString() + "\n",
+                            messageID);
+        else
+            FailedToConnect("Connection to target " + guid + " lost\n", messageID);
+        return;
+    }
+    if (messageID == NetKit::ID_NAT_PUNCHTHROUGH_FAILED)
+    {
+        bool initiated = false;
+        if (message.Read(initiated) && initiated)
+            FailedToConnect("Initiating NAT punchthrough attempt to target " + m_Packet->guid.ToString() + " failed\n",
+                            messageID);
+        else
+            ErrorString("Receiving NAT punchthrough attempt from target " + m_Packet->guid.ToString() + " failed\n");
+        return;
+    }
+    if (m_Packet->length < 2 || m_Packet->data[1] == 0)
+    {
+        NetworkInfo("Successfully accepted NAT punchthrough connection from " + sender.ToString() + "\n");
+        return;
+    }
+    // The plug-in names the target it punched through to; anyone else is not to be connected to.
+    if (m_PeerType != kDisconnected || m_Packet->guid != m_NATTargetGUID)
+        return Refuse("a NAT punch-through result for a target this peer did not ask for");
+    NetworkInfo("Successfully performed NAT punchthrough to " + sender.ToString() + "\n");
+    m_ServerAddress = sender;
+    if (!m_Peer->Connect(sender.ToString(false).c_str(), sender.port, m_ServerPassword.data(),
+                         int(m_ServerPassword.size())))
+        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                    "existing connections.");
+}
+
 void NetworkManager::ConnectionAccepted()
 {
     const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    if (m_UseNat && sender == m_FacilitatorAddress)
+    {
+        NetworkInfo("Connected to facilitator at " + sender.ToString() + "\n");
+        if (m_PeerType == kServer)
+            return;
+        NetworkInfo("Doing NAT punch through to " + m_NATTargetGUID.ToString() + " using " +
+                    m_FacilitatorAddress.ToString() + "\n");
+        if (!m_NatPunchthrough->OpenNAT(m_NATTargetGUID, m_FacilitatorAddress))
+            ErrorString("Failed to ask the NAT facilitator at " + m_FacilitatorAddress.ToString() +
+                        " for a punch-through.");
+        return;
+    }
     m_ServerAddress = sender;
     m_BitStream.Reset();
     m_BitStream.Write(kClientInitRequest);
@@ -178,11 +265,29 @@ void NetworkManager::ConnectionAccepted()
 void NetworkManager::HandleDisconnection(uint8_t messageID)
 {
     const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    if (m_PeerType == kServer && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress))
+        return;
+    if (sender == m_ConnectionTesterAddress || sender == m_ConnectBackAddress)
+        return;
+    if (m_PeerType == kServer && sender == m_FacilitatorAddress)
+    {
+        if (ConnectToFacilitator())
+            LogString("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            ErrorString("Failed to reconnect to NAT facilitator at " + m_FacilitatorAddress.ToString() + "\n");
+        return;
+    }
     if (m_PeerType == kServer)
     {
         NetworkInfo("A client has disconnected from this server. Player ID " +
                     std::to_string(GetPlayerIDForAddress(sender)) + ", IP " + sender.ToString());
         ClientDisconnected(sender);
+        return;
+    }
+    // A client's game is its server's: the facilitator, or any other system, leaving ends nothing.
+    if (sender != m_ServerAddress)
+    {
+        NetworkInfo("The connection to " + sender.ToString() + ", which is not the server, has closed.");
         return;
     }
     LogString("The server has disconnected from the client. Most likely the server has shut down.");

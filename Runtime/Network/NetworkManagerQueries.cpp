@@ -35,6 +35,16 @@ void NetworkManager::SetMaxConnections(int count)
     m_MaxConnections = count;
 }
 
+double NetworkManager::GetTime() const
+{
+    return double(NetKit::GetTime()) / 1000.0;
+}
+
+uint64_t NetworkManager::GetTimestamp() const
+{
+    return NetKit::GetTime();
+}
+
 NetKit::SystemAddress NetworkManager::GetInternalAddress() const
 {
     return m_Peer->GetInternalID();

@@ -31,7 +31,7 @@
     MODULE(Physics2D, true, "")                                      \
     MODULE(Navigation, true, "")                                     \
     MODULE(Skinning, true, "")                                       \
-    MODULE(Networking, false, "networking")                          \
+    MODULE(Networking, true, "")                                     \
     MODULE(WebRequests, true, "")                                    \
     MODULE(WebArchives, true, "")                                    \
     MODULE(Skybox, true, "")                                         \

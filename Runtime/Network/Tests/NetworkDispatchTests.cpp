@@ -130,6 +130,52 @@ TEST_F(NetworkDispatchTest, FailedConnectionsAreReportedWithTheirCause)
     EXPECT_EQ(1, m_Server->GetConnectionCount());
 }
 
+// A scripted peer stands for the server a client connected to: what it sends is dispatched by its
+// identifier, a 9-byte timestamped message as 27 itself. (The kit's own events cannot be sent: it
+// drops packets that pose as them.)
+TEST_F(NetworkDispatchTest, TheKitsMessagesAreDispatchedByTheirIdentifier)
+{
+    ScriptedPeer server(0, 4);
+    const NetKit::SystemAddress at = server.peer.GetInternalID();
+    NetworkManager& client = NewClient();
+    ASSERT_EQ(0, client.Connect("127.0.0.1", at.port, 0, ""));
+    ASSERT_TRUE(PumpUntil([&] { return server.TakeID() == kClientInit; }));
+    const std::string from = client.GetServerAddress().ToString();
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"timestamp alone", {27, 0, 0, 0, 0, 0, 0, 0, 1}, "Unhandled message 27 from " + from},
+        {"unknown", {99}, "Unhandled message 99 from " + from},
+        {"NAT message without NAT", {69, 0, 0, 0, 0, 0, 0, 0, 5}, "Refused a NAT punch-through message while NAT is not in use from " + from},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        server.Send(c.bytes, server.from);
+        ASSERT_TRUE(PumpUntil([&] { return !log.Messages().empty(); }));
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ(0u, log.Messages()[0].find(c.logged)) << log.Messages()[0];
+    }
+    EXPECT_EQ(0, client.GetPeerType());
+
+    // A port where nothing listens ends the attempt after the kit's tries.
+    ScriptedPeer closed;
+    const uint16_t port = closed.peer.GetInternalID().port;
+    closed.peer.Shutdown(0);
+    NetworkManager& lost = NewClient();
+    LogCapture log;
+    ASSERT_EQ(0, lost.Connect("127.0.0.1", port, 0, ""));
+    ASSERT_TRUE(PumpUntil([&] { return !log.Messages().empty(); }, 10000));
+    EXPECT_EQ(std::vector<std::string>{"The connection request to 127.0.0.1:" + std::to_string(port) +
+                                       " failed. Are you sure the server can be connected to?"},
+              log.Messages());
+}
+
 TEST_F(NetworkDispatchTest, AServerShutdownReachesItsClients)
 {
     NetworkManager& client = NewClient();
@@ -417,11 +463,27 @@ TEST_F(NetworkDispatchTest, TheServerClosesAPlayersConnection)
     ASSERT_TRUE(Join(client));
     LogCapture log;
     m_Server->CloseConnection(1, true);
+    // The closing side hears nothing from the kit: the record goes at once.
+    EXPECT_EQ(0, m_Server->GetConnectionCount());
+    EXPECT_EQ(nullptr, m_Server->FindPlayer(1));
     ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == 0; }));
     m_Server->CloseConnection(7, true);
     EXPECT_EQ(1, log.Count("Couldn't close connection because the player is not connected."));
     m_Server->InitializeSecurity();
     EXPECT_EQ(1, log.Count("You may not be connected when initializing security layer."));
+}
+
+TEST_F(NetworkDispatchTest, AClientClosingItsServersConnectionLeavesTheGame)
+{
+    NetworkManager& client = NewClient();
+    ASSERT_TRUE(Join(client));
+    client.CloseConnection(0, true);
+    EXPECT_EQ(0, client.GetPeerType());
+    EXPECT_EQ(0, client.GetConnectionCount());
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->GetConnectionCount() == 0; }));
+    NetworkManager& second = NewClient();
+    ASSERT_TRUE(Join(second));
+    EXPECT_EQ(0, m_Server->FindPlayer(2)->initIndex);
 }
 
 TEST_F(NetworkDispatchTest, AStoppedMessageQueueHoldsPacketsUntilItRunsAgain)
@@ -434,5 +496,30 @@ TEST_F(NetworkDispatchTest, AStoppedMessageQueueHoldsPacketsUntilItRunsAgain)
     m_Server->SetMessageQueueRunning(true);
     ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == 2; }));
     EXPECT_EQ(1, m_Server->GetConnectionCount());
+}
+TEST_F(NetworkDispatchTest, AQueueStoppedWhileAPacketIsHandledStopsTheLoopAfterIt)
+{
+    std::vector<int> heard;
+    m_Server->RegisterRPC("Call", [&](const NetKit::RPCParameters& call) {
+        int32_t value = 0;
+        NetKit::BitStream stream(call.input, (call.numberOfBitsOfData + 7) / 8);
+        stream.Read(value);
+        heard.push_back(value);
+        if (value == 1)
+            m_Server->SetMessageQueueRunning(false);
+    });
+    NetworkManager& client = NewClient();
+    ASSERT_TRUE(Join(client));
+    for (int32_t value : {1, 2, 3})
+    {
+        NetKit::BitStream stream;
+        stream.Write(value);
+        client.PerformRPC("Call", NetworkManager::kRPCServer, stream, NetworkViewID(), 0);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
+    EXPECT_FALSE(PumpUntil([&] { return heard.size() > 1; }, 500));
+    m_Server->SetMessageQueueRunning(true);
+    ASSERT_TRUE(PumpUntil([&] { return heard.size() == 3; }));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), heard);
 }
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <thread>
+
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +18,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/PingTime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 
@@ -37,9 +42,47 @@ TEST_F(NetworkManagerTest, AManagerMadeFromCodeHasTheDefaults)
     EXPECT_EQ(15.0f, manager.GetSendRate());
     EXPECT_TRUE(manager.GetAssetToPrefab().empty());
     EXPECT_TRUE(manager.IgnoreInLiveObjectScan());
+    EXPECT_EQ(NetKit::SystemAddress(0, 50005), manager.GetFacilitatorAddress(false));
+    EXPECT_EQ(NetKit::SystemAddress(0, 10737), manager.GetConnectionTesterAddress());
+    EXPECT_FALSE(manager.GetUseNat());
     EXPECT_EQ(nullptr, GetMasterServerInterfaceIfExists());
     MasterServerInterface& master = Install<MasterServerInterface>(kMasterServerInterfaceSlot);
     EXPECT_EQ(&master, &GetMasterServerInterface());
+}
+
+TEST_F(NetworkManagerTest, QueuedPingsAreMeasuredOneAFrame)
+{
+    NetworkManager& manager = *Create<NetworkManager>();
+    LogCapture log;
+    // Text that is no address ends each measurement at once.
+    std::vector<PingTime*> pings;
+    for (int i = 0; i < 3; ++i)
+    {
+        pings.push_back(new PingTime("not an address"));
+        manager.AddPing(pings.back());
+    }
+    const auto waitDone = [](PingTime* ping) {
+        for (int i = 0; i < 2000 && !ping->GetIsDone(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ping->GetIsDone();
+    };
+    ASSERT_TRUE(waitDone(pings[0]));
+    // Without a frame the next waits in the queue.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(pings[1]->GetIsDone());
+    for (int i = 1; i < 3; ++i)
+    {
+        for (int frame = 0; frame < 2000 && !pings[i]->GetIsDone(); ++frame)
+        {
+            manager.NetworkUpdate();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(pings[i]->GetIsDone());
+        EXPECT_EQ(-1, pings[i]->GetTime());
+    }
+    EXPECT_EQ(3, log.Count("not an address"));
+    for (PingTime* ping : pings)
+        ping->Release();
 }
 
 TEST_F(NetworkManagerTest, ThePrefabsByGUIDReadBackFromAWrittenFile)
@@ -133,7 +176,7 @@ TEST_F(NetworkManagerTest, AServerHasRoomForTwoMoreThanItsLimitAndOwnsBatchZero)
     NetworkManager& manager = Install<NetworkManager>(kNetworkManagerSlot);
     manager.SetDebugLevel(1);
     LogCapture log;
-    ASSERT_EQ(0, manager.InitializeServer(8, 0));
+    ASSERT_EQ(0, manager.InitializeServer(8, 0, false));
     EXPECT_TRUE(manager.IsServer());
     EXPECT_EQ(0, manager.GetPlayerID());
     EXPECT_EQ(8, manager.GetMaxConnections());
@@ -197,7 +240,7 @@ TEST_F(NetworkManagerTest, AServerOnAPortInUseFailsWithMinusTwo)
 
     NetworkManager& manager = Install<NetworkManager>(kNetworkManagerSlot);
     LogCapture log;
-    EXPECT_EQ(-2, manager.InitializeServer(8, ntohs(address.sin_port)));
+    EXPECT_EQ(-2, manager.InitializeServer(8, ntohs(address.sin_port), false));
     // The kit names the port; the manager says what the user can do about it.
     const std::vector<std::string> expected = {
         "Cannot open a UDP socket on port " + std::to_string(ntohs(address.sin_port)) + "; is it in use?",
@@ -207,7 +250,7 @@ TEST_F(NetworkManagerTest, AServerOnAPortInUseFailsWithMinusTwo)
     close(taken);
     // The same port once free serves.
     log.Clear();
-    EXPECT_EQ(0, manager.InitializeServer(8, ntohs(address.sin_port)));
+    EXPECT_EQ(0, manager.InitializeServer(8, ntohs(address.sin_port), false));
     EXPECT_TRUE(log.Messages().empty());
 }
 }  // namespace

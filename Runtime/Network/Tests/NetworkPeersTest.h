@@ -25,7 +25,7 @@ protected:
         ConnectNetwork();
         PlayerTest::SetUp();
         m_Server = &Install<NetworkManager>(kNetworkManagerSlot);
-        ASSERT_EQ(0, m_Server->InitializeServer(8, 0));
+        ASSERT_EQ(0, m_Server->InitializeServer(8, 0, false));
         m_Port = m_Server->GetPeer().GetInternalID().port;
     }
 

@@ -93,6 +93,21 @@ TEST_F(NetworkRPCTest, ABufferedCallReachesEveryoneAndLaterPlayersBeforeLaterCal
     EXPECT_EQ(1u, m_Server->GetRPCBuffer().size());
 }
 
+TEST_F(NetworkRPCTest, TheNetworkTimeIsTheKitsClockAsTheCallsAreStamped)
+{
+    NetworkManager& client = JoinedClient();
+    const uint64_t before = m_Server->GetTimestamp();
+    m_Server->PerformRPC("Say", NetworkManager::kRPCOthers, Call(NetworkManager::kRPCOthers, 5), NetworkViewID(), 0);
+    ASSERT_TRUE(Heard(1, 1));
+    const uint64_t after = m_Server->GetTimestamp();
+    // One process, one clock: the stamp lies between the two readings.
+    EXPECT_LE(before, m_Stamps[1][0]);
+    EXPECT_GE(after, m_Stamps[1][0]);
+    const double seconds = client.GetTime();
+    EXPECT_GE(seconds, double(after) / 1000.0);
+    EXPECT_LT(seconds, double(after) / 1000.0 + 5.0);
+}
+
 TEST_F(NetworkRPCTest, AClientsCallsAreRelayedByTheirModeWithTheirTimestamp)
 {
     NetworkManager& first = JoinedClient();
