@@ -30,6 +30,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 
 namespace
 {
