@@ -107,10 +107,12 @@ T ReadField(const IPhoneKeyboardArguments& arguments, size_t offset)
     return value;
 }
 
+// The finaliser's thread clears the slot after the main thread's last use of it, ordered by the
+// collector through synchronisation the race detector cannot see; both sides reach it atomically.
 OnScreenKeyboard* GetHandle(MonoObject* self)
 {
     void** slot = GetWrapperNativePointerSlot(self);
-    return slot ? static_cast<OnScreenKeyboard*>(*slot) : nullptr;
+    return slot ? static_cast<OnScreenKeyboard*>(__atomic_load_n(slot, __ATOMIC_ACQUIRE)) : nullptr;
 }
 
 // Left null when the record cannot be allocated: the object then behaves as destroyed.
@@ -123,8 +125,9 @@ void Open(MonoObject* self, MonoString* text, uint32_t keyboardType, uint32_t au
     const std::string initialText = ConvertManagedString(text);
     const std::string placeholderText = ConvertManagedString(placeholder);
     // A type beyond int's range turns negative, and KeyboardShow shows the default layout for it.
-    *slot = ORVUN_NEW(kMemDefault, OnScreenKeyboard, initialText.c_str(), static_cast<int>(keyboardType),
+    void* keyboard = ORVUN_NEW(kMemDefault, OnScreenKeyboard, initialText.c_str(), static_cast<int>(keyboardType),
                       autocorrection != 0, multiline != 0, secure != 0, alert != 0, placeholderText.c_str());
+    __atomic_store_n(slot, keyboard, __ATOMIC_RELEASE);
 }
 
 void TouchScreenKeyboard_InternalConstructorHelper(MonoObject* self, const TouchScreenKeyboardArguments* arguments,
@@ -156,10 +159,9 @@ void iPhoneKeyboard_InternalConstructorHelper(MonoObject* self, IPhoneKeyboardAr
 void Keyboard_Destroy(MonoObject* self)
 {
     void** slot = GetWrapperNativePointerSlot(self);
-    if (!slot || !*slot)
+    void* record = slot ? __atomic_exchange_n(slot, nullptr, __ATOMIC_ACQ_REL) : nullptr;
+    if (!record)
         return;
-    void* record = *slot;
-    *slot = nullptr;
     ReleaseOnMainThread([](void* released) { ORVUN_DELETE(kMemDefault, static_cast<OnScreenKeyboard*>(released)); },
                         record);
 }

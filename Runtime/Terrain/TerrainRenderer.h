@@ -50,7 +50,7 @@ struct QuadTreeNode
     UInt8 flags = 0;
 };
 
-class TerrainRenderer : public TerrainNeighbors
+class TerrainRenderer final : public TerrainNeighbors
 {
 public:
     enum Direction

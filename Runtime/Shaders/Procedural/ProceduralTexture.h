@@ -53,7 +53,7 @@ public:
 
     int GetClassID() const override { return kClassID; }
     void OnLoaded(int mode) override;
-    void OnLoadedOnWorkerThread();
+    void OnLoadedOnWorkerThread() override;
     DECLARE_OBJECT_SERIALIZE(ProceduralTexture)
 
     int GetTextureDimension() const override;

@@ -27,8 +27,6 @@ constexpr uint32_t kTextureUseBytes = 80;
 constexpr uint32_t kMatrixUseBytes = 64;
 constexpr uint32_t kVectorUseBytes = 16;
 constexpr uint32_t kFloatUseBytes = 4;
-constexpr uint32_t kProgramMatrixBytes = 68;
-constexpr uint32_t kProgramBufferBytes = 4;
 
 // Bound floats keep only their property; fixed ones their value.
 BoundFloat CopyBound(const BoundFloat& from)
