@@ -28,7 +28,7 @@ endfunction()
 # instead. Every test binary links orvun_testing (Testing/TempFolder.h). <label> may be a list
 # (without PLAYS_SAMPLE or GRAPHICS_TESTS): every test case carries each of its labels.
 # The test cases that PLAYS_SAMPLE's filter selects (suites that play the sample content through
-# its levels) carry the label plays-sample as well; the tsan test preset leaves that label out. The
+# its levels) carry the label plays-sample as well (`ctest -L plays-sample` runs them). The
 # test cases that GRAPHICS_TESTS's filter selects (a module's draws on Mesa) carry the label graphics
 # as well. A binary takes one of the two.
 function(orvun_add_tests library label)
