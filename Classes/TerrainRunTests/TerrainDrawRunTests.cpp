@@ -11,15 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "Classes/PlayerTests/PlayerRunTest.h"
+#include "Classes/TerrainRunTests/TerrainRunSupport.h"
 #include "Kits/Host/Tests/ReadPng.h"
-#include "Runtime/Graphics/Testing/TestImageFiles.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
@@ -45,19 +44,6 @@ uint32_t HeightSample(int x, int y)
     const double across = std::exp(-std::pow((y - 380) / 50.0, 2.0));
     const double crest = 0.55 + 0.4 * std::sin(x / 45.0);
     return static_cast<uint32_t>(std::lround(65535.0 * (0.05 + 0.9 * across * crest)));
-}
-
-void WritePng(const std::string& path, int side, int colorType, int depth, const std::vector<uint32_t>& samples)
-{
-    TestPngOptions options;
-    options.width = options.height = side;
-    options.colorType = colorType;
-    options.bitDepth = depth;
-    options.samples = samples;
-    const std::vector<uint8_t> bytes = WriteTestPng(options);
-    ASSERT_FALSE(bytes.empty()) << path;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
 }
 
 int Segment(int frame) { return frame <= 90 ? 0 : frame <= 150 ? 1 : 2; }
@@ -136,13 +122,14 @@ protected:
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
                 heights.push_back(HeightSample(x, y));
-        WritePng(s_Folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16, heights);
+        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16, heights));
         for (int layer = 0; layer < 2; ++layer)
         {
             std::vector<uint32_t> texels;
             for (int i = 0; i < 16 * 16; ++i)
                 texels.insert(texels.end(), {kLayerColors[layer][0], kLayerColors[layer][1], kLayerColors[layer][2], 255});
-            WritePng(s_Folder + "/Layer" + std::to_string(layer) + ".png", 16, PNG_COLOR_TYPE_RGBA, 8, texels);
+            ASSERT_TRUE(
+                WriteSquarePng(s_Folder + "/Layer" + std::to_string(layer) + ".png", 16, PNG_COLOR_TYPE_RGBA, 8, texels));
         }
         // The left half (x < 256) the first layer, the right half the second.
         std::vector<uint32_t> weights;
@@ -152,7 +139,7 @@ protected:
                 const uint32_t first = x < kAlphamapSide / 2 ? 255 : 0;
                 weights.insert(weights.end(), {first, 255 - first, 0, 0});
             }
-        WritePng(s_Folder + "/Splat0.png", kAlphamapSide, PNG_COLOR_TYPE_RGBA, 8, weights);
+        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Splat0.png", kAlphamapSide, PNG_COLOR_TYPE_RGBA, 8, weights));
         std::filesystem::copy_file(ORVUN_TERRAIN_SHADERS "/TerrainDiffuse.shader", s_Folder + "/TerrainDiffuse.shader");
         std::filesystem::copy_file(ORVUN_TERRAIN_SHADERS "/TerrainAddPass.shader", s_Folder + "/TerrainAddPass.shader");
         std::filesystem::copy_file(ORVUN_SAMPLE_SHADERS "/Diffuse.shader", s_Folder + "/Diffuse.shader");
@@ -186,12 +173,7 @@ protected:
     ]
   }]
 })";
-        std::filesystem::create_directories(s_Folder + "/Ridge.app");
-        std::ofstream(s_Folder + "/Ridge.app/Info.json") << R"({"CFBundleIdentifier": "org.orvun.terraindraw"})";
-        const std::string command = std::string("'") + ORVUN_CONTENT + "' '" + s_Folder + "/Game.json' '" + s_Folder +
-                                    "/Ridge.app/Data' --search '" + ORVUN_MANAGED_DIR + "' > '" + s_Folder +
-                                    "/content.txt' 2>&1";
-        s_Built = std::system(command.c_str()) == 0;
+        s_Built = BuildRidgeBundle(s_Folder, "org.orvun.terraindraw");
     }
 
     static std::string s_Folder;

@@ -9,16 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "Classes/PlayerTests/PlayerRunTest.h"
+#include "Classes/TerrainRunTests/TerrainRunSupport.h"
 #include "Kits/Physics/NxMeshes.h"
 #include "Kits/Physics/PhysicsKit.h"
-#include "Runtime/Graphics/Testing/TestImageFiles.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -49,19 +48,6 @@ uint32_t LayerSample(int layer, int x, int y, int c)
     return values[layer][c];
 }
 
-void WritePng(const std::string& path, int side, int colorType, int depth, const std::vector<uint32_t>& samples)
-{
-    TestPngOptions options;
-    options.width = options.height = side;
-    options.colorType = colorType;
-    options.bitDepth = depth;
-    options.samples = samples;
-    const std::vector<uint8_t> bytes = WriteTestPng(options);
-    ASSERT_FALSE(bytes.empty()) << path;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
 // The child's "terrain:" lines.
 std::string TerrainLines(const std::string& output)
 {
@@ -89,7 +75,7 @@ protected:
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
                 heights.push_back(HeightSample(x, y));
-        WritePng(s_Folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16, heights);
+        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16, heights));
         for (int layer = 0; layer < 2; ++layer)
         {
             std::vector<uint32_t> texels;
@@ -97,7 +83,8 @@ protected:
                 for (int x = 0; x < kLayerSide; ++x)
                     for (int c = 0; c < 4; ++c)
                         texels.push_back(LayerSample(layer, x, y, c));
-            WritePng(s_Folder + "/Layer" + std::to_string(layer) + ".png", kLayerSide, PNG_COLOR_TYPE_RGBA, 8, texels);
+            ASSERT_TRUE(WriteSquarePng(s_Folder + "/Layer" + std::to_string(layer) + ".png", kLayerSide,
+                                       PNG_COLOR_TYPE_RGBA, 8, texels));
         }
         // The first layer fades into the second along x.
         std::vector<uint32_t> weights;
@@ -107,7 +94,7 @@ protected:
                 const uint32_t first = static_cast<uint32_t>(255 - x * 255 / (kAlphamapSide - 1));
                 weights.insert(weights.end(), {first, 255 - first, 0, 0});
             }
-        WritePng(s_Folder + "/Splat0.png", kAlphamapSide, PNG_COLOR_TYPE_RGBA, 8, weights);
+        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Splat0.png", kAlphamapSide, PNG_COLOR_TYPE_RGBA, 8, weights));
         std::ofstream(s_Folder + "/Game.json") << R"({
   "managed": [{"file": "OrvunEngine.dll", "source": "OrvunEngine.dll"}],
   "managers": {"MonoManager": {"m_AssemblyNames": ["OrvunEngine.dll"]}},
@@ -127,12 +114,7 @@ protected:
     ]
   }]
 })";
-        std::filesystem::create_directories(s_Folder + "/Ridge.app");
-        std::ofstream(s_Folder + "/Ridge.app/Info.json") << R"({"CFBundleIdentifier": "org.orvun.terrainrun"})";
-        const std::string command = std::string("'") + ORVUN_CONTENT + "' '" + s_Folder + "/Game.json' '" + s_Folder +
-                                    "/Ridge.app/Data' --search '" + ORVUN_MANAGED_DIR + "' > '" + s_Folder +
-                                    "/content.txt' 2>&1";
-        s_Built = std::system(command.c_str()) == 0;
+        s_Built = BuildRidgeBundle(s_Folder, "org.orvun.terrainrun");
     }
 
     static std::string s_Folder;

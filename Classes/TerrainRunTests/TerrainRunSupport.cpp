@@ -1,0 +1,32 @@
+#include "TerrainRunSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "Runtime/Graphics/Testing/TestImageFiles.h"
+
+bool WriteSquarePng(const std::string& path, int side, int colorType, int depth, const std::vector<uint32_t>& samples)
+{
+    TestPngOptions options;
+    options.width = options.height = side;
+    options.colorType = colorType;
+    options.bitDepth = depth;
+    options.samples = samples;
+    const std::vector<uint8_t> bytes = WriteTestPng(options);
+    if (bytes.empty())
+        return false;
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bool(file);
+}
+
+bool BuildRidgeBundle(const std::string& folder, const std::string& identifier)
+{
+    std::filesystem::create_directories(folder + "/Ridge.app");
+    std::ofstream(folder + "/Ridge.app/Info.json") << "{\"CFBundleIdentifier\": \"" << identifier << "\"}";
+    const std::string command = std::string("'") + ORVUN_CONTENT + "' '" + folder + "/Game.json' '" + folder +
+                                "/Ridge.app/Data' --search '" + ORVUN_MANAGED_DIR + "' > '" + folder +
+                                "/content.txt' 2>&1";
+    return std::system(command.c_str()) == 0;
+}
