@@ -112,10 +112,11 @@ void TerrainInstance::ApplyPendingChanges()
     const int changes = m_PendingChanges;
     for (CameraRenderers& set : m_Renderers)
     {
-        if (changes & kHeightmapChangedDelayedLOD)
-            set.terrain->ReloadPrecomputedError();
+        // A full reload recomputes the patches' errors too.
         if (changes & kHeightmapChanged)
             set.terrain->ReloadAll();
+        else if (changes & kHeightmapChangedDelayedLOD)
+            set.terrain->ReloadPrecomputedError();
     }
     m_PendingChanges = 0;
 }

@@ -22,15 +22,9 @@ const int kStepY[4] = {0, 0, 1, -1};
 }  // namespace
 
 TerrainRenderer::TerrainRenderer(PPtr<TerrainData> terrainData, const Vector3f& position, int lightmapIndex)
-    : m_SplatMaterials(new SplatMaterials(terrainData)), m_Position(position), m_TerrainData(terrainData),
-      m_LightmapIndex(lightmapIndex)
+    : m_Position(position), m_TerrainData(terrainData), m_LightmapIndex(lightmapIndex)
 {
-    if (TerrainData* terrain = m_TerrainData.Get())
-    {
-        m_Scale = terrain->GetHeightmap().GetScale();
-        m_Levels = terrain->GetHeightmap().GetLevels();
-    }
-    InitializePatches();
+    ReloadAll();
 }
 
 TerrainRenderer::~TerrainRenderer()

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Navigation/Components/NavMeshCarving.h"
+#include "Runtime/Navigation/Core/NavGeometry.h"
 #include "Runtime/Navigation/Core/NavMemory.h"
 #include "Runtime/Navigation/Core/NavMeshTileWriter.h"
 #include "Runtime/Navigation/Core/TiledNavMesh.h"
@@ -37,19 +38,6 @@ void AddWorldPlane(CarveHull& hull, int axis, float sign, float at)
     hull.push_back(plane);
 }
 
-// Twice the signed x-z area of the triangle, in the sign convention of the mesh's polygons.
-float Area2(const float* a, const float* b, const float* c)
-{
-    return (b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2]);
-}
-
-void Copy3(float* out, const float* v)
-{
-    out[0] = v[0];
-    out[1] = v[1];
-    out[2] = v[2];
-}
-
 void Snap3(float* out, const float* v)
 {
     for (int k = 0; k < 3; ++k)
@@ -59,9 +47,9 @@ void Snap3(float* out, const float* v)
 CarvePiece Triangle(const float* a, const float* b, const float* c)
 {
     CarvePiece piece;
-    Copy3(piece.verts, a);
-    Copy3(piece.verts + 3, b);
-    Copy3(piece.verts + 6, c);
+    NavCopy(piece.verts, a);
+    NavCopy(piece.verts + 3, b);
+    NavCopy(piece.verts + 6, c);
     piece.count = 3;
     return piece;
 }
@@ -100,9 +88,9 @@ bool TryMerge(const CarvePiece& a, const CarvePiece& b, CarvePiece& merged)
                 continue;
             merged.count = 0;
             for (int k = 0; k < a.count; ++k)
-                Copy3(merged.verts + 3 * merged.count++, a.verts + ((i + 1 + k) % a.count) * 3);
+                NavCopy(merged.verts + 3 * merged.count++, a.verts + ((i + 1 + k) % a.count) * 3);
             for (int k = 2; k < b.count; ++k)
-                Copy3(merged.verts + 3 * merged.count++, b.verts + ((j + k) % b.count) * 3);
+                NavCopy(merged.verts + 3 * merged.count++, b.verts + ((j + k) % b.count) * 3);
             return StrictlyConvex(merged.verts, merged.count);
         }
     }
@@ -112,7 +100,7 @@ bool TryMerge(const CarvePiece& a, const CarvePiece& b, CarvePiece& merged)
 void GatherPolygon(const CarvePolygonSet& set, const CarvePolygon& polygon, float* out)
 {
     for (int k = 0; k < polygon.vertCount; ++k)
-        Copy3(out + k * 3, &set.vertices[polygon.verts[k] * 3]);
+        NavCopy(out + k * 3, &set.vertices[polygon.verts[k] * 3]);
 }
 
 uint16_t BorderCode(const float* a, const float* b, const NavMeshTileHeader& header)
@@ -203,7 +191,7 @@ bool IsValidCarvePolygon(const float* verts, int count)
         return false;
     float area = 0.0f;
     for (int k = 1; k + 1 < count; ++k)
-        area += Area2(verts, verts + k * 3, verts + (k + 1) * 3);
+        area += NavTriArea2D(verts, verts + k * 3, verts + (k + 1) * 3);
     float longest = 0.0f;
     for (int k = 1; k < count; ++k)
     {
@@ -270,7 +258,7 @@ int ClipPolygonByHull(const float* verts, int count, const CarveHull& hull, floa
             const float* b = in + ((i + 1) % n) * 3;
             const float da = PlaneValue(plane, a), db = PlaneValue(plane, b);
             if (da <= 0.0f)
-                Copy3(result + 3 * m++, a);
+                NavCopy(result + 3 * m++, a);
             if (((da < 0.0f && db > 0.0f) || (da > 0.0f && db < 0.0f)) && m < kCarveClipVertices)
             {
                 const float s = da / (da - db);
@@ -320,7 +308,7 @@ void SubtractHull(const float* p, int pCount, const float* q, int qCount, std::v
         float bestValue = 0.0f;
         for (int m = 0; m < pCount; ++m)
         {
-            const float value = Area2(qi, qp, p + m * 3);
+            const float value = NavTriArea2D(qi, qp, p + m * 3);
             if (value > bestValue)
             {
                 bestValue = value;
@@ -477,8 +465,8 @@ std::vector<uint8_t> WriteCarvedTile(const CarvePolygonSet& set, const NavMeshTi
     input.walkableHeight = header.walkableHeight;
     input.walkableRadius = header.walkableRadius;
     input.walkableClimb = header.walkableClimb;
-    Copy3(input.bmin, header.bmin);
-    Copy3(input.bmax, header.bmax);
+    NavCopy(input.bmin, header.bmin);
+    NavCopy(input.bmax, header.bmax);
     input.buildBVTree = false;
     input.bvQuantFactor = header.bvQuantFactor;
     input.verts.resize(set.vertices.size());
@@ -509,8 +497,8 @@ std::vector<uint8_t> WriteCarvedTile(const CarvePolygonSet& set, const NavMeshTi
         const NavMeshOffMeshConnection& old = tile.offMeshCons[i];
         const NavMeshPoly& oldPoly = tile.polys[header.offMeshBase + i];
         NavTileWriterConnection connection;
-        Copy3(connection.start, old.start);
-        Copy3(connection.end, old.end);
+        NavCopy(connection.start, old.start);
+        NavCopy(connection.end, old.end);
         connection.radius = old.radius;
         connection.costOverride = old.costOverride;
         connection.area = oldPoly.GetArea();

@@ -14,6 +14,7 @@
 #include "Runtime/Navigation/Components/NavMeshSettings.h"
 #include "Runtime/Navigation/Components/OffMeshLink.h"
 #include "Runtime/Navigation/Core/NavCrowd.h"
+#include "Runtime/Navigation/Core/NavGeometry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
@@ -181,7 +182,7 @@ bool NavMeshAgent::CheckInCrowd(const char* operation) const
 
 bool NavMeshAgent::CheckFinite(const char* operation, const char* what, const Vector3f& value) const
 {
-    if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z))
+    if (NavIsFinite(&value.x))
         return true;
     ErrorStringObject(FormatString("\"%s\" was given %s (%g, %g, %g) that is not finite; the agent stays as it was.",
                                    operation, what, value.x, value.y, value.z),

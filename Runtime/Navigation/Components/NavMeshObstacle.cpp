@@ -9,6 +9,7 @@
 #include "Runtime/Navigation/Components/NavMeshCarving.h"
 #include "Runtime/Navigation/Components/NavMeshManager.h"
 #include "Runtime/Navigation/Core/NavCrowd.h"
+#include "Runtime/Navigation/Core/NavGeometry.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
@@ -235,7 +236,7 @@ void NavMeshObstacle::SetHeight(float height)
 
 void NavMeshObstacle::SetVelocity(const Vector3f& velocity)
 {
-    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(velocity.z))
+    if (!NavIsFinite(&velocity.x))
     {
         ErrorStringObject(FormatString("\"SetVelocity\" was given a velocity (%g, %g, %g) that is not finite; the "
                                        "obstacle keeps (%g, %g, %g).",
