@@ -72,10 +72,9 @@
 
 namespace
 {
-Host* s_Host = nullptr;
-// The same host for the runtime's threads (a finaliser reaching the main queue), which may have
-// started before the host was set.
-std::atomic<Host*> s_SharedHost{nullptr};
+// Read by the runtime's threads too (a finaliser reaching the main queue), which may have started
+// before the host was set.
+std::atomic<Host*> s_Host{nullptr};
 // The longest a headless frame waits for a transfer or a load; one that takes longer is left running.
 constexpr std::chrono::milliseconds kBackgroundWorkWait(5000);
 bool s_RunFailed = false;
@@ -94,7 +93,7 @@ const ColorRGBA kSurfaceClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
 double ReadHostClock()
 {
-    return s_Host->GetFrameClock().GetTimestamp();
+    return GetShellHost().GetFrameClock().GetTimestamp();
 }
 
 void WritePlayerPreferences()
@@ -111,12 +110,12 @@ void BindMainRenderingFramebuffer()
     if (OrvunRenderingSurface* surface = GetMainDisplaySurface())
         BindRenderingFramebuffer(*surface);
     else
-        s_Host->GetDisplay().GetSystemFramebuffer().Bind();
+        GetShellHost().GetDisplay().GetSystemFramebuffer().Bind();
 }
 
 void CreateScreenManager()
 {
-    s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, s_Host->GetApplication());
+    s_ScreenManager = ORVUN_NEW(kMemManager, ScreenManagerIPhone, GetShellHost().GetApplication());
     SetScreenManager(s_ScreenManager);
     GetScreenManagerHooks().markOrientationSettingsDirty = &RequestRotationAttempt;
     GetSettingsHooks().requestCurrentResolution = [] { RequestCurrentMainResolution(*s_ScreenManager); };
@@ -173,7 +172,7 @@ void DisconnectDevice()
 std::string SandboxFolder(const std::string& folder)
 {
     if (folder.empty())
-        ErrorString("The sandbox folder could not be made: " + s_Host->GetSandbox().LastError());
+        ErrorString("The sandbox folder could not be made: " + GetShellHost().GetSandbox().LastError());
     return folder;
 }
 }  // namespace
@@ -182,7 +181,8 @@ void ConnectShellRequests()
 {
     GetWWWServices().create = [](const char* url, const uint8_t* postData, int64_t postLength,
                                  const WWWHeaders& headers, bool cached, int cacheVersion, uint32_t crc) {
-        return CreateIPhoneWWW(s_Host->GetUrlLoader(), url, postData, postLength, headers, cached, cacheVersion, crc);
+        return CreateIPhoneWWW(GetShellHost().GetUrlLoader(), url, postData, postLength, headers, cached, cacheVersion,
+                               crc);
     };
 }
 
@@ -191,15 +191,15 @@ void ConnectShellCameras()
 {
     WebCamServices& services = GetWebCamServices();
     services.listCameras = [](std::vector<WebCamDeviceInfo>& cameras) {
-        if (s_Host)
-            for (const CameraDescription& camera : s_Host->GetCameras().GetCameras())
+        if (HasShellHost())
+            for (const CameraDescription& camera : GetShellHost().GetCameras().GetCameras())
                 cameras.push_back({camera.name, camera.front});
         return true;
     };
     services.startCapture = [](const WebCamCaptureRequest& request) -> std::unique_ptr<WebCamCapture> {
-        if (!s_Host)
+        if (!HasShellHost())
             return nullptr;
-        return MyAVController::initCapture(s_Host->GetCameras(), request);
+        return MyAVController::initCapture(GetShellHost().GetCameras(), request);
     };
     // The stand-in's cache is the device's own texture, which every device here has.
     services.hasTextureCache = [] { return true; };
@@ -208,11 +208,11 @@ void ConnectShellCameras()
 void ConnectShell()
 {
     PlatformFolders& folders = GetPlatformFolders();
-    folders.bundlePath = [] { return s_Host->GetBundle().GetPath(); };
-    folders.contentFolder = [] { return s_Host->GetBundle().GetDataPath(); };
-    folders.documentsDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetDocumentsDirectory()); };
-    folders.cachesDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetCachesDirectory()); };
-    folders.libraryDirectory = [] { return SandboxFolder(s_Host->GetSandbox().GetLibraryDirectory()); };
+    folders.bundlePath = [] { return GetShellHost().GetBundle().GetPath(); };
+    folders.contentFolder = [] { return GetShellHost().GetBundle().GetDataPath(); };
+    folders.documentsDirectory = [] { return SandboxFolder(GetShellHost().GetSandbox().GetDocumentsDirectory()); };
+    folders.cachesDirectory = [] { return SandboxFolder(GetShellHost().GetSandbox().GetCachesDirectory()); };
+    folders.libraryDirectory = [] { return SandboxFolder(GetShellHost().GetSandbox().GetLibraryDirectory()); };
     ApplicationServices& application = GetApplicationServices();
     application.systemLanguage = &GetSystemLanguage;
     application.internetReachability = &GetInternetReachability;
@@ -241,13 +241,13 @@ void ConnectShell()
     platform.screenWidth = [] { return s_ScreenManager ? s_ScreenManager->GetWidth() : 0; };
     platform.screenHeight = [] { return s_ScreenManager ? s_ScreenManager->GetHeight() : 0; };
     platform.screenOrientation = [] { return s_ScreenManager ? s_ScreenManager->GetScreenOrientation() : 0; };
-    platform.deviceOrientation = [] { return s_Host->GetRootViewController().GetDeviceOrientation(); };
+    platform.deviceOrientation = [] { return GetShellHost().GetRootViewController().GetDeviceOrientation(); };
     // Without a host (a test's own wiring) these stay empty, which every reader allows.
-    if (s_Host)
+    if (HasShellHost())
     {
-        platform.motion = &s_Host->GetMotion();
-        platform.location = &s_Host->GetLocation();
-        platform.controllers = &s_Host->GetGameControllers();
+        platform.motion = &GetShellHost().GetMotion();
+        platform.location = &GetShellHost().GetLocation();
+        platform.controllers = &GetShellHost().GetGameControllers();
     }
     ConnectShellRequests();
     ConnectShellCameras();
@@ -286,18 +286,17 @@ void ForceCrash()
 
 void SetShellHost(Host* host)
 {
-    s_Host = host;
-    s_SharedHost.store(host, std::memory_order_release);
+    s_Host.store(host, std::memory_order_release);
 }
 
 Host& GetShellHost()
 {
-    return *s_SharedHost.load(std::memory_order_acquire);
+    return *s_Host.load(std::memory_order_acquire);
 }
 
 bool HasShellHost()
 {
-    return s_SharedHost.load(std::memory_order_acquire) != nullptr;
+    return s_Host.load(std::memory_order_acquire) != nullptr;
 }
 
 bool HasRunFailed()
@@ -315,11 +314,11 @@ void InitEngine(const std::string& dataPath, const std::string& appPath)
     const std::string managedPath = JoinPath(dataPath, "Managed");
     // The bindings and the store they write to exist before the first script runs.
     ConnectModules();
-    PlayerPrefs::SetUserDefaults(&s_Host->GetUserDefaults());
-    if (s_Host->GetFrameClock().GetMode() == FrameClock::Mode::kVirtual)
+    PlayerPrefs::SetUserDefaults(&GetShellHost().GetUserDefaults());
+    if (GetShellHost().GetFrameClock().GetMode() == FrameClock::Mode::kVirtual)
         SetElapsedRealtimeSource(&ReadHostClock);
-    SetSystemInfoProfile(&s_Host->GetDeviceProfile());
-    SetDeviceInfoHost(s_Host);
+    SetSystemInfoProfile(&GetShellHost().GetDeviceProfile());
+    SetDeviceInfoHost(&GetShellHost());
 
     if (!InitializeScriptingRuntime({managedPath}, managedPath))
         FailInitialization("mono intialization failed");
@@ -358,8 +357,8 @@ void PlayerLoopStep()
     // the frame's scripts read what they made.
     WaitForBackgroundWork();
     PlayerLoop();
-    if (s_Host && s_Host->GetOptions().verbose)
-        ReportTouchesThatHitNothing(s_Host->GetDeviceProfile().GetScreenScale());
+    if (HasShellHost() && GetShellHost().GetOptions().verbose)
+        ReportTouchesThatHitNothing(GetShellHost().GetDeviceProfile().GetScreenScale());
     // Every frame: the shell runs some outside the display link's ticks (the start-up, a turn).
     WaitForBackgroundWork();
     const InputManager* input = GetInputManagerPtr();
@@ -375,9 +374,9 @@ void PlayerLoopStep()
 // timeouts; the warning says which frame a stuck one holds up.
 void WaitForBackgroundWork()
 {
-    if (!s_Host || s_Host->GetOptions().window)
+    if (!HasShellHost() || GetShellHost().GetOptions().window)
         return;
-    while (!s_Host->GetUrlLoader().WaitForTransfers(kBackgroundWorkWait, &IsBackgroundLoadingBusy))
+    while (!GetShellHost().GetUrlLoader().WaitForTransfers(kBackgroundWorkWait, &IsBackgroundLoadingBusy))
         WarningString("A web transfer or a load is still running after 5 s of real time; the frame waits for it.");
 }
 
@@ -442,7 +441,7 @@ bool ShutdownEngine()
 
 GfxDevice* CreateRenderingDevice()
 {
-    Display& display = s_Host->GetDisplay();
+    Display& display = GetShellHost().GetDisplay();
     if (!display.IsOpen() || !display.GetContext().MakeCurrent())
         return nullptr;
     SystemFramebuffer& framebuffer = display.GetSystemFramebuffer();
@@ -452,7 +451,7 @@ GfxDevice* CreateRenderingDevice()
     SetGLES20PlatformPresent(&PresentMainDisplay);
     SetGLES20BackBufferMultisampled(&MainDisplayUsesMSAA);
     GLES20PlatformInfo platform = GetGLES20PlatformInfo();
-    platform.verbose = s_Host->GetOptions().verbose;
+    platform.verbose = GetShellHost().GetOptions().verbose;
     GfxDeviceGLES20* device = CreateGLES20Device(platform);
     framebuffer.Bind();
     device->UseBoundFramebufferAsBackBuffer(framebuffer.GetColorRenderbuffer(),
@@ -473,7 +472,7 @@ void OnGfxDeviceCreated()
     RenderPluginDelegate* delegate = GetRenderDelegate();
     if (delegate && GetMainDisplaySurface())
         delegate->MainDisplayInited(GetMainDisplaySurface());
-    SystemFramebuffer& framebuffer = s_Host->GetDisplay().GetSystemFramebuffer();
+    SystemFramebuffer& framebuffer = GetShellHost().GetDisplay().GetSystemFramebuffer();
     GfxDevice* device = CurrentGfxDevice();
     device->SetViewport(0, 0, framebuffer.GetWidth(), framebuffer.GetHeight());
     device->Clear(kGfxClearAll, kSurfaceClearColor, 1.0f, 0);
@@ -489,7 +488,7 @@ void PresentMainDisplay()
         return;
     DisplayConnection* main = DisplayManager::Instance() ? DisplayManager::Instance()->MainDisplay() : nullptr;
     std::string error;
-    if (main ? !main->Present() : !s_Host->GetDisplay().Present(error))
+    if (main ? !main->Present() : !GetShellHost().GetDisplay().Present(error))
     {
         if (!main)
             ErrorString("The frame could not be shown: " + error);

@@ -67,12 +67,13 @@ const NxCloth* ClothOf(const btCollisionShape* shape)
 // cloth meets a child by the groups of the two.
 bool ChildPairMayCollide(const btCollisionShape* a, const btCollisionShape* b)
 {
-    const NxCloth* cloth = ClothOf(a) ? ClothOf(a) : ClothOf(b);
+    const NxCloth* clothA = ClothOf(a);
+    const NxCloth* cloth = clothA ? clothA : ClothOf(b);
     const NxShape* shapeA = ShapeOf(a);
     const NxShape* shapeB = ShapeOf(b);
     if (cloth)
     {
-        const NxShape* shape = ClothOf(a) ? shapeB : shapeA;
+        const NxShape* shape = clothA ? shapeB : shapeA;
         return !shape || cloth->getScene().getGroupCollisionFlag(cloth->getGroup(), shape->getGroup());
     }
     if (!shapeA || !shapeB)

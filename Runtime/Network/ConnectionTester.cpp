@@ -5,6 +5,7 @@
 #include "Kits/Net/BitStream.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Network/LocalAddress.h"
+#include "Runtime/Network/NetworkClock.h"
 #include "Runtime/Network/NetworkManager.h"
 
 namespace
@@ -33,11 +34,6 @@ ConnectionTester::~ConnectionTester()
     m_Peer.Shutdown(0);
 }
 
-double ConnectionTester::WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 void ConnectionTester::SetAddress(const NetKit::SystemAddress& address)
 {
     m_Address = address;
@@ -58,9 +54,9 @@ int ConnectionTester::RunTest(bool natTest)
 {
     if (m_Status == kError)
     {
-        if (WallSeconds() - m_StartTime <= kErrorBlockSeconds)
+        if (NetworkWallSeconds() - m_StartTime <= kErrorBlockSeconds)
             return kError;
-        m_StartTime = WallSeconds();
+        m_StartTime = NetworkWallSeconds();
         m_Status = kUndetermined;
     }
     if (m_Running != kNotRunning)
@@ -70,7 +66,7 @@ int ConnectionTester::RunTest(bool natTest)
         ErrorString("Failed to initialize network connection before NAT test.");
         return kError;
     }
-    m_StartTime = WallSeconds();
+    m_StartTime = NetworkWallSeconds();
     if (!HavePublicAddress() || natTest)
     {
         if (!ConnectToService())
@@ -134,7 +130,7 @@ void ConnectionTester::ReportConnectable()
 
 int ConnectionTester::Update()
 {
-    if (m_Running != kNotRunning && WallSeconds() - m_StartTime > kTimeoutSeconds)
+    if (m_Running != kNotRunning && NetworkWallSeconds() - m_StartTime > kTimeoutSeconds)
     {
         LogString("Timeout during connection test");
         m_Running = kNotRunning;

@@ -59,7 +59,6 @@ private:
     void SendTestRequest();
     void Finish(int status);
     void HandlePacket(const NetKit::Packet& packet);
-    static double WallSeconds();
 
     NetworkManager& m_Manager;
     int m_Status = kUndetermined;

@@ -8,6 +8,7 @@
 #include "Kits/Net/DatabaseTable.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Network/LocalAddress.h"
+#include "Runtime/Network/NetworkClock.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -35,6 +36,9 @@ MasterServerInterface* GetMasterServerInterfaceIfExists()
 
 namespace
 {
+const char* const kUnresolvedMasterServer =
+    "Cannot resolve master server address, you must be connected to the internet before using it or set the address "
+    "to something accessible to you.";
 constexpr uint16_t kDefaultMasterServerPort = 23466;
 const uint8_t kProtocolVersion[3] = {2, 0, 0};
 constexpr double kRegisterThrottleSeconds = 2.0;
@@ -74,7 +78,8 @@ int NumberOf(const NetKit::DatabaseRow& row, size_t index)
 }  // namespace
 
 MasterServerInterface::MasterServerInterface(MemoryLabel label)
-    : GlobalGameManager(label), m_MasterServerAddress(0, kDefaultMasterServerPort), m_LastQueryTime(WallSeconds())
+    : GlobalGameManager(label), m_MasterServerAddress(0, kDefaultMasterServerPort),
+      m_LastQueryTime(NetworkWallSeconds())
 {
     m_RowCells.resize(kColumnCount);
     for (int i = 0; i < kColumnCount; ++i)
@@ -89,30 +94,10 @@ MasterServerInterface::~MasterServerInterface()
     m_QueryPeer.Shutdown(0);
 }
 
-double MasterServerInterface::WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-bool MasterServerInterface::ResolveMasterServer()
-{
-    if (m_MasterServerAddress.binaryAddress != 0)
-        return true;
-    const std::string ip = NetKit::LookupHostIPv4(m_HostName.c_str());
-    if (ip.empty())
-    {
-        ErrorString("Cannot resolve master server address, you must be connected to the internet before using it or "
-                    "set the address to something accessible to you.");
-        return false;
-    }
-    m_MasterServerAddress.SetBinaryAddress(ip.c_str());
-    return true;
-}
-
 void MasterServerInterface::RegisterHost(const std::string& gameType, const std::string& gameName,
                                          const std::string& comment)
 {
-    if (m_PendingRegistration || WallSeconds() - m_LastUpdateTime < kRegisterThrottleSeconds)
+    if (m_PendingRegistration || NetworkWallSeconds() - m_LastUpdateTime < kRegisterThrottleSeconds)
         return;
     NetworkManager* manager = GetNetworkManagerIfExists();
     if (gameType.empty())
@@ -150,7 +135,7 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
 void MasterServerInterface::SendRow(int64_t rowId)
 {
     NetworkManager& manager = GetNetworkManager();
-    m_LastUpdateTime = WallSeconds();
+    m_LastUpdateTime = NetworkWallSeconds();
     if (!m_RegisterClient.UpdateRow(m_GameType.c_str(), nullptr, kProtocolVersion, rowId, m_RowCells,
                                     m_MasterServerAddress))
         manager.NetworkError("Failed to send the host's row to the master server.");
@@ -160,7 +145,7 @@ void MasterServerInterface::SendRow(int64_t rowId)
 bool MasterServerInterface::EnsureRegistrationConnection()
 {
     NetworkManager& manager = GetNetworkManager();
-    ResolveMasterServer();
+    ResolveAddressIfUnset(m_MasterServerAddress, m_HostName, kUnresolvedMasterServer);
     NetKit::Peer& peer = manager.GetPeer();
     if (peer.IsActive() && peer.IsConnected(m_MasterServerAddress))
         return true;
@@ -236,7 +221,7 @@ void MasterServerInterface::UnregisterHost()
 
 void MasterServerInterface::QueryHostList(const std::string& gameType)
 {
-    m_LastQueryTime = WallSeconds();
+    m_LastQueryTime = NetworkWallSeconds();
     if (m_PendingQuery)
         return;
     if (gameType.empty())
@@ -245,7 +230,7 @@ void MasterServerInterface::QueryHostList(const std::string& gameType)
         return;
     }
     m_GameType = gameType;
-    ResolveMasterServer();
+    ResolveAddressIfUnset(m_MasterServerAddress, m_HostName, kUnresolvedMasterServer);
     if (m_QueryPeer.IsActive() && m_QueryPeer.IsConnected(m_MasterServerAddress))
     {
         m_QueryClient.QueryTable(gameType.c_str(), nullptr, kProtocolVersion, m_MasterServerAddress);
@@ -479,12 +464,12 @@ void MasterServerInterface::ReceiveText(const NetKit::Packet& packet)
 
 void MasterServerInterface::NetworkUpdate()
 {
-    if (GetNetworkManagerIfExists() && m_UpdateRate > 0 && m_Registered && WallSeconds() - m_LastUpdateTime > m_UpdateRate &&
-        m_GameName.size() >= 2 && !m_PendingRegistration)
+    if (GetNetworkManagerIfExists() && m_UpdateRate > 0 && m_Registered &&
+        NetworkWallSeconds() - m_LastUpdateTime > m_UpdateRate && m_GameName.size() >= 2 && !m_PendingRegistration)
         SendHostUpdate();
     if (!m_QueryPeer.IsActive())
         return;
-    if (!m_Registered && !m_PendingRegistration && WallSeconds() - m_LastQueryTime > kQueryIdleSeconds)
+    if (!m_Registered && !m_PendingRegistration && NetworkWallSeconds() - m_LastQueryTime > kQueryIdleSeconds)
         m_QueryPeer.Shutdown(50);
     while (NetKit::Packet* packet = m_QueryPeer.Receive())
     {

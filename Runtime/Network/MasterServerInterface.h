@@ -74,7 +74,6 @@ public:
     const std::vector<NetKit::DatabaseUpdateCell>& GetRowCells() const { return m_RowCells; }
 
 private:
-    bool ResolveMasterServer();
     bool EnsureRegistrationConnection();
     // True when the row changed and was rebuilt.
     bool UpdateHostCells();
@@ -84,7 +83,6 @@ private:
     bool ReadHostRow(const NetKit::DatabaseRow& row, HostRecord& record) const;
     void Redirect(const NetKit::Packet& packet);
     void ReceiveText(const NetKit::Packet& packet);
-    static double WallSeconds();
 
     NetKit::Peer m_QueryPeer;
     NetKit::LightweightDatabaseClient m_QueryClient;

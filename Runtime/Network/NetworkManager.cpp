@@ -7,6 +7,7 @@
 #include "Kits/Net/Peer.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkClock.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameObject.h"
@@ -154,21 +155,10 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     return 0;
 }
 
-void NetworkManager::ResolveIfUnset(NetKit::SystemAddress& address, const std::string& host, const char* failure)
-{
-    if (address.binaryAddress != 0)
-        return;
-    const std::string ip = NetKit::LookupHostIPv4(host.c_str());
-    if (ip.empty())
-        ErrorString(failure);
-    else
-        address.SetBinaryAddress(ip.c_str());
-}
-
 const NetKit::SystemAddress& NetworkManager::GetFacilitatorAddress(bool resolve)
 {
     if (resolve)
-        ResolveIfUnset(m_FacilitatorAddress, m_ServiceHosts.facilitator,
+        ResolveAddressIfUnset(m_FacilitatorAddress, m_ServiceHosts.facilitator,
                        "Cannot resolve facilitator address, make sure you are connected to the internet before "
                        "connecting to a server with NAT punchthrough enabled");
     return m_FacilitatorAddress;
@@ -265,11 +255,6 @@ void NetworkManager::Disconnect(unsigned timeoutMs, bool resetParameters)
     m_UsedInitIndices.clear();
 }
 
-double NetworkManager::WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 bool NetworkManager::StartClientPeer(int listenPort)
 {
     NetKit::SocketDescriptor socket;
@@ -307,7 +292,7 @@ int NetworkManager::ConnectToIPs(const std::vector<std::string>& hosts, int remo
             return -2;
         m_Peer->Ping(host.c_str(), uint16_t(remotePort), false);
         m_PingingTargets = true;
-        m_PingStartTime = WallSeconds();
+        m_PingStartTime = NetworkWallSeconds();
     }
     return 0;
 }
@@ -367,7 +352,7 @@ ConnectionTester& NetworkManager::GetConnectionTester()
 {
     if (!m_ConnectionTester)
     {
-        ResolveIfUnset(m_ConnectionTesterAddress, m_ServiceHosts.connectionTester,
+        ResolveAddressIfUnset(m_ConnectionTesterAddress, m_ServiceHosts.connectionTester,
                        "Cannot resolve connection tester address, you must be connected to the internet before "
                        "performing this or set the address to something accessible to you.");
         m_ConnectionTester.reset(new ConnectionTester(*this, m_ConnectionTesterAddress));

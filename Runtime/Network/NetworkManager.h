@@ -255,11 +255,7 @@ private:
     void ServerDisconnected(int reason);
     void FailedToConnect(const std::string& error, int code);
     void ReceivedPong();
-    // Seconds of the steady clock: the ping time-out is about the network, not the game's clock.
-    static double WallSeconds();
     bool StartClientPeer(int listenPort);
-    // Looks an unset address up by host name, logging failure with the given text.
-    static void ResolveIfUnset(NetKit::SystemAddress& address, const std::string& host, const char* failure);
     bool ConnectToFacilitator();
     ConnectionTester& GetConnectionTester();
     void StartPingWorker(PingTime* ping);

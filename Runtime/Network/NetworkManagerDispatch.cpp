@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkClock.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -49,7 +50,7 @@ bool NetworkManager::SendToOne(const NetKit::SystemAddress& target)
 
 void NetworkManager::NetworkUpdate()
 {
-    if (m_PingingTargets && WallSeconds() - m_PingStartTime > kPingTimeoutSeconds)
+    if (m_PingingTargets && NetworkWallSeconds() - m_PingStartTime > kPingTimeoutSeconds)
     {
         m_PingingTargets = false;
         NetworkError("Unable to connect internally to NAT target(s), no response.");

@@ -6,6 +6,7 @@ using OrvunGame.Chat;
 using OrvunGame.ChatFlow;
 using OrvunGame.Dancers;
 using OrvunGame.Friends;
+using OrvunGame.Panels;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 
@@ -113,9 +114,6 @@ public class FriendChat : MonoBehaviour
             image.spriteLabel = mode == 1 ? ChatInput.VoiceModeSprite : ChatInput.TextModeSprite;
     }
 
-    public void MarkDirty() { dirty = true; }
-    public void Refresh() { dirty = true; }
-
     void Update()
     {
         if (!dirty)
@@ -128,7 +126,7 @@ public class FriendChat : MonoBehaviour
             UIHelper.DestroyObject(first.gameObject);
         }
         List<ChatMessage> conversation;
-        AvatarModel local = LocalPlayer();
+        AvatarModel local = ScreenLinks.LocalAvatar();
         GameObject mine = null, theirs = null;
         if (local != null && MessageStore.instance != null &&
             MessageStore.instance.conversations.TryGetValue(friendKey, out conversation))
@@ -158,15 +156,9 @@ public class FriendChat : MonoBehaviour
         return template;
     }
 
-    static AvatarModel LocalPlayer()
-    {
-        GameUtil util = PanelAccess.FindGameUtil();
-        return util != null ? util.GetLocalPlayer() : null;
-    }
-
     public void PollServer()
     {
-        AvatarModel local = LocalPlayer();
+        AvatarModel local = ScreenLinks.LocalAvatar();
         ServerRequests requests = Service<ServerRequests>();
         if (requests != null && local != null)
             requests.FetchChatMessages(local.userId, friendKey, OnMessagesLoaded);
@@ -178,7 +170,7 @@ public class FriendChat : MonoBehaviour
     {
         Debug.Log("FriendChat: " + replyText);
         ConversationReply reply = JsonText.Read<ConversationReply>(replyText);
-        AvatarModel local = LocalPlayer();
+        AvatarModel local = ScreenLinks.LocalAvatar();
         if (reply.status != 0 || reply.entries.Count == 0 || local == null || MessageStore.instance == null)
             return;
         var known = new HashSet<string>();
@@ -204,7 +196,7 @@ public class FriendChat : MonoBehaviour
     {
         UITextField field = inputField.GetComponent<UITextField>();
         string text = field != null ? field.value : "";
-        AvatarModel local = LocalPlayer();
+        AvatarModel local = ScreenLinks.LocalAvatar();
         if (string.IsNullOrEmpty(text) || local == null)
             return;
         Send(local, 0, text, null);
@@ -228,7 +220,7 @@ public class FriendChat : MonoBehaviour
         if (packed == null)
             return;
         voiceData = packed;
-        AvatarModel local = LocalPlayer();
+        AvatarModel local = ScreenLinks.LocalAvatar();
         if (local != null)
             Send(local, 1, seconds + VoiceSuffix, voiceData);
     }

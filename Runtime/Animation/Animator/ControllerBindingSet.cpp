@@ -10,15 +10,14 @@
 #include "Runtime/Animation/TemporaryArray.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/AnimationBindingCache.h"
 
 namespace
 {
 constexpr uint32_t kPositionAttribute = 1;
 constexpr uint32_t kRotationAttribute = 2;
 constexpr uint32_t kScaleAttribute = 3;
-// Curves of the animator's own parameters that bind no value.
 constexpr uint16_t kAnimatorClass = ClassID::Animator;
-constexpr uint8_t kAnimatorSelfCustomType = 8;
 
 bool IsTransform(const GenericBinding& binding)
 {
@@ -313,7 +312,7 @@ ControllerBindingSet* CreateControllerBindingSet(const kelvara::ControllerConsta
         }
         else if (binding.isPPtrCurve)
             key.kind = kelvara::IntValue;
-        else if (binding.classID == kAnimatorClass && binding.customType == kAnimatorSelfCustomType)
+        else if (IsAnimatorSelfBinding(binding))
             key.kind = kelvara::UnboundValue;
         else
             key.kind = kelvara::FloatValue;
