@@ -87,7 +87,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleBuffer& buffer, siz
     const size_t cursor = size_t(std::max(state.raycastCursor, 0));
     const size_t windowStart = (cursor < count && cursor >= first) ? cursor : first;
 
-    dynamic_array<CollisionCandidate> candidates(kMemParticles);
+    dynamic_array<CollisionCandidate>& candidates = m_Candidates;
     candidates.resize_uninitialized(count - first);
     const int raycast = Detect(state, buffer, first, windowStart, dt, local, candidates.data());
     state.raycastCursor = int(windowStart) + state.raycastBudget;
@@ -146,7 +146,7 @@ int CollisionModule::DetectWorld(const ParticleSystemPlayState& state, const Par
     const size_t end = cached ? std::min(count, windowStart + size_t(std::max(state.raycastBudget, 0))) : count;
     const float cell = GetCellSize();
 
-    dynamic_array<RaycastBatchSegment> segments(kMemParticles);
+    dynamic_array<RaycastBatchSegment>& segments = m_Segments;
     segments.resize_uninitialized(end - begin);
     for (size_t i = begin; i < end; ++i)
     {
@@ -164,7 +164,8 @@ int CollisionModule::DetectWorld(const ParticleSystemPlayState& state, const Par
         segment.a = local ? state.localToWorld.MultiplyPoint3(q) : q;
         segment.b = local ? state.localToWorld.MultiplyPoint3(b) : b;
     }
-    dynamic_array<RaycastBatchHit> hits(kMemParticles);
+    dynamic_array<RaycastBatchHit>& hits = m_Hits;
+    hits.clear();
     hits.resize_initialized(segments.size(), RaycastBatchHit());
     const size_t hitCount =
         segments.empty() ? 0 : std::min(raycast->BatchIntersect(segments, hits, collidesWith.m_Bits, cached), hits.size());

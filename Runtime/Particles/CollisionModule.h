@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Utilities/CollisionPlaneCache.h"
+#include "Runtime/Objects/IRaycast.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
@@ -108,4 +109,8 @@ private:
                        const CollisionCandidate& candidate, bool local) const;
 
     CollisionPlaneCache m_Cache;
+    // Scratch of one update, kept so that the sub-steps reuse their storage.
+    dynamic_array<CollisionCandidate> m_Candidates{kMemParticles};
+    dynamic_array<RaycastBatchSegment> m_Segments{kMemParticles};
+    dynamic_array<RaycastBatchHit> m_Hits{kMemParticles};
 };
