@@ -123,7 +123,8 @@ void TerrainManager::RemoveTerrain(TerrainInstance* terrain)
 void TerrainManager::Forget(TerrainInstance* terrain)
 {
     RemoveTerrain(terrain);
-    m_TempCulledTerrains.remove(terrain);
+    m_TempCulledTerrains.erase(std::remove(m_TempCulledTerrains.begin(), m_TempCulledTerrains.end(), terrain),
+                               m_TempCulledTerrains.end());
 }
 
 void TerrainManager::UnloadTerrainsFromGfxDevice()

@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include <list>
+#include <vector>
 
 #include "Runtime/Objects/ITerrainManager.h"
 
@@ -31,7 +32,8 @@ public:
     void Forget(TerrainInstance* terrain);
 
 private:
-    std::list<TerrainInstance*> m_TempCulledTerrains;
+    // Cleared, not freed, on every camera pass.
+    std::vector<TerrainInstance*> m_TempCulledTerrains;
     std::list<TerrainInstance*> m_ActiveTerrains;
     TerrainInstance* m_ActiveTerrain = nullptr;
 };
