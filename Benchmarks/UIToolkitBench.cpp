@@ -5,17 +5,21 @@
 // triangles once) and drawn by a MeshRenderer through the same camera.
 //
 // 200 screen anchors (camera path, every side) and 200 fits to the camera's viewport (every style)
-// updated by the engine for 600 frames, beside one script writing the positions and scales they
-// computed, also for 600 frames; the panels' widgets update in both (switching them off would
-// destroy their batches), and BM_LayoutIdle is those frames alone.
+// updated by the engine for 600 frames, beside one script placing the same objects from the
+// camera's rectangle by the fractions they computed, also for 600 frames; the panels' widgets
+// update in both (switching them off would destroy their batches), and BM_LayoutIdle is those
+// frames alone.
+//
+// Every case sets up the state it runs in, so the ratios hold in any order
+// (--benchmark_enable_random_interleaving=true).
 //
 // Then, with the other panels at rest: 300 widgets under running tweens (alpha, colour and
 // position in equal parts) for 600 frames of the scripts' update pass, beside a script on each
 // writing the same values to the same widgets and transforms; and the update manager's late phase
 // over 500 owned entries beside 500 direct calls of the same delegates.
 //
-// Motion, without drawing: a layout table arranging 200 rows of three widgets beside a script
-// setting the same 600 positions; 600 coasting frames of a scroll panel of 500 widgets (two
+// Motion, without drawing: a layout table arranging 200 rows of three widgets beside a plain script
+// loop arranging the same cells from their sizes; 600 coasting frames of a scroll panel of 500 widgets (two
 // milliseconds of the toolkit's clock each) beside moving its transform by the same offsets.
 //
 // Chat: 1,000 text log adds of 60-character lines (each wrapped and the window's text rebuilt) beside
@@ -24,7 +28,7 @@
 // Ratios to read: BM_PanelAllChanged / BM_ScriptMesh, BM_PanelUnchanged / BM_ScriptMesh,
 // (BM_LayoutHelpers - BM_LayoutIdle) / (BM_LayoutScript - BM_LayoutIdle), BM_Tweens /
 // BM_TweenScript, BM_UpdateManagerPhase / BM_DirectDelegates, BM_TableArrange /
-// BM_TablePlaceDirectly, BM_ScrollCoast / BM_ScrollMoveDirectly and BM_TextLogAdd / BM_WrapChatLines.
+// BM_TableArrangePlainly, BM_ScrollCoast / BM_ScrollMoveDirectly and BM_TextLogAdd / BM_WrapChatLines.
 
 #include <benchmark/benchmark.h>
 #include <mono/metadata/object.h>
@@ -56,12 +60,14 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Text/TextClasses.h"
 
 namespace
 {
@@ -83,6 +89,28 @@ ScriptingMethod* Method(const char* name)
     return GetScriptingManager().GetScriptingMethodRegistry().GetMethod("UIToolkitBench", "Scene", name);
 }
 
+void Arrange(bool panels, bool tweens, bool playing)
+{
+    ScriptingInvocation arrange(Method("Arrange"));
+    arrange.Arguments().AddBoolean(panels);
+    arrange.Arguments().AddBoolean(tweens);
+    arrange.Arguments().AddBoolean(playing);
+    arrange.Invoke();
+}
+
+// The panels live, the tween panel rests, and the toolkit plays: the state the engine's frames run
+// in. A whole frame then settles panels shown again: until their late pass has gathered them,
+// their widgets re-resolve their sprites on every update (which the layout frames, update pass
+// only, would time), and the batches they discarded when hidden are destroyed at a frame's end
+// (or the camera would draw them too).
+void ArrangeFrames()
+{
+    Arrange(true, false, true);
+    GetBehaviourManager()->Update();
+    GetLateBehaviourManager()->Update();
+    CallService(GetPlayerLoopServices().runDelayedCalls, kRunDynamicFrameRate);
+}
+
 void Show(bool panel)
 {
     ScriptingInvocation show(Method("Show"));
@@ -99,6 +127,7 @@ void PanelFrame(bool allChanged)
 
 void BM_PanelAllChanged(benchmark::State& state)
 {
+    ArrangeFrames();
     Show(true);
     for (auto _ : state)
     {
@@ -111,6 +140,7 @@ BENCHMARK(BM_PanelAllChanged)->Unit(benchmark::kMicrosecond);
 
 void BM_PanelUnchanged(benchmark::State& state)
 {
+    ArrangeFrames();
     Show(true);
     for (auto _ : state)
     {
@@ -123,6 +153,7 @@ BENCHMARK(BM_PanelUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_ScriptMesh(benchmark::State& state)
 {
+    ArrangeFrames();
     Show(false);
     ScriptingMethod* frame = Method("MeshFrame");
     for (auto _ : state)
@@ -144,6 +175,7 @@ void ShowLayer(int layer)
 // 400 atlas images of the four kinds and 100 labels of 20 characters, all rebuilt every frame.
 void BM_AtlasPanelAllChanged(benchmark::State& state)
 {
+    ArrangeFrames();
     ShowLayer(2);
     ScriptingMethod* frame = Method("AtlasPanelFrame");
     for (auto _ : state)
@@ -158,6 +190,7 @@ BENCHMARK(BM_AtlasPanelAllChanged)->Unit(benchmark::kMicrosecond);
 // The same quads, written by a script into a mesh.
 void BM_AtlasScriptMesh(benchmark::State& state)
 {
+    ArrangeFrames();
     ShowLayer(3);
     ScriptingMethod* frame = Method("AtlasMeshFrame");
     for (auto _ : state)
@@ -176,6 +209,7 @@ ScriptingMethod* MotionMethod(const char* name)
 
 void RunMotion(benchmark::State& state, const char* name, int items)
 {
+    ArrangeFrames();
     ScriptingMethod* method = MotionMethod(name);
     for (auto _ : state)
         ScriptingInvocation(method).Invoke();
@@ -185,8 +219,8 @@ void RunMotion(benchmark::State& state, const char* name, int items)
 void BM_TableArrange(benchmark::State& state) { RunMotion(state, "ArrangeTable", 600); }
 BENCHMARK(BM_TableArrange)->Unit(benchmark::kMicrosecond);
 
-void BM_TablePlaceDirectly(benchmark::State& state) { RunMotion(state, "PlaceDirectly", 600); }
-BENCHMARK(BM_TablePlaceDirectly)->Unit(benchmark::kMicrosecond);
+void BM_TableArrangePlainly(benchmark::State& state) { RunMotion(state, "ArrangePlainly", 600); }
+BENCHMARK(BM_TableArrangePlainly)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollCoast(benchmark::State& state) { RunMotion(state, "Coast", 600); }
 BENCHMARK(BM_ScrollCoast)->Unit(benchmark::kMicrosecond);
@@ -201,6 +235,7 @@ ScriptingMethod* ChatMethod(const char* name)
 
 void RunChat(benchmark::State& state, const char* name)
 {
+    ArrangeFrames();
     ScriptingMethod* method = ChatMethod(name);
     for (auto _ : state)
         ScriptingInvocation(method).Invoke();
@@ -231,6 +266,7 @@ void ShowLayout(bool helpers, bool script)
 
 void RunLayoutFrames(benchmark::State& state, bool helpers, bool script)
 {
+    ArrangeFrames();
     ShowLayout(helpers, script);
     BaseBehaviourManager& manager = *GetBehaviourManager();
     for (auto _ : state)
@@ -250,8 +286,10 @@ BENCHMARK(BM_LayoutScript)->Unit(benchmark::kMillisecond);
 void BM_LayoutIdle(benchmark::State& state) { RunLayoutFrames(state, false, false); }
 BENCHMARK(BM_LayoutIdle)->Unit(benchmark::kMillisecond);
 
+// The other panels rest, so that the frames update only these widgets and their movers.
 void TweenFrames(benchmark::State& state, bool tweens)
 {
+    Arrange(false, true, true);
     ScriptingInvocation show(Method("ShowTweens"));
     show.Arguments().AddBoolean(tweens);
     show.Invoke();
@@ -289,26 +327,31 @@ int EntryTicks()
 void BM_UpdateManagerPhase(benchmark::State& state)
 {
     PrepareEntries();
+    Arrange(false, false, false);
     const int before = EntryTicks();
     GetLateBehaviourManager()->Update();
     if (EntryTicks() - before != kEntries)
     {
         state.SkipWithError("the late phase did not call every entry once");
+        ScriptingInvocation(Method("ReleaseEntries")).Invoke();
         return;
     }
     for (auto _ : state)
         GetLateBehaviourManager()->Update();
     state.SetItemsProcessed(state.iterations() * kEntries);
+    ScriptingInvocation(Method("ReleaseEntries")).Invoke();
 }
 BENCHMARK(BM_UpdateManagerPhase)->Unit(benchmark::kMicrosecond);
 
 void BM_DirectDelegates(benchmark::State& state)
 {
     PrepareEntries();
+    Arrange(false, false, false);
     ScriptingMethod* calls = Method("DirectCalls");
     for (auto _ : state)
         ScriptingInvocation(calls).Invoke();
     state.SetItemsProcessed(state.iterations() * kEntries);
+    ScriptingInvocation(Method("ReleaseEntries")).Invoke();
 }
 BENCHMARK(BM_DirectDelegates)->Unit(benchmark::kMicrosecond);
 
@@ -391,7 +434,7 @@ void StartRendering()
         std::fprintf(stderr, "UIToolkitBench: the atlas panel did not draw in one batch\n");
         std::exit(1);
     }
-    // The table must have laid its rows downward, and the coast still be moving at its last frame.
+    // The table must have laid its rows downward, the plain loop as it did, and the coast still be moving at its last frame.
     if (PrepareMotion("PrepareTable", 0, false) <= 0 || PrepareMotion("PrepareScroll", kWidgets, true) <= 0)
     {
         std::fprintf(stderr, "UIToolkitBench: the table did not lay out or the scroll panel did not coast\n");
@@ -414,6 +457,14 @@ void StartRendering()
         std::fprintf(stderr, "UIToolkitBench: the anchors and fits did not place and scale as computed\n");
         std::exit(1);
     }
+    ShowLayout(false, true);
+    ScriptingInvocation(Method("UnsetLayout")).Invoke();
+    GetBehaviourManager()->Update();
+    if (!*static_cast<bool*>(mono_object_unbox(ScriptingInvocation(Method("ScriptMatchesLayout")).Invoke())))
+    {
+        std::fprintf(stderr, "UIToolkitBench: the layout script did not place and scale as the helpers did\n");
+        std::exit(1);
+    }
     ShowLayout(false, false);
     ScriptingInvocation language(LanguageMethod("PrepareLanguage"));
     language.Arguments().AddInt(kLanguageLines);
@@ -433,6 +484,8 @@ int main(int argc, char** argv)
     ConnectShaders();
     ConnectMeshes();
     ConnectRendering();
+    // The toolkit's typefaces can draw from fonts, as in the player.
+    ConnectText();
     // The layout helpers ask whether their object's animation plays; the tweens evaluate curves.
     ConnectAnimation();
     return RunBenchmarksInScriptingHost(argc, argv, {"OrvunGame.dll", "UIToolkitBenchScripts.dll"}, &AnnounceClasses,

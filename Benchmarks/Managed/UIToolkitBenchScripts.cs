@@ -31,20 +31,29 @@ public class BenchQuad : UIWidget
     }
 }
 
-// The baseline of the layout helpers: one script writing their precomputed positions and scales.
+// The baseline of the layout helpers: one script placing the same objects each frame from the
+// camera's pixel rectangle, by the screen fractions and scale factors their first frame gave, as a
+// script that knows its layout in advance would.
 public class LayoutWriter : MonoBehaviour
 {
+    public Camera view;
     public Transform[] placed;
-    public Vector3[] positions;
+    public Vector2[] screenFractions;
     public Transform[] scaled;
-    public Vector3[] scales;
+    public Vector3[] scalePerPixel;
 
     void Update()
     {
+        Rect r = view.pixelRect;
         for (int i = 0; i < placed.Length; ++i)
-            placed[i].position = positions[i];
+        {
+            Vector2 f = screenFractions[i];
+            float depth = view.WorldToScreenPoint(placed[i].position).z;
+            placed[i].position = view.ScreenToWorldPoint(new Vector3(r.x + f.x * r.width, r.y + f.y * r.height, depth));
+        }
+        Vector3 size = new Vector3(r.width, r.height, 1f);
         for (int i = 0; i < scaled.Length; ++i)
-            scaled[i].localScale = scales[i];
+            scaled[i].localScale = Vector3.Scale(scalePerPixel[i], size);
     }
 }
 
@@ -149,6 +158,16 @@ public static class Scene
         s_Mesh.triangles = triangles;
         s_Plain.AddComponent<MeshFilter>().sharedMesh = s_Mesh;
         s_Plain.AddComponent<MeshRenderer>().sharedMaterial = material;
+    }
+
+    // Every timed case sets the whole state it runs in (which panels live, the toolkit's playing flag),
+    // so that the cases measure the same work in any order.
+    public static void Arrange(bool panels, bool tweens, bool playing)
+    {
+        s_Panel.gameObject.SetActive(panels);
+        s_AtlasPanel.gameObject.SetActive(panels);
+        s_TweenRoot.SetActive(tweens);
+        UIToolkitPlatform.isPlaying = playing;
     }
 
     // Which of the two the camera draws: the panel's batch (layer 0) or the script's mesh (layer 1).
@@ -329,23 +348,56 @@ public static class Scene
     // camera maps world units to target pixels, so anchor 35, centred without offset, is at (32, 32)).
     public static bool RecordLayout()
     {
+        Rect r = s_Camera.pixelRect;
+        s_Writer.view = s_Camera;
         s_Writer.placed = new Transform[s_Anchors.Length];
-        s_Writer.positions = new Vector3[s_Anchors.Length];
+        s_Writer.screenFractions = new Vector2[s_Anchors.Length];
+        s_LayoutPositions = new Vector3[s_Anchors.Length];
         for (int i = 0; i < s_Anchors.Length; ++i)
         {
-            s_Writer.placed[i] = s_Anchors[i].transform;
-            s_Writer.positions[i] = s_Anchors[i].transform.position;
+            Transform t = s_Anchors[i].transform;
+            Vector3 screen = s_Camera.WorldToScreenPoint(t.position);
+            s_Writer.placed[i] = t;
+            s_Writer.screenFractions[i] = new Vector2((screen.x - r.x) / r.width, (screen.y - r.y) / r.height);
+            s_LayoutPositions[i] = t.position;
         }
         s_Writer.scaled = new Transform[s_Fits.Length];
-        s_Writer.scales = new Vector3[s_Fits.Length];
+        s_Writer.scalePerPixel = new Vector3[s_Fits.Length];
+        s_LayoutScales = new Vector3[s_Fits.Length];
         for (int i = 0; i < s_Fits.Length; ++i)
         {
+            Vector3 scale = s_Fits[i].transform.localScale;
             s_Writer.scaled[i] = s_Fits[i].transform;
-            s_Writer.scales[i] = s_Fits[i].transform.localScale;
+            s_Writer.scalePerPixel[i] = new Vector3(scale.x / r.width, scale.y / r.height, scale.z);
+            s_LayoutScales[i] = scale;
         }
         Vector3 centre = s_Anchors[35].transform.position;
         Vector3 width = s_Fits[0].transform.localScale;
         return Mathf.Abs(centre.x - 32f) < 0.01f && Mathf.Abs(centre.y - 32f) < 0.01f && Mathf.Abs(width.x - 32f) < 0.01f;
+    }
+
+    static Vector3[] s_LayoutPositions;
+    static Vector3[] s_LayoutScales;
+
+    // After a frame of the script alone, from positions and scales moved away: it must have put back
+    // what the helpers computed.
+    public static void UnsetLayout()
+    {
+        foreach (Transform t in s_Writer.placed)
+            t.position += new Vector3(5f, 5f, 0f);
+        foreach (Transform t in s_Writer.scaled)
+            t.localScale = Vector3.one;
+    }
+
+    public static bool ScriptMatchesLayout()
+    {
+        for (int i = 0; i < s_LayoutPositions.Length; ++i)
+            if ((s_Writer.placed[i].position - s_LayoutPositions[i]).magnitude > 0.01f)
+                return false;
+        for (int i = 0; i < s_LayoutScales.Length; ++i)
+            if ((s_Writer.scaled[i].localScale - s_LayoutScales[i]).magnitude > 0.01f)
+                return false;
+        return true;
     }
 
     // Which of the helpers and the script update; the panels' widgets update in every run.
@@ -399,12 +451,8 @@ public static class Scene
         root.SetActive(false);
     }
 
-    // The other panels rest, so that the frames update only these widgets and their movers.
     public static void ShowTweens(bool tweens)
     {
-        s_Panel.gameObject.SetActive(false);
-        s_AtlasPanel.gameObject.SetActive(false);
-        s_TweenRoot.SetActive(true);
         for (int i = 0; i < s_Tweens.Length; ++i)
         {
             s_Tweens[i].enabled = tweens;
@@ -415,15 +463,13 @@ public static class Scene
     static BenchOwner[] s_Owners;
     static UpdateManager.Callback[] s_Callbacks;
 
-    // Entries of orders -3 to 3, registered in play mode; their phase then runs as out of it, so
-    // that no coroutine is needed and the late phase also takes its real-time step.
+    // Entries of orders -3 to 3, registered in play mode; their phase then runs as out of it (the
+    // case arranges that), so that no coroutine is needed and the late phase also takes its
+    // real-time step.
     public static void PrepareEntries(int count)
     {
         if (s_Owners != null)
             return;
-        s_Panel.gameObject.SetActive(false);
-        s_AtlasPanel.gameObject.SetActive(false);
-        s_TweenRoot.SetActive(false);
         UIToolkitPlatform.isPlaying = true;
         s_Owners = new BenchOwner[count];
         s_Callbacks = new UpdateManager.Callback[count];
@@ -433,7 +479,18 @@ public static class Scene
             s_Callbacks[i] = s_Owners[i].Tick;
             UpdateManager.RegisterLateUpdate(s_Owners[i], i % 7 - 3, s_Callbacks[i]);
         }
-        UIToolkitPlatform.isPlaying = false;
+    }
+
+    // The owners and the manager they made leave with their case, so that no other case's frames run them.
+    public static void ReleaseEntries()
+    {
+        foreach (BenchOwner owner in s_Owners)
+            OrvunEngine.Object.DestroyImmediate(owner.gameObject);
+        UpdateManager manager = OrvunEngine.Object.FindFirstObjectOfType<UpdateManager>();
+        if (manager != null)
+            OrvunEngine.Object.DestroyImmediate(manager.gameObject);
+        s_Owners = null;
+        s_Callbacks = null;
     }
 
     public static int EntryTicks()
@@ -508,6 +565,12 @@ public static class Motion
         s_Placed = new Vector3[s_Cells.Length];
         for (int i = 0; i < s_Cells.Length; ++i)
             s_Placed[i] = s_Cells[i].localPosition;
+        for (int i = 0; i < s_Cells.Length; ++i)
+            s_Cells[i].localPosition = Vector3.zero;
+        ArrangePlainly();
+        for (int i = 0; i < s_Cells.Length; ++i)
+            if ((s_Cells[i].localPosition - s_Placed[i]).magnitude > 0.001f)
+                return -1;
         return s_Placed[s_Placed.Length - 1].y < 0f ? s_Cells.Length : -1;
     }
 
@@ -516,10 +579,37 @@ public static class Motion
         s_Table.ArrangeChildren();
     }
 
-    public static void PlaceDirectly()
+    static readonly float[] s_ColumnWidths = new float[kColumns];
+    static readonly float[] s_RowHeights = new float[kRows];
+
+    // The same arrangement by a plain loop that knows each cell is one quad centred on its object and
+    // as large as its scale: each centred in a column as wide as its widest cell and a row as high as
+    // its highest.
+    public static void ArrangePlainly()
     {
+        Array.Clear(s_ColumnWidths, 0, kColumns);
+        Array.Clear(s_RowHeights, 0, kRows);
         for (int i = 0; i < s_Cells.Length; ++i)
-            s_Cells[i].localPosition = s_Placed[i];
+        {
+            Vector3 size = s_Cells[i].localScale;
+            s_ColumnWidths[i % kColumns] = Mathf.Max(s_ColumnWidths[i % kColumns], size.x);
+            s_RowHeights[i / kColumns] = Mathf.Max(s_RowHeights[i / kColumns], size.y);
+        }
+        float x = 0f;
+        float y = 0f;
+        for (int i = 0; i < s_Cells.Length; ++i)
+        {
+            int column = i % kColumns;
+            float width = s_ColumnWidths[column];
+            float height = s_RowHeights[i / kColumns];
+            s_Cells[i].localPosition = new Vector3(x + width * 0.5f, -y - height * 0.5f, s_Cells[i].localPosition.z);
+            x += width;
+            if (column == kColumns - 1)
+            {
+                x = 0f;
+                y += height;
+            }
+        }
     }
 
     public static int PrepareScroll(int widgets)
