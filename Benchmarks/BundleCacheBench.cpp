@@ -1,6 +1,7 @@
 // The bundle disk cache with a 32 MB stored archive of eight bundle files. Writing: the archive's
 // payload fed to the cache's stored-archive writer in the web stream's 128 KiB buffers and
-// committed as an entry, beside writing the same bytes to one file with plain writes. Reading:
+// committed as an entry, beside writing the same files into a fresh folder the way the cache does
+// and renaming it over the last copy. Reading:
 // the entry loaded back through the loading queue with its CRC checked and its files registered,
 // beside reading the same files into memory. Bytes per second are the payload's.
 
@@ -44,7 +45,6 @@ struct Fixture
         SetConsolePrintHook(DiscardConsole);
         BundleArchive::StartObjectModel();
         GetCachingManager().GetCurrentCache().WaitForScan();
-        WebArchiveLayout layout;
         layout.compressed = false;
         uLong crc32Value = crc32(0L, Z_NULL, 0);
         for (int i = 0; i < kFiles; ++i)
@@ -80,6 +80,7 @@ struct Fixture
     }
 
     TemporaryLibrary library;
+    WebArchiveLayout layout;
     std::vector<uint8_t> archive;
     ArchiveHeader header;
     size_t payload = 0;
@@ -104,21 +105,31 @@ void BM_WriteThroughTheCache(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.payload));
 }
 
-void BM_PlainWritesToOneFile(benchmark::State& state)
+// The cache's own file work without its header parsing, checks, lock and index: the same eight
+// files written into a fresh folder with positional writes of the web stream's 128 KiB buffers,
+// the previous copy removed and the new one renamed into its place.
+void BM_PlainWritesOfTheFiles(benchmark::State& state)
 {
     Fixture& fixture = GetFixture();
-    const std::string path = JoinPath(fixture.library.Path(), "plain");
+    const std::string fresh = JoinPath(fixture.library.Path(), "plain-fresh");
+    const std::string placed = JoinPath(fixture.library.Path(), "plain");
     for (auto _ : state)
     {
-        File file;
-        bool written = file.Open(path, kFileModeWrite, 0);
-        for (size_t position = 0; written && position < fixture.payload; position += kChunk)
-            written = file.Write(fixture.archive.data() + fixture.header.headerSize + position,
-                                 std::min(kChunk, fixture.payload - position));
-        if (!file.Close() || !written)
-            state.SkipWithError("the file was not written");
+        bool written = CreateDirectory(fresh);
+        for (const WebArchiveFile& entry : fixture.layout.files)
+        {
+            File file;
+            written = written && file.Open(JoinPath(fresh, entry.name), kFileModeWrite, 0);
+            for (size_t position = 0; written && position < entry.bytes.size(); position += kChunk)
+                written = file.Write(int64_t(position), entry.bytes.data() + position,
+                                     std::min(kChunk, entry.bytes.size() - position));
+            written = file.Close() && written;
+        }
+        DeleteFileOrDirectory(placed);
+        if (!written || rename(fresh.c_str(), placed.c_str()) != 0)
+            state.SkipWithError("the files were not written");
     }
-    DeleteFileOrDirectory(path);
+    DeleteFileOrDirectory(placed);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.payload));
 }
 
@@ -165,7 +176,7 @@ void BM_ReadTheFilesIntoMemory(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_WriteThroughTheCache)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWritesToOneFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWritesOfTheFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromTheCacheWithCRC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTheFilesIntoMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
