@@ -1,7 +1,8 @@
 // A movie's frames shown the way the full-screen player shows them (three plane uploads and the
-// shader pass that converts them) beside the baseline of one RGBA glTexSubImage2D of the same
-// frame, 300 frames of 640 x 480 each, on Mesa's ES 2.0 context. Each frame ends with glFinish
-// in both, so the driver's work is inside the measurement.
+// shader pass that converts them) beside the baseline of the frame already in RGBA: one
+// glTexSubImage2D and a full-screen pass that samples it once. 300 frames of 640 x 480 each, on
+// Mesa's ES 2.0 context, each cleared first and ending with glFinish in both, so the driver's work
+// is inside the measurement.
 //
 //   build/default/Benchmarks/MovieBench
 
@@ -63,7 +64,57 @@ void BM_MoviePlanesAndShader(benchmark::State& state)
 }
 BENCHMARK(BM_MoviePlanesAndShader)->Unit(benchmark::kMillisecond);
 
-void BM_RgbaTexSubImageBaseline(benchmark::State& state)
+const char* const kCopyVertexShader = R"(
+attribute vec2 corner;
+varying vec2 uv;
+void main()
+{
+    uv = vec2(corner.x, 1.0 - corner.y);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kCopyFragmentShader = R"(
+precision mediump float;
+varying vec2 uv;
+uniform sampler2D picture;
+void main()
+{
+    gl_FragColor = texture2D(picture, uv);
+}
+)";
+
+GLuint CompileCopyStage(GLenum kind, const char* source)
+{
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// A program drawing one texture over the viewport; 0 when it does not link.
+GLuint MakeCopyProgram()
+{
+    const GLuint program = glCreateProgram();
+    const GLuint vertex = CompileCopyStage(GL_VERTEX_SHADER, kCopyVertexShader);
+    const GLuint fragment = CompileCopyStage(GL_FRAGMENT_SHADER, kCopyFragmentShader);
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, 0, "corner");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked)
+    {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void BM_RgbaUploadAndDrawBaseline(benchmark::State& state)
 {
     SharedDisplay().GetSystemFramebuffer().Bind();
     std::vector<uint8_t> pixels[2];
@@ -73,22 +124,58 @@ void BM_RgbaTexSubImageBaseline(benchmark::State& state)
         for (size_t i = 0; i < pixels[f].size(); ++i)
             pixels[f][i] = static_cast<uint8_t>(i * 5 + f * 31);
     }
+    const GLuint program = MakeCopyProgram();
+    if (!program)
+    {
+        state.SkipWithError("the copy program did not link");
+        return;
+    }
     GLuint texture = 0;
     glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    static const float kCorners[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    // The pass must show the picture: the screen's pixel (320, 240) is the texture's (320, 239).
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels[0].data());
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    uint8_t shown[4] = {};
+    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
+    const uint8_t* texel = pixels[0].data() + (static_cast<size_t>(kHeight / 2 - 1) * kWidth + kWidth / 2) * 4;
+    if (std::abs(shown[0] - texel[0]) > 1 || std::abs(shown[1] - texel[1]) > 1 || std::abs(shown[2] - texel[2]) > 1)
+    {
+        state.SkipWithError("the copy pass did not show the picture");
+        return;
+    }
     for (auto _ : state)
     {
         for (int i = 0; i < kFrames; ++i)
         {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels[i & 1].data());
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
             glFinish();
         }
     }
+    glDisableVertexAttribArray(0);
+    glUseProgram(0);
+    glDeleteProgram(program);
     glDeleteTextures(1, &texture);
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
-BENCHMARK(BM_RgbaTexSubImageBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RgbaUploadAndDrawBaseline)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
