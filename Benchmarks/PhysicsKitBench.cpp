@@ -1,13 +1,16 @@
 // Ray queries through the physics kit (tree walk with its own stack, analytic shape tests) beside
 // Bullet's own rayTest on the same Bullet world, over 10,000 static boxes; the same through the
 // physics manager over 10,000 box colliders; and the raycast service's batch of 1,000 segments
-// beside 1,000 single casts of the service.
+// beside 1,000 single casts of the service. Before any timing, each subject must find what Bullet
+// finds for every ray (the closest hit's distance, the number of hits), or the comparison is
+// skipped with an error.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Kits/Physics/NxActor.h"
@@ -106,9 +109,74 @@ btVector3 To(const NxRay& ray)
     return From(ray) + btVector3(ray.direction.x, ray.direction.y, ray.direction.z) * kLength;
 }
 
+// Bullet's convex ray test stops up to about 15 mm short of a box's face (its convex cast's
+// tolerance; the kit's slab test is exact), while the next box along a ray is at least 0.2 away.
+constexpr float kDistanceTolerance = 0.02f;
+
+// Bullet's closest hit along the ray, as a distance; negative when it hits nothing.
+float BulletClosestDistance(btCollisionWorld& world, const NxRay& ray)
+{
+    btCollisionWorld::ClosestRayResultCallback result(From(ray), To(ray));
+    world.rayTest(From(ray), To(ray), result);
+    return result.hasHit() ? result.m_closestHitFraction * kLength : -1.0f;
+}
+
+int BulletHitCount(btCollisionWorld& world, const NxRay& ray)
+{
+    btCollisionWorld::AllHitsRayResultCallback result(From(ray), To(ray));
+    world.rayTest(From(ray), To(ray), result);
+    return result.m_collisionObjects.size();
+}
+
+bool SameDistance(bool hit, float distance, float bulletDistance)
+{
+    return hit ? bulletDistance >= 0.0f && std::fabs(distance - bulletDistance) <= kDistanceTolerance
+               : bulletDistance < 0.0f;
+}
+
+// The first ray on which `closest` (hit, distance) or `count` disagree with Bullet, or -1.
+template <class Closest, class Count>
+int FirstDisagreement(btCollisionWorld& world, const std::vector<NxRay>& rays, Closest closest, Count count)
+{
+    int hits = 0;
+    for (size_t i = 0; i < rays.size(); ++i)
+    {
+        float distance = 0.0f;
+        const bool hit = closest(i, distance);
+        hits += hit;
+        if (!SameDistance(hit, distance, BulletClosestDistance(world, rays[i])) ||
+            count(i) != BulletHitCount(world, rays[i]))
+            return int(i);
+    }
+    // Rays that hit nothing on both sides would agree without testing anything.
+    return hits > 0 ? -1 : 0;
+}
+
+bool KitAgreesWithBullet(benchmark::State& state, BoxField& field)
+{
+    const int ray = FirstDisagreement(
+        field.scene->world(), field.rays,
+        [&](size_t i, float& distance) {
+            NxRaycastHit hit;
+            const bool found = field.scene->raycastClosestShape(field.rays[i], kNxAllShapes, hit, 0xffffffffu, kLength);
+            distance = hit.distance;
+            return found;
+        },
+        [&](size_t i) {
+            AllHits hits;
+            field.scene->raycastAllShapes(field.rays[i], hits, kNxAllShapes, 0xffffffffu, kLength);
+            return hits.count;
+        });
+    if (ray >= 0)
+        state.SkipWithError(("the kit and Bullet disagree on ray " + std::to_string(ray)).c_str());
+    return ray < 0;
+}
+
 void KitClosest(benchmark::State& state)
 {
     BoxField& field = Field();
+    if (!KitAgreesWithBullet(state, field))
+        return;
     for (auto _ : state)
         for (const NxRay& ray : field.rays)
         {
@@ -135,6 +203,8 @@ void BulletClosest(benchmark::State& state)
 void KitAllHits(benchmark::State& state)
 {
     BoxField& field = Field();
+    if (!KitAgreesWithBullet(state, field))
+        return;
     for (auto _ : state)
         for (const NxRay& ray : field.rays)
         {
@@ -213,9 +283,27 @@ ColliderField& Colliders()
     return *s_ColliderField;
 }
 
+bool ManagerAgreesWithBullet(benchmark::State& state, ColliderField& field)
+{
+    const int ray = FirstDisagreement(
+        GetPhysicsScene()->world(), field.kitRays,
+        [&](size_t i, float& distance) {
+            RaycastHit hit;
+            const bool found = field.manager->Raycast(field.rays[i], kLength, hit, 0xffffffffu);
+            distance = hit.distance;
+            return found;
+        },
+        [&](size_t i) { return int(field.manager->RaycastAll(field.rays[i], kLength, 0xffffffffu).size()); });
+    if (ray >= 0)
+        state.SkipWithError(("the physics manager and Bullet disagree on ray " + std::to_string(ray)).c_str());
+    return ray < 0;
+}
+
 void ManagerRaycast(benchmark::State& state)
 {
     ColliderField& field = Colliders();
+    if (!ManagerAgreesWithBullet(state, field))
+        return;
     for (auto _ : state)
         for (const Ray& ray : field.rays)
         {
@@ -242,6 +330,8 @@ void ManagerBulletClosest(benchmark::State& state)
 void ManagerRaycastAll(benchmark::State& state)
 {
     ColliderField& field = Colliders();
+    if (!ManagerAgreesWithBullet(state, field))
+        return;
     for (auto _ : state)
         for (const Ray& ray : field.rays)
             benchmark::DoNotOptimize(field.manager->RaycastAll(ray, kLength, 0xffffffffu).size());
