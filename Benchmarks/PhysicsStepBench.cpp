@@ -1,6 +1,11 @@
 // 300 fixed steps of 1,000 falling boxes landing on a floor: through the physics manager (rigid
 // bodies with box colliders on game objects: the step, the pose write-back into the transforms
-// and the report dispatch) beside the same Bullet world built and stepped directly.
+// and the report dispatch) beside the Bullet world the manager built, stepped directly (what the
+// manager and the kit add to Bullet's own step), and beside the same boxes in a plain Bullet world
+// of Bullet's own settings.
+//
+// Ratios to read: ManagerFixedUpdate / ManagersWorldStepDirectly, and ManagerFixedUpdate /
+// BulletStepDirectly.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -8,6 +13,7 @@
 #include <vector>
 
 #include "Benchmarks/StepFreshWorlds.h"
+#include "Kits/Physics/NxScene.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -100,6 +106,11 @@ void ManagerFixedUpdate(benchmark::State& state)
     StepFreshWorlds<EngineWorld>(state, kSteps, [](EngineWorld& world) { world.manager->FixedUpdate(); });
 }
 
+void ManagersWorldStepDirectly(benchmark::State& state)
+{
+    StepFreshWorlds<EngineWorld>(state, kSteps, [](EngineWorld&) { GetPhysicsScene()->world().stepSimulation(kStep, 0); });
+}
+
 void BulletStepDirectly(benchmark::State& state)
 {
     StepFreshWorlds<BulletWorld>(state, kSteps, [](BulletWorld& world) { world.world.stepSimulation(kStep, 0); });
@@ -107,5 +118,6 @@ void BulletStepDirectly(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BulletStepDirectly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ManagersWorldStepDirectly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ManagerFixedUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -5,7 +5,8 @@
 # whose game status was 50 (the server failed) and wrk's socket errors (connect, read, write,
 # timeout). Every run is bounded: DURATION seconds each (default 30), CONNECTIONS connections
 # (default 8) on THREADS wrk threads (default 4); loopback only.
-#   guest-login    the game's guest login, a new device id each time (one account made each)
+#   guest-login    the game's guest login, a new device id each time (one account made each;
+#                  the accounts row counts the accounts the run made beside its logins)
 #   account-login  an account login: Argon2id verification at libsodium's interactive limits
 #                  (2 passes over 64 MiB), so it is slow on purpose
 #   player-info    get-player-info on pre-made sessions: a read
@@ -215,8 +216,25 @@ measure() { # name, then wrk arguments; prints "name requests/s p50-ms p99-ms no
     echo "$name $rps $p50 $p99 ${non2xx:-0} ${failed:-0} ${sockets:-0}"
 }
 
+guest_accounts() { # store label; prints the number of guest accounts in the store
+    if [ "$1" = sqlite ]; then
+        sqlite3 "$work/data/game.db" "SELECT count(*) FROM accounts WHERE guest_hash IS NOT NULL"
+    else
+        psql -h "$work/pg" -U postgres -d postgres -Atc "SELECT count(*) FROM accounts WHERE guest_hash IS NOT NULL"
+    fi
+}
+
+# Every guest login of the run sends a device of its own, so each must have made one account.
+count_guest_accounts() { # store label, accounts before; prints "accounts.label made logins"
+    made=$(( $(guest_accounts "$1") - $2 ))
+    logins=$(awk '/requests in/ { print $1 }' "$out/guest-login.$1.txt")
+    echo "accounts.$1 $made $logins"
+}
+
 forms() { # store label
+    before=$(guest_accounts "$1")
     measure "guest-login.$1" -t "$threads" -c "$connections" -s "$work/guest.lua" "$base" &&
+        count_guest_accounts "$1" "$before" &&
         measure "account-login.$1" -t "$threads" -c "$connections" -s "$work/account.lua" "$base" &&
         measure "player-info.$1" -t "$threads" -c "$connections" -s "$work/info.lua" "$base" &&
         measure "chat-poll.$1" -t "$threads" -c "$connections" -s "$work/chat-poll.lua" "$base" &&
@@ -244,6 +262,10 @@ static_rps=$(echo "$static" | awk '{ print $2 }')
 {
     printf '%-22s %12s %9s %9s %10s %8s %7s %8s\n' subject requests/s p50-ms p99-ms rps-ratio non-2xx failed sockets
     echo "$results" | while read -r name rps p50 p99 bad failed sockets; do
+        case $name in accounts.*)
+            printf '%-22s %12s guest accounts made by %s guest logins\n' "$name" "$rps" "$p50"
+            continue ;;
+        esac
         printf '%-22s %12.1f %9.2f %9.2f %10.4f %8s %7s %8s\n' "$name" "$rps" "$p50" "$p99" \
             "$(echo "$rps $static_rps" | awk '{ print $1 / $2 }')" "$bad" "$failed" "$sockets"
     done

@@ -24,6 +24,8 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # Game server
   libcpp-httplib-dev libsodium-dev libpq-dev postgresql wrk libexpat1-dev
+  # The load benchmark counts the accounts a run made (sqlite3; psql comes with postgresql)
+  sqlite3
   # Allocator baselines
   libmimalloc-dev libjemalloc-dev
   # Build and test tools

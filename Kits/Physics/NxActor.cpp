@@ -681,8 +681,10 @@ void NxActor::applyAnisotropicFriction()
         if (!material)
             material = m_Scene.getMaterialFromIndex(0);
         const NxMaterialDesc& desc = material->getDesc();
+        if (!(desc.flags & kNxMaterialAnisotropic))
+            continue;
         const btVector3 direction = btMatrix3x3(ToBullet(shape->getLocalPose().rotation)) * ToBullet(desc.dirOfAnisotropy);
-        if (!(desc.flags & kNxMaterialAnisotropic) || direction.length2() < 1e-12f)
+        if (direction.length2() < 1e-12f)
             continue;
         const float basis = FrictionBasis(desc);
         if (basis > 0.0f && std::isfinite(basis))

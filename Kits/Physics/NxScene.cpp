@@ -85,12 +85,6 @@ std::pair<const NxShape*, const NxShape*> PairKey(const NxShape* a, const NxShap
 }
 }  // namespace
 
-struct NxScene::Touch
-{
-    NxContactPair pair;
-    std::map<std::pair<uint32_t, uint32_t>, size_t> shapePairIndex;
-};
-
 NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     : m_SDK(sdk), m_Desc(desc), m_MaxTimestep(desc.maxTimestep), m_MaxIterations(desc.maxSubSteps)
 {
@@ -316,26 +310,42 @@ void NxScene::releaseJoint(NxJoint& joint)
     m_Joints.erase(found);
 }
 
-void NxScene::deliverContacts()
+// Whether the manifold has a point that touches: within the skin width, between shapes that may
+// collide.
+bool NxScene::manifoldTouches(const btPersistentManifold& manifold, float touchDistance) const
+{
+    for (int j = 0; j < manifold.getNumContacts(); ++j)
+    {
+        const btManifoldPoint& point = manifold.getContactPoint(j);
+        if (point.getDistance() > touchDistance)
+            continue;
+        const NxShape* shape0 = ShapeAt(manifold.getBody0(), point.m_index0);
+        const NxShape* shape1 = ShapeAt(manifold.getBody1(), point.m_index1);
+        if (shape0 && shape1 && shapesMayCollide(*shape0, *shape1))
+            return true;
+    }
+    return false;
+}
+
+// The pair's touching points, patches and forces from its manifolds: one patch per shape pair of
+// a manifold, shape pairs in creation order so the stream does not depend on Bullet's manifold
+// order.
+void NxScene::collectTouch(const TouchingManifold* begin, const TouchingManifold* end, NxContactPair& pair) const
 {
     const float touchDistance = m_SDK.getParameter(kNxSkinWidth);
     const float toForce = m_LastStep > 0.0f ? 1.0f / m_LastStep : 0.0f;
-    std::map<ContactKey, Touch> touches;
-    const int manifolds = m_Dispatcher->getNumManifolds();
-    for (int i = 0; i < manifolds; ++i)
+    pair.actors[0] = begin->actor0;
+    pair.actors[1] = begin->actor1;
+    pair.velocitiesBeforeStep[0] = begin->actor0->getLinearVelocityBeforeStep();
+    pair.velocitiesBeforeStep[1] = begin->actor1->getLinearVelocityBeforeStep();
+    std::map<std::pair<uint32_t, uint32_t>, size_t> shapePairIndex;
+    for (const TouchingManifold* touching = begin; touching != end; ++touching)
     {
-        const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+        const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(touching->manifold);
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
-        if (IsTriggerObject(object0) || IsTriggerObject(object1) || IsClothObject(object0) || IsClothObject(object1))
-            continue;
-        NxActor* actor0 = ActorOf(object0);
-        NxActor* actor1 = ActorOf(object1);
-        const bool swapped = actor0->getCreationIndex() > actor1->getCreationIndex();
-        if (swapped)
-            std::swap(actor0, actor1);
+        const bool swapped = touching->swapped;
         const float side = swapped ? -1.0f : 1.0f;
-        const ContactKey key{actor0->getCreationIndex(), actor1->getCreationIndex(), 0, 0};
         std::map<size_t, size_t> patchOfShapePair;  // one patch per shape pair of this manifold
         for (int j = 0; j < manifold->getNumContacts(); ++j)
         {
@@ -346,22 +356,17 @@ void NxScene::deliverContacts()
                 continue;
             if (swapped)
                 std::swap(shape0, shape1);
-            Touch& touch = touches[key];
-            touch.pair.actors[0] = actor0;
-            touch.pair.actors[1] = actor1;
-            touch.pair.velocitiesBeforeStep[0] = actor0->getLinearVelocityBeforeStep();
-            touch.pair.velocitiesBeforeStep[1] = actor1->getLinearVelocityBeforeStep();
             const auto shapeKey = std::make_pair(shape0->getCreationIndex(), shape1->getCreationIndex());
-            auto found = touch.shapePairIndex.find(shapeKey);
-            if (found == touch.shapePairIndex.end())
+            auto found = shapePairIndex.find(shapeKey);
+            if (found == shapePairIndex.end())
             {
-                found = touch.shapePairIndex.emplace(shapeKey, touch.pair.stream.size()).first;
+                found = shapePairIndex.emplace(shapeKey, pair.stream.size()).first;
                 NxContactShapePair shapes;
                 shapes.shapes[0] = shape0;
                 shapes.shapes[1] = shape1;
-                touch.pair.stream.push_back(shapes);
+                pair.stream.push_back(shapes);
             }
-            NxContactShapePair& shapes = touch.pair.stream[found->second];
+            NxContactShapePair& shapes = pair.stream[found->second];
             auto patchIndex = patchOfShapePair.find(found->second);
             if (patchIndex == patchOfShapePair.end())
             {
@@ -371,60 +376,115 @@ void NxScene::deliverContacts()
             NxContactPatch* patch = &shapes.patches[patchIndex->second];
             const btVector3& position = swapped ? point.m_positionWorldOnB : point.m_positionWorldOnA;
             patch->points.push_back(NxContactPoint{FromBullet(position), point.getDistance()});
-            touch.pair.sumNormalForce =
-                Sum(touch.pair.sumNormalForce, Scaled(point.m_normalWorldOnB, side * point.getAppliedImpulse() * toForce));
+            pair.sumNormalForce =
+                Sum(pair.sumNormalForce, Scaled(point.m_normalWorldOnB, side * point.getAppliedImpulse() * toForce));
             const btVector3 friction = point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
                                        point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2;
-            touch.pair.sumFrictionForce = Sum(touch.pair.sumFrictionForce, Scaled(friction, side * toForce));
+            pair.sumFrictionForce = Sum(pair.sumFrictionForce, Scaled(friction, side * toForce));
         }
     }
-    // Shape pairs in creation order, so the stream does not depend on Bullet's manifold order.
-    for (auto& entry : touches)
-    {
-        Touch& touch = entry.second;
-        std::vector<NxContactShapePair> ordered;
-        for (const auto& index : touch.shapePairIndex)
-            ordered.push_back(std::move(touch.pair.stream[index.second]));
-        touch.pair.stream = std::move(ordered);
-    }
+    std::vector<NxContactShapePair> ordered;
+    ordered.reserve(shapePairIndex.size());
+    for (const auto& index : shapePairIndex)
+        ordered.push_back(std::move(pair.stream[index.second]));
+    pair.stream = std::move(ordered);
+}
 
-    std::map<ContactKey, std::pair<NxActor*, NxActor*>> now;
-    for (const auto& entry : touches)
-        now.emplace(entry.first, std::make_pair(entry.second.pair.actors[0], entry.second.pair.actors[1]));
-    std::vector<std::pair<ContactKey, std::pair<NxActor*, NxActor*>>> all(now.begin(), now.end());
-    for (const auto& entry : m_PreviousTouches)
-        if (!now.count(entry.first))
-            all.push_back(entry);
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const auto previous = std::move(m_PreviousTouches);
-    m_PreviousTouches = now;
-    if (!m_ContactReport)
-        return;
-    for (const auto& entry : all)
+// Every step tracks which actor pairs touch, so that starts and ends are known whatever reports
+// are asked for later; the points, patches and forces are gathered only for the pairs reported.
+// The reports go out once all are gathered, in the order of the pairs' keys.
+void NxScene::deliverContacts()
+{
+    const float touchDistance = m_SDK.getParameter(kNxSkinWidth);
+    m_TouchingManifolds.clear();
+    const int manifolds = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
     {
-        const bool isTouching = now.count(entry.first) != 0;
-        const bool wasTouching = previous.count(entry.first) != 0;
-        NxActor* actor0 = entry.second.first;
-        NxActor* actor1 = entry.second.second;
-        uint32_t events = isTouching ? (wasTouching ? kNxNotifyOnTouch : kNxNotifyOnStartTouch) : kNxNotifyOnEndTouch;
+        const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* object0 = manifold->getBody0();
+        const btCollisionObject* object1 = manifold->getBody1();
+        if (IsTriggerObject(object0) || IsTriggerObject(object1) || IsClothObject(object0) ||
+            IsClothObject(object1) || !manifoldTouches(*manifold, touchDistance))
+            continue;
+        NxActor* actor0 = ActorOf(object0);
+        NxActor* actor1 = ActorOf(object1);
+        const bool swapped = actor0->getCreationIndex() > actor1->getCreationIndex();
+        if (swapped)
+            std::swap(actor0, actor1);
+        m_TouchingManifolds.push_back(TouchingManifold{
+            ContactKey{actor0->getCreationIndex(), actor1->getCreationIndex(), 0, 0}, i, swapped, actor0, actor1});
+    }
+    // A pair's manifolds stay in Bullet's order, as its points were always gathered.
+    std::sort(m_TouchingManifolds.begin(), m_TouchingManifolds.end(),
+              [](const TouchingManifold& a, const TouchingManifold& b) {
+                  return a.key < b.key || (!(b.key < a.key) && a.manifold < b.manifold);
+              });
+
+    // The pairs touching now (each with its first manifold) merged with those touching before.
+    struct Event
+    {
+        ContactKey key;
+        NxActor* actors[2];
+        uint32_t events;
+        size_t firstManifold;  // touching pairs only
+    };
+    std::vector<Event> reported;
+    std::vector<TouchingPair> now;
+    now.reserve(m_PreviousTouches.size());
+    auto previous = m_PreviousTouches.cbegin();
+    const auto previousEnd = m_PreviousTouches.cend();
+    const auto report = [&](const ContactKey& key, NxActor* actor0, NxActor* actor1, uint32_t events,
+                            size_t firstManifold) {
+        if (!m_ContactReport)
+            return;
         // A pair at rest is not simulated, so it has no continued touch to report until a body wakes.
         if (events == kNxNotifyOnTouch && !IsAwakeBody(*actor0) && !IsAwakeBody(*actor1))
-            continue;
+            return;
         events &= getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
-        if (!events)
+        if (events)
+            reported.push_back(Event{key, {actor0, actor1}, events, firstManifold});
+    };
+    for (size_t i = 0; i < m_TouchingManifolds.size(); ++i)
+    {
+        const TouchingManifold& touching = m_TouchingManifolds[i];
+        if (i > 0 && !(m_TouchingManifolds[i - 1].key < touching.key))
             continue;
-        if (isTouching)
-            m_ContactReport->onContactNotify(touches[entry.first].pair, events);
-        else
-        {
-            NxContactPair ended;
-            ended.actors[0] = actor0;
-            ended.actors[1] = actor1;
-            ended.velocitiesBeforeStep[0] = actor0->getLinearVelocityBeforeStep();
-            ended.velocitiesBeforeStep[1] = actor1->getLinearVelocityBeforeStep();
-            m_ContactReport->onContactNotify(ended, events);
-        }
+        for (; previous != previousEnd && previous->first < touching.key; ++previous)
+            report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0);
+        const bool wasTouching = previous != previousEnd && !(touching.key < previous->first);
+        if (wasTouching)
+            ++previous;
+        report(touching.key, touching.actor0, touching.actor1,
+               wasTouching ? kNxNotifyOnTouch : kNxNotifyOnStartTouch, i);
+        now.emplace_back(touching.key, std::make_pair(touching.actor0, touching.actor1));
     }
+    for (; previous != previousEnd; ++previous)
+        report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0);
+    m_PreviousTouches = std::move(now);
+    if (reported.empty())
+        return;
+
+    std::vector<NxContactPair> pairs(reported.size());
+    for (size_t i = 0; i < reported.size(); ++i)
+    {
+        const Event& event = reported[i];
+        if (event.events & kNxNotifyOnEndTouch)
+        {
+            pairs[i].actors[0] = event.actors[0];
+            pairs[i].actors[1] = event.actors[1];
+            pairs[i].velocitiesBeforeStep[0] = event.actors[0]->getLinearVelocityBeforeStep();
+            pairs[i].velocitiesBeforeStep[1] = event.actors[1]->getLinearVelocityBeforeStep();
+            continue;
+        }
+        const TouchingManifold* begin = m_TouchingManifolds.data() + event.firstManifold;
+        const TouchingManifold* end = begin;
+        const TouchingManifold* last = m_TouchingManifolds.data() + m_TouchingManifolds.size();
+        while (end != last && !(event.key < end->key))
+            ++end;
+        collectTouch(begin, end, pairs[i]);
+    }
+    for (size_t i = 0; i < reported.size(); ++i)
+        m_ContactReport->onContactNotify(pairs[i], reported[i].events);
 }
 
 void NxScene::deliverTriggers()
@@ -514,8 +574,11 @@ void NxScene::releaseActor(NxActor& actor)
         forgetShape(*actor.getShapes()[i]);
     for (NxCloth* cloth : m_ClothList)
         cloth->forgetActor(actor);
-    for (auto it = m_PreviousTouches.begin(); it != m_PreviousTouches.end();)
-        it = (it->second.first == &actor || it->second.second == &actor) ? m_PreviousTouches.erase(it) : std::next(it);
+    m_PreviousTouches.erase(std::remove_if(m_PreviousTouches.begin(), m_PreviousTouches.end(),
+                                           [&](const TouchingPair& pair) {
+                                               return pair.second.first == &actor || pair.second.second == &actor;
+                                           }),
+                            m_PreviousTouches.end());
     const size_t index = static_cast<size_t>(found - m_ActorList.begin());
     m_ActorList.erase(found);
     m_Actors.erase(m_Actors.begin() + static_cast<std::ptrdiff_t>(index));

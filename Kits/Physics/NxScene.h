@@ -16,6 +16,7 @@
 class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionShape;
+class btPersistentManifold;
 class btCollisionDispatcher;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
@@ -151,7 +152,16 @@ private:
             return std::tie(actor0, actor1, shape0, shape1) < std::tie(o.actor0, o.actor1, o.shape0, o.shape1);
         }
     };
-    struct Touch;
+    // A manifold with a touching point, under its actor pair's key (actors in creation order).
+    struct TouchingManifold
+    {
+        ContactKey key;
+        int manifold;
+        bool swapped;  // Bullet's first body is the pair's second actor
+        NxActor* actor0;
+        NxActor* actor1;
+    };
+    typedef std::pair<ContactKey, std::pair<NxActor*, NxActor*>> TouchingPair;
     // A convex shape leaving a world pose, for the sweeps.
     struct Cast;
     uint32_t sweepCasts(const Cast* casts, size_t castCount, const NxBounds3& swept, const NxVec3& motion,
@@ -163,6 +173,8 @@ private:
     void forEachHit(const NxRay& ray, uint32_t shapeKinds, uint32_t groups, float maxDistance, Visit&& visit) const;
     // Shapes whose world bounds meet the box, by creation order.
     std::vector<NxShape*> shapesInBox(const NxBounds3& box, uint32_t shapeKinds, uint32_t groups) const;
+    bool manifoldTouches(const btPersistentManifold& manifold, float touchDistance) const;
+    void collectTouch(const TouchingManifold* begin, const TouchingManifold* end, NxContactPair& pair) const;
     void deliverContacts();
     void deliverTriggers();
     void deliverJointBreaks();
@@ -195,7 +207,8 @@ private:
     uint32_t m_GroupCollision[kNxGroupCount];
     std::map<std::pair<const NxShape*, const NxShape*>, uint32_t> m_ShapePairFlags;
     // Actor pairs (shape fields 0) and (trigger, other) shape pairs touching after the last step.
-    std::map<ContactKey, std::pair<NxActor*, NxActor*>> m_PreviousTouches;
+    std::vector<TouchingPair> m_PreviousTouches;  // by key
+    std::vector<TouchingManifold> m_TouchingManifolds;  // the last step's, kept for their room
     std::map<ContactKey, std::pair<NxShape*, NxShape*>> m_PreviousTriggerPairs;
     NxUserNotify* m_UserNotify = nullptr;
     NxUserContactReport* m_ContactReport = nullptr;
