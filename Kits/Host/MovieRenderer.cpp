@@ -75,11 +75,29 @@ public:
         for (int i = 0; i < kCapabilityCount; ++i)
             m_Enabled[i] = glIsEnabled(kCapabilities[i]);
         for (GLuint attribute = 0; attribute < 2; ++attribute)
-            glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &m_AttributeEnabled[attribute]);
+        {
+            Attribute& saved = m_Attributes[attribute];
+            glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &saved.enabled);
+            glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &saved.buffer);
+            glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_SIZE, &saved.size);
+            glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_TYPE, &saved.type);
+            glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &saved.normalized);
+            glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &saved.stride);
+            glGetVertexAttribPointerv(attribute, GL_VERTEX_ATTRIB_ARRAY_POINTER, &saved.pointer);
+        }
     }
     ~SavedState()
     {
         glUseProgram(m_Program);
+        // The engine skips attribute pointers it believes set: each goes back with its buffer.
+        for (GLuint attribute = 0; attribute < 2; ++attribute)
+        {
+            const Attribute& saved = m_Attributes[attribute];
+            glBindBuffer(GL_ARRAY_BUFFER, GLuint(saved.buffer));
+            glVertexAttribPointer(attribute, saved.size, GLenum(saved.type), GLboolean(saved.normalized), saved.stride,
+                                  saved.pointer);
+            (saved.enabled ? glEnableVertexAttribArray : glDisableVertexAttribArray)(attribute);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, m_ArrayBuffer);
         for (int unit = 0; unit < 3; ++unit)
         {
@@ -93,8 +111,6 @@ public:
         glPixelStorei(GL_UNPACK_ALIGNMENT, m_UnpackAlignment);
         for (int i = 0; i < kCapabilityCount; ++i)
             (m_Enabled[i] ? glEnable : glDisable)(kCapabilities[i]);
-        for (GLuint attribute = 0; attribute < 2; ++attribute)
-            (m_AttributeEnabled[attribute] ? glEnableVertexAttribArray : glDisableVertexAttribArray)(attribute);
     }
     SavedState(const SavedState&) = delete;
     SavedState& operator=(const SavedState&) = delete;
@@ -119,7 +135,17 @@ private:
     GLboolean m_ColorMask[4] = {};
     GLint m_UnpackAlignment = 4;
     GLboolean m_Enabled[kCapabilityCount] = {};
-    GLint m_AttributeEnabled[2] = {};
+    struct Attribute
+    {
+        GLint enabled = 0;
+        GLint buffer = 0;
+        GLint size = 4;
+        GLint type = GL_FLOAT;
+        GLint normalized = 0;
+        GLint stride = 0;
+        void* pointer = nullptr;
+    };
+    Attribute m_Attributes[2];
 };
 }  // namespace
 

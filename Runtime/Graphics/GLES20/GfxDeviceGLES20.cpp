@@ -111,6 +111,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_ActiveParameterBuffer.clear();
     ApplyFrontFace();
     ResetVertexAttribArrays();
+    ForgetBufferBindingsGLES20();
     m_ImmediateVertices.clear();
 
     const Vector4f one(1.0f, 1.0f, 1.0f, 1.0f);

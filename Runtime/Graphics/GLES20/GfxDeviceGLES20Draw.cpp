@@ -335,19 +335,19 @@ void GfxDeviceGLES20::ImmediateEnd()
     // Offsets into the bound buffer, or addresses of the client copy.
     const uintptr_t base = buffer ? 0 : reinterpret_cast<uintptr_t>(chunk);
     const auto at = [base](uintptr_t offset) { return reinterpret_cast<const void*>(base + offset); };
-    gGL.BindBuffer(GL_ARRAY_BUFFER, buffer);
-    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateMode == kImmediateQuads ? dynamic.GetQuadIndexBuffer() : 0);
+    BindBufferGLES20(GL_ARRAY_BUFFER, buffer);
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateMode == kImmediateQuads ? dynamic.GetQuadIndexBuffer() : 0);
 
     uint32_t inputs = (1u << kVertexCompVertex) | (1u << kVertexCompColor) | (1u << kVertexCompNormal);
     const int texCoords = std::min(gGraphicsCaps.maxTextureCoordSets, kMaxImmediateTexCoords);
     for (int unit = 0; unit < texCoords && 3 + unit < gGraphicsCaps.maxVertexAttribs; ++unit)
         inputs |= 1u << (kVertexCompTexCoord0 + unit);
     EnableVertexAttribArrays(inputs);
-    gGL.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kImmediateStride, at(0));
-    gGL.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, kImmediateStride, at(12));
-    gGL.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, kImmediateStride, at(24));
+    VertexAttribPointerGLES20(0, 3, GL_FLOAT, GL_FALSE, kImmediateStride, at(0));
+    VertexAttribPointerGLES20(2, 3, GL_FLOAT, GL_FALSE, kImmediateStride, at(12));
+    VertexAttribPointerGLES20(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, kImmediateStride, at(24));
     for (int unit = 0; unit < texCoords && 3 + unit < gGraphicsCaps.maxVertexAttribs; ++unit)
-        gGL.VertexAttribPointer(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, kImmediateStride, at(28 + 12 * unit));
+        VertexAttribPointerGLES20(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, kImmediateStride, at(28 + 12 * unit));
 
     SetDrawColorFormatFlag(true);
     GfxPrimitiveType topology = kPrimitiveTriangles;
@@ -379,8 +379,8 @@ void GfxDeviceGLES20::ImmediateEnd()
             break;
     }
     GetFrameStats().AddDrawCall(primitives, drawn, GetGfxAbsoluteTicks() - start);
-    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
-    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindBufferGLES20(GL_ARRAY_BUFFER, 0);
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, 0);
     ResetVertexAttribArrays();
     m_ImmediateVertices.clear();
 }

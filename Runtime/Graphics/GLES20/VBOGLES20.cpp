@@ -23,6 +23,25 @@ constexpr uint32_t kMaxIndexedVertices = 65536;
 
 uint32_t s_EnabledInputs = 0;
 
+// What GL was last told of the two buffer bindings and of each attribute's pointer; an unknown
+// value always goes to GL.
+constexpr GLuint kUnknownBuffer = ~GLuint(0);
+constexpr GLuint kAttribLocationCount = 16;
+GLuint s_ArrayBuffer = kUnknownBuffer;
+GLuint s_ElementBuffer = kUnknownBuffer;
+
+struct AttribPointer
+{
+    bool known = false;
+    GLuint buffer = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    GLboolean normalized = GL_FALSE;
+    GLsizei stride = 0;
+    const void* pointer = nullptr;
+};
+AttribPointer s_AttribPointers[kAttribLocationCount];
+
 uint32_t RoundUp(uint32_t value, uint32_t multiple)
 {
     return (value + multiple - 1) / multiple * multiple;
@@ -50,12 +69,20 @@ void RegisterBufferMemory(GLuint name, uint32_t bytes, const void* owner)
     RegisterGfxMemory(name | kBufferMemoryTag, int32_t(bytes), owner, __FILE__, __LINE__);
 }
 
+// GL unbinds a deleted buffer from both targets and from the attributes reading it.
 void DeleteBuffer(GLuint& name)
 {
     if (!name)
         return;
     UnregisterGfxMemory(name | kBufferMemoryTag);
     gGL.DeleteBuffers(1, &name);
+    if (s_ArrayBuffer == name)
+        s_ArrayBuffer = 0;
+    if (s_ElementBuffer == name)
+        s_ElementBuffer = 0;
+    for (AttribPointer& attrib : s_AttribPointers)
+        if (attrib.buffer == name)
+            attrib.known = false;
     name = 0;
 }
 
@@ -128,6 +155,38 @@ uint32_t GetEnabledVertexAttribArrays()
     return s_EnabledInputs;
 }
 
+void BindBufferGLES20(GLenum target, GLuint buffer)
+{
+    GLuint& bound = target == GL_ARRAY_BUFFER ? s_ArrayBuffer : s_ElementBuffer;
+    if (bound == buffer)
+        return;
+    gGL.BindBuffer(target, buffer);
+    bound = buffer;
+}
+
+void VertexAttribPointerGLES20(GLuint location, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                               const void* pointer)
+{
+    // The pointer reads from the array buffer bound when it is set.
+    const GLuint buffer = s_ArrayBuffer;
+    if (location < kAttribLocationCount && buffer != kUnknownBuffer)
+    {
+        AttribPointer& attrib = s_AttribPointers[location];
+        if (attrib.known && attrib.buffer == buffer && attrib.size == size && attrib.type == type &&
+            attrib.normalized == normalized && attrib.stride == stride && attrib.pointer == pointer)
+            return;
+        attrib = AttribPointer{true, buffer, size, type, normalized, stride, pointer};
+    }
+    gGL.VertexAttribPointer(location, size, type, normalized, stride, pointer);
+}
+
+void ForgetBufferBindingsGLES20()
+{
+    s_ArrayBuffer = s_ElementBuffer = kUnknownBuffer;
+    for (AttribPointer& attrib : s_AttribPointers)
+        attrib.known = false;
+}
+
 void ResetVertexAttribArrays()
 {
     gGL.DisableVertexAttribArray(0);
@@ -182,7 +241,7 @@ void SetupVertexAttribArrays(const GfxDeviceGLES20& device, const VertexChannelB
         const GLenum type = layout.types[channel];
         const bool normalized =
             !(texGenInputs & bit) && (input == kVertexCompColor || type == GL_BYTE);
-        gGL.VertexAttribPointer(GLuint(GetVertexAttribLocation(input)), layout.components[channel], type,
+        VertexAttribPointerGLES20(GLuint(GetVertexAttribLocation(input)), layout.components[channel], type,
                                 normalized ? GL_TRUE : GL_FALSE, GLsizei(layout.strides[channel]),
                                 layout.addresses[channel]);
     }
@@ -232,7 +291,7 @@ void GLES2VBO::UploadVertexBuffers(bool full)
         GfxDeviceStats::DrawCounters& counters = m_Device.GetFrameStats().GetCounters();
         for (int buffer = 0; buffer < needed; ++buffer)
         {
-            gGL.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[buffer]);
+            BindBufferGLES20(GL_ARRAY_BUFFER, m_VertexBuffers[buffer]);
             if (full)
             {
                 gGL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_DataSize), m_Buffer, m_VertexUsage);
@@ -246,7 +305,7 @@ void GLES2VBO::UploadVertexBuffers(bool full)
         if (!dynamic && !HasStreamWithMode(kStreamModeKeepCopy))
             UnbufferVertexData();
     }
-    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+    BindBufferGLES20(GL_ARRAY_BUFFER, 0);
     m_CurrentBuffer = 0;
 }
 
@@ -272,14 +331,14 @@ void GLES2VBO::UploadIndexBuffer()
     m_IndicesInGL = true;
     if (!m_IndexBuffer)
         gGL.GenBuffers(1, &m_IndexBuffer);
-    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
     gGL.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), m_IndexCount ? m_Indices : nullptr, m_IndexUsage);
     RegisterBufferMemory(m_IndexBuffer, bytes, this);
     GfxDeviceStats::DrawCounters& counters = m_Device.GetFrameStats().GetCounters();
     ++counters.bufferUploads;
     counters.bufferUploadBytes += bytes;
     m_IndexBufferSize = bytes;
-    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void GLES2VBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstIndexByte, uint32_t indexCount,
@@ -330,8 +389,8 @@ void GLES2VBO::DrawBufferedGeometryGLES20(const VertexChannelBindings& bindings,
         return;
     const GLuint vertexBuffer = m_VerticesInGL ? m_VertexBuffers[m_CurrentBuffer] : 0;
     m_Device.SetDrawColorFormatFlag(bindings.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
-    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    gGL.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    BindBufferGLES20(GL_ARRAY_BUFFER, vertexBuffer);
 
     VertexAttribLayout layout;
     for (int channel = 0; channel < kShaderChannelCount; ++channel)
@@ -383,7 +442,7 @@ bool GLES2VBO::MapVertexStream(VertexStreamData& outData, int stream)
     m_CurrentBuffer = HasStreamWithMode(kStreamModeDynamic) ? (m_CurrentBuffer + 1) % 3 : 0;
     if (!m_VerticesInGL || (!gGraphicsCaps.hasMapBufferRange && !gGraphicsCaps.hasMapBuffer))
         return BufferedVBO::MapVertexStream(outData, stream);
-    gGL.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
+    BindBufferGLES20(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
     // Only the stream's own bytes are given up: the other streams (a skinned mesh's uv) stay.
     const StreamInfo& info = m_BufferedStreams[stream];
     const GLintptr offset = GLintptr(info.offset);
@@ -408,12 +467,12 @@ void GLES2VBO::UnmapVertexStream(int stream)
     m_StreamMapped[stream] = false;
     if (!m_VerticesInGL)
         return;
-    gGL.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
+    BindBufferGLES20(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
     if (gGraphicsCaps.hasMapBufferRange || gGraphicsCaps.hasMapBuffer)
         gGLES2Ext.glUnmapBufferOES(GL_ARRAY_BUFFER);
     else
         gGL.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_DataSize), m_Buffer);
-    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+    BindBufferGLES20(GL_ARRAY_BUFFER, 0);
 }
 
 bool GLES2VBO::IsVertexBufferLost() const
@@ -450,8 +509,8 @@ void GLES2VBO::DeleteBuffers()
     for (GLuint& buffer : m_VertexBuffers)
         DeleteBuffer(buffer);
     DeleteBuffer(m_IndexBuffer);
-    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
-    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindBufferGLES20(GL_ARRAY_BUFFER, 0);
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -473,11 +532,11 @@ void DynamicBufferRing::CreateBuffers()
     gGL.GenBuffers(GLsizei(m_Buffers.size()), m_Buffers.data());
     for (size_t index = 0; index < m_Buffers.size(); ++index)
     {
-        gGL.BindBuffer(m_Target, m_Buffers[index]);
+        BindBufferGLES20(m_Target, m_Buffers[index]);
         gGL.BufferData(m_Target, GLsizeiptr(m_Sizes[index]), nullptr, GL_STREAM_DRAW);
         RegisterBufferMemory(m_Buffers[index], m_Sizes[index], this);
     }
-    gGL.BindBuffer(m_Target, 0);
+    BindBufferGLES20(m_Target, 0);
     m_Current = -1;
     m_Next = 0;
 }
@@ -502,7 +561,7 @@ void DynamicBufferRing::EndWrite(uint32_t size)
         size = m_WriteSize;
     m_Current = m_Next;
     m_Next = (m_Next + 1) % int(m_Buffers.size());
-    gGL.BindBuffer(m_Target, m_Buffers[m_Current]);
+    BindBufferGLES20(m_Target, m_Buffers[m_Current]);
     if (m_Sizes[m_Current] < size)
     {
         gGL.BufferData(m_Target, GLsizeiptr(size), m_Shadow.data(), GL_STREAM_DRAW);
@@ -636,7 +695,7 @@ GLuint DynamicGLES2VBO::GetQuadIndexBuffer()
     if (!m_QuadIndexBuffer)
     {
         gGL.GenBuffers(1, &m_QuadIndexBuffer);
-        gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
+        BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
         const uint32_t bytes = uint32_t(m_QuadIndices.size() * 2);
         gGL.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), m_QuadIndices.data(), GL_STATIC_DRAW);
         RegisterBufferMemory(m_QuadIndexBuffer, bytes, this);
@@ -657,8 +716,8 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& bindings)
         indexBuffer = m_IndexRing->GetCurrentBuffer();
     else
         indices = m_IndexScratch.data();
-    gGL.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    BindBufferGLES20(GL_ARRAY_BUFFER, vertexBuffer);
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
 
     GfxPrimitiveType topology = kPrimitiveTriangles;
     if (m_RenderMode == kDrawTriangleStrip || m_RenderMode == kDrawIndexedTriangleStrip)

@@ -30,6 +30,13 @@ void SetupVertexAttribArrays(const GfxDeviceGLES20& device, const VertexChannelB
 void EnableVertexAttribArrays(uint32_t wantedInputs);
 void ResetVertexAttribArrays();
 uint32_t GetEnabledVertexAttribArrays();
+// Buffer bindings and attribute pointers go through these, which remember what GL was last told
+// and send only what differs, so that draws of one mesh after another send no repeats.
+void BindBufferGLES20(GLenum target, GLuint buffer);
+void VertexAttribPointerGLES20(GLuint location, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                               const void* pointer);
+// After GL was changed behind this module's back (the device's state is reset with it).
+void ForgetBufferBindingsGLES20();
 GLint GetVertexAttribLocation(int input);
 
 // The GL mode a topology draws with (quads are drawn as triangles).
