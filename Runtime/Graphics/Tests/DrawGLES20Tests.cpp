@@ -503,6 +503,24 @@ TEST_F(DrawGLES20Test, AttributeArraysChangeOnlyWhenTheWantedSetDoes)
     EXPECT_EQ(1, counter.Count(kGLES20_DisableVertexAttribArray));
 }
 
+TEST_F(DrawGLES20Test, ARepeatedDrawOfOneMeshSendsNoBindsOrPointersAndAnotherMeshSendsItsOwn)
+{
+    std::vector<ColoredVertex> left, right;
+    AddQuad(left, -1, -1, 0, 1, kRed);
+    AddQuad(right, 0, -1, 1, 1, kGreen);
+    GLES2VBO& first = MakeMesh(left, {0, 1, 2, 0, 2, 3});
+    GLES2VBO& second = MakeMesh(right, {0, 1, 2, 0, 2, 3});
+    first.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    GLCallCounter counter;
+    first.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(0, counter.Count(kGLES20_BindBuffer) + counter.Count(kGLES20_VertexAttribPointer)) << counter.Describe();
+    second.DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(2, counter.Count(kGLES20_BindBuffer)) << counter.Describe();
+    EXPECT_EQ(2, counter.Count(kGLES20_VertexAttribPointer)) << counter.Describe();
+    EXPECT_EQ(kRed, Pixel(4, 8));
+    EXPECT_EQ(kGreen, Pixel(12, 8));
+}
+
 TEST_F(DrawGLES20Test, DynamicVerticesGainAndLoseTheirExtraBuffers)
 {
     std::vector<ColoredVertex> vertices;
