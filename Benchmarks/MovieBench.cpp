@@ -84,36 +84,6 @@ void main()
 }
 )";
 
-GLuint CompileCopyStage(GLenum kind, const char* source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-// A program drawing one texture over the viewport; 0 when it does not link.
-GLuint MakeCopyProgram()
-{
-    const GLuint program = glCreateProgram();
-    const GLuint vertex = CompileCopyStage(GL_VERTEX_SHADER, kCopyVertexShader);
-    const GLuint fragment = CompileCopyStage(GL_FRAGMENT_SHADER, kCopyFragmentShader);
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glBindAttribLocation(program, 0, "corner");
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked)
-    {
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 void BM_RgbaUploadAndDrawBaseline(benchmark::State& state)
 {
     SharedDisplay().GetSystemFramebuffer().Bind();
@@ -124,7 +94,7 @@ void BM_RgbaUploadAndDrawBaseline(benchmark::State& state)
         for (size_t i = 0; i < pixels[f].size(); ++i)
             pixels[f][i] = static_cast<uint8_t>(i * 5 + f * 31);
     }
-    const GLuint program = MakeCopyProgram();
+    const GLuint program = LinkScreenPassProgram(kCopyVertexShader, kCopyFragmentShader, {"corner"});
     if (!program)
     {
         state.SkipWithError("the copy program did not link");

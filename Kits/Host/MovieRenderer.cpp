@@ -173,23 +173,23 @@ MovieRectangle ComputeMovieRectangle(int scalingMode, int movieWidth, int movieH
     return rect;
 }
 
-bool MovieRenderer::MakeProgram()
+unsigned int LinkScreenPassProgram(const char* vertexSource, const char* fragmentSource,
+                                   std::initializer_list<const char*> attributes)
 {
-    if (m_Program)
-        return true;
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
     if (!vertex || !fragment)
     {
         glDeleteShader(vertex);
         glDeleteShader(fragment);
-        return false;
+        return 0;
     }
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
-    glBindAttribLocation(program, kPositionAttribute, "position");
-    glBindAttribLocation(program, kCornerAttribute, "corner");
+    GLuint location = 0;
+    for (const char* attribute : attributes)
+        glBindAttribLocation(program, location++, attribute);
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -198,8 +198,19 @@ bool MovieRenderer::MakeProgram()
     if (!linked)
     {
         glDeleteProgram(program);
-        return false;
+        return 0;
     }
+    return program;
+}
+
+bool MovieRenderer::MakeProgram()
+{
+    if (m_Program)
+        return true;
+    static_assert(kPositionAttribute == 0 && kCornerAttribute == 1, "the attributes are linked in this order");
+    const GLuint program = LinkScreenPassProgram(kVertexShader, kFragmentShader, {"position", "corner"});
+    if (!program)
+        return false;
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     glUseProgram(program);

@@ -6,8 +6,14 @@
 // the context it was first used in to be current.
 
 #include <cstdint>
+#include <initializer_list>
 
 struct MovieFrame;
+
+// A program of the two sources with the named attributes at locations 0, 1, ...; 0 when a stage
+// does not compile or the program does not link. For full-screen passes like the movie's own.
+unsigned int LinkScreenPassProgram(const char* vertexSource, const char* fragmentSource,
+                                   std::initializer_list<const char*> attributes);
 
 // Where a movie of that size lands on a screen of that size, in pixels from the top left, for
 // the scaling codes 0 (natural size, centred), 1 (aspect fit), 2 (aspect fill) and 3 (fill);
