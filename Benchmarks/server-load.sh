@@ -54,6 +54,8 @@ head -c 1024 /dev/zero | tr '\0' 'x' > "$work/files/static.txt"
 start_server() { # log name, store options...
     log="$out/server.$1.log"
     shift
+    # The last server's announcement must not be read as this one's.
+    rm -f "$work/out"
     "$server" --listen 127.0.0.1:0 "$@" --content "$(dirname "$0")/../Server/Content" --serve-files "$work/files" \
         --threads 8 > "$work/out" 2> "$log" &
     pid=$!
