@@ -1,0 +1,77 @@
+using System;
+using System.Reflection;
+using OrvunEngine;
+using OrvunEngine.Testing;
+
+namespace OrvunEngineTests
+{
+public class NavigationMarshallingTests
+{
+    static readonly FieldInfo PathPointer = typeof(NavMeshPath).GetField("m_Ptr", BindingFlags.NonPublic | BindingFlags.Instance);
+    static readonly MethodInfo Destroy =
+        typeof(NavMeshPath).GetMethod("DestroyNavMeshPath", BindingFlags.NonPublic | BindingFlags.Instance);
+
+    [Test]
+    public void RecordsKeepTheNativeLayouts()
+    {
+        Assert.AreEqual(36, NavigationNatives.ValueSize(typeof(NavMeshHit)));
+        Assert.AreEqual(40, NavigationNatives.ValueSize(typeof(OffMeshLinkData)));
+        Assert.AreEqual(IntPtr.Size, NavigationNatives.ValueSize(PathPointer.FieldType));
+        FieldInfo[] fields = typeof(NavMeshPath).GetFields(BindingFlags.NonPublic | BindingFlags.Instance);
+        Assert.AreEqual("m_Ptr", fields[0].Name);
+        Assert.IsTrue((IntPtr)PathPointer.GetValue(new NavMeshPath()) != IntPtr.Zero, "a record from the start");
+        Assert.IsTrue(Destroy != null && Destroy.IsPrivate, "scripts cannot free the record");
+    }
+
+    [Test]
+    public void TheRegisteredNamesAreTheTablesInOrder()
+    {
+        string[] names = NavigationNatives.RegisteredNames();
+        Assert.AreEqual(63 + 11 + 5 + 1 + 16 + 10, names.Length);
+        Assert.AreEqual("OrvunEngine.NavMeshAgent::INTERNAL_CALL_SetDestination", names[0]);
+        Assert.AreEqual("OrvunEngine.NavMeshAgent::set_avoidancePriority", names[62]);
+        Assert.AreEqual("OrvunEngine.NavMesh::INTERNAL_CALL_Raycast", names[63]);
+        Assert.AreEqual("OrvunEngine.NavMeshObstacle::set_carvingMoveThreshold", names[names.Length - 1]);
+    }
+
+    [Test]
+    public void ADestroyedPathRaisesAndIsFreedOnce()
+    {
+        NavigationNatives.BindFloor(10, -1, 0);
+        NavMeshPath path = new NavMeshPath();
+        NavMesh.CalculatePath(new Vector3(1, 0, 1), new Vector3(8, 0, 8), -1, path);
+        Destroy.Invoke(path, null);
+        Assert.IsTrue((IntPtr)PathPointer.GetValue(path) == IntPtr.Zero, "the pointer is cleared");
+        Destroy.Invoke(path, null);
+        Assert.Throws<NullReferenceException>(delegate { NavMeshPathStatus unused = path.status; });
+        Assert.Throws<NullReferenceException>(delegate { path.ClearCorners(); });
+        Assert.Throws<NullReferenceException>(delegate { Vector3[] unused = path.corners; });
+        Assert.Throws<NullReferenceException>(delegate { NavMesh.CalculatePath(Vector3.zero, Vector3.one, -1, path); });
+        PathPointer.SetValue(path, IntPtr.Zero);
+        path = null;
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        Assert.AreEqual(0, NavigationNatives.RunMainThreadReleases());
+    }
+
+    [Test]
+    public void TenThousandDroppedPathsAreEachFreedByTheirFinaliser()
+    {
+        NavigationNatives.BindFloor(10, -1, 0);
+        for (int i = 0; i < 10000; ++i)
+        {
+            NavMeshPath path = new NavMeshPath();
+            if (i % 100 == 0)
+            {
+                NavMesh.CalculatePath(new Vector3(1, 0, 1), new Vector3(8, 0, 8), -1, path);
+                Destroy.Invoke(path, null);
+            }
+        }
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        Assert.AreEqual(0, NavigationNatives.RunMainThreadReleases());
+    }
+}
+}
