@@ -17,10 +17,11 @@
 #include "Runtime/Navigation/Components/NavMesh.h"
 #include "Runtime/Navigation/Components/NavMeshLayers.h"
 #include "Runtime/Navigation/Components/NavMeshSettings.h"
+#include "Runtime/Navigation/Components/OffMeshLink.h"
 #include "Runtime/Navigation/Core/Testing/NavTestTiles.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -87,6 +88,12 @@ void NavigationNatives_BindSceneToObjectOfOtherClass(MonoObject* object)
     BindSceneTo(GetManagedInstanceID(object));
 }
 
+// A link end naming an object that is no transform.
+void NavigationNatives_SetLinkStartToObjectOfOtherClass(MonoObject* link, MonoObject* object)
+{
+    ManagedObjectToNative<OffMeshLink>(link)->SetStart(PPtr<Transform>(GetManagedInstanceID(object)));
+}
+
 void NavigationNatives_Frames(int count)
 {
     for (int i = 0; i < count; ++i)
@@ -118,6 +125,7 @@ const InternalCallEntry kHostNatives[] = {
     NATIVE(BindFloor),
     NATIVE(BindTwoTriangles),
     NATIVE(BindSceneToObjectOfOtherClass),
+    NATIVE(SetLinkStartToObjectOfOtherClass),
     NATIVE(Frames),
     NATIVE(RunMainThreadReleases),
     NATIVE(ValueSize),

@@ -13,6 +13,8 @@ public static class NavigationNatives
     // A unit square as two triangles sharing its diagonal.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void BindTwoTriangles();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void BindSceneToObjectOfOtherClass(OrvunEngine.Object other);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static void SetLinkStartToObjectOfOtherClass(OrvunEngine.OffMeshLink link, OrvunEngine.Object other);
     // Frames of 1/60 s.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Frames(int count);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RunMainThreadReleases();

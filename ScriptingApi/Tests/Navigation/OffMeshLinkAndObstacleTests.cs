@@ -49,6 +49,10 @@ public class OffMeshLinkAndObstacleTests
         link.navMeshLayer = 2;
         Assert.AreEqual(2, link.navMeshLayer);
         Assert.IsTrue(!link.occupied, "no agent on it");
+        NavigationNatives.SetLinkStartToObjectOfOtherClass(link, start.gameObject);
+        Assert.IsTrue(link.startTransform == null, "an end of another class is no transform");
+        link.startTransform = start;
+        Assert.IsTrue(link.startTransform == start, "replaced");
     }
 
     [Test]
