@@ -30,7 +30,7 @@ namespace
 constexpr size_t kStackCornerBytes = 2000;
 constexpr int kStackCorners = int((kStackCornerBytes - 15) / sizeof(Vector3f));
 
-// The slot of the path's record; the path itself stands for its record's owner.
+// The slot of the path's record, on the main thread.
 void** PathSlot(MonoObject* path)
 {
     static WrapperFieldCache s_Field;
@@ -161,10 +161,11 @@ void NavMeshPath_ctor(MonoObject* self)
 }
 
 // Freed once: the field is cleared first, so the finaliser after a direct call finds nothing. A
-// finaliser's record is freed on the main thread, where scripts use it.
+// finaliser's record is freed on the main thread, where scripts use it; the finaliser's thread
+// asks for the field itself, as the main thread's cache is its own.
 void NavMeshPath_DestroyNavMeshPath(MonoObject* self)
 {
-    void** slot = PathSlot(self);
+    void** slot = GetWrapperNativePointerSlot(self);
     if (!slot || !*slot)
         return;
     void* record = *slot;
