@@ -35,7 +35,7 @@ public class NavigationMarshallingTests
     }
 
     [Test]
-    public void ADestroyedPathRaisesAndIsFreedOnce()
+    public void ADestroyedPathRaisesAndItsFinaliserFreesNothingMore()
     {
         NavigationNatives.BindFloor(10, -1, 0);
         NavMeshPath path = new NavMeshPath();
@@ -47,31 +47,40 @@ public class NavigationMarshallingTests
         Assert.Throws<NullReferenceException>(delegate { path.ClearCorners(); });
         Assert.Throws<NullReferenceException>(delegate { Vector3[] unused = path.corners; });
         Assert.Throws<NullReferenceException>(delegate { NavMesh.CalculatePath(Vector3.zero, Vector3.one, -1, path); });
-        PathPointer.SetValue(path, IntPtr.Zero);
-        path = null;
-        GC.Collect();
-        GC.WaitForPendingFinalizers();
-        Assert.AreEqual(0, NavigationNatives.RunMainThreadReleases());
+        NavMeshAgent agent = new GameObject("Agent").AddComponent<NavMeshAgent>();
+        Assert.Throws<NullReferenceException>(delegate { agent.SetPath(path); });
+        Assert.Throws<NullReferenceException>(delegate { agent.CopyPathTo(path); });
+        NativeHeap.RaisesLeavingNothing<NullReferenceException>(delegate { NavMeshPathStatus unused = path.status; });
+        // Destroyed twice off the main thread, then finalised: one release, queued by the first.
+        Assert.AreEqual(1, SceneNatives.FinaliseAbandoned(delegate
+        {
+            NavMeshPath dropped = new NavMeshPath();
+            Destroy.Invoke(dropped, null);
+            Destroy.Invoke(dropped, null);
+        }));
     }
 
+    // One release per record, off the main thread each queued: by the finaliser, or by the direct
+    // call for the paths destroyed first, whose finaliser then finds nothing.
     [Test]
-    public void TenThousandDroppedPathsAreEachFreedByTheirFinaliser()
+    public void TenThousandDroppedPathsAreEachFreedOnce()
     {
         NavigationNatives.BindFloor(10, -1, 0);
-        for (int i = 0; i < 10000; ++i)
+        int queued = SceneNatives.FinaliseAbandoned(delegate
         {
-            NavMeshPath path = new NavMeshPath();
-            if (i % 100 == 0)
+            for (int i = 0; i < 10000; ++i)
             {
-                NavMesh.CalculatePath(new Vector3(1, 0, 1), new Vector3(8, 0, 8), -1, path);
-                Destroy.Invoke(path, null);
+                NavMeshPath path = new NavMeshPath();
+                if (i % 100 == 0)
+                {
+                    NavMesh.CalculatePath(new Vector3(1, 0, 1), new Vector3(8, 0, 8), -1, path);
+                    Destroy.Invoke(path, null);
+                }
             }
-        }
-        GC.Collect();
-        GC.WaitForPendingFinalizers();
-        GC.Collect();
-        GC.WaitForPendingFinalizers();
-        Assert.AreEqual(0, NavigationNatives.RunMainThreadReleases());
+        });
+        Assert.AreEqual(10000, queued);
+        SceneNatives.ReleaseFinalizedRecords();
+        Assert.AreEqual(0, SceneNatives.QueuedReleases());
     }
 }
 }

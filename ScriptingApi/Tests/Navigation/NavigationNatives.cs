@@ -17,7 +17,6 @@ public static class NavigationNatives
     public extern static void SetLinkStartToObjectOfOtherClass(OrvunEngine.OffMeshLink link, OrvunEngine.Object other);
     // Frames of 1/60 s.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Frames(int count);
-    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RunMainThreadReleases();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ValueSize(Type type);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string[] RegisteredNames();
 }

@@ -10,7 +10,6 @@
 #include <iterator>
 #include <vector>
 
-#include "Runtime/Core/Threads/MainThreadReleases.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Navigation/Bindings/NavigationBindings.h"
@@ -103,13 +102,6 @@ void NavigationNatives_Frames(int count)
     }
 }
 
-// The records finalisers let go of are freed on the main thread; the count still waiting after.
-int NavigationNatives_RunMainThreadReleases()
-{
-    RunQueuedMainThreadReleases();
-    return int(CountQueuedMainThreadReleases());
-}
-
 int NavigationNatives_ValueSize(MonoReflectionType* type)
 {
     return mono_class_value_size(mono_class_from_mono_type(mono_reflection_type_get_type(type)), nullptr);
@@ -127,7 +119,6 @@ const InternalCallEntry kHostNatives[] = {
     NATIVE(BindSceneToObjectOfOtherClass),
     NATIVE(SetLinkStartToObjectOfOtherClass),
     NATIVE(Frames),
-    NATIVE(RunMainThreadReleases),
     NATIVE(ValueSize),
     NATIVE(RegisteredNames),
 };
