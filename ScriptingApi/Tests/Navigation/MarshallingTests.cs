@@ -23,15 +23,18 @@ public class NavigationMarshallingTests
         Assert.IsTrue(Destroy != null && Destroy.IsPrivate, "scripts cannot free the record");
     }
 
+    // Every extern the classes declare is registered, once, in the tables' order.
     [Test]
-    public void TheRegisteredNamesAreTheTablesInOrder()
+    public void EachClassRegistersItsDeclaredCallsOnce()
     {
-        string[] names = NavigationNatives.RegisteredNames();
-        Assert.AreEqual(63 + 11 + 5 + 1 + 16 + 10, names.Length);
-        Assert.AreEqual("OrvunEngine.NavMeshAgent::INTERNAL_CALL_SetDestination", names[0]);
-        Assert.AreEqual("OrvunEngine.NavMeshAgent::set_avoidancePriority", names[62]);
-        Assert.AreEqual("OrvunEngine.NavMesh::INTERNAL_CALL_Raycast", names[63]);
-        Assert.AreEqual("OrvunEngine.NavMeshObstacle::set_carvingMoveThreshold", names[names.Length - 1]);
+        BindingRuns.Check(NavigationNatives.RegisteredNames(),
+                          new object[][] { new object[] { typeof(NavMeshAgent), 63 }, new object[] { typeof(NavMesh), 11 },
+                                           new object[] { typeof(NavMeshPath), 5 },
+                                           new object[] { typeof(OffMeshLinkData), 1 },
+                                           new object[] { typeof(OffMeshLink), 16 },
+                                           new object[] { typeof(NavMeshObstacle), 10 } },
+                          new string[0]);
+        Assert.AreEqual("OrvunEngine.NavMeshAgent::INTERNAL_CALL_SetDestination", NavigationNatives.RegisteredNames()[0]);
     }
 
     [Test]

@@ -179,6 +179,40 @@ public class NavMeshAgentTests
     }
 
     [Test]
+    public void AWalkingAgentReportsItsSteeringAndIsMovedByHand()
+    {
+        NavMeshAgent agent = PlacedAgent();
+        agent.SetDestination(new Vector3(8, 0, 2));
+        NavigationNatives.Frames(10);
+        Vector3 steering = agent.steeringTarget;
+        Assert.IsTrue(steering.x > agent.transform.position.x && steering.x <= 8.001f, "steers on ahead");
+        Assert.AreNear(2.0f, steering.z, 1e-3f, "along the straight way");
+        Assert.AreNear(8.0f, agent.pathEndPosition.x, 1e-3f, "the path's end");
+        Assert.IsTrue(agent.desiredVelocity.x > 0.5f, "wants to go +x");
+        Assert.IsTrue(!agent.isPathStale && !agent.pathPending, "a fresh path");
+        NavMeshHit hit;
+        Assert.IsTrue(!agent.SamplePathPosition(-1, 1.0f, out hit), "nothing blocks the first metre");
+        Assert.AreNear(1.0f, hit.distance, 1e-3f, "a metre along the path");
+        agent.ResetPath();
+        Assert.IsTrue(!agent.hasPath, "no path after ResetPath");
+        Vector3 before = agent.transform.position;
+        agent.Move(new Vector3(1, 0, 0));
+        Assert.AreNear(before.x + 1, agent.transform.position.x, 1e-3f, "moved by hand");
+        agent.baseOffset = 0.5f;
+        Assert.AreEqual(0.5f, agent.baseOffset);
+        Assert.AreNear(0.5f, agent.transform.position.y, 1e-3f, "raised by the offset");
+        Assert.AreNear(0.5f, agent.nextPosition.y, 1e-3f, "with the offset");
+        float z = agent.transform.position.z;
+        agent.velocity = new Vector3(0, 0, 2);
+        NavigationNatives.Frames(1);
+        Assert.IsTrue(agent.transform.position.z > z + 0.01f, "pushed along +z");
+        Natives.BeginLogCapture();
+        agent.ActivateCurrentOffMeshLink(false);
+        agent.CompleteOffMeshLink();
+        Assert.AreEqual(0, Natives.EndLogCapture().Length);
+    }
+
+    [Test]
     public void PathsReadFromTheAgentAreNewObjectsAndAnInvalidPathIsRefused()
     {
         NavMeshAgent agent = PlacedAgent();
