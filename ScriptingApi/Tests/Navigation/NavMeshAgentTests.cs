@@ -24,6 +24,15 @@ public class NavMeshAgentTests
         return Agent(new Vector3(2, 0, 2));
     }
 
+    // Walking from (2, 0, 2) to (8, 0, 2) for the frames.
+    static NavMeshAgent WalkingAgent(int frames)
+    {
+        NavMeshAgent agent = PlacedAgent();
+        agent.SetDestination(new Vector3(8, 0, 2));
+        NavigationNatives.Frames(frames);
+        return agent;
+    }
+
     static string[] Logged(Action action)
     {
         Natives.BeginLogCapture();
@@ -164,9 +173,7 @@ public class NavMeshAgentTests
     [Test]
     public void StopKeepsVelocityAndUpdatePositionAndSetDestinationResumesAStoppedAgent()
     {
-        NavMeshAgent agent = PlacedAgent();
-        agent.SetDestination(new Vector3(8, 0, 2));
-        NavigationNatives.Frames(20);
+        NavMeshAgent agent = WalkingAgent(20);
         Vector3 velocity = agent.velocity;
         Assert.IsTrue(velocity.magnitude > 0.1f, "walking");
         agent.Stop();
@@ -181,9 +188,7 @@ public class NavMeshAgentTests
     [Test]
     public void AWalkingAgentReportsItsSteeringAndIsMovedByHand()
     {
-        NavMeshAgent agent = PlacedAgent();
-        agent.SetDestination(new Vector3(8, 0, 2));
-        NavigationNatives.Frames(10);
+        NavMeshAgent agent = WalkingAgent(10);
         Vector3 steering = agent.steeringTarget;
         Assert.IsTrue(steering.x > agent.transform.position.x && steering.x <= 8.001f, "steers on ahead");
         Assert.AreNear(2.0f, steering.z, 1e-3f, "along the straight way");
