@@ -9,6 +9,7 @@
 #include "Runtime/IMGUI/IMGUIConnection.h"
 #include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Navigation/Bindings/NavigationBindings.h"
 #include "Runtime/Navigation/Components/NavigationClasses.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Particles/ParticlesClasses.h"

@@ -584,9 +584,10 @@ void NavMeshAgent::CopyPathTo(NavMeshPathData& path) const
 
 bool NavMeshAgent::DistanceToEdge(NavMeshHit& hit)
 {
-    hit.Reset();
+    // An agent not placed leaves the caller's hit as it was.
     if (!CheckInCrowd("DistanceToEdge"))
         return false;
+    hit.Reset();
     NavMesh* navMesh = GetSceneNavMesh();
     return navMesh &&
            navMesh->DistanceToEdge(hit, ToVector(CrowdAgent()->position), *Crowd()->GetAgentFilter(m_CrowdHandle));
@@ -594,9 +595,9 @@ bool NavMeshAgent::DistanceToEdge(NavMeshHit& hit)
 
 bool NavMeshAgent::Raycast(const Vector3f& target, NavMeshHit& hit)
 {
-    hit.Reset();
     if (!CheckInCrowd("Raycast"))
         return false;
+    hit.Reset();
     NavMesh* navMesh = GetSceneNavMesh();
     return navMesh &&
            navMesh->Raycast(hit, ToVector(CrowdAgent()->position), target, *Crowd()->GetAgentFilter(m_CrowdHandle));
@@ -604,9 +605,9 @@ bool NavMeshAgent::Raycast(const Vector3f& target, NavMeshHit& hit)
 
 bool NavMeshAgent::SamplePathPosition(uint32_t mask, float maximumDistance, NavMeshHit& hit)
 {
-    hit.Reset();
     if (!CheckInCrowd("SamplePathPosition"))
         return false;
+    hit.Reset();
     const NavCrowdAgent* agent = CrowdAgent();
     NavAreaFilter filter = *Crowd()->GetAgentFilter(m_CrowdHandle);
     filter.includeMask &= mask;

@@ -25,5 +25,3 @@ void AddNavigationModule() { AddModuleRegistration({&RegisterNavigationClasses, 
 }  // namespace
 
 void AnnounceNavigationClasses() { SetModuleAnnouncer(kNavigationModule, &AddNavigationModule); }
-
-void ConnectNavigation() { AnnounceNavigationClasses(); }

@@ -55,6 +55,8 @@ public:
 
     void SetStart(const PPtr<Transform>& start) { m_Start = start; }
     void SetEnd(const PPtr<Transform>& end) { m_End = end; }
+    const PPtr<Transform>& GetStart() const { return m_Start; }
+    const PPtr<Transform>& GetEnd() const { return m_End; }
     void SetBakedPolyRef(NavPolyRef ref) { m_BakedPolyRef = ref; }
     NavPolyRef GetBakedPolyRef() const { return m_BakedPolyRef; }
     NavPolyRef GetRuntimeLink() const { return m_RuntimeLink; }

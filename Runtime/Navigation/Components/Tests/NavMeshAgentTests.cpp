@@ -188,7 +188,10 @@ TEST_F(NavMeshAgentTest, EveryOperationNeedingTheCrowdNamesItselfOutsideIt)
 {
     NavMeshAgent* agent = MakeAgent("Walker", Vector3f(1.5f, 0, 1.5f));
     NavMeshPathData path;
+    // The queries leave the caller's hit as it was.
     NavMeshHit hit;
+    hit.Reset();
+    hit.distance = 7.0f;
     struct Case
     {
         const char* name;
@@ -218,6 +221,7 @@ TEST_F(NavMeshAgentTest, EveryOperationNeedingTheCrowdNamesItselfOutsideIt)
                                "\" can only be called on an active agent that has been placed on a NavMesh."))
             << log.AllText();
         EXPECT_EQ(1u, log.Entries().size()) << log.AllText();
+        EXPECT_EQ(7.0f, hit.distance);
     }
     EXPECT_EQ(Vector3f(1.5f, 0, 1.5f), PositionOf(*agent));
 }

@@ -1,0 +1,45 @@
+using System.Runtime.CompilerServices;
+
+namespace OrvunEngine
+{
+// A moving cylinder agents keep clear of; with carving it cuts itself out of the mesh.
+public class NavMeshObstacle : Behaviour
+{
+    public NavMeshObstacle()
+    {
+    }
+
+    public extern float height
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+
+    public extern float radius
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+
+    public Vector3 velocity
+    {
+        get { Vector3 value = Vector3.zero; INTERNAL_get_velocity(out value); return value; }
+        set { INTERNAL_set_velocity(ref value); }
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_velocity(out Vector3 value);
+    [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_velocity(ref Vector3 value);
+
+    public extern bool carving
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+
+    public extern float carvingMoveThreshold
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+}
+}
