@@ -24,6 +24,8 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # Game server
   libcpp-httplib-dev libsodium-dev libpq-dev postgresql wrk libexpat1-dev
+  # Time zones by name (local notifications)
+  tzdata
   # Allocator baselines
   libmimalloc-dev libjemalloc-dev
   # Build and test tools
