@@ -136,6 +136,12 @@ void DestroyWrapper(MonoObject* self, void (*free)(void*))
         return;
     void* pointer = *slot;
     *slot = nullptr;
+    // Without a host the run is over and nothing else touches the copies.
+    if (!HasShellHost())
+    {
+        free(pointer);
+        return;
+    }
     MainQueue& queue = GetShellHost().GetMainQueue();
     if (queue.IsMainThread())
         free(pointer);
