@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -37,8 +38,10 @@ double ScheduledDelay(const std::string& output)
 }  // namespace
 
 // The game runs at 30 frames a second on the virtual clock: each frame is 1/30 s of calendar time,
-// so a notification due D seconds after frame 10 arrives at frame 10 + ceil(30 D), whatever the
-// real time the run takes.
+// so a notification due D seconds after frame 10 arrives at frame 10 + ceil(30 D), and at the
+// next frame when it is due at once. The script dates it two seconds after its real time, which
+// the calendar is behind by the real time the start-up took, so D depends on the machine; the
+// frame it arrives at follows from D alone.
 TEST(NotificationRunTest, LocalNotificationsArriveOnTheCalendarClockAndRemoteOnesFromTheScenario)
 {
     const std::string folder = MakeTemporaryFolder();
@@ -51,9 +54,9 @@ TEST(NotificationRunTest, LocalNotificationsArriveOnTheCalendarClockAndRemoteOne
     ASSERT_EQ(0, RunPlayerProgram(arguments, folder + "/output.txt"));
     const std::string output = ReadTextFile(folder + "/output.txt");
     const double delay = ScheduledDelay(output);
-    ASSERT_GT(delay, 1.0) << output;
+    ASSERT_GE(delay, 0.0) << output;
     ASSERT_LE(delay, 2.0) << output;
-    const int arrival = 10 + static_cast<int>(std::ceil(delay * 30.0 - 1e-9));
+    const int arrival = 10 + std::max(1, static_cast<int>(std::ceil(delay * 30.0 - 1e-9)));
 
     std::vector<std::string> expected = {
         "registered, token null",

@@ -95,7 +95,7 @@ void NotificationService::Schedule(const LocalNotification& notification)
     const double now = GetCalendarNow();
     const double due = notification.fireDate ? std::max(*notification.fireDate, now) : now;
     m_Scheduled.push_back({notification, due, m_NextOrder++});
-    std::printf("Local notification scheduled: it fires in %.3f s\n", due - now);
+    std::printf("Local notification scheduled: it fires in %.6f s\n", due - now);
     std::fflush(stdout);
 }
 
