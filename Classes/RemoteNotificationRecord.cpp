@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -39,14 +39,10 @@ void ReadInteger(const json& dictionary, const char* key, int32_t& out)
         WarnSkipped(key, "a number");
         return;
     }
-    const double value = found->get<double>();
     if (found->is_number_integer() && !found->is_number_unsigned())
-    {
-        const int64_t whole = found->get<int64_t>();
-        out = static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, whole)));
-        return;
-    }
-    out = static_cast<int32_t>(std::max<double>(INT32_MIN, std::min<double>(INT32_MAX, std::trunc(value))));
+        out = static_cast<int32_t>(std::clamp<int64_t>(found->get<int64_t>(), INT32_MIN, INT32_MAX));
+    else
+        out = static_cast<int32_t>(std::clamp<double>(std::trunc(found->get<double>()), INT32_MIN, INT32_MAX));
 }
 
 void ReadAlert(const json& alert, RemoteNotificationRecord& record)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -50,6 +52,14 @@ TEST(RemoteNotificationRecordTest, ReadsTheApsKeysAndKeepsTheOthersAsUserInfo)
     ASSERT_EQ(3u, list->elements.size());
     EXPECT_EQ(PlatformValue::String("a"), list->elements[1]);
     EXPECT_EQ(PlatformValue::Number('c', 1), *list->elements[2].Find("x"));
+
+    // The badge saturates rather than wrapping.
+    const std::pair<const char*, int32_t> badges[] = {{R"({"aps":{"badge":-5}})", -5},
+                                                      {R"({"aps":{"badge":1e12}})", INT32_MAX},
+                                                      {R"({"aps":{"badge":18446744073709551615}})", INT32_MAX},
+                                                      {R"({"aps":{"badge":-3000000000}})", INT32_MIN}};
+    for (const auto& badge : badges)
+        EXPECT_EQ(badge.second, Read(badge.first).badgeNumber) << badge.first;
 
     const RemoteNotificationRecord bare = Read(R"({"aps":{}})");
     EXPECT_EQ(PlatformValue::Kind::kNull, bare.userInfo.kind) << "no other keys, no user info";
