@@ -389,9 +389,11 @@ void NotificationServices_CancelAllLocalNotifications() { Service().CancelAll();
 MonoArray* NotificationServices_get_scheduledLocalNotifications()
 {
     MonoClass* klass = GetScriptingManager().GetCommonClasses().localNotification;
+    if (!klass)
+        return nullptr;
     const std::vector<LocalNotification> scheduled = Service().GetScheduled();
-    MonoArray* array = NewManagedArray(klass, klass ? scheduled.size() : 0);
-    for (size_t i = 0; klass && i < scheduled.size(); ++i)
+    MonoArray* array = NewManagedArray(klass, scheduled.size());
+    for (size_t i = 0; i < scheduled.size(); ++i)
         SetManagedObjectArrayElement(array, i, WrapLocal(scheduled[i]));
     return array;
 }

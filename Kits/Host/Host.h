@@ -9,9 +9,10 @@
 // host acts on what is its own: life-cycle events go to the application (and so to its
 // delegate), a language becomes the device's preferred one, an orientation turns the device (and
 // so perhaps the root controller), keyboard lines go to the keyboard, alert answers to the alerts,
-// web pages to the web views, a Game Center line closes its view, screenshots are taken by EndFrame after the frame is drawn, and a
-// quit ends the run after its frame. Every other event (touches, sensors, keyboard, orientation)
-// goes to `deliver`.
+// web pages to the web views, a Game Center line closes its view, remote notification lines go to
+// the notification service, screenshots are taken by EndFrame after the frame is drawn, and a quit
+// ends the run after its frame. Every other event (touches, sensors, keyboard, orientation) goes
+// to `deliver`.
 
 #include <functional>
 #include <memory>
