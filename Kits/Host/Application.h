@@ -70,9 +70,9 @@ public:
     void OpenURL(const std::string& url);
     const std::vector<std::string>& GetOpenedURLs() const { return m_OpenedURLs; }
 
-    // Notifications for the application: its delegate hears them while it runs (whatever its
-    // state: the platform's alert, once answered, brings it forward); before launching, the
-    // latest local and remote one are kept as launch options instead; after termination nothing.
+    // Notifications for the application: its delegate hears them while it runs, in any state;
+    // before launching, the latest local and remote one are kept as launch options instead; after
+    // termination they are dropped.
     void DeliverLocalNotification(const LocalNotification& notification);
     void DeliverRemoteNotification(const nlohmann::json& payload);
     void DeliverDeviceToken(const nlohmann::json& token);
