@@ -11,6 +11,7 @@
 #include "Classes/HardwareStats.h"
 #include "Classes/CrashReportBindings.h"
 #include "Classes/AdBindings.h"
+#include "Classes/NotificationBindings.h"
 #include "Classes/CursorBindings.h"
 #include "Classes/KeyboardBindings.h"
 #include "Classes/MyAVController.h"
@@ -258,6 +259,7 @@ void ConnectShell()
     RegisterIPhoneSettingsBindings();
     RegisterZuvarovaBindings();
     RegisterAdBindings();
+    RegisterNotificationBindings();
     RegisterKeyboardBindings();
     RegisterSystemInfoBindings();
 }

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "Classes/AdBindings.h"
 #include "Classes/DisplayLink.h"
 #include "Classes/FullScreenMovie.h"
 #include "Classes/LibEntryPoints.h"
+#include "Classes/NotificationBindings.h"
+#include "Classes/ReceivedNotifications.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/ActivityIndicator.h"
@@ -21,6 +25,16 @@
 namespace
 {
 DisconnectNotice s_DisconnectNotice = nullptr;
+
+// A payload's top-level keys as texts (nested values as their JSON).
+std::map<std::string, std::string> PayloadKeys(const ApplicationPayload& payload)
+{
+    std::map<std::string, std::string> keys;
+    if (payload.is_object())
+        for (const auto& item : payload.items())
+            keys[item.key()] = item.value().is_string() ? item.value().get<std::string>() : item.value().dump();
+    return keys;
+}
 
 void PrintCallback(const char* line)
 {
@@ -40,6 +54,8 @@ OrvunAppController::~OrvunAppController()
 {
     ShutdownMotionSensors();
     DestroyAllAdverts();
+    DestroyAllNotificationWrappers();
+    ClearReceivedNotifications();
     HideActivityIndicator();
     DestroySplashScreen();
     // The device services are the host's, which may go next.
@@ -48,9 +64,13 @@ OrvunAppController::~OrvunAppController()
     SetMainOrvunView(nullptr);
 }
 
-void OrvunAppController::DidFinishLaunching(Application&)
+void OrvunAppController::DidFinishLaunching(Application& application)
 {
     PrintCallback("-> applicationDidFinishLaunching()");
+    if (const LocalNotification* notification = application.GetLaunchLocalNotification())
+        AddReceivedLocalNotification(*notification);
+    if (const ApplicationPayload* payload = application.GetLaunchRemoteNotification())
+        AddReceivedRemoteNotification(*payload);
     CreateViewHierarchy();
     // The launch screen stays until the engine has started.
     CreateSplashScreen(m_Host);
@@ -161,7 +181,7 @@ void OrvunAppController::WillTerminate(Application&)
     ShutdownEngine();
 }
 
-void OrvunAppController::Post(const char* name, const ApplicationPayload& userInfo)
+void OrvunAppController::Post(const char* name, const std::map<std::string, std::string>& userInfo)
 {
     Notification notification;
     notification.name = name;
@@ -170,30 +190,44 @@ void OrvunAppController::Post(const char* name, const ApplicationPayload& userIn
     m_Host.GetNotificationCenter().Post(notification);
 }
 
-void OrvunAppController::DidReceiveLocalNotification(Application&, const ApplicationPayload& notification)
+void OrvunAppController::DidReceiveLocalNotification(Application&, const LocalNotification& notification)
 {
-    Post("kOrvunDidReceiveLocalNotification", notification);
+    std::map<std::string, std::string> keys;
+    if (notification.alertBody)
+        keys["alertBody"] = *notification.alertBody;
+    Post("kOrvunDidReceiveLocalNotification", keys);
+    AddReceivedLocalNotification(notification);
 }
 
 void OrvunAppController::DidReceiveRemoteNotification(Application&, const ApplicationPayload& notification)
 {
-    Post("kOrvunDidReceiveRemoteNotification", notification);
+    Post("kOrvunDidReceiveRemoteNotification", PayloadKeys(notification));
+    AddReceivedRemoteNotification(notification);
 }
 
 void OrvunAppController::DidRegisterForRemoteNotifications(Application&, const ApplicationPayload& token)
 {
-    Post("kOrvunDidRegisterForRemoteNotificationsWithDeviceToken", token);
+    std::string hex;
+    if (token.is_binary())
+    {
+        static const char kDigits[] = "0123456789abcdef";
+        for (uint8_t byte : token.get_binary())
+            hex += {kDigits[byte >> 4], kDigits[byte & 15]};
+    }
+    Post("kOrvunDidRegisterForRemoteNotificationsWithDeviceToken", {{"token", hex}});
+    SetRemoteNotificationDeviceToken(token);
 }
 
 void OrvunAppController::DidFailToRegisterForRemoteNotifications(Application&, const ApplicationPayload& error)
 {
-    Post("kOrvunDidFailToRegisterForRemoteNotificationsWithError", error);
+    Post("kOrvunDidFailToRegisterForRemoteNotificationsWithError", PayloadKeys(error));
+    SetRemoteNotificationError(error);
 }
 
 bool OrvunAppController::OpenURL(Application&, const std::string* url, const std::string* sourceApplication,
                                  const std::string* annotation)
 {
-    ApplicationPayload keys;
+    std::map<std::string, std::string> keys;
     if (url)
         keys["url"] = *url;
     if (sourceApplication)

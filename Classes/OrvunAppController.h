@@ -4,7 +4,9 @@
 // resume and shut-down. Each callback first prints its line ("-> applicationWillResignActive()").
 // Main thread only.
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "Kits/Host/ApplicationDelegate.h"
 
@@ -32,9 +34,10 @@ public:
     void DidBecomeActive(Application& application) override;
     void DidReceiveMemoryWarning(Application& application) override;
     void WillTerminate(Application& application) override;
-    // Each posts its notification on the host's centre with the controller as object; the
-    // forwarders to the notification queues come with local and remote notifications.
-    void DidReceiveLocalNotification(Application& application, const ApplicationPayload& notification) override;
+    // Each posts its notification on the host's centre with the controller as object (its user
+    // info the notification's alert body, the payload's top-level keys, the token's "token" in
+    // hexadecimal or the error's "description"), then hands it to the received notifications.
+    void DidReceiveLocalNotification(Application& application, const LocalNotification& notification) override;
     void DidReceiveRemoteNotification(Application& application, const ApplicationPayload& notification) override;
     void DidRegisterForRemoteNotifications(Application& application, const ApplicationPayload& token) override;
     void DidFailToRegisterForRemoteNotifications(Application& application, const ApplicationPayload& error) override;
@@ -54,7 +57,7 @@ public:
 private:
     // The keyboard, the root controller's rotation answers, the main view and the displays.
     void CreateViewHierarchy();
-    void Post(const char* name, const ApplicationPayload& userInfo);
+    void Post(const char* name, const std::map<std::string, std::string>& userInfo);
 
     Host& m_Host;
     std::unique_ptr<OrvunView> m_MainView;

@@ -41,6 +41,7 @@ OSVersionFlags& GetOSVersionFlags()
 void SetOSVersionFlags(const std::string& systemVersion)
 {
     s_SystemVersion = systemVersion;
+    s_Flags.isOS40OrLater = CompareSystemVersions(systemVersion, "4.0") >= 0;
     s_Flags.isOS42OrLater = CompareSystemVersions(systemVersion, "4.2") >= 0;
     s_Flags.isOS43OrLater = CompareSystemVersions(systemVersion, "4.3") >= 0;
     s_Flags.isOS50OrLater = CompareSystemVersions(systemVersion, "5.0") >= 0;

@@ -10,6 +10,7 @@ int CompareSystemVersions(const std::string& a, const std::string& b);
 // The OS-version flags, each true when the device's system version is at or above its version.
 struct OSVersionFlags
 {
+    bool isOS40OrLater = false;
     bool isOS42OrLater = false;
     bool isOS43OrLater = false;
     bool isOS50OrLater = false;

@@ -26,6 +26,8 @@ packages=(
   libcpp-httplib-dev libsodium-dev libpq-dev postgresql wrk libexpat1-dev
   # The load benchmark counts the accounts a run made (sqlite3; psql comes with postgresql)
   sqlite3
+  # Time zones by name (local notifications)
+  tzdata
   # Allocator baselines
   libmimalloc-dev libjemalloc-dev
   # Build and test tools

@@ -8,6 +8,7 @@
 
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,8 @@
 #include "Classes/DeviceInfo.h"
 #include "Classes/FullScreenMovie.h"
 #include "Classes/LibEntryPoints.h"
+#include "Classes/NotificationBindings.h"
+#include "Classes/OrvunAppController.h"
 #include "Classes/Plugins/ObjectBridge.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ShellEvents.h"
@@ -45,6 +48,7 @@
 #include "Runtime/Player/Testing/FrameClockedManagers.h"
 #include "Runtime/Rendering/Bindings/RenderingBindings.h"
 #include "Testing/LoopbackHttpServer.h"
+#include <nlohmann/json.hpp>
 #include "Testing/TempFolder.h"
 
 namespace
@@ -54,6 +58,8 @@ std::string s_Folder;
 LoopbackHttpServer* s_Server = nullptr;
 ScreenManagerIPhone* s_Screen = nullptr;
 OrvunView* s_View = nullptr;
+// Not launched: the tests hand it the platform's notification callbacks themselves.
+OrvunAppController* s_Controller = nullptr;
 
 // Mono hands a managed bool over as one byte.
 using ManagedBool = uint8_t;
@@ -207,6 +213,72 @@ void AdvertNatives_Raise(int events)
 
 void AdvertNatives_Deliver() { DeliverShellEvents(); }
 
+void NotificationNatives_Remote(MonoString* payload)
+{
+    s_Controller->DidReceiveRemoteNotification(s_Host.GetApplication(),
+                                               nlohmann::json::parse(ConvertManagedString(payload)));
+}
+
+void NotificationNatives_Token(MonoArray* bytes)
+{
+    const uint8_t* start = GetManagedArrayStart<uint8_t>(bytes);
+    s_Controller->DidRegisterForRemoteNotifications(
+        s_Host.GetApplication(), nlohmann::json::binary({start, start + GetManagedArrayLength(bytes)}));
+}
+
+void NotificationNatives_Error(MonoString* description)
+{
+    s_Controller->DidFailToRegisterForRemoteNotifications(s_Host.GetApplication(),
+                                                          {{"description", ConvertManagedString(description)}});
+}
+
+void NotificationNatives_UseSystem(MonoString* version) { SetOSVersionFlags(ConvertManagedString(version)); }
+
+// The platform's fire date of the index-th scheduled notification; -1 for none.
+double NotificationNatives_ScheduledFireDate(int index)
+{
+    const std::vector<LocalNotification> scheduled = s_Host.GetNotifications().GetScheduled();
+    const LocalNotification* n = index < static_cast<int>(scheduled.size()) ? &scheduled[size_t(index)] : nullptr;
+    return n && n->fireDate ? *n->fireDate : -1.0;
+}
+
+std::string DescribeValue(const PlatformValue& value)
+{
+    switch (value.kind)
+    {
+    case PlatformValue::Kind::kDictionary:
+        return "dict[" + std::to_string(value.entries.size()) + "]";
+    case PlatformValue::Kind::kArray:
+        return "array[" + std::to_string(value.elements.size()) + "]";
+    case PlatformValue::Kind::kData:
+        return "data[" + std::to_string(value.bytes.size()) + "]";
+    case PlatformValue::Kind::kDate:
+        return "date(" + std::to_string(value.real) + ")";
+    case PlatformValue::Kind::kString:
+        return "string";
+    case PlatformValue::Kind::kNumber:
+        return std::string(1, value.numberType);
+    default:
+        return "null";
+    }
+}
+
+// "key:kind" for each key of the index-th scheduled notification's user info, by key: the kinds
+// "dict[n]", "array[n]", "data[n]", "date(seconds)", "string" and the numbers' type codes.
+MonoString* NotificationNatives_ScheduledUserInfo(int index)
+{
+    const std::vector<LocalNotification> scheduled = s_Host.GetNotifications().GetScheduled();
+    std::vector<std::string> keys;
+    if (index < static_cast<int>(scheduled.size()))
+        for (const auto& entry : scheduled[size_t(index)].userInfo.entries)
+            keys.push_back(entry.first + ":" + DescribeValue(entry.second));
+    std::sort(keys.begin(), keys.end());
+    std::string text;
+    for (const std::string& key : keys)
+        text += (text.empty() ? "" : " ") + key;
+    return StdStringToManaged(text);
+}
+
 #define NATIVE(managedClass, name) {"OrvunEngineTests." #managedClass "::" #name, BindingFunction(managedClass##_##name)}
 const InternalCallEntry kHostNatives[] = {
     NATIVE(DeviceNatives, UseModel),
@@ -237,6 +309,12 @@ const InternalCallEntry kHostNatives[] = {
     NATIVE(AdvertNatives, Raise),
     NATIVE(AdvertNatives, Deliver),
     NATIVE(AdvertNatives, PanelCount),
+    NATIVE(NotificationNatives, Remote),
+    NATIVE(NotificationNatives, Token),
+    NATIVE(NotificationNatives, Error),
+    NATIVE(NotificationNatives, UseSystem),
+    NATIVE(NotificationNatives, ScheduledFireDate),
+    NATIVE(NotificationNatives, ScheduledUserInfo),
 };
 #undef NATIVE
 
@@ -251,6 +329,7 @@ void AddBindings()
     RegisterIPhoneSettingsBindings();
     RegisterZuvarovaBindings();
     RegisterAdBindings();
+    RegisterNotificationBindings();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
@@ -275,10 +354,13 @@ void StartDevices()
     // The adverts' parent.
     s_View = new OrvunView(100, 150);
     SetMainOrvunView(s_View);
+    s_Controller = new OrvunAppController(s_Host);
 }
 
 void StopDevices()
 {
+    delete s_Controller;
+    s_Controller = nullptr;
     StopFullScreenMovie();
     DestroyAllAdverts();
     SetMainOrvunView(nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,10 +8,12 @@
 #include "Classes/LibEntryPoints.h"
 #include "Classes/OpenURL.h"
 #include "Classes/OrvunAppController.h"
+#include "Classes/ReceivedNotifications.h"
 #include "Classes/Orvun/GlesHelper.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/SystemCopyBuffer.h"
 #include "Kits/Host/Host.h"
+#include <nlohmann/json.hpp>
 #include "Runtime/Core/Testing/LogCapture.h"
 
 namespace
@@ -128,16 +131,27 @@ TEST(AppControllerNotificationsTest, CallbacksPostTheirNotificationsWithOnlyTheG
     const std::string url = "orvun://open";
     const std::string annotation = "note";
     EXPECT_TRUE(controller.OpenURL(host.GetApplication(), &url, nullptr, &annotation));
-    controller.DidReceiveLocalNotification(host.GetApplication(), {{"alertBody", "hi"}});
-    controller.DidReceiveRemoteNotification(host.GetApplication(), {{"aps", "{}"}});
-    controller.DidRegisterForRemoteNotifications(host.GetApplication(), {{"token", "ab12"}});
-    controller.DidFailToRegisterForRemoteNotifications(host.GetApplication(), {{"error", "no network"}});
+    LocalNotification local;
+    local.alertBody = "hi";
+    controller.DidReceiveLocalNotification(host.GetApplication(), local);
+    controller.DidReceiveRemoteNotification(host.GetApplication(), {{"aps", {{"badge", 2}}}, {"id", "x"}});
+    controller.DidRegisterForRemoteNotifications(host.GetApplication(), nlohmann::json::binary({0xab, 0x12}));
+    controller.DidFailToRegisterForRemoteNotifications(host.GetApplication(), {{"description", "no network"}});
     ASSERT_EQ(5u, posted.size());
     EXPECT_EQ((std::map<std::string, std::string>{{"url", url}, {"annotation", annotation}}), posted[0].userInfo);
     EXPECT_EQ(&controller, posted[0].object);
     EXPECT_EQ("hi", posted[1].userInfo.at("alertBody"));
-    EXPECT_EQ("kOrvunDidReceiveRemoteNotification", posted[2].name);
+    EXPECT_EQ((std::map<std::string, std::string>{{"aps", "{\"badge\":2}"}, {"id", "x"}}), posted[2].userInfo);
     EXPECT_EQ("ab12", posted[3].userInfo.at("token"));
-    EXPECT_EQ("no network", posted[4].userInfo.at("error"));
+    EXPECT_EQ("no network", posted[4].userInfo.at("description"));
+
+    // Each was then handed to the received notifications.
+    const ReceivedNotifications& received = GetReceivedNotifications();
+    ASSERT_EQ(1u, received.local.size());
+    EXPECT_EQ(local, *received.local[0]);
+    ASSERT_EQ(1u, received.remote.size());
+    EXPECT_EQ(2, received.remote[0]->badgeNumber);
+    EXPECT_EQ((std::vector<uint8_t>{0xab, 0x12}), received.deviceToken);
+    EXPECT_EQ("no network", received.registrationError);
 }
 }  // namespace

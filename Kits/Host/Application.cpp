@@ -2,8 +2,41 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "Kits/Host/ApplicationDelegate.h"
 #include "Kits/Host/NotificationCenter.h"
+
+Application::Application() = default;
+Application::~Application() = default;
+
+void Application::DeliverLocalNotification(const LocalNotification& notification)
+{
+    if (m_State == State::kNotRunning)
+        m_LaunchLocal = notification;
+    else if (IsRunning())
+        m_Delegate->DidReceiveLocalNotification(*this, notification);
+}
+
+void Application::DeliverRemoteNotification(const nlohmann::json& payload)
+{
+    if (m_State == State::kNotRunning)
+        m_LaunchRemote = std::make_unique<nlohmann::json>(payload);
+    else if (IsRunning())
+        m_Delegate->DidReceiveRemoteNotification(*this, payload);
+}
+
+void Application::DeliverDeviceToken(const nlohmann::json& token)
+{
+    if (IsRunning())
+        m_Delegate->DidRegisterForRemoteNotifications(*this, token);
+}
+
+void Application::DeliverRemoteRegistrationError(const nlohmann::json& error)
+{
+    if (IsRunning())
+        m_Delegate->DidFailToRegisterForRemoteNotifications(*this, error);
+}
 
 void Application::Launch(ApplicationDelegate& delegate)
 {

@@ -3,9 +3,14 @@
 // idle-timer flag. Life-cycle events are passed on as they come (the scenario decides their
 // order, as the platform would); the delegate copes with unusual sequences. Main thread only.
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "Kits/Host/LocalNotification.h"
 #include "Kits/Host/ScenarioEvent.h"
 
 class ApplicationDelegate;
@@ -32,6 +37,11 @@ public:
         kBackground,
         kTerminated,
     };
+
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     // Where the life-cycle notifications go; none are posted without one.
     void SetNotificationCenter(NotificationCenter* center) { m_Center = center; }
@@ -60,7 +70,19 @@ public:
     void OpenURL(const std::string& url);
     const std::vector<std::string>& GetOpenedURLs() const { return m_OpenedURLs; }
 
+    // Notifications for the application: its delegate hears them while it runs, in any state;
+    // before launching, the latest local and remote one are kept as launch options instead; after
+    // termination they are dropped.
+    void DeliverLocalNotification(const LocalNotification& notification);
+    void DeliverRemoteNotification(const nlohmann::json& payload);
+    void DeliverDeviceToken(const nlohmann::json& token);
+    void DeliverRemoteRegistrationError(const nlohmann::json& error);
+    // The launch options, null when the launch had none; kept for the whole run.
+    const LocalNotification* GetLaunchLocalNotification() const { return m_LaunchLocal ? &*m_LaunchLocal : nullptr; }
+    const nlohmann::json* GetLaunchRemoteNotification() const { return m_LaunchRemote.get(); }
+
 private:
+    bool IsRunning() const { return m_State != State::kNotRunning && m_State != State::kTerminated; }
     void PostNotification(const char* name);
 
     ApplicationDelegate* m_Delegate = nullptr;
@@ -69,4 +91,6 @@ private:
     bool m_IdleTimerDisabled = false;
     int m_VibrationCount = 0;
     std::vector<std::string> m_OpenedURLs;
+    std::optional<LocalNotification> m_LaunchLocal;
+    std::unique_ptr<nlohmann::json> m_LaunchRemote;
 };

@@ -2,14 +2,16 @@
 // What the application object tells the shell about its life cycle; the shell's application
 // controller implements it.
 
-#include <map>
 #include <string>
 
-class Application;
+#include <nlohmann/json_fwd.hpp>
 
-// A notification, remote dictionary, device token or registration error as the platform hands
-// it over: its fields by name.
-using ApplicationPayload = std::map<std::string, std::string>;
+class Application;
+struct LocalNotification;
+
+// A remote notification's dictionary, a device token (binary) or a registration error (an object
+// whose "description" is the error's text) as the platform hands it over.
+using ApplicationPayload = nlohmann::json;
 
 class ApplicationDelegate
 {
@@ -26,7 +28,7 @@ public:
 
     // Notifications and URLs handed to the application; a delegate that does not take them
     // ignores them (and refuses the URL).
-    virtual void DidReceiveLocalNotification(Application&, const ApplicationPayload&) {}
+    virtual void DidReceiveLocalNotification(Application&, const LocalNotification&) {}
     virtual void DidReceiveRemoteNotification(Application&, const ApplicationPayload&) {}
     virtual void DidRegisterForRemoteNotifications(Application&, const ApplicationPayload&) {}
     virtual void DidFailToRegisterForRemoteNotifications(Application&, const ApplicationPayload&) {}

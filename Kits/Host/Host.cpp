@@ -1,6 +1,7 @@
 #include "Kits/Host/Host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <utility>
 
@@ -41,6 +42,8 @@ bool Host::Start(const HostOptions& options, std::string& error)
     m_RootView.SetBounds(settings.width / settings.scale, settings.height / settings.scale);
     m_Display.SetViews(&m_RootView);
     m_FrameClock = std::make_unique<FrameClock>(options.window ? FrameClock::Mode::kRealTime : FrameClock::Mode::kVirtual);
+    const std::chrono::duration<double> sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    m_Notifications.SetCalendarStart(sinceEpoch.count() - kSeconds1970To2001);
     m_Started = true;
     return true;
 }
@@ -150,6 +153,7 @@ bool Host::BeginFrame(const EventHandler& deliver)
     // Camera frames due now reach their queues first, so the main queue's land in this tick too.
     m_Cameras.Advance(time, m_FrameClock->GetMode() == FrameClock::Mode::kVirtual);
     m_Adverts.Advance(time);
+    m_Notifications.Advance(time);
     m_MainQueue.RunPending();
 
     std::vector<ScenarioEvent> events;
@@ -306,6 +310,10 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
         return true;
     case ScenarioEventKind::kAdvert:
         m_Adverts.Finish();
+        return true;
+    case ScenarioEventKind::kRemoteRegistration:
+    case ScenarioEventKind::kRemoteNotification:
+        m_Notifications.Deliver(event);
         return true;
     case ScenarioEventKind::kScreen:
         if (!event.screen.disconnect)

@@ -9,9 +9,10 @@
 // host acts on what is its own: life-cycle events go to the application (and so to its
 // delegate), a language becomes the device's preferred one, an orientation turns the device (and
 // so perhaps the root controller), keyboard lines go to the keyboard, alert answers to the alerts,
-// web pages to the web views, a Game Center line closes its view, screenshots are taken by EndFrame after the frame is drawn, and a
-// quit ends the run after its frame. Every other event (touches, sensors, keyboard, orientation)
-// goes to `deliver`.
+// web pages to the web views, a Game Center line closes its view, remote notification lines go to
+// the notification service, screenshots are taken by EndFrame after the frame is drawn, and a quit
+// ends the run after its frame. Every other event (touches, sensors, keyboard, orientation) goes
+// to `deliver`.
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "Kits/Host/MotionService.h"
 #include "Kits/Host/MoviePlayer.h"
 #include "Kits/Host/NotificationCenter.h"
+#include "Kits/Host/NotificationService.h"
 #include "Kits/Host/RootView.h"
 #include "Kits/Host/RootViewController.h"
 #include "Kits/Host/Sandbox.h"
@@ -119,6 +121,10 @@ public:
     // banner go to it instead of the view (as do all while an advert's action is on), and a
     // scenario's "advert" line ends the action.
     AdvertService& GetAdverts() { return m_Adverts; }
+    // Local and remote notifications; from Start on, its calendar clock is the real time then plus
+    // the frame clock's, and BeginFrame fires what is due at each tick before the tick's input; a
+    // scenario's "remoteRegistration" and "remoteNotification" lines go to it.
+    NotificationService& GetNotifications() { return m_Notifications; }
     // The device profile's cameras; BeginFrame hands their running sessions each tick's time.
     CameraService& GetCameras() { return m_Cameras; }
     // Hands a touch, accelerometer, gyroscope, location or heading event to its service, stamped
@@ -161,6 +167,7 @@ private:
     MoviePlayer m_MoviePlayer;
     CameraService m_Cameras{m_MainQueue, m_DeviceProfile};
     AdvertService m_Adverts{m_RootView, m_DeviceProfile};
+    NotificationService m_Notifications{m_Application};
     // Fingers whose touch began on an advert: the rest of the touch is the advert's too.
     std::vector<int> m_AdvertFingers;
     ScenarioFeed m_Feed;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class ScenarioEventKind
 {
@@ -26,6 +27,10 @@ enum class ScenarioEventKind
     kGameCenter,
     // The advert's action the user is in (a touched banner's, a shown interstitial) ends.
     kAdvert,
+    // The answer to the application's registration for remote notifications: a token or an error.
+    kRemoteRegistration,
+    // A remote notification's payload arrives.
+    kRemoteNotification,
     kCount
 };
 
@@ -150,8 +155,12 @@ struct ScenarioEvent
     int alertButton = 0;
     ScreenChange screen;
     // The language code, the location failure, the typed keyboard text, the web page's body or
-    // load error, the screenshot's file, or the microphone's name.
+    // load error, the screenshot's file, the microphone's name, a registration's error or a remote
+    // notification's payload (its JSON text).
     std::string text;
+    // A registration's device token; `registrationFailed` when the answer is the error in `text`.
+    std::vector<uint8_t> bytes;
+    bool registrationFailed = false;
     // The WAV file a microphone records from.
     std::string file;
     // The address of a loaded web page; empty for the view's opening address.

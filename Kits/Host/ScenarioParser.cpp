@@ -383,6 +383,41 @@ bool ParseScreen(const json& value, ScenarioEvent& event, std::string& reason)
     return true;
 }
 
+// {"token": hex digits} or {"error": why}: the answer to the application's registration.
+bool ParseRemoteRegistration(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    FieldReader reader(value, "remoteRegistration", reason);
+    if (!reader.IsObjectWithOnly({"token", "error"}))
+        return false;
+    if (value.size() != 1)
+        return reader.Fail("needs exactly one of \"token\" (the device token in hexadecimal) or \"error\"");
+    if (reader.Has("error"))
+    {
+        event.registrationFailed = true;
+        return reader.String("error", event.text);
+    }
+    std::string hex;
+    if (!reader.String("token", hex))
+        return false;
+    if (hex.empty() || hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return reader.Fail("\"token\" must be an even number of hexadecimal digits");
+    for (size_t i = 0; i < hex.size(); i += 2)
+        event.bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return true;
+}
+
+// The payload as the push service delivers it: a JSON object.
+bool ParseRemoteNotification(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    if (!value.is_object())
+    {
+        reason = "remoteNotification must be an object (the notification's payload)";
+        return false;
+    }
+    event.text = value.dump();
+    return true;
+}
+
 using PayloadParser = bool (*)(const json& value, ScenarioEvent& event, std::string& reason);
 
 struct PayloadKind
@@ -411,6 +446,8 @@ const PayloadKind kPayloadKinds[] = {
     {"screen", ScenarioEventKind::kScreen, ParseScreen},
     {"gameCenter", ScenarioEventKind::kGameCenter, ParseGameCenter},
     {"advert", ScenarioEventKind::kAdvert, ParseAdvert},
+    {"remoteRegistration", ScenarioEventKind::kRemoteRegistration, ParseRemoteRegistration},
+    {"remoteNotification", ScenarioEventKind::kRemoteNotification, ParseRemoteNotification},
 };
 static_assert(std::size(kPayloadKinds) == static_cast<size_t>(ScenarioEventKind::kCount),
               "every event kind needs its scenario key");

@@ -20,6 +20,9 @@
 //              {"close": true}
 //   "screenshot": "file.png"               (the picture of that frame)
 //   "quit": true                           (the run ends after that frame)
+//   "remoteRegistration": {"token": hex digits} | {"error": why}
+//                                          (the answer to the registration for remote notifications)
+//   "remoteNotification": {payload}        (a remote notification arrives)
 //   "microphone": {"name", "file"}         (a record device reading a WAV file; every device
 //                                           is there from the start, whatever its stamp)
 // Blank lines are skipped. Every bad line is reported with its number and the reason; a

@@ -79,7 +79,8 @@ struct ScriptingMethod;
     R(adBannerView, "OrvunEngine", ADBannerView) R(adInterstitialAd, "OrvunEngine", ADInterstitialAd)              \
     m(fireBannerWasClicked, "OrvunEngine", ADBannerView, FireBannerWasClicked)                                     \
     m(fireBannerWasLoaded, "OrvunEngine", ADBannerView, FireBannerWasLoaded)                                       \
-    m(fireInterstitialWasLoaded, "OrvunEngine", ADInterstitialAd, FireInterstitialWasLoaded)
+    m(fireInterstitialWasLoaded, "OrvunEngine", ADInterstitialAd, FireInterstitialWasLoaded)                         \
+    R(localNotification, "OrvunEngine", LocalNotification) R(remoteNotification, "OrvunEngine", RemoteNotification)
 
 #define ORVUN_COMMON_CLASS_FIELD(field, ...) MonoClass* field = nullptr;
 #define ORVUN_COMMON_METHOD_FIELD(field, ...) ScriptingMethod* field = nullptr;

@@ -381,7 +381,8 @@ TEST_F(HostTest, ABadScenarioStopsTheStartWithEveryBadLine)
     const std::string path = m_Folder / "scenario.jsonl";
     EXPECT_EQ("the scenario cannot be played:\n" + path +
                   ":2: has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
-                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter, advert)\n" +
+                  "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter, "
+                  "advert, remoteRegistration, remoteNotification)\n" +
                   path + ":4: \"time\" must be a number of seconds, 0 or more",
               m_StartError);
     EXPECT_FALSE(m_Host.BeginFrame(nullptr));

@@ -175,6 +175,49 @@ TEST(ScenarioParserTest, AnAdvertLineFinishesTheAdvertsAction)
     EXPECT_EQ(ScenarioEventKind::kAdvert, parser.GetEvents()[0].kind);
 }
 
+TEST(ScenarioParserTest, RemoteNotificationLinesCarryATokenAnErrorOrAPayload)
+{
+    ScenarioParser parser;
+    ASSERT_TRUE(parser.Parse("{\"frame\":3,\"remoteRegistration\":{\"token\":\"0a1BfF\"}}\n"
+                             "{\"frame\":4,\"remoteRegistration\":{\"error\":\"no network\"}}\n"
+                             "{\"frame\":5,\"remoteNotification\":{\"aps\":{\"alert\":\"Hi\"},\"id\":7}}\n"))
+        << parser.FormatErrors("s");
+    const std::vector<ScenarioEvent>& events = parser.GetEvents();
+    ASSERT_EQ(3u, events.size());
+    EXPECT_EQ(ScenarioEventKind::kRemoteRegistration, events[0].kind);
+    EXPECT_FALSE(events[0].registrationFailed);
+    EXPECT_EQ((std::vector<uint8_t>{0x0a, 0x1b, 0xff}), events[0].bytes);
+    EXPECT_TRUE(events[1].registrationFailed);
+    EXPECT_EQ("no network", events[1].text);
+    EXPECT_EQ(ScenarioEventKind::kRemoteNotification, events[2].kind);
+    EXPECT_EQ("{\"aps\":{\"alert\":\"Hi\"},\"id\":7}", events[2].text);
+
+    const char* const bad[][2] = {
+        {"{\"frame\":1,\"remoteRegistration\":{\"token\":\"0a1\"}}",
+         "remoteRegistration: \"token\" must be an even number of hexadecimal digits"},
+        {"{\"frame\":1,\"remoteRegistration\":{\"token\":\"zz\"}}",
+         "remoteRegistration: \"token\" must be an even number of hexadecimal digits"},
+        {"{\"frame\":1,\"remoteRegistration\":{\"token\":\"\"}}",
+         "remoteRegistration: \"token\" must be an even number of hexadecimal digits"},
+        {"{\"frame\":1,\"remoteRegistration\":{\"token\":12}}", "remoteRegistration: \"token\" must be a string"},
+        {"{\"frame\":1,\"remoteRegistration\":{\"token\":\"00\",\"error\":\"x\"}}",
+         "remoteRegistration: needs exactly one of \"token\" (the device token in hexadecimal) or \"error\""},
+        {"{\"frame\":1,\"remoteRegistration\":{}}",
+         "remoteRegistration: needs exactly one of \"token\" (the device token in hexadecimal) or \"error\""},
+        {"{\"frame\":1,\"remoteRegistration\":{\"why\":1}}", "remoteRegistration: unknown key \"why\""},
+        {"{\"frame\":1,\"remoteNotification\":[1]}",
+         "remoteNotification must be an object (the notification's payload)"},
+    };
+    for (const auto& c : bad)
+    {
+        SCOPED_TRACE(c[0]);
+        ScenarioEvent event;
+        std::string reason;
+        EXPECT_FALSE(ScenarioParser::ParseLine(c[0], 1, event, reason));
+        EXPECT_EQ(c[1], reason);
+    }
+}
+
 TEST(ScenarioParserTest, ALocationLineCanSayThePositionIsUnknown)
 {
     ScenarioParser parser;
@@ -208,10 +251,12 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
          "gyroscope: \"attitude\" must be a number from -3.4e38 to 3.4e38"},
         {"{\"time\":\"soon\",\"quit\":true}", "\"time\" must be a number of seconds, 0 or more"},
         {"{\"frame\":1}", "has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
-                          "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter, advert)"},
+                          "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter, "
+                          "advert, remoteRegistration, remoteNotification)"},
         {"{\"frame\":1,\"tuoch\":{}}", "unknown key \"tuoch\" (events are touch, accelerometer, gyroscope, location, "
                                        "heading, language, keyboard, lifecycle, orientation, alert, webPage, "
-                                       "screenshot, quit, microphone, screen, gameCenter, advert)"},
+                                       "screenshot, quit, microphone, screen, gameCenter, advert, remoteRegistration, "
+                                       "remoteNotification)"},
         {"{\"frame\":1,\"language\":\"en\",\"quit\":true}",
          "has two events, \"language\" and \"quit\"; write one per line"},
         {"{\"frame\":1,\"touch\":{\"phase\":\"begin\",\"x\":1,\"y\":1}}",

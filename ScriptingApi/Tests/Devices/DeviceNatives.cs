@@ -50,4 +50,18 @@ public static class AdvertNatives
     // The advert panels the root view draws.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int PanelCount();
 }
+
+// The platform's notification callbacks as the application controller hears them, and what the
+// host's notification service holds.
+public static class NotificationNatives
+{
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Remote(string payloadJson);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Token(byte[] token);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Error(string description);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void UseSystem(string version);
+    // Seconds since 2001 of the index-th scheduled notification; -1 for none.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static double ScheduledFireDate(int index);
+    // "key:kind ..." by key: dict[n], array[n], data[n], date(seconds), string, or a number's type code.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string ScheduledUserInfo(int index);
+}
 }
