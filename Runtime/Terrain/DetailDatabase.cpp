@@ -1,6 +1,11 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
 
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -13,6 +18,7 @@
 #include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
 template <class TransferFunction>
@@ -71,6 +77,173 @@ void DetailDatabase::SetPatchLayout(int patchCount, int patchSamples)
 {
     m_PatchCount = patchCount;
     m_PatchSamples = patchSamples;
+}
+
+void DetailDatabase::SetDetailResolution(int resolution, int perPatch)
+{
+    if (perPatch <= 0)
+    {
+        ErrorStringObject(FormatString("The detail resolution per patch must be above 0, not %d; the detail "
+                                       "resolution is unchanged.",
+                                       perPatch),
+                          m_TerrainData ? m_TerrainData->GetInstanceID() : 0);
+        return;
+    }
+    const int count = std::clamp(resolution / perPatch, 0, 10000);
+    std::vector<DetailPatch> patches;
+    try
+    {
+        patches.resize(static_cast<size_t>(count) * count);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ErrorStringObject(FormatString("Not enough memory for %d x %d detail patches; the detail resolution is "
+                                       "unchanged.",
+                                       count, count),
+                          m_TerrainData ? m_TerrainData->GetInstanceID() : 0);
+        return;
+    }
+    m_Patches.swap(patches);
+    m_PatchCount = count;
+    m_PatchSamples = std::clamp(perPatch, 8, 1000);
+}
+
+void DetailDatabase::ResetDirtyDetails()
+{
+    for (DetailPatch& patch : m_Patches)
+        patch.dirty = false;
+}
+
+bool DetailDatabase::ReportIfNoPatches(int least) const
+{
+    if (m_PatchCount >= least)
+        return false;
+    ErrorStringObject("Terrain has zero detail resolution", m_TerrainData ? m_TerrainData->GetInstanceID() : 0);
+    return true;
+}
+
+template <class Visit>
+void DetailDatabase::ForEachCell(int xBase, int yBase, int width, int height, Visit visit) const
+{
+    const int S = m_PatchSamples, C = m_PatchCount, N = C * S;
+    // Clipped to the terrain: a start past the far edge touches nothing, a negative one skips the
+    // caller's leading columns and rows.
+    const int x0 = std::max(xBase, 0), y0 = std::max(yBase, 0);
+    const int x1 = std::min(static_cast<long long>(xBase) + width, static_cast<long long>(N));
+    const int y1 = std::min(static_cast<long long>(yBase) + height, static_cast<long long>(N));
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    for (int py = y0 / S; py <= (y1 - 1) / S; ++py)
+        for (int px = x0 / S; px <= (x1 - 1) / S; ++px)
+        {
+            const int sx = std::max(x0 - px * S, 0), ex = std::min(x1 - px * S, S);
+            const int sy = std::max(y0 - py * S, 0), ey = std::min(y1 - py * S, S);
+            const size_t patch = static_cast<size_t>(px) + static_cast<size_t>(py) * C;
+            for (int y = sy; y < ey; ++y)
+                for (int x = sx; x < ex; ++x)
+                    visit(patch, x, y,
+                          static_cast<size_t>(py * S + y - yBase) * width + static_cast<size_t>(px * S + x - xBase));
+        }
+}
+
+int DetailDatabase::GetSupportedLayers(int xBase, int yBase, int width, int height, int* out) const
+{
+    if (ReportIfNoPatches(1))
+        return 0;
+    std::vector<bool> used(m_DetailPrototypes.size(), false);
+    size_t lastPatch = SIZE_MAX;
+    ForEachCell(xBase, yBase, width, height, [&](size_t patch, int, int, size_t) {
+        if (patch == lastPatch)
+            return;
+        lastPatch = patch;
+        for (UInt8 index : m_Patches[patch].layerIndices)
+            if (index < used.size())
+                used[index] = true;
+    });
+    int found = 0;
+    for (size_t i = 0; i < used.size(); ++i)
+        if (used[i])
+        {
+            if (out)
+                out[found] = static_cast<int>(i);
+            ++found;
+        }
+    return found;
+}
+
+void DetailDatabase::GetLayer(int xBase, int yBase, int width, int height, int detailIndex, int* out) const
+{
+    if (ReportIfNoPatches(1))
+        return;
+    const size_t cells = static_cast<size_t>(m_PatchSamples) * m_PatchSamples;
+    ForEachCell(xBase, yBase, width, height, [&](size_t patch, int x, int y, size_t at) {
+        const DetailPatch& detail = m_Patches[patch];
+        for (size_t layer = 0; layer < detail.layerIndices.size(); ++layer)
+            if (detail.layerIndices[layer] == detailIndex)
+                out[at] = detail.numberOfObjects[layer * cells + static_cast<size_t>(y) * m_PatchSamples + x];
+    });
+}
+
+void DetailDatabase::SetLayers(int xBase, int yBase, int width, int height, int detailIndex, const int* in)
+{
+    if (static_cast<unsigned>(detailIndex) >= m_DetailPrototypes.size())
+    {
+        ErrorStringObject("Detail index out of bounds in DetailDatabase.SetLayers",
+                          m_TerrainData ? m_TerrainData->GetInstanceID() : 0);
+        return;
+    }
+    if (ReportIfNoPatches(1))
+        return;
+    const size_t cells = static_cast<size_t>(m_PatchSamples) * m_PatchSamples;
+    std::vector<size_t> touched;
+    ForEachCell(xBase, yBase, width, height, [&](size_t patch, int x, int y, size_t at) {
+        DetailPatch& detail = m_Patches[patch];
+        const UInt8* found = std::find(detail.layerIndices.begin(), detail.layerIndices.end(), detailIndex);
+        const size_t layer = static_cast<size_t>(found - detail.layerIndices.begin());
+        if (found == detail.layerIndices.end())
+        {
+            detail.layerIndices.push_back(static_cast<UInt8>(detailIndex));
+            detail.numberOfObjects.resize_initialized(detail.numberOfObjects.size() + cells, 0);
+        }
+        if (touched.empty() || touched.back() != patch)
+            touched.push_back(patch);
+        const UInt8 value = static_cast<UInt8>(std::clamp(in[at], 0, 255));
+        UInt8& count = detail.numberOfObjects[layer * cells + static_cast<size_t>(y) * m_PatchSamples + x];
+        if (count != value)
+        {
+            count = value;
+            detail.dirty = true;
+        }
+    });
+    for (size_t patch : touched)
+    {
+        DetailPatch& detail = m_Patches[patch];
+        const size_t layer = static_cast<size_t>(
+            std::find(detail.layerIndices.begin(), detail.layerIndices.end(), detailIndex) - detail.layerIndices.begin());
+        UInt8* counts = detail.numberOfObjects.data() + layer * cells;
+        if (std::any_of(counts, counts + cells, [](UInt8 c) { return c != 0; }))
+            continue;
+        // An all-zero layer leaves the patch; the later layers move down.
+        std::memmove(counts, counts + cells, detail.numberOfObjects.size() - (layer + 1) * cells);
+        detail.numberOfObjects.resize_uninitialized(detail.numberOfObjects.size() - cells);
+        UInt8* indices = detail.layerIndices.data();
+        std::memmove(indices + layer, indices + layer + 1, detail.layerIndices.size() - layer - 1);
+        detail.layerIndices.resize_uninitialized(detail.layerIndices.size() - 1);
+    }
+    m_TerrainData->UpdateUsers(kDetailsChanged);
+    ResetDirtyDetails();
+}
+
+void DetailDatabase::SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes)
+{
+    m_DetailPrototypes = prototypes;
+    RefreshPrototypes();
+    m_TerrainData->UpdateUsers(kRebuildAll);
+}
+
+void DetailDatabase::RemoveDetailPrototype(int)
+{
+    ErrorString("only implemented in editor");
 }
 
 bool DetailDatabase::CheckConsistency(const char*& badField)
@@ -209,11 +382,14 @@ void DetailDatabase::RefreshPrototypes()
 {
     std::vector<Texture2D*> textures = BuildPrototypeGeometry(m_DetailPrototypes);
     Texture2D* atlas = m_AtlasTexture.Get();
-    if (atlas && !m_AtlasTexture.IsRegistered())
-    {
-        // Packed on the loading thread: its rectangles follow the preloaded list.
+    const bool preloaded = atlas && !m_AtlasTexture.IsRegistered();
+    if (preloaded)
         m_AtlasTexture.Register();
-        for (size_t i = 0; i < m_DetailPrototypes.size() && i < m_AtlasRects.size(); ++i)
+    // Packed on the loading thread, its rectangles follow the preloaded list; they serve only
+    // when that list held one texture per prototype, else the atlas is packed again here.
+    if (preloaded && m_AtlasRects.size() == m_DetailPrototypes.size())
+    {
+        for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
             RemapUvs(m_DetailPrototypes[i], m_AtlasRects[i]);
         atlas->OnLoaded(kLoadModeDefault);
     }

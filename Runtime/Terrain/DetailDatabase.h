@@ -1,9 +1,9 @@
 #pragma once
 // The terrain's grass and detail objects: patches of per-layer counts, the detail prototypes and
 // the waving-grass settings. Its stored block also carries the tree database's lists, reached
-// through the link given at construction. The counts and patch meshes come with the detail
-// renderer; here are the stored form, the consistency check, and the prototypes' geometry with the
-// atlas of their textures that loading builds. Main thread only, except PackPreloadedAtlas.
+// through the link given at construction. Counts are edited by rectangles of cells over the whole
+// terrain (patch count × samples a side), clipped to it. Patch meshes come with the detail
+// renderer. Main thread only, except PackPreloadedAtlas.
 
 #include <vector>
 
@@ -77,6 +77,25 @@ public:
     int GetPatchCount() const { return m_PatchCount; }
     int GetPatchSamples() const { return m_PatchSamples; }
     void SetPatchLayout(int patchCount, int patchSamples);
+    // resolution / perPatch patches (0..10000) of perPatch samples (8..1000), all empty; a
+    // per-patch value of 0 or less, or patches that cannot be allocated, are refused with an error
+    // and nothing changes.
+    void SetDetailResolution(int resolution, int perPatch);
+    void ResetDirtyDetails();
+    bool IsPatchEmpty(int x, int y) const { return m_Patches[x + y * m_PatchCount].numberOfObjects.empty(); }
+    bool IsPatchDirty(int x, int y) const { return m_Patches[x + y * m_PatchCount].dirty; }
+
+    // The rectangle's prototype indices, ascending, into out (when given); their number. Indices
+    // left in patches past the prototype list are not counted.
+    int GetSupportedLayers(int xBase, int yBase, int width, int height, int* out) const;
+    // The counts of the prototype in the rectangle (width per row) into out; cells of patches
+    // without it are not written.
+    void GetLayer(int xBase, int yBase, int width, int height, int detailIndex, int* out) const;
+    // Counts (clamped to 0..255) of the prototype in the rectangle; a layer left with only zeros
+    // leaves its patch. The users hear kDetailsChanged while the changed patches are dirty.
+    void SetLayers(int xBase, int yBase, int width, int height, int detailIndex, const int* in);
+    void SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes);
+    void RemoveDetailPrototype(int index);
     ColorRGBA& GetWavingGrassTint() { return m_WavingGrassTint; }
     float& GetWavingGrassStrength() { return m_WavingGrassStrength; }
     float& GetWavingGrassAmount() { return m_WavingGrassAmount; }
@@ -99,6 +118,12 @@ public:
     bool CheckConsistency(const char*& badField);
 
 private:
+    // Calls visit(patch, patch x, patch y, cell x, cell y, index into the caller's array) for each
+    // cell of the rectangle that lies on the terrain, patch rows first, cell rows first.
+    template <class Visit>
+    void ForEachCell(int xBase, int yBase, int width, int height, Visit visit) const;
+    bool ReportIfNoPatches(int least) const;
+
     TerrainData* m_TerrainData;
     TreeDatabase* m_TreeDatabase;
     std::vector<DetailPatch> m_Patches;
