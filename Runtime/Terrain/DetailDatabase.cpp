@@ -1,11 +1,16 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/PerlinNoise.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector4f.h"
 
 #include "Runtime/Graphics/GfxCapabilities.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -232,6 +237,209 @@ void DetailDatabase::SetLayers(int xBase, int yBase, int width, int height, int 
     }
     m_TerrainData->UpdateUsers(kDetailsChanged);
     ResetDirtyDetails();
+}
+
+namespace
+{
+constexpr uint8_t kDither[8][8] = {
+    {1, 49, 13, 61, 4, 52, 16, 64},   {33, 17, 45, 29, 36, 20, 48, 32}, {9, 57, 5, 53, 12, 60, 8, 56},
+    {41, 25, 37, 21, 44, 28, 40, 24}, {3, 51, 15, 63, 2, 50, 14, 62},   {35, 19, 47, 31, 34, 18, 46, 30},
+    {11, 59, 7, 55, 10, 58, 6, 54},   {43, 27, 39, 23, 42, 26, 38, 22},
+};
+
+uint8_t ColorByte(float value)
+{
+    return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+}  // namespace
+
+void DetailRandom::Seed(uint32_t seed)
+{
+    x = seed;
+    y = x * 1812433253u + 1u;
+    z = y * 1812433253u + 1u;
+    w = z * 1812433253u + 1u;
+}
+
+uint32_t DetailRandom::Next()
+{
+    const uint32_t t = x ^ (x << 11);
+    x = y;
+    y = z;
+    z = w;
+    w = w ^ (w >> 19) ^ t ^ (t >> 8);
+    return w;
+}
+
+float DetailRandom::NextFloat()
+{
+    return static_cast<float>(Next() & 0x7FFFFFu) * 1.1920930e-7f;
+}
+
+int DetailDatabase::CellInstances(int count, float density, int x, int y)
+{
+    return static_cast<int>(count * density + (kDither[x & 7][y & 7] - 0.5f) * 0.015625f);
+}
+
+const DetailPrototype* DetailDatabase::LayerPrototype(const DetailPatch& patch, size_t layer, int renderMode) const
+{
+    const size_t index = patch.layerIndices[layer];
+    if (index >= m_DetailPrototypes.size())
+        return nullptr;
+    const DetailPrototype& prototype = m_DetailPrototypes[index];
+    return prototype.renderMode == renderMode && !prototype.vertices.empty() ? &prototype : nullptr;
+}
+
+PatchGeometrySize DetailDatabase::CountPatchGeometry(const DetailPatch& patch, int renderMode, float density) const
+{
+    PatchGeometrySize size;
+    const int S = m_PatchSamples;
+    for (size_t layer = 0; layer < patch.layerIndices.size(); ++layer)
+    {
+        const DetailPrototype* prototype = LayerPrototype(patch, layer, renderMode);
+        if (!prototype)
+            continue;
+        const UInt8* counts = patch.numberOfObjects.data() + layer * S * S;
+        int total = 0;
+        for (int y = 0; y < S; ++y)
+            for (int x = 0; x < S; ++x)
+                if (const int count = counts[y * S + x])
+                    total += std::max(CellInstances(count, density, x, y), 0);
+        const int n = static_cast<int>(prototype->vertices.size());
+        const int instances = std::min(total, (kPatchVertexBudget - size.vertices) / n);
+        size.vertices += instances * n;
+        size.indices += instances * static_cast<int>(prototype->triangles.size());
+    }
+    return size;
+}
+
+void DetailDatabase::GeneratePatchMesh(Mesh& mesh, int px, int py, const Vector3f& size, int renderMode,
+                                       float density, PatchGeometrySize capacity)
+{
+    const int C = m_PatchCount, S = m_PatchSamples, N = C * S;
+    const DetailPatch& patch = m_Patches[static_cast<size_t>(px + py * C)];
+    const Heightmap& heightmap = m_TerrainData->GetHeightmap();
+    const size_t V = static_cast<size_t>(capacity.vertices);
+    std::vector<Vector3f> positions(V), normals(V);
+    std::vector<Vector2f> uvs(V), terrainUvs(V);
+    std::vector<ColorRGBABytes> colors(V);
+    std::vector<Vector4f> tangents(renderMode == 0 ? V : 0);
+    std::vector<UInt16> indices(static_cast<size_t>(capacity.indices));
+    size_t v = 0, i = 0;
+    float largestHalfWidth = 0.0f, largestHeight = 0.0f;
+    for (size_t layer = 0; layer < patch.layerIndices.size(); ++layer)
+    {
+        const DetailPrototype* prototype = LayerPrototype(patch, layer, renderMode);
+        if (!prototype)
+            continue;
+        const size_t n = prototype->vertices.size();
+        const UInt8* counts = patch.numberOfObjects.data() + layer * S * S;
+        for (int y = 0; y < S; ++y)
+            for (int x = 0; x < S; ++x)
+            {
+                const int cell = y * S + x;
+                if (!counts[cell])
+                    continue;
+                m_Random.Seed(static_cast<uint32_t>((px * C + py) * 1013 + static_cast<int>(layer) * S * S + cell));
+                const int k = std::min(CellInstances(counts[cell], density, x, y),
+                                       static_cast<int>((kPatchVertexBudget - v) / n));
+                for (int instance = 0; instance < k; ++instance)
+                {
+                    const float r1 = m_Random.NextFloat(), r2 = m_Random.NextFloat();
+                    const float u = (static_cast<float>(px) / C + static_cast<float>(x) / N) + r1 * (1.0f / N);
+                    const float w = (static_cast<float>(py) / C + static_cast<float>(y) / N) + r2 * (1.0f / N);
+                    const Vector3f ground(u * size.x, heightmap.GetInterpolatedHeight(u, w), w * size.z);
+                    const float t = (PerlinNoise2D(ground.x * prototype->noiseSpread, ground.z * prototype->noiseSpread) +
+                                     0.69f) /
+                                    1.483f;
+                    const ColorRGBA tint = prototype->dryColor * (1.0f - t) + prototype->healthyColor * t;
+                    const ColorRGBABytes tintBytes(ColorByte(tint.r), ColorByte(tint.g), ColorByte(tint.b),
+                                                   ColorByte(tint.a));
+                    for (size_t j = 0; j < n; ++j)
+                    {
+                        terrainUvs[v + j] = Vector2f(u, w);
+                        uvs[v + j] = prototype->uvs[j];
+                        const ColorRGBABytes& own = prototype->colors[j];
+                        colors[v + j] = ColorRGBABytes(static_cast<uint8_t>((own.r * (tintBytes.r + 1)) >> 8),
+                                                       static_cast<uint8_t>((own.g * (tintBytes.g + 1)) >> 8),
+                                                       static_cast<uint8_t>((own.b * (tintBytes.b + 1)) >> 8),
+                                                       static_cast<uint8_t>((own.a * (tintBytes.a + 1)) >> 8));
+                    }
+                    if (renderMode == 0)
+                    {
+                        const float h = prototype->minHeight + (prototype->maxHeight - prototype->minHeight) * t;
+                        const float hw = 0.5f * prototype->minWidth + 0.5f * (prototype->maxWidth - prototype->minWidth) * t;
+                        largestHeight = std::max(largestHeight, h);
+                        largestHalfWidth = std::max(largestHalfWidth, hw);
+                        // Billboards: the corner in the tangent, expanded towards the camera by the shader.
+                        const Vector4f corners[4] = {{-hw, 0, 0, 0}, {-hw, h, 0, 0}, {hw, h, 0, 0}, {hw, 0, 0, 0}};
+                        const Vector3f normal = heightmap.GetInterpolatedNormal(u, w);
+                        for (size_t j = 0; j < n; ++j)
+                        {
+                            positions[v + j] = ground;
+                            tangents[v + j] = corners[j & 3];
+                            normals[v + j] = normal;
+                        }
+                    }
+                    else
+                    {
+                        const float angle = m_Random.NextFloat() * 6.2831850f;
+                        const Quaternionf rotation(0.0f, std::sin(angle / 2.0f), 0.0f, std::cos(angle / 2.0f));
+                        const float width = prototype->minWidth * (1.0f - t) + prototype->maxWidth * t;
+                        const float height = prototype->minHeight * (1.0f - t) + prototype->maxHeight * t;
+                        Matrix4x4f placement;
+                        placement.SetTRS(ground, rotation, Vector3f(width, height, width));
+                        const Vector3f terrainNormal = heightmap.GetInterpolatedNormal(u, w);
+                        for (size_t j = 0; j < n; ++j)
+                        {
+                            positions[v + j] = placement.MultiplyPoint3(prototype->vertices[j]);
+                            // The built-in quad has no normals of its own: it stands upright.
+                            const Vector3f own = j < prototype->normals.size() ? prototype->normals[j] : Vector3f(0, 1, 0);
+                            normals[v + j] = renderMode == 2 ? terrainNormal : RotateVectorByQuat(rotation, own);
+                        }
+                    }
+                    for (UInt16 e : prototype->triangles)
+                        indices[i++] = static_cast<UInt16>(e + v);
+                    v += n;
+                }
+            }
+    }
+    mesh.Clear(true);
+    const uint32_t count = static_cast<uint32_t>(v);
+    mesh.SetVertices(positions.data(), count);
+    mesh.SetNormals(normals.data(), count);
+    mesh.SetColors32(colors.data(), count);
+    mesh.SetUv(0, uvs.data(), count);
+    mesh.SetUv(1, terrainUvs.data(), count);
+    if (renderMode == 0)
+        mesh.SetTangents(tangents.data(), count);
+    mesh.SetIndicesComplex(indices.data(), static_cast<uint32_t>(i), 0, kPrimitiveTriangles, kIndicesAre16Bit);
+    mesh.RecalculateBounds();
+    if (renderMode == 0)
+    {
+        // The billboards grow out of their ground points.
+        AABB bounds = mesh.GetBounds();
+        const float reach = std::max(largestHalfWidth, largestHeight);
+        bounds.m_Extent += Vector3f(reach, largestHeight * 0.5f, reach);
+        bounds.m_Center.y += largestHeight * 0.5f;
+        mesh.SetBounds(bounds);
+    }
+}
+
+Mesh* DetailDatabase::BuildPatchMesh(int x, int y, const Vector3f& size, int renderMode, float density)
+{
+    const PatchGeometrySize needed =
+        CountPatchGeometry(m_Patches[static_cast<size_t>(x + y * m_PatchCount)], renderMode, density);
+    if (needed.vertices == 0 || needed.indices == 0)
+        return nullptr;
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(ClassID::Mesh, 0, kMemTerrain, kCreateObjectDefault));
+    if (!mesh)
+        return nullptr;
+    mesh->ResetDefaults();
+    mesh->OnLoaded(kLoadModeCreatedByCode);
+    mesh->SetHideFlags(13);
+    GeneratePatchMesh(*mesh, x, y, size, renderMode, density, needed);
+    return mesh;
 }
 
 void DetailDatabase::SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes)

@@ -17,6 +17,7 @@
 #include "Runtime/Terrain/TerrainTexture.h"
 #include "Runtime/Terrain/TerrainTransfer.h"
 
+class Mesh;
 class TerrainData;
 class Texture2D;
 class TreeDatabase;
@@ -60,6 +61,25 @@ struct DetailPrototype
     DECLARE_SERIALIZE(DetailPrototype)
 };
 
+// xorshift128 over four words; seeding it anew for every cell makes a patch mesh depend only on
+// the counts.
+struct DetailRandom
+{
+    uint32_t x = 0, y = 1, z = 1812433254u, w = 1900727103u;
+
+    void Seed(uint32_t seed);
+    uint32_t Next();
+    // 0 to 1, both included.
+    float NextFloat();
+};
+
+// The vertices and indices one patch's mesh of a render mode needs.
+struct PatchGeometrySize
+{
+    int vertices = 0;
+    int indices = 0;
+};
+
 class DetailDatabase
 {
 public:
@@ -96,6 +116,19 @@ public:
     void SetLayers(int xBase, int yBase, int width, int height, int detailIndex, const int* in);
     void SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes);
     void RemoveDetailPrototype(int index);
+
+    // A patch mesh holds at most this many vertices, so its indices stay 16-bit.
+    static constexpr int kPatchVertexBudget = 50000;
+    // Instances of a cell of count 1..255 at density 0..1: the count scaled, rounded up or down by
+    // the cell's place in an 8 x 8 dither matrix.
+    static int CellInstances(int count, float density, int x, int y);
+    PatchGeometrySize CountPatchGeometry(const DetailPatch& patch, int renderMode, float density) const;
+    // Fills the mesh with exactly the counted geometry of patch (x, y); size is the terrain's.
+    void GeneratePatchMesh(Mesh& mesh, int x, int y, const Vector3f& size, int renderMode, float density,
+                           PatchGeometrySize capacity);
+    // A new mesh owned by the caller (DestroyAndDeleteObject), null when the patch has nothing of
+    // the render mode.
+    Mesh* BuildPatchMesh(int x, int y, const Vector3f& size, int renderMode, float density);
     ColorRGBA& GetWavingGrassTint() { return m_WavingGrassTint; }
     float& GetWavingGrassStrength() { return m_WavingGrassStrength; }
     float& GetWavingGrassAmount() { return m_WavingGrassAmount; }
@@ -123,6 +156,9 @@ private:
     template <class Visit>
     void ForEachCell(int xBase, int yBase, int width, int height, Visit visit) const;
     bool ReportIfNoPatches(int least) const;
+    // The prototype drawn by local layer L of the patch in the render mode; null when the layer
+    // names no prototype any more, another mode, or a prototype without geometry.
+    const DetailPrototype* LayerPrototype(const DetailPatch& patch, size_t layer, int renderMode) const;
 
     TerrainData* m_TerrainData;
     TreeDatabase* m_TreeDatabase;
@@ -137,6 +173,7 @@ private:
     float m_WavingGrassSpeed = 0.5f;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     std::vector<Rectf> m_AtlasRects;  // one per preloaded texture, in its order
+    DetailRandom m_Random;
     TerrainTexture m_AtlasTexture;
     bool m_PrototypesDirty = true;
 };

@@ -312,3 +312,142 @@ TEST_F(DetailLayersTest, IndicesPastTheListAreRefusedOrSkipped)
     EXPECT_EQ(m_Log.Count("only implemented in editor"), 1);
     EXPECT_EQ(m_Details->GetDetailPrototypes().size(), 2u);
 }
+
+// Patch meshes of 2 x 2 patches of 8 samples over a 32 x 32 terrain, of quad prototypes.
+class DetailPatchMeshTest : public DetailPrototypeTest
+{
+protected:
+    void SetUp() override
+    {
+        DetailPrototypeTest::SetUp();
+        m_Details->GetTerrainData()->GetHeightmap().SetSize(Vector3f(32.0f, 10.0f, 32.0f));
+        m_Details->SetDetailResolution(16, 8);
+        DetailPrototype grass;
+        grass.prototypeTexture = PPtr<Texture2D>(Solid(16, ColorRGBABytes(10, 200, 30, 255)));
+        DetailPrototype billboard = grass;
+        billboard.renderMode = 0;
+        m_Details->SetDetailPrototypes({grass, billboard});
+    }
+
+    // Every cell of patch (0, 0) holds the count for the prototype.
+    void Fill(int prototype, int count)
+    {
+        const std::vector<int> counts(64, count);
+        m_Details->SetLayers(0, 0, 8, 8, prototype, counts.data());
+    }
+
+    PatchGeometrySize Count(int mode, float density) const
+    {
+        return m_Details->CountPatchGeometry(m_Details->GetPatches()[0], mode, density);
+    }
+};
+
+TEST_F(DetailPatchMeshTest, DensityScalesTheInstancesThroughTheDitherMatrix)
+{
+    Fill(0, 1);
+    EXPECT_EQ(Count(2, 1.0f).vertices, 64 * 4);
+    EXPECT_EQ(Count(2, 1.0f).indices, 64 * 6);
+    EXPECT_EQ(Count(2, 0.0f).vertices, 0);
+    // Half density: the cells whose dither value is 33 or more, 32 of the 64.
+    EXPECT_EQ(Count(2, 0.5f).vertices, 32 * 4);
+    EXPECT_EQ(Count(0, 1.0f).vertices, 0) << "another render mode";
+    EXPECT_EQ(m_Details->BuildPatchMesh(0, 0, Vector3f(32, 10, 32), 2, 0.0f), nullptr);
+    EXPECT_EQ(m_Details->BuildPatchMesh(1, 1, Vector3f(32, 10, 32), 2, 1.0f), nullptr) << "an empty patch";
+
+    Fill(0, 3);
+    EXPECT_EQ(Count(2, 1.0f).vertices, 3 * 64 * 4);
+    EXPECT_EQ(DetailDatabase::CellInstances(1, 0.5f, 0, 0), 0) << "dither 1";
+    EXPECT_EQ(DetailDatabase::CellInstances(1, 0.5f, 0, 1), 1) << "dither 49";
+    EXPECT_EQ(DetailDatabase::CellInstances(3, 0.5f, 0, 0), 1) << "1.5 rounded down";
+    EXPECT_EQ(DetailDatabase::CellInstances(3, 0.5f, 0, 1), 2) << "1.5 rounded up";
+}
+
+TEST_F(DetailPatchMeshTest, APatchStaysWithinTheVertexBudget)
+{
+    // 255 in every cell: 16320 quads want 65280 vertices; the first layer fills 50000, the
+    // billboard layer of the other mode is counted apart.
+    Fill(0, 255);
+    Fill(1, 255);
+    EXPECT_EQ(Count(2, 1.0f).vertices, DetailDatabase::kPatchVertexBudget);
+    EXPECT_EQ(Count(2, 1.0f).indices, DetailDatabase::kPatchVertexBudget / 4 * 6);
+    Mesh* mesh = m_Details->BuildPatchMesh(0, 0, Vector3f(32, 10, 32), 2, 1.0f);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetVertexCount(), static_cast<uint32_t>(DetailDatabase::kPatchVertexBudget));
+    std::vector<int32_t> triangles;
+    mesh->GetTriangles(triangles);
+    EXPECT_EQ(triangles.size(), static_cast<size_t>(DetailDatabase::kPatchVertexBudget / 4 * 6));
+    EXPECT_EQ(*std::max_element(triangles.begin(), triangles.end()), DetailDatabase::kPatchVertexBudget - 1);
+    DestroyAndDeleteObject(mesh);
+}
+
+TEST_F(DetailPatchMeshTest, APatchMeshStandsOnItsCellsAndIsTheSameEveryTime)
+{
+    Fill(0, 2);
+    const Vector3f size(32, 10, 32);
+    Mesh* first = m_Details->BuildPatchMesh(0, 0, size, 2, 1.0f);
+    Mesh* second = m_Details->BuildPatchMesh(0, 0, size, 2, 1.0f);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetHideFlags(), 13);
+    ASSERT_EQ(first->GetVertexCount(), 2u * 64 * 4);
+    std::vector<Vector3f> positions(first->GetVertexCount()), again(first->GetVertexCount());
+    std::vector<ColorRGBABytes> colors(first->GetVertexCount()), colorsAgain(first->GetVertexCount());
+    std::vector<Vector2f> terrainUvs(first->GetVertexCount());
+    first->GetVertices(positions.data());
+    second->GetVertices(again.data());
+    first->GetColors32(colors.data());
+    second->GetColors32(colorsAgain.data());
+    first->GetUv(1, terrainUvs.data());
+    EXPECT_EQ(positions, again);
+    EXPECT_EQ(colors, colorsAgain);
+    // Each quad's second uvs lie in the patch (the first 8 of 16 cells a side), on the terrain's
+    // surface under them; distinct instances lie apart.
+    for (size_t q = 0; q < positions.size(); q += 4)
+    {
+        const Vector2f at = terrainUvs[q];
+        EXPECT_GE(at.x, 0.0f);
+        EXPECT_LE(at.x, 0.5f);
+        EXPECT_LE(at.y, 0.5f);
+        EXPECT_EQ(terrainUvs[q + 3], at);
+    }
+    EXPECT_NE(terrainUvs[0], terrainUvs[4]) << "two instances of one cell stand apart";
+    DestroyAndDeleteObject(first);
+    DestroyAndDeleteObject(second);
+}
+
+TEST_F(DetailPatchMeshTest, BillboardsCarryTheirCornersAndGrowTheBounds)
+{
+    Fill(1, 1);
+    Mesh* mesh = m_Details->BuildPatchMesh(0, 0, Vector3f(32, 10, 32), 0, 1.0f);
+    ASSERT_NE(mesh, nullptr);
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    std::vector<Vector4f> tangents(mesh->GetVertexCount());
+    mesh->GetVertices(positions.data());
+    mesh->GetTangents(tangents.data());
+    EXPECT_EQ(positions[0], positions[2]) << "every vertex at the ground point";
+    EXPECT_LT(tangents[0].x, 0.0f);
+    EXPECT_EQ(tangents[0].y, 0.0f);
+    EXPECT_GT(tangents[1].y, 0.0f);
+    EXPECT_GT(tangents[2].x, 0.0f);
+    EXPECT_EQ(tangents[2].y, tangents[1].y);
+    // Flat ground: the bounds reach above it by the tallest billboard.
+    EXPECT_GE(mesh->GetBounds().GetMax().y, tangents[1].y);
+    DestroyAndDeleteObject(mesh);
+}
+
+TEST_F(DetailPatchMeshTest, PrototypesWithoutGeometryDrawNothing)
+{
+    DetailPrototype bare;  // a quad without texture
+    DetailPrototype twoMaterials;
+    twoMaterials.usePrototypeMesh = 1;
+    twoMaterials.prototype = PPtr<Orvun::GameObject>(&MeshObject(2));
+    DetailPrototype noUvs = twoMaterials;
+    noUvs.prototype = PPtr<Orvun::GameObject>(&MeshObject(1, false));
+    m_Details->SetDetailPrototypes({bare, twoMaterials, noUvs});
+    for (int prototype = 0; prototype < 3; ++prototype)
+    {
+        SCOPED_TRACE(prototype);
+        Fill(prototype, 4);
+        EXPECT_EQ(m_Details->BuildPatchMesh(0, 0, Vector3f(32, 10, 32), 2, 1.0f), nullptr);
+    }
+}
