@@ -253,29 +253,6 @@ uint8_t ColorByte(float value)
 }
 }  // namespace
 
-void DetailRandom::Seed(uint32_t seed)
-{
-    x = seed;
-    y = x * 1812433253u + 1u;
-    z = y * 1812433253u + 1u;
-    w = z * 1812433253u + 1u;
-}
-
-uint32_t DetailRandom::Next()
-{
-    const uint32_t t = x ^ (x << 11);
-    x = y;
-    y = z;
-    z = w;
-    w = w ^ (w >> 19) ^ t ^ (t >> 8);
-    return w;
-}
-
-float DetailRandom::NextFloat()
-{
-    return static_cast<float>(Next() & 0x7FFFFFu) * 1.1920930e-7f;
-}
-
 int DetailDatabase::CellInstances(int count, float density, int x, int y)
 {
     return static_cast<int>(count * density + (kDither[x & 7][y & 7] - 0.5f) * 0.015625f);
@@ -340,7 +317,7 @@ void DetailDatabase::GeneratePatchMesh(Mesh& mesh, int px, int py, const Vector3
                 const int cell = y * S + x;
                 if (!counts[cell])
                     continue;
-                m_Random.Seed(static_cast<uint32_t>((px * C + py) * 1013 + static_cast<int>(layer) * S * S + cell));
+                m_Random.SetWords(static_cast<uint32_t>((px * C + py) * 1013 + static_cast<int>(layer) * S * S + cell));
                 const int k = std::min(CellInstances(counts[cell], density, x, y),
                                        static_cast<int>((kPatchVertexBudget - v) / n));
                 for (int instance = 0; instance < k; ++instance)

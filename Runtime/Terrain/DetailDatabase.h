@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/ColorRGBABytes.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Xorshift128.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Terrain/TerrainTexture.h"
@@ -59,18 +60,6 @@ struct DetailPrototype
     std::vector<UInt16> triangles;
 
     DECLARE_SERIALIZE(DetailPrototype)
-};
-
-// xorshift128 over four words; seeding it anew for every cell makes a patch mesh depend only on
-// the counts.
-struct DetailRandom
-{
-    uint32_t x = 0, y = 1, z = 1812433254u, w = 1900727103u;
-
-    void Seed(uint32_t seed);
-    uint32_t Next();
-    // 0 to 1, both included.
-    float NextFloat();
 };
 
 // The vertices and indices one patch's mesh of a render mode needs.
@@ -173,7 +162,8 @@ private:
     float m_WavingGrassSpeed = 0.5f;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     std::vector<Rectf> m_AtlasRects;  // one per preloaded texture, in its order
-    DetailRandom m_Random;
+    // Reseeded for every cell, so a patch mesh depends only on the counts.
+    Xorshift128 m_Random;
     TerrainTexture m_AtlasTexture;
     bool m_PrototypesDirty = true;
 };
