@@ -1,6 +1,7 @@
 // Feeds bytes to the terrain data's stored-form reader, loads what was read (as the main thread
 // does, or as a threaded load does: the base map made first, then only uploaded), asks the
-// heightmap for heights, normals and a delayed edit, and paints the alphamaps. Half the inputs
+// heightmap for heights, normals and a delayed edit, paints the alphamaps, builds every patch mesh
+// of every render mode and prepares the tree prototypes. Half the inputs
 // damage a valid stored terrain with splats, details and trees, so the run reaches the later
 // blocks without a corpus. Whatever the bytes, reading and loading must refuse cleanly.
 //
@@ -20,6 +21,8 @@
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -87,6 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     StartFuzzObjectModel();
     InternedNames::StaticInitialize();
     AnnounceGraphicsClasses();
+    AnnounceMeshesClasses();
     AnnounceTerrainModule();
     AnnouncePlayerClasses();
     RegisterCoreClasses();
@@ -130,6 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<float> weights(static_cast<size_t>(splats.GetSplatCount()) * 4, 0.5f);
     splats.SetAlphamaps(data[1] % 20, data[2] % 20, 2, 2, weights.data());
     splats.RecalculateBasemapIfDirty();
+    // What the detail renderer and the tree renderers do with the data first.
+    DetailDatabase& details = terrain->GetDetailDatabase();
+    details.UpdatePrototypesIfDirty();
+    for (int y = 0; y < details.GetPatchCount(); ++y)
+        for (int x = 0; x < details.GetPatchCount(); ++x)
+            for (int mode = 0; mode < 3; ++mode)
+                if (Mesh* mesh = details.BuildPatchMesh(x, y, map.GetSize(), mode, 1.0f))
+                    DestroyObjectLocked(mesh);
+    terrain->GetTreeDatabase().RefreshPrototypes();
     for (const PPtr<Texture2D>& alphamap : splats.GetAlphaTextures())
         if (std::find(s_ValidAlphamaps.begin(), s_ValidAlphamaps.end(), alphamap.GetInstanceID()) ==
             s_ValidAlphamaps.end())

@@ -331,6 +331,36 @@ public sealed class Terrain : MonoBehaviour
     [MethodImpl(MethodImplOptions.InternalCall)]
     extern static float INTERNAL_CALL_Internal_SampleHeight(Terrain self, IntPtr terrainInstance, ref Vector3 worldPosition);
 
+    // Adds the tree to the terrain data, placed on the surface under its x and z.
+    public void AddTreeInstance(TreeInstance instance)
+    {
+        Internal_AddTreeInstance(InstanceObject, instance);
+    }
+
+    private void Internal_AddTreeInstance(IntPtr terrainInstance, TreeInstance instance)
+    {
+        INTERNAL_CALL_Internal_AddTreeInstance(this, terrainInstance, ref instance);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern static void INTERNAL_CALL_Internal_AddTreeInstance(Terrain self, IntPtr terrainInstance, ref TreeInstance instance);
+
+    // Removes the trees of the prototype (-1: of every prototype) within the radius of the
+    // position, both in normalised terrain units.
+    public void RemoveTrees(Vector2 position, float radius, int prototypeIndex)
+    {
+        Internal_RemoveTrees(InstanceObject, position, radius, prototypeIndex);
+    }
+
+    private void Internal_RemoveTrees(IntPtr terrainInstance, Vector2 position, float radius, int prototypeIndex)
+    {
+        INTERNAL_CALL_Internal_RemoveTrees(this, terrainInstance, ref position, radius, prototypeIndex);
+    }
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    extern static void INTERNAL_CALL_Internal_RemoveTrees(Terrain self, IntPtr terrainInstance, ref Vector2 position,
+                                                          float radius, int prototypeIndex);
+
     public void ApplyDelayedHeightmapModification()
     {
         Internal_ApplyDelayedHeightmapModification(InstanceObject);

@@ -2,8 +2,8 @@
 // runs: a 513 x 513 terrain with a ridge across the view and two splat layers of one colour each,
 // painted half and half, drawn by the player on Mesa while the camera rises in three steps.
 // Screenshots at frames 60, 120 and 180 show in every column the ridge's silhouette within 2 pixels
-// of where the heights and the camera put it, and ground everywhere below it; the drawn patch count
-// falls as the camera rises.
+// of where the heights and the camera put it, and ground everywhere below it, each half of the view
+// in the colour of the layer painted there; the drawn patch count falls as the camera rises.
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -262,5 +262,26 @@ TEST_F(TerrainDrawRunTest, TheRidgesSilhouetteShowsWhereTheHeightsAndTheCameraPu
         EXPECT_GT(columns, image.width / 2);
         EXPECT_EQ(off, 0) << "columns whose silhouette is more than 2 pixels from the computed one";
         EXPECT_EQ(ground, columns) << "columns with sky below the terrain's silhouette";
+
+        // The camera stands over the painted border, so the left half of the view shows the first
+        // layer's colour, the right half the second's; a few columns at the border may blend.
+        int wrong[2] = {0, 0}, seen[2] = {0, 0};
+        for (int column = 0; column < image.width; ++column)
+        {
+            const int half = column < image.width / 2 - 4 ? 0 : column >= image.width / 2 + 4 ? 1 : -1;
+            const int expected = horizons[segment][static_cast<size_t>(column)];
+            if (half < 0 || expected < 0)
+                continue;
+            for (int row = expected + 3; row < image.height; ++row)
+            {
+                const uint8_t* p = &image.pixels[(static_cast<size_t>(row) * image.width + column) * 4];
+                ++seen[half];
+                wrong[half] += half == 0 ? !(p[0] > p[1] + 40) : !(p[1] > p[0] + 40);
+            }
+        }
+        EXPECT_GT(seen[0], 0);
+        EXPECT_GT(seen[1], 0);
+        EXPECT_EQ(wrong[0], 0) << "ground pixels of the left half not in the first layer's colour, of " << seen[0];
+        EXPECT_EQ(wrong[1], 0) << "ground pixels of the right half not in the second layer's colour, of " << seen[1];
     }
 }

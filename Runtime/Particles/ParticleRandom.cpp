@@ -10,10 +10,7 @@ std::atomic<uint32_t> s_SeedCounter{0};
 
 float RandomToFloat(uint32_t n)
 {
-    const uint32_t bits = 0x34000001u;
-    float scale;
-    std::memcpy(&scale, &bits, sizeof(scale));
-    return float(n & 0x7fffffu) * scale;
+    return Xorshift128::ToFloat(n);
 }
 
 ParticleRandom::ParticleRandom()
@@ -26,24 +23,6 @@ void ParticleRandom::Seed(uint32_t seed)
     if (seed == 0)
         seed = ++s_SeedCounter;
     SetWords(seed);
-}
-
-void ParticleRandom::SetWords(uint32_t seed)
-{
-    x = seed;
-    y = x * 1812433253u + 1u;
-    z = y * 1812433253u + 1u;
-    w = z * 1812433253u + 1u;
-}
-
-uint32_t ParticleRandom::Next()
-{
-    const uint32_t t = x ^ (x << 11);
-    x = y;
-    y = z;
-    z = w;
-    w = w ^ (w >> 19) ^ t ^ (t >> 8);
-    return w;
 }
 
 float HashedRandom01(uint32_t seed, uint32_t salt)

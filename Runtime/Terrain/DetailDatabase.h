@@ -1,9 +1,9 @@
 #pragma once
 // The terrain's grass and detail objects: patches of per-layer counts, the detail prototypes and
 // the waving-grass settings. Its stored block also carries the tree database's lists, reached
-// through the link given at construction. The counts and patch meshes come with the detail
-// renderer; here are the stored form, the consistency check, and the prototypes' geometry with the
-// atlas of their textures that loading builds. Main thread only, except PackPreloadedAtlas.
+// through the link given at construction. Counts are edited by rectangles of cells over the whole
+// terrain (patch count × samples a side), clipped to it. Patch meshes come with the detail
+// renderer. Main thread only, except PackPreloadedAtlas.
 
 #include <vector>
 
@@ -12,11 +12,13 @@
 #include "Runtime/Core/Math/ColorRGBABytes.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Xorshift128.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Terrain/TerrainTexture.h"
 #include "Runtime/Terrain/TerrainTransfer.h"
 
+class Mesh;
 class TerrainData;
 class Texture2D;
 class TreeDatabase;
@@ -60,6 +62,13 @@ struct DetailPrototype
     DECLARE_SERIALIZE(DetailPrototype)
 };
 
+// The vertices and indices one patch's mesh of a render mode needs.
+struct PatchGeometrySize
+{
+    int vertices = 0;
+    int indices = 0;
+};
+
 class DetailDatabase
 {
 public:
@@ -77,6 +86,38 @@ public:
     int GetPatchCount() const { return m_PatchCount; }
     int GetPatchSamples() const { return m_PatchSamples; }
     void SetPatchLayout(int patchCount, int patchSamples);
+    // resolution / perPatch patches (0..10000) of perPatch samples (8..1000), all empty; a
+    // per-patch value of 0 or less, or patches that cannot be allocated, are refused with an error
+    // and nothing changes.
+    void SetDetailResolution(int resolution, int perPatch);
+    void ResetDirtyDetails();
+    bool IsPatchEmpty(int x, int y) const { return m_Patches[x + y * m_PatchCount].numberOfObjects.empty(); }
+    bool IsPatchDirty(int x, int y) const { return m_Patches[x + y * m_PatchCount].dirty; }
+
+    // The rectangle's prototype indices, ascending, into out (when given); their number. Indices
+    // left in patches past the prototype list are not counted.
+    int GetSupportedLayers(int xBase, int yBase, int width, int height, int* out) const;
+    // The counts of the prototype in the rectangle (width per row) into out; cells of patches
+    // without it are not written.
+    void GetLayer(int xBase, int yBase, int width, int height, int detailIndex, int* out) const;
+    // Counts (clamped to 0..255) of the prototype in the rectangle; a layer left with only zeros
+    // leaves its patch. The users hear kDetailsChanged while the changed patches are dirty.
+    void SetLayers(int xBase, int yBase, int width, int height, int detailIndex, const int* in);
+    void SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes);
+    void RemoveDetailPrototype(int index);
+
+    // A patch mesh holds at most this many vertices, so its indices stay 16-bit.
+    static constexpr int kPatchVertexBudget = 50000;
+    // Instances of a cell of count 1..255 at density 0..1: the count scaled, rounded up or down by
+    // the cell's place in an 8 x 8 dither matrix.
+    static int CellInstances(int count, float density, int x, int y);
+    PatchGeometrySize CountPatchGeometry(const DetailPatch& patch, int renderMode, float density) const;
+    // Fills the mesh with exactly the counted geometry of patch (x, y); size is the terrain's.
+    void GeneratePatchMesh(Mesh& mesh, int x, int y, const Vector3f& size, int renderMode, float density,
+                           PatchGeometrySize capacity);
+    // A new mesh owned by the caller (DestroyAndDeleteObject), null when the patch has nothing of
+    // the render mode.
+    Mesh* BuildPatchMesh(int x, int y, const Vector3f& size, int renderMode, float density);
     ColorRGBA& GetWavingGrassTint() { return m_WavingGrassTint; }
     float& GetWavingGrassStrength() { return m_WavingGrassStrength; }
     float& GetWavingGrassAmount() { return m_WavingGrassAmount; }
@@ -99,6 +140,15 @@ public:
     bool CheckConsistency(const char*& badField);
 
 private:
+    // Calls visit(patch, patch x, patch y, cell x, cell y, index into the caller's array) for each
+    // cell of the rectangle that lies on the terrain, patch rows first, cell rows first.
+    template <class Visit>
+    void ForEachCell(int xBase, int yBase, int width, int height, Visit visit) const;
+    bool ReportIfNoPatches(int least) const;
+    // The prototype drawn by local layer L of the patch in the render mode; null when the layer
+    // names no prototype any more, another mode, or a prototype without geometry.
+    const DetailPrototype* LayerPrototype(const DetailPatch& patch, size_t layer, int renderMode) const;
+
     TerrainData* m_TerrainData;
     TreeDatabase* m_TreeDatabase;
     std::vector<DetailPatch> m_Patches;
@@ -112,6 +162,8 @@ private:
     float m_WavingGrassSpeed = 0.5f;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     std::vector<Rectf> m_AtlasRects;  // one per preloaded texture, in its order
+    // Reseeded for every cell, so a patch mesh depends only on the counts.
+    Xorshift128 m_Random;
     TerrainTexture m_AtlasTexture;
     bool m_PrototypesDirty = true;
 };

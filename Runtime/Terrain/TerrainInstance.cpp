@@ -204,6 +204,18 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
     }
 }
 
+void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
+{
+    if (TerrainData* terrain = GetTerrainData())
+        terrain->GetTreeDatabase().AddTree(tree);
+}
+
+void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototype)
+{
+    if (TerrainData* terrain = GetTerrainData())
+        terrain->GetTreeDatabase().RemoveTrees(position, radius, prototype);
+}
+
 float TerrainInstance::SampleHeight(const Vector3f& worldPosition) const
 {
     TerrainData* terrain = GetTerrainData();

@@ -9,12 +9,14 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/PPtr.h"
 
 class Camera;
 class TerrainData;
 class TerrainRenderer;
+struct TreeInstance;
 namespace Orvun
 {
 class GameObject;
@@ -84,6 +86,10 @@ public:
     void ApplyDelayedHeightmapModification();
     // The height under the world point, relative to the terrain's base.
     float SampleHeight(const Vector3f& worldPosition) const;
+    // Through the terrain data's tree database; the per-camera tree renderers follow once they exist.
+    void AddTreeInstance(const TreeInstance& tree);
+    // Position and radius in normalised terrain units; prototype -1 removes trees of every prototype.
+    void RemoveTrees(const Vector2f& position, float radius, int prototype);
 
     TerrainData* GetTerrainData() const;
 

@@ -546,15 +546,19 @@ void ContentBuilder::SetTerrainHeights(const PlannedObject& planned, TerrainData
 {
     const std::string path = planned.declaredAt + ".terrain";
     const json& file = planned.terrain["heightmap"];
-    if (!file.is_string() || file.get<std::string>().empty())
-        FailAt(path + ".heightmap", "must be the name of a grey PNG file");
-    std::string source;
-    const std::string bytes = ReadSource(file.get<std::string>(), path + ".heightmap", source);
-    HeightmapImage image;
-    std::string reason;
-    if (!ReadHeightmapPng(bytes, image, reason))
-        FailAt(path + ".heightmap", "the file '" + source + "' " + reason);
-    BuildTerrainHeights(terrain, image, planned.terrain["size"], path);
+    const auto readGrey = [this](const json& named, const std::string& at) {
+        if (!named.is_string() || named.get<std::string>().empty())
+            FailAt(at, "must be the name of a grey PNG file");
+        std::string found;
+        const std::string read = ReadSource(named.get<std::string>(), at, found);
+        HeightmapImage image;
+        std::string reason;
+        if (!ReadHeightmapPng(read, image, reason))
+            FailAt(at, "the file '" + found + "' " + reason);
+        return image;
+    };
+    BuildTerrainHeights(terrain, readGrey(file, path + ".heightmap"), planned.terrain["size"], path);
+    BuildTerrainDetailsAndTrees(terrain, planned.terrain, path, readGrey);
 }
 
 void ContentBuilder::SetFont(const PlannedObject& planned, Object& object)

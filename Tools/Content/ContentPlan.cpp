@@ -401,6 +401,14 @@ void AddTerrainFields(const json& terrain, const std::string& path, PlannedObjec
     }
     if (terrain.contains("heightmap"))
         planned.terrain = {{"heightmap", terrain["heightmap"]}, {"size", terrain["size"]}};
+    // Painted and scattered through the engine once the heights are in.
+    for (const char* key : {"detailResolution", "detailLayers", "treeScatter"})
+        if (terrain.contains(key))
+        {
+            if (!terrain.contains("heightmap"))
+                FailAt(path + "." + key, "needs the terrain's \"heightmap\"");
+            planned.terrain[key] = terrain[key];
+        }
 }
 }  // namespace
 

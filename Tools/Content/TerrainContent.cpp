@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
+#include <vector>
 
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tools/Content/DescriptionError.h"
@@ -129,6 +131,111 @@ void Trees(const json& terrain, const std::string& path, json& detail)
     }
 }
 
+json DetailPrototypes(const json& prototypes, const std::string& path)
+{
+    json stored = json::array();
+    for (size_t i = 0; i < Array(prototypes, path).size(); ++i)
+    {
+        const std::string at = path + "[" + std::to_string(i) + "]";
+        const json& given = prototypes[i];
+        CheckKeys(given, at, {"prototype", "prototypeTexture", "minWidth", "maxWidth", "minHeight", "maxHeight",
+                              "noiseSpread", "bendFactor", "healthyColor", "dryColor", "renderMode",
+                              "usePrototypeMesh"});
+        const DetailPrototype defaults;
+        json prototype = {{"minWidth", defaults.minWidth},     {"maxWidth", defaults.maxWidth},
+                          {"minHeight", defaults.minHeight},   {"maxHeight", defaults.maxHeight},
+                          {"noiseSpread", defaults.noiseSpread}, {"bendFactor", defaults.bendFactor},
+                          {"renderMode", defaults.renderMode}, {"usePrototypeMesh", defaults.usePrototypeMesh}};
+        for (const char* key : {"minWidth", "maxWidth", "minHeight", "maxHeight", "noiseSpread", "bendFactor"})
+            if (given.contains(key))
+                prototype[key] = Finite(given[key], at + "." + key);
+        if (given.contains("renderMode"))
+        {
+            const json& mode = given["renderMode"];
+            if (!mode.is_number_integer() || mode.get<long long>() < 0 || mode.get<long long>() > 2)
+                FailAt(at + ".renderMode", "must be 0 (billboard), 1 (vertex lit) or 2 (waving grass)");
+            prototype["renderMode"] = mode;
+        }
+        if (given.contains("usePrototypeMesh"))
+        {
+            if (!given["usePrototypeMesh"].is_boolean())
+                FailAt(at + ".usePrototypeMesh", "must be true or false");
+            prototype["usePrototypeMesh"] = given["usePrototypeMesh"].get<bool>() ? 1 : 0;
+        }
+        for (const char* key : {"healthyColor", "dryColor"})
+            if (given.contains(key))
+                prototype[key] = Numbers(given[key], 4, at + "." + key);
+        if (given.contains("prototype"))
+            prototype["prototype"] = Reference(given["prototype"], at + ".prototype", "a GameObject");
+        if (given.contains("prototypeTexture"))
+            prototype["prototypeTexture"] = Reference(given["prototypeTexture"], at + ".prototypeTexture", "a Texture2D");
+        stored.push_back(prototype);
+    }
+    return stored;
+}
+
+int WholeNumber(const json& value, const std::string& path, long long least, long long most)
+{
+    if (!value.is_number_integer() || value.get<long long>() < least || value.get<long long>() > most)
+        FailAt(path, "must be a whole number from " + std::to_string(least) + " to " + std::to_string(most));
+    return value.get<int>();
+}
+
+void PaintDetailLayers(DetailDatabase& details, const json& layers, const std::string& path,
+                       const GreyImageReader& readGrey)
+{
+    const int side = details.GetPatchCount() * details.GetPatchSamples();
+    for (size_t i = 0; i < Array(layers, path).size(); ++i)
+    {
+        const std::string at = path + "[" + std::to_string(i) + "]";
+        CheckKeys(layers[i], at, {"prototype", "density"});
+        if (!layers[i].contains("prototype") || !layers[i].contains("density"))
+            FailAt(at, "needs a \"prototype\" and a \"density\"");
+        const int prototype = WholeNumber(layers[i]["prototype"], at + ".prototype", 0,
+                                          static_cast<long long>(details.GetDetailPrototypes().size()) - 1);
+        const HeightmapImage image = readGrey(layers[i]["density"], at + ".density");
+        if (image.width != side || image.height != side)
+            FailAt(at + ".density", "must be " + std::to_string(side) + " x " + std::to_string(side) +
+                                        " samples, the detail resolution");
+        std::vector<int> counts(image.heights.size());
+        for (size_t p = 0; p < counts.size(); ++p)
+            counts[p] = static_cast<int>(std::lround(image.heights[p] * 255.0f));
+        details.SetLayers(0, 0, side, side, prototype, counts.data());
+    }
+}
+
+void ScatterTrees(TreeDatabase& trees, const Heightmap& heightmap, const json& scatter, const std::string& path)
+{
+    CheckKeys(scatter, path, {"prototype", "count", "seed", "maxSteepness"});
+    if (!scatter.contains("prototype") || !scatter.contains("count"))
+        FailAt(path, "needs a \"prototype\" and a \"count\"");
+    const int prototype = WholeNumber(scatter["prototype"], path + ".prototype", 0,
+                                      static_cast<long long>(trees.GetTreePrototypes().size()) - 1);
+    const int count = WholeNumber(scatter["count"], path + ".count", 0, 100000);
+    const int seed = scatter.contains("seed") ? WholeNumber(scatter["seed"], path + ".seed", 0, 2147483647) : 0;
+    const float steepest = scatter.contains("maxSteepness") ? Finite(scatter["maxSteepness"], path + ".maxSteepness")
+                                                            : 90.0f;
+    std::mt19937 random(static_cast<uint32_t>(seed));
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    // Places too steep are drawn again, a bounded number of times in all.
+    int placed = 0;
+    for (int attempt = 0; placed < count && attempt < count * 100; ++attempt)
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(unit(random), 0.0f, unit(random));
+        if (heightmap.GetSteepness(tree.position.x, tree.position.z) > steepest)
+            continue;
+        tree.widthScale = tree.heightScale = 1.0f;
+        tree.color = tree.lightmapColor = ColorRGBABytes(255, 255, 255, 255);
+        tree.index = prototype;
+        trees.AddTree(tree);
+        ++placed;
+    }
+    if (placed < count)
+        FailAt(path + ".maxSteepness", "leaves room for " + std::to_string(placed) + " of the " +
+                                           std::to_string(count) + " trees");
+}
+
 // The terrain sides the heightmap takes: 16 * 2^L + 1 for L = 1..8.
 int NearestSide(int side)
 {
@@ -146,7 +253,8 @@ int NearestSide(int side)
 json TerrainFields(const json& terrain, const std::string& path)
 {
     CheckKeys(terrain, path, {"heightmap", "size", "splats", "alphamaps", "baseMapResolution", "physicMaterial",
-                              "treePrototypes", "treeInstances"});
+                              "treePrototypes", "treeInstances", "treeScatter", "detailPrototypes",
+                              "detailResolution", "detailLayers"});
     if (terrain.contains("heightmap") != terrain.contains("size"))
         FailAt(path, "gives \"heightmap\" and \"size\" together");
     json splat = json::object();
@@ -176,6 +284,8 @@ json TerrainFields(const json& terrain, const std::string& path)
     }
     json detail = json::object();
     Trees(terrain, path, detail);
+    if (terrain.contains("detailPrototypes"))
+        detail["m_DetailPrototypes"] = DetailPrototypes(terrain["detailPrototypes"], path + ".detailPrototypes");
     json fields = json::object();
     if (!splat.empty())
         fields["m_SplatDatabase"] = splat;
@@ -204,4 +314,24 @@ void BuildTerrainHeights(TerrainData& terrain, const HeightmapImage& image, cons
     heightmap.SetResolution(image.width);
     heightmap.SetSize(Vector3f(extent[0].get<float>(), extent[1].get<float>(), extent[2].get<float>()));
     heightmap.SetHeights(0, 0, image.width, image.height, image.heights.data(), false);
+}
+
+void BuildTerrainDetailsAndTrees(TerrainData& terrain, const json& description, const std::string& path,
+                                 const GreyImageReader& readGrey)
+{
+    DetailDatabase& details = terrain.GetDetailDatabase();
+    if (description.contains("detailResolution"))
+    {
+        const json resolution = description["detailResolution"];
+        const std::string at = path + ".detailResolution";
+        if (!resolution.is_array() || resolution.size() != 2)
+            FailAt(at, "must be [resolution, resolution per patch]");
+        details.SetDetailResolution(WholeNumber(resolution[0], at + "[0]", 0, 4096),
+                                    WholeNumber(resolution[1], at + "[1]", 8, 256));
+    }
+    if (description.contains("detailLayers"))
+        PaintDetailLayers(details, description["detailLayers"], path + ".detailLayers", readGrey);
+    if (description.contains("treeScatter"))
+        ScatterTrees(terrain.GetTreeDatabase(), terrain.GetHeightmap(), description["treeScatter"],
+                     path + ".treeScatter");
 }

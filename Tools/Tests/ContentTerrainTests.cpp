@@ -124,6 +124,95 @@ TEST_F(ContentTest, ATerrainTakesItsHeightsFromASixteenBitGreyPng)
     EXPECT_EQ(loaded->GetTreeDatabase().GetTreePrototypes()[0].bendFactor, 0.5f);
 }
 
+TEST_F(ContentTest, DetailLayersArePaintedAndTreesScatteredOnTheSurface)
+{
+    // A ridge along z: steep in the middle of x, flat at both sides.
+    std::vector<int> heights;
+    for (int y = 0; y < 65; ++y)
+        for (int x = 0; x < 65; ++x)
+            heights.push_back(x < 28 ? 0 : x > 36 ? 65535 : (x - 28) * 8191);
+    WritePng(m_Folder / "Height.png", 65, 65, PNG_COLOR_TYPE_GRAY, 16, heights);
+    // Grass counts: 3 in the near half (z below 16), none beyond.
+    std::vector<int> grass;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            grass.push_back(y < 16 ? 3 : 0);
+    WritePng(m_Folder / "Grass.png", 32, 32, PNG_COLOR_TYPE_GRAY, 8, grass);
+    std::vector<int> texels(16 * 16 * 4, 200);
+    WritePng(m_Folder / "Blade.png", 16, 16, PNG_COLOR_TYPE_RGBA, 8, texels);
+    json description = MinimalDescription();
+    json terrain = TerrainFromPng("Height.png");
+    terrain["terrain"]["detailPrototypes"] =
+        json::parse(R"([{"prototypeTexture": {"ref": "blade"}, "minHeight": 0.5, "renderMode": 2}])");
+    terrain["terrain"]["detailResolution"] = json::parse("[32, 8]");
+    terrain["terrain"]["detailLayers"] = json::parse(R"([{"prototype": 0, "density": "Grass.png"}])");
+    terrain["terrain"]["treePrototypes"] = json::parse(R"([{"bendFactor": 0.5}])");
+    terrain["terrain"]["treeScatter"] = json::parse(R"({"prototype": 0, "count": 40, "seed": 7, "maxSteepness": 20})");
+    description["levels"][0]["assets"] = json::array({
+        terrain, json::parse(R"({"class": "Texture2D", "id": "blade", "pathID": 3, "image": "Blade.png"})")});
+    ASSERT_TRUE(Build(description));
+
+    TerrainData* loaded = CheckedObjectCast<TerrainData>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(loaded, nullptr);
+    DetailDatabase& details = loaded->GetDetailDatabase();
+    EXPECT_EQ(details.GetPatchCount(), 4);
+    EXPECT_EQ(details.GetPatchSamples(), 8);
+    ASSERT_EQ(details.GetDetailPrototypes().size(), 1u);
+    EXPECT_EQ(details.GetDetailPrototypes()[0].minHeight, 0.5f);
+    std::vector<int> counts(32 * 32, -1);
+    details.GetLayer(0, 0, 32, 32, 0, counts.data());
+    for (int y : {0, 15, 16, 31})
+        for (int x : {0, 31})
+            EXPECT_EQ(counts[static_cast<size_t>(y * 32 + x)], y < 16 ? 3 : -1) << x << ", " << y;
+    EXPECT_TRUE(details.IsPatchEmpty(0, 3));
+
+    const std::vector<TreeInstance>& trees = loaded->GetTreeDatabase().GetInstances();
+    ASSERT_EQ(trees.size(), 40u);
+    const Heightmap& map = loaded->GetHeightmap();
+    for (const TreeInstance& tree : trees)
+    {
+        EXPECT_LE(map.GetSteepness(tree.position.x, tree.position.z), 20.0f);
+        EXPECT_NEAR(tree.position.y, map.GetInterpolatedHeight(tree.position.x, tree.position.z) / 50.0f, 1e-4f);
+        EXPECT_EQ(tree.index, 0);
+    }
+    EXPECT_NE(trees[0].position, trees[1].position);
+}
+
+TEST_F(ContentTest, DetailAndScatterFaultsNameTheirPath)
+{
+    std::vector<int> heights(33 * 33, 0);
+    WritePng(m_Folder / "Flat.png", 33, 33, PNG_COLOR_TYPE_GRAY, 8, heights);
+    WritePng(m_Folder / "Small.png", 8, 8, PNG_COLOR_TYPE_GRAY, 8, std::vector<int>(64, 1));
+    const struct
+    {
+        const char* terrain;
+        const char* fault;
+    } cases[] = {
+        {R"({"detailPrototypes": [{"renderMode": 3}]})", "detailPrototypes[0].renderMode"},
+        {R"({"detailPrototypes": [{}], "detailResolution": [32, 8], "detailLayers": [{"prototype": 1, "density": "Small.png"}]})",
+         "detailLayers[0].prototype"},
+        {R"({"detailPrototypes": [{}], "detailResolution": [32, 8], "detailLayers": [{"prototype": 0, "density": "Small.png"}]})",
+         "detailLayers[0].density"},
+        {R"({"treePrototypes": [{}], "treeScatter": {"prototype": 0, "count": 5, "maxSteepness": -1}})",
+         "treeScatter.maxSteepness"},
+        {R"({"treeScatter": {"prototype": 0, "count": 5}})", "treeScatter.prototype"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.fault);
+        json description = MinimalDescription();
+        json terrain = TerrainFromPng("Flat.png");
+        terrain["terrain"]["size"] = json::parse("[32, 10, 32]");
+        const json extra = json::parse(row.terrain);
+        for (const auto& [key, value] : extra.items())
+            terrain["terrain"][key] = value;
+        description["levels"][0]["assets"] = json::array({terrain});
+        LogCapture log;
+        EXPECT_FALSE(Build(description));
+        EXPECT_NE(log.AllText().find(row.fault), std::string::npos) << log.AllText();
+    }
+}
+
 TEST_F(ContentTest, EightBitHeightsAreScaledAndWrongSidesOrColoursAreFaults)
 {
     std::vector<int> samples(33 * 33, 51);

@@ -371,6 +371,12 @@ void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, T
         ErrorString(FormatString("Texture unit %d is out of range", unit));
         return;
     }
+    // A texture of no known dimension (sampler settings before its first upload) binds nothing;
+    // recording it as bound would let the next bind of it be skipped and its upload overwrite
+    // the texture the unit really holds.
+    const GLenum target = TextureTarget(dimension);
+    if (!target)
+        return;
     TextureUnitStateGLES20& state = m_State.textures[unit];
     if (unit < m_State.textureCount && state.texture == entry->value)
         return;
@@ -379,9 +385,7 @@ void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, T
         gGL.ActiveTexture(GL_TEXTURE0 + GLenum(unit));
         m_State.activeTextureUnit = unit;
     }
-    const GLenum target = TextureTarget(dimension);
-    if (target)
-        gGL.BindTexture(target, entry->value);
+    gGL.BindTexture(target, entry->value);
     m_State.textureCount = std::max(m_State.textureCount, unit + 1);
     state.texture = entry->value;
     state.dimension = dimension;

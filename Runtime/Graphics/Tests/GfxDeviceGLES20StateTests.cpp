@@ -349,6 +349,24 @@ TEST_F(GfxDeviceGLES20StateTest, SetTextureBindsOnItsUnitOnce)
     EXPECT_EQ(kTexGenNone, m_Device->GetState().textures[2].texGen) << "an unset generation mode becomes 0";
 }
 
+// A texture's sampler settings can come before its first upload, while its dimension is still
+// unknown: nothing is bound then, so the upload that follows lands in its own texture, not in
+// the one the unit held.
+TEST_F(GfxDeviceGLES20StateTest, ATextureOfNoDimensionLeavesItsUnitAsItWas)
+{
+    const TextureID held = MakeTexture();
+    m_Device->SetTexture(kShaderFragment, 0, 0, held, kTexDim2D, 0.0f);
+    const TextureID fresh = m_Device->CreateTextureID();
+    m_Device->SetTextureParams(fresh, kTexDimNone, kTexFilterBilinear, kTexWrapClamp, 1, false);
+    EXPECT_EQ(GetTextureIdMap().Find(held)->value, m_Device->GetState().textures[0].texture);
+
+    const uint8_t texels[4 * 4] = {};
+    m_Device->UploadTexture2D(fresh, kTexDim2D, texels, 2, 2, kTexFormatRGBA32, 1, 0, 0, 0);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(GLint(GetTextureIdMap().Find(fresh)->value), QueryInt(GL_TEXTURE_BINDING_2D))
+        << "the upload bound its own texture";
+}
+
 TEST_F(GfxDeviceGLES20StateTest, SetTextureOfATextureWithoutGLNameDoesNothing)
 {
     GLCallCounter counter;

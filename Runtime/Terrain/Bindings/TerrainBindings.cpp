@@ -129,6 +129,15 @@ float Terrain_INTERNAL_CALL_Internal_SampleHeight(MonoObject*, void* handle, con
 {
     return Instance(handle).SampleHeight(*position);
 }
+void Terrain_INTERNAL_CALL_Internal_AddTreeInstance(MonoObject*, void* handle, const TreeInstance* tree)
+{
+    Instance(handle).AddTreeInstance(*tree);
+}
+void Terrain_INTERNAL_CALL_Internal_RemoveTrees(MonoObject*, void* handle, const Vector2f* position, float radius,
+                                                int prototype)
+{
+    Instance(handle).RemoveTrees(*position, radius, prototype);
+}
 void Terrain_Internal_ApplyDelayedHeightmapModification(MonoObject*, void* handle)
 {
     Instance(handle).ApplyDelayedHeightmapModification();
@@ -199,6 +208,8 @@ const InternalCallEntry kTerrainBindings[] = {
     TERRAIN_PROPERTY(MaterialTemplate),
     TERRAIN_PROPERTY(DrawTreesAndFoliage),
     TERRAIN(INTERNAL_CALL_Internal_SampleHeight),
+    TERRAIN(INTERNAL_CALL_Internal_AddTreeInstance),
+    TERRAIN(INTERNAL_CALL_Internal_RemoveTrees),
     TERRAIN(Internal_ApplyDelayedHeightmapModification),
     TERRAIN(Internal_SetNeighbors),
     TERRAIN(Internal_GetPosition),
