@@ -33,9 +33,7 @@ Transform* FindChildByPathHash(Transform& transform, uint32_t parentRegister, ui
                                uint32_t& outRegister, int start)
 {
     const int count = transform.GetChildrenCount();
-    // A leaf has nothing to wrap over.
-    if (count == 0)
-        return nullptr;
+    // Counting tries instead of wrapping the start first keeps a leaf from dividing by zero.
     for (int tried = 0; tried < count; ++tried)
     {
         Transform* child = transform.GetChild((start + tried) % count);
