@@ -77,7 +77,12 @@ bool StillAlive(int instanceID, const Animator* animator)
 }  // namespace
 
 Animator::Animator(MemoryLabel label)
-    : Super(label), m_Allocator(label), m_EvaluationSet(m_Allocator), m_AvatarUser(this), m_ControllerUser(this)
+    : Super(label),
+      m_Allocator(label),
+      m_EvaluationSet(m_Allocator),
+      m_SamplingSet(m_SamplingAllocator),
+      m_AvatarUser(this),
+      m_ControllerUser(this)
 {
 }
 
@@ -173,28 +178,37 @@ void Animator::Bind()
     if (!gameObject || !gameObject->IsActive())
         return;
     Unbind();
-    BindAvatarSide(m_Avatar.Get());
+    Avatar* avatar = m_Avatar.Get();
+    if (avatar)
+        avatar->AddUser(m_AvatarUser);
+    if (!BindAvatarSide(m_EvaluationSet, m_Allocator, avatar))
+        return;
     if (RuntimeAnimatorController* controller = m_Controller.Get())
-        BindControllerSide(*controller);
+    {
+        controller->AddUser(m_ControllerUser);
+        const ControllerBindingSet* bindingSet = controller->GetBindingSet();
+        if (!BindControllerSide(m_EvaluationSet, m_Allocator, controller->GetControllerConstant(), bindingSet))
+        {
+            // A half-made controller side is never evaluated.
+            kelvara::AnimatorRecords& records = m_EvaluationSet.records;
+            kelvara::DestroyControllerMemory(records.controllerMemory, m_Allocator);
+            records.controllerMemory = nullptr;
+            records.avatarMemory->m_ControllerMemory.Set(nullptr);
+        }
+    }
 }
 
-void Animator::BindAvatarSide(Avatar* avatar)
+bool Animator::BindAvatarSide(AnimatorEvaluationSet& set, kelvara::memory::Allocator& allocator, Avatar* avatar)
 {
-    AnimatorEvaluationSet& set = m_EvaluationSet;
-    const kelvara::AvatarConstant* constant = nullptr;
-    if (avatar)
-    {
-        constant = avatar->GetAvatarConstant();
-        avatar->AddUser(m_AvatarUser);
-    }
+    const kelvara::AvatarConstant* constant = avatar ? avatar->GetAvatarConstant() : nullptr;
     if (!constant)
     {
-        constant = kelvara::CreateAvatarConstant(m_Allocator);
+        constant = kelvara::CreateAvatarConstant(allocator);
         set.ownsAvatarConstant = constant != nullptr;
     }
     set.avatarConstant = constant;
     if (!constant || !set.records.BindAvatar(*constant, m_HasTransformHierarchy))
-        return;
+        return false;
     Transform& root = *GetAvatarRoot();
     set.transformBindings = m_HasTransformHierarchy ? CreateAvatarSkeletonBindings(root, *constant)
                                                     : CreateExposedTransformBindings(root, *constant);
@@ -203,47 +217,52 @@ void Animator::BindAvatarSide(Avatar* avatar)
     avatarX.t = ToFloat4(own.GetPosition(), 0);
     avatarX.q = ToFloat4(own.GetRotation());
     avatarX.s = ToFloat4(own.GetWorldScaleLossy(), 1);
+    return true;
 }
 
-void Animator::BindControllerSide(RuntimeAnimatorController& controller)
+bool Animator::BindControllerSide(AnimatorEvaluationSet& set, kelvara::memory::Allocator& allocator,
+                                  const kelvara::ControllerConstant* constant, const ControllerBindingSet* bindingSet)
 {
-    AnimatorEvaluationSet& set = m_EvaluationSet;
-    controller.AddUser(m_ControllerUser);
-    const kelvara::ControllerConstant* constant = controller.GetControllerConstant();
-    const ControllerBindingSet* bindingSet = controller.GetBindingSet();
-    if (!constant || !bindingSet || !bindingSet->m_AnimationSet || !set.records.output)
-        return;
+    if (!constant || !bindingSet || !bindingSet->m_AnimationSet)
+        return true;
     set.controllerConstant = constant;
     set.genericBindings = CreateControllerSceneBindings(*bindingSet, *constant, *GetAvatarRoot(), *set.avatarConstant,
-                                                        m_HasTransformHierarchy, m_Allocator);
-    if (!set.genericBindings)
-        return;
-    if (!set.records.BindController(*set.avatarConstant, *constant, *bindingSet->m_AnimationSet,
-                                    set.genericBindings->m_SetBindings.m_ValuesConstant, m_HasTransformHierarchy))
-    {
-        // A half-made controller side is never evaluated.
-        kelvara::DestroyControllerMemory(set.records.controllerMemory, m_Allocator);
-        set.records.controllerMemory = nullptr;
-        set.records.avatarMemory->m_ControllerMemory.Set(nullptr);
-    }
+                                                        m_HasTransformHierarchy, allocator);
+    return set.genericBindings &&
+           set.records.BindController(*set.avatarConstant, *constant, *bindingSet->m_AnimationSet,
+                                      set.genericBindings->m_SetBindings.m_ValuesConstant, m_HasTransformHierarchy);
 }
 
-void Animator::Unbind()
+namespace
 {
-    InvokeEvent(kAnimatorClearEvent);
-    AnimatorEvaluationSet& set = m_EvaluationSet;
+void ReleaseEvaluationSet(AnimatorEvaluationSet& set, kelvara::memory::Allocator& allocator)
+{
     set.records.Release();
-    DestroyControllerSceneBindings(set.genericBindings, m_Allocator);
+    DestroyControllerSceneBindings(set.genericBindings, allocator);
     DestroySkeletonBindings(set.transformBindings);
     if (set.ownsAvatarConstant)
-        kelvara::DestroyAvatarConstant(const_cast<kelvara::AvatarConstant*>(set.avatarConstant), m_Allocator);
+        kelvara::DestroyAvatarConstant(const_cast<kelvara::AvatarConstant*>(set.avatarConstant), allocator);
     set.avatarConstant = nullptr;
     set.controllerConstant = nullptr;
     set.genericBindings = nullptr;
     set.transformBindings = nullptr;
     set.ownsAvatarConstant = false;
+}
+}  // namespace
+
+void Animator::Unbind()
+{
+    InvokeEvent(kAnimatorClearEvent);
+    ReleaseEvaluationSet(m_EvaluationSet, m_Allocator);
     m_AvatarUser.Clear();
     m_ControllerUser.Clear();
+    ResetSamplingSet();
+}
+
+void Animator::ResetSamplingSet()
+{
+    ReleaseEvaluationSet(m_SamplingSet, m_SamplingAllocator);
+    m_SamplingAllocator.Reset();
 }
 
 bool Animator::IsInitialized()

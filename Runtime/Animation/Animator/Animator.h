@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Evaluation/Controller/AnimatorRecords.h"
+#include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Memory/KelvaraAllocator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -16,12 +17,14 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/UserList.h"
 
+class AnimationClip;
 class Avatar;
 class Renderer;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimatorGenericBindings;
 struct AvatarTransformBindings;
+struct ControllerBindingSet;
 
 enum AnimatorCullingMode
 {
@@ -131,12 +134,22 @@ public:
     static int32_t WriteJob(void* animator);
     void WriteBackOnMainThread(float deltaTime);
 
+    // Poses the hierarchy with the clip at the time (seconds) through a one-state controller of its
+    // own, leaving the animator's controller state alone. False when the clip is not an animator
+    // clip, when only a human's default pose was applied (a clip without muscle clip) or when the
+    // sampling memory cannot hold the clip; nothing is written then but that default pose.
+    bool SampleClip(AnimationClip& clip, float time);
+
     int m_NormalListIndex = -1;
     int m_PhysicsListIndex = -1;
 
 private:
-    void BindAvatarSide(Avatar* avatar);
-    void BindControllerSide(RuntimeAnimatorController& controller);
+    // False when the avatar side could not be made. The controller side is true without a
+    // constant or binding set (nothing to bind), false when it could not be made.
+    bool BindAvatarSide(AnimatorEvaluationSet& set, kelvara::memory::Allocator& allocator, Avatar* avatar);
+    bool BindControllerSide(AnimatorEvaluationSet& set, kelvara::memory::Allocator& allocator,
+                            const kelvara::ControllerConstant* constant, const ControllerBindingSet* bindingSet);
+    void ResetSamplingSet();
     void StopTrackingRenderers();
     bool AnyTrackedRendererVisible() const;
     static void OnRendererEvent(void* user, Renderer& renderer, int event);
@@ -151,6 +164,9 @@ private:
     // Not stored: what binding makes, and the state of the last passes.
     kelvara::memory::KelvaraAllocator m_Allocator;
     AnimatorEvaluationSet m_EvaluationSet;
+    // Everything of single-clip sampling, released at once before each sampling and on unbinding.
+    kelvara::memory::ChainedAllocator m_SamplingAllocator{262144};
+    AnimatorEvaluationSet m_SamplingSet;
     bool m_Visible = false;
     Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
     Quaternionf m_DeltaRotation;

@@ -9,6 +9,7 @@
 #include "AnimatorFixture.h"
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Animation/Animator/AnimatorManager.h"
+#include "Runtime/Animation/SampleAnimation.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Messages.h"
@@ -384,4 +385,60 @@ TEST_F(AnimatorComponentTest, FiftyAnimatorsEvaluateToTheSameBitsWithWorkersAndW
     EXPECT_EQ(0, std::memcmp(serial.data(), parallel.data(), serial.size() * sizeof(float)));
     // The stands differ, so the comparison covers real work.
     EXPECT_NE(serial[0], serial[3]);
+}
+
+TEST_F(AnimatorComponentTest, SamplingAClipTwiceGivesOnePoseAndLeavesThePlayingStateAlone)
+{
+    Stand sampled = NewStand("Sampled");
+    Stand twin = NewStand("Twin");
+    Frame();
+    AnimationClip& clip = *sampled.animator->GetRuntimeAnimatorController()->GetAnimationClips()[0].Get();
+    ASSERT_TRUE(sampled.animator->SampleClip(clip, 0.5f));
+    const Vector3f first = ArmPosition(sampled);
+    EXPECT_NEAR(0.5f, first.x, 1e-5f);
+    EXPECT_NEAR(1.5f, first.z, 1e-5f);
+    sampled.arm->GetTransform()->SetLocalPosition(Vector3f(9, 9, 9));
+    ASSERT_TRUE(sampled.animator->SampleClip(clip, 0.5f));
+    EXPECT_EQ(first, ArmPosition(sampled));
+    // The controller plays on from where it was, as its twin does.
+    Frame();
+    EXPECT_EQ(ArmPosition(twin), ArmPosition(sampled));
+    EXPECT_EQ(twin.animator->GetDeltaPosition(), sampled.animator->GetDeltaPosition());
+}
+
+TEST_F(AnimatorComponentTest, ALegacyClipIsNotSampledByTheAnimator)
+{
+    Stand stand = NewStand("Legacy", Vector3f(4, 0, 0));
+    AnimationClip* legacy = static_cast<AnimationClip*>(
+        CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+    EXPECT_FALSE(stand.animator->SampleClip(*legacy, 0.5f));
+    EXPECT_EQ(Vector3f(0, 0, 0), ArmPosition(stand));
+}
+
+TEST_F(AnimatorHumanTest, AClipWithoutMuscleClipPutsAHumanIntoItsDefaultPoseAndSaysSo)
+{
+    Animator* dancer = Dancer({});
+    Transform& arm = *m_Bones["LeftUpperArm"]->GetTransform();
+    const Quaternionf bent(0, 0, 0.7071068f, 0.7071068f);
+    arm.SetLocalRotation(bent);
+    AnimationClip* empty = static_cast<AnimationClip*>(
+        CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+    empty->SetAnimationType(2);
+    EXPECT_FALSE(dancer->SampleClip(*empty, 0));
+    EXPECT_GT(std::fabs(arm.GetLocalRotation().z - bent.z), 0.1f);
+}
+
+TEST_F(AnimatorComponentTest, SampleAnimationAsksTheAnimatorAndThenLeavesTheDirectCurvesAlone)
+{
+    Stand stand = NewStand("Sampled");
+    AnimationClip& clip = *stand.animator->GetRuntimeAnimatorController()->GetAnimationClips()[0].Get();
+    clip.GetPositionCurves().push_back(LinearVector("Arm", 1, Vector3f(50, 0, 0), Vector3f(60, 0, 0)));
+    clip.ClipWasModified(false);
+    Orvun::GameObject* plain = NewGameObject("Plain");
+    Orvun::GameObject* arm = NewGameObject("Arm");
+    Parent(*arm, *plain);
+    SampleAnimation(*stand.root, clip, 0.5f, 0);
+    SampleAnimation(*plain, clip, 0.5f, 0);
+    EXPECT_NEAR(0.5f, ArmPosition(stand).x, 1e-5f);
+    EXPECT_NEAR(55.0f, arm->GetTransform()->GetLocalPosition().x, 1e-4f);
 }
