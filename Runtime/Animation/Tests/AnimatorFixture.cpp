@@ -2,7 +2,6 @@
 
 #include "Runtime/Animation/Animator/AnimatorManager.h"
 #include "Runtime/Animation/Animator/KelvaraAnimation.h"
-#include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
 #include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
 #include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
@@ -19,9 +18,6 @@ using namespace kelvara;
 
 namespace
 {
-// Root motion x, y, z and the rotation's four lanes.
-constexpr uint32_t kMotionCurves = 7;
-
 void RunEntry(int entry)
 {
     if (PlayerLoopCallback callback = GetPlayerLoopCallbacks()[entry])
@@ -109,32 +105,7 @@ AnimationClip* AnimatorTest::Clip(const ClipMotion& motion, const char* name)
     clip->SetName(name);
     clip->SetAnimationType(2);
     clip->SetMuscleClip([&](memory::Allocator& allocator) {
-        ClipMuscleConstant* muscle = CreateClipMuscleConstant(allocator);
-        const uint32_t bound = uint32_t(motion.start.size());
-        const uint32_t curves = bound + (motion.rootSpeed != 0 ? kMotionCurves : 0);
-        ClipParts parts;
-        parts.frameCount = 2;
-        parts.denseCurveCount = curves;
-        parts.sampleRate = 1;
-        parts.samples.assign(2 * curves, 0.0f);
-        for (uint32_t c = 0; c < bound; ++c)
-        {
-            parts.samples[c] = motion.start[c];
-            parts.samples[curves + c] = motion.stop[c];
-        }
-        if (motion.rootSpeed != 0)
-        {
-            // The motion's rotation stays the identity; its x runs at the root speed.
-            parts.samples[bound + 6] = parts.samples[curves + bound + 6] = 1;
-            parts.samples[curves + bound] = motion.rootSpeed;
-            for (uint32_t m = 0; m < kMotionCurves; ++m)
-                muscle->m_IndexArray[kMotionCurveSlot + m] = int32_t(bound + m);
-            muscle->m_MotionStopX.t.x = motion.rootSpeed;
-        }
-        muscle->m_Clip.Set(BuildClip(parts, allocator));
-        muscle->m_StartTime = 0;
-        muscle->m_StopTime = 1;
-        return muscle;
+        return BuildStraightMuscleClip(motion.start, motion.stop, motion.rootSpeed, allocator);
     });
     for (const GenericBinding& binding : motion.bindings)
         clip->GetBindingConstant().genericBindings.push_back(binding);
