@@ -1,5 +1,5 @@
 // Generic characters of 20 animated transforms playing one clip through the Animator's two passes
-// (the player loop's frame entries), beside the same characters with an Animation component
+// (the player loop's frame entries of the manager), beside the same characters with an Animation component
 // playing the same straight curves as a legacy clip through the animation manager's pass. Both run
 // without worker threads (the second argument 1 gives the Animator the machine's workers).
 //
@@ -10,60 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/AnimationWorld.h"
 #include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
+#include "Runtime/Animation/Animator/AnimatorManager.h"
 #include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
 #include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Serialize/ConversionTables.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/CoreClasses.h"
-#include "Runtime/Objects/EventManager.h"
-#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/InternedNames.h"
-#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/PlayerClasses.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
 {
 constexpr int kBones = 20;
-
-void StartObjectModel()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
-    InternedNames::StaticInitialize();
-    AnnouncePlayerClasses();
-    ConnectAnimation();
-    RegisterCoreClasses();
-    ClassRegistry::InitializeAllClasses();
-    InitializeGameManagerTable();
-    InitializeConversionTables();
-    InitializeMessageRegistry();
-    ClassRegistry::CallInitializeCallbacks();
-    BuildMessageHandlers();
-    TimeManager* time = static_cast<TimeManager*>(CreateGameManagerFromCode(TimeManager::kClassID));
-    SetGameManager(kTimeManagerSlot, time);
-    time->SetCaptureFramerate(60);
-}
 
 std::string BoneName(int bone)
 {
@@ -134,7 +99,7 @@ AnimatorController* Controller(AnimationClip& clip)
 // Characters of 20 bones under one stage, with an Animator or an Animation each.
 Orvun::GameObject* MakeStage(int characters, bool animator)
 {
-    StartObjectModel();
+    StartAnimationWorld();
     Orvun::GameObject* stage = Orvun::CreateGameObject("Stage", "Transform", nullptr);
     AnimationClip* clip = animator ? AnimatorClip() : LegacyClip();
     AnimatorController* controller = animator ? Controller(*clip) : nullptr;
@@ -164,12 +129,11 @@ void BM_AnimatorPasses(benchmark::State& state)
     Orvun::GameObject* stage = MakeStage(int(state.range(0)), true);
     if (state.range(1))
         CreateJobScheduler();
-    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     for (auto _ : state)
     {
         GetTimeManager().Update();
-        loop[kAnimatorFrameFirstPass]();
-        loop[kAnimatorFrameSecondPass]();
+        AnimatorUpdateFirstPass();
+        AnimatorUpdateSecondPass();
     }
     Transform* bone = stage->GetTransform()->GetChild(0)->GetChild(1);
     if (bone->GetLocalPosition().x != 1)

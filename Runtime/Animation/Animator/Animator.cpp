@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/KelvaraAnimation.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Animator/SceneValues.h"
 #include "Runtime/Animation/Evaluation/Avatar/AvatarSkeletonPasses.h"
 #include "Runtime/Animation/Evaluation/Controller/ControllerEvaluation.h"
 #include "Runtime/Animation/Evaluation/Controller/LayerEvaluation.h"
@@ -26,31 +27,6 @@ namespace
 // The game object's mask bits of scripts that define the two methods.
 constexpr uint32_t kHandlesAnimatorMove = 0x40;
 constexpr uint32_t kHandlesAnimatorIK = 0x80;
-
-kelvara::float4 ToFloat4(const Vector3f& v, float w)
-{
-    kelvara::float4 result;
-    result.x = v.x, result.y = v.y, result.z = v.z, result.w = w;
-    return result;
-}
-
-kelvara::float4 ToFloat4(const Quaternionf& q)
-{
-    kelvara::float4 result;
-    result.x = q.x, result.y = q.y, result.z = q.z, result.w = q.w;
-    return result;
-}
-
-Vector3f ToVector3(Float4 v)
-{
-    return Vector3f(v[0], v[1], v[2]);
-}
-
-Quaternionf NormalizedQuaternion(const kelvara::float4& q)
-{
-    const Float4 n = kelvara::Normalize(kelvara::Load(q));
-    return Quaternionf(n[0], n[1], n[2], n[3]);
-}
 
 void HandleTransformChanged(Object* receiver, int, MessageData& data)
 {

@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/Animator/AvatarRootSearch.h"
 #include "Runtime/Animation/Animator/ControllerBindingSet.h"
+#include "Runtime/Animation/Animator/SceneValues.h"
 #include "Runtime/Animation/Evaluation/Avatar/AvatarConstant.h"
 #include "Runtime/Animation/Evaluation/Avatar/AvatarSkeletonPasses.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
@@ -51,31 +52,6 @@ Transform* FindCollected(const std::vector<CollectedTransform>& transforms, uint
         if (collected.pathHash == pathHash)
             return collected.transform;
     return nullptr;
-}
-
-kelvara::float4 ToFloat4(const Vector3f& v, float w)
-{
-    kelvara::float4 result;
-    result.x = v.x, result.y = v.y, result.z = v.z, result.w = w;
-    return result;
-}
-
-kelvara::float4 ToFloat4(const Quaternionf& q)
-{
-    kelvara::float4 result;
-    result.x = q.x, result.y = q.y, result.z = q.z, result.w = q.w;
-    return result;
-}
-
-Vector3f ToVector3(const kelvara::float4& v)
-{
-    return Vector3f(v.x, v.y, v.z);
-}
-
-Quaternionf ToNormalizedQuaternion(const kelvara::float4& q)
-{
-    const kelvara::float4 n = kelvara::ToFloat4(kelvara::Normalize(kelvara::Load(q)));
-    return Quaternionf(n.x, n.y, n.z, n.w);
 }
 
 // The transform's current local value of the binding's kind, as the value array holds it.
@@ -487,7 +463,7 @@ void ApplyTransformBindingValues(const AnimatorGenericBindings& bindings, const 
         switch (bound.type)
         {
         case kBoundPosition: bound.transform->SetLocalPositionWithoutNotify(ToVector3(value)); break;
-        case kBoundRotation: bound.transform->SetLocalRotationWithoutNotify(ToNormalizedQuaternion(value)); break;
+        case kBoundRotation: bound.transform->SetLocalRotationWithoutNotify(NormalizedQuaternion(value)); break;
         default: bound.transform->SetLocalScaleWithoutNotify(ToVector3(value)); break;
         }
     }
@@ -500,7 +476,7 @@ void ApplySkeletonLocalPose(const AvatarTransformBindings& bindings, const kelva
         if (Transform* transform = bindings.m_NodeTransforms[n])
         {
             transform->SetLocalPositionWithoutNotify(ToVector3(x[n].t));
-            transform->SetLocalRotationWithoutNotify(ToNormalizedQuaternion(x[n].q));
+            transform->SetLocalRotationWithoutNotify(NormalizedQuaternion(x[n].q));
         }
 }
 
@@ -510,7 +486,7 @@ void ApplySkeletonGlobalPose(const AvatarTransformBindings& bindings, const kelv
         if (exposed.skeletonIndex >= 0 && uint32_t(exposed.skeletonIndex) < pose.m_Count)
         {
             const kelvara::xform& x = pose.m_X.Get()[exposed.skeletonIndex];
-            exposed.transform->SetPositionAndRotationWithoutNormalize(ToVector3(x.t), ToNormalizedQuaternion(x.q));
+            exposed.transform->SetPositionAndRotationWithoutNormalize(ToVector3(x.t), NormalizedQuaternion(x.q));
         }
 }
 

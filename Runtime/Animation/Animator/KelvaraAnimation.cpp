@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Animator/SceneValues.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 #include "Runtime/Animation/Evaluation/Skeleton/Skeleton.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -44,12 +45,6 @@ int32_t SkinMatricesJob(void* user)
     return 0;
 }
 
-kelvara::float4 ToFloat4(float x, float y, float z, float w)
-{
-    kelvara::float4 result;
-    result.x = x, result.y = y, result.z = z, result.w = w;
-    return result;
-}
 }  // namespace
 
 const SkeletonPose* KelvaraAnimation::SkeletonPoseOf(Orvun::Component& animator)
@@ -85,13 +80,10 @@ bool KelvaraAnimation::GetSkeletonNodeWorldMatrices(Orvun::Component& component,
     if (pose->m_Count > 0)
     {
         const Transform& transform = *gameObject->GetTransform();
-        const Vector3f position = transform.GetPosition();
-        const Quaternionf rotation = transform.GetRotation();
-        const Vector3f scale = transform.GetWorldScaleLossy();
         kelvara::xform& root = pose->m_X.Get()[0];
-        root.t = ToFloat4(position.x, position.y, position.z, 0);
-        root.q = ToFloat4(rotation.x, rotation.y, rotation.z, rotation.w);
-        root.s = ToFloat4(scale.x, scale.y, scale.z, 1);
+        root.t = ToFloat4(transform.GetPosition(), 0);
+        root.q = ToFloat4(transform.GetRotation());
+        root.s = ToFloat4(transform.GetWorldScaleLossy(), 1);
     }
     kelvara::SkeletonPoseComputeGlobal(skeleton, *pose, *pose);
     for (int i = 0; i < count; ++i)

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/TimeManager.h"
@@ -67,6 +68,20 @@ void AnimatorProbe::RegisterHandlers()
         kMessageAnimatorMoveParameter);
 }
 
+template <class TransferFunction>
+void FieldHolder::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_A);
+    TRANSFER(m_B);
+}
+IMPLEMENT_OBJECT_SERIALIZE(FieldHolder)
+
+void FieldHolder::RegisterClass()
+{
+    RegisterObjectClass<FieldHolder, Orvun::Component>("FieldHolder");
+}
+
 void AnimatorTest::RegisterExtraClasses()
 {
     AvatarBuilderTest::RegisterExtraClasses();
@@ -75,6 +90,8 @@ void AnimatorTest::RegisterExtraClasses()
     AnnounceClassList(kTimeClasses);
     ClassRegistry::RegisterClassCallbacks(AnimatorProbe::kClassID, &AnimatorProbe::RegisterClass,
                                           &AnimatorProbe::RegisterHandlers, nullptr, nullptr);
+    ClassRegistry::RegisterClassCallbacks(FieldHolder::kClassID, &FieldHolder::RegisterClass, nullptr, nullptr,
+                                          nullptr);
 }
 
 void AnimatorTest::SetUp()

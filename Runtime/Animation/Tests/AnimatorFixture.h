@@ -38,6 +38,24 @@ public:
     std::vector<RootMotionData> m_Builtins;
 };
 
+// Two animatable float fields, and how often it was told they changed.
+class FieldHolder : public Orvun::Component
+{
+public:
+    typedef Orvun::Component Super;
+    static constexpr int kClassID = 223;  // free in the engine's table
+
+    explicit FieldHolder(MemoryLabel label) : Orvun::Component(label) {}
+    int GetClassID() const override { return kClassID; }
+    void OnLoaded(int) override { ++m_Loads; }
+    DECLARE_OBJECT_SERIALIZE(FieldHolder)
+    static void RegisterClass();
+
+    float m_A = 0;
+    float m_B = 0;
+    int m_Loads = 0;
+};
+
 // What a clip does: its bindings' values at 0 s and 1 s, and the root's motion along x per second.
 struct ClipMotion
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Animation/Animator/AnimatorManager.h"
 #include "Runtime/Animation/SampleAnimation.h"
+#include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Messages.h"
@@ -107,6 +108,26 @@ TEST_F(AnimatorComponentTest, ABoundChildDestroyedWhileTheAnimatorLivesLeavesIts
     // The write-back skips the empty slot.
     Frame();
     EXPECT_TRUE(stand.animator->IsInitialized());
+}
+
+TEST_F(AnimatorComponentTest, AComponentsFloatFieldsAreWrittenAndItHearsOfThemOncePerPass)
+{
+    Orvun::GameObject* root = NewGameObject("Holder");
+    Orvun::GameObject* arm = NewGameObject("Arm");
+    Parent(*arm, *root);
+    FieldHolder& holder = *static_cast<FieldHolder*>(AddComponentOfClass(*arm, FieldHolder::kClassID));
+    ClipMotion motion;
+    motion.bindings = {Property(FieldHolder::kClassID, CRC32("m_A"), PathHash("Arm")),
+                       Property(FieldHolder::kClassID, CRC32("m_B"), PathHash("Arm"))};
+    motion.start = {1, 10};
+    motion.stop = {2, 20};
+    AddAnimator(*root, Controller({Clip(motion)}));
+    Frame();
+    const int loads = holder.m_Loads;
+    Frame();
+    EXPECT_EQ(loads + 1, holder.m_Loads);
+    EXPECT_NEAR(10 * holder.m_A, holder.m_B, 1e-4f);
+    EXPECT_GT(holder.m_A, 1.0f);
 }
 
 TEST_F(AnimatorComponentTest, TheLocalPoseNeverWritesNodeZero)

@@ -8,11 +8,7 @@
 #include "AnimatorFixture.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Skeleton/Skeleton.h"
-#include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/MeshesClasses.h"
-#include "Runtime/Rendering/RenderingClasses.h"
-#include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Objects/IAnimation.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 
@@ -23,10 +19,7 @@ class KelvaraAnimationTest : public AnimatorTest
 protected:
     void RegisterExtraClasses() override
     {
-        AnnounceGraphicsClasses();
-        AnnounceShaderClasses();
-        AnnounceMeshesClasses();
-        AnnounceRenderingClasses();
+        AnnounceRendererClasses();
         AnimatorTest::RegisterExtraClasses();
     }
 
