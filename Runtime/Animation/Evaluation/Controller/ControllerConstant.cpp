@@ -445,8 +445,20 @@ void CheckState(const StateMachineConstant& machine, const StateConstant& state,
     {
         const int32_t tree = state.m_BlendTreeConstantIndexArray.data.Get()[i];
         if (tree < -1 || tree >= int32_t(state.m_BlendTreeConstantArray.count))
+        {
             context.Damage(where + " names blend tree " + std::to_string(tree) + " of " +
                            std::to_string(state.m_BlendTreeConstantArray.count));
+            continue;
+        }
+        // The tree's memory holds one duration per leaf, which the motion set's leaves fill.
+        const BlendTreeConstant* constant = tree < 0 ? nullptr : state.m_BlendTreeConstantArray.data.Get()[tree].Get();
+        if (constant && !AllLinked(constant->m_NodeArray))
+            continue;
+        const uint32_t leaves = constant ? GetBlendTreeLeafCount(*constant) : 0;
+        if (state.m_LeafInfoArray.Get()[i].m_IDArray.count != leaves)
+            context.Damage(where + " lists " + std::to_string(state.m_LeafInfoArray.Get()[i].m_IDArray.count) +
+                           " leaves of motion set " + std::to_string(i) + " for its tree's " +
+                           std::to_string(leaves));
     }
     for (uint32_t t = 0; t < state.m_BlendTreeConstantArray.count; ++t)
     {
