@@ -3,7 +3,11 @@
 // playing the same straight curves as a legacy clip through the animation manager's pass. Both run
 // without worker threads (the second argument 1 gives the Animator the machine's workers).
 //
-// Ratios to read: BM_AnimatorPasses/N/0 ÷ BM_LegacyAnimation/N for N = 100 and 1,000.
+// A third row plays 100 humanoid figures (the evaluation tests' rig and looping muscle clip) whose
+// animators keep no transform hierarchy, so the pose stays in the animator.
+//
+// Ratios to read: BM_AnimatorPasses/N/0 ÷ BM_LegacyAnimation/N for N = 100 and 1,000, and
+// BM_AnimatorFigures/100 beside them.
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +21,11 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/AnimatorManager.h"
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
 #include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
+#include "Runtime/Animation/Evaluation/Human/Human.h"
+#include "Runtime/Animation/Evaluation/Testing/HumanoidScene.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Objects/GameObject.h"
@@ -89,8 +96,11 @@ AnimatorController* Controller(AnimationClip& clip)
             kelvara::StateDescription state;
             state.trees.push_back(kelvara::BuildBlendTree({kelvara::LeafNode(0)}, {}, allocator));
             machine.states.push_back(state);
-            return kelvara::BuildController({kelvara::BuildStateMachine(machine, allocator)},
-                                            kelvara::BuildParameters({}, allocator), allocator);
+            kelvara::ControllerConstant* constant = kelvara::BuildController(
+                {kelvara::BuildStateMachine(machine, allocator)}, kelvara::BuildParameters({}, allocator), allocator);
+            // The whole body, root included, for the figures.
+            kelvara::InitFullHumanPoseMask(constant->m_LayerArray.data.Get()[0]->m_BodyMask);
+            return constant;
         },
         {}, {PPtr<AnimationClip>(&clip)});
     return controller;
@@ -160,6 +170,48 @@ void BM_LegacyAnimation(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0) * kBones);
 }
 BENCHMARK(BM_LegacyAnimation)->Arg(100)->Arg(1000);
+
+// Humanoid figures without a transform hierarchy, walking forward by root motion.
+void BM_AnimatorFigures(benchmark::State& state)
+{
+    StartAnimationWorld();
+    static kelvara::HumanoidRig rig;
+    static Avatar* avatar = [] {
+        Avatar* made = static_cast<Avatar*>(CreateObjectFromClassId(Avatar::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        made->SetAvatarConstant(*rig.BuildAvatarConstant(), {});
+        return made;
+    }();
+    AnimationClip* clip = static_cast<AnimationClip*>(
+        CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+    clip->SetName("Walk");
+    clip->SetAnimationType(2);
+    clip->SetMuscleClip(
+        [](kelvara::memory::Allocator& allocator) { return kelvara::BuildHumanoidMuscleClip(1, 1.0f, allocator); });
+    AnimatorController* controller = Controller(*clip);
+    Orvun::GameObject* stage = Orvun::CreateGameObject("Stage", "Transform", nullptr);
+    for (int f = 0; f < int(state.range(0)); ++f)
+    {
+        Orvun::GameObject* figure = Orvun::CreateGameObject("Figure", "Transform", "Animator", nullptr);
+        figure->GetTransform()->SetParent(stage->GetTransform());
+        Animator& animator = *figure->QueryComponent<Animator>();
+        animator.SetHasTransformHierarchy(false);
+        animator.SetAvatar(avatar);
+        animator.SetRuntimeAnimatorController(controller);
+    }
+    for (auto _ : state)
+    {
+        GetTimeManager().Update();
+        AnimatorUpdateFirstPass();
+        AnimatorUpdateSecondPass();
+    }
+    const Animator& first = *stage->GetTransform()->GetChild(0)->GetGameObject()->QueryComponent<Animator>();
+    const Vector3f walked = stage->GetTransform()->GetChild(0)->GetPosition();
+    if (!first.GetGlobalSkeletonPose() || walked.z == 0)
+        state.SkipWithError("the figures did not walk");
+    Orvun::DestroyObjectWithChecks(stage);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AnimatorFigures)->Arg(100);
 }  // namespace
 
 BENCHMARK_MAIN();
