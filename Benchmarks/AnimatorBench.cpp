@@ -24,7 +24,6 @@
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
 #include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
-#include "Runtime/Animation/Evaluation/Human/Human.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidScene.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
@@ -90,19 +89,7 @@ AnimatorController* Controller(AnimationClip& clip)
 {
     AnimatorController* controller = static_cast<AnimatorController*>(
         CreateObjectFromClassId(AnimatorController::kClassID, 0, kMemAnimation, kCreateObjectDefault));
-    controller->SetController(
-        [](kelvara::memory::Allocator& allocator) {
-            kelvara::StateMachineDescription machine;
-            kelvara::StateDescription state;
-            state.trees.push_back(kelvara::BuildBlendTree({kelvara::LeafNode(0)}, {}, allocator));
-            machine.states.push_back(state);
-            kelvara::ControllerConstant* constant = kelvara::BuildController(
-                {kelvara::BuildStateMachine(machine, allocator)}, kelvara::BuildParameters({}, allocator), allocator);
-            // The whole body, root included, for the figures.
-            kelvara::InitFullHumanPoseMask(constant->m_LayerArray.data.Get()[0]->m_BodyMask);
-            return constant;
-        },
-        {}, {PPtr<AnimationClip>(&clip)});
+    controller->SetController(&kelvara::BuildOneClipController, {}, {PPtr<AnimationClip>(&clip)});
     return controller;
 }
 

@@ -49,16 +49,7 @@ protected:
         });
         AnimatorController* controller = static_cast<AnimatorController*>(
             CreateObjectFromClassId(AnimatorController::kClassID, 0, kMemAnimation, kCreateObjectDefault));
-        controller->SetController(
-            [](kelvara::memory::Allocator& allocator) {
-                kelvara::StateMachineDescription machine;
-                kelvara::StateDescription state;
-                state.trees.push_back(kelvara::BuildBlendTree({kelvara::LeafNode(0)}, {}, allocator));
-                machine.states.push_back(state);
-                return kelvara::BuildController({kelvara::BuildStateMachine(machine, allocator)},
-                                                kelvara::BuildParameters({}, allocator), allocator);
-            },
-            {}, {PPtr<AnimationClip>(clip)});
+        controller->SetController(&kelvara::BuildOneClipController, {}, {PPtr<AnimationClip>(clip)});
         Animator& animator = *Add<Animator>(walker);
         animator.SetAvatar(avatar);
         animator.SetRuntimeAnimatorController(controller);
