@@ -8,55 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/AnimationWorld.h"
 #include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Serialize/ConversionTables.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/CoreClasses.h"
-#include "Runtime/Objects/EventManager.h"
-#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/InternedNames.h"
-#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
 {
 constexpr int kTransforms = 1000;
-
-void StartObjectModel()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    Thread::RecordMainThread();
-    ThreadInitializeAllocators();
-    Object::StaticInitialize();
-    EventManager::StaticInitialize();
-    InternedNames::StaticInitialize();
-    AnnounceAnimationClasses();
-    AnnouncePlayerClasses();
-    RegisterCoreClasses();
-    ClassRegistry::InitializeAllClasses();
-    InitializeGameManagerTable();
-    InitializeConversionTables();
-    InitializeMessageRegistry();
-    ClassRegistry::CallInitializeCallbacks();
-    BuildMessageHandlers();
-    // A fixed 60 Hz clock for the manager's pass.
-    TimeManager* time = static_cast<TimeManager*>(CreateGameManagerFromCode(TimeManager::kClassID));
-    SetGameManager(kTimeManagerSlot, time);
-    time->SetCaptureFramerate(60);
-}
 
 template <class T>
 void AddWave(AnimationCurveTpl<T>& curve, const T& a, const T& b)
@@ -75,7 +39,7 @@ struct Scene
 
 Scene MakeScene()
 {
-    StartObjectModel();
+    StartAnimationWorld();
     Scene scene;
     scene.root = Orvun::CreateGameObject("Root", "Transform", "Animation", nullptr);
     scene.clip = static_cast<AnimationClip*>(

@@ -3,8 +3,9 @@
 // constant muscle clip with transform, float, parameter and object-reference bindings, a clip
 // without muscle clip, a deleted clip); an override controller over the read controller, or the read
 // override controller itself, is edited and builds its set again; whatever was read writes and reads
-// back. Whatever the bytes, a read must give a controller that is safe to load and bind (an error at
-// worst). Half the inputs damage a valid stored controller or override controller, so the run
+// back. Two animators over a generic avatar with root motion, one keeping its hierarchy and one
+// optimized, then play whatever was read for 10 frames of both passes. Whatever the bytes, a read
+// must give a controller that is safe to load, bind and play (an error at worst). Half the inputs damage a valid stored controller or override controller, so the run
 // reaches the blob, the table of strings and the clip lists without a corpus.
 //
 // Build and run:
@@ -19,6 +20,10 @@
 #include "Fuzz/FuzzSetup.h"
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorManager.h"
+#include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Animator/AvatarBuilder.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/AnimatorOverrideController.h"
 #include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
@@ -28,9 +33,12 @@
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/InternedNames.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/ObjectSerialize.h"
+#include "Runtime/Objects/Transform.h"
 
 namespace
 {
@@ -39,6 +47,7 @@ using namespace kelvara;
 std::vector<UInt8> s_Valid[2];  // controller, override controller
 AnimatorController* s_Base = nullptr;
 AnimationClipVector s_Clips;
+Animator* s_Animators[2] = {};
 
 template <class T>
 T* New(const char* name)
@@ -169,6 +178,37 @@ void Exercise(AnimatorOverrideController& over)
     over.StringFromID(101);
 }
 
+// A dancer with hips, whose avatar takes root motion from them.
+void MakeDancers()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        Orvun::GameObject* dancer = Orvun::CreateGameObject("Dancer", "Transform", "Animator", nullptr);
+        Orvun::GameObject* hips = Orvun::CreateGameObject("Hips", "Transform", nullptr);
+        hips->GetTransform()->SetParent(dancer->GetTransform());
+        Avatar* avatar = New<Avatar>("Rig");
+        HumanDescription description;
+        description.rootMotionBoneName = "Hips";
+        std::string message;
+        AvatarBuilder::BuildAvatar(message, *avatar, *dancer, description, AvatarBuilder::kGeneric, 0);
+        Animator* animator = dancer->QueryComponent<Animator>();
+        animator->SetHasTransformHierarchy(i == 0);
+        animator->SetAvatar(avatar);
+        s_Animators[i] = animator;
+    }
+}
+
+void Play(RuntimeAnimatorController& controller)
+{
+    for (Animator* animator : s_Animators)
+    {
+        animator->SetRuntimeAnimatorController(&controller);
+        for (int frame = 0; frame < 10; ++frame)
+            GetAnimatorManager()->UpdateAnimators(&animator, 1, 1.0f / 30, true, true);
+        animator->SetRuntimeAnimatorController(nullptr);
+    }
+}
+
 void WriteAndReadBack(Object& object)
 {
     dynamic_array<UInt8> again(kMemSerialization);
@@ -194,6 +234,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ClassRegistry::CallInitializeCallbacks();
     BuildMessageHandlers();
     MakeFixtures();
+    MakeDancers();
     return 0;
 }
 
@@ -218,6 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         over->GetAnimationClips();
         over->GetOriginalClips();
         Exercise(*over);
+        Play(*over);
         WriteAndReadBack(*over);
         DestroyObjectLocked(over);
         return 0;
@@ -227,6 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     controller->CheckConsistency();
     controller->OnLoaded(0);
     controller->GetBindingSet();
+    Play(*controller);
     AnimatorOverrideController* over = New<AnimatorOverrideController>("Over");
     over->SetController(controller);
     Exercise(*over);

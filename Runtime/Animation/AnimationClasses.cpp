@@ -3,7 +3,9 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
+#include "Runtime/Animation/Animator/AnimatorManager.h"
 #include "Runtime/Animation/Animator/AnimatorOverrideController.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Bindings/AnimationBindings.h"
@@ -25,6 +27,7 @@ const ListedClass kModuleClasses[] = {
     ListClass<RuntimeAnimatorController>(),
     ListClass<AnimatorController>(),
     ListClass<AnimatorOverrideController>(),
+    ListClass<Animator>(),
 };
 
 void RegisterAnimationClasses()
@@ -51,5 +54,9 @@ void ConnectAnimation()
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop[kLegacyAnimationRegistered] = &UpdateAnimationManager;
     loop[kLegacyAnimationUpdate] = &UpdateAnimationManager;
+    loop[kAnimatorFixedFirstPass] = &AnimatorFixedUpdateFirstPass;
+    loop[kAnimatorFixedSecondPass] = &AnimatorFixedUpdateSecondPass;
+    loop[kAnimatorFrameFirstPass] = &AnimatorUpdateFirstPass;
+    loop[kAnimatorFrameSecondPass] = &AnimatorUpdateSecondPass;
     RegisterAnimationBindings();
 }

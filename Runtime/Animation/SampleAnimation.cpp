@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/LegacyAnimationBinding.h"
 #include "Runtime/Objects/AnimationBindingCache.h"
 #include "Runtime/Objects/GameObject.h"
@@ -93,11 +94,13 @@ void SampleAnimation(Orvun::GameObject& gameObject, AnimationClip& clip, float t
     const std::pair<float, float> range = clip.GetRange();
     const float sampled =
         range.second > range.first ? float(WrapAnimationTime(time, range.first, range.second, wrapMode)) : time;
-    // No Animator class exists to sample the clip its own way, so the curves are always written
-    // directly.
     Transform* root = gameObject.GetTransform();
     if (!root)
         return;
+    // An Animator samples the clip its own way, at the time as given.
+    if (Animator* animator = gameObject.QueryComponent<Animator>())
+        if (animator->SampleClip(clip, time))
+            return;
     SampleTransformCurves(clip.GetRotationCurves(), *root, "m_LocalRotation", sampled,
                           [](intptr_t field, const Quaternionf& q) {
                               *reinterpret_cast<Quaternionf*>(field) = NormalizedOrIdentity(q);

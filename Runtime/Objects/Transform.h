@@ -118,6 +118,15 @@ public:
     Vector3f GetLocalEulerAngles() const;
     void SetLocalScale(const Vector3f& scale);
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    // The local values alone, for writers on worker threads that notify later on the main thread;
+    // the rotation is stored as given.
+    void SetLocalPositionWithoutNotify(const Vector3f& position) { m_LocalPosition = position; }
+    void SetLocalRotationWithoutNotify(const Quaternionf& rotation) { m_LocalRotation = rotation; }
+    void SetLocalScaleWithoutNotify(const Vector3f& scale)
+    {
+        m_LocalScale = scale;
+        UpdateTransformScaleKind();
+    }
 
     // World space, derived from the parent chain.
     Vector3f GetPosition() const;

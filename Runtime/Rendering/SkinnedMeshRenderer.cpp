@@ -229,8 +229,17 @@ Orvun::Component* SkinnedMeshRenderer::GetBoundAnimator() const
     return m_BoundAnimatorID ? dynamic_cast<Orvun::Component*>(Object::IDToPointer(m_BoundAnimatorID)) : nullptr;
 }
 
+void SkinnedMeshRenderer::OnAnimatorEvent(void* user, Object*, int eventType)
+{
+    // The animator released what the indices point into, or goes.
+    if (eventType == kAnimatorClearEvent || eventType == kWillDestroyEvent)
+        static_cast<SkinnedMeshRenderer*>(user)->UnbindAnimator();
+}
+
 void SkinnedMeshRenderer::UnbindAnimator()
 {
+    if (Orvun::Component* animator = GetBoundAnimator())
+        animator->RemoveEvent(&SkinnedMeshRenderer::OnAnimatorEvent, this);
     m_BoundAnimatorID = 0;
     std::vector<uint16_t>().swap(m_SkeletonIndices);
 }
@@ -259,7 +268,12 @@ void SkinnedMeshRenderer::BindAnimator()
     m_BoundAnimatorID = animator->GetInstanceID();
     m_SkeletonIndices.resize(hashes.size());
     if (!animation->MapBonesToSkeleton(*animator, hashes.data(), int(hashes.size()), m_SkeletonIndices.data()))
+    {
         std::vector<uint16_t>().swap(m_SkeletonIndices);
+        return;
+    }
+    // Mapping may rebind the animator, which clears its listeners' bindings: listen only after.
+    animator->AddEvent(&SkinnedMeshRenderer::OnAnimatorEvent, this);
 }
 
 Orvun::Component* SkinnedMeshRenderer::AnimatorForBones()

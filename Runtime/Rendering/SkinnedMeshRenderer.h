@@ -86,6 +86,7 @@ public:
     // object or above, through the animation module; the link lasts until a new mesh or bone list.
     void BindAnimator();
     void UnbindAnimator();
+    static void OnAnimatorEvent(void* user, Object* sender, int eventType);
     // The bound animator, or null.
     Orvun::Component* GetBoundAnimator() const;
     const std::vector<uint16_t>& GetSkeletonIndices() const { return m_SkeletonIndices; }

@@ -494,7 +494,7 @@ json ContentBuilder::TakeMeshSource(json& fields, const std::string& path, bool&
         FailAt(at, "must be the path of a Wavefront OBJ file");
     // An OBJ file has no skinning: that comes inline beside it, counted against the file's vertices.
     json skinning = json::object();
-    for (const char* key : {"boneWeights", "bindposes", "blendShapes"})
+    for (const char* key : {"boneWeights", "bindposes", "bonePaths", "rootBonePath", "blendShapes"})
         if (geometry.contains(key))
         {
             skinning[key] = geometry[key];

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Tools/Content/DescriptionError.h"
 
@@ -9,8 +10,18 @@ using nlohmann::json;
 
 namespace
 {
-const char* const kGeometryKeys[] = {"vertices", "normals",    "tangents",  "uv",         "uv2",
-                                     "colors",   "subMeshes", "boneWeights", "bindposes", "blendShapes"};
+const char* const kGeometryKeys[] = {"vertices",  "normals",   "tangents",  "uv",       "uv2",
+                                     "colors",    "subMeshes", "boneWeights", "bindposes", "blendShapes",
+                                     "bonePaths", "rootBonePath"};
+
+// A bone's path below the animator ("Hips/Chest"), as an animator without a transform hierarchy
+// finds the bone's skeleton node.
+uint32_t BonePathHash(const json& value, const std::string& at)
+{
+    if (!value.is_string())
+        FailAt(at, "must be a transform path");
+    return kelvara::CRC32(value.get<std::string>().c_str());
+}
 
 // An array of arrays of `size` numbers each.
 std::vector<float> Numbers(const json& value, size_t size, const std::string& path)
@@ -109,6 +120,18 @@ void SetSkin(Mesh& mesh, const json& geometry, const std::string& path)
                 for (int column = 0; column < 4; ++column)
                     poses[b].Get(row, column) = values[b * 16 + size_t(row * 4 + column)];
         mesh.SetBindposes(poses.data(), uint32_t(poses.size()));
+    }
+    if (geometry.contains("bonePaths"))
+    {
+        const json& paths = geometry["bonePaths"];
+        if (!paths.is_array() || paths.size() != mesh.GetBindposes().size())
+            FailAt(path + ".bonePaths", "must be an array of one transform path per bind pose");
+        std::vector<uint32_t> hashes;
+        for (size_t b = 0; b < paths.size(); ++b)
+            hashes.push_back(BonePathHash(paths[b], path + ".bonePaths[" + std::to_string(b) + "]"));
+        const uint32_t root =
+            geometry.contains("rootBonePath") ? BonePathHash(geometry["rootBonePath"], path + ".rootBonePath") : 0;
+        mesh.SetBoneNameHashes(hashes, root);
     }
     if (!geometry.contains("blendShapes"))
         return;

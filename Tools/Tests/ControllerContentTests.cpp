@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/AnimatorOverrideController.h"
 #include "Runtime/Core/Testing/LogCapture.h"
@@ -48,4 +49,33 @@ TEST_F(ContentTest, AnOverrideControllerIsWrittenDumpedAndLoadedOverItsBase)
     ASSERT_EQ(1u, over->GetAnimationClips().size());
     EXPECT_EQ(std::string("Run"), over->GetAnimationClips()[0]->GetName());
     EXPECT_EQ(std::string("Walk"), over->GetOriginalClips()[0]->GetName());
+}
+
+TEST_F(ContentTest, AnAnimatorIsWrittenWithItsSixFieldsAndLoadsThemBack)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] = json::array(
+        {json{{"class", "AnimatorController"}, {"id", "moves"}, {"pathID", 4}, {"fields", {{"m_Name", "Moves"}}}}});
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Dancer", "components": [
+            {"class": "Animator", "pathID": 40,
+             "fields": {"m_Controller": {"ref": "moves"}, "m_CullingMode": 1, "m_ApplyRootMotion": false,
+                        "m_AnimatePhysics": true, "m_HasTransformHierarchy": false}}]}
+    ])");
+    LogCapture log;
+    ASSERT_TRUE(Build(description)) << log.AllText();
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("mainData"), text));
+    EXPECT_NE(std::string::npos, text.find("m_Avatar (PPtr<Avatar>)")) << text;
+    EXPECT_NE(std::string::npos, text.find("m_HasTransformHierarchy (bool) = false")) << text;
+    UnloadAllObjects();
+    Animator* animator = CheckedObjectCast<Animator>(Load("mainData", 40));
+    ASSERT_NE(nullptr, animator);
+    EXPECT_EQ(nullptr, animator->GetAvatar());
+    ASSERT_NE(nullptr, animator->GetRuntimeAnimatorController());
+    EXPECT_STREQ("Moves", animator->GetRuntimeAnimatorController()->GetName());
+    EXPECT_EQ(1, animator->GetCullingMode());
+    EXPECT_FALSE(animator->GetApplyRootMotion());
+    EXPECT_TRUE(animator->GetAnimatePhysics());
+    EXPECT_FALSE(animator->GetHasTransformHierarchy());
 }

@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Tools/Dump/SerializedFileDump.h"
@@ -63,6 +64,7 @@ TEST_F(ContentTest, ASkinnedMeshKeepsItsInfluencesBindPosesAndBlendShapes)
          "fields": {"m_Name": "Body", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
                     "boneWeights": [[1, 0, 0, 0, 0, 0, 0, 0], [0.5, 0.5, 0, 0, 0, 1, 0, 0], [1, 0, 0, 0, 1, 0, 0, 0]],
                     "bindposes": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1], [1, 0, 0, 2, 0, 1, 0, 3, 0, 0, 1, 4, 0, 0, 0, 1]],
+                    "bonePaths": ["Hips", "Hips/Chest"], "rootBonePath": "Hips",
                     "blendShapes": [{"name": "Smile", "frames": [
                         {"fullWeight": 50, "vertices": [{"index": 2, "position": [0, 0.5, 0]}]},
                         {"fullWeight": 100, "vertices": [{"index": 1, "position": [1, 0, 0], "normal": [0, 0, 1]}]}]}],
@@ -80,6 +82,8 @@ TEST_F(ContentTest, ASkinnedMeshKeepsItsInfluencesBindPosesAndBlendShapes)
     ASSERT_EQ(2u, mesh->GetBindposes().size());
     // Row by row: the last column is the translation.
     EXPECT_EQ(Vector3f(2, 3, 4), mesh->GetBindposes()[1].GetPosition());
+    EXPECT_EQ((std::vector<uint32_t>{kelvara::CRC32("Hips"), kelvara::CRC32("Hips/Chest")}), mesh->GetBoneNameHashes());
+    EXPECT_EQ(kelvara::CRC32("Hips"), mesh->GetRootBoneNameHash());
     const BlendShapeData& shapes = mesh->GetBlendShapes();
     ASSERT_EQ(1u, shapes.channels.size());
     EXPECT_EQ("Smile", shapes.channels[0].name);
@@ -247,6 +251,9 @@ TEST_F(ObjContentTest, SkinningComesInlineBesideTheFile)
     } cases[] = {
         {"weights of another count", R"({"boneWeights": [[1, 0, 0, 0, 0, 0, 0, 0]]})",
          "Invalid content description at levels[0].assets[0].fields.boneWeights: has 1 entries for 4 vertices"},
+        {"bone paths of another count", R"({"bonePaths": ["Hips"]})",
+         "Invalid content description at levels[0].assets[0].fields.bonePaths: must be an array of one transform "
+         "path per bind pose"},
         {"positions beside the file", R"({"vertices": [[0, 0, 0]]})",
          "Invalid content description at levels[0].assets[0].fields.obj: a mesh takes its geometry from an OBJ file "
          "or from inline arrays, not both"},

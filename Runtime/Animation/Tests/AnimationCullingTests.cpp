@@ -4,12 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AnimationFixture.h"
-#include "Runtime/Graphics/GraphicsClasses.h"
-#include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Rendering/MeshRenderer.h"
-#include "Runtime/Rendering/RenderingClasses.h"
-#include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
 {
@@ -18,10 +14,7 @@ class AnimationCullingTest : public AnimationTest
 protected:
     void RegisterExtraClasses() override
     {
-        AnnounceGraphicsClasses();
-        AnnounceShaderClasses();
-        AnnounceMeshesClasses();
-        AnnounceRenderingClasses();
+        AnnounceRendererClasses();
         AnimationTest::RegisterExtraClasses();
     }
 

@@ -3,6 +3,18 @@
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Meshes/MeshesClasses.h"
+#include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+
+void AnnounceRendererClasses()
+{
+    AnnounceGraphicsClasses();
+    AnnounceShaderClasses();
+    AnnounceMeshesClasses();
+    AnnounceRenderingClasses();
+}
 
 void AnimationTest::RegisterExtraClasses()
 {

@@ -24,6 +24,10 @@ protected:
     LogCapture m_Log;
 };
 
+// The classes of renderers and meshes (with the graphics and shader classes below them), for suites
+// whose scenes draw; before the animation module's.
+void AnnounceRendererClasses();
+
 // Two keys, linear: value a at 0 and b at length.
 Vector3Curve LinearVector(const char* path, float length, const Vector3f& a, const Vector3f& b);
 FloatCurve LinearFloat(const char* path, int classID, const char* attribute, float length, float a, float b);

@@ -445,8 +445,20 @@ void CheckState(const StateMachineConstant& machine, const StateConstant& state,
     {
         const int32_t tree = state.m_BlendTreeConstantIndexArray.data.Get()[i];
         if (tree < -1 || tree >= int32_t(state.m_BlendTreeConstantArray.count))
+        {
             context.Damage(where + " names blend tree " + std::to_string(tree) + " of " +
                            std::to_string(state.m_BlendTreeConstantArray.count));
+            continue;
+        }
+        // The tree's memory holds one duration per leaf, which the motion set's leaves fill.
+        const BlendTreeConstant* constant = tree < 0 ? nullptr : state.m_BlendTreeConstantArray.data.Get()[tree].Get();
+        if (constant && !AllLinked(constant->m_NodeArray))
+            continue;
+        const uint32_t leaves = constant ? GetBlendTreeLeafCount(*constant) : 0;
+        if (state.m_LeafInfoArray.Get()[i].m_IDArray.count != leaves)
+            context.Damage(where + " lists " + std::to_string(state.m_LeafInfoArray.Get()[i].m_IDArray.count) +
+                           " leaves of motion set " + std::to_string(i) + " for its tree's " +
+                           std::to_string(leaves));
     }
     for (uint32_t t = 0; t < state.m_BlendTreeConstantArray.count; ++t)
     {
@@ -461,6 +473,29 @@ void CheckState(const StateMachineConstant& machine, const StateConstant& state,
         }
         if (tree.m_BlendEventArrayConstant.Get() && !SlotsInRange(*tree.m_BlendEventArrayConstant.Get()))
             context.Damage(where + " has a blend parameter outside its values");
+    }
+}
+
+// A layer has one clip slot per leaf of its motion set over all states; each state's leaves take
+// their slots from its offset on.
+void CheckLeafSlots(const StateMachineConstant& machine, BlobContext& context)
+{
+    const uint32_t stateCount = machine.m_StateConstantArray.count;
+    for (uint32_t s = 0; s < stateCount; ++s)
+        if (machine.m_StateConstantArray.data.Get()[s]->m_BlendTreeConstantIndexArray.count != machine.m_MotionSetCount)
+            return;  // reported by the state's own check
+    for (uint32_t set = 0; set < machine.m_MotionSetCount; ++set)
+    {
+        uint64_t slots = 0;
+        for (uint32_t s = 0; s < stateCount; ++s)
+            slots += machine.m_StateConstantArray.data.Get()[s]->m_LeafInfoArray.Get()[set].m_IDArray.count;
+        for (uint32_t s = 0; s < stateCount; ++s)
+        {
+            const LeafInfoConstant& leaves = machine.m_StateConstantArray.data.Get()[s]->m_LeafInfoArray.Get()[set];
+            if (uint64_t(leaves.m_IndexOffset) + leaves.m_IDArray.count > slots)
+                context.Damage("state " + std::to_string(s) + " places its leaves of motion set " +
+                               std::to_string(set) + " beyond the layer's clips");
+        }
     }
 }
 
@@ -499,6 +534,7 @@ void CheckController(const ControllerConstant& controller, BlobContext& context)
                 context.Damage("state machine " + std::to_string(m) + " has a transition to a state that is not there");
         for (uint32_t s = 0; s < stateCount; ++s)
             CheckState(machine, *machine.m_StateConstantArray.data.Get()[s].Get(), s, context);
+        CheckLeafSlots(machine, context);
     }
     if (controller.m_Values.Get() && !SlotsInRange(*controller.m_Values.Get()))
         context.Damage("a parameter lies outside the parameter values");

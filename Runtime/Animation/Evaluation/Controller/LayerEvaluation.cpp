@@ -253,7 +253,7 @@ void EvaluateLayerLeaves(const AnimationSetBindings& bindings, const AvatarInput
         // to what an earlier clip left in the scratch.
         const bool loopArrays = loopBlend || additive;
         if (loopArrays)
-            GetLoopBlendValues(clip, cw.m_LeafMask, cw.m_LoopStartValues, cw.m_LoopStopValues);
+            GetLoopBlendValues(clip, cw.m_LeafMask, values, cw.m_LoopStartValues, cw.m_LoopStopValues);
 
         if (kind.human)
         {

@@ -34,13 +34,20 @@ void ToLanes(const int16_t* map, uint32_t count, const float* curves, int n, flo
     }
 }
 
-void DeltaLanes(const int16_t* map, uint32_t count, const bool* mask, const ValueDelta* deltas, int n, float fill,
-                float4* start, float4* stop)
+// A curve whose clip keeps no start and stop value (a clip made without them) stands still over the
+// loop: its sampled value serves as both.
+void DeltaLanes(const int16_t* map, uint32_t count, const bool* mask, const ValueDelta* deltas, uint32_t deltaCount,
+                int n, float fill, const float4* values, float4* start, float4* stop)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
         if (!mask[i] || !map || map[i] == -1)
             continue;
+        if (uint32_t(map[i]) + uint32_t(n) > deltaCount)
+        {
+            start[i] = stop[i] = values[i];
+            continue;
+        }
         float a[4] = {fill, fill, fill, fill}, b[4] = {fill, fill, fill, fill};
         for (int k = 0; k < n; ++k)
         {
@@ -84,22 +91,25 @@ void ClipOutputToValues(const ValueArray* defaults, const AnimationSet::Clip& cl
     }
 }
 
-void GetLoopBlendValues(const AnimationSet::Clip& clip, const ValueArrayMask* mask, ValueArray* loopStart,
-                        ValueArray* loopStop)
+void GetLoopBlendValues(const AnimationSet::Clip& clip, const ValueArrayMask* mask, const ValueArray* values,
+                        ValueArray* loopStart, ValueArray* loopStop)
 {
     const ValueDelta* deltas = clip.m_Clip->m_ValueArrayDelta.data.Get();
-    DeltaLanes(clip.m_PositionIndex, loopStart->m_PositionCount, mask->m_PositionValues.Get(), deltas, 3, 0,
-               loopStart->m_PositionValues.Get(), loopStop->m_PositionValues.Get());
-    DeltaLanes(clip.m_QuaternionIndex, loopStart->m_QuaternionCount, mask->m_QuaternionValues.Get(), deltas, 4, 0,
-               loopStart->m_QuaternionValues.Get(), loopStop->m_QuaternionValues.Get());
-    DeltaLanes(clip.m_ScaleIndex, loopStart->m_ScaleCount, mask->m_ScaleValues.Get(), deltas, 3, 1,
-               loopStart->m_ScaleValues.Get(), loopStop->m_ScaleValues.Get());
+    const uint32_t deltaCount = clip.m_Clip->m_ValueArrayDelta.count;
+    DeltaLanes(clip.m_PositionIndex, loopStart->m_PositionCount, mask->m_PositionValues.Get(), deltas, deltaCount, 3,
+               0, values->m_PositionValues.Get(), loopStart->m_PositionValues.Get(), loopStop->m_PositionValues.Get());
+    DeltaLanes(clip.m_QuaternionIndex, loopStart->m_QuaternionCount, mask->m_QuaternionValues.Get(), deltas,
+               deltaCount, 4, 0, values->m_QuaternionValues.Get(), loopStart->m_QuaternionValues.Get(),
+               loopStop->m_QuaternionValues.Get());
+    DeltaLanes(clip.m_ScaleIndex, loopStart->m_ScaleCount, mask->m_ScaleValues.Get(), deltas, deltaCount, 3, 1,
+               values->m_ScaleValues.Get(), loopStart->m_ScaleValues.Get(), loopStop->m_ScaleValues.Get());
     for (uint32_t i = 0; i < loopStart->m_FloatCount; ++i)
     {
         if (!mask->m_FloatValues.Get()[i] || !clip.m_FloatIndex || clip.m_FloatIndex[i] == -1)
             continue;
-        loopStart->m_FloatValues.Get()[i] = deltas[clip.m_FloatIndex[i]].m_Start;
-        loopStop->m_FloatValues.Get()[i] = deltas[clip.m_FloatIndex[i]].m_Stop;
+        const uint32_t curve = uint32_t(clip.m_FloatIndex[i]);
+        loopStart->m_FloatValues.Get()[i] = curve < deltaCount ? deltas[curve].m_Start : values->m_FloatValues.Get()[i];
+        loopStop->m_FloatValues.Get()[i] = curve < deltaCount ? deltas[curve].m_Stop : values->m_FloatValues.Get()[i];
     }
 }
 

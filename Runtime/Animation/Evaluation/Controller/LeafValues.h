@@ -17,9 +17,10 @@ void ClipOutputToValues(const ValueArray* defaults, const AnimationSet::Clip& cl
                         int32_t objectReferenceStride, ValueArray* values, ValueArrayMask* mask);
 
 // For every position, rotation, scale and float value the mask holds, the start and stop values of
-// its curves' value deltas: the clip's pose at its start and stop times.
-void GetLoopBlendValues(const AnimationSet::Clip& clip, const ValueArrayMask* mask, ValueArray* loopStart,
-                        ValueArray* loopStop);
+// its curves' value deltas: the clip's pose at its start and stop times. A curve the clip keeps no
+// delta for takes its sampled value from values for both.
+void GetLoopBlendValues(const AnimationSet::Clip& clip, const ValueArrayMask* mask, const ValueArray* values,
+                        ValueArray* loopStart, ValueArray* loopStop);
 
 // The leaves mixed into the layer's values under the layer mask; a single leaf of weight 1 is
 // copied. With output given, leaf 0 was sampled straight into it, and a single such leaf needs no

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Evaluation/Testing/AnimatorRecords.h"
+#include "Runtime/Animation/Evaluation/Controller/AnimatorRecords.h"
 
 namespace kelvara
 {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
+
 namespace kelvara
 {
 void ListStreamedFrames(const std::vector<uint32_t>& words, std::vector<uint32_t>& offsets, std::vector<float>& times)
@@ -39,5 +41,34 @@ ClipMuscleConstant* BuildLinearMuscleClip(const std::vector<LinearSlotCurve>& cu
     constant->m_StartTime = 0;
     constant->m_StopTime = 1;
     return constant;
+}
+
+ClipMuscleConstant* BuildStraightMuscleClip(const std::vector<float>& start, const std::vector<float>& stop,
+                                            float rootSpeed, memory::Allocator& allocator)
+{
+    // Root motion x, y, z and the rotation's four lanes.
+    constexpr uint32_t kMotionCurves = 7;
+    ClipMuscleConstant* muscle = CreateClipMuscleConstant(allocator);
+    const uint32_t bound = uint32_t(start.size());
+    const uint32_t curves = bound + (rootSpeed != 0 ? kMotionCurves : 0);
+    ClipParts parts;
+    parts.frameCount = 2;
+    parts.denseCurveCount = curves;
+    parts.sampleRate = 1;
+    parts.samples.assign(2 * curves, 0.0f);
+    std::copy(start.begin(), start.end(), parts.samples.begin());
+    std::copy(stop.begin(), stop.end(), parts.samples.begin() + curves);
+    if (rootSpeed != 0)
+    {
+        parts.samples[bound + 6] = parts.samples[curves + bound + 6] = 1;
+        parts.samples[curves + bound] = rootSpeed;
+        for (uint32_t m = 0; m < kMotionCurves; ++m)
+            muscle->m_IndexArray[kMotionCurveSlot + m] = int32_t(bound + m);
+        muscle->m_MotionStopX.t.x = rootSpeed;
+    }
+    muscle->m_Clip.Set(BuildClip(parts, allocator));
+    muscle->m_StartTime = 0;
+    muscle->m_StopTime = 1;
+    return muscle;
 }
 }  // namespace kelvara

@@ -28,4 +28,10 @@ struct LinearSlotCurve
 // A muscle clip from 0 to 1 s of one dense curve per slot (two frames), with each slot's value
 // delta; everything else as a new constant has it.
 ClipMuscleConstant* BuildLinearMuscleClip(const std::vector<LinearSlotCurve>& curves, memory::Allocator& allocator);
+
+// A muscle clip from 0 to 1 s of dense curves (two frames) running straight from start to stop;
+// with a root speed other than 0, the seven root-motion curves follow, the root running along x at
+// that speed without turning.
+ClipMuscleConstant* BuildStraightMuscleClip(const std::vector<float>& start, const std::vector<float>& stop,
+                                            float rootSpeed, memory::Allocator& allocator);
 }  // namespace kelvara

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/Evaluation/Human/Human.h"
+
 namespace kelvara
 {
 namespace
@@ -318,5 +320,17 @@ void StateMachineRun::RequestState(uint32_t stateID, float normalizedTime, float
     gotoState.normalizedTime = normalizedTime;
     gotoState.transitionDuration = transitionDuration;
     memory->m_ActiveGotoState = true;
+}
+
+ControllerConstant* BuildOneClipController(memory::Allocator& allocator)
+{
+    StateMachineDescription machine;
+    StateDescription state;
+    state.trees.push_back(BuildBlendTree({LeafNode(0)}, {}, allocator));
+    machine.states.push_back(state);
+    ControllerConstant* constant =
+        BuildController({BuildStateMachine(machine, allocator)}, BuildParameters({}, allocator), allocator);
+    InitFullHumanPoseMask(constant->m_LayerArray.data.Get()[0]->m_BodyMask);
+    return constant;
 }
 }  // namespace kelvara

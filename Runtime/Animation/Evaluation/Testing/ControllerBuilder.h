@@ -93,6 +93,9 @@ ValueArrayConstant* BuildParameters(const std::vector<ParameterDescription>& par
 ControllerConstant* BuildController(const std::vector<StateMachineConstant*>& machines,
                                     ValueArrayConstant* parameters, memory::Allocator& allocator);
 
+// One layer over the whole body whose one state plays the clip of slot 0, without parameters.
+ControllerConstant* BuildOneClipController(memory::Allocator& allocator);
+
 // The largest leaf list any state's tree can give.
 uint32_t GetStateMachineLeafCapacity(const StateMachineConstant& machine);
 

@@ -4,7 +4,7 @@
 
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Memory/KelvaraAllocator.h"
-#include "Runtime/Animation/Evaluation/Testing/AnimatorRecords.h"
+#include "Runtime/Animation/Evaluation/Controller/AnimatorRecords.h"
 #include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
 

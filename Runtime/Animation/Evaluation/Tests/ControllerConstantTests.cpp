@@ -250,6 +250,10 @@ TEST_F(ControllerConstantTest, EachDamagedIndexRefusesTheControllerWithItsMessag
          }},
         {"a parameter lies outside the parameter values",
          [](ControllerConstantTest&, ControllerConstant& c) { c.m_Values->m_ValueArray.data.Get()[2].m_Index = 1; }},
+        {"state 0 lists 1 leaves of motion set 0 for its tree's 2",
+         [](ControllerConstantTest& t, ControllerConstant& c) { t.StateOf(c, 0).m_LeafInfoArray.Get()[0].m_IDArray.count = 1; }},
+        {"state 1 places its leaves of motion set 0 beyond the layer's clips",
+         [](ControllerConstantTest& t, ControllerConstant& c) { t.StateOf(c, 1).m_LeafInfoArray.Get()[0].m_IndexOffset = 9; }},
         {"state 0 has 1 motions for 2 motion sets",
          [](ControllerConstantTest& t, ControllerConstant& c) { t.StateOf(c, 0).m_BlendTreeConstantIndexArray.count = 1; }},
     };

@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Evaluation/Human/Human.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Evaluation/Testing/AnimatorRecords.h"
+#include "Runtime/Animation/Evaluation/Controller/AnimatorRecords.h"
 #include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
 #include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"

@@ -102,13 +102,14 @@ TEST_F(LeafValuesTest, LoopBlendValuesAreTheCurvesStartAndStopDeltasOfTheMaskedV
 {
     ValueArray* start = Values();
     ValueArray* stop = Values();
-    ClipOutputToValues(m_Defaults, m_Clip, m_Curves, 4, Values(), m_Mask);
+    ValueArray* sampled = Values();
+    ClipOutputToValues(m_Defaults, m_Clip, m_Curves, 4, sampled, m_Mask);
     m_Mask->m_ScaleValues.Get()[0] = false;
     start->m_ScaleValues.Get()[0].x = 5;
     ValueDelta* deltas = const_cast<ValueDelta*>(m_Clip.m_Clip->m_ValueArrayDelta.data.Get());
     deltas[1].m_Stop = 4;
     deltas[10].m_Start = -2;
-    GetLoopBlendValues(m_Clip, m_Mask, start, stop);
+    GetLoopBlendValues(m_Clip, m_Mask, sampled, start, stop);
 
     EXPECT_EQ(1.0f, start->m_PositionValues.Get()[1].y);
     EXPECT_EQ(4.0f, stop->m_PositionValues.Get()[1].y);
@@ -118,6 +119,25 @@ TEST_F(LeafValuesTest, LoopBlendValuesAreTheCurvesStartAndStopDeltasOfTheMaskedV
     // Masked out or not animated: left as the arrays were.
     EXPECT_EQ(5.0f, start->m_ScaleValues.Get()[0].x);
     EXPECT_EQ(0.0f, start->m_PositionValues.Get()[0].x);
+}
+
+TEST_F(LeafValuesTest, ACurveWithoutItsDeltaStandsStillOverTheLoop)
+{
+    ValueArray* start = Values();
+    ValueArray* stop = Values();
+    ValueArray* sampled = Values();
+    ClipOutputToValues(m_Defaults, m_Clip, m_Curves, 4, sampled, m_Mask);
+    // A clip made without its start and stop values keeps none to read.
+    ClipMuscleConstant& muscle = const_cast<ClipMuscleConstant&>(*m_Clip.m_Clip);
+    const uint32_t kept = muscle.m_ValueArrayDelta.count;
+    muscle.m_ValueArrayDelta.count = 0;
+    GetLoopBlendValues(m_Clip, m_Mask, sampled, start, stop);
+    muscle.m_ValueArrayDelta.count = kept;
+    EXPECT_EQ(sampled->m_PositionValues.Get()[1].y, start->m_PositionValues.Get()[1].y);
+    EXPECT_EQ(sampled->m_PositionValues.Get()[1].y, stop->m_PositionValues.Get()[1].y);
+    EXPECT_EQ(sampled->m_QuaternionValues.Get()[0].w, stop->m_QuaternionValues.Get()[0].w);
+    EXPECT_EQ(sampled->m_FloatValues.Get()[0], start->m_FloatValues.Get()[0]);
+    EXPECT_NE(0.0f, sampled->m_FloatValues.Get()[0]);
 }
 
 TEST_F(LeafValuesTest, LeavesAreCopiedMixedOrDefaultedUnderTheLayerMask)

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/Evaluation/Testing/AnimatorRecords.h"
+#include "Runtime/Animation/Evaluation/Controller/AnimatorRecords.h"
 
 namespace kelvara
 {
@@ -6,10 +6,19 @@ bool AnimatorRecords::Bind(const AvatarConstant& avatar, const ControllerConstan
                            const AnimationSet& set, const ValueArrayConstant* values, bool hasTransformHierarchy,
                            bool boundCurvesOnly)
 {
-    if (!(avatarMemory = CreateAvatarMemory(&avatar, allocator)) || !(input = CreateAvatarInput(&avatar, allocator)) ||
-        !(workspace = CreateAvatarWorkspace(avatar, allocator)) ||
-        !(output = CreateAvatarOutput(avatar, hasTransformHierarchy, allocator)))
-        return false;
+    return BindAvatar(avatar, hasTransformHierarchy) && BindController(avatar, controller, set, values, boundCurvesOnly);
+}
+
+bool AnimatorRecords::BindAvatar(const AvatarConstant& avatar, bool hasTransformHierarchy)
+{
+    return (avatarMemory = CreateAvatarMemory(&avatar, allocator)) && (input = CreateAvatarInput(&avatar, allocator)) &&
+           (workspace = CreateAvatarWorkspace(avatar, allocator)) &&
+           (output = CreateAvatarOutput(avatar, hasTransformHierarchy, allocator));
+}
+
+bool AnimatorRecords::BindController(const AvatarConstant& avatar, const ControllerConstant& controller,
+                                     const AnimationSet& set, const ValueArrayConstant* values, bool boundCurvesOnly)
+{
     if (!(controllerMemory = CreateControllerMemory(controller, avatar, set, values, allocator)))
         return false;
     avatarMemory->m_ControllerMemory.Set(controllerMemory);

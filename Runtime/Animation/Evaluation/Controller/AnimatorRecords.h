@@ -17,9 +17,15 @@ struct AnimatorRecords
     AnimatorRecords(const AnimatorRecords&) = delete;
     AnimatorRecords& operator=(const AnimatorRecords&) = delete;
 
-    // False at the first create that fails; what was made stays held until Release.
+    // Both sides; false at the first create that fails, what was made stays held until Release.
     bool Bind(const AvatarConstant& avatar, const ControllerConstant& controller, const AnimationSet& set,
               const ValueArrayConstant* values, bool hasTransformHierarchy = false, bool boundCurvesOnly = false);
+    // The memory, input, workspace and output.
+    bool BindAvatar(const AvatarConstant& avatar, bool hasTransformHierarchy);
+    // The controller memory, set memory, controller workspace, output values and goto array, with
+    // the controller's defaults; after BindAvatar.
+    bool BindController(const AvatarConstant& avatar, const ControllerConstant& controller, const AnimationSet& set,
+                        const ValueArrayConstant* values, bool boundCurvesOnly);
     void Release();
 
     memory::Allocator& allocator;

@@ -1,0 +1,204 @@
+// Generic characters of 20 animated transforms playing one clip through the Animator's two passes
+// (the player loop's frame entries of the manager), beside the same characters with an Animation component
+// playing the same straight curves as a legacy clip through the animation manager's pass. Both run
+// without worker threads (the second argument 1 gives the Animator the machine's workers).
+//
+// A third row plays 100 humanoid figures (the evaluation tests' rig and looping muscle clip) whose
+// animators keep no transform hierarchy, so the pose stays in the animator.
+//
+// Ratios to read: BM_AnimatorPasses/N/0 ÷ BM_LegacyAnimation/N for N = 100 and 1,000, and
+// BM_AnimatorFigures/100 beside them.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Benchmarks/AnimationWorld.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorController.h"
+#include "Runtime/Animation/Animator/AnimatorManager.h"
+#include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
+#include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
+#include "Runtime/Animation/Evaluation/Testing/HumanoidScene.h"
+#include "Runtime/Animation/Evaluation/Values/CRC32.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+constexpr int kBones = 20;
+
+std::string BoneName(int bone)
+{
+    return "B" + std::to_string(bone);
+}
+
+// Bone b's position runs from (b, 0, 0) to (b, 1, 0).
+AnimationClip* AnimatorClip()
+{
+    AnimationClip* clip = static_cast<AnimationClip*>(
+        CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+    clip->SetName("Straight");
+    clip->SetAnimationType(2);
+    std::vector<float> start, stop;
+    for (int b = 0; b < kBones; ++b)
+    {
+        start.insert(start.end(), {float(b), 0, 0});
+        stop.insert(stop.end(), {float(b), 1, 0});
+        GenericBinding binding;
+        binding.path = kelvara::CRC32(BoneName(b).c_str());
+        binding.attribute = 1;
+        binding.classID = ClassID::Transform;
+        clip->GetBindingConstant().genericBindings.push_back(binding);
+    }
+    clip->SetMuscleClip([&](kelvara::memory::Allocator& allocator) {
+        kelvara::ClipMuscleConstant* muscle = kelvara::BuildStraightMuscleClip(start, stop, 0, allocator);
+        muscle->m_LoopTime = true;
+        return muscle;
+    });
+    return clip;
+}
+
+AnimationClip* LegacyClip()
+{
+    AnimationClip* clip = static_cast<AnimationClip*>(
+        CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+    clip->SetName("Straight");
+    clip->SetWrapMode(kAnimationWrapLoop);
+    for (int b = 0; b < kBones; ++b)
+    {
+        Vector3Curve position;
+        position.path = BoneName(b);
+        position.curve.AddKey(AnimationCurveVec3::Keyframe(0, Vector3f(float(b), 0, 0)));
+        position.curve.AddKey(AnimationCurveVec3::Keyframe(1, Vector3f(float(b), 1, 0)));
+        clip->GetPositionCurves().push_back(position);
+    }
+    clip->ClipWasModified(false);
+    return clip;
+}
+
+AnimatorController* Controller(AnimationClip& clip)
+{
+    AnimatorController* controller = static_cast<AnimatorController*>(
+        CreateObjectFromClassId(AnimatorController::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+    controller->SetController(&kelvara::BuildOneClipController, {}, {PPtr<AnimationClip>(&clip)});
+    return controller;
+}
+
+// Characters of 20 bones under one stage, with an Animator or an Animation each.
+Orvun::GameObject* MakeStage(int characters, bool animator)
+{
+    StartAnimationWorld();
+    Orvun::GameObject* stage = Orvun::CreateGameObject("Stage", "Transform", nullptr);
+    AnimationClip* clip = animator ? AnimatorClip() : LegacyClip();
+    AnimatorController* controller = animator ? Controller(*clip) : nullptr;
+    for (int c = 0; c < characters; ++c)
+    {
+        Orvun::GameObject* character =
+            Orvun::CreateGameObject("Character", "Transform", animator ? "Animator" : "Animation", nullptr);
+        character->GetTransform()->SetParent(stage->GetTransform());
+        for (int b = 0; b < kBones; ++b)
+            Orvun::CreateGameObject(BoneName(b).c_str(), "Transform", nullptr)
+                ->GetTransform()
+                ->SetParent(character->GetTransform());
+        if (animator)
+            character->QueryComponent<Animator>()->SetRuntimeAnimatorController(controller);
+        else
+        {
+            Animation& animation = *character->QueryComponent<Animation>();
+            animation.AddClip(*clip);
+            animation.Play("Straight", kStopAll);
+        }
+    }
+    return stage;
+}
+
+void BM_AnimatorPasses(benchmark::State& state)
+{
+    Orvun::GameObject* stage = MakeStage(int(state.range(0)), true);
+    if (state.range(1))
+        CreateJobScheduler();
+    for (auto _ : state)
+    {
+        GetTimeManager().Update();
+        AnimatorUpdateFirstPass();
+        AnimatorUpdateSecondPass();
+    }
+    Transform* bone = stage->GetTransform()->GetChild(0)->GetChild(1);
+    if (bone->GetLocalPosition().x != 1)
+        state.SkipWithError("the Animator did not write its bones");
+    if (state.range(1))
+        DestroyJobScheduler();
+    Orvun::DestroyObjectWithChecks(stage);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kBones);
+}
+BENCHMARK(BM_AnimatorPasses)->Args({100, 0})->Args({1000, 0})->Args({100, 1})->Args({1000, 1});
+
+void BM_LegacyAnimation(benchmark::State& state)
+{
+    Orvun::GameObject* stage = MakeStage(int(state.range(0)), false);
+    for (auto _ : state)
+    {
+        GetTimeManager().Update();
+        UpdateAnimationManager();
+    }
+    Transform* bone = stage->GetTransform()->GetChild(0)->GetChild(1);
+    if (bone->GetLocalPosition().x != 1)
+        state.SkipWithError("the Animation did not write its bones");
+    Orvun::DestroyObjectWithChecks(stage);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kBones);
+}
+BENCHMARK(BM_LegacyAnimation)->Arg(100)->Arg(1000);
+
+// Humanoid figures without a transform hierarchy, walking forward by root motion.
+void BM_AnimatorFigures(benchmark::State& state)
+{
+    StartAnimationWorld();
+    static kelvara::HumanoidRig rig;
+    static Avatar* avatar = [] {
+        Avatar* made = static_cast<Avatar*>(CreateObjectFromClassId(Avatar::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        made->SetAvatarConstant(*rig.BuildAvatarConstant(), {});
+        return made;
+    }();
+    AnimationClip* clip = static_cast<AnimationClip*>(
+        CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+    clip->SetName("Walk");
+    clip->SetAnimationType(2);
+    clip->SetMuscleClip(
+        [](kelvara::memory::Allocator& allocator) { return kelvara::BuildHumanoidMuscleClip(1, 1.0f, allocator); });
+    AnimatorController* controller = Controller(*clip);
+    Orvun::GameObject* stage = Orvun::CreateGameObject("Stage", "Transform", nullptr);
+    for (int f = 0; f < int(state.range(0)); ++f)
+    {
+        Orvun::GameObject* figure = Orvun::CreateGameObject("Figure", "Transform", "Animator", nullptr);
+        figure->GetTransform()->SetParent(stage->GetTransform());
+        Animator& animator = *figure->QueryComponent<Animator>();
+        animator.SetHasTransformHierarchy(false);
+        animator.SetAvatar(avatar);
+        animator.SetRuntimeAnimatorController(controller);
+    }
+    for (auto _ : state)
+    {
+        GetTimeManager().Update();
+        AnimatorUpdateFirstPass();
+        AnimatorUpdateSecondPass();
+    }
+    const Animator& first = *stage->GetTransform()->GetChild(0)->GetGameObject()->QueryComponent<Animator>();
+    const Vector3f walked = stage->GetTransform()->GetChild(0)->GetPosition();
+    if (!first.GetGlobalSkeletonPose() || walked.z == 0)
+        state.SkipWithError("the figures did not walk");
+    Orvun::DestroyObjectWithChecks(stage);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AnimatorFigures)->Arg(100);
+}  // namespace
+
+BENCHMARK_MAIN();

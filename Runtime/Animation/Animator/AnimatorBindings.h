@@ -1,0 +1,105 @@
+#pragma once
+// What connects an animator's evaluated values to its scene: the transforms that stand for its
+// avatar's skeleton nodes, and a controller's bindings bound to the transforms and properties
+// below the animator (the AnimationSetBindings the evaluation reads, with the scene targets
+// beside it). Transforms are found by the CRC-32 of their paths from the animator's root. A bound
+// target that is destroyed leaves its slots empty, so later writes skip it. Built, destroyed and
+// notified on the main thread; the transform writes also run on worker jobs, touching only their
+// animator's transforms and sending nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/Evaluation/Controller/AnimationSet.h"
+#include "Runtime/Objects/GenericBinding.h"
+
+class Transform;
+struct ControllerBindingSet;
+namespace kelvara
+{
+struct SkeletonPose;
+}
+
+struct ExposedTransform
+{
+    Transform* transform;
+    int32_t skeletonIndex;
+    // The skeleton node of the root bone of the transform's skinned mesh.
+    int32_t meshRootSkeletonIndex;
+};
+
+struct AvatarTransformBindings
+{
+    // One per skeleton node with a kept hierarchy, null where none is bound.
+    std::vector<Transform*> m_NodeTransforms;
+    // Without a kept hierarchy: the root's children that stand for skeleton nodes.
+    std::vector<ExposedTransform> m_Exposed;
+    int m_Mask = 0;
+};
+
+// Value kinds of a bound transform.
+enum BoundTransformType
+{
+    kBoundPosition = 1,
+    kBoundRotation = 2,
+    kBoundScale = 3,
+};
+
+struct BoundTransform
+{
+    Transform* transform = nullptr;
+    int type = 0;
+};
+
+struct AnimatorGenericBindings
+{
+    kelvara::AnimationSetBindings m_SetBindings;
+    // One per transform binding kept, in value order; then the floats and object references.
+    std::vector<BoundTransform> m_Transforms;
+    std::vector<BoundCurve> m_Floats;
+    std::vector<BoundCurve> m_Ints;
+    int m_TransformChangeMask = 0;
+    // No constant transform binding differs from the scene.
+    bool m_ConstantsAtDefault = false;
+    // Built over a kept hierarchy, whose transforms take the transform values.
+    bool m_HasTransformHierarchy = true;
+};
+
+// Every transform at and below the root with its path hash, depth first, each before its children.
+struct CollectedTransform
+{
+    uint32_t pathHash;
+    Transform* transform;
+    int32_t skeletonIndex;
+};
+void CollectTransformPathHashes(Transform& root, const kelvara::AvatarConstant& avatar,
+                                std::vector<CollectedTransform>& out);
+
+AvatarTransformBindings* CreateAvatarSkeletonBindings(Transform& root, const kelvara::AvatarConstant& avatar);
+AvatarTransformBindings* CreateExposedTransformBindings(Transform& root, const kelvara::AvatarConstant& avatar);
+void DestroySkeletonBindings(AvatarTransformBindings* bindings);
+
+// hasTransformHierarchy picks the variant: transforms found in the collected hierarchy, or through
+// the avatar's skeleton with its default pose for the defaults. The value arrays come from the
+// allocator. Null when the set's values cannot be copied.
+AnimatorGenericBindings* CreateControllerSceneBindings(const ControllerBindingSet& set,
+                                                       const kelvara::ControllerConstant& controller, Transform& root,
+                                                       const kelvara::AvatarConstant& avatar,
+                                                       bool hasTransformHierarchy, kelvara::memory::Allocator& allocator);
+void DestroyControllerSceneBindings(AnimatorGenericBindings* bindings, kelvara::memory::Allocator& allocator);
+
+void WriteFloatBindingValues(const AnimatorGenericBindings& bindings, const kelvara::ValueArray& values);
+void WritePPtrBindingValues(const AnimatorGenericBindings& bindings, const kelvara::ValueArray& values);
+// Local values without notification; the excluded transform (the root, when it moves by root
+// motion) is left alone.
+void ApplyTransformBindingValues(const AnimatorGenericBindings& bindings, const kelvara::ValueArray& values,
+                                 const Transform* excluded);
+// Nodes 1 on; the root node is the animator's own and never written.
+void ApplySkeletonLocalPose(const AvatarTransformBindings& bindings, const kelvara::SkeletonPose& pose);
+// The exposed transforms to their nodes' global pose.
+void ApplySkeletonGlobalPose(const AvatarTransformBindings& bindings, const kelvara::SkeletonPose& pose);
+
+// The controller bindings' mask, then the skeleton bindings' bits not yet sent, to the root or to
+// each of its children.
+void NotifyBindingTransformsChanged(Transform& root, const AnimatorGenericBindings* controller,
+                                    const AvatarTransformBindings* skeleton, bool childrenOnly);
