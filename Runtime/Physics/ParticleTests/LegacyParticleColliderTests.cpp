@@ -144,9 +144,15 @@ TEST_F(LegacyParticleColliderTest, MessagesGoToBothGameObjectsInHitOrderAfterThe
     WorldParticleCollider& collider =
         Falling({Vector3f(0, 0.05f, 0), Vector3f(1, 0.05f, 0)}, {Vector3f(0, -6, 0), Vector3f(0, -6, 0)});
     collider.sendCollisionMessage = true;
-    Listen(*m_Emitter->GetGameObject());
+    // Every particle has bounced before the first message: none is sent during the walk.
+    std::vector<float> speedsHeard;
+    Listen(*m_Emitter->GetGameObject()).m_OnMessage = [&] {
+        for (const Particle& p : Particles())
+            speedsHeard.push_back(p.velocity.y);
+    };
     Listen(*m_Floor);
     Frames(1);
+    EXPECT_EQ((std::vector<float>{3, 3, 3, 3}), speedsHeard);
     EXPECT_EQ((std::vector<std::string>{"Effect<Floor", "Floor<Effect", "Effect<Floor", "Floor<Effect"}), Heard());
     EXPECT_EQ(0u, WorldParticleCollider::QueuedCollisionMessageCount());
 }
