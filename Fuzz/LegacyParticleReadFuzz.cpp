@@ -4,7 +4,9 @@
 // the valid stored objects (a mesh emitter spawning on a strip, its animator, collider and renderer
 // on one game object; an ellipsoid emitter on another; the strip mesh) the rest of the input damages,
 // so the run reaches past the first fields without a corpus. Whatever the bytes, the components must
-// refuse cleanly (an error at worst) and end.
+// refuse cleanly (an error at worst) and end. An autodestruct the input sets is queued with the
+// delayed-call manager, as in the player, and dropped at the input's end, so the game objects live
+// across inputs.
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target LegacyParticleReadFuzz
@@ -16,34 +18,21 @@
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
-#include "Fuzz/FuzzSetup.h"
-#include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Fuzz/ParticleFuzzWorld.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
-#include "Runtime/Graphics/GraphicsClasses.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Graphics/VertexChannelBindings.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/MeshesClasses.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/CoreClasses.h"
-#include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/InternedNames.h"
-#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/MeshParticleEmitter.h"
 #include "Runtime/Particles/Legacy/ParticleAnimator.h"
 #include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Particles/Legacy/WorldParticleCollider.h"
-#include "Runtime/Particles/ParticlesClasses.h"
-#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/CameraRegistry.h"
-#include "Runtime/Rendering/RenderingClasses.h"
-#include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
 {
@@ -62,6 +51,7 @@ Orvun::GameObject* s_Strip = nullptr;
 Orvun::GameObject* s_Puff = nullptr;
 RecordingGfxDevice* s_Device = nullptr;
 TimeManager* s_Time = nullptr;
+DelayedCallManager* s_Calls = nullptr;
 
 template <class T>
 T& AddTo(Orvun::GameObject& gameObject)
@@ -98,31 +88,12 @@ void Draw(ParticleRenderer& renderer)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartFuzzObjectModel();
-    InternedNames::StaticInitialize();
-    AnnounceGraphicsClasses();
-    AnnounceShaderClasses();
-    AnnounceRenderingClasses();
-    AnnounceParticlesModule();
-    AnnounceMeshesClasses();
-    AnnouncePlayerClasses();
-    RegisterCoreClasses();
-    ClassRegistry::InitializeAllClasses();
-    InitializeGameManagerTable();
-    InitializeConversionTables();
-    InitializeMessageRegistry();
-    ClassRegistry::CallInitializeCallbacks();
-    BuildMessageHandlers();
-    s_Time = static_cast<TimeManager*>(CreateGameManagerFromCode(TimeManager::kClassID));
-    SetGameManager(kTimeManagerSlot, s_Time);
-    s_Time->SetCaptureFramerate(60);
-    s_Device = new RecordingGfxDevice();
-    SetCurrentGfxDevice(s_Device);
-    Orvun::GameObject* eye = Orvun::CreateGameObject("Eye", "Transform", "Camera", nullptr);
-    eye->GetTransform()->SetPosition(Vector3f(0, 0, -10));
-    Camera* camera = eye->QueryComponent<Camera>();
-    GetCameraRegistry().SetCurrentCamera(camera);
-    s_Device->SetViewMatrix(camera->GetWorldToCameraMatrix());
+    const ParticleFuzzWorld world = StartParticleFuzzWorld();
+    s_Time = world.time;
+    s_Device = world.device;
+    s_Calls = static_cast<DelayedCallManager*>(CreateGameManagerFromCode(DelayedCallManager::kClassID));
+    s_Calls->SetClock(s_Time);
+    SetGameManager(kDelayedCallManagerSlot, s_Calls);
 
     auto* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     mesh->ResetDefaults();
@@ -207,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Draw(renderer);
     }
     emitter.ClearParticles();
+    s_Calls->ClearAll();
     Orvun::DestroyObjectWithChecks(&puff);
     Orvun::DestroyObjectWithChecks(mesh);
     return 0;

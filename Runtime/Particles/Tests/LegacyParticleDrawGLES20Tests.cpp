@@ -8,10 +8,10 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Particles/ParticlesClasses.h"
+#include "Runtime/Particles/Tests/SheetTexture.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/Testing/OrthographicMesaFixture.h"
 #include "Runtime/Shaders/Material.h"
@@ -57,17 +57,8 @@ protected:
 
 TEST_F(LegacyParticleDrawGLES20Test, APuffCoversItsSquareAndShowsItsTileForItsAge)
 {
-    // One texel a tile of the 4 x 2 sheet, each its own colour; the sheet's first row of tiles is
-    // the texture's top row.
     Texture2D* sheet = Create<Texture2D>();
-    ASSERT_TRUE(sheet->InitTexture(4, 2, kTexFormatRGBA32, 0, 1, 0));
-    std::vector<ColorRGBABytes> texels;
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            texels.push_back(ColorRGBABytes(uint8_t(40 + 60 * x), uint8_t(80 + 120 * y), 30, 255));
-    sheet->SetPixels32(0, texels.data(), int(texels.size()));
-    sheet->SetFilterMode(kTexFilterNearest);
-    sheet->Apply(false, false);
+    const std::vector<ColorRGBABytes> texels = FillFourByTwoSheet(*sheet);
     Orvun::Material* material = SpriteMaterial();
     material->SetTexture(FastPropertyName("_MainTex"), sheet);
     ParticleEmitter& puff = MakePuff(material);

@@ -1,37 +1,24 @@
 #pragma once
-// Legacy particle components on active game objects among the real scene renderers, a time manager
-// the test moves by whole frames, and the recording device seen by the camera at (0, 0, -10)
-// looking down +z, which is the current camera and whose view the device holds.
+// Legacy particle components on active game objects in the particle renderers' scene (the recording
+// device seen by the current camera at (0, 0, -10) looking down +z), with frames of the player
+// loop's legacy pass.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "Runtime/Graphics/VertexChannelBindings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/MeshParticleEmitter.h"
 #include "Runtime/Particles/Legacy/ParticleAnimator.h"
 #include "Runtime/Particles/Legacy/ParticleRenderer.h"
-#include "Runtime/Particles/ParticlesClasses.h"
-#include "Runtime/Player/TimeManager.h"
-#include "Runtime/Rendering/CameraRegistry.h"
-#include "Runtime/Rendering/Testing/RendererFixture.h"
+#include "Runtime/Particles/Tests/ParticleRendererFixture.h"
 
-class LegacyParticleTest : public RendererTest
+class LegacyParticleTest : public ParticleRendererTest
 {
 protected:
-    void SetUp() override
-    {
-        AnnounceParticlesModule();
-        RendererTest::SetUp();
-        m_Time = &Install<TimeManager>(kTimeManagerSlot);
-        m_Camera = &NewCamera("camera", 0.0f, Vector3f(0, 0, -10));
-        GetCameraRegistry().SetCurrentCamera(m_Camera);
-        Device().SetViewMatrix(m_Camera->GetWorldToCameraMatrix());
-        Recorded().ForgetDraws();
-    }
+    using ParticleRendererTest::Draw;
 
     // An active game object with the components of the class IDs, in order.
     template <class First>
@@ -89,10 +76,5 @@ protected:
         return mesh;
     }
 
-    RecordingDynamicVBO& Recorded() { return Device().GetRecordingDynamicVBO(); }
     void Draw(ParticleRenderer& renderer) { renderer.Render(0, m_Channels); }
-
-    TimeManager* m_Time = nullptr;
-    Camera* m_Camera = nullptr;
-    VertexChannelBindings m_Channels;
 };
