@@ -256,6 +256,8 @@ void ParticleRenderer::UpdateSceneRegistration()
     else
         SetPendingUpdate(false);
     Super::UpdateSceneRegistration();
+    // SetVisible queued the renderer for the registration just done.
+    SetPendingUpdate(false);
 }
 
 void ParticleRenderer::Render(int, const VertexChannelBindings& channels)
