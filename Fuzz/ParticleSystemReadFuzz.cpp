@@ -24,32 +24,18 @@
 #include <vector>
 
 #include "Fuzz/DamageBytes.h"
-#include "Fuzz/FuzzSetup.h"
-#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Fuzz/ParticleFuzzWorld.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Graphics/VertexChannelBindings.h"
-#include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/MeshesClasses.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/CoreClasses.h"
-#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/InternedNames.h"
-#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleSystemScheduler.h"
-#include "Runtime/Particles/ParticlesClasses.h"
-#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/CameraRegistry.h"
-#include "Runtime/Rendering/RenderingClasses.h"
-#include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
 {
@@ -151,31 +137,9 @@ void Draw(ParticleSystemRenderer& renderer)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartFuzzObjectModel();
-    InternedNames::StaticInitialize();
-    AnnounceGraphicsClasses();
-    AnnounceShaderClasses();
-    AnnounceRenderingClasses();
-    AnnounceParticlesModule();
-    AnnounceMeshesClasses();
-    AnnouncePlayerClasses();
-    RegisterCoreClasses();
-    ClassRegistry::InitializeAllClasses();
-    InitializeGameManagerTable();
-    InitializeConversionTables();
-    InitializeMessageRegistry();
-    ClassRegistry::CallInitializeCallbacks();
-    BuildMessageHandlers();
-    s_Time = static_cast<TimeManager*>(CreateGameManagerFromCode(TimeManager::kClassID));
-    SetGameManager(kTimeManagerSlot, s_Time);
-    s_Time->SetCaptureFramerate(60);
-    s_Device = new RecordingGfxDevice();
-    SetCurrentGfxDevice(s_Device);
-    Orvun::GameObject* eye = Orvun::CreateGameObject("Eye", "Transform", "Camera", nullptr);
-    eye->GetTransform()->SetPosition(Vector3f(0, 0, -10));
-    Camera* camera = eye->QueryComponent<Camera>();
-    GetCameraRegistry().SetCurrentCamera(camera);
-    s_Device->SetViewMatrix(camera->GetWorldToCameraMatrix());
+    const ParticleFuzzWorld world = StartParticleFuzzWorld();
+    s_Time = world.time;
+    s_Device = world.device;
     s_Owner = Orvun::CreateGameObject("Spray", "Transform", nullptr);
     s_Plane = Orvun::CreateGameObject("Ground", "Transform", nullptr)->GetTransform();
     s_Plane->SetPosition(Vector3f(0, -0.5f, 0));

@@ -48,6 +48,7 @@
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Particles/Bindings/LegacyParticleBindings.h"
 #include "Runtime/Platform/PlatformConnection.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -118,8 +119,14 @@ TestPreferenceStore s_Preferences;
 // left.
 int RenderingNatives_ReadPixel(int x, int y) { return static_cast<int>(GLES20TestContext::Shared().ReadPixel(x, y)); }
 
-// The registered names, in registration order.
-MonoArray* RenderingNatives_RegisteredNames() { return BindingTableNames(GetRenderingBindingTables()); }
+// The registered names, in registration order: the rendering module's, then the legacy particle
+// classes', which the particles module registers.
+MonoArray* RenderingNatives_RegisteredNames()
+{
+    std::vector<BindingTable> tables = GetRenderingBindingTables();
+    tables.push_back(GetLegacyParticleBindings());
+    return BindingTableNames(tables);
+}
 
 // Three vertices whose first uv set is stored as half floats, as a stream-compressed mesh has it:
 // (0.5, 0.25), (1, 2), (-1, 0).
@@ -570,6 +577,7 @@ void AddBindings()
     ConnectNetwork();
     ConnectWebArchives();
     ConnectShellRequests();
+    RegisterLegacyParticleBindings();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
     AddTimeTestNatives();
     s_AnyObjectSetters[0].function = RegisteredFunction("OrvunEngine.Skybox::set_material");

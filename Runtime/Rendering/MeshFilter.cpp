@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/MeshFilter.h"
 
 #include "Runtime/Core/Serialize/ConversionTables.h"
+#include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
@@ -44,11 +45,20 @@ void MeshFilter::OnLoaded(int mode)
     AssignMeshToRenderer();
 }
 
+MeshFilterServices& GetMeshFilterServices()
+{
+    static MeshFilterServices services;
+    return services;
+}
+ORVUN_LIST_SLOTS(MeshFilterServices, &GetMeshFilterServices(), ORVUN_MESH_FILTER_SERVICES_SLOTS)
+
 void MeshFilter::SetSharedMesh(MeshReference mesh)
 {
     m_Mesh = mesh;
     if (MeshRenderer* renderer = MeshRendererOf(GetGameObject()))
         renderer->SetSharedMesh(m_Mesh);
+    if (GetMeshFilterServices().meshFilterMeshSet && GetGameObject())
+        GetMeshFilterServices().meshFilterMeshSet(*GetGameObject(), m_Mesh);
 }
 
 void MeshFilter::SetSharedMeshObject(Mesh* mesh)

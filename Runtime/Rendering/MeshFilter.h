@@ -3,6 +3,7 @@
 // loaded, or another component joins the object.
 
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Core/Utilities/SlotTable.h"
 #include "Runtime/Objects/PPtr.h"
 
 class Mesh;
@@ -12,6 +13,21 @@ struct MeshReferenceName
     static const char* GetTypeString() { return "Mesh"; }
 };
 typedef PPtr<MeshReferenceName> MeshReference;
+
+namespace Orvun
+{
+class GameObject;
+}
+
+#define ORVUN_MESH_FILTER_SERVICES_SLOTS(SLOT)                                                     \
+    /* The mesh particle emitter of the filter's game object takes each mesh the filter is set. */ \
+    SLOT(Particles, void (*)(Orvun::GameObject& gameObject, MeshReference mesh), meshFilterMeshSet)
+
+struct MeshFilterServices
+{
+    ORVUN_MESH_FILTER_SERVICES_SLOTS(ORVUN_DECLARE_SLOT)
+};
+MeshFilterServices& GetMeshFilterServices();
 
 class MeshFilter : public Orvun::Component
 {

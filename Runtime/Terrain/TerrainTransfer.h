@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/ColorRGBABytes.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Serialize/StoredColor32.h"
 
 // A byte list followed by padding to a multiple of 4; the list's "Array" node carries the flag.
 struct AlignedBytes : dynamic_array<UInt8>
@@ -31,21 +32,6 @@ struct SerializeTraits<AlignedBytes> : SerializeTraitsArray<AlignedBytes>
         transfer.Align();
     }
 };
-
-// The 32-bit colour as the tree records store it: type version 2, its word hidden.
-struct StoredColor32 : ColorRGBABytes
-{
-    StoredColor32() = default;
-    StoredColor32(const ColorRGBABytes& color) : ColorRGBABytes(color) {}
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(*reinterpret_cast<uint32_t*>(this), "rgba", kMetaFlagHidden);
-    }
-};
-static_assert(sizeof(StoredColor32) == 4, "stored as one 32-bit word");
 
 #define INSTANTIATE_TERRAIN_TRANSFER(Class)                                                                            \
     template void Class::Transfer(BinaryWriteTransfer& transfer);                                                      \

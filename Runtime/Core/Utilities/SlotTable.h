@@ -26,7 +26,7 @@
     MODULE(Platform, true, "")                                       \
     MODULE(Shell, true, "")                                          \
     MODULE(GUI, true, "")                                            \
-    MODULE(Particles, false, "particles")                            \
+    MODULE(Particles, true, "")                                      \
     MODULE(Physics, false, "skinned cloth")                          \
     MODULE(Physics2D, true, "")                                      \
     MODULE(Navigation, true, "")                                     \

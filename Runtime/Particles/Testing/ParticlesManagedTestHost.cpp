@@ -1,4 +1,4 @@
-// The managed test runner's program for the particle system classes: the player's and the
+// The managed test runner's program for the particle system and legacy particle classes: the player's and the
 // particles module's bindings (the module's own connection, as the player makes it) over a time
 // manager that moves 1/60 s a frame, with natives that run the frame's particle update and plant a
 // collision event where scripts read them.
@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Particles/Bindings/ParticleSystemBindings.h"
+#include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemScheduler.h"
 #include "Runtime/Particles/ParticlesClasses.h"
@@ -22,13 +23,15 @@
 
 namespace
 {
-// Frames of the player's particle entries: the time moves on by 1/60 s, then begin and end.
+// Frames of the player's particle entries: the time moves on by 1/60 s, then begin, the legacy
+// emitters and end.
 void ParticlesNatives_RunFrames(int count)
 {
     for (int i = 0; i < count; ++i)
     {
         GetTimeManager().Update();
         ParticleSystemsBeginUpdate(nullptr);
+        ParticleEmitter::UpdateAllEmitters();
         ParticleSystemsEndUpdate();
     }
 }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Tests/ParticleSystemFixture.h"
+#include "Runtime/Particles/Tests/SheetTexture.h"
 #include "Runtime/Rendering/Testing/OrthographicMesaFixture.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -142,17 +142,8 @@ TEST_F(ParticleDrawGLES20Test, AParticlesPixelsFollowTheColourGradientOverItsLif
 
 TEST_F(ParticleDrawGLES20Test, ASheetFrameShowsItsOwnTexel)
 {
-    // One texel a frame of the 4 x 2 sheet, each its own colour; the sheet's first row is the
-    // texture's top.
     Texture2D* sheet = Create<Texture2D>();
-    ASSERT_TRUE(sheet->InitTexture(4, 2, kTexFormatRGBA32, 0, 1, 0));
-    std::vector<ColorRGBABytes> texels;
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            texels.push_back(ColorRGBABytes(uint8_t(40 + 60 * x), uint8_t(80 + 120 * y), 30, 255));
-    sheet->SetPixels32(0, texels.data(), int(texels.size()));
-    sheet->SetFilterMode(kTexFilterNearest);
-    sheet->Apply(false, false);
+    const std::vector<ColorRGBABytes> texels = FillFourByTwoSheet(*sheet);
     Orvun::Material* material = SpriteMaterial();
     material->SetTexture(FastPropertyName("_MainTex"), sheet);
     ParticleSystem& system = MakeSystem(material);

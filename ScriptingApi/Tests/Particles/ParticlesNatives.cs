@@ -6,7 +6,7 @@ namespace OrvunEngineTests
 // The particles runner's frames and what scripts cannot do themselves.
 public static class ParticlesNatives
 {
-    // Frames of 1/60 s through the player's particle entries.
+    // Frames of 1/60 s through the player's particle entries, the legacy emitters included.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunFrames(int count);
     // A hit recorded as the collision module would during an update: readable, and its messages
     // sent, at the next frame's end.

@@ -49,14 +49,9 @@ public class BindingRegistrationTests
         new object[] { typeof(Gizmos), 12 },
         new object[] { typeof(LightProbeGroup), 2 },
         new object[] { typeof(Display), 4 },
-    };
-
-    // The legacy particle classes, with their full sets: their calls drive the native legacy
-    // emitter, animator and renderer, which come with the particle systems.
-    static readonly object[][] kWaitingForTheParticleSystems = {
-        new object[] { "ParticleEmitter", 39 },
-        new object[] { "ParticleAnimator", 18 },
-        new object[] { "ParticleRenderer", 18 },
+        new object[] { typeof(ParticleEmitter), 39 },
+        new object[] { typeof(ParticleAnimator), 18 },
+        new object[] { typeof(ParticleRenderer), 18 },
     };
 
     // Declared by a rendering class but registered by the GUI, whose texture drawing they use:
@@ -67,23 +62,6 @@ public class BindingRegistrationTests
     public void EachClassRegistersItsDeclaredCallsOnceAsOneRun()
     {
         BindingRuns.Check(RenderingNatives.RegisteredNames(), kClasses, kRegisteredByTheGUI);
-    }
-
-    [Test]
-    public void TheLegacyParticleClassesDeclareAndRegisterNothingYet()
-    {
-        string[] registered = RenderingNatives.RegisteredNames();
-        foreach (object[] row in kWaitingForTheParticleSystems)
-        {
-            string name = (string)row[0];
-            string prefix = "OrvunEngine." + name + "::";
-            Assert.AreEqual(0, Array.FindAll(registered, r => r.StartsWith(prefix)).Length,
-                            name + " registers none of its " + row[1] + " calls");
-            Type type = typeof(Component).Assembly.GetType("OrvunEngine." + name);
-            if (type != null)
-                Assert.AreEqual(0, BindingRuns.DeclaredInternalCalls(type, new string[0]).Count,
-                                name + " declares none of them either");
-        }
     }
 }
 }
