@@ -53,7 +53,7 @@ head -c 1024 /dev/zero | tr '\0' 'x' > "$work/files/static.txt"
 start_server() { # log name, store options...
     log="$out/server.$1.log"
     shift
-    "$server" --listen 127.0.0.1:0 "$@" --content "$(dirname "$0")/../Server/Content" --serve-files "$work/files" \
+    "$server" --listen 127.0.0.1:0 "$@" --content "$(dirname "$0")/../Content/Game" --serve-files "$work/files" \
         --threads 8 > "$work/out" 2> "$log" &
     pid=$!
     for _ in $(seq 300); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
