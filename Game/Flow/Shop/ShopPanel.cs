@@ -1,0 +1,192 @@
+using System;
+using System.Collections.Generic;
+using OrvunEngine;
+using OrvunGame.Access;
+using OrvunGame.Dancers;
+using OrvunGame.Items;
+using OrvunGame.Lobby;
+using OrvunGame.Panels;
+
+namespace OrvunGame.Shop
+{
+// The shop: the equipment the local dancer may buy as cells of a grid filtered by a category tab,
+// beside the dancer, who wears what is tried on. A tab click clears the grid at once; the next
+// Update builds the category asked for.
+public class ShopPanel : MonoBehaviour
+{
+    public const string BackButtonName = "ShopBackButton";
+    public const string CartButtonName = "ShopCartButton";
+    public const string RevertButtonName = "ShopRevertButton";
+    public const string GridName = "ShopGrid";
+    public const string CellPrefabName = "ShopItemCell";
+    public const string AvatarAnchorName = "ShopAvatarAnchor";
+    public const int AllCategories = -1;
+    // The whole-body kind that "all" leaves out unless it fits either gender.
+    public const int BodyKind = 1;
+
+    // The seven tabs and their categories.
+    public static readonly string[] TabNames = {
+        "ShopTabAll", "ShopTab0", "ShopTab2", "ShopTab3", "ShopTab4", "ShopTab9", "ShopTab5",
+    };
+    public static readonly int[] TabCategories = { AllCategories, 0, 2, 3, 4, 9, 5 };
+
+    // The dancer stands on the anchor as in the lobby, turned to the camera.
+    const float DancerScale = 0.6f;
+    static readonly Vector3 DancerFacing = new Vector3(0, 180, 0);
+
+    public readonly Dictionary<int, GameObject> cells = new Dictionary<int, GameObject>();
+    public AvatarModel localPlayer;
+    public readonly Dictionary<string, GameObject> tabs = new Dictionary<string, GameObject>();
+    public int category = AllCategories;
+    public int shownCategory = AllCategories;
+
+    void Awake()
+    {
+        PanelAccess.BindHandlerByName(BackButtonName, Back);
+        for (int i = 0; i < TabNames.Length; ++i)
+        {
+            int tabCategory = TabCategories[i];
+            PanelAccess.BindHandlerByName(TabNames[i], tab => SelectTab(tab, tabCategory));
+        }
+        PanelAccess.BindHandlerByName(CartButtonName, OpenCart);
+        PanelAccess.BindHandlerByName(RevertButtonName, Revert);
+    }
+
+    void Start()
+    {
+        foreach (string name in TabNames)
+            tabs.Add(name, ShopScreens.Required(name));
+        GameUtil util = PanelAccess.GetGameUtil();
+        if (util != null)
+            localPlayer = util.GetLocalPlayer();
+        if (localPlayer == null)
+            return;
+        ShowDancer(localPlayer);
+        HighlightTab(TabNames[0]);
+        BuildShopGrid(category, localPlayer.gender);
+        Debug.Log("Shop: the shop is shown");
+    }
+
+    // The lobby left the bundles of the dancer's outfit loaded.
+    static void ShowDancer(AvatarModel player)
+    {
+        GameObject anchor = ShopScreens.Required(AvatarAnchorName);
+        if (player.Build(anchor.transform.position, Vector3.one * DancerScale, DancerFacing))
+            player.PlayIdle();
+    }
+
+    void Update()
+    {
+        if (category == shownCategory)
+            return;
+        if (localPlayer != null)
+            BuildShopGrid(category, localPlayer.gender);
+        shownCategory = category;
+    }
+
+    public void SelectTab(GameObject tab, int tabCategory)
+    {
+        if (category != tabCategory)
+        {
+            ClearGrid();
+            category = tabCategory;
+        }
+        HighlightTab(tab.name);
+    }
+
+    // The selected tab shows disabled.
+    public void HighlightTab(string name)
+    {
+        foreach (KeyValuePair<string, GameObject> tab in tabs)
+        {
+            UIStateTint tint = tab.Value.GetComponent<UIStateTint>();
+            if (tint != null)
+                tint.SetEnabled(!string.Equals(tab.Key, name, StringComparison.Ordinal));
+        }
+    }
+
+    public void ClearGrid()
+    {
+        foreach (GameObject cell in cells.Values)
+            UIHelper.DestroyObject(cell);
+        cells.Clear();
+        Resources.UnloadUnusedAssets();
+    }
+
+    public void Back(GameObject button)
+    {
+        PanelManager lobby = ShopScreens.Lobby();
+        if (lobby != null)
+            lobby.OpenPanel(PanelManager.HomePanelName, true);
+        else
+            ShopScreens.GoToLobby();
+    }
+
+    public void OpenCart(GameObject button)
+    {
+        PanelManager lobby = ShopScreens.Lobby();
+        if (lobby != null)
+            lobby.OpenPanel(PanelManager.OutfitCartPanelName);
+        else
+            ShopScreens.OpenOver(PanelManager.OutfitCartPanelName);
+    }
+
+    // Takes back what was tried on.
+    public void Revert(GameObject button)
+    {
+        if (localPlayer != null)
+            localPlayer.AcceptOutfit(localPlayer.outfit);
+    }
+
+    public bool IsExcluded(int id)
+    {
+        string defaults = localPlayer.gender ? DefaultOutfits.forTrue : DefaultOutfits.forFalse;
+        foreach (string piece in defaults.Split('|'))
+            if (int.Parse(piece, System.Globalization.CultureInfo.InvariantCulture) == id)
+                return true;
+        return false;
+    }
+
+    public void BuildShopGrid(int shown, byte gender)
+    {
+        GameObject grid = ShopScreens.Required(GridName);
+        EquipItemTable table = PanelAccess.GetEquipItemTable();
+        if (table != null)
+        {
+            GameObject prefab = ShopScreens.LoadPrefab(CellPrefabName);
+            foreach (KeyValuePair<int, EquipItem> entry in table.items)
+            {
+                EquipItem item = entry.Value;
+                if (table.IsMember(item) || localPlayer.OwnsItem(entry.Key) || IsExcluded(entry.Key))
+                    continue;
+                bool add;
+                if (item.gender == gender)
+                    add = shown == AllCategories ? item.type != BodyKind : item.type == shown;
+                else
+                    add = item.gender == 2 && (shown < 0 || shown == item.type);
+                if (add)
+                    AddShopCell(item, grid, prefab);
+            }
+        }
+        Resources.UnloadUnusedAssets();
+        ShopScreens.Relayout(grid);
+    }
+
+    public void AddShopCell(EquipItem item, GameObject grid, GameObject prefab)
+    {
+        GameObject copy = UIHelper.CreateChild(grid, prefab);
+        if (copy == null)
+            return;
+        ShopItemRow cell = copy.GetComponent<ShopItemRow>();
+        if (cell != null)
+        {
+            cell.itemId = item.id;
+            cell.SetIcon(item.extraName);
+            cell.SetPrice(item.value1);
+            cell.SetCurrencyIcon(item.value2);
+            cell.SetName(item.displayName);
+        }
+        cells.Add(item.id, copy);
+    }
+}
+}
