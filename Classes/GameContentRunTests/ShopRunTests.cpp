@@ -1,7 +1,7 @@
 // The shop in the player program against the real game server: a guest goes from the lobby to the
 // shop (scene 5), tries the cap on, opens the cart and buys it; the server charges the price the
-// cart shows, the outfit with the cap is saved, and the lobby's dancer wears it. A guest whose
-// balance is too low is refused with the server's reason, and keeps its coins.
+// cart shows, the outfit with the cap is saved, the lobby's dancer wears it and the wardrobe lists
+// it. A guest whose balance is too low is refused with the server's reason, and keeps its coins.
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,11 @@ constexpr int kFirstCell[] = {234, 162};
 constexpr int kCartButton[] = {519, 17};
 constexpr int kCartBuy[] = {349, 252};
 constexpr int kBackButton[] = {49, 17};
+constexpr int kLobbyWardrobe[] = {364, 302};
 
 // The frames of a shop run after the login's taps (the lobby shows before frame 2000).
-constexpr int kToShop = 2050, kTryOn = 2200, kTryOnAgain = 2250, kOpenCart = 2300, kBuy = 2400, kBack = 2500;
+constexpr int kToShop = 2050, kTryOn = 2200, kTryOnAgain = 2250, kOpenCart = 2300, kBuy = 2400, kBack = 2500,
+              kWardrobe = 2750;
 
 constexpr int kCapId = 30001;
 constexpr int kCapPrice = 500;
@@ -132,13 +134,18 @@ TEST_F(ShopRunTest, AGuestTriesTheCapOnBuysItAtTheCartsPriceAndTheLobbysDancerWe
     // With 1000: bought at the cart's price, the outfit with the cap saved, and back in the lobby
     // the dancer wears it.
     ASSERT_TRUE(SetFirstBalance(database, "Shopper", 1000));
-    LobbyRun rich = ShopRun(m_Folder, "rich", {{kBack, kBackButton[0], kBackButton[1], 2}});
+    LobbyRun rich = ShopRun(m_Folder, "rich", {{kBack, kBackButton[0], kBackButton[1], 2},
+                                               {kWardrobe, kLobbyWardrobe[0], kLobbyWardrobe[1], 2}});
+    rich.screenshots.push_back(std::to_string(kWardrobe - 10) + ":" + m_Folder + "/rich-lobby.png");
     ASSERT_EQ(0, guest.Play(server.Address(), rich)) << guest.Output();
     const size_t saved = guest.At("/save-outfit answered 0");
     ASSERT_NE(std::string::npos, saved) << guest.Output();
     EXPECT_NE(std::string::npos, guest.Output().find("Loading: loading level 3", saved)) << guest.Output();
     ExpectCart(Shot(m_Folder + "/rich-cart.png"), 1000, "a balance of 1000");
-    EXPECT_GT(CapPixels(Shot(m_Folder + "/rich-end.png")), 300) << "the lobby's dancer wears the cap";
+    EXPECT_GT(CapPixels(Shot(m_Folder + "/rich-lobby.png")), 300) << "the lobby's dancer wears the cap";
+    // The wardrobe lists the cap the guest owns for good (the plain outfit's pieces are the plain
+    // set's members, which it leaves out).
+    ExpectTextShown(Shot(m_Folder + "/rich-end.png"), {376, 334}, 18, "Permanent", kWhite, "the cap's cell in the wardrobe");
     EXPECT_EQ((std::vector<std::vector<long long>>{{1000 - kCapPrice}}), StoredRows(database, kBalance, 1));
     EXPECT_EQ((std::vector<std::vector<long long>>{{1}}), StoredRows(database, kOwnsCap, 1));
     EXPECT_EQ((std::vector<std::string>{"10001|10002|30001"}), StoredBlobs(database, kOutfit));

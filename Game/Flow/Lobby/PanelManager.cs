@@ -75,7 +75,7 @@ public class PanelManager : MonoBehaviour
         new PanelRow(MatchPanelName, LoaderKind.Plain, typeof(QuickMatch)),
         new PanelRow(SongRecordsPanelName, LoaderKind.Plain, typeof(SongRecordsPanel)),
         new PanelRow(RankingPanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
-        new PanelRow(WardrobePanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
+        new PanelRow(WardrobePanelName, LoaderKind.Plain, typeof(WardrobePanel)),
         new PanelRow(OutfitCartPanelName, LoaderKind.Plain, typeof(OutfitCart)),
         new PanelRow(SongDetailPanelName, LoaderKind.Plain, typeof(SongDetailPanel)),
         new PanelRow(RefillPanelName, LoaderKind.Once, typeof(LobbyPanelStandIn)),

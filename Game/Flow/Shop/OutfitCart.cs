@@ -242,12 +242,8 @@ public class OutfitCart : MonoBehaviour
             return;
         }
         AvatarModel player = LocalPlayer();
-        if (player == null)
-            return;
-        Debug.Log("Shop: the outfit was " + player.outfit);
-        if (player.AcceptOutfit(reply.text))
-            player.outfit = reply.text;
-        Debug.Log("Shop: the outfit is " + player.outfit);
+        if (player != null)
+            ShopScreens.KeepSavedOutfit(player, reply.text, "Shop");
     }
 }
 }

@@ -10,8 +10,7 @@ using OrvunGame.Panels;
 namespace OrvunGame.Shop
 {
 // The shop: the equipment the local dancer may buy as cells of a grid filtered by a category tab,
-// beside the dancer, who wears what is tried on. A tab click clears the grid at once; the next
-// Update builds the category asked for.
+// beside the dancer, who wears what is tried on.
 public class ShopPanel : MonoBehaviour
 {
     public const string BackButtonName = "ShopBackButton";
@@ -20,7 +19,7 @@ public class ShopPanel : MonoBehaviour
     public const string GridName = "ShopGrid";
     public const string CellPrefabName = "ShopItemCell";
     public const string AvatarAnchorName = "ShopAvatarAnchor";
-    public const int AllCategories = -1;
+    public const int AllCategories = CategoryGrid.All;
     // The whole-body kind that "all" leaves out unless it fits either gender.
     public const int BodyKind = 1;
 
@@ -34,11 +33,8 @@ public class ShopPanel : MonoBehaviour
     const float DancerScale = 0.6f;
     static readonly Vector3 DancerFacing = new Vector3(0, 180, 0);
 
-    public readonly Dictionary<int, GameObject> cells = new Dictionary<int, GameObject>();
+    public readonly CategoryGrid grid = new CategoryGrid(true);
     public AvatarModel localPlayer;
-    public readonly Dictionary<string, GameObject> tabs = new Dictionary<string, GameObject>();
-    public int category = AllCategories;
-    public int shownCategory = AllCategories;
 
     void Awake()
     {
@@ -46,7 +42,7 @@ public class ShopPanel : MonoBehaviour
         for (int i = 0; i < TabNames.Length; ++i)
         {
             int tabCategory = TabCategories[i];
-            PanelAccess.BindHandlerByName(TabNames[i], tab => SelectTab(tab, tabCategory));
+            PanelAccess.BindHandlerByName(TabNames[i], tab => grid.Select(tab, tabCategory));
         }
         PanelAccess.BindHandlerByName(CartButtonName, OpenCart);
         PanelAccess.BindHandlerByName(RevertButtonName, Revert);
@@ -54,16 +50,15 @@ public class ShopPanel : MonoBehaviour
 
     void Start()
     {
-        foreach (string name in TabNames)
-            tabs.Add(name, ShopScreens.Required(name));
+        grid.AddTabs(TabNames);
         GameUtil util = PanelAccess.GetGameUtil();
         if (util != null)
             localPlayer = util.GetLocalPlayer();
         if (localPlayer == null)
             return;
         ShowDancer(localPlayer);
-        HighlightTab(TabNames[0]);
-        BuildShopGrid(category, localPlayer.gender);
+        grid.HighlightTab(TabNames[0]);
+        BuildShopGrid(grid.category, localPlayer.gender);
         Debug.Log("Shop: the shop is shown");
     }
 
@@ -77,40 +72,8 @@ public class ShopPanel : MonoBehaviour
 
     void Update()
     {
-        if (category == shownCategory)
-            return;
-        if (localPlayer != null)
-            BuildShopGrid(category, localPlayer.gender);
-        shownCategory = category;
-    }
-
-    public void SelectTab(GameObject tab, int tabCategory)
-    {
-        if (category != tabCategory)
-        {
-            ClearGrid();
-            category = tabCategory;
-        }
-        HighlightTab(tab.name);
-    }
-
-    // The selected tab shows disabled.
-    public void HighlightTab(string name)
-    {
-        foreach (KeyValuePair<string, GameObject> tab in tabs)
-        {
-            UIStateTint tint = tab.Value.GetComponent<UIStateTint>();
-            if (tint != null)
-                tint.SetEnabled(!string.Equals(tab.Key, name, StringComparison.Ordinal));
-        }
-    }
-
-    public void ClearGrid()
-    {
-        foreach (GameObject cell in cells.Values)
-            UIHelper.DestroyObject(cell);
-        cells.Clear();
-        Resources.UnloadUnusedAssets();
+        if (grid.TakeRebuild() && localPlayer != null)
+            BuildShopGrid(grid.category, localPlayer.gender);
     }
 
     public void Back(GameObject button)
@@ -149,7 +112,7 @@ public class ShopPanel : MonoBehaviour
 
     public void BuildShopGrid(int shown, byte gender)
     {
-        GameObject grid = ShopScreens.Required(GridName);
+        GameObject container = ShopScreens.Required(GridName);
         EquipItemTable table = PanelAccess.GetEquipItemTable();
         if (table != null)
         {
@@ -165,16 +128,16 @@ public class ShopPanel : MonoBehaviour
                 else
                     add = item.gender == 2 && (shown < 0 || shown == item.type);
                 if (add)
-                    AddShopCell(item, grid, prefab);
+                    AddShopCell(item, container, prefab);
             }
         }
         Resources.UnloadUnusedAssets();
-        ShopScreens.Relayout(grid);
+        ShopScreens.Relayout(container);
     }
 
-    public void AddShopCell(EquipItem item, GameObject grid, GameObject prefab)
+    public void AddShopCell(EquipItem item, GameObject container, GameObject prefab)
     {
-        GameObject copy = UIHelper.CreateChild(grid, prefab);
+        GameObject copy = UIHelper.CreateChild(container, prefab);
         if (copy == null)
             return;
         ShopItemRow cell = copy.GetComponent<ShopItemRow>();
@@ -186,7 +149,7 @@ public class ShopPanel : MonoBehaviour
             cell.SetCurrencyIcon(item.value2);
             cell.SetName(item.displayName);
         }
-        cells.Add(item.id, copy);
+        grid.cells.Add(item.id, copy);
     }
 }
 }

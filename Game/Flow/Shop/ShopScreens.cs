@@ -78,5 +78,14 @@ public static class ShopScreens
         if (scroll != null)
             scroll.ReturnToStart();
     }
+
+    // The outfit the server kept is worn, and once the dancer accepts it, it is the dancer's outfit.
+    public static void KeepSavedOutfit(AvatarModel player, string kept, string screen)
+    {
+        Debug.Log(screen + ": the outfit was " + player.outfit);
+        if (player.AcceptOutfit(kept))
+            player.outfit = kept;
+        Debug.Log(screen + ": the outfit is " + player.outfit);
+    }
 }
 }
