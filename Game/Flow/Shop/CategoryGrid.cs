@@ -1,6 +1,9 @@
 using System;
 using System.Collections.Generic;
 using OrvunEngine;
+using OrvunGame.Access;
+using OrvunGame.Items;
+using OrvunGame.Panels;
 
 namespace OrvunGame.Shop
 {
@@ -20,6 +23,33 @@ public class CategoryGrid
     public CategoryGrid(bool unloadOnClear)
     {
         this.unloadOnClear = unloadOnClear;
+    }
+
+    // Each tab's click selects its category.
+    public void BindTabs(string[] names, int[] categories)
+    {
+        for (int i = 0; i < names.Length; ++i)
+        {
+            int tabCategory = categories[i];
+            PanelAccess.BindHandlerByName(names[i], tab => Select(tab, tabCategory));
+        }
+    }
+
+    // A cell of the item under the container, its id and icon set; null when the prefab gave no
+    // cell component.
+    public ShopItemRow AddCell(EquipItem item, GameObject container, GameObject prefab)
+    {
+        GameObject copy = UIHelper.CreateChild(container, prefab);
+        if (copy == null)
+            return null;
+        ShopItemRow cell = copy.GetComponent<ShopItemRow>();
+        if (cell != null)
+        {
+            cell.itemId = item.id;
+            cell.SetIcon(item.extraName);
+        }
+        cells.Add(item.id, copy);
+        return cell;
     }
 
     // A missing tab is a fault of the panel's prefab.

@@ -39,11 +39,7 @@ public class ShopPanel : MonoBehaviour
     void Awake()
     {
         PanelAccess.BindHandlerByName(BackButtonName, Back);
-        for (int i = 0; i < TabNames.Length; ++i)
-        {
-            int tabCategory = TabCategories[i];
-            PanelAccess.BindHandlerByName(TabNames[i], tab => grid.Select(tab, tabCategory));
-        }
+        grid.BindTabs(TabNames, TabCategories);
         PanelAccess.BindHandlerByName(CartButtonName, OpenCart);
         PanelAccess.BindHandlerByName(RevertButtonName, Revert);
     }
@@ -137,19 +133,12 @@ public class ShopPanel : MonoBehaviour
 
     public void AddShopCell(EquipItem item, GameObject container, GameObject prefab)
     {
-        GameObject copy = UIHelper.CreateChild(container, prefab);
-        if (copy == null)
+        ShopItemRow cell = grid.AddCell(item, container, prefab);
+        if (cell == null)
             return;
-        ShopItemRow cell = copy.GetComponent<ShopItemRow>();
-        if (cell != null)
-        {
-            cell.itemId = item.id;
-            cell.SetIcon(item.extraName);
-            cell.SetPrice(item.value1);
-            cell.SetCurrencyIcon(item.value2);
-            cell.SetName(item.displayName);
-        }
-        grid.cells.Add(item.id, copy);
+        cell.SetPrice(item.value1);
+        cell.SetCurrencyIcon(item.value2);
+        cell.SetName(item.displayName);
     }
 }
 }

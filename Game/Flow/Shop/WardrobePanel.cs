@@ -34,11 +34,7 @@ public class WardrobePanel : MonoBehaviour
     void Awake()
     {
         PanelAccess.BindHandlerByName(BackButtonName, Back);
-        for (int i = 0; i < TabNames.Length; ++i)
-        {
-            int tabCategory = TabCategories[i];
-            PanelAccess.BindHandlerByName(TabNames[i], tab => grid.Select(tab, tabCategory));
-        }
+        grid.BindTabs(TabNames, TabCategories);
         PanelAccess.BindHandlerByName(RevertButtonName, Revert);
         PanelAccess.BindHandlerByName(SaveButtonName, Save);
     }
@@ -107,17 +103,9 @@ public class WardrobePanel : MonoBehaviour
 
     public void AddWardrobeCell(EquipItem item, GameObject container, GameObject prefab, int remainingSeconds)
     {
-        GameObject copy = UIHelper.CreateChild(container, prefab);
-        if (copy == null)
-            return;
-        ShopItemRow cell = copy.GetComponent<ShopItemRow>();
+        ShopItemRow cell = grid.AddCell(item, container, prefab);
         if (cell != null)
-        {
-            cell.itemId = item.id;
-            cell.SetIcon(item.extraName);
             cell.SetRemaining(remainingSeconds);
-        }
-        grid.cells.Add(item.id, copy);
     }
 
     // Before the owned items arrived there is nothing to go back to.
