@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ constexpr int kCartBuy[] = {349, 252};
 constexpr int kBackButton[] = {49, 17};
 constexpr int kLobbyWardrobe[] = {364, 302};
 
+constexpr int kLobbyRefill[] = {514, 65};
+constexpr int kFirstRefill[] = {284, 100};
+constexpr int kSecondRefill[] = {284, 128};
+
 // The frames of a shop run after the login's taps (the lobby shows before frame 2000).
 constexpr int kToShop = 2050, kTryOn = 2200, kTryOnAgain = 2250, kOpenCart = 2300, kBuy = 2400, kBack = 2500,
               kWardrobe = 2750;
@@ -35,20 +40,26 @@ constexpr int kCapPrice = 500;
 const std::array<float, 3> kWhite = {1, 1, 1};
 const std::array<float, 3> kPriceTint = {1, 0.85f, 0.3f};
 
-bool SetFirstBalance(const std::string& database, const std::string& name, int balance)
+// The fixture: one whole-number column of the character written into the server's SQLite file while
+// the server runs.
+bool SetColumn(const std::string& database, const char* update, const std::string& name, int value)
 {
     sqlite3* db = nullptr;
     bool done = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     sqlite3_stmt* statement = nullptr;
     done = done && sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
-           sqlite3_prepare_v2(db, "UPDATE players SET first_balance = ?1 WHERE name = ?2", -1, &statement, nullptr) ==
-               SQLITE_OK &&
-           sqlite3_bind_int(statement, 1, balance) == SQLITE_OK &&
+           sqlite3_prepare_v2(db, update, -1, &statement, nullptr) == SQLITE_OK &&
+           sqlite3_bind_int(statement, 1, value) == SQLITE_OK &&
            sqlite3_bind_text(statement, 2, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
            sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return done;
+}
+
+bool SetFirstBalance(const std::string& database, const std::string& name, int balance)
+{
+    return SetColumn(database, "UPDATE players SET first_balance = ?1 WHERE name = ?2", name, balance);
 }
 
 // The cap's red (its material's colour) where the dancer's head is, left of the shop's grid.
@@ -149,4 +160,39 @@ TEST_F(ShopRunTest, AGuestTriesTheCapOnBuysItAtTheCartsPriceAndTheLobbysDancerWe
     EXPECT_EQ((std::vector<std::vector<long long>>{{1000 - kCapPrice}}), StoredRows(database, kBalance, 1));
     EXPECT_EQ((std::vector<std::vector<long long>>{{1}}), StoredRows(database, kOwnsCap, 1));
     EXPECT_EQ((std::vector<std::string>{"10001|10002|30001"}), StoredBlobs(database, kOutfit));
+}
+
+// A refill of one play (offer 233) asked for from the lobby and confirmed raises the lobby's lit
+// play icons by one; a second offer declined in the confirm box sends nothing.
+TEST_F(ShopRunTest, ARefillConfirmedRaisesTheLobbysPlayIconsAndADeclinedOneSendsNothing)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    const std::string database = m_Folder + "/game.db";
+    LobbyGuest guest(m_Folder);
+    ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Refiller"));
+    ASSERT_TRUE(SetColumn(database, "UPDATE players SET play_count = ?1 WHERE name = ?2", "Refiller", 3));
+    LobbyRun run;
+    run.taps = {{2050, kLobbyRefill[0], kLobbyRefill[1], 2},
+                {2150, kFirstRefill[0], kFirstRefill[1], 2},
+                {2400, kSecondRefill[0], kSecondRefill[1], 2}};
+    run.lines = {"{\"frame\": 2200, \"alert\": {\"button\": 0}}", "{\"frame\": 2450, \"alert\": {\"button\": 1}}"};
+    run.screenshots = {"2140:" + m_Folder + "/before.png", "2390:" + m_Folder + "/refilled.png"};
+    ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
+    ASSERT_NE(std::string::npos, guest.At("Lobby: panel RefillPanel is shown")) << guest.Output();
+    EXPECT_EQ(1u, Count(guest.Output(), "/buy-offer answered 0")) << guest.Output();
+    EXPECT_EQ(1u, Count(guest.Output(), "posting to " + server.Address() + "/buy-offer")) << guest.Output();
+    for (const auto& [shot, lit] : {std::pair<std::string, int>{"before", 3}, {"refilled", 4}})
+    {
+        const RgbaImage scene = Shot(m_Folder + "/" + shot + ".png");
+        for (int icon = 0; icon < 6; ++icon)
+        {
+            const int x = 383 + 30 * icon;
+            EXPECT_GT(CountNear(scene, x - 6, 29, x + 6, 41, icon < lit ? std::array<int, 3>{255, 210, 31}
+                                                                         : std::array<int, 3>{90, 95, 110}), 100)
+                << shot << ": play icon " << icon;
+        }
+    }
+    EXPECT_EQ((std::vector<std::vector<long long>>{{4, 900}}),
+              StoredRows(database, "SELECT play_count, first_balance FROM players WHERE name = 'Refiller'", 2));
 }

@@ -181,9 +181,9 @@ public class PanelManagerTests
     [Test]
     public void TheButtonsOfScreensNotBuiltYetAreTakenAwayAndStayAway()
     {
-        string[] away = { "RefillButton", "OfferButton", "WebPageButton", "PlayGiftButton", "ProfileButton", "FriendListButton" };
+        string[] away = { "WebPageButton", "PlayGiftButton", "ProfileButton", "FriendListButton" };
         string[] there = { "PracticeButton", "FriendsButton", "OptionsButton", "MenuMatchButton", "MenuRankingButton",
-                           "AvatarRoomButton" };
+                           "AvatarRoomButton", "RefillButton", "OfferButton" };
         using (Lobby lobby = new Lobby(0))
         {
             var buttons = new List<GameObject>();
