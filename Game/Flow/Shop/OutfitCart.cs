@@ -186,13 +186,17 @@ public class OutfitCart : MonoBehaviour
         ShopScreens.Close(PanelName, gameObject);
     }
 
-    // A set sends its members the dancer lacks, then itself.
     public void BuyAll(GameObject button)
     {
         AvatarModel player = LocalPlayer();
         ServerRequests requests = PanelAccess.GetServerRequests();
-        if (player == null || requests == null)
-            return;
+        if (player != null && requests != null)
+            requests.BuyItems(player.userId, IdsToBuy(player), OnBuyReply);
+    }
+
+    // A set sends its members the dancer lacks, then itself.
+    public static List<int> IdsToBuy(AvatarModel player)
+    {
         List<int> ids = new List<int>();
         foreach (EquipItem item in cart.Values)
         {
@@ -202,7 +206,7 @@ public class OutfitCart : MonoBehaviour
             if (!player.OwnsItem(item.id))
                 ids.Add(item.id);
         }
-        requests.BuyItems(player.userId, ids, OnBuyReply);
+        return ids;
     }
 
     // A refusal is told: the player's coins stay, and the notice says why.
