@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ctime>
 #include <utility>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ constexpr int kLobbyWardrobe[] = {364, 302};
 constexpr int kLobbyRefill[] = {514, 65};
 constexpr int kFirstRefill[] = {284, 100};
 constexpr int kSecondRefill[] = {284, 128};
+constexpr int kLobbyOffer[] = {514, 93};
+constexpr int kOfferMembership[] = {384, 249};
+constexpr int kMembershipBuy[] = {339, 250};
 
 // The frames of a shop run after the login's taps (the lobby shows before frame 2000).
 constexpr int kToShop = 2050, kTryOn = 2200, kTryOnAgain = 2250, kOpenCart = 2300, kBuy = 2400, kBack = 2500,
@@ -195,4 +199,39 @@ TEST_F(ShopRunTest, ARefillConfirmedRaisesTheLobbysPlayIconsAndADeclinedOneSends
     }
     EXPECT_EQ((std::vector<std::vector<long long>>{{4, 900}}),
               StoredRows(database, "SELECT play_count, first_balance FROM players WHERE name = 'Refiller'", 2));
+}
+
+// With a second balance written into the store (new guests have none), the lobby's offer panel
+// leads to the membership panel, whose first tier bought there shows the lobby's silver badge and
+// is stored as a grade-1 membership 30 days long.
+TEST_F(ShopRunTest, AMembershipBoughtFromTheOfferPanelShowsTheBadgeAndRunsThirtyDays)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    const std::string database = m_Folder + "/game.db";
+    LobbyGuest guest(m_Folder);
+    ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Member"));
+    ASSERT_TRUE(SetColumn(database, "UPDATE players SET second_balance = ?1 WHERE name = ?2", "Member", 300));
+    LobbyRun run;
+    run.taps = {{2050, kLobbyOffer[0], kLobbyOffer[1], 2},
+                {2150, kOfferMembership[0], kOfferMembership[1], 2},
+                {2250, kMembershipBuy[0], kMembershipBuy[1], 2}};
+    run.screenshots = {"2040:" + m_Folder + "/before.png", "2240:" + m_Folder + "/panel.png", "2500:" + m_Folder + "/member.png"};
+    const long long before = static_cast<long long>(std::time(nullptr));
+    ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
+    ASSERT_NE(std::string::npos, guest.At("Lobby: panel MembershipPanel is shown")) << guest.Output();
+    EXPECT_NE(std::string::npos, guest.At("/buy-membership answered 0")) << guest.Output();
+    // The badge's silver, where the status bar shows it.
+    const std::array<int, 3> silver = {192, 200, 216};
+    EXPECT_EQ(0, CountNear(Shot(m_Folder + "/before.png"), 30, 17, 66, 53, silver)) << "no badge before";
+    EXPECT_GT(CountNear(Shot(m_Folder + "/member.png"), 30, 17, 66, 53, silver), 200) << "the silver badge";
+    const std::vector<std::vector<long long>> stored =
+        StoredRows(database, "SELECT p.membership, p.second_balance, m.expires FROM players p JOIN memberships m"
+                             " ON m.player_id = p.id WHERE p.name = 'Member'", 3);
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_EQ(1, stored[0][0]);
+    EXPECT_EQ(300 - 249, stored[0][1]);
+    const long long days30 = 30LL * 86400;
+    EXPECT_GE(stored[0][2], before + days30);
+    EXPECT_LE(stored[0][2], static_cast<long long>(std::time(nullptr)) + days30);
 }

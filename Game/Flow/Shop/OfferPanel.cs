@@ -17,6 +17,8 @@ namespace OrvunGame.Shop
 public class OfferPanel : MonoBehaviour
 {
     public const string CloseButtonName = "OfferCloseButton";
+    public const string MembershipButtonName = "OfferMembershipButton";
+    public const string MembershipPanelName = "MembershipPanel";
     public static readonly string[] ButtonNames = { "OfferItem0", "OfferItem1", "OfferItem2", "OfferItem3", "OfferItem4" };
     public static readonly int[] OfferIds = { 1020, 1021, 1022, 1023, 1024 };
     public static readonly int[] TextIds = { 10007, 10008, 10009, 10010, 10011 };
@@ -30,6 +32,8 @@ public class OfferPanel : MonoBehaviour
     protected virtual string[] Buttons { get { return ButtonNames; } }
     protected virtual int[] Offers { get { return OfferIds; } }
     protected virtual int[] Texts { get { return TextIds; } }
+    // The refill panel has no way to the membership.
+    protected virtual string MembershipButton { get { return MembershipButtonName; } }
     // The buttons the name map holds: the first button is not among them and takes the first offer.
     protected virtual int FirstMapped { get { return 1; } }
 
@@ -38,6 +42,8 @@ public class OfferPanel : MonoBehaviour
         PanelAccess.BindHandlerByName(CloseName, Close);
         foreach (string name in Buttons)
             PanelAccess.BindHandlerByName(name, OnOfferClicked);
+        if (MembershipButton != null)
+            PanelAccess.BindHandlerByName(MembershipButton, OpenMembership);
         for (int i = 0; i < Offers.Length; ++i)
             offers[Offers[i]] = LocalizedText.GetText(Texts[i]);
         Debug.Log("Lobby: panel " + gameObject.name + " is shown");
@@ -46,6 +52,11 @@ public class OfferPanel : MonoBehaviour
     public void Close(GameObject button)
     {
         ShopScreens.Close(PanelName, gameObject);
+    }
+
+    public void OpenMembership(GameObject button)
+    {
+        ShopScreens.OpenOver(MembershipPanelName);
     }
 
     public int OfferOf(string buttonName)

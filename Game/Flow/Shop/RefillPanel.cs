@@ -20,6 +20,7 @@ public class RefillPanel : OfferPanel
     protected override int[] Offers { get { return RefillOfferIds; } }
     protected override int[] Texts { get { return RefillTextIds; } }
     protected override int FirstMapped { get { return 0; } }
+    protected override string MembershipButton { get { return null; } }
 
     // The reply's fourth value is 0 when its play count is valid.
     protected override void OnBought(AvatarModel player, QuadStatusReply reply)
