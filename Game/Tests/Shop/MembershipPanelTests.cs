@@ -47,12 +47,8 @@ public class MembershipPanelTests
     {
         Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
         LocalizedText.Read(File.ReadAllText(GameTestPaths.LocalizedTexts));
-        GameObject root = ServiceRoot.New();
-        root.AddComponent<ServerRequests>().baseUrl = "http://127.0.0.1:9";
-        GameObject utility = new GameObject(PanelAccess.UtilityName);
-        utility.transform.parent = root.transform;
-        GameUtil.userId = 8181;
-        AvatarModel player = utility.AddComponent<GameUtil>().GetOrCreateDancer(8181, false, "Mem", 4);
+        AvatarModel player = ServiceRoot.NewWithDancer(8181, "Mem", 4);
+        GameObject root = GameObject.Find(PanelAccess.RootName);
         GameObject copy = OrvunEngine.Object.Instantiate(Resources.Load(OfferPanel.MembershipPanelName, typeof(GameObject))) as GameObject;
         try
         {

@@ -41,12 +41,8 @@ public class OfferPanelTests
     public void OnlyAConfirmedOfferIsOrderedAndItsReplySetsTheBalances()
     {
         Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
-        GameObject root = ServiceRoot.New();
-        root.AddComponent<ServerRequests>().baseUrl = "http://127.0.0.1:9";
-        GameObject utility = new GameObject(PanelAccess.UtilityName);
-        utility.transform.parent = root.transform;
-        GameUtil.userId = 7171;
-        AvatarModel player = utility.AddComponent<GameUtil>().GetOrCreateDancer(7171, false, "Olly", 2);
+        AvatarModel player = ServiceRoot.NewWithDancer(7171, "Olly", 2);
+        GameObject root = GameObject.Find(PanelAccess.RootName);
         GameObject copy = OrvunEngine.Object.Instantiate(Resources.Load(PanelManager.OfferPanelName, typeof(GameObject))) as GameObject;
         OfferPanel panel = copy.GetComponent<OfferPanel>();
         try

@@ -43,14 +43,9 @@ public class OutfitCartTests
         {
             Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
             LocalizedText.Read(File.ReadAllText(GameTestPaths.LocalizedTexts));
-            root = ServiceRoot.New();
-            root.AddComponent<ServerRequests>().baseUrl = "http://127.0.0.1:9";
+            player = ServiceRoot.NewWithDancer(kPlayer, "Cary", 3);
+            root = GameObject.Find(PanelAccess.RootName);
             Assert.IsTrue(root.AddComponent<EquipItemTable>().Load("equip.xml", () => kItems), "the items are read");
-            GameObject utility = new GameObject(PanelAccess.UtilityName);
-            utility.transform.parent = root.transform;
-            GameUtil util = utility.AddComponent<GameUtil>();
-            GameUtil.userId = kPlayer;
-            player = util.GetOrCreateDancer(kPlayer, false, "Cary", 3);
             player.firstBalance = 1000;
             player.secondBalance = 50;
         }
