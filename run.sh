@@ -54,7 +54,7 @@ if [ "${1:-}" = "--game" ]; then
   rm -rf "$data" "$out"
   mkdir -p "$data" "$out"
   log=$data/server.log
-  "build/$preset/Server/orvun-server" --listen 127.0.0.1:0 --data "$data" --content Server/Content \
+  "build/$preset/Server/orvun-server" --listen 127.0.0.1:0 --data "$data" --content Content/Game \
     >"$data/server.out" 2>"$log" &
   server=$!
   stop_server() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; }

@@ -16,6 +16,11 @@
 #   friend-chat    fetch-chat-messages of the conversation with that friend, 5 messages long
 #   nearby         search-nearby from one place on the same sessions: a write and a read of
 #                  the searches near it
+#   save-outfit    save-outfit of the player's own plain outfit on the same sessions: a write
+#   buy-items      buy-items on the same sessions, the game's prices (Content/Game's equipment
+#                  table): half of them for the plain outfit the player owns (nothing paid),
+#                  half for the plain set, which the player's balance cannot pay (a spend tried
+#                  and refused inside its transaction)
 #   rounds         PLAYERS players (default 6), each on a connection of its own, dancing round
 #                  after round of song 101 (robot match, start, its 13 steps one post each,
 #                  results): the writes, each player on its own rows
@@ -56,7 +61,7 @@ start_server() { # log name, store options...
     shift
     # The last server's announcement must not be read as this one's.
     rm -f "$work/out"
-    "$server" --listen 127.0.0.1:0 "$@" --content "$(dirname "$0")/../Server/Content" --serve-files "$work/files" \
+    "$server" --listen 127.0.0.1:0 "$@" --content "$(dirname "$0")/../Content/Game" --serve-files "$work/files" \
         --threads 8 > "$work/out" 2> "$log" &
     pid=$!
     for _ in $(seq 300); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
@@ -82,6 +87,8 @@ while [ $i -lt "$players" ]; do
          sed -n 's/.*"playerId":\([0-9]*\).*/\1/p')
     # wrk may skip a thread's first request; a match made here gives even that round its song.
     post request-robot-match "{\"id\":$id,\"value\":101}" "$jar" >/dev/null
+    # The cap (500 of the 1000 a new player has) leaves too little for the plain set (900).
+    post buy-items "{\"id\":$id,\"text\":\"30001\"}" "$jar" >/dev/null
     ids="$ids $id"
     i=$((i + 1))
 done
@@ -170,6 +177,23 @@ session_form chat-send /send-chat "',\"value\":0,\"text\":\"False|0|a line of lo
 session_form friend-list /friend-list "''"
 session_form friend-chat /fetch-chat-messages "',\"text\":\"' .. session.friend .. '\"'"
 session_form nearby /search-nearby "',\"latitude\":21.028511,\"longitude\":105.804817'"
+# The shop: the outfit saved, and purchases of owned items and of one the balance cannot pay.
+session_form save-outfit /save-outfit "',\"text\":\"10001|10002\"'"
+{ cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
+local session
+local owned = true
+init = function()
+  session = sessions[(index - 1) % #sessions + 1]
+  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+  wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
+end
+request = function()
+  local items = owned and "10001|10002" or "40001"
+  owned = not owned
+  return wrk.format("POST", "/buy-items", nil, encode('{"id":' .. session.id .. ',"text":"' .. items .. '"}'))
+end
+LUA
+} > "$work/buy-items.lua"
 { cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
 -- One player per thread and one connection per thread, so that a player's requests go in order.
 local step = -3
@@ -244,6 +268,8 @@ forms() { # store label
         measure "friend-list.$1" -t "$threads" -c "$connections" -s "$work/friend-list.lua" "$base" &&
         measure "friend-chat.$1" -t "$threads" -c "$connections" -s "$work/friend-chat.lua" "$base" &&
         measure "nearby.$1" -t "$threads" -c "$connections" -s "$work/nearby.lua" "$base" &&
+        measure "save-outfit.$1" -t "$threads" -c "$connections" -s "$work/save-outfit.lua" "$base" &&
+        measure "buy-items.$1" -t "$threads" -c "$connections" -s "$work/buy-items.lua" "$base" &&
         measure "rounds.$1" -t "$players" -c "$players" -s "$work/rounds.lua" "$base"
 }
 

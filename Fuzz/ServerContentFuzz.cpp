@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the game server's readers of the game's tables: the first byte picks
-// the song table or the equipment table, the rest is the document. A document is refused with a
+// Feeds arbitrary bytes to the game server's readers of the game's own tables (Content/Game's
+// Songs.xml and Items/Equip.xml): the first byte picks the song table (odd) or the equipment table
+// (even), the rest is the document. A document is refused with a
 // reason, or read into rows the server can use; never a crash.
 //
 // Build and run:
@@ -9,6 +10,7 @@
 
 #include "Server/Service/ContentTables.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (data[0] & 1)
     {
         std::vector<int32_t> songs;
-        if (!server::ReadMusicTable(xml, songs, error))
+        server::SongGrades grades;
+        if (!server::ReadMusicTable(xml, songs, grades, error))
         {
             if (error.empty())
                 std::abort(); // a refusal always says why
@@ -38,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         if (songs.empty())
             std::abort();
+        for (const auto& [id, thresholds] : grades)
+            if (!ids.count(id) || thresholds.empty() || thresholds.size() > 5 ||
+                !std::is_sorted(thresholds.begin(), thresholds.end()))
+                std::abort();
         return 0;
     }
     std::vector<server::Purchase> items;

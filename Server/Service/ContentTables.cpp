@@ -18,6 +18,9 @@ namespace server
 namespace
 {
 constexpr size_t kMaxTableBytes = 16 * 1024 * 1024;
+// The row elements of the game's song and equipment tables.
+constexpr const char* kMusicRow = "Music";
+constexpr const char* kEquipRow = "Equip";
 
 using Attributes = std::map<std::string, std::string>;
 // Called for each row element; false with the reason refuses the document.
@@ -157,11 +160,11 @@ bool ReadMusicTable(std::string_view xml, std::vector<int32_t>& songIds, SongGra
             grades[id] = std::move(thresholds);
         return true;
     };
-    if (!ReadRows(xml, "music", read, error))
+    if (!ReadRows(xml, kMusicRow, read, error))
         return false;
     if (ids.empty())
     {
-        error = "holds no <music> row";
+        error = std::string("holds no <") + kMusicRow + "> row";
         return false;
     }
     songIds = std::move(ids);
@@ -176,13 +179,13 @@ bool ReadEquipTable(std::string_view xml, std::vector<Purchase>& items, std::str
     RowReader read = [&](const Attributes& values, std::string& reason) {
         Purchase item;
         if (!Number(values, "id", 1, 0x7fffffff, item.itemId, reason) || !FirstTime(seen, item.itemId, reason) ||
-            !Number(values, "value1", 0, 0x7fffffff, item.price, reason) ||
-            !Number(values, "value2", 0, 1, item.currency, reason))
+            !Number(values, "number1", 0, 0x7fffffff, item.price, reason) ||
+            !Number(values, "number2", 0, 1, item.currency, reason))
             return false;
         rows.push_back(item);
         return true;
     };
-    if (!ReadRows(xml, "item", read, error))
+    if (!ReadRows(xml, kEquipRow, read, error))
         return false;
     items = std::move(rows);
     return true;
@@ -232,7 +235,7 @@ bool ReadContentFolder(const std::string& folder, ContentTables& tables, std::st
     }
     // The rows are sound by now; their names lead to the step files.
     std::map<int32_t, std::string> names;
-    ReadRows(bytes, "music", [&](const Attributes& values, std::string& reason) {
+    ReadRows(bytes, kMusicRow, [&](const Attributes& values, std::string& reason) {
         int32_t id = 0;
         auto name = values.find("name");
         if (Number(values, "id", 1, 0x7fffffff, id, reason) && name != values.end())

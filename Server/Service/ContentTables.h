@@ -1,5 +1,6 @@
 #pragma once
-// The game's tables that the server prices, checks and grades requests by: the song table's ids and
+// The game's own tables that the server prices, checks and grades requests by, read from the game's
+// content folder so that the shop and the server price the same items: the song table's ids and
 // grade thresholds and the equipment table's prices. Both are XML; an element's values are its
 // attributes.
 
@@ -15,23 +16,23 @@ struct ContentTables
 {
     std::vector<int32_t> songIds;
     SongGrades songGrades;
-    std::vector<Purchase> items; // id, price (`value1`), currency (`value2`: 0 or 1)
+    std::vector<Purchase> items; // id, price (`number1`), currency (`number2`: 0 or 1)
     StepTables steps;            // of each song that has a step file
 };
 
-// The file names inside the content folder.
-constexpr const char* kMusicTableFile = "music.xml";
-constexpr const char* kEquipTableFile = "equip.xml";
+// The file names inside the game's content folder.
+constexpr const char* kMusicTableFile = "Songs.xml";
+constexpr const char* kEquipTableFile = "Items/Equip.xml";
 // A song's steps are in the game's step file of the song's `name`: DIR/Songs/NAME.xml.
 constexpr const char* kStepFileFolder = "Songs";
 // A hold step reports a judgement each time this long has been held.
 constexpr double kHoldTickSeconds = 0.4;
 
 // Each reader takes one document; false with "line N: <reason>" when it is not well-formed or a
-// row is not one the server can use (a missing or bad number, an id twice). `music` rows carry
+// row is not one the server can use (a missing or bad number, an id twice). `Music` rows carry
 // `id` and may carry `grades`, one to five ascending scores joined by "|" (the scores a round
-// must pass for grades 1 to 5); `item` rows carry `id`, `value1` and `value2`. Other
-// elements are the game's own.
+// must pass for grades 1 to 5); `Equip` rows carry `id`, `number1` and `number2`. Other
+// elements and attributes are the game's own.
 bool ReadMusicTable(std::string_view xml, std::vector<int32_t>& songIds, SongGrades& songGrades, std::string& error);
 bool ReadEquipTable(std::string_view xml, std::vector<Purchase>& items, std::string& error);
 // A step file's `Step` rows (`id`, `kind` 0 to 2, and for a hold, kind 1, `hold` in seconds); the

@@ -32,9 +32,8 @@ struct ServerOptions
     // The steps a round of each song may report; a song without any takes none.
     StepTables stepTables;
     SongGrades songGrades; // a round on a song not in it grades 0
-    // The shop's items until the game's content tables provide them: id, price, currency.
-    std::vector<Purchase> catalogue{{10001, 0, 0},   {10002, 0, 0},   {20001, 0, 0},  {20002, 0, 0},
-                                    {10101, 300, 0}, {10102, 500, 0}, {10201, 20, 1}, {20101, 300, 0}};
+    // The shop's items, from the game's equipment table: id, price, currency.
+    std::vector<Purchase> catalogue;
     // The shop's fixed offers: five of the second balance for the first, three of the first for plays.
     std::vector<Offer> offers{{1020, 10, 1, 1000, 0, 0},   {1021, 50, 1, 5500, 0, 0},   {1022, 100, 1, 12000, 0, 0},
                               {1023, 300, 1, 39000, 0, 0}, {1024, 500, 1, 70000, 0, 0}, {233, 100, 0, 0, 0, 1},

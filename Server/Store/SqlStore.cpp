@@ -867,6 +867,31 @@ StoreStatus SqlStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>& i
     });
 }
 
+namespace
+{
+// The membership as it stands at `now`; a grade whose time ran out is taken back.
+StoreStatus CurrentMembership(Connection& c, int32_t playerId, int64_t now, Membership& membership)
+{
+    {
+        Query query(c, kMembershipOf);
+        if (!query.Bind(playerId).Next())
+            return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+        membership.grade = static_cast<int32_t>(query.Int(0));
+        membership.expires = query.Int(1);
+        membership.firstBalance = ClampToInt32(query.Int(2));
+        membership.secondBalance = ClampToInt32(query.Int(3));
+    }
+    if (membership.grade != 0 && membership.expires <= now)
+    {
+        membership.grade = 0;
+        Query lapse(c, kSetMembership);
+        if (!lapse.Bind(playerId).Bind(0).Run())
+            return StoreStatus::kFailed;
+    }
+    return StoreStatus::kOk;
+}
+}
+
 StoreStatus SqlStore::BuyItems(int32_t playerId, const std::vector<Purchase>& items, int64_t now,
                                   std::vector<int32_t>& bought, int32_t& firstBalance, int32_t& secondBalance)
 {
@@ -888,8 +913,15 @@ StoreStatus SqlStore::BuyItems(int32_t playerId, const std::vector<Purchase>& it
         }
         if (bought.empty())
             return StoreStatus::kAlreadyDone;
+        Membership membership;
+        StoreStatus held = CurrentMembership(c, playerId, now, membership);
+        if (held != StoreStatus::kOk)
+            return held;
         Query spend(c, kSpend);
-        if (!spend.Bind(playerId).Bind(cost[0]).Bind(cost[1]).Run())
+        if (!spend.Bind(playerId)
+                 .Bind(DiscountedCost(cost[0], membership.grade))
+                 .Bind(DiscountedCost(cost[1], membership.grade))
+                 .Run())
             return StoreStatus::kFailed;
         if (spend.Changes() == 0)
         {
@@ -1824,31 +1856,6 @@ StoreStatus SqlStore::BuyOffer(int32_t playerId, const Offer& offer, int32_t& fi
         playCount = ClampToInt32(count.Int(0));
         return Finish(transaction, ReadBalances(c, playerId, firstBalance, secondBalance));
     });
-}
-
-namespace
-{
-// The membership as it stands at `now`; a grade whose time ran out is taken back.
-StoreStatus CurrentMembership(Connection& c, int32_t playerId, int64_t now, Membership& membership)
-{
-    {
-        Query query(c, kMembershipOf);
-        if (!query.Bind(playerId).Next())
-            return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-        membership.grade = static_cast<int32_t>(query.Int(0));
-        membership.expires = query.Int(1);
-        membership.firstBalance = ClampToInt32(query.Int(2));
-        membership.secondBalance = ClampToInt32(query.Int(3));
-    }
-    if (membership.grade != 0 && membership.expires <= now)
-    {
-        membership.grade = 0;
-        Query lapse(c, kSetMembership);
-        if (!lapse.Bind(playerId).Bind(0).Run())
-            return StoreStatus::kFailed;
-    }
-    return StoreStatus::kOk;
-}
 }
 
 StoreStatus SqlStore::GetMembership(int32_t playerId, int64_t now, Membership& membership)

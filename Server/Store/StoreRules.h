@@ -4,6 +4,7 @@
 
 #include "Server/Store/Store.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -74,6 +75,15 @@ inline const std::vector<int32_t>& ThresholdsOf(const SongGrades& grades, int64_
     static const std::vector<int32_t> none;
     auto found = grades.find(static_cast<int32_t>(songId));
     return found == grades.end() ? none : found->second;
+}
+
+// A member pays each currency's sum of items times the grade's rate, rounded down, the same
+// product in the same double arithmetic as the game's cart shows.
+inline int64_t DiscountedCost(int64_t sum, int32_t grade)
+{
+    static const double rates[] = {1.0, 0.95, 0.9};
+    const double rate = grade >= 0 && grade <= 2 ? rates[grade] : 1.0;
+    return static_cast<int64_t>(std::floor(static_cast<double>(sum) * rate));
 }
 
 // A membership runs 30 days from its order, or from the end of the time still held. Grade 1 costs

@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
-#include <sstream>
+#include <map>
+#include <utility>
 
 using namespace server;
 
@@ -16,15 +15,15 @@ TEST(ContentTables, TheSongAndItemRowsAreReadAndTheGamesOtherAttributesLeft)
     std::vector<int32_t> songs;
     SongGrades grades;
     std::string error;
-    ASSERT_TRUE(ReadMusicTable("<?xml version=\"1.0\"?><musics><!-- c --><music id=\"7\" title=\"A &amp; B\" grades=\"5|5|80\"/>"
-                               "<group><music id=\"3\"/></group><other id=\"x\"/></musics>",
+    ASSERT_TRUE(ReadMusicTable("<?xml version=\"1.0\"?><Table><!-- c --><Music id=\"7\" text=\"A &amp; B\" grades=\"5|5|80\"/>"
+                               "<group><Music id=\"3\"/></group><music id=\"4\"/><other id=\"x\"/></Table>",
                                songs, grades, error))
         << error;
     EXPECT_EQ(songs, (std::vector<int32_t>{7, 3}));
     EXPECT_EQ(grades, (SongGrades{{7, {5, 5, 80}}}));
     std::vector<Purchase> items;
-    ASSERT_TRUE(ReadEquipTable("<items><group><item id=\"10101\" value1=\"300\" value2=\"0\" name=\"Jacket\"/>"
-                               "<item id=\"10201\" value1=\"20\" value2=\"1\"/></group></items>",
+    ASSERT_TRUE(ReadEquipTable("<Table><group><Equip id=\"10101\" number1=\"300\" number2=\"0\" label=\"Jacket\"/>"
+                               "<Equip id=\"10201\" number1=\"20\" number2=\"1\"/></group><item id=\"5\"/></Table>",
                                items, error))
         << error;
     ASSERT_EQ(items.size(), 2u);
@@ -42,32 +41,32 @@ TEST(ContentTables, ADamagedOrUnusableTableIsRefusedWithItsLineAndReason)
         const char* reason;
     } cases[] = {
         {true, "", "line 1: not well-formed XML"},
-        {true, "<musics><music id=\"1\">", "not well-formed XML"},
-        {true, "<musics>\n<music id=\"1\"/>\n</wrong>", "line 3: not well-formed XML"},
-        {true, "<musics></musics>", "holds no <music> row"},
-        {true, "<musics>\n<music name=\"a\"/></musics>", "line 2: <music> has no id"},
-        {true, "<musics><music id=\"12x\"/></musics>", "id \"12x\" is not a whole number from 1 to 2147483647"},
-        {true, "<musics><music id=\"0\"/></musics>", "is not a whole number"},
-        {true, "<musics><music id=\"2147483648\"/></musics>", "is not a whole number"},
-        {true, "<musics><music id=\" 5\"/></musics>", "is not a whole number"},
-        {true, "<musics><music id=\"5\"/><music id=\"5\"/></musics>", "repeats the id 5"},
-        {true, "<musics>\n\n<music id=\"5\" grades=\"300|200\"/></musics>",
-         "line 3: <music> grades \"300|200\" is not one to five ascending whole scores joined by \"|\""},
-        {true, "<musics><music id=\"5\" grades=\"1|2|3|4|5|6\"/></musics>", "is not one to five ascending"},
-        {true, "<musics><music id=\"5\" grades=\"\"/></musics>", "is not one to five ascending"},
-        {true, "<musics><music id=\"5\" grades=\"100||300\"/></musics>", "is not one to five ascending"},
-        {true, "<musics><music id=\"5\" grades=\"100|-3\"/></musics>", "is not one to five ascending"},
-        {true, "<musics><music id=\"5\" grades=\"100|\"/></musics>", "is not one to five ascending"},
+        {true, "<Table><Music id=\"1\">", "not well-formed XML"},
+        {true, "<Table>\n<Music id=\"1\"/>\n</wrong>", "line 3: not well-formed XML"},
+        {true, "<Table></Table>", "holds no <Music> row"},
+        {true, "<Table>\n<Music name=\"a\"/></Table>", "line 2: <Music> has no id"},
+        {true, "<Table><Music id=\"12x\"/></Table>", "id \"12x\" is not a whole number from 1 to 2147483647"},
+        {true, "<Table><Music id=\"0\"/></Table>", "is not a whole number"},
+        {true, "<Table><Music id=\"2147483648\"/></Table>", "is not a whole number"},
+        {true, "<Table><Music id=\" 5\"/></Table>", "is not a whole number"},
+        {true, "<Table><Music id=\"5\"/><Music id=\"5\"/></Table>", "repeats the id 5"},
+        {true, "<Table>\n\n<Music id=\"5\" grades=\"300|200\"/></Table>",
+         "line 3: <Music> grades \"300|200\" is not one to five ascending whole scores joined by \"|\""},
+        {true, "<Table><Music id=\"5\" grades=\"1|2|3|4|5|6\"/></Table>", "is not one to five ascending"},
+        {true, "<Table><Music id=\"5\" grades=\"\"/></Table>", "is not one to five ascending"},
+        {true, "<Table><Music id=\"5\" grades=\"100||300\"/></Table>", "is not one to five ascending"},
+        {true, "<Table><Music id=\"5\" grades=\"100|-3\"/></Table>", "is not one to five ascending"},
+        {true, "<Table><Music id=\"5\" grades=\"100|\"/></Table>", "is not one to five ascending"},
         {true, "<!DOCTYPE m [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
                "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
                "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
-               "<m><music id=\"1\" t=\"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\"/></m>",
+               "<m><Music id=\"1\" t=\"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\"/></m>",
          "not well-formed XML"},
-        {false, "<items><item id=\"1\" value1=\"-5\" value2=\"0\"/></items>", "value1 \"-5\" is not a whole number from 0"},
-        {false, "<items><item id=\"1\" value1=\"5\" value2=\"2\"/></items>", "value2 \"2\" is not a whole number from 0 to 1"},
-        {false, "<items><item id=\"1\" value2=\"0\"/></items>", "has no value1"},
-        {false, "<items><item id=\"1\" value1=\"1\" value2=\"0\"/><item id=\"1\" value1=\"1\" value2=\"0\"/></items>",
+        {false, "<Table><Equip id=\"1\" number1=\"-5\" number2=\"0\"/></Table>", "number1 \"-5\" is not a whole number from 0"},
+        {false, "<Table><Equip id=\"1\" number1=\"5\" number2=\"2\"/></Table>", "number2 \"2\" is not a whole number from 0 to 1"},
+        {false, "<Table><Equip id=\"1\" number2=\"0\"/></Table>", "has no number1"},
+        {false, "<Table><Equip id=\"1\" number1=\"1\" number2=\"0\"/><Equip id=\"1\" number1=\"1\" number2=\"0\"/></Table>",
          "repeats the id 1"},
     };
     for (const Case& c : cases)
@@ -117,31 +116,20 @@ TEST(ContentTables, AStepFileGivesEachStepItsJudgementsAndRefusesABadRow)
     }
 }
 
-// The table the server ships grades every song of the game's own catalogue by the catalogue's
-// thresholds, so the server's grade is the one the game would give.
-TEST(ContentTables, TheShippedSongTableGradesTheGamesSongsByTheGamesThresholds)
+// The server runs on the game's own folder: its songs graded by the game's thresholds, its shop's
+// items at the game's prices, and the game's step files.
+TEST(ContentTables, TheGamesOwnFolderGivesTheSongsPricesAndSteps)
 {
     ContentTables tables;
     std::string error;
-    ASSERT_TRUE(ReadContentFolder(std::string(ORVUN_SERVER_SOURCE) + "/Content", tables, error)) << error;
-    std::ifstream in(std::string(ORVUN_SERVER_SOURCE) + "/../Content/Game/Songs.xml");
-    std::stringstream catalogue;
-    catalogue << in.rdbuf();
-    const std::regex row("<Music id=\"([0-9]+)\"[^>]* grades=\"([0-9|]+)\"");
-    int songs = 0;
-    const std::string text = catalogue.str();
-    for (std::sregex_iterator at(text.begin(), text.end(), row), end; at != end; ++at)
-    {
-        const int32_t id = std::stoi((*at)[1]);
-        if (id == 99999) // the practice song sends nothing to grade
-            continue;
-        SCOPED_TRACE(id);
-        std::vector<int32_t> thresholds;
-        std::stringstream pieces((*at)[2]);
-        for (std::string piece; std::getline(pieces, piece, '|');)
-            thresholds.push_back(std::stoi(piece));
-        EXPECT_EQ(tables.songGrades[id], thresholds);
-        ++songs;
-    }
-    EXPECT_GE(songs, 6);
+    ASSERT_TRUE(ReadContentFolder(std::string(ORVUN_SERVER_SOURCE) + "/../Content/Game", tables, error)) << error;
+    EXPECT_EQ(tables.songIds, (std::vector<int32_t>{101, 102, 103, 201, 202, 301, 99999}));
+    EXPECT_EQ(tables.songGrades[101], (std::vector<int32_t>{190, 570, 950, 1330, 1615}));
+    std::map<int32_t, std::pair<int32_t, int32_t>> prices;
+    for (const Purchase& item : tables.items)
+        prices[item.itemId] = {item.price, item.currency};
+    EXPECT_EQ(prices[30001], (std::pair<int32_t, int32_t>{500, 0}));
+    EXPECT_EQ(prices[40001], (std::pair<int32_t, int32_t>{900, 0}));
+    EXPECT_EQ(prices.size(), 6u);
+    EXPECT_FALSE(tables.steps[101].empty());
 }

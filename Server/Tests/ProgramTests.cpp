@@ -148,7 +148,7 @@ Rows StoredRows(const std::string& path, const char* sql)
     return rows;
 }
 
-const std::string kContent = std::string(ORVUN_SERVER_SOURCE) + "/Content";
+const std::string kContent = GameContentFolder();
 }
 
 TEST(ServerProgram, ServesTheGameOnLoopbackAndStopsOnTerm)
@@ -238,33 +238,32 @@ TEST(ServerProgram, RefusesBadOptionsWithTheReason)
 TEST(ServerProgram, TakesTheSongsAndPricesFromTheContentTables)
 {
     TempFolder data("server-content");
-    ServerProcess process({"--listen", "127.0.0.1:0", "--data", data.Path(), "--content",
-                           std::string(ORVUN_SERVER_SOURCE) + "/Content"});
+    ServerProcess process({"--listen", "127.0.0.1:0", "--data", data.Path(), "--content", kContent});
     int port = process.Port();
     ASSERT_GT(port, 0) << process.Errors();
     Dancer dancer(port, "0f8fad5b-d9cb-469f-a165-70867728950e", "Tabby");
     ASSERT_GT(dancer.id, 0);
-    // Song 9 and item 20201 are only in the folder's tables.
-    EXPECT_EQ(dancer.client.Post("/request-robot-match", json{{"id", dancer.id}, {"value", 9}}).Status(), 0);
-    EXPECT_EQ(dancer.client.Post("/request-robot-match", json{{"id", dancer.id}, {"value", 10}}).Status(),
+    // Song 301 and the cap 30001 are in the game's tables, song 1 only in the built-in ones.
+    EXPECT_EQ(dancer.client.Post("/request-robot-match", json{{"id", dancer.id}, {"value", 301}}).Status(), 0);
+    EXPECT_EQ(dancer.client.Post("/request-robot-match", json{{"id", dancer.id}, {"value", 1}}).Status(),
               server::kNotFound);
-    json bought = dancer.client.Post("/buy-items", json{{"id", dancer.id}, {"text", "20201"}}).Json();
+    json bought = dancer.client.Post("/buy-items", json{{"id", dancer.id}, {"text", "30001"}}).Json();
     EXPECT_EQ(bought["status"], 0) << bought;
-    EXPECT_EQ(bought["int1"], 1000 - 450);
+    EXPECT_EQ(bought["int1"], 1000 - 500);
     EXPECT_EQ(process.Stop(SIGTERM), 0);
 
     TempFolder broken("server-content-broken");
-    std::FILE* music = std::fopen((broken / "music.xml").c_str(), "w");
+    std::FILE* music = std::fopen((broken / "Songs.xml").c_str(), "w");
     ASSERT_NE(music, nullptr);
-    std::fputs("<musics>\n<music id=\"1\"/>\n<music id=\"one\"/></musics>", music);
+    std::fputs("<Table>\n<Music id=\"1\"/>\n<Music id=\"one\"/></Table>", music);
     std::fclose(music);
     ServerProcess refused({"--listen", "127.0.0.1:0", "--data", data.Path(), "--content", broken.Path()});
     EXPECT_EQ(refused.Wait(), 1);
     std::string errors = refused.Errors();
-    EXPECT_NE(errors.find("music.xml: line 3: <music> id \"one\" is not a whole number"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Songs.xml: line 3: <Music> id \"one\" is not a whole number"), std::string::npos) << errors;
     ServerProcess missing({"--listen", "127.0.0.1:0", "--data", data.Path(), "--content", data / "none"});
     EXPECT_EQ(missing.Wait(), 1);
-    EXPECT_NE(missing.Errors().find("none/music.xml: cannot be read"), std::string::npos);
+    EXPECT_NE(missing.Errors().find("none/Songs.xml: cannot be read"), std::string::npos);
 }
 
 // A round counts each step of its song's step file once (a hold once per tick of its hold), with
@@ -354,7 +353,7 @@ TEST_P(KillTest, AcknowledgedWritesSurviveAKillAtAnyMoment)
     auto stored = [&](const char* sql) { return database ? StoredRows(*database, sql) : StoredRows(data / "game.db", sql); };
     const std::string guid = "c9bf9e57-1685-4c89-bafb-ff5af830be8a";
     // Items of the first balance, one bought in each of the first runs, as the balance allows.
-    const std::vector<int> items{10101, 10102};
+    const std::vector<int> items{30001, 20001};
     std::mt19937 random(std::random_device{}());
     std::set<int> bought;
     int64_t ackedSteps = 0, ackedRounds = 0;

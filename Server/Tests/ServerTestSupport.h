@@ -3,6 +3,7 @@
 // PostgreSQL cluster), and a real HTTP client (libcurl, as the engine's web requests use) that
 // keeps the session cookie the way the game's transfers do.
 
+#include "Server/Service/ContentTables.h"
 #include "Server/Service/GameServer.h"
 #include "Server/Store/PostgresStore.h"
 #include "Server/Store/SqliteStore.h"
@@ -241,10 +242,26 @@ inline server::StepTables DefaultSongSteps()
     return tables;
 }
 
+// The game's own content folder, whose tables the server runs on.
+inline std::string GameContentFolder() { return std::string(ORVUN_SERVER_SOURCE) + "/../Content/Game"; }
+
+// The game's items and prices, as the server reads them from the game's equipment table.
+inline const std::vector<server::Purchase>& GameItems()
+{
+    static const std::vector<server::Purchase> items = [] {
+        server::ContentTables tables;
+        std::string error;
+        EXPECT_TRUE(server::ReadContentFolder(GameContentFolder(), tables, error)) << error;
+        return tables.items;
+    }();
+    return items;
+}
+
 inline server::ServerOptions DancingOptions()
 {
     server::ServerOptions options;
     options.stepTables = DefaultSongSteps();
+    options.catalogue = GameItems();
     return options;
 }
 

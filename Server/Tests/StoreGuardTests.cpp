@@ -4,6 +4,7 @@
 #include "ServerTestSupport.h"
 
 #include "Server/Protocol/ResultCodes.h"
+#include "Server/Store/StoreRules.h"
 
 #include <gtest/gtest.h>
 
@@ -134,41 +135,80 @@ TEST(StoreSql, EveryStatementIsAConstant)
     EXPECT_GT(queries, 50);
 }
 
+// The game's cap (30001) costs 500 and its set (40001) 900 of the first balance; a new dancer has 1000.
 TEST_P(GuardTest, AnItemIsPaidOnceAndATooLowBalanceBuysNothing)
 {
     auto buy = [&](const std::string& ids) { return dancer->client.Post("/buy-items", json{{"id", dancer->id}, {"text", ids}}).Json(); };
-    json first = buy("10101|10102");
+    json first = buy("30001");
     ASSERT_EQ(first["status"], 0) << first;
-    EXPECT_EQ(first["text"], "10101|10102");
-    EXPECT_EQ(first["int1"], 200);
+    EXPECT_EQ(first["text"], "30001");
+    EXPECT_EQ(first["int1"], 500);
     // The same purchase again, as a repeated poll would send it, pays nothing.
-    EXPECT_EQ(buy("10101|10102")["status"], kAlreadyDone);
-    json mixed = buy("10102|20101");
-    EXPECT_EQ(mixed["status"], kBalanceTooLow); // 300 needed, 200 left: nothing bought
-    EXPECT_EQ(Info()["int3"], 200);
-    EXPECT_EQ(buy("10201")["status"], kBalanceTooLow); // the second balance is 0
+    EXPECT_EQ(buy("30001")["status"], kAlreadyDone);
+    EXPECT_EQ(buy("30001|40001")["status"], kBalanceTooLow); // 900 needed, 500 left: nothing bought
+    EXPECT_EQ(Info()["int3"], 500);
     EXPECT_EQ(buy("424242")["status"], kNotFound);
     std::vector<OwnedItem> items;
     ASSERT_EQ(server.Store().OwnedItems(static_cast<int32_t>(dancer->id), 0, items), StoreStatus::kOk);
-    EXPECT_EQ(items.size(), 4u);
-    EXPECT_EQ(dancer->client.Post("/save-outfit", json{{"id", dancer->id}, {"text", "10001|10101"}}).Status(), 0);
+    EXPECT_EQ(items.size(), 3u);
+    EXPECT_EQ(dancer->client.Post("/save-outfit", json{{"id", dancer->id}, {"text", "10001|10002|30001"}}).Status(), 0);
+}
+
+// A member pays the cart's discounted price: the cap's 500 less 5% at grade 1 and 10% at grade 2.
+TEST_P(GuardTest, AMemberPaysTheDiscountedPriceOfItsGrade)
+{
+    const int64_t paid[] = {500, 475, 450};
+    for (int32_t grade = 0; grade <= 2; ++grade)
+    {
+        SCOPED_TRACE(grade);
+        Dancer member(server.Port(), "1b4e28ba-2fa1-11d2-883f-0016d3cca42" + std::to_string(grade),
+                      "Member" + std::to_string(grade));
+        ASSERT_GT(member.id, 0);
+        const int32_t id = static_cast<int32_t>(member.id);
+        if (grade > 0)
+        {
+            int32_t claimed = 0, first = 0, second = 0;
+            ASSERT_EQ(server.Store().AddReward(id, 0, 399), StoreStatus::kOk);
+            ASSERT_EQ(server.Store().ClaimRewards(id, claimed, first, second), StoreStatus::kOk);
+            json bought = member.client.Post("/buy-membership", json{{"id", member.id}, {"value", grade}}).Json();
+            ASSERT_EQ(bought["status"], 0) << bought;
+        }
+        json buy = member.client.Post("/buy-items", json{{"id", member.id}, {"text", "30001"}}).Json();
+        ASSERT_EQ(buy["status"], 0) << buy;
+        EXPECT_EQ(buy["int1"], 1000 - paid[grade]);
+    }
+}
+
+TEST(StoreRules, TheDiscountIsTheSumTimesTheRateRoundedDown)
+{
+    struct Case
+    {
+        int64_t sum;
+        int32_t grade;
+        int64_t cost;
+    } cases[] = {{333, 0, 333}, {333, 1, 316}, {333, 2, 299}, {500, 1, 475}, {1400, 2, 1260}, {0, 2, 0}, {7, 3, 7}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.sum) + " at grade " + std::to_string(c.grade));
+        EXPECT_EQ(DiscountedCost(c.sum, c.grade), c.cost);
+    }
 }
 
 TEST_P(GuardTest, OnePurchaseFromManyConnectionsAtOnceIsPaidOnce)
 {
     std::string cookie = dancer->client.SessionCookie();
     std::vector<std::thread> threads;
-    std::vector<int> statuses(6, -1);
+    std::vector<int> statuses(8, -1);
     for (size_t i = 0; i < statuses.size(); ++i)
         threads.emplace_back([&, i] {
             GameClient client(server.Port());
             client.SetSessionCookie(cookie);
-            statuses[i] = client.Post("/buy-items", json{{"id", dancer->id}, {"text", "10101"}}).Status();
+            statuses[i] = client.Post("/buy-items", json{{"id", dancer->id}, {"text", "30001"}}).Status();
         });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 1);
-    EXPECT_EQ(Info()["int3"], 700);
+    EXPECT_EQ(Info()["int3"], 500);
 }
 
 TEST_P(GuardTest, CollectingAllGiftsPaysEachOnceAndListsNoneAfter)

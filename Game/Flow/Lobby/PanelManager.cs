@@ -12,6 +12,7 @@ using OrvunGame.Records;
 using OrvunGame.Requests;
 using OrvunGame.Rhythm;
 using OrvunGame.Settings;
+using OrvunGame.Shop;
 using OrvunGame.Tables;
 using OrvunGame.Text;
 
@@ -74,11 +75,11 @@ public class PanelManager : MonoBehaviour
         new PanelRow(MatchPanelName, LoaderKind.Plain, typeof(QuickMatch)),
         new PanelRow(SongRecordsPanelName, LoaderKind.Plain, typeof(SongRecordsPanel)),
         new PanelRow(RankingPanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
-        new PanelRow(WardrobePanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
-        new PanelRow(OutfitCartPanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
+        new PanelRow(WardrobePanelName, LoaderKind.Plain, typeof(WardrobePanel)),
+        new PanelRow(OutfitCartPanelName, LoaderKind.Plain, typeof(OutfitCart)),
         new PanelRow(SongDetailPanelName, LoaderKind.Plain, typeof(SongDetailPanel)),
-        new PanelRow(RefillPanelName, LoaderKind.Once, typeof(LobbyPanelStandIn)),
-        new PanelRow(OfferPanelName, LoaderKind.Once, typeof(LobbyPanelStandIn)),
+        new PanelRow(RefillPanelName, LoaderKind.Once, typeof(RefillPanel)),
+        new PanelRow(OfferPanelName, LoaderKind.Once, typeof(OfferPanel)),
         new PanelRow(WebPagePanelName, LoaderKind.Web, null),
         new PanelRow(PlayGiftPanelName, LoaderKind.Once, typeof(LobbyPanelStandIn)),
         new PanelRow(AccountPanelName, LoaderKind.Plain, typeof(AccountPanel)),
@@ -96,10 +97,10 @@ public class PanelManager : MonoBehaviour
         "ProfileButton", "PracticeButton", "FriendListButton", "OptionsButton",
     };
 
-    // The buttons of screens not built yet (the news page's web view, the avatar room, the buddies
-    // list): the lobby takes them away rather than strand the player there.
+    // The buttons of screens not built yet (the news page's web view, the buddies list): the lobby
+    // takes them away rather than strand the player there.
     public static readonly string[] UnbuiltScreenButtonNames = {
-        "WebPageButton", "AvatarRoomButton", "FriendListButton",
+        "WebPageButton", "FriendListButton",
     };
     // A button's label is the object of the button's name with this suffix, beside it.
     public const string ButtonLabelSuffix = "Label";

@@ -15,7 +15,6 @@ public static class ScreenLinks
     public const string PanelManagerName = "Lobby";
     public const string MusicDetailPanelName = "SongDetailPanel";
     public const string NotificationListName = "NotificationList";
-    public const string ShopName = "Shop";
     public const string PrefabHostName = "PrefabHost";
     public const string FriendScreenName = "FriendScreen";
 

@@ -1,16 +1,21 @@
 using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Globalization;
 using OrvunEngine;
 using OrvunGame.Access;
+using OrvunGame.Bundles;
 using OrvunGame.Dancers;
 using OrvunGame.Items;
 using OrvunGame.Popups;
 using OrvunGame.Records;
+using OrvunGame.Tables;
 using OrvunGame.Text;
 
 namespace OrvunGame.Panels
 {
-// One item of the item shop: pressing it tries the item on, or for a bought-at-once kind asks to
-// buy it.
+// One item cell of the shop and the wardrobe: pressing it fetches the item's bundles and tries the
+// item on the local dancer, or for a bought-at-once kind asks to buy it.
 public class ShopItemRow : PanelBase
 {
     public const string IconKey = "ItemIcon";
@@ -28,21 +33,24 @@ public class ShopItemRow : PanelBase
     static readonly string[] kKeys = { IconKey, PriceKey, CurrencyKey, DescriptionKey, DurationKey, NameKey };
     public static readonly string[] CurrencySprites = { "currency_coin", "currency_gem" };
 
-    int itemId;
+    public int itemId { get; set; }
 
     public int GetItemId() { return itemId; }
     public void SetItemId(int value) { itemId = value; }
 
-    void Start()
+    // The screens fill a cell as soon as they made it, before its Start.
+    void Awake()
     {
         WidgetRegistry.RegisterBySearch(gameObject, widgets, kKeys);
-        PanelAccess.BindPressHandler(gameObject, OnPress);
     }
 
     public void SetIcon(string name) { SetSpriteName(IconKey, name); }
     public void SetPrice(int price) { SetText(PriceKey, price.ToString()); }
     public void SetCurrency(int index) { SetSpriteName(CurrencyKey, CurrencySprites[index]); }
+    public void SetCurrencyIcon(int index) { SetCurrency(index); }
+    public void SetName(string text) { SetText(NameKey, text); }
     public void SetDescription(string text) { SetText(DescriptionKey, text); }
+    public void SetRemaining(int seconds) { SetDuration(seconds); }
 
     public void SetDuration(int seconds)
     {
@@ -52,20 +60,16 @@ public class ShopItemRow : PanelBase
             SetText(DurationKey, string.Format(LocalizedText.GetText(DaysText), seconds / kSecondsPerDay));
     }
 
-    // Reacts when the touch goes down.
-    public void OnPress(GameObject sender, bool pressed)
+    // The event camera's press message, sent to every script of the cell: a handler of this name
+    // with another signature would fail on each touch. Reacts when the touch goes down.
+    public void OnPress(bool pressed)
     {
         if (!pressed)
             return;
-        ShopItemRow row = sender.GetComponent<ShopItemRow>();
-        if (row == null)
-            throw new NullReferenceException(typeof(ShopItemRow).Name);
-        EquipItem item = PanelAccess.GetEquipItemTable().GetItem(row.itemId);
+        EquipItem item = PanelAccess.GetEquipItemTable().GetItem(itemId);
         if (item.type != BuyAtOnceKind)
         {
-            Component shop = ScreenLinks.Find(ScreenLinks.ShopName, "ShopTryOn");
-            if (shop != null)
-                ScreenLinks.Call(shop, "TryOn", item);
+            StartCoroutine(TryOnRoutine(item.id));
             return;
         }
         PopupUtil.ShowConfirm(LocalizedText.GetText(BuyQuestionText) + item.displayName, item, OnBuyConfirmed);
@@ -90,6 +94,54 @@ public class ShopItemRow : PanelBase
             local.number12 = reply.int3;
         local.number3 = reply.int1;
         local.number4 = reply.int2;
+    }
+
+    // The item's bundles and its members' are fetched unless the loader holds them (a second copy
+    // of a held bundle could never be unloaded); the local dancer wears the item only when every
+    // one of them is there.
+    public IEnumerator TryOnRoutine(int id)
+    {
+        BundleLoader loader = PanelAccess.GetBundleLoader();
+        if (loader == null)
+            throw new NullReferenceException(typeof(BundleLoader).Name);
+        EquipItemTable table = PanelAccess.GetEquipItemTable();
+        EquipItem item = table.GetItem(id);
+        List<EquipItem> pieces = new List<EquipItem>();
+        if (!string.IsNullOrEmpty(item.memberIds))
+            foreach (string member in item.memberIds.Split('|'))
+                pieces.Add(table.GetItem(int.Parse(member, CultureInfo.InvariantCulture)));
+        pieces.Add(item);
+        bool complete = true;
+        foreach (EquipItem piece in pieces)
+        {
+            string location = ContentUrls.EquipBundleUrl(piece.assetName);
+            if (loader.IsLoaded(location))
+                continue;
+            WWW download = WWW.OpenCachedOrDownload(location, piece.version);
+            yield return download;
+            loader.AddLoaded(location, download);
+            complete = complete && loader.IsLoaded(location);
+        }
+        if (complete)
+            WearOnLocalPlayer(id);
+        yield return 0;
+    }
+
+    static void WearOnLocalPlayer(int id)
+    {
+        try
+        {
+            GameUtil util = PanelAccess.GetGameUtil();
+            if (util == null)
+                throw new NullReferenceException(typeof(GameUtil).Name);
+            AvatarModel player = util.GetLocalPlayer();
+            if (player != null)
+                player.WearItem(id);
+        }
+        catch (Exception error)
+        {
+            Debug.LogException(error);
+        }
     }
 }
 }

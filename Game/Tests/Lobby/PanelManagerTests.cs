@@ -181,9 +181,9 @@ public class PanelManagerTests
     [Test]
     public void TheButtonsOfScreensNotBuiltYetAreTakenAwayAndStayAway()
     {
-        string[] away = { "RefillButton", "OfferButton", "WebPageButton", "PlayGiftButton", "AvatarRoomButton",
-                          "ProfileButton", "FriendListButton" };
-        string[] there = { "PracticeButton", "FriendsButton", "OptionsButton", "MenuMatchButton", "MenuRankingButton" };
+        string[] away = { "WebPageButton", "PlayGiftButton", "ProfileButton", "FriendListButton" };
+        string[] there = { "PracticeButton", "FriendsButton", "OptionsButton", "MenuMatchButton", "MenuRankingButton",
+                           "AvatarRoomButton", "RefillButton", "OfferButton" };
         using (Lobby lobby = new Lobby(0))
         {
             var buttons = new List<GameObject>();

@@ -28,10 +28,4 @@ public class SelectionScreen : MonoBehaviour
     public readonly List<int> selected = new List<int>();
     public void OnSelect(int entryId) { selected.Add(entryId); }
 }
-
-public class ShopTryOn : MonoBehaviour
-{
-    public readonly List<int> tried = new List<int>();
-    public void TryOn(OrvunGame.Items.EquipItem item) { tried.Add(item.id); }
-}
 }

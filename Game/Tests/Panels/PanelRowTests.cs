@@ -107,28 +107,21 @@ public class PanelRowTests
         return row;
     }
 
+    // Trying an item on is the player run's (Classes/GameContentRunTests/ShopRunTests.cpp): it
+    // fetches real bundles.
     [Test]
-    public void APressedShopItemIsTriedOnOrForABuyAtOnceKindOfferedForSale()
+    public void APressedBuyAtOnceItemIsOfferedForSale()
     {
-        ShopTryOn shop = NewScreen<ShopTryOn>(ScreenLinks.ShopName);
-        ShopItemRow wearable = NewShopRow(31);
-        wearable.OnPress(wearable.gameObject, false);
-        Assert.AreEqual(0, shop.tried.Count);
-        wearable.OnPress(wearable.gameObject, true);
-        Assert.AreEqual("31", string.Join(",", shop.tried.ConvertAll(i => i.ToString()).ToArray()));
-        Assert.IsTrue(GameObject.Find(PopupUtil.ConfirmName) == null, "no question for an item to try on");
         ShopItemRow sold = NewShopRow(32);
-        sold.OnPress(sold.gameObject, true);
-        Assert.AreEqual(1, shop.tried.Count);
+        sold.OnPress(false);
+        Assert.IsTrue(GameObject.Find(PopupUtil.ConfirmName) == null, "nothing before the touch goes down");
+        sold.OnPress(true);
         GameObject confirm = GameObject.Find(PopupUtil.ConfirmName);
         Assert.IsTrue(confirm != null, "the purchase is asked for");
         Assert.AreEqual(LocalizedText.GetText(ShopItemRow.BuyQuestionText) + "Ten Plays",
                         PrefabParts.Label(confirm, PopupUtil.MessageLabelName));
-        Assert.Throws<NullReferenceException>(() => sold.OnPress(new GameObject("NotARow"), true));
         OrvunEngine.Object.DestroyImmediate(confirm);
-        OrvunEngine.Object.DestroyImmediate(wearable.gameObject);
         OrvunEngine.Object.DestroyImmediate(sold.gameObject);
-        OrvunEngine.Object.DestroyImmediate(shop.gameObject);
     }
 
     [Test]

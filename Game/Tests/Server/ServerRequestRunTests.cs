@@ -259,7 +259,7 @@ public class ServerRequestRunTests
                 new { name = "create-room", send = (Action<ReplyCallback>)(d => requests.Request42(id, 1, "Stage", "", d)), status = 0 },
                 new { name = "get-room-list", send = (Action<ReplyCallback>)(d => requests.Request44(1, 0, d)), status = 0 },
                 new { name = "get-room-info", send = (Action<ReplyCallback>)(d => requests.GetRoomInfo(id, d)), status = 0 },
-                new { name = "choose-song", send = (Action<ReplyCallback>)(d => requests.ChooseSong(id, 2, d)), status = 0 },
+                new { name = "choose-song", send = (Action<ReplyCallback>)(d => requests.ChooseSong(id, 102, d)), status = 0 },
                 new { name = "get-game-start", send = (Action<ReplyCallback>)(d => requests.GetGameStart(id, d)), status = 29 },
                 new { name = "start-room-game", send = (Action<ReplyCallback>)(d => requests.StartRoomGame(id, d)), status = 0 },
                 new { name = "send-chat", send = (Action<ReplyCallback>)(d => requests.Request47(id, recording, d)), status = 0 },
@@ -271,8 +271,8 @@ public class ServerRequestRunTests
                 new { name = "buy-membership", send = (Action<ReplyCallback>)(d => requests.BuyMembership(id, 2, d)), status = 22 },
                 new { name = "get-song-records", send = (Action<ReplyCallback>)(d => requests.GetSongRecords(id, d)), status = 0 },
                 new { name = "request-match", send = (Action<ReplyCallback>)(d => requests.RequestMatch(id, d)), status = 19 },
-                new { name = "request-robot-match", send = (Action<ReplyCallback>)(d => requests.RequestRobotMatch(id, 1, d)), status = 0 },
-                new { name = "open-song-detail", send = (Action<ReplyCallback>)(d => requests.OpenSongDetail(id, 3, d)), status = 0 },
+                new { name = "request-robot-match", send = (Action<ReplyCallback>)(d => requests.RequestRobotMatch(id, 103, d)), status = 0 },
+                new { name = "open-song-detail", send = (Action<ReplyCallback>)(d => requests.OpenSongDetail(id, 201, d)), status = 0 },
                 new { name = "enter-hall", send = (Action<ReplyCallback>)(d => requests.EnterHall(id, 2, d)), status = 0 },
                 new { name = "get-play-gifts", send = (Action<ReplyCallback>)(d => requests.GetPlayGifts(id, d)), status = 0 },
                 new { name = "collect-all-gifts", send = (Action<ReplyCallback>)(d => requests.CollectAllGifts(id, d)), status = 30 },
@@ -384,13 +384,13 @@ public class ServerRequestRunTests
             long id = JsonText.Read<ProfileListReply>(created[0]).profiles[0].playerId;
             GameUtil.userId = id;
             ShowIndicator();
-            List<string> match = Replies(done => requests.RequestRobotMatch(id, 2, done));
+            List<string> match = Replies(done => requests.RequestRobotMatch(id, 102, done));
             Assert.AreEqual(1, match.Count);
             Assert.AreEqual(0, Status(match[0]));
-            Assert.Contains("\"songId\":2", match[0]);
+            Assert.Contains("\"songId\":102", match[0]);
             RunUntil(() => false, kGuestSessionSeconds + 1.5);
             ShowIndicator();
-            List<string> ended = Replies(done => requests.RequestRobotMatch(id, 2, done));
+            List<string> ended = Replies(done => requests.RequestRobotMatch(id, 102, done));
             Assert.AreEqual(46, Status(ended[0]));
             Assert.AreEqual(0L, GameUtil.userId);
             while (WebNatives.OldestAlert() != "none")

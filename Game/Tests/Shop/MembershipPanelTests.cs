@@ -1,0 +1,80 @@
+using System.IO;
+using OrvunEngine;
+using OrvunEngine.Testing;
+using OrvunEngineTests;
+using OrvunGame.Access;
+using OrvunGame.Dancers;
+using OrvunGame.Requests;
+using OrvunGame.Shop;
+using OrvunGame.Text;
+
+namespace OrvunGameTests
+{
+// The membership panel on the game bundle's prefab with its benefit document. Its requests go to a
+// port nobody listens on; the replies are given in the server's form (Server/PROTOCOL.md).
+public class MembershipPanelTests
+{
+    // The upgrade's price is 5 for each day begun, as the server charges: a whole number of days
+    // costs those days, not one more.
+    [Test]
+    public void ThePriceAndTheButtonFollowTheTierTheGradeAndTheTimeLeft()
+    {
+        LocalizedText.Read(File.ReadAllText(GameTestPaths.LocalizedTexts));
+        var prices = new[] {
+            new { tier = 1, grade = 1, seconds = 200000, text = "Upgrade the 2 days left for 15 gems" },
+            new { tier = 1, grade = 1, seconds = 50000, text = "Upgrade the <1 days left for 5 gems" },
+            new { tier = 1, grade = 1, seconds = 172800, text = "Upgrade the 2 days left for 10 gems" },
+            new { tier = 1, grade = 0, seconds = 0, text = "30 days for 399 gems" },
+            new { tier = 1, grade = 2, seconds = 9000, text = "30 days for 399 gems" },
+            new { tier = 0, grade = 1, seconds = 9000, text = "30 days for 249 gems" },
+        };
+        foreach (var c in prices)
+            Assert.AreEqual(c.text, MembershipPanel.PriceText(c.tier, c.grade, c.seconds),
+                            "tier " + c.tier + ", grade " + c.grade + ", " + c.seconds + " s");
+        var sprites = new[] {
+            new { tier = 0, grade = 0, sprite = MembershipPanel.BuySprite }, new { tier = 1, grade = 0, sprite = MembershipPanel.BuySprite },
+            new { tier = 0, grade = 1, sprite = MembershipPanel.RenewSprite }, new { tier = 1, grade = 1, sprite = MembershipPanel.UpgradeSprite },
+            new { tier = 0, grade = 2, sprite = (string)null }, new { tier = 1, grade = 2, sprite = MembershipPanel.RenewSprite },
+        };
+        foreach (var c in sprites)
+            Assert.AreEqual(c.sprite, MembershipPanel.ButtonSprite(c.tier, c.grade), "tier " + c.tier + ", grade " + c.grade);
+    }
+
+    // Two rows per benefit, its name first; a tier-2 order that gives grade 2 disables both tabs on
+    // tier 2 and sets the balances.
+    [Test]
+    public void EachBenefitShowsTwoRowsAndAGradeTwoOrderLeavesBothTabsDisabled()
+    {
+        Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+        LocalizedText.Read(File.ReadAllText(GameTestPaths.LocalizedTexts));
+        AvatarModel player = ServiceRoot.NewWithDancer(8181, "Mem", 4);
+        GameObject root = GameObject.Find(PanelAccess.RootName);
+        GameObject copy = OrvunEngine.Object.Instantiate(Resources.Load(OfferPanel.MembershipPanelName, typeof(GameObject))) as GameObject;
+        try
+        {
+            MembershipPanel panel = copy.GetComponent<MembershipPanel>();
+            SceneNatives.RunFrame(0.02f, 0);
+            Assert.AreEqual("5% off|Every item of the shop costs 5% less.|Silver badge|Your name shows the silver badge.",
+                            string.Join("|", panel.benefits[0].ToArray()));
+            Assert.AreEqual(4, panel.benefitContainer.transform.childCount, "two rows per benefit of tier 1");
+            Assert.AreEqual("5% off", panel.benefitContainer.transform.GetChild(0).GetComponent<UITextBlock>().text);
+            Assert.AreEqual(MembershipPanel.BuySprite, panel.buyButton.GetComponent<UIAtlasImage>().spriteLabel);
+            panel.SelectTier(panel.tierTabs[1]);
+            Assert.AreEqual(6, panel.benefitContainer.transform.childCount, "two rows per benefit of tier 2");
+            panel.OnBought("{\"status\":0,\"int1\":1,\"int2\":900,\"int3\":2,\"int4\":2592000}");
+            Assert.AreEqual(2, player.membership);
+            Assert.AreEqual(1, player.secondBalance);
+            Assert.AreEqual(900, player.firstBalance);
+            Assert.AreEqual(1, panel.selectedTier);
+            foreach (GameObject tab in panel.tierTabs)
+                Assert.IsTrue(!tab.GetComponent<UIStateTint>().GetEnabled(), tab.name + " is disabled");
+            Assert.AreEqual(MembershipPanel.RenewSprite, panel.buyButton.GetComponent<UIAtlasImage>().spriteLabel);
+        }
+        finally
+        {
+            OrvunEngine.Object.DestroyImmediate(copy);
+            OrvunEngine.Object.DestroyImmediate(root);
+        }
+    }
+}
+}

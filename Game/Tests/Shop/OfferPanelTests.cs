@@ -1,0 +1,68 @@
+using System;
+using OrvunEngine;
+using OrvunEngine.Testing;
+using OrvunEngineTests;
+using OrvunGame.Access;
+using OrvunGame.Dancers;
+using OrvunGame.Lobby;
+using OrvunGame.Requests;
+using OrvunGame.Shop;
+
+namespace OrvunGameTests
+{
+// The offer and refill panels on the game bundle's prefabs. Their requests go to a port nobody
+// listens on.
+public class OfferPanelTests
+{
+    [Test]
+    public void EachButtonTakesItsOfferAndAButtonOutsideTheMapTheFirst()
+    {
+        Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+        var cases = new[] {
+            new { panel = PanelManager.OfferPanelName, button = "OfferItem0", offer = 1020 },
+            new { panel = PanelManager.OfferPanelName, button = "OfferItem1", offer = 1021 },
+            new { panel = PanelManager.OfferPanelName, button = "OfferItem4", offer = 1024 },
+            new { panel = PanelManager.OfferPanelName, button = "Elsewhere", offer = 1020 },
+            new { panel = PanelManager.RefillPanelName, button = "RefillItem0", offer = 233 },
+            new { panel = PanelManager.RefillPanelName, button = "RefillItem2", offer = 235 },
+            new { panel = PanelManager.RefillPanelName, button = "Elsewhere", offer = 233 },
+        };
+        foreach (var c in cases)
+        {
+            GameObject copy = OrvunEngine.Object.Instantiate(Resources.Load(c.panel, typeof(GameObject))) as GameObject;
+            Assert.AreEqual(c.offer, copy.GetComponent<OfferPanel>().OfferOf(c.button), c.panel + ": " + c.button);
+            OrvunEngine.Object.DestroyImmediate(copy);
+        }
+    }
+
+    // A declined offer orders nothing; a confirmed one is in flight (offer presses wait) until its
+    // reply, which sets the balances when it is a success.
+    [Test]
+    public void OnlyAConfirmedOfferIsOrderedAndItsReplySetsTheBalances()
+    {
+        Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+        AvatarModel player = ServiceRoot.NewWithDancer(7171, "Olly", 2);
+        GameObject root = GameObject.Find(PanelAccess.RootName);
+        GameObject copy = OrvunEngine.Object.Instantiate(Resources.Load(PanelManager.OfferPanelName, typeof(GameObject))) as GameObject;
+        OfferPanel panel = copy.GetComponent<OfferPanel>();
+        try
+        {
+            panel.OnConfirm(false, 1021);
+            Assert.IsTrue(!panel.ordering, "declined");
+            panel.OnConfirm(true, 1021);
+            Assert.IsTrue(panel.ordering, "confirmed");
+            panel.OnOfferReply("{\"status\":0,\"int1\":6500,\"int2\":40,\"int3\":6,\"int4\":0}");
+            Assert.IsTrue(!panel.ordering, "answered");
+            Assert.AreEqual(6500, player.firstBalance);
+            Assert.AreEqual(40, player.secondBalance);
+            panel.OnOfferReply("{\"status\":22,\"int1\":0,\"int2\":0,\"int3\":0,\"int4\":0}");
+            Assert.AreEqual(6500, player.firstBalance, "a refusal changes nothing");
+        }
+        finally
+        {
+            OrvunEngine.Object.DestroyImmediate(copy);
+            OrvunEngine.Object.DestroyImmediate(root);
+        }
+    }
+}
+}
