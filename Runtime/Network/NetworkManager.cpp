@@ -8,6 +8,7 @@
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkClock.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameObject.h"
@@ -110,22 +111,22 @@ void* NetworkManager::RunPingWorker(void* ping)
     return nullptr;
 }
 
-void NetworkManager::NetworkError(const std::string& message) const
+void NetworkManager::NetworkError(const std::string& message, int instanceID) const
 {
     if (m_DebugLevel >= 0)
-        ErrorString(message);
+        ErrorStringObject(message, instanceID);
 }
 
-void NetworkManager::NetworkInfo(const std::string& message) const
+void NetworkManager::NetworkInfo(const std::string& message, int instanceID) const
 {
     if (m_DebugLevel >= 1)
-        LogString(message);
+        ORVUN_REPORT(kModeEngineLog, message, instanceID);
 }
 
-void NetworkManager::NetworkLog(const std::string& message) const
+void NetworkManager::NetworkLog(const std::string& message, int instanceID) const
 {
     if (m_DebugLevel >= 2)
-        LogString(message);
+        ORVUN_REPORT(kModeEngineLog, message, instanceID);
 }
 
 int NetworkManager::InitializeServer(int connections, int listenPort, bool useNat)
@@ -253,6 +254,8 @@ void NetworkManager::Disconnect(unsigned timeoutMs, bool resetParameters)
     m_LevelPrefix = 0;
     m_RPCBuffer.clear();
     m_UsedInitIndices.clear();
+    for (ListNode<NetworkView>* node = m_AllSources.First(); node; node = m_AllSources.Next(*node))
+        node->GetOwner()->ResetState();
 }
 
 bool NetworkManager::StartClientPeer(int listenPort)
