@@ -76,6 +76,7 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_
     m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatch,
                                           [this](const NetKit::RPCParameters& call) { ReceiveViewIDBatch(call); });
     m_Peer->SetOccasionalPing(true);
+    RegisterKnownViewRPCNames(*this);
     Disconnect(0, true);
     m_FacilitatorAddress = NetKit::SystemAddress(0, kDefaultFacilitatorPort);
     m_ConnectionTesterAddress = NetKit::SystemAddress(0, kDefaultConnectionTesterPort);

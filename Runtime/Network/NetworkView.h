@@ -20,8 +20,21 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Mono/ScriptingTypes.h"
 
+class NetworkManager;
 class NetworkValuePacker;
+namespace NetKit
+{
+struct RPCParameters;
+}
+
+// Every name the script method cache reported, registered with the manager's peer; a manager made
+// later registers them all (NetworkManager's constructor).
+void RegisterViewRPCName(const char* name);
+void RegisterKnownViewRPCNames(NetworkManager& manager);
+// The kit's handler of every script call: relays it or hands it to the view's scripts.
+void ReceiveViewRPC(const char* name, const NetKit::RPCParameters& call);
 
 class NetworkView : public Behaviour
 {
@@ -44,6 +57,8 @@ public:
     ~NetworkView() override;
 
     int GetClassID() const override { return kClassID; }
+    // Has the script method cache report every RPC method name, which the manager's peer then knows.
+    static void InitializeClass();
     void OnLoaded(int mode) override;
     void ResetDefaults() override;
     DECLARE_OBJECT_SERIALIZE(NetworkView)
@@ -82,6 +97,12 @@ public:
     void ApplyReceivedState(NetKit::BitStream& stream, const NetworkMessageInfo& info, int identifier);
     // At disconnect: every player gets an initial state again, and the owner is unknown.
     void ResetState();
+
+    // Calls a method of the game object's scripts on other peers by mode (the manager's RPCMode);
+    // modes 2 and 6 run it here first. The arguments are a managed object array.
+    void SendRPC(const char* name, int mode, MonoArray* arguments);
+    // On a client, a player it does not know is reached through the server.
+    void SendRPCToPlayer(const char* name, int targetPlayerID, MonoArray* arguments);
 
 private:
     // Writes the header and the state; true when the packer wrote something.
