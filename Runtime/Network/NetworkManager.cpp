@@ -35,6 +35,12 @@ void NetworkManager::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
 
+void NetworkManager::SetAssetToPrefab(const NetworkPrefabMap& map)
+{
+    m_AssetToPrefab = map;
+    OnLoaded(kLoadModeDefault);
+}
+
 void NetworkManager::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
@@ -67,6 +73,7 @@ constexpr uint16_t kDefaultFacilitatorPort = 50005;
 constexpr uint16_t kDefaultConnectionTesterPort = 10737;
 const char kRequestViewIDBatch[] = "__RPCRequestViewIDBatch";
 const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
+const char kNetworkInstantiate[] = "__RPCNetworkInstantiate";
 }  // namespace
 
 NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_Peer(new NetKit::Peer())
@@ -75,6 +82,8 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_
                                           [this](const NetKit::RPCParameters& call) { RequestViewIDBatch(call); });
     m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatch,
                                           [this](const NetKit::RPCParameters& call) { ReceiveViewIDBatch(call); });
+    m_Peer->RegisterAsRemoteProcedureCall(kNetworkInstantiate,
+                                          [this](const NetKit::RPCParameters& call) { ReceiveInstantiate(call); });
     m_Peer->SetOccasionalPing(true);
     RegisterKnownViewRPCNames(*this);
     Disconnect(0, true);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Serialize/SerializeGUID.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalGameManager.h"
@@ -93,6 +95,8 @@ public:
     float GetSendRate() const { return m_Sendrate; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
     const NetworkPrefabMap& GetAssetToPrefab() const { return m_AssetToPrefab; }
+    // As a loaded manager holds it, with the lookup rebuilt.
+    void SetAssetToPrefab(const NetworkPrefabMap& map);
     // Rebuilds the prefab-to-asset lookup from the stored map.
     void OnLoaded(int mode) override;
     // The asset GUID of a network-instantiable prefab, or null.
@@ -242,6 +246,13 @@ public:
     NetworkViewID AllocateViewID();
     bool WasViewIdAllocatedByMe(const NetworkViewID& id) const { return GetOwnerOfViewID(id) == m_PlayerID; }
     int GetOwnerOfViewID(const NetworkViewID& id) const { return m_ViewIDAllocator.FindOwner(id); }
+    // Makes a registered prefab (a game object or one of its components) on every peer: view IDs
+    // for its network views, one buffered call, then the local copy, which is returned.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    // The copy a payload describes, its views given the payload's IDs; null when it cannot be made.
+    Object* NetworkInstantiateImpl(NetKit::BitStream& stream, const NetKit::SystemAddress& sender,
+                                   uint64_t timestamp);
+
     // One above the highest scene ID of any view.
     NetworkViewID AllocateSceneViewID();
     // A fresh scene ID when the ID is no scene ID, is 0 or is another enabled view's.
@@ -261,6 +272,17 @@ public:
     void NetworkLog(const std::string& message, int instanceID = 0) const;
 
 private:
+    struct InstantiatePayload
+    {
+        uint32_t group = 0;
+        GUID asset{};
+        uint8_t componentIndex = 0;
+        Vector3f position;
+        Quaternionf rotation;
+        std::vector<NetworkViewID> viewIDs;
+    };
+    bool ReadInstantiatePayload(NetKit::BitStream& stream, InstantiatePayload& payload) const;
+    void ReceiveInstantiate(const NetKit::RPCParameters& call);
     void ProcessPacket(uint8_t messageID);
     void ConnectionAccepted();
     void HandleDisconnection(uint8_t messageID);

@@ -117,3 +117,15 @@ public class StateWriter : MonoBehaviour
     }
 }
 }
+
+namespace NetworkTests
+{
+public class Spawned : MonoBehaviour
+{
+    void OnNetworkInstantiate(NetworkMessageInfo info)
+    {
+        Heard.info = info;
+        Heard.Add("spawned:" + gameObject.name);
+    }
+}
+}
