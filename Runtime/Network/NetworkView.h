@@ -104,10 +104,13 @@ public:
     // On a client, a player it does not know is reached through the server.
     void SendRPCToPlayer(const char* name, int targetPlayerID, MonoArray* arguments);
 
-private:
-    // Writes the header and the state; true when the packer wrote something.
+    // The state message of one pass: the header, then the observed component's values, against the
+    // base when one is given; the values go into newState when it is given. True when the packer
+    // wrote something worth sending.
     bool WriteStateMessage(NetKit::BitStream& stream, dynamic_array<uint8_t>* newState,
                            const dynamic_array<uint8_t>* base, uint8_t identifier);
+
+private:
     // Packs or unpacks the observed component's values, whichever way the packer goes.
     void SerializeObserved(Orvun::Component& observed, NetworkValuePacker& packer, const NetworkMessageInfo& info);
     bool IsSupportedObserved(const Orvun::Component& observed) const;
