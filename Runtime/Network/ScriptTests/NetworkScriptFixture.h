@@ -83,16 +83,15 @@ protected:
         m_Raw.RegisterAsRemoteProcedureCall("Hear", [this](const NetKit::RPCParameters& call) { Keep(call); });
         m_Raw.RegisterAsRemoteProcedureCall("Text", [this](const NetKit::RPCParameters& call) { Keep(call); });
         m_Raw.RegisterAsRemoteProcedureCall("Counted", [this](const NetKit::RPCParameters& call) { Keep(call); });
-        NetKit::SocketDescriptor socket;
-        m_Raw.Startup(2, 1, socket);
-        ASSERT_TRUE(JoinRaw());
+        ASSERT_TRUE(JoinRaw(m_Raw));
     }
 
     void TearDown() override
     {
         for (Orvun::GameObject* gameObject : m_Objects)
             Orvun::DestroyObjectWithChecks(gameObject);
-        m_Raw.Shutdown(0);
+        for (NetKit::Peer* peer : m_Peers)
+            peer->Shutdown(0);
         SetGameManager(kNetworkManagerSlot, nullptr);
         Orvun::DestroyObjectWithChecks(m_Server);
     }
@@ -108,10 +107,14 @@ protected:
         while (std::chrono::steady_clock::now() < deadline)
         {
             m_Server->NetworkUpdate();
-            while (NetKit::Packet* packet = m_Raw.Receive())
+            for (NetKit::Peer* peer : m_Peers)
             {
-                m_Packets.push_back(packet->data[0]);
-                m_Raw.DeallocatePacket(packet);
+                while (NetKit::Packet* packet = peer->Receive())
+                {
+                    if (peer == &m_Raw)
+                        m_Packets.push_back(packet->data[0]);
+                    peer->DeallocatePacket(packet);
+                }
             }
             if (done())
                 return true;
@@ -120,19 +123,24 @@ protected:
         return false;
     }
 
-    bool JoinRaw()
+    // Starts the peer and makes it the server's next player.
+    bool JoinRaw(NetKit::Peer& peer)
     {
+        NetKit::SocketDescriptor socket;
+        peer.Startup(2, 1, socket);
+        m_Peers.push_back(&peer);
+        const int players = m_Server->GetConnectionCount();
         const uint16_t port = m_Server->GetPeer().GetInternalID().port;
-        m_Raw.Connect("127.0.0.1", port, nullptr, 0);
-        if (!Pump([&] { return !m_Packets.empty() && m_Packets.back() == NetKit::ID_CONNECTION_REQUEST_ACCEPTED; }))
-            return false;
         m_ServerAddress = NetKit::SystemAddress();
         m_ServerAddress.FromString(("127.0.0.1:" + std::to_string(port)).c_str());
+        peer.Connect("127.0.0.1", port, nullptr, 0);
+        if (!Pump([&] { return peer.IsConnected(m_ServerAddress); }))
+            return false;
         NetKit::BitStream init;
         init.Write(uint8_t(131));
         init.Write(int32_t(1));
-        m_Raw.Send(&init, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, m_ServerAddress, false);
-        return Pump([&] { return m_Server->GetConnectionCount() == 1; });
+        peer.Send(&init, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, m_ServerAddress, false);
+        return Pump([&] { return m_Server->GetConnectionCount() == players + 1; });
     }
 
     // A game object with a network view (no state) and the scripts, in order.
@@ -198,8 +206,11 @@ protected:
 
     NetworkManager* m_Server = nullptr;
     NetKit::Peer m_Raw;
+    // A second player, for the tests that need one.
+    NetKit::Peer m_Second;
     NetKit::SystemAddress m_ServerAddress;
     std::vector<int> m_Packets;
+    std::vector<NetKit::Peer*> m_Peers;
     std::vector<std::vector<uint8_t>> m_Calls;
     std::vector<Orvun::GameObject*> m_Objects;
 };

@@ -236,4 +236,49 @@ TEST_F(NetworkScriptTest, AScriptObservingViewPacksItsStateOncePerPassWithItsInf
     EXPECT_EQ(-1, HeardInfo().sender);
     EXPECT_EQ(-1.0, HeardInfo().timestamp);
 }
+TEST_F(NetworkScriptTest, ACallForOnePlayerReachesOnlyItAlsoWhenTheServerForwardsIt)
+{
+    std::vector<std::vector<uint8_t>> heard;
+    m_Second.RegisterAsRemoteProcedureCall("Hear", [&](const NetKit::RPCParameters& call) {
+        heard.emplace_back(call.input, call.input + (call.numberOfBitsOfData + 7) / 8);
+    });
+    ASSERT_TRUE(JoinRaw(m_Second));
+    NetworkView& view = MakeView({"Receiver"});
+    view.SendRPCToPlayer("Hear", 2, HearArguments(8, "to two"));
+    ASSERT_TRUE(Pump([&] { return heard.size() == 1; }));
+    EXPECT_TRUE(m_Calls.empty());
+    // View ID, mode 3 and a clear relay bit come before the arguments; nothing ran on the server.
+    NetKit::BitStream call(heard[0].data(), heard[0].size());
+    NetworkViewID id;
+    ASSERT_TRUE(id.Read(call));
+    call.IgnoreBits(3);
+    bool relay = true;
+    ASSERT_TRUE(call.Read(relay));
+    EXPECT_FALSE(relay);
+    EXPECT_EQ("", HeardLog());
+
+    LogCapture log;
+    view.SendRPCToPlayer("Hear", 7, HearArguments(8, "nobody"));
+    EXPECT_EQ(1, log.Count("Can't send RPC function because the target is not connected to the server."));
+
+    // The first player asks the server to pass a call on to the second.
+    Call("Hear", view, NetworkManager::kRPCSpecific, [](NetKit::BitStream& stream) {
+        stream.Write1();
+        stream.Write(int32_t(2));
+        WriteHear(stream, 9, "via", Vector3f(0, 0, 0), {7});
+    });
+    ASSERT_TRUE(Pump([&] { return heard.size() == 2; }));
+    NetKit::BitStream forwarded(heard[1].data(), heard[1].size());
+    ASSERT_TRUE(id.Read(forwarded));
+    EXPECT_EQ(view.GetViewID(), id);
+    forwarded.IgnoreBits(3);
+    ASSERT_TRUE(forwarded.Read(relay));
+    EXPECT_FALSE(relay);
+    int32_t number = 0;
+    ASSERT_TRUE(forwarded.Read(number));
+    EXPECT_EQ(9, number);
+    Pump([] { return false; }, 100);
+    EXPECT_TRUE(m_Calls.empty());
+    EXPECT_EQ("", HeardLog());
+}
 }  // namespace
