@@ -138,6 +138,26 @@ TEST_F(NetworkInstantiateTest, AThreeViewPrefabGetsEqualIDsInHierarchyOrderOnBot
     }
 }
 
+TEST_F(NetworkInstantiateTest, APrefabWithoutViewsSendsNoIDsAndIsBufferedUnderTheZeroID)
+{
+    Orvun::GameObject* plain = Orvun::CreateGameObject("Plain", "Transform", nullptr);
+    m_Objects.push_back(plain);
+    NetworkPrefabMap map = m_Server->GetAssetToPrefab();
+    map.push_back(NetworkPrefabEntry{GUID{{5, 6, 7, 8}}, PPtr<Orvun::GameObject>(plain)});
+    m_Server->SetAssetToPrefab(map);
+    Object* copy = m_Server->Instantiate(*plain, Vector3f(), Quaternionf(0, 0, 0, 1), 0);
+    ASSERT_NE(nullptr, copy);
+    m_Objects.push_back(static_cast<Orvun::GameObject*>(copy));
+    ASSERT_EQ(1u, m_Server->GetRPCBuffer().size());
+    EXPECT_TRUE(m_Server->GetRPCBuffer()[0].viewID.IsUnassigned());
+    ASSERT_TRUE(Pump([&] { return !m_Calls.empty(); }));
+    NetKit::BitStream call(m_Calls[0].data(), m_Calls[0].size());
+    call.IgnoreBits(5 * 32 + 8 + 7 * 32);
+    uint32_t count = 9;
+    ASSERT_TRUE(call.Read(count));
+    EXPECT_EQ(0u, count);
+}
+
 TEST_F(NetworkInstantiateTest, PassingAComponentReturnsTheCopysComponent)
 {
     NetworkView* view = m_Prefab->QueryComponent<NetworkView>();
