@@ -8,9 +8,10 @@ BlockArena::~BlockArena()
         ORVUN_FREE(m_Label, block.data);
 }
 
-void* BlockArena::Allocate(size_t size)
+void* BlockArena::Allocate(size_t size, size_t alignment)
 {
-    const size_t at = (m_Used + 3) & ~size_t(3);
+    // Blocks start at the allocator's alignment (16), so aligning the offset aligns the address.
+    const size_t at = (m_Used + alignment - 1) & ~(alignment - 1);
     if (!m_Blocks.empty() && at + size <= m_Blocks.back().size)
     {
         m_Used = at + size;

@@ -19,8 +19,9 @@ public:
     BlockArena(const BlockArena&) = delete;
     BlockArena& operator=(const BlockArena&) = delete;
 
-    // Never null for a size of at least 1; zero bytes still get a distinct address.
-    void* Allocate(size_t size);
+    // Never null. A value that needs more than 4-byte alignment (a power of two up to 16) asks
+    // for it; the cursor is aligned to that instead.
+    void* Allocate(size_t size, size_t alignment = 4);
     size_t GetBlockCount() const { return m_Blocks.size(); }
 
 private:

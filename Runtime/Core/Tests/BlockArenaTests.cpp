@@ -30,3 +30,11 @@ TEST(BlockArenaTest, ALargeRequestGetsABlockOfItsOwnSize)
     arena.Allocate(4);
     EXPECT_EQ(3u, arena.GetBlockCount());
 }
+
+TEST(BlockArenaTest, AValueThatNeedsEightByteAlignmentGetsIt)
+{
+    BlockArena arena;
+    arena.Allocate(4);
+    void* wide = arena.Allocate(sizeof(double), alignof(double));
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(wide) % alignof(double));
+}
