@@ -6,6 +6,7 @@
 #include "Runtime/Network/Bindings/WWWBindings.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -16,6 +17,7 @@ namespace
 const ListedClass kNetworkClasses[] = {
     ListClass<NetworkManager>(),
     ListClass<MasterServerInterface>(),
+    ListClass<NetworkView>(),
 };
 
 // The networking kit's errors, its own threads' included, go to the engine's log.

@@ -8,6 +8,7 @@
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkClock.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameObject.h"
@@ -33,6 +34,12 @@ void NetworkManager::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
+
+void NetworkManager::SetAssetToPrefab(const NetworkPrefabMap& map)
+{
+    m_AssetToPrefab = map;
+    OnLoaded(kLoadModeDefault);
+}
 
 void NetworkManager::OnLoaded(int mode)
 {
@@ -66,6 +73,7 @@ constexpr uint16_t kDefaultFacilitatorPort = 50005;
 constexpr uint16_t kDefaultConnectionTesterPort = 10737;
 const char kRequestViewIDBatch[] = "__RPCRequestViewIDBatch";
 const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
+const char kNetworkInstantiate[] = "__RPCNetworkInstantiate";
 }  // namespace
 
 NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_Peer(new NetKit::Peer())
@@ -74,7 +82,10 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_
                                           [this](const NetKit::RPCParameters& call) { RequestViewIDBatch(call); });
     m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatch,
                                           [this](const NetKit::RPCParameters& call) { ReceiveViewIDBatch(call); });
+    m_Peer->RegisterAsRemoteProcedureCall(kNetworkInstantiate,
+                                          [this](const NetKit::RPCParameters& call) { ReceiveInstantiate(call); });
     m_Peer->SetOccasionalPing(true);
+    RegisterKnownViewRPCNames(*this);
     Disconnect(0, true);
     m_FacilitatorAddress = NetKit::SystemAddress(0, kDefaultFacilitatorPort);
     m_ConnectionTesterAddress = NetKit::SystemAddress(0, kDefaultConnectionTesterPort);
@@ -110,22 +121,22 @@ void* NetworkManager::RunPingWorker(void* ping)
     return nullptr;
 }
 
-void NetworkManager::NetworkError(const std::string& message) const
+void NetworkManager::NetworkError(const std::string& message, int instanceID) const
 {
     if (m_DebugLevel >= 0)
-        ErrorString(message);
+        ErrorStringObject(message, instanceID);
 }
 
-void NetworkManager::NetworkInfo(const std::string& message) const
+void NetworkManager::NetworkInfo(const std::string& message, int instanceID) const
 {
     if (m_DebugLevel >= 1)
-        LogString(message);
+        ORVUN_REPORT(kModeEngineLog, message, instanceID);
 }
 
-void NetworkManager::NetworkLog(const std::string& message) const
+void NetworkManager::NetworkLog(const std::string& message, int instanceID) const
 {
     if (m_DebugLevel >= 2)
-        LogString(message);
+        ORVUN_REPORT(kModeEngineLog, message, instanceID);
 }
 
 int NetworkManager::InitializeServer(int connections, int listenPort, bool useNat)
@@ -253,6 +264,8 @@ void NetworkManager::Disconnect(unsigned timeoutMs, bool resetParameters)
     m_LevelPrefix = 0;
     m_RPCBuffer.clear();
     m_UsedInitIndices.clear();
+    for (ListNode<NetworkView>* node = m_AllSources.First(); node; node = m_AllSources.Next(*node))
+        node->GetOwner()->ResetState();
 }
 
 bool NetworkManager::StartClientPeer(int listenPort)

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Serialize/SerializeGUID.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalGameManager.h"
@@ -18,6 +20,7 @@
 #include "Kits/Net/SystemAddress.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Network/PlayerRecord.h"
+#include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -30,6 +33,7 @@ struct RPCParameters;
 }  // namespace NetKit
 class MessageIdentifier;
 class ConnectionTester;
+class NetworkView;
 class PingTime;
 
 // A call kept on the server for players who join later.
@@ -91,6 +95,8 @@ public:
     float GetSendRate() const { return m_Sendrate; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
     const NetworkPrefabMap& GetAssetToPrefab() const { return m_AssetToPrefab; }
+    // As a loaded manager holds it, with the lookup rebuilt.
+    void SetAssetToPrefab(const NetworkPrefabMap& map);
     // Rebuilds the prefab-to-asset lookup from the stored map.
     void OnLoaded(int mode) override;
     // The asset GUID of a network-instantiable prefab, or null.
@@ -156,6 +162,7 @@ public:
     uint64_t GetTimestamp() const;
 
     bool IsServer() const { return m_PeerType == kServer; }
+    bool IsClient() const { return m_PeerType == kClient; }
     int GetPeerType() const { return m_PeerType; }
     int GetPlayerID() const { return m_PlayerID; }
     int GetMaxConnections() const { return m_MaxConnections; }
@@ -223,6 +230,9 @@ public:
     const PlayerRecord* FindPlayer(int playerID) const;
     PlayerRecord* FindPlayer(int playerID);
     const PlayerRecord* FindPlayerByAddress(const NetKit::SystemAddress& address) const;
+    // The unassigned address for a player not in the list.
+    NetKit::SystemAddress GetPlayerAddress(int playerID) const;
+    size_t GetUsedInitIndexCount() const { return m_UsedInitIndices.size(); }
     int GetPlayerIDForAddress(const NetKit::SystemAddress& address) const;
     // Server: the view-ID batches a player was given.
     int CountBatchesOf(int playerID) const { return m_ViewIDAllocator.CountBatchesOwnedBy(playerID); }
@@ -236,13 +246,43 @@ public:
     NetworkViewID AllocateViewID();
     bool WasViewIdAllocatedByMe(const NetworkViewID& id) const { return GetOwnerOfViewID(id) == m_PlayerID; }
     int GetOwnerOfViewID(const NetworkViewID& id) const { return m_ViewIDAllocator.FindOwner(id); }
+    // Makes a registered prefab (a game object or one of its components) on every peer: view IDs
+    // for its network views, one buffered call, then the local copy, which is returned.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    // The copy a payload describes, its views given the payload's IDs; null when it cannot be made.
+    Object* NetworkInstantiateImpl(NetKit::BitStream& stream, const NetKit::SystemAddress& sender,
+                                   uint64_t timestamp);
+
+    // One above the highest scene ID of any view.
+    NetworkViewID AllocateSceneViewID();
+    // A fresh scene ID when the ID is no scene ID, is 0 or is another enabled view's.
+    NetworkViewID ValidateSceneViewID(const NetworkView& view, const NetworkViewID& id);
+
+    // The views: every loaded one, and the enabled ones that send state or do not.
+    void AddToAllSources(ListNode<NetworkView>& node) { m_AllSources.PushBack(node); }
+    void AddSource(ListNode<NetworkView>& node) { m_Sources.PushBack(node); }
+    void AddNonSyncSource(ListNode<NetworkView>& node) { m_NonSyncSources.PushBack(node); }
+    // An enabled view, or null with an error.
+    NetworkView* ViewIDToNetworkView(const NetworkViewID& id) const;
 
     // Errors at debug level 0 and up, info lines at 1 and up, log lines at 2 and up.
-    void NetworkError(const std::string& message) const;
-    void NetworkInfo(const std::string& message) const;
-    void NetworkLog(const std::string& message) const;
+    // The instance ID, when given, is the object the message is about.
+    void NetworkError(const std::string& message, int instanceID = 0) const;
+    void NetworkInfo(const std::string& message, int instanceID = 0) const;
+    void NetworkLog(const std::string& message, int instanceID = 0) const;
 
 private:
+    struct InstantiatePayload
+    {
+        uint32_t group = 0;
+        GUID asset{};
+        uint8_t componentIndex = 0;
+        Vector3f position;
+        Quaternionf rotation;
+        std::vector<NetworkViewID> viewIDs;
+    };
+    bool ReadInstantiatePayload(NetKit::BitStream& stream, InstantiatePayload& payload) const;
+    void ReceiveInstantiate(const NetKit::RPCParameters& call);
     void ProcessPacket(uint8_t messageID);
     void ConnectionAccepted();
     void HandleDisconnection(uint8_t messageID);
@@ -250,6 +290,9 @@ private:
     void ReceiveServerInit();
     void ClientDisconnected(const NetKit::SystemAddress& address);
     void ReceiveRemoveRPCs();
+    void ReceiveStateUpdate();
+    // Each view in the sending list whose group is on sends its state once.
+    void SendStatePass();
     void SendBufferedRPCs(const PlayerRecord& record);
     void RemoveBufferedRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     void ServerDisconnected(int reason);
@@ -316,6 +359,10 @@ private:
     std::vector<bool> m_UsedInitIndices;
     std::vector<BufferedRPC> m_RPCBuffer;
     int m_MinimumAllocatableViewIDs = NetworkViewIDAllocator::kDefaultMinimumAvailable;
+    List<NetworkView> m_AllSources;
+    List<NetworkView> m_Sources;
+    List<NetworkView> m_NonSyncSources;
+    double m_LastSendTime = 0.0;
     NetworkViewIDAllocator m_ViewIDAllocator;
 };
 

@@ -10,6 +10,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkClock.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Messages.h"
@@ -81,6 +82,8 @@ void NetworkManager::NetworkUpdate()
         m_Peer->DeallocatePacket(m_Packet);
         m_Packet = nullptr;
     }
+    if (m_Peer->IsActive())
+        SendStatePass();
 }
 
 void NetworkManager::FailedToConnect(const std::string& error, int code)
@@ -160,6 +163,10 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
     case NetKit::ID_NAT_PUNCHTHROUGH_FAILED:
     case NetKit::ID_NAT_PUNCHTHROUGH_SUCCEEDED:
         ReceivedNatMessage(messageID);
+        break;
+    case NetworkView::kStateUpdateMessage:
+    case NetworkView::kInitialStateMessage:
+        ReceiveStateUpdate();
         break;
     case kServerInitMessage:
         ReceiveServerInit();
@@ -420,14 +427,22 @@ int NetworkManager::AllocateInitIndex()
 {
     for (size_t i = 0; i < m_UsedInitIndices.size(); ++i)
     {
-        if (!m_UsedInitIndices[i])
+        if (m_UsedInitIndices[i])
+            continue;
+        m_UsedInitIndices[i] = true;
+        // A reused index is a new player: every view owes it an initial state.
+        for (ListNode<NetworkView>* node = m_AllSources.First(); node; node = m_AllSources.Next(*node))
         {
-            m_UsedInitIndices[i] = true;
-            return int(i);
+            node->GetOwner()->SetInitialStateSent(int(i), false);
+            node->GetOwner()->SetScopeIndex(int(i), true);
         }
+        return int(i);
     }
     m_UsedInitIndices.push_back(true);
-    return int(m_UsedInitIndices.size() - 1);
+    const int index = int(m_UsedInitIndices.size() - 1);
+    for (ListNode<NetworkView>* node = m_AllSources.First(); node; node = m_AllSources.Next(*node))
+        node->GetOwner()->SetScopeIndex(index, true);
+    return index;
 }
 
 const PlayerRecord* NetworkManager::FindPlayer(int playerID) const

@@ -6,6 +6,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Utilities/MurmurHash.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -1204,15 +1205,52 @@ void ContentPlan::AssignPathIDs()
     }
 }
 
+// The prefabs that may be network-instantiated, by a GUID made from the prefab's id, so that every
+// build of a description gives a prefab the same GUID.
+void ContentPlan::ReadNetworkPrefabs(const json& prefabs, const std::string& path)
+{
+    RequireArray(prefabs, path);
+    json map = json::array();
+    for (size_t i = 0; i < prefabs.size(); ++i)
+    {
+        const std::string entryPath = Index(path, i);
+        CheckKeys(prefabs[i], entryPath, {"prefab"});
+        const json* prefab = Find(prefabs[i], "prefab");
+        if (!prefab || !prefab->is_object() || !prefab->contains("ref") || !(*prefab)["ref"].is_string())
+            FailAt(entryPath + ".prefab", "must be a reference {\"ref\": ID} to the prefab's game object");
+        const std::string id = (*prefab)["ref"].get<std::string>();
+        const uint64_t low = MurmurHash64A(id.data(), id.size(), 1);
+        const uint64_t high = MurmurHash64A(id.data(), id.size(), 2);
+        json guid = {{"data[0]", uint32_t(low)},
+                     {"data[1]", uint32_t(low >> 32)},
+                     {"data[2]", uint32_t(high)},
+                     {"data[3]", uint32_t(high >> 32)}};
+        map.push_back({{"first", guid}, {"second", *prefab}});
+    }
+    for (PlannedObject& object : m_Objects)
+    {
+        if (object.classID != ClassID::NetworkManager)
+            continue;
+        if (object.fields.contains("m_AssetToPrefab"))
+            FailAt(path, "and managers.NetworkManager.m_AssetToPrefab both set the network prefabs; give one");
+        object.fields["m_AssetToPrefab"] = map;
+        return;
+    }
+    FailAt(path, "needs the network manager, which this build cannot write");
+}
+
 void ContentPlan::Read(const json& description)
 {
-    CheckKeys(description, "", {"managed", "managers", "levels", "builtin", "ownBuiltin", "bundles", "archives", "raw"});
+    CheckKeys(description, "",
+              {"managed", "managers", "levels", "builtin", "ownBuiltin", "bundles", "archives", "raw", "networkPrefabs"});
     const json* levels = Find(description, "levels");
     if (!levels || !levels->is_array() || levels->empty())
         FailAt("levels", "must list at least one level: the first is stored in \"mainData\"");
     m_Files.push_back(PlannedFile{"mainData", "mainData"});
     const json* managers = Find(description, "managers");
     ReadManagers(managers ? *managers : json::object(), "managers");
+    if (const json* prefabs = Find(description, "networkPrefabs"))
+        ReadNetworkPrefabs(*prefabs, "networkPrefabs");
     for (size_t i = 0; i < levels->size(); ++i)
         ReadLevel((*levels)[i], static_cast<int>(i), Index("levels", i));
     if (m_BuildSettings >= 0)

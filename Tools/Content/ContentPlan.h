@@ -136,6 +136,7 @@ public:
 private:
     int Add(PlannedObject object, const nlohmann::json& declaration);
     void ReadManagers(const nlohmann::json& managers, const std::string& path);
+    void ReadNetworkPrefabs(const nlohmann::json& prefabs, const std::string& path);
     void ReadLevel(const nlohmann::json& level, int index, const std::string& path);
     static nlohmann::json GameObjectFields(const nlohmann::json& object, const std::string& path);
     // The game object's transform, its first component.

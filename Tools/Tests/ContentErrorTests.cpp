@@ -35,9 +35,9 @@ const BadDescription kBadDescriptions[] = {
      "Invalid content description: it is not JSON (parse error at line 1, column 13: syntax error while parsing "
      "value - unexpected end of input; expected '[', '{', or a literal)."},
     {"not an object", "[]",
-     "Invalid content description: must be an object with the keys managed, managers, levels, builtin, ownBuiltin, bundles, archives, raw"},
+     "Invalid content description: must be an object with the keys managed, managers, levels, builtin, ownBuiltin, bundles, archives, raw, networkPrefabs"},
     {"unknown key", "{\"levels\": [{\"scene\": \"A\"}], \"scenes\": []}",
-     "Invalid content description: has no key 'scenes'; its keys are managed, managers, levels, builtin, ownBuiltin, bundles, archives, raw"},
+     "Invalid content description: has no key 'scenes'; its keys are managed, managers, levels, builtin, ownBuiltin, bundles, archives, raw, networkPrefabs"},
     {"no level", "{\"levels\": []}",
      "Invalid content description at levels: must list at least one level: the first is stored in \"mainData\""},
     {"level without scene", "{\"levels\": [{}]}", "Invalid content description at levels[0]: needs a \"scene\""},
