@@ -10,6 +10,7 @@ SubShader {
     Tags { "RenderType" = "Opaque" }
     Pass {
         Lighting Off
+        Cull Off
         Program "vp" {
             SubProgram "gles " {
 "!!GLES
