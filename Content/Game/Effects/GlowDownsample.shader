@@ -1,6 +1,7 @@
 // The glow's downsample to a quarter: four bilinear taps one texel from the centre average the 4 x 4
-// source texels under each target texel, tinted by the colour and weighted by the image's alpha plus
-// four times the colour's alpha (the component passes a quarter of its tint's alpha).
+// source texels under each target texel; the average is squared, so that bright parts glow and dark
+// ones hardly, tinted by the colour and weighted by the image's alpha plus four times the colour's
+// alpha (the component passes a quarter of its tint's alpha).
 Shader "Hidden/Game/GlowDownsample" {
 Properties {
     _Color ("Tint", Color) = (1,1,1,0)
@@ -44,7 +45,7 @@ void main()
 {
     mediump vec4 c = (texture2D(_MainTex, xlv_tap0) + texture2D(_MainTex, xlv_tap1) +
                       texture2D(_MainTex, xlv_tap2) + texture2D(_MainTex, xlv_tap3)) * 0.25;
-    gl_FragColor = vec4(c.rgb * _Color.rgb * clamp(c.a + 4.0 * _Color.a, 0.0, 1.0), c.a);
+    gl_FragColor = vec4(c.rgb * c.rgb * _Color.rgb * clamp(c.a + 4.0 * _Color.a, 0.0, 1.0), c.a);
 }
 #endif
 "
