@@ -17,28 +17,21 @@ public class MeshPlaneReflection : PlaneReflection
 
     void OnWillRenderObject()
     {
-        Renderer surface = ReflectingRenderer();
-        Camera cam = surface != null ? Camera.current : null;
+        Renderer surface;
+        Camera cam = DrawingCamera(out surface);
         if (cam == null)
             return;
         MeshFilter filter = GetComponent<MeshFilter>();
         bool normalFromMesh = useMeshNormal && filter != null && TakeMeshNormal(filter.sharedMesh);
         currentClipOffset = ClipOffset(filter);
-        if (renderingMirror)
-            return;
-        renderingMirror = true;
-        try
+        Guarded(ref renderingMirror, () =>
         {
             Vector3 normal = normalFromMesh ? meshNormal : transform.up;
             if (!RenderReflection(cam, transform.position, normal, currentClipOffset, cam.transform, false))
                 return;
             PublishTexture(surface);
             PublishProjection(surface, cam);
-        }
-        finally
-        {
-            renderingMirror = false;
-        }
+        });
     }
 
     // A mesh without normals keeps the up direction, with one warning.

@@ -13,22 +13,17 @@ public class MirrorSurface : PlaneReflection
 
     void OnWillRenderObject()
     {
-        Renderer surface = ReflectingRenderer();
-        Camera cam = surface != null ? Camera.current : null;
-        if (cam == null || renderingMirror)
+        Renderer surface;
+        Camera cam = DrawingCamera(out surface);
+        if (cam == null)
             return;
-        renderingMirror = true;
-        try
+        Guarded(ref renderingMirror, () =>
         {
             Vector3 pos = transform.position;
             Vector3 normal = normalFromUpAxis ? transform.up : Vector3.Normalize(pos - cam.transform.position);
             if (RenderReflection(cam, pos, normal, planeOffset, transform, true))
                 PublishTexture(surface);
-        }
-        finally
-        {
-            renderingMirror = false;
-        }
+        });
     }
 }
 }

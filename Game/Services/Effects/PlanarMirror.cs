@@ -12,22 +12,17 @@ public class PlanarMirror : PlaneReflection
 
     void OnWillRenderObject()
     {
-        Renderer surface = ReflectingRenderer();
-        Camera cam = surface != null ? Camera.current : null;
-        if (cam == null || renderingMirror)
+        Renderer surface;
+        Camera cam = DrawingCamera(out surface);
+        if (cam == null)
             return;
-        renderingMirror = true;
-        try
+        Guarded(ref renderingMirror, () =>
         {
             if (!RenderReflection(cam, transform.position, transform.up, planeOffset, transform, false))
                 return;
             PublishTexture(surface);
             PublishProjection(surface, cam);
-        }
-        finally
-        {
-            renderingMirror = false;
-        }
+        });
     }
 }
 }

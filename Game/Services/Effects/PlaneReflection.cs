@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using OrvunEngine;
 
@@ -28,15 +29,31 @@ public abstract class PlaneReflection : MonoBehaviour
     public int mirroredLayers = -1;
     public int builtTextureSize;
 
-    // The renderer when the surface is to be reflected at all: enabled, with a shared material.
-    protected Renderer ReflectingRenderer()
+    // The camera drawing the surface now, when the surface is to be reflected at all: the component
+    // and its renderer enabled, with a shared material. Null otherwise.
+    protected Camera DrawingCamera(out Renderer surface)
     {
-        if (!enabled)
-            return null;
-        Renderer surface = GetComponent<Renderer>();
+        surface = enabled ? GetComponent<Renderer>() : null;
         if (surface == null || surface.sharedMaterial == null || !surface.enabled)
             return null;
-        return surface;
+        return Camera.current;
+    }
+
+    // Runs the body with the kind's guard set, so that nothing it renders reflects that kind again;
+    // the guard is cleared whatever happens. Nothing runs while the guard is set.
+    protected static void Guarded(ref bool guard, Action body)
+    {
+        if (guard)
+            return;
+        guard = true;
+        try
+        {
+            body();
+        }
+        finally
+        {
+            guard = false;
+        }
     }
 
     // Renders cam's mirror image about the plane through pos with the normal, pushed by clipOffset,
