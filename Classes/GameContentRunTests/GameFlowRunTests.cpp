@@ -681,7 +681,7 @@ void ExpectDancersReflectedInTheFloor(const RgbaImage& shot)
     // The floor's plane: its surface (0.1 above its origin, where its first vertex lies) raised by
     // that vertex's distance and the 0.07 offset.
     const float plane = TransformVector(*floor, "m_LocalPosition", {0, 0, 0})[1] + 0.1f + 0.07f;
-    const uint8_t* bare = pixel(at[0] - 2.8f, 2.0f * plane - (at[1] + 0.3f), at[2]);
+    const uint8_t* bare = pixel(at[0] - 2.2f, 2.0f * plane - (at[1] + 0.3f), at[2]);
     for (const nlohmann::json& spawn : (*stage)["children"])
     {
         const float x = at[0] + TransformVector(spawn, "m_LocalPosition", {0, 0, 0})[0];
