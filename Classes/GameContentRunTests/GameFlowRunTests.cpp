@@ -657,6 +657,48 @@ TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFive
     EXPECT_TRUE(runs[0].sound == runs[1].sound) << "sizes " << runs[0].sound.size() << " and " << runs[1].sound.size();
 }
 
+// The stage camera (at (0, 0, -5), looking along z, 60 degrees high) sees the floor's mirror: 0.3
+// below the plane under each dancer's spawn shows the dancer's colour 0.3 above its feet, weighted
+// by the floor's reflection tint, over the bare floor's colour beside the dancers.
+void ExpectDancersReflectedInTheFloor(const RgbaImage& shot)
+{
+    const nlohmann::json* stage = nullptr;
+    const nlohmann::json* floor = nullptr;
+    for (const nlohmann::json& object : GameDescription()["levels"][4]["objects"])
+    {
+        if (object["name"] == "DancerStage")
+            stage = &object;
+        else if (object["name"] == "StageFloor")
+            floor = &object;
+    }
+    ASSERT_TRUE(stage && floor) << "the stage's dancers and floor";
+    const std::array<float, 3> at = TransformVector(*stage, "m_LocalPosition", {0, 0, 0});
+    const float focal = shot.height / 2.0f / std::tan(30.0f * 3.14159265f / 180.0f);
+    const auto pixel = [&](float x, float y, float z) {
+        return shot.PixelAt(static_cast<int>(shot.width / 2.0f + x / (z + 5.0f) * focal),
+                            static_cast<int>(shot.height / 2.0f - y / (z + 5.0f) * focal));
+    };
+    // The floor's plane: its surface (0.1 above its origin, where its first vertex lies) raised by
+    // that vertex's distance and the 0.07 offset.
+    const float plane = TransformVector(*floor, "m_LocalPosition", {0, 0, 0})[1] + 0.1f + 0.07f;
+    const uint8_t* bare = pixel(at[0] - 2.2f, 2.0f * plane - (at[1] + 0.3f), at[2]);
+    for (const nlohmann::json& spawn : (*stage)["children"])
+    {
+        const float x = at[0] + TransformVector(spawn, "m_LocalPosition", {0, 0, 0})[0];
+        const uint8_t* dancer = pixel(x, at[1] + 0.3f, at[2]);
+        const uint8_t* image = pixel(x, 2.0f * plane - (at[1] + 0.3f), at[2]);
+        int moved = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            moved = std::max(moved, std::abs(image[c] - bare[c]));
+            EXPECT_NEAR(0.6f * (dancer[c] - bare[c]), image[c] - bare[c], 40.0f)
+                << spawn["name"] << " channel " << c << ": dancer " << int(dancer[c]) << ", floor under it "
+                << int(image[c]) << ", bare floor " << int(bare[c]);
+        }
+        EXPECT_GT(moved, 30) << spawn["name"] << ": its reflection shows";
+    }
+}
+
 // The same match on another song of the table, "Night Runner" (102), danced "Shuffle": the loading
 // scene brings its own step file, music and clip, every one of its steps shows on the stage and is
 // missed, its music plays through its length, and the results board shows the round's score, the
@@ -687,6 +729,7 @@ TEST_F(GameFlowRunTest, ARobotMatchOnAnotherSongOfTheTableDancesItToTheResultsBo
     const std::array<float, 3> iconAt = TransformVector(icon, "m_LocalPosition", {0, 0, 0});
     ExpectSpriteShown(card, {card.width / 2 + iconAt[0] * unit, card.height / 2 - iconAt[1] * unit},
                       TransformVector(icon, "m_LocalScale", {1, 1, 1})[0] * unit, icon, "song102", "the song card's icon");
+    ExpectDancersReflectedInTheFloor(card);
     const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song102.xml");
     float lastEnd = 0;
     for (const SongStep& step : steps)

@@ -1,14 +1,14 @@
 // Runs the game assembly's C# tests inside the engine host: every engine module's bindings and
 // classes, as the player connects them, and the platform's preferences over a user-defaults file
 // of a temporary folder, written with the same store the player uses; the input and time managers,
-// a screen of 960 × 640 pixels, Mesa's OpenGL ES 2.0 with the sample's built-in resources and the
-// GUI's event dispatcher, whose repaint and mouse events the tests may ask for; and the shell's
-// keyboard controller on a host of its own, which the tests type into as a scenario would. A test
-// may take the game bundle's resources instead: its resource catalogue and built-in resources.
-// The game's native plug-ins (alerts, the web view, the server address) answer on that host, and so
-// do the engine's web requests, whose files a test reads by turning the host's main queue. The
-// audio manager's kit mixes silently by a frame clock the tests advance, 1/60 s a mix, as the
-// headless player's does.
+// the quality settings, the render texture pool, a screen of 960 × 640 pixels, Mesa's OpenGL ES 2.0
+// with the sample's built-in resources and the GUI's event dispatcher, whose repaint and mouse
+// events the tests may ask for; and the shell's keyboard controller on a host of its own, which the
+// tests type into as a scenario would. A test may take the game bundle's resources instead: its
+// resource catalogue and built-in resources. The game's native plug-ins (alerts, the web view, the
+// server address) answer on that host, and so do the engine's web requests, whose files a test reads
+// by turning the host's main queue. The audio manager's kit mixes silently by a frame clock the tests
+// advance, 1/60 s a mix, as the headless player's does.
 
 #include <iterator>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "Classes/KeyboardBindings.h"
 #include "Classes/LibEntryPoints.h"
 #include "Classes/Modules/EngineModules.h"
+#include "Classes/SystemInfoBindings.h"
 #include "Classes/Testing/KeyboardTestNatives.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Classes/Testing/TimeTestNatives.h"
@@ -25,6 +26,7 @@
 #include "Kits/Host/Host.h"
 #include "Kits/Host/UserDefaults.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Utilities/CallService.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
@@ -40,6 +42,8 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
@@ -191,6 +195,7 @@ void AddBindings()
         modules[i].connect();
     ConnectShellRequests();
     RegisterKeyboardBindings();
+    RegisterSystemInfoBindings();
     AddKeyboardTestNatives(s_Host);
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
     AddTimeTestNatives();
@@ -208,6 +213,8 @@ void StartManagers()
     // The input text fields read their composition from, and the time a caret blinks by.
     SetGameManager(kInputManagerSlot, CreateGameManagerFromCode(InputManager::kClassID));
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
+    // The reflections switch per-pixel lights off while they draw.
+    SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
     AudioKit::OutputSettings audio;
     audio.clock = &AudioClock;
     AudioKit::SetOutputSettings(audio);
@@ -215,6 +222,8 @@ void StartManagers()
     s_Screen.SetScreenSize(960.0f, 640.0f);
     SetScreenManager(&s_Screen);
     StartGUITestDevice(Rectf(0.0f, 0.0f, 960.0f, 640.0f));
+    // The cameras' image filters and the scripts' temporary render textures come from the pool.
+    CallService(GetEngineServices().createRenderTexturePool);
     InitGuiEventDispatcher();
     StartKeyboardTestHost(s_Host, s_Folder, 480.0f, 320.0f);
 }

@@ -1,0 +1,150 @@
+using OrvunEngine;
+
+namespace OrvunGame.Effects
+{
+// A soft glow over a camera's image: the image shrunk to a quarter, blurred in cone-shaped four-tap
+// passes that ping-pong between two temporaries, and added back over the sharp image.
+public class CameraGlow : MonoBehaviour
+{
+    public const string CompositeShaderResource = "shaders/glowcomposite";
+    public const string ConeBlurShaderResource = "shaders/glowconeblur";
+    public const string DownsampleShaderResource = "shaders/glowdownsample";
+    public const string MissingShrinkShaderText = "CameraGlow: no downsample shader is set, so the glow is off; set shrinkShader.";
+    public const int MaxPassCount = 30;
+    const HideFlags kEffectHideFlags = (HideFlags)13;
+
+    public Shader shrinkShader;
+    public Material shrinkMaterial;
+    public float strength = 1.5f;
+    public int passCount = 3;
+    public float spreadStep = 0.7f;
+    public Color tint = new Color(1f, 1f, 1f, 0f);
+
+    static Material addMaterial;
+    static Material coneMaterial;
+
+    public static Material AddMaterial()
+    {
+        return Held(ref addMaterial, CompositeShaderResource);
+    }
+
+    public static Material ConeMaterial()
+    {
+        return Held(ref coneMaterial, ConeBlurShaderResource);
+    }
+
+    public Material ShrinkMaterial()
+    {
+        if (shrinkMaterial == null)
+        {
+            shrinkMaterial = new Material(shrinkShader);
+            shrinkMaterial.hideFlags = kEffectHideFlags;
+        }
+        return shrinkMaterial;
+    }
+
+    static Material Held(ref Material held, string shaderResource)
+    {
+        if (held != null)
+            return held;
+        Shader shader = Resources.Load(shaderResource, typeof(Shader)) as Shader;
+        held = new Material(shader);
+        held.hideFlags = kEffectHideFlags;
+        shader.hideFlags = kEffectHideFlags;
+        return held;
+    }
+
+    void Start()
+    {
+        if (!SystemInfo.supportsImageEffects)
+        {
+            enabled = false;
+            return;
+        }
+        if (shrinkShader == null)
+        {
+            Debug.LogWarning(MissingShrinkShaderText);
+            enabled = false;
+            return;
+        }
+        if (!ConeMaterial().shader.isSupported)
+            enabled = false;
+        if (!AddMaterial().shader.isSupported)
+            enabled = false;
+        if (!ShrinkMaterial().shader.isSupported)
+            enabled = false;
+    }
+
+    // The shaders are assets of the built-in resources: only the materials go.
+    void OnDisable()
+    {
+        if (addMaterial != null)
+            DestroyImmediate(addMaterial);
+        if (coneMaterial != null)
+            DestroyImmediate(coneMaterial);
+        if (shrinkMaterial != null)
+            DestroyImmediate(shrinkMaterial);
+    }
+
+    // The clamped settings, kept.
+    public void ClampSettings()
+    {
+        strength = Mathf.Clamp(strength, 0f, 10f);
+        passCount = Mathf.Clamp(passCount, 0, MaxPassCount);
+        spreadStep = Mathf.Clamp(spreadStep, 0.5f, 1f);
+    }
+
+    // A quarter of the source; a source under 4 pixels still gets a 1 x 1 buffer.
+    public static int QuarterOf(int size)
+    {
+        return Mathf.Max(size / 4, 1);
+    }
+
+    // The blur's weight: 0.25 averages the taps, a strength above 1 brightens them.
+    public float BlurAlpha()
+    {
+        return 0.25f + Mathf.ClampToUnitRange((strength - 1f) / 4f);
+    }
+
+    void OnRenderImage(RenderTexture source, RenderTexture destination)
+    {
+        ClampSettings();
+        RenderTexture buffer = RenderTexture.GetTemporary(QuarterOf(source.width), QuarterOf(source.height), 0);
+        RenderTexture buffer2 = RenderTexture.GetTemporary(QuarterOf(source.width), QuarterOf(source.height), 0);
+        DownsampleQuarter(source, buffer);
+        ConeMaterial().color = new Color(1f, 1f, 1f, BlurAlpha());
+        bool pingPong = true;
+        for (int i = 0; i < passCount; ++i)
+        {
+            if (pingPong)
+                ConeBlurPass(buffer, buffer2, i);
+            else
+                ConeBlurPass(buffer2, buffer, i);
+            pingPong = !pingPong;
+        }
+        BlitUtil.Copy(source, destination);
+        AddGlow(pingPong ? buffer : buffer2, destination);
+        RenderTexture.ReleaseTemporary(buffer);
+        RenderTexture.ReleaseTemporary(buffer2);
+    }
+
+    public void ConeBlurPass(RenderTexture source, RenderTexture dest, int iteration)
+    {
+        float off = 0.5f + iteration * spreadStep;
+        Graphics.BlitMultiTap(source, dest, ConeMaterial(), new Vector2(-off, -off), new Vector2(-off, off),
+                              new Vector2(off, off), new Vector2(off, -off));
+    }
+
+    public void DownsampleQuarter(RenderTexture source, RenderTexture dest)
+    {
+        ShrinkMaterial().color = new Color(tint.r, tint.g, tint.b, tint.a / 4f);
+        Graphics.Blit(source, dest, ShrinkMaterial());
+    }
+
+    public void AddGlow(RenderTexture source, RenderTexture dest)
+    {
+        AddMaterial().color = new Color(1f, 1f, 1f, Mathf.ClampToUnitRange(strength));
+        Graphics.Blit(source, dest, AddMaterial());
+    }
+}
+}
