@@ -59,8 +59,8 @@ const BadDescription kBadDescriptions[] = {
      "Invalid content description at levels[0].objects[0].active: must be true or false"},
     {"unknown class", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"Camra\"}]}", ""),
      "Invalid content description at levels[0].objects[0].components[0].class: no class is named 'Camra'"},
-    {"class without native code", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"NetworkView\"}]}", ""),
-     "Invalid content description at levels[0].objects[0].components[0].class: the class 'NetworkView' cannot be "
+    {"class without native code", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"HaloLayer\"}]}", ""),
+     "Invalid content description at levels[0].objects[0].components[0].class: the class 'HaloLayer' cannot be "
      "written: this build has no native class for it"},
     {"asset as a component", LEVEL_WITH("{\"name\": \"Root\", \"components\": [{\"class\": \"TextAsset\"}]}", ""),
      "Invalid content description at levels[0].objects[0].components[0].class: 'TextAsset' is not a component "
