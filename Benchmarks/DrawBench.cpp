@@ -97,6 +97,7 @@ void BM_RawDrawElements(benchmark::State& state)
         }
         gGL.Finish();
     }
+    ForgetBufferBindingsGLES20();
     state.SetItemsProcessed(state.iterations() * kDrawsPerIteration);
 }
 BENCHMARK(BM_RawDrawElements);
@@ -151,6 +152,8 @@ void BM_RawDynamicChunk(benchmark::State& state)
         gGL.Finish();
     }
     gGL.DeleteBuffers(1, &buffer);
+    // Drawn behind the device's back: its later draws must set their own bindings again.
+    ForgetBufferBindingsGLES20();
     state.SetBytesProcessed(state.iterations() * int64_t(bytes));
 }
 BENCHMARK(BM_RawDynamicChunk);

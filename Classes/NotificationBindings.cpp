@@ -1,5 +1,6 @@
 #include "Classes/NotificationBindings.h"
 
+#include <cmath>
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
@@ -169,8 +170,14 @@ double LocalNotification_GetFireDate(MonoObject* self)
     return n && n->fireDate ? *n->fireDate : 0.0;
 }
 
+// A date that is no number would never fall due, and a repeat from it would fire for ever.
 void LocalNotification_SetFireDate(MonoObject* self, double seconds)
 {
+    if (!std::isfinite(seconds))
+    {
+        ErrorString("A local notification's fire date must be a finite time; it is left as it was.");
+        return;
+    }
     if (LocalNotification* n = Local(self))
         n->fireDate = seconds;
 }

@@ -474,7 +474,8 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
     }
     EXPECT_EQ(0, player.Finish());
     EXPECT_GT(bounced, 0) << "some sparks rose again off the floor";
-    EXPECT_EQ(0u, sparks->GetParticles().array_size());
+    // The player's world is gone once it has finished: its last frame's sparks are all dead.
+    EXPECT_EQ(0u, lastSparks.size());
     EXPECT_EQ(size_t(kSparkCount * kBurstPerDeath), lastBursts) << "each death bursts its twelve";
     // The drawn particles' centres are lit in their frame's screenshot: the six sparks at 40, the
     // bursts (the sparks die after frame 45) at 60, 80 and 100.

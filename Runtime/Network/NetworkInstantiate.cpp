@@ -17,12 +17,13 @@
 #include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Objects/Transform.h"
 
+const char kNetworkInstantiateCall[] = "__RPCNetworkInstantiate";
+
 namespace
 {
 constexpr uint8_t kGameObjectPassed = 255;
 // The shortest packed view ID.
 constexpr size_t kMinimumViewIDBits = 16;
-const char kInstantiateCall[] = "__RPCNetworkInstantiate";
 
 void WriteGUID(NetKit::BitStream& stream, const GUID& guid)
 {
@@ -81,11 +82,14 @@ void AssignViewIDsRecursively(Transform& transform, const std::vector<NetworkVie
     }
 }
 
+// A script may destroy what it was instantiated with: a destroyed transform ends the walk.
 void SendOnNetworkInstantiate(Transform& transform, uint64_t timestamp, const NetKit::SystemAddress& sender)
 {
+    const int transformID = transform.GetInstanceID();
     Orvun::GameObject* gameObject = transform.GetGameObject();
     if (gameObject)
     {
+        const int objectID = gameObject->GetInstanceID();
         for (int i = 0; i < gameObject->GetComponentCount(); ++i)
         {
             if (gameObject->GetComponentClassIDAtIndex(i) != ClassID::MonoBehaviour)
@@ -105,9 +109,11 @@ void SendOnNetworkInstantiate(Transform& transform, uint64_t timestamp, const Ne
                 continue;
             NetKit::BitStream empty;
             InvokeRPCMethod(*script, *method, empty, sender, NetworkViewID(), timestamp, nullptr);
+            if (!Object::IDToPointer(objectID))
+                return;
         }
     }
-    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+    for (int i = 0; Object::IDToPointer(transformID) && i < transform.GetChildrenCount(); ++i)
     {
         if (Transform* child = transform.GetChild(i))
             SendOnNetworkInstantiate(*child, timestamp, sender);
@@ -168,7 +174,7 @@ Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, co
     stream.Write(uint32_t(ids.size()));
     for (const NetworkViewID& id : ids)
         id.Write(stream);
-    PerformRPC(kInstantiateCall, kRPCAll | kRPCBuffered, stream, ids.empty() ? NetworkViewID() : ids[0], group);
+    PerformRPC(kNetworkInstantiateCall, kRPCAll | kRPCBuffered, stream, ids.empty() ? NetworkViewID() : ids[0], group);
     stream.ResetReadPointer();
     return NetworkInstantiateImpl(stream, m_Peer->GetInternalID(), NetKit::GetTime());
 }
@@ -257,7 +263,12 @@ void NetworkManager::ReceiveInstantiate(const NetKit::RPCParameters& call)
     NetKit::BitStream stream(call.input, (call.numberOfBitsOfData + 7) / 8);
     uint32_t group = 0;
     const PlayerRecord* record = FindPlayerByAddress(call.sender);
-    if (!stream.Read(group) || !record || (record->receivingGroups & (1u << (group & 0x1F))) == 0 || (group & 0xE0))
+    if (!stream.Read(group) || !record || group >= 32)
+    {
+        NetworkError("Refused a Network.Instantiate that names no group of 0 to 31 or comes from no known player");
+        return;
+    }
+    if ((record->receivingGroups & (1u << group)) == 0)
     {
         NetworkInfo("Network.Instantiate was ignored since the group of the network view is disabled.");
         return;
@@ -282,6 +293,6 @@ void NetworkManager::ReceiveInstantiate(const NetKit::RPCParameters& call)
     stream.ResetReadPointer();
     NetworkInstantiateImpl(stream, call.sender, call.remoteTimestamp);
     stream.ResetReadPointer();
-    RelayRPC(kInstantiateCall, kRPCAll | kRPCBuffered, payload.viewIDs.empty() ? NetworkViewID() : payload.viewIDs[0],
+    RelayRPC(kNetworkInstantiateCall, kRPCAll | kRPCBuffered, payload.viewIDs.empty() ? NetworkViewID() : payload.viewIDs[0],
              int(group), call.remoteTimestamp, call.sender, stream);
 }

@@ -11,6 +11,9 @@
 
 class Transform;
 
+// The call that carries an instantiation, registered by the manager and sent by its Instantiate.
+extern const char kNetworkInstantiateCall[];
+
 enum ViewIDWalkMode
 {
     // count grows by one per view.

@@ -7,6 +7,7 @@
 #include "Kits/Net/Peer.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkInstantiate.h"
 #include "Runtime/Network/NetworkClock.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/PingTime.h"
@@ -73,7 +74,6 @@ constexpr uint16_t kDefaultFacilitatorPort = 50005;
 constexpr uint16_t kDefaultConnectionTesterPort = 10737;
 const char kRequestViewIDBatch[] = "__RPCRequestViewIDBatch";
 const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
-const char kNetworkInstantiate[] = "__RPCNetworkInstantiate";
 }  // namespace
 
 NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_Peer(new NetKit::Peer())
@@ -82,7 +82,7 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_
                                           [this](const NetKit::RPCParameters& call) { RequestViewIDBatch(call); });
     m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatch,
                                           [this](const NetKit::RPCParameters& call) { ReceiveViewIDBatch(call); });
-    m_Peer->RegisterAsRemoteProcedureCall(kNetworkInstantiate,
+    m_Peer->RegisterAsRemoteProcedureCall(kNetworkInstantiateCall,
                                           [this](const NetKit::RPCParameters& call) { ReceiveInstantiate(call); });
     m_Peer->SetOccasionalPing(true);
     RegisterKnownViewRPCNames(*this);

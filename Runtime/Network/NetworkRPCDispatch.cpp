@@ -354,7 +354,7 @@ bool PackRPCParameters(Orvun::GameObject& gameObject, const char* name, NetKit::
     if (declared)
         return true;
     Error(std::string("RPC call failed because the function '") + name +
-              "' does not exist in the any script attached to'" + gameObject.GetName() + "'",
+              "' does not exist in any script attached to'" + gameObject.GetName() + "'",
           view);
     return false;
 }
@@ -365,7 +365,10 @@ bool InvokeRPCOnScripts(Orvun::GameObject& gameObject, const char* name, NetKit:
 {
     const size_t start = stream.GetReadOffset();
     bool declared = false;
-    // A call may add or remove components: the count is taken anew each step.
+    // A call may add or remove components, or destroy the view or its game object: the count is
+    // taken anew each step, and a destroyed object ends the calls.
+    const int objectID = gameObject.GetInstanceID();
+    const int viewObjectID = view ? view->GetInstanceID() : 0;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (gameObject.GetComponentClassIDAtIndex(i) != ClassID::MonoBehaviour)
@@ -381,8 +384,13 @@ bool InvokeRPCOnScripts(Orvun::GameObject& gameObject, const char* name, NetKit:
             continue;
         declared = true;
         stream.SetReadOffset(start);
-        if (!InvokeRPCMethod(static_cast<MonoBehaviour&>(*component), *method, stream, sender, viewID, timestamp,
-                             view))
+        const bool invoked =
+            InvokeRPCMethod(static_cast<MonoBehaviour&>(*component), *method, stream, sender, viewID, timestamp, view);
+        if (!Object::IDToPointer(objectID))
+            return true;
+        if (view && !Object::IDToPointer(viewObjectID))
+            view = nullptr;
+        if (!invoked)
             return false;
     }
     if (declared)

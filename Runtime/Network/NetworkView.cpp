@@ -417,15 +417,19 @@ void NetworkView::ApplyReceivedState(NetKit::BitStream& stream, const NetworkMes
                           "as a synchronization type",
                           GetInstanceID());
     }
-    else if (delta)
-    {
-        NetworkValuePacker packer(stream, &newState, m_LastReceivedState.data(), int(m_LastReceivedState.size()), true);
-        SerializeObserved(*observed, packer, info);
-    }
     else
     {
-        NetworkValuePacker packer(stream, true);
+        NetworkValuePacker packer = delta ? NetworkValuePacker(stream, &newState, m_LastReceivedState.data(),
+                                                               int(m_LastReceivedState.size()), true)
+                                          : NetworkValuePacker(stream, true);
         SerializeObserved(*observed, packer, info);
+        // A state cut short would become the base every later delta is read against.
+        if (!packer.isReadOK())
+        {
+            manager.NetworkError("Refused a state message for view ID " + m_ViewID.ToString() +
+                                 " that ends before its values.\n");
+            return;
+        }
     }
     manager.NetworkLog("Received state update for view ID " + m_ViewID.ToString() + "\n");
     m_LastReceivedState.swap(newState);

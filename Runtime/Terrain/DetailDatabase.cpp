@@ -191,7 +191,8 @@ void DetailDatabase::GetLayer(int xBase, int yBase, int width, int height, int d
 
 void DetailDatabase::SetLayers(int xBase, int yBase, int width, int height, int detailIndex, const int* in)
 {
-    if (static_cast<unsigned>(detailIndex) >= m_DetailPrototypes.size())
+    // Layers keep their prototype in a byte.
+    if (static_cast<unsigned>(detailIndex) >= m_DetailPrototypes.size() || detailIndex > 255)
     {
         ErrorStringObject("Detail index out of bounds in DetailDatabase.SetLayers",
                           m_TerrainData ? m_TerrainData->GetInstanceID() : 0);

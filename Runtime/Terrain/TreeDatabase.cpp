@@ -192,6 +192,9 @@ void TreeDatabase::AddTree(const TreeInstance& tree)
 {
     m_Instances.push_back(tree);
     TreeInstance& added = m_Instances.back();
+    // The heightmap is sampled only inside the terrain.
+    added.position.x = ClampToUnit(added.position.x);
+    added.position.z = ClampToUnit(added.position.z);
     added.position.y = SurfaceHeight(added.position.x, added.position.z);
     ValidateTrees();
     m_TerrainData->UpdateUsers(kTreesChanged);
@@ -204,7 +207,8 @@ int TreeDatabase::RemoveTrees(const Vector2f& position, float radius, int protot
     for (const TreeInstance& tree : m_Instances)
     {
         const float dx = tree.position.x - position.x, dz = tree.position.z - position.y;
-        if ((prototype != -1 && tree.index != prototype) || dx * dx + dz * dz > radius * radius)
+        // Removed only when surely inside: a circle that is no number removes nothing.
+        if (!((prototype == -1 || tree.index == prototype) && dx * dx + dz * dz <= radius * radius))
             kept.push_back(tree);
     }
     const int removed = static_cast<int>(m_Instances.size() - kept.size());

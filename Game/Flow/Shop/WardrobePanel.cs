@@ -68,7 +68,10 @@ public class WardrobePanel : MonoBehaviour
         openedOutfit = player.outfit;
         player.ownedItems.Clear();
         player.ownedItems.AddRange(reply.entries);
-        grid.HighlightTab(TabNames[0]);
+        // A tab pressed before the reply has already built a grid: it is built again, whole.
+        int shown = Array.IndexOf(TabCategories, grid.category);
+        grid.HighlightTab(TabNames[shown < 0 ? 0 : shown]);
+        grid.Clear();
         BuildWardrobeGrid(grid.category);
     }
 

@@ -649,11 +649,11 @@ int32_t Animator::WriteJob(void* user)
     kelvara::SkeletonPose* pose = r.output->m_SkeletonPoseOutput;
     if (!animator.m_HasTransformHierarchy)
     {
-        if (avatar.m_AvatarSkeleton.IsNull() || !pose)
+        const kelvara::SkeletonPose* rest = kelvara::RestPose(avatar);
+        if (avatar.m_AvatarSkeleton.IsNull() || !pose || !rest)
             return 0;
         const kelvara::Skeleton& skeleton = *avatar.m_AvatarSkeleton.Get();
-        const kelvara::SkeletonPose& defaults =
-            avatar.m_DefaultPose.IsNull() ? *avatar.m_AvatarSkeletonPose.Get() : *avatar.m_DefaultPose.Get();
+        const kelvara::SkeletonPose& defaults = *rest;
         const int32_t* humanNodes = human && !avatar.m_HumanSkeletonReverseIndexArray.IsNull()
                                         ? avatar.m_HumanSkeletonReverseIndexArray.Get()
                                         : nullptr;

@@ -69,14 +69,15 @@ bool KelvaraAnimation::GetSkeletonNodeWorldMatrices(Orvun::Component& component,
         constant = avatar ? avatar->GetAvatarConstant() : nullptr;
     }
     Orvun::GameObject* gameObject = animator.GetGameObject();
-    if (!constant || constant->m_AvatarSkeleton.IsNull() || constant->m_DefaultPose.IsNull() || !gameObject)
+    const kelvara::SkeletonPose* rest = constant ? kelvara::RestPose(*constant) : nullptr;
+    if (!constant || constant->m_AvatarSkeleton.IsNull() || !rest || !gameObject)
         return false;
     const kelvara::Skeleton& skeleton = *constant->m_AvatarSkeleton.Get();
     kelvara::memory::KelvaraAllocator allocator(kMemAnimation);
     kelvara::SkeletonPose* pose = kelvara::CreateSkeletonPose(skeleton, allocator);
     if (!pose)
         return false;
-    kelvara::SkeletonPoseCopy(*constant->m_DefaultPose.Get(), *pose);
+    kelvara::SkeletonPoseCopy(*rest, *pose);
     if (pose->m_Count > 0)
     {
         const Transform& transform = *gameObject->GetTransform();

@@ -411,6 +411,8 @@ bool GfxDeviceGLES20::CaptureScreenshot(int x, int y, int width, int height, uin
 
 void GfxDeviceGLES20::RecreateResources()
 {
+    // The new context hands out the old names again: what the last one had bound means nothing.
+    ForgetBufferBindingsGLES20();
     NotifyVBOs();
     GetDynamicGLES2VBO().Recreate();
     ReloadGPUResources();

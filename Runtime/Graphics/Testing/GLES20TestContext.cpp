@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "Runtime/Graphics/GLES20/VBOGLES20.h"
 #include "Runtime/Graphics/GfxDevice.h"
 
 const char kGLESColorProgram[] = R"(!!GLES
@@ -51,6 +52,8 @@ void GLES20TestContext::DrawFullTarget()
     glEnableVertexAttribArray(0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDisableVertexAttribArray(0);
+    // Drawn behind the device's back: it must set its own bindings and pointers again.
+    ForgetBufferBindingsGLES20();
 }
 
 uint32_t GLES20TestContext::ReadPixel(int x, int y) const

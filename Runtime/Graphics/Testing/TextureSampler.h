@@ -7,6 +7,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "Runtime/Graphics/GLES20/VBOGLES20.h"
+
 // Draws the bound texture over the whole target, nearest filtering, at a fixed LOD bias.
 class SampleProgram
 {
@@ -57,6 +59,8 @@ public:
         glEnableVertexAttribArray(0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDisableVertexAttribArray(0);
+        // Drawn behind the device's back: it must set its own bindings and pointers again.
+        ForgetBufferBindingsGLES20();
     }
 
 private:

@@ -125,6 +125,14 @@ void ParticleEmitter::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(ParticleEmitter)
 
+void ParticleEmitter::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ParticleEmitterSettings& s = m_Settings;
+    for (float* range : {&s.minEnergy, &s.maxEnergy, &s.minEmission, &s.maxEmission, &s.rndAngularVelocity})
+        *range = *range >= 0.0f && std::isfinite(*range) ? *range : 0.0f;
+}
+
 bool ParticleEmitter::IsGameObjectActive() const
 {
     Orvun::GameObject* gameObject = GetGameObject();

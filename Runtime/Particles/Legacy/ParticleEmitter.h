@@ -55,6 +55,8 @@ public:
 
     int GetClassID() const override { return kClassID; }
     void OnLoaded(int mode) override;
+    // Stored energies and emission rates go below zero or NaN only in damaged data.
+    void CheckConsistency() override;
     void OnDeactivating(int mode) override;
     DECLARE_OBJECT_SERIALIZE(ParticleEmitter)
 

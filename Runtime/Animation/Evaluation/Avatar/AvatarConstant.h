@@ -49,4 +49,12 @@ bool IsHumanAvatarConstant(const AvatarConstant& constant);
 // Empty when every count matches its arrays and every parent, axes, bone, hand, collider and map
 // index lies within what it indexes; otherwise what is wrong, for the owner's error.
 std::string CheckAvatarConstant(const AvatarConstant& constant);
+
+// The pose the avatar's nodes rest in where no clip moves them: its default pose when it keeps one
+// (a stored avatar may keep an empty one), else its skeleton's pose.
+inline const SkeletonPose* RestPose(const AvatarConstant& constant)
+{
+    const SkeletonPose* defaults = constant.m_DefaultPose.Get();
+    return defaults && defaults->m_Count > 0 ? defaults : constant.m_AvatarSkeletonPose.Get();
+}
 }  // namespace kelvara
