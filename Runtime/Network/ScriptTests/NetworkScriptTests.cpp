@@ -88,7 +88,7 @@ TEST_F(NetworkScriptTest, ArgumentsThatDoNotFitTheDeclarationAreRefusedBeforeSen
          "Expected 1 but got 3 parameters."},
         {"a null", "Number", {nullptr}, "Sending RPC failed because 'Number' parameter 0 was null"},
         {"no such method", "Nothing", {},
-         "RPC call failed because the function 'Nothing' does not exist in the any script attached to'Speaker'"},
+         "RPC call failed because the function 'Nothing' does not exist in any script attached to'Speaker'"},
     };
     for (const auto& c : cases)
     {
