@@ -494,13 +494,14 @@ int32_t Animator::EvaluateStateMachinesJob(void* user)
                             *r.setMemory);
     const bool human = kelvara::IsHumanAvatarConstant(avatar);
     const float humanScale = human ? avatar.m_Human->m_Scale : 1.0f;
+    // A generic rig without a root motion node has no motion output.
+    if (!human && avatar.m_RootMotionBoneIndex == -1)
+        return 0;
     kelvara::MotionOutput& motion = *r.output->m_MotionOutput;
     if (human)
     {
         motion.m_TargetX.t.x *= humanScale, motion.m_TargetX.t.y *= humanScale, motion.m_TargetX.t.z *= humanScale;
     }
-    else if (avatar.m_RootMotionBoneIndex == -1)
-        return 0;
     const kelvara::xform& avatarX = r.avatarMemory->m_AvatarX;
     const Float4 q = kelvara::Normalize(kelvara::Load(avatarX.q));
     const Float4 scaled = kelvara::Load(motion.m_DX.t) * kelvara::Load(avatarX.s);
