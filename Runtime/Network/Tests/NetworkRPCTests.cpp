@@ -104,7 +104,8 @@ TEST_F(NetworkRPCTest, TheNetworkTimeIsTheKitsClockAsTheCallsAreStamped)
     EXPECT_LE(before, m_Stamps[1][0]);
     EXPECT_GE(after, m_Stamps[1][0]);
     const double seconds = client.GetTime();
-    EXPECT_GE(seconds, double(after) / 1000.0);
+    // The client's reckoning of the server's clock is kept to the millisecond, so it may read one behind.
+    EXPECT_GE(seconds, double(after) / 1000.0 - 0.002);
     EXPECT_LT(seconds, double(after) / 1000.0 + 5.0);
 }
 
