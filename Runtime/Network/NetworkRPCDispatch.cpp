@@ -330,45 +330,18 @@ bool PackRPCParametersForMethod(ScriptingMethod& method, NetKit::BitStream& stre
     return true;
 }
 
-bool PackRPCParameters(Orvun::GameObject& gameObject, const char* name, NetKit::BitStream& stream,
-                       MonoArray* arguments, const NetworkView* view)
+namespace
 {
-    bool declared = false;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (gameObject.GetComponentClassIDAtIndex(i) != ClassID::MonoBehaviour)
-            continue;
-        Orvun::Component* component = gameObject.GetComponentAtIndex(i);
-        if (!component)
-            continue;
-        ScriptingMethod* method = nullptr;
-        const int found = FindRPCMethod(*component, name, view, method);
-        if (found < 0)
-            return false;
-        if (found == 0)
-            continue;
-        if (!PackRPCParametersForMethod(*method, stream, arguments, view, !declared))
-            return false;
-        declared = true;
-    }
-    if (declared)
-        return true;
-    Error(std::string("RPC call failed because the function '") + name +
-              "' does not exist in any script attached to'" + gameObject.GetName() + "'",
-          view);
-    return false;
-}
-
-bool InvokeRPCOnScripts(Orvun::GameObject& gameObject, const char* name, NetKit::BitStream& stream,
-                        const NetKit::SystemAddress& sender, const NetworkViewID& viewID, uint64_t timestamp,
-                        const NetworkView* view)
+// each(script, method, first) for every script of the game object that declares the call, in
+// component order; false at the first error, or with the error when no script declares it. A call
+// may add or remove components, or destroy the view or its game object: the count is taken anew
+// each step, and a destroyed object ends the walk (true).
+template <class Each>
+bool ForEachDeclaringScript(Orvun::GameObject& gameObject, const char* name, const NetworkView*& view, Each each)
 {
-    const size_t start = stream.GetReadOffset();
-    bool declared = false;
-    // A call may add or remove components, or destroy the view or its game object: the count is
-    // taken anew each step, and a destroyed object ends the calls.
     const int objectID = gameObject.GetInstanceID();
     const int viewObjectID = view ? view->GetInstanceID() : 0;
+    bool declared = false;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (gameObject.GetComponentClassIDAtIndex(i) != ClassID::MonoBehaviour)
@@ -382,15 +355,14 @@ bool InvokeRPCOnScripts(Orvun::GameObject& gameObject, const char* name, NetKit:
             return false;
         if (found == 0)
             continue;
+        const bool first = !declared;
         declared = true;
-        stream.SetReadOffset(start);
-        const bool invoked =
-            InvokeRPCMethod(static_cast<MonoBehaviour&>(*component), *method, stream, sender, viewID, timestamp, view);
+        const bool done = each(static_cast<MonoBehaviour&>(*component), *method, first);
         if (!Object::IDToPointer(objectID))
             return true;
         if (view && !Object::IDToPointer(viewObjectID))
             view = nullptr;
-        if (!invoked)
+        if (!done)
             return false;
     }
     if (declared)
@@ -399,6 +371,26 @@ bool InvokeRPCOnScripts(Orvun::GameObject& gameObject, const char* name, NetKit:
               gameObject.GetName() + "'",
           view);
     return false;
+}
+}  // namespace
+
+bool PackRPCParameters(Orvun::GameObject& gameObject, const char* name, NetKit::BitStream& stream,
+                       MonoArray* arguments, const NetworkView* view)
+{
+    return ForEachDeclaringScript(gameObject, name, view, [&](MonoBehaviour&, ScriptingMethod& method, bool first) {
+        return PackRPCParametersForMethod(method, stream, arguments, view, first);
+    });
+}
+
+bool InvokeRPCOnScripts(Orvun::GameObject& gameObject, const char* name, NetKit::BitStream& stream,
+                        const NetKit::SystemAddress& sender, const NetworkViewID& viewID, uint64_t timestamp,
+                        const NetworkView* view)
+{
+    const size_t start = stream.GetReadOffset();
+    return ForEachDeclaringScript(gameObject, name, view, [&](MonoBehaviour& script, ScriptingMethod& method, bool) {
+        stream.SetReadOffset(start);
+        return InvokeRPCMethod(script, method, stream, sender, viewID, timestamp, view);
+    });
 }
 
 bool InvokeRPCMethod(MonoBehaviour& script, ScriptingMethod& method, NetKit::BitStream& stream,

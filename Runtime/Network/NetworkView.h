@@ -111,6 +111,7 @@ public:
                            const dynamic_array<uint8_t>* base, uint8_t identifier);
 
 private:
+    Orvun::GameObject* BeginRPC(NetworkManager& manager, const char* name, int mode, NetKit::BitStream& stream);
     // Packs or unpacks the observed component's values, whichever way the packer goes.
     void SerializeObserved(Orvun::Component& observed, NetworkValuePacker& packer, const NetworkMessageInfo& info);
     bool IsSupportedObserved(const Orvun::Component& observed) const;

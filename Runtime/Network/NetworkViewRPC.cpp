@@ -66,25 +66,35 @@ void RegisterKnownViewRPCNames(NetworkManager& manager)
         RegisterWith(manager, name);
 }
 
-void NetworkView::SendRPC(const char* name, int mode, MonoArray* arguments)
+// The checks every send makes and the call's header: the view's ID and the mode. Null when the
+// call is not to be sent.
+Orvun::GameObject* NetworkView::BeginRPC(NetworkManager& manager, const char* name, int mode, NetKit::BitStream& stream)
 {
-    NetworkManager& manager = GetNetworkManager();
-    Orvun::GameObject* gameObject = GetGameObject();
     if (manager.GetPeerType() == NetworkManager::kDisconnected)
     {
         manager.NetworkError("Can't send RPC function since no connection was started.");
-        return;
+        return nullptr;
     }
     if (!manager.GetSendingGlobal(m_Group))
     {
         manager.NetworkInfo(std::string("RPC ") + name + " is ignored since the group of its network view is disabled.");
-        return;
+        return nullptr;
     }
+    Orvun::GameObject* gameObject = GetGameObject();
     if (!gameObject)
-        return;
-    NetKit::BitStream stream;
+        return nullptr;
     m_ViewID.Write(stream);
     WriteMode(stream, mode);
+    return gameObject;
+}
+
+void NetworkView::SendRPC(const char* name, int mode, MonoArray* arguments)
+{
+    NetworkManager& manager = GetNetworkManager();
+    NetKit::BitStream stream;
+    Orvun::GameObject* gameObject = BeginRPC(manager, name, mode, stream);
+    if (!gameObject)
+        return;
     const size_t start = stream.GetNumberOfBitsUsed();
     if (!PackRPCParameters(*gameObject, name, stream, arguments, this))
         return;
@@ -102,22 +112,10 @@ void NetworkView::SendRPC(const char* name, int mode, MonoArray* arguments)
 void NetworkView::SendRPCToPlayer(const char* name, int targetPlayerID, MonoArray* arguments)
 {
     NetworkManager& manager = GetNetworkManager();
-    Orvun::GameObject* gameObject = GetGameObject();
-    if (manager.GetPeerType() == NetworkManager::kDisconnected)
-    {
-        manager.NetworkError("Can't send RPC function since no connection was started.");
-        return;
-    }
-    if (!manager.GetSendingGlobal(m_Group))
-    {
-        manager.NetworkInfo(std::string("RPC ") + name + " is ignored since the group of its network view is disabled.");
-        return;
-    }
+    NetKit::BitStream stream;
+    Orvun::GameObject* gameObject = BeginRPC(manager, name, NetworkManager::kRPCSpecific, stream);
     if (!gameObject)
         return;
-    NetKit::BitStream stream;
-    m_ViewID.Write(stream);
-    WriteMode(stream, NetworkManager::kRPCSpecific);
     const PlayerRecord* record = manager.FindPlayer(targetPlayerID);
     if (record)
     {
