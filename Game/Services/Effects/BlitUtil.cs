@@ -17,7 +17,8 @@ public static class BlitUtil
     public const string RotationProperty = "_RotationMatrix";
     public const string CenterRadiusProperty = "_CenterRadius";
     public const string AngleProperty = "_Angle";
-    const HideFlags kEffectHideFlags = (HideFlags)13;
+    // Kept out of scenes and saves, as the effects' own objects are.
+    public const HideFlags EffectHideFlags = (HideFlags)13;
     const float kQuadDepth = 0.1f;
 
     static readonly Material[] modeMaterials = new Material[ModeShaderResources.Length];
@@ -28,13 +29,18 @@ public static class BlitUtil
         if (held != null)
             return held;
         for (int i = 0; i < modeMaterials.Length; ++i)
-        {
-            Shader shader = Resources.Load(ModeShaderResources[i], typeof(Shader)) as Shader;
-            modeMaterials[i] = new Material(shader);
-            modeMaterials[i].hideFlags = kEffectHideFlags;
-            shader.hideFlags = kEffectHideFlags;
-        }
+            modeMaterials[i] = EffectMaterial(ModeShaderResources[i]);
         return modeMaterials[(int)mode];
+    }
+
+    // A kept material of one of the game's built-in effect shaders.
+    public static Material EffectMaterial(string shaderResource)
+    {
+        Shader shader = Resources.Load(shaderResource, typeof(Shader)) as Shader;
+        Material material = new Material(shader);
+        material.hideFlags = EffectHideFlags;
+        shader.hideFlags = EffectHideFlags;
+        return material;
     }
 
     public static void CopyWithMode(RenderTexture source, RenderTexture dest, BlitBlendMode mode)

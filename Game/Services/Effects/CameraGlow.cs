@@ -11,7 +11,6 @@ public class CameraGlow : MonoBehaviour
     public const string DownsampleShaderResource = "shaders/glowdownsample";
     public const string MissingShrinkShaderText = "CameraGlow: no downsample shader is set, so the glow is off; set shrinkShader.";
     public const int MaxPassCount = 30;
-    const HideFlags kEffectHideFlags = (HideFlags)13;
 
     public Shader shrinkShader;
     public Material shrinkMaterial;
@@ -38,19 +37,15 @@ public class CameraGlow : MonoBehaviour
         if (shrinkMaterial == null)
         {
             shrinkMaterial = new Material(shrinkShader);
-            shrinkMaterial.hideFlags = kEffectHideFlags;
+            shrinkMaterial.hideFlags = BlitUtil.EffectHideFlags;
         }
         return shrinkMaterial;
     }
 
     static Material Held(ref Material held, string shaderResource)
     {
-        if (held != null)
-            return held;
-        Shader shader = Resources.Load(shaderResource, typeof(Shader)) as Shader;
-        held = new Material(shader);
-        held.hideFlags = kEffectHideFlags;
-        shader.hideFlags = kEffectHideFlags;
+        if (held == null)
+            held = BlitUtil.EffectMaterial(shaderResource);
         return held;
     }
 

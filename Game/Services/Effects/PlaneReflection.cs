@@ -19,7 +19,6 @@ public abstract class PlaneReflection : MonoBehaviour
     // Never drawn into a reflection, whatever mirroredLayers says.
     public const int UnreflectedLayerBit = 0x10;
     const HideFlags kTextureHideFlags = (HideFlags)4;
-    const HideFlags kCameraHideFlags = (HideFlags)13;
 
     public Dictionary<Camera, Camera> mirrorCameras = new Dictionary<Camera, Camera>();
     public RenderTexture mirrorTexture;
@@ -140,7 +139,7 @@ public abstract class PlaneReflection : MonoBehaviour
         reflectionCamera.transform.position = newCameraPlace.position;
         reflectionCamera.transform.rotation = newCameraPlace.rotation;
         go.AddComponent(ReflectionCameraExtra);
-        go.hideFlags = kCameraHideFlags;
+        go.hideFlags = BlitUtil.EffectHideFlags;
         mirrorCameras[currentCamera] = reflectionCamera;
     }
 
