@@ -20,6 +20,8 @@
 #include "Runtime/Navigation/Core/Testing/NavTestTiles.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/LoadAwakeQueue.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -28,14 +30,23 @@
 
 namespace
 {
-// The scene's settings naming the object, loaded as a level loads them.
+// The mesh the host made for the last binding; a new binding replaces it as a level change would.
+int s_BoundMeshID = 0;
+
+// A level change whose scene settings name the object: the last level's managers go, and the new
+// settings reach their slot through the table rebuild, awake first, as a loaded level's do.
 void BindSceneTo(int instanceID)
 {
+    DestroyLevelGameManagers();
+    if (s_BoundMeshID != 0 && s_BoundMeshID != instanceID)
+        Orvun::DestroyObjectWithChecks(Object::IDToPointer(s_BoundMeshID));
+    s_BoundMeshID = 0;
     NavMeshSettings* settings = static_cast<NavMeshSettings*>(
         CreateObjectFromClassId(NavMeshSettings::kClassID, 0, kMemManager, kCreateObjectDefault));
     settings->SetNavMesh(PPtr<NavMesh>(instanceID));
-    SetGameManager(kNavMeshSettingsSlot, settings);
-    settings->OnLoaded(kLoadModeDefault);
+    LoadAwakeQueue queue(kMemTempAlloc);
+    queue.Add(*settings);
+    RebuildGameManagerTable(queue);
 }
 
 void BindTiles(const NavTileWriterInput& tile, float tileSize)
@@ -46,6 +57,7 @@ void BindTiles(const NavTileWriterInput& tile, float tileSize)
     navMesh->GetMeshData().assign(set.data(), set.data() + set.size());
     navMesh->OnLoaded(kLoadModeDefault);
     BindSceneTo(navMesh->GetInstanceID());
+    s_BoundMeshID = navMesh->GetInstanceID();
 }
 
 // A square floor of unit cells from (0, 0) to (cells, cells); wallColumn >= 0 blocks that column
