@@ -10,7 +10,7 @@ SubShader {
     Tags { "RenderType" = "Opaque" }
     Pass {
         Lighting Off
-        Cull Off
+        Cull Back
         Program "vp" {
             SubProgram "gles " {
 "!!GLES

@@ -75,7 +75,7 @@ public static class EffectScene
         mesh.vertices = new Vector3[] { new Vector3(-h, 0f, -h), new Vector3(-h, 0f, h), new Vector3(h, 0f, h), new Vector3(h, 0f, -h) };
         mesh.normals = new Vector3[] { Vector3.up, Vector3.up, Vector3.up, Vector3.up };
         mesh.uv = new Vector2[] { new Vector2(0f, 0f), new Vector2(0f, 1f), new Vector2(1f, 1f), new Vector2(1f, 0f) };
-        mesh.triangles = new int[] { 0, 2, 1, 0, 3, 2 };
+        mesh.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
         mesh.RecalculateBounds();
         return Shape(name, mesh, material);
     }

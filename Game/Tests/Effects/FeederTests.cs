@@ -40,7 +40,7 @@ public class FeederTests
         Material material = new Material(Resources.Load("shaders/spritesheet", typeof(Shader)) as Shader);
         material.mainTexture = Sheet();
         GameObject screen = EffectScene.Quad("Screen", 2f, material);
-        screen.transform.rotation = Quaternion.FromEulerDegrees(-90f, 0f, 0f);
+        screen.transform.rotation = Quaternion.FromEulerDegrees(90f, 0f, 0f);
         eye = EffectScene.Eye("Eye", new Vector3(0f, 0f, -5f), Vector3.zero);
         eye.orthographic = true;
         eye.orthographicSize = 1f;

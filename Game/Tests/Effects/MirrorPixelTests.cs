@@ -54,6 +54,14 @@ public class MirrorPixelTests
         picture = EffectScene.Read(eye.targetTexture);
         Assert.IsTrue(IsRed(EffectScene.At(picture, eye, Mirrored(red.transform.position))), "the moved box's image");
         Assert.IsTrue(!IsRed(EffectScene.At(picture, eye, Mirrored(Red))), "gone from where it was");
+
+        // From below, the floor turns its back to the eye and is not drawn.
+        Assert.IsTrue(EffectScene.At(picture, eye, Vector3.zero).r > 10, "the floor's own colour from above");
+        eye.transform.position = new Vector3(0f, -2f, -4f);
+        eye.transform.rotation = Quaternion.LookRotation(-eye.transform.position);
+        eye.Render();
+        EffectScene.SameColour(new Color32(0, 0, 0, 255), EffectScene.At(EffectScene.Read(eye.targetTexture), eye, Vector3.zero),
+                               "the floor seen from below");
         EffectScene.Destroy(floor, red, green, eye, mirror);
     }
 }
