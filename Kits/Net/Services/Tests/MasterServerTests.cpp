@@ -237,14 +237,16 @@ TEST(NetServicesProgramTest, TheProgramServesOnThePortsItPrints)
     if (child == 0)
     {
         dup2(output[1], 1);
-        execl(ORVUN_NET_SERVICES_PROGRAM, ORVUN_NET_SERVICES_PROGRAM, "--master", "0", "--facilitator", "0", "--tester",
-              "0", nullptr);
+        execl(ORVUN_NET_SERVICES_PROGRAM, ORVUN_NET_SERVICES_PROGRAM, "--master", "0", "--facilitator", "0", "--proxy",
+              "0", "--tester", "0", nullptr);
         _exit(127);
     }
     close(output[1]);
     FILE* lines = fdopen(output[0], "r");
-    unsigned port = 0, facilitatorPort = 0, testerPort = 0;
-    ASSERT_EQ(fscanf(lines, "master %u facilitator %u tester %u", &port, &facilitatorPort, &testerPort), 3);
+    unsigned port = 0, facilitatorPort = 0, proxyPort = 0, testerPort = 0;
+    ASSERT_EQ(fscanf(lines, "master %u facilitator %u proxy %u tester %u", &port, &facilitatorPort, &proxyPort,
+                     &testerPort),
+              4);
     ASSERT_NE(port, 0u);
     ASSERT_NE(facilitatorPort, port);
     {
@@ -268,6 +270,20 @@ TEST(NetServicesProgramTest, TheProgramServesOnThePortsItPrints)
         request.Write(uint64_t(5));
         asker.peer.Send(&request, HIGH_PRIORITY, RELIABLE_ORDERED, 0, asker.master, false);
         EXPECT_EQ(NextMessage(asker.peer), ID_NAT_TARGET_NOT_CONNECTED);
+    }
+    {
+        // The proxy hands a server its first relay port.
+        Host server{uint16_t(proxyPort)};
+        ASSERT_TRUE(server.connected);
+        BitStream request;
+        request.Write(uint8_t(136));
+        request.Write(int32_t(1));
+        server.peer.Send(&request, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server.master, false);
+        PacketPtr answer = WaitForPacket(server.peer);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->length, 7u);
+        EXPECT_EQ(answer->data[0], 136);
+        EXPECT_EQ((answer->data[5] << 8) | answer->data[6], 10747);
     }
     {
         Host host{uint16_t(port)};
