@@ -72,6 +72,7 @@ constexpr int kPeerThreadSleepMs = 1;
 constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
 constexpr uint16_t kDefaultFacilitatorPort = 50005;
 constexpr uint16_t kDefaultConnectionTesterPort = 10737;
+constexpr uint16_t kDefaultProxyPort = 10746;
 const char kRequestViewIDBatch[] = "__RPCRequestViewIDBatch";
 const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
 }  // namespace
@@ -89,6 +90,7 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_
     Disconnect(0, true);
     m_FacilitatorAddress = NetKit::SystemAddress(0, kDefaultFacilitatorPort);
     m_ConnectionTesterAddress = NetKit::SystemAddress(0, kDefaultConnectionTesterPort);
+    m_ProxyAddress = NetKit::SystemAddress(0, kDefaultProxyPort);
 }
 
 NetworkManager::~NetworkManager()
@@ -162,8 +164,34 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     NetworkInfo("Running as server. Player ID is 0.");
     if (m_UseNat && !m_Peer->IsConnected(m_FacilitatorAddress) && !ConnectToFacilitator())
         ErrorString("Failed to connect to NAT facilitator\n");
-    SendScriptMessageToAll(kOnServerInitializedMessage, m_PlayerID);
+    if (!m_UseProxy)
+    {
+        SendScriptMessageToAll(kOnServerInitializedMessage, m_PlayerID);
+        return 0;
+    }
+    // The proxy's answer tells the scripts whether it relays for this server.
+    m_RelayPort = 0;
+    if (!ConnectToProxy())
+        ErrorString("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + ".");
     return 0;
+}
+
+const NetKit::SystemAddress& NetworkManager::GetProxyAddress(bool resolve)
+{
+    if (resolve)
+        ResolveAddressIfUnset(m_ProxyAddress, m_ServiceHosts.proxy,
+                              "Cannot resolve proxy address, make sure you are connected to the internet before "
+                              "connecting to a server.");
+    return m_ProxyAddress;
+}
+
+bool NetworkManager::ConnectToProxy()
+{
+    const NetKit::SystemAddress& proxy = GetProxyAddress(true);
+    if (proxy.binaryAddress == 0)
+        return false;
+    return m_Peer->Connect(proxy.ToString(false).c_str(), proxy.port, m_ProxyPassword.data(),
+                           int(m_ProxyPassword.size()));
 }
 
 const NetKit::SystemAddress& NetworkManager::GetFacilitatorAddress(bool resolve)
@@ -338,6 +366,22 @@ void NetworkManager::InitializeSecurity()
 int NetworkManager::ConnectToServer(const std::string& host, int remotePort, const std::string& password)
 {
     SetUseNat(false);
+    if (m_UseProxy)
+    {
+        if (!ConnectToProxy())
+        {
+            ErrorString("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n");
+            return -2;
+        }
+        NetworkInfo("Sent connect request to proxy at " + m_ProxyAddress.ToString() + "\n");
+        // The server is named to the proxy once it has accepted this peer.
+        m_ServerAddress = NetKit::SystemAddress();
+        if (!m_ServerAddress.FromString((host + ":" + std::to_string(remotePort)).c_str()))
+            NetworkError("The server address '" + host + "' is no dotted IPv4 address; the proxy cannot be told it.");
+        m_ServerPassword = password;
+        NetworkInfo("Running as client. No player ID set yet.");
+        return 0;
+    }
     if (!m_Peer->Connect(host.c_str(), uint16_t(remotePort), password.data(), int(password.size())))
     {
         ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
@@ -356,6 +400,9 @@ void NetworkManager::NetworkReset()
     SetUseNat(false);
     m_FacilitatorAddress = NetKit::SystemAddress(0, kDefaultFacilitatorPort);
     m_ConnectionTesterAddress = NetKit::SystemAddress(0, kDefaultConnectionTesterPort);
+    m_ProxyAddress = NetKit::SystemAddress(0, kDefaultProxyPort);
+    m_UseProxy = false;
+    m_ProxyPassword.clear();
     m_ConnectionTester.reset();
     m_ConnectionTestStatus = -1;
     m_PingThread.WaitForExit();
@@ -416,8 +463,7 @@ NetworkViewID NetworkManager::AllocateViewID()
         NetKit::BitStream empty;
         for (int i = 0; i < wanted; ++i)
         {
-            if (!m_Peer->RPC(kRequestViewIDBatch, &empty, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0,
-                             m_ServerAddress, false, nullptr))
+            if (!SendCallTo(kRequestViewIDBatch, empty, m_ServerAddress, nullptr))
                 ErrorString("Failed to request view id batch");
         }
     }

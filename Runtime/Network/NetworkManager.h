@@ -107,6 +107,7 @@ public:
     {
         std::string facilitator = "facilitator.orvun.net";
         std::string connectionTester = "connectiontester.orvun.net";
+        std::string proxy = "proxy.orvun.net";
     };
     void SetServiceHosts(const ServiceHosts& hosts) { m_ServiceHosts = hosts; }
 
@@ -137,6 +138,17 @@ public:
     // peer was connected to the old one and is now connecting to the new.
     bool ChangeFacilitatorAddress(const NetKit::SystemAddress& address);
     void SetOldMasterServerAddress(const NetKit::SystemAddress& address) { m_OldMasterServerAddress = address; }
+
+    // The relay proxy: with it in use a server asks it for a relay port, and a client reaches its
+    // server through it. IPv4 0 is unset; with resolve, it is looked up by the proxy's host name.
+    const NetKit::SystemAddress& GetProxyAddress(bool resolve);
+    void SetProxyAddress(const NetKit::SystemAddress& address) { m_ProxyAddress = address; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
+    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    // The port the proxy stands for this server by; 0 until it granted one.
+    int GetRelayPort() const { return m_RelayPort; }
 
     // How reachable this host is (ConnectionTester's statuses): the stored result unless forced
     // or none is stored yet; -1 while the test runs.
@@ -173,7 +185,10 @@ public:
     void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
     int GetLevelPrefix() const { return m_LevelPrefix; }
 
-    // Queries of this peer and of its players; an unknown player ID gives "", 0, "0" and -1.
+    // Queries of this peer and of its players; an unknown player ID gives "", 0, "0" and -1. On a
+    // server using the relay proxy, player -2 is the server as the proxy presents it: the proxy's
+    // address and GUID with the relay port.
+    static constexpr int kProxiedServerPlayer = -2;
     NetKit::SystemAddress GetInternalAddress() const;
     std::string GetIncomingPassword() const;
     bool IsPasswordProtected() const { return !GetIncomingPassword().empty(); }
@@ -214,6 +229,12 @@ public:
     void RelayRPCToPlayer(const std::string& name, const NetKit::BitStream& stream, int playerID);
     // Player -1 and the zero view ID match every entry; a client asks its server instead.
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    // A call, or a whole message, to a player or the server by the route that reaches it: through
+    // the relay proxy to a proxied player and from a client that uses the proxy, else directly.
+    // A null timestamp sends the call without one.
+    bool SendCallTo(const std::string& name, const NetKit::BitStream& stream, const NetKit::SystemAddress& target,
+                    const uint64_t* timestamp);
+    bool SendMessageTo(const NetKit::BitStream& message, const NetKit::SystemAddress& target, int reliability);
     const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
 
     // Groups are selected by their low 8 bits; 32 and up select no bit.
@@ -286,11 +307,22 @@ private:
     void ProcessPacket(uint8_t messageID);
     void ConnectionAccepted();
     void HandleDisconnection(uint8_t messageID);
-    void HandleClientInit();
+    // The request read on from its identifier (a relayed one from its proxy version); the
+    // proxied address is the client's as the proxy reports it, unassigned for a direct client.
+    void HandleClientInit(const NetKit::SystemAddress& proxiedAddress, NetKit::BitStream& request);
+    bool ConnectToProxy();
+    bool IsProxiedServerItself(int playerID) const;
+    // The password a relayed request carries is this server's incoming one.
+    bool RelayedPasswordMatches(NetKit::BitStream& request) const;
+    // Whether messages to the target go through the relay proxy.
+    bool GoesThroughProxy(const NetKit::SystemAddress& target) const;
+    void ReceiveRelayed();
+    void ReceiveProxyAnswer();
     void ReceiveServerInit();
     void ClientDisconnected(const NetKit::SystemAddress& address);
     void ReceiveRemoveRPCs();
-    void ReceiveStateUpdate();
+    // The message read from its first byte on.
+    void ReceiveStateUpdate(const NetKit::SystemAddress& sender, NetKit::BitStream& message);
     // Each view in the sending list whose group is on sends its state once.
     void SendStatePass();
     void SendBufferedRPCs(const PlayerRecord& record);
@@ -345,6 +377,10 @@ private:
     NetKit::SystemAddress m_OldFacilitatorAddress;
     NetKit::SystemAddress m_OldMasterServerAddress;
     NetKit::NetGUID m_NATTargetGUID;
+    NetKit::SystemAddress m_ProxyAddress;
+    bool m_UseProxy = false;
+    std::string m_ProxyPassword;
+    uint16_t m_RelayPort = 0;
     std::unique_ptr<ConnectionTester> m_ConnectionTester;
     int m_ConnectionTestStatus = -1;
     NetKit::SystemAddress m_ConnectionTesterAddress;

@@ -20,7 +20,14 @@ namespace
 constexpr uint8_t kServerInitMessage = 129;
 constexpr uint8_t kRemoveRPCsMessage = 130;
 constexpr uint8_t kClientInitRequest = 131;
+constexpr uint8_t kProxiedClientInitRequest = 132;
+constexpr uint8_t kProxyRelayHeader = 134;
 constexpr uint8_t kRelayedMessage = 135;
+constexpr uint8_t kProxyServerInit = 136;
+// What the proxy puts before a client's message: the identifier and the client's address.
+constexpr size_t kRelayedHeaderBytes = 7;
+// A password no longer than any the kit takes.
+constexpr uint32_t kMaxRelayedPasswordLength = 256;
 constexpr int32_t kProtocolVersion = 1;
 constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
 constexpr double kPingTimeoutSeconds = 5.0;
@@ -148,9 +155,14 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
         FailedToConnect("We are banned from the system we attempted to connect to.", messageID);
         break;
     case NetKit::ID_INVALID_PASSWORD:
-        FailedToConnect("The remote system is using a password and has refused our connection because we did not "
-                        "set the correct password.",
-                        messageID);
+        if (sender == m_ProxyAddress)
+            FailedToConnect("The proxy server is using a password and has refused our connection because we did not "
+                            "set it correctly.",
+                            messageID);
+        else
+            FailedToConnect("The remote system is using a password and has refused our connection because we did "
+                            "not set the correct password.",
+                            messageID);
         break;
     case NetKit::ID_MODIFIED_PACKET:
         ErrorString("A packet has been tampered with in transit.");
@@ -166,8 +178,11 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
         break;
     case NetworkView::kStateUpdateMessage:
     case NetworkView::kInitialStateMessage:
-        ReceiveStateUpdate();
+    {
+        NetKit::BitStream message(m_Packet->data, m_Packet->length);
+        ReceiveStateUpdate(sender, message);
         break;
+    }
     case kServerInitMessage:
         ReceiveServerInit();
         break;
@@ -175,11 +190,17 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
         ReceiveRemoveRPCs();
         break;
     case kClientInitRequest:
-        HandleClientInit();
+    {
+        NetKit::BitStream request(m_Packet->data, m_Packet->length);
+        request.IgnoreBits(8);
+        HandleClientInit(NetKit::SystemAddress(), request);
         break;
+    }
     case kRelayedMessage:
-        // Only a relay proxy speaks for other clients, and this manager uses none.
-        Refuse("a relayed message, since no relay proxy is in use,");
+        ReceiveRelayed();
+        break;
+    case kProxyServerInit:
+        ReceiveProxyAnswer();
         break;
     default:
         NetworkError("Unhandled message " + std::to_string(m_Packet->data[0]) + " from " + sender.ToString());
@@ -261,11 +282,47 @@ void NetworkManager::ConnectionAccepted()
                         " for a punch-through.");
         return;
     }
-    m_ServerAddress = sender;
+    if (sender == m_ProxyAddress && m_PeerType == kServer)
+    {
+        if (!m_UseProxy)
+        {
+            ErrorString("Connected to proxy server but proxy support not enabled.");
+            return;
+        }
+        m_BitStream.Reset();
+        m_BitStream.Write(kProxyServerInit);
+        m_BitStream.Write(int32_t(1));
+        if (SendToOne(m_ProxyAddress))
+            NetworkInfo("Sending init req. to proxy server at " + m_ProxyAddress.ToString());
+        else
+            ErrorString("Failed to send server init to proxy server.");
+        return;
+    }
     m_BitStream.Reset();
-    m_BitStream.Write(kClientInitRequest);
-    m_BitStream.Write(kProtocolVersion);
-    if (!SendToOne(sender))
+    NetKit::SystemAddress target = sender;
+    if (m_UseProxy)
+    {
+        m_BitStream.Write(kProxiedClientInitRequest);
+        m_BitStream.Write(int32_t(1));
+        m_ServerAddress.Write(m_BitStream);
+        m_BitStream.Write(!m_ServerPassword.empty());
+        if (!m_ServerPassword.empty())
+        {
+            m_BitStream.Write(uint32_t(m_ServerPassword.size()));
+            m_BitStream.WriteBytes(m_ServerPassword.data(), m_ServerPassword.size());
+        }
+        m_BitStream.Write(m_UseNat);
+        m_BitStream.Write(kProtocolVersion);
+        target = m_ProxyAddress;
+        NetworkInfo("Sending init req. to " + m_ServerAddress.ToString() + ", relayed through proxy");
+    }
+    else
+    {
+        m_ServerAddress = sender;
+        m_BitStream.Write(kClientInitRequest);
+        m_BitStream.Write(kProtocolVersion);
+    }
+    if (!SendToOne(target))
         ErrorString("Failed to send client init to server.");
     NetworkInfo("Connected to " + sender.ToString() + "\n");
 }
@@ -285,6 +342,18 @@ void NetworkManager::HandleDisconnection(uint8_t messageID)
             ErrorString("Failed to reconnect to NAT facilitator at " + m_FacilitatorAddress.ToString() + "\n");
         return;
     }
+    if (sender == m_ProxyAddress)
+    {
+        NetworkLog("Lost connection to proxy server at " + sender.ToString());
+        // A client's only way to its server went with the proxy; one still joining was refused.
+        if (m_PeerType == kClient)
+            ServerDisconnected(messageID);
+        else if (m_PeerType == kDisconnected && m_UseProxy)
+            FailedToConnect("The proxy server closed the connection before the server at " + m_ServerAddress.ToString() +
+                                " accepted this client: the password was wrong, or no such server is behind the proxy.",
+                            messageID);
+        return;
+    }
     if (m_PeerType == kServer)
     {
         NetworkInfo("A client has disconnected from this server. Player ID " +
@@ -302,32 +371,68 @@ void NetworkManager::HandleDisconnection(uint8_t messageID)
     ServerDisconnected(messageID);
 }
 
-void NetworkManager::HandleClientInit()
+bool NetworkManager::RelayedPasswordMatches(NetKit::BitStream& request) const
+{
+    bool hasPassword = false;
+    uint32_t length = 0;
+    std::string password;
+    if (!request.Read(hasPassword))
+        return false;
+    if (hasPassword)
+    {
+        if (!request.Read(length) || length > kMaxRelayedPasswordLength || length * 8 > request.GetNumberOfUnreadBits())
+            return false;
+        password.resize(length);
+        request.ReadBytes(&password[0], length);
+    }
+    return password == GetIncomingPassword();
+}
+
+void NetworkManager::HandleClientInit(const NetKit::SystemAddress& proxiedAddress, NetKit::BitStream& request)
 {
     const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    const bool proxied = !proxiedAddress.IsUnassigned();
+    const NetKit::SystemAddress& address = proxied ? proxiedAddress : sender;
     if (m_PeerType != kServer)
         return Refuse("a client's initialisation request, since this peer is not a server,");
-    if (FindPlayerByAddress(sender))
+    if (FindPlayerByAddress(address))
         return Refuse("a second initialisation request");
-    NetKit::BitStream request(m_Packet->data, m_Packet->length);
-    uint8_t id = 0;
     int32_t version = 0;
-    if (!request.Read(id) || !request.Read(version))
+    if (!request.Read(version))
         return Refuse("a short initialisation request");
     if (version != kProtocolVersion)
         return Refuse(("an initialisation request of protocol version " + std::to_string(version)).c_str());
+    // The kit checks a direct client's password; a proxied one's comes with its request, and the
+    // proxy closes the connection of a client refused with 23.
+    if (proxied && !RelayedPasswordMatches(request))
+    {
+        NetworkError("The proxied client " + address.ToString() + " did not give this server's password.");
+        m_BitStream.Reset();
+        m_BitStream.Write(kProxyRelayHeader);
+        address.Write(m_BitStream);
+        m_BitStream.Write(uint8_t(NetKit::ID_INVALID_PASSWORD));
+        SendToOne(sender);
+        return;
+    }
     NetworkLog("Network protocol version " + std::to_string(version) + " connected");
 
     PlayerRecord record;
     record.playerIndex = ++m_HighestPlayerID;
     record.initIndex = AllocateInitIndex();
-    record.address = sender;
+    record.address = address;
+    record.relayedByProxy = proxied;
     record.guid = m_Packet->guid.ToString();
     m_Players.push_back(record);
 
     const uint32_t batchSize = m_ViewIDAllocator.GetBatchSize();
     const uint32_t count = uint32_t(m_MinimumAllocatableViewIDs - 1) / batchSize + 1;
     m_BitStream.Reset();
+    if (proxied)
+    {
+        NetworkInfo("Registering new proxied client " + address.ToString());
+        m_BitStream.Write(kProxyRelayHeader);
+        address.Write(m_BitStream);
+    }
     m_BitStream.Write(kServerInitMessage);
     m_BitStream.Write(kProtocolVersion);
     m_BitStream.Write(int32_t(m_PlayerID));
@@ -346,11 +451,82 @@ void NetworkManager::HandleClientInit()
     SendScriptMessageToAll(kOnPlayerConnectedMessage, record.playerIndex);
 }
 
+void NetworkManager::ReceiveRelayed()
+{
+    const NetKit::SystemAddress& sender = m_Packet->systemAddress;
+    // Only the proxy this server asked for relay service speaks for other clients.
+    if (m_PeerType != kServer || !m_UseProxy || sender != m_ProxyAddress)
+        return Refuse("a relayed message, since its sender is not this server's relay proxy,");
+    NetKit::BitStream message(m_Packet->data, m_Packet->length);
+    message.IgnoreBits(8);
+    NetKit::SystemAddress client;
+    if (m_Packet->length <= kRelayedHeaderBytes || !client.Read(message))
+        return Refuse("a relayed message cut short");
+    uint8_t inner = m_Packet->data[kRelayedHeaderBytes];
+    if (inner == NetKit::ID_TIMESTAMP && m_Packet->length > kRelayedHeaderBytes + 9)
+        inner = m_Packet->data[kRelayedHeaderBytes + 9];
+    // The proxy speaks only for its own clients, never for one connected here directly.
+    const PlayerRecord* record = FindPlayerByAddress(client);
+    if (record && !record->relayedByProxy)
+        return Refuse(("a relayed message for the directly connected player " + client.ToString()).c_str());
+    switch (inner)
+    {
+    case NetKit::ID_RPC:
+        if (const char* error = m_Peer->HandleRPCPacket(m_Packet->data + kRelayedHeaderBytes,
+                                                        int(m_Packet->length - kRelayedHeaderBytes), client))
+            NetworkError(std::string("Error receiving proxy RPC: ") + error);
+        break;
+    case NetKit::ID_DISCONNECTION_NOTIFICATION:
+        NetworkInfo("A proxied client has disconnected from this server. Player ID " +
+                    std::to_string(GetPlayerIDForAddress(client)) + ", IP " + client.ToString());
+        ClientDisconnected(client);
+        break;
+    case NetworkView::kStateUpdateMessage:
+    case NetworkView::kInitialStateMessage:
+        NetworkLog("State update from client " + client.ToString() + ", through proxy");
+        ReceiveStateUpdate(client, message);
+        break;
+    case kClientInitRequest:
+    {
+        int32_t proxyVersion = 0;
+        if (!message.IgnoreBits(8) || !message.Read(proxyVersion))
+            return Refuse("a relayed initialisation request cut short");
+        NetworkLog("Proxy version " + std::to_string(proxyVersion));
+        HandleClientInit(client, message);
+        break;
+    }
+    default:
+        NetworkError("Unhandled relayed message " + std::to_string(inner) + " from " + sender.ToString());
+        break;
+    }
+}
+
+void NetworkManager::ReceiveProxyAnswer()
+{
+    if (m_PeerType != kServer || !m_UseProxy || m_Packet->systemAddress != m_ProxyAddress)
+        return Refuse("a relay proxy's answer");
+    NetKit::BitStream answer(m_Packet->data, m_Packet->length);
+    int32_t version = 0;
+    uint16_t port = 0;
+    if (!answer.IgnoreBits(8) || !answer.Read(version) || !answer.Read(port))
+        return Refuse("a relay proxy's answer cut short");
+    NetworkLog("Proxy version " + std::to_string(version));
+    if (port == 0)
+    {
+        NetworkLog("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendScriptMessageToAll(kOnServerInitializedMessage, -1);
+        return;
+    }
+    m_RelayPort = port;
+    NetworkLog("Successfully initialized relay service from proxy server. Using port " + std::to_string(port) + ".");
+    SendScriptMessageToAll(kOnServerInitializedMessage, -2);
+}
+
 void NetworkManager::ReceiveServerInit()
 {
     const NetKit::SystemAddress& sender = m_Packet->systemAddress;
-    // Only the server this peer connected to initialises it, once.
-    if (m_PeerType != kDisconnected || sender != m_ServerAddress)
+    // Only the server this peer connected to (or its proxy) initialises it, once.
+    if (m_PeerType != kDisconnected || sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
         return Refuse("a server initialisation");
     NetKit::BitStream message(m_Packet->data, m_Packet->length);
     uint8_t id = 0;
@@ -378,6 +554,8 @@ void NetworkManager::ReceiveServerInit()
     m_Players.push_back(server);
     m_PeerType = kClient;
     m_SendingGroups = kAllGroups;
+    if (m_UseProxy)
+        m_ServerAddress = m_ProxyAddress;
     SendScriptMessageToAll(kOnConnectedToServerMessage);
     NetworkInfo("Set player ID to " + std::to_string(m_PlayerID) + "\n");
 }
@@ -493,8 +671,7 @@ void NetworkManager::RequestViewIDBatch(const NetKit::RPCParameters& call)
     const uint32_t batch = m_ViewIDAllocator.AllocateBatch(player);
     NetKit::BitStream reply;
     reply.Write(batch);
-    if (m_Peer->RPC(kReceiveViewIDBatch, &reply, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, call.sender,
-                    false, nullptr))
+    if (SendCallTo(kReceiveViewIDBatch, reply, call.sender, nullptr))
         NetworkLog("Sent batch " + std::to_string(batch) + " of size " +
                    std::to_string(m_ViewIDAllocator.GetBatchSize()) + " to " + std::to_string(player) + "\n");
     else

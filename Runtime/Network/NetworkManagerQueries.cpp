@@ -78,14 +78,23 @@ int NetworkManager::GetInternalPort() const
     return m_Peer->IsActive() ? m_Peer->GetInternalID().port : 0;
 }
 
+bool NetworkManager::IsProxiedServerItself(int playerID) const
+{
+    return playerID == kProxiedServerPlayer && m_PeerType == kServer && m_UseProxy;
+}
+
 std::string NetworkManager::GetIPAddress(int playerID) const
 {
+    if (IsProxiedServerItself(playerID))
+        return m_ProxyAddress.ToString(false);
     const PlayerRecord* record = FindPlayer(playerID);
     return record ? record->address.ToString(false) : std::string();
 }
 
 int NetworkManager::GetPort(int playerID) const
 {
+    if (IsProxiedServerItself(playerID))
+        return m_RelayPort;
     const PlayerRecord* record = FindPlayer(playerID);
     return record ? record->address.port : 0;
 }
@@ -97,6 +106,8 @@ std::string NetworkManager::GetLocalGUID() const
 
 std::string NetworkManager::GetGUID(int playerID) const
 {
+    if (IsProxiedServerItself(playerID))
+        return m_Peer->GetGuidFromSystemAddress(m_ProxyAddress).ToString();
     const PlayerRecord* record = FindPlayer(playerID);
     return record ? record->guid : std::string("0");
 }

@@ -9,20 +9,48 @@
 namespace
 {
 constexpr uint8_t kRemoveRPCsMessage = 130;
+constexpr uint8_t kProxyClientMessage = 133;
+constexpr uint8_t kProxyRelayHeader = 134;
 constexpr int kTargetBits = 3;
-
-bool SendCall(NetKit::Peer& peer, const std::string& name, const NetKit::BitStream& stream,
-              const NetKit::SystemAddress& target, uint64_t timestamp)
-{
-    const NetKit::Time time = timestamp;
-    return peer.RPC(name.c_str(), &stream, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, target, false, &time);
-}
 
 bool InGroupMask(uint32_t mask, int group)
 {
     return group >= 0 && group < 32 && (mask & (1u << group)) != 0;
 }
 }  // namespace
+
+bool NetworkManager::GoesThroughProxy(const NetKit::SystemAddress& target) const
+{
+    if (m_PeerType == kClient)
+        return m_UseProxy;
+    const PlayerRecord* record = m_PeerType == kServer ? FindPlayerByAddress(target) : nullptr;
+    return record && record->relayedByProxy;
+}
+
+bool NetworkManager::SendCallTo(const std::string& name, const NetKit::BitStream& stream,
+                                const NetKit::SystemAddress& target, const uint64_t* timestamp)
+{
+    if (!GoesThroughProxy(target))
+        return m_Peer->RPC(name.c_str(), &stream, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, target, false,
+                           timestamp);
+    return m_Peer->RPC(name.c_str(), &stream, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, m_ProxyAddress, false,
+                       timestamp, m_PeerType == kServer ? kProxyRelayHeader : kProxyClientMessage, target);
+}
+
+bool NetworkManager::SendMessageTo(const NetKit::BitStream& message, const NetKit::SystemAddress& target,
+                                   int reliability)
+{
+    const NetKit::PacketReliability kind = NetKit::PacketReliability(reliability);
+    if (!GoesThroughProxy(target))
+        return m_Peer->Send(&message, NetKit::HIGH_PRIORITY, kind, 0, target, false);
+    // The proxy knows a client's server; the server names the client the message is for.
+    NetKit::BitStream relayed;
+    relayed.Write(m_PeerType == kServer ? kProxyRelayHeader : kProxyClientMessage);
+    if (m_PeerType == kServer)
+        target.Write(relayed);
+    relayed.WriteBytes(message.GetData(), message.GetNumberOfBytesUsed());
+    return m_Peer->Send(&relayed, NetKit::HIGH_PRIORITY, kind, 0, m_ProxyAddress, false);
+}
 
 void NetworkManager::RegisterRPC(const char* name, std::function<void(const NetKit::RPCParameters&)> handler)
 {
@@ -41,9 +69,17 @@ void NetworkManager::PerformRPC(const std::string& name, int mode, const NetKit:
         if (mode & kRPCBuffered)
             AddBufferedRPC(name, m_PlayerID, viewID, group, stream);
     }
+    else if (m_PeerType == kClient && m_UseProxy)
+    {
+        if (!IsSendingEnabled(m_ServerAddress, group))
+            return;
+        NetworkLog("Performing proxied RPC '" + name + "' to server " + m_ServerAddress.ToString());
+        if (!SendCallTo(name, stream, m_ServerAddress, &now))
+            NetworkError("Couldn't send proxied RPC function '" + name + "' to proxy server\n");
+    }
     else if (m_PeerType == kClient)
     {
-        if (!SendCall(*m_Peer, name, stream, m_ServerAddress, now))
+        if (!SendCallTo(name, stream, m_ServerAddress, &now))
             NetworkError("Couldn't send RPC function '" + name + "' to server\n");
     }
 }
@@ -53,7 +89,11 @@ void NetworkManager::PerformRPCSpecificTarget(const std::string& name, const Pla
 {
     if (!IsSendingEnabled(record.address, group))
         return;
-    if (!SendCall(*m_Peer, name, stream, record.address, NetKit::GetTime()))
+    if (GoesThroughProxy(record.address))
+        NetworkLog(std::string(m_PeerType == kServer ? "Server" : "Client") + " sending specific target RPC '" + name +
+                   "' to " + record.address.ToString());
+    const uint64_t now = NetKit::GetTime();
+    if (!SendCallTo(name, stream, record.address, &now))
         NetworkError("Couldn't send RPC function '" + name + "'\n");
 }
 
@@ -64,8 +104,8 @@ void NetworkManager::BroadcastRPC(const std::string& name, const NetKit::BitStre
     {
         if (record.address == excluded || !IsSendingEnabled(record.address, group) || record.isDisconnected)
             continue;
-        if (!SendCall(*m_Peer, name, stream, record.address, timestamp))
-            NetworkError("Couldn't send RPC function '" + name + "'\n");
+        if (!SendCallTo(name, stream, record.address, &timestamp))
+            NetworkError("Couldn't send RPC function '" + name + (record.relayedByProxy ? "' through proxy\n" : "'\n"));
     }
 }
 
@@ -105,8 +145,11 @@ void NetworkManager::RelayRPCToPlayer(const std::string& name, const NetKit::Bit
                      " is not connected");
         return;
     }
+    if (record->relayedByProxy)
+        NetworkLog("Server sending proxied relay specific target RPC '" + name + "' to " + record->address.ToString());
     // The relayed call carries the time of the relay.
-    if (!SendCall(*m_Peer, name, stream, record->address, NetKit::GetTime()))
+    const uint64_t now = NetKit::GetTime();
+    if (!SendCallTo(name, stream, record->address, &now))
         NetworkError("Couldn't relay RPC call '" + name + "'");
 }
 
@@ -115,8 +158,9 @@ void NetworkManager::SendBufferedRPCs(const PlayerRecord& record)
     const uint64_t now = NetKit::GetTime();
     for (const BufferedRPC& call : m_RPCBuffer)
     {
-        if (!SendCall(*m_Peer, call.name, call.data, record.address, now))
-            ErrorString("Couldn't send buffered RPCs to client");
+        if (!SendCallTo(call.name, call.data, record.address, &now))
+            ErrorString(record.relayedByProxy ? "Couldn't send buffered RPCs to proxied client"
+                                              : "Couldn't send buffered RPCs to client");
     }
 }
 

@@ -87,10 +87,8 @@ void NetworkManager::SendStatePass()
     m_LastSendTime = now;
 }
 
-void NetworkManager::ReceiveStateUpdate()
+void NetworkManager::ReceiveStateUpdate(const NetKit::SystemAddress& sender, NetKit::BitStream& message)
 {
-    const NetKit::SystemAddress& sender = m_Packet->systemAddress;
-    NetKit::BitStream message(m_Packet->data, m_Packet->length);
     uint8_t identifier = 0;
     double time = -1.0;
     message.Read(identifier);
@@ -125,7 +123,7 @@ void NetworkManager::ReceiveStateUpdate()
             NetworkError("State update for an object this players owns has been received. Packet was ignored.");
             return;
         }
-        if (sender != m_ServerAddress)
+        if (sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
         {
             NetworkError("State update was received from someone else than the server. Packet was ignored. Sender was " +
                          sender.ToString());

@@ -219,12 +219,15 @@ void NetworkView::ResetState()
 void NetworkView::SendToRecords(const std::vector<PlayerRecord>& records, const NetKit::BitStream& message,
                                 int reliability, const char* failure)
 {
-    NetKit::Peer& peer = GetNetworkManager().GetPeer();
+    NetworkManager& manager = GetNetworkManager();
     for (const PlayerRecord& record : records)
     {
-        if (!peer.Send(&message, NetKit::HIGH_PRIORITY, NetKit::PacketReliability(reliability), 0, record.address,
-                       false))
-            GetNetworkManager().NetworkError(failure, GetInstanceID());
+        if (!manager.SendMessageTo(message, record.address, reliability))
+            manager.NetworkError(failure, GetInstanceID());
+        else if (record.relayedByProxy)
+            manager.NetworkLog("Sending state update relay message through proxy, destination is " +
+                                   record.address.ToString(),
+                               GetInstanceID());
     }
 }
 

@@ -122,7 +122,7 @@ void RelayProxy::RegisterClient(const Packet& packet)
         m_Peer.CloseConnection(packet.systemAddress, true);
         return;
     }
-    m_Clients[Key(packet.systemAddress)] = Client{server, named};
+    m_Clients[Key(packet.systemAddress)] = server;
 
     BitStream init;
     init.Write(uint8_t(131));
@@ -137,23 +137,20 @@ void RelayProxy::RegisterClient(const Packet& packet)
     SendToServer(server, packet.systemAddress, init.GetData(), init.GetNumberOfBytesUsed());
 }
 
-void RelayProxy::RelayFromClient(const Packet& packet, const Client& client)
+void RelayProxy::RelayFromClient(const Packet& packet, const SystemAddress& server)
 {
-    // A state message starts with the time-stamp marker; a call names its target first.
+    // A state message starts with the time-stamp marker; a call names its target first, which for
+    // a client is always its own server, whatever address it knows it by.
     size_t start = 1;
     if (packet.length > 1 && packet.data[1] != ID_TIMESTAMP)
     {
-        BitStream in(packet.data + 1, packet.length - 1);
-        SystemAddress target;
-        if (!target.Read(in))
+        if (packet.length < 1 + kAddressBytes)
             return Drop(packet, "a client message cut short");
-        if (target != client.named && target != client.server)
-            return Drop(packet, "a client message for another server than its own");
         start = 1 + kAddressBytes;
     }
     if (packet.length <= start)
         return Drop(packet, "an empty client message");
-    SendToServer(client.server, packet.systemAddress, packet.data + start, packet.length - start);
+    SendToServer(server, packet.systemAddress, packet.data + start, packet.length - start);
 }
 
 void RelayProxy::RelayFromServer(const Packet& packet)
@@ -163,8 +160,16 @@ void RelayProxy::RelayFromServer(const Packet& packet)
     if (!target.Read(in) || packet.length <= 1 + kAddressBytes)
         return Drop(packet, "a relay header cut short");
     const auto client = m_Clients.find(Key(target));
-    if (client == m_Clients.end() || client->second.server != packet.systemAddress)
+    if (client == m_Clients.end() || client->second != packet.systemAddress)
         return Drop(packet, "a message for a client of another server");
+    // The kit carries no event of its own as a message: a server refusing a client's password is
+    // told to that client by closing its connection.
+    if (packet.data[1 + kAddressBytes] == ID_INVALID_PASSWORD)
+    {
+        m_Clients.erase(client);
+        m_Peer.CloseConnection(target, true);
+        return;
+    }
     m_Peer.Send(packet.data + 1 + kAddressBytes, packet.length - 1 - kAddressBytes, HIGH_PRIORITY, RELIABLE_ORDERED,
                 0, target, false);
 }
@@ -185,7 +190,7 @@ void RelayProxy::Forget(const SystemAddress& peer)
     if (client != m_Clients.end())
     {
         const uint8_t left = ID_DISCONNECTION_NOTIFICATION;
-        SendToServer(client->second.server, peer, &left, 1);
+        SendToServer(client->second, peer, &left, 1);
         m_Clients.erase(client);
         return;
     }
@@ -196,7 +201,7 @@ void RelayProxy::Forget(const SystemAddress& peer)
         server = UNASSIGNED_SYSTEM_ADDRESS;
         for (auto it = m_Clients.begin(); it != m_Clients.end();)
         {
-            if (it->second.server != peer)
+            if (it->second != peer)
             {
                 ++it;
                 continue;

@@ -7,8 +7,9 @@
 // flag, length and bytes, the NAT flag, int32 protocol version); the server then gets the
 // client's init request as 135 with the client's address (131, the proxy version, the protocol
 // version, and the password the client gave, so the server can check it as it checks a direct
-// connect). From then on a client's 133 reaches its server as 135 with the client's address, and
-// a server's 134 naming one of its clients reaches that client as the message alone. A client
+// connect). From then on a client's 133 (whatever target a call in it names) reaches its server as 135 with the client's address, and
+// a server's 134 naming one of its clients reaches that client as the message alone (one that is
+// the password refusal, 23, closes the client's connection instead). A client
 // that leaves is told to its server (135 with 19); a server that leaves takes its clients'
 // connections with it. Nothing is relayed for a peer that has not said which side it is on, nor
 // to a peer of another server.
@@ -42,15 +43,9 @@ protected:
     void Handle(NetKit::Packet& packet) override;
 
 private:
-    struct Client
-    {
-        NetKit::SystemAddress server;  // as the proxy sees it
-        NetKit::SystemAddress named;   // as the client named it in its request
-    };
-
     void RegisterServer(const NetKit::Packet& packet);
     void RegisterClient(const NetKit::Packet& packet);
-    void RelayFromClient(const NetKit::Packet& packet, const Client& client);
+    void RelayFromClient(const NetKit::Packet& packet, const NetKit::SystemAddress& server);
     void RelayFromServer(const NetKit::Packet& packet);
     void Forget(const NetKit::SystemAddress& peer);
     // The server a client's request names: by its address here, or by the proxy's with its relay port.
@@ -62,6 +57,7 @@ private:
     const uint16_t m_FirstRelayPort;
     // Which server holds each relay port; an unassigned address for a free one.
     std::vector<NetKit::SystemAddress> m_RelayPorts;
-    std::map<std::pair<uint32_t, uint16_t>, Client> m_Clients;
+    // Each client's server, as the proxy sees it.
+    std::map<std::pair<uint32_t, uint16_t>, NetKit::SystemAddress> m_Clients;
 };
 }  // namespace NetKitServices

@@ -212,7 +212,7 @@ TEST_F(NetworkDispatchTest, HostileAndDamagedInitialisationsAreRefusedAndChangeN
         {"version 2", ClientInit(2), "Refused an initialisation request of protocol version 2" + from},
         {"a client acting as the server", serverInit, "Refused a server initialisation" + from},
         {"a relayed initialisation from a peer that is no proxy", {135, 0xFF, 0xFF, 0xFF, 0xFE, 0x12, 0x34, kClientInit, 0, 0, 0, 1},
-         "Refused a relayed message, since no relay proxy is in use," + from},
+         "Refused a relayed message, since its sender is not this server's relay proxy," + from},
         {"timestamp marker alone", {27, 0, 0, 0, 0, 0, 0, 0, 1}, "Unhandled message 27" + from.substr(0, from.size() - 1)},
     };
     for (const Case& c : refused)

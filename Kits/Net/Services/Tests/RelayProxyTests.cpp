@@ -204,7 +204,7 @@ TEST_F(RelayProxyTest, CallsAndStatesGoBothWaysBetweenAClientAndItsServer)
     EXPECT_EQ(atClient->data[0], 129);
 }
 
-TEST_F(RelayProxyTest, NothingIsRelayedToAPeerOfAnotherServerOrForAPeerThatHasNotSaidItsSide)
+TEST_F(RelayProxyTest, NothingReachesAPeerOfAnotherServerOrComesFromAPeerThatHasNotSaidItsSide)
 {
     ProxyPeer server(proxy.Port()), client(proxy.Port()), other(proxy.Port()), stranger(proxy.Port());
     Relay(server, client);
@@ -212,11 +212,15 @@ TEST_F(RelayProxyTest, NothingIsRelayedToAPeerOfAnotherServerOrForAPeerThatHasNo
     ASSERT_EQ(other.AskForRelay(), kFirstRelayPort + 1);
     KitLogCapture log;
 
-    // The client's call for another server than its own.
+    // The client's call naming another server still reaches only its own.
     BitStream arguments;
     const Time stamp = GetTime();
     client.peer.RPC("Hello", &arguments, HIGH_PRIORITY, RELIABLE_ORDERED, 0, client.proxy, false, &stamp,
                     kProxyClientMessage, other.Address());
+    SystemAddress from;
+    std::vector<uint8_t> call;
+    ASSERT_TRUE(NextRelayed(server.peer, from, call));
+    EXPECT_EQ(from, client.Address());
     // Another server's message for this server's client.
     BitStream foreign;
     foreign.Write(kProxyRelayHeader);
@@ -241,8 +245,6 @@ TEST_F(RelayProxyTest, NothingIsRelayedToAPeerOfAnotherServerOrForAPeerThatHasNo
     EXPECT_FALSE(WaitForPacket(other.peer, 300));
     EXPECT_FALSE(WaitForPacket(server.peer, 300));
     EXPECT_FALSE(WaitForPacket(client.peer, 300));
-    EXPECT_TRUE(log.Contains("Dropped a client message for another server than its own (identifier 133) from " +
-                             client.Address().ToString()));
     EXPECT_TRUE(log.Contains("Dropped a message for a client of another server (identifier 134) from " +
                              other.Address().ToString()));
     EXPECT_TRUE(log.Contains("Dropped unknown to the relay (identifier 133) from " + stranger.Address().ToString()));
@@ -283,14 +285,25 @@ TEST_F(RelayProxyTest, DamagedRequestsAreRefusedAndAClientAskingForNoServerIsDis
     EXPECT_TRUE(log.Contains("asked for 127.0.0.1:9, which is no server of this relay; it is disconnected."));
 }
 
-TEST_F(RelayProxyTest, AClientThatLeavesIsToldToItsServerAndAServerThatLeavesTakesItsClients)
+TEST_F(RelayProxyTest, AClientThatLeavesIsToldToItsServerARefusedOneIsClosedAndAServerThatLeavesTakesItsClients)
 {
-    ProxyPeer server(proxy.Port()), client(proxy.Port()), stays(proxy.Port());
+    ProxyPeer server(proxy.Port()), client(proxy.Port()), stays(proxy.Port()), refused(proxy.Port());
     Relay(server, client);
-    stays.AskForServer(server.Address());
     SystemAddress from;
     std::vector<uint8_t> message;
-    ASSERT_TRUE(NextRelayed(server.peer, from, message));
+    for (ProxyPeer* other : {&stays, &refused})
+    {
+        other->AskForServer(server.Address());
+        ASSERT_TRUE(NextRelayed(server.peer, from, message));
+    }
+
+    // The server's password refusal is no message the kit carries: it closes that client's connection.
+    BitStream refusal;
+    refusal.Write(kProxyRelayHeader);
+    refused.Address().Write(refusal);
+    refusal.Write(uint8_t(ID_INVALID_PASSWORD));
+    server.Send(refusal);
+    EXPECT_EQ(NextMessage(refused.peer), ID_DISCONNECTION_NOTIFICATION);
 
     client.peer.CloseConnection(client.proxy, true);
     ASSERT_TRUE(NextRelayed(server.peer, from, message));
