@@ -115,6 +115,34 @@ TEST_F(PunchthroughTest, ATargetThatNeverPunchesGives73ToTheInitiator)
     EXPECT_EQ(NextMessage(silent.peer), ID_NAT_CONNECT_AT);
 }
 
+TEST_F(PunchthroughTest, ATargetThatLeavesTheFacilitatorMidAttemptGives71ToTheInitiator)
+{
+    NatPeer leaving(facilitator.Port(), false), client(facilitator.Port(), true);
+    ASSERT_TRUE(leaving.connected && client.connected);
+    const NetGUID target = leaving.peer.GetGuid();
+    ASSERT_TRUE(client.nat.OpenNAT(target, client.facilitator));
+    ASSERT_EQ(NextMessage(leaving.peer), ID_NAT_CONNECT_AT);
+    leaving.peer.CloseConnection(leaving.facilitator, true);
+    PacketPtr lost = WaitForPacket(client.peer, 2000);
+    ASSERT_TRUE(lost);
+    ASSERT_EQ(lost->length, 9u);
+    EXPECT_EQ(lost->data[0], ID_NAT_CONNECTION_TO_TARGET_LOST);
+    BitStream in(lost->data + 1, 8);
+    uint64_t guid = 0;
+    ASSERT_TRUE(in.Read(guid));
+    EXPECT_EQ(guid, target.g);
+
+    // Once an attempt is over, a target leaving is nobody's concern.
+    NatPeer late(facilitator.Port(), false), asker(facilitator.Port(), true);
+    ASSERT_TRUE(late.connected && asker.connected);
+    ASSERT_TRUE(asker.nat.OpenNAT(late.peer.GetGuid(), asker.facilitator));
+    ASSERT_EQ(NextMessage(late.peer), ID_NAT_CONNECT_AT);
+    EXPECT_EQ(NextMessage(asker.peer, nullptr, 8000), ID_NAT_PUNCHTHROUGH_FAILED);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    late.peer.CloseConnection(late.facilitator, true);
+    EXPECT_FALSE(WaitForPacket(asker.peer, 500));
+}
+
 TEST_F(PunchthroughTest, OnlyAFacilitatorWeConnectedToStartsAnAttempt)
 {
     KitLogCapture log;
