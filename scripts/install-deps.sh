@@ -16,8 +16,8 @@ packages=(
   libbox2d-dev libbullet-dev libenet-dev
   # Navigation-mesh bake (tools, tests and benchmarks only)
   librecast-dev
-  # Private networks for the networking tests (ip)
-  iproute2
+  # Private networks for the networking tests (ip; nft for the masquerading routers)
+  iproute2 nftables
   # Compression, audio, data
   liblzma-dev xz-utils libvorbis-dev libogg-dev libmpg123-dev vorbis-tools sox libopenal-dev
   libsqlite3-dev libsparsehash-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev

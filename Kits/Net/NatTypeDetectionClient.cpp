@@ -1,9 +1,31 @@
 #include "Kits/Net/NatTypeDetectionClient.h"
 
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
 #include "Kits/Net/KitWire.h"
 
 namespace NetKit
 {
+namespace
+{
+// Whether the IPv4 address (network byte order) is one of this host's interfaces'.
+bool IsOwnInterfaceAddress(uint32_t binaryAddress)
+{
+    ifaddrs* addresses = nullptr;
+    if (getifaddrs(&addresses) != 0)
+        return false;
+    bool found = false;
+    for (ifaddrs* entry = addresses; entry && !found; entry = entry->ifa_next)
+    {
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET)
+            found = reinterpret_cast<sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr == binaryAddress;
+    }
+    freeifaddrs(addresses);
+    return found;
+}
+}  // namespace
+
 bool NatTypeDetectionClient::DetectNATType(const SystemAddress& tester)
 {
     if (!GetPeer() || !GetPeer()->IsConnected(tester))
@@ -43,9 +65,11 @@ bool NatTypeDetectionClient::OnReceive(Packet& packet)
         m_ProbePort = probePort;
         m_HaveSeenAs = true;
         m_QueryAt = GetTime() + kProbeWaitMs;
-        // A peer bound to every local address knows only its port.
+        // A peer bound to every local address is unmapped when it is seen at one of them: a
+        // translation that keeps the port still changes the address.
         const SystemAddress own = GetPeer()->GetInternalID();
-        if (seen.port == own.port && (seen.binaryAddress == own.binaryAddress || own.binaryAddress == 0))
+        if (seen.port == own.port && (own.binaryAddress == 0 ? IsOwnInterfaceAddress(seen.binaryAddress)
+                                                              : seen.binaryAddress == own.binaryAddress))
             Report(0);
         return true;
     }

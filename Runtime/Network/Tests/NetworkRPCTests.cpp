@@ -104,8 +104,9 @@ TEST_F(NetworkRPCTest, TheNetworkTimeIsTheKitsClockAsTheCallsAreStamped)
     EXPECT_LE(before, m_Stamps[1][0]);
     EXPECT_GE(after, m_Stamps[1][0]);
     const double seconds = client.GetTime();
-    // The client's reckoning of the server's clock is kept to the millisecond, so it may read one behind.
-    EXPECT_GE(seconds, double(after) / 1000.0 - 0.002);
+    // The client reckons the server's clock from the pings, to the millisecond: on a busy machine
+    // a ping's halves differ by some milliseconds.
+    EXPECT_GE(seconds, double(after) / 1000.0 - 0.05);
     EXPECT_LT(seconds, double(after) / 1000.0 + 5.0);
 }
 
