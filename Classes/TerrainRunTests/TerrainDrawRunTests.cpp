@@ -1,14 +1,18 @@
 // A terrain game object with the built-in "Terrain" script, built by orvun-content when the test
-// runs: a 513 x 513 terrain with a ridge across the view and two splat layers of one colour each,
-// painted half and half, drawn by the player on Mesa while the camera rises in three steps.
-// Screenshots at frames 60, 120 and 180 show in every column the ridge's silhouette within 2 pixels
-// of where the heights and the camera put it, and ground everywhere below it, each half of the view
-// in the colour of the layer painted there; the drawn patch count falls as the camera rises.
+// runs: a 513 x 513 terrain with a ridge across the view and two splat layers, each a checker of
+// two shades of one colour, painted half and half, drawn by the player on Mesa while the camera
+// rises in three steps. Screenshots at frames 60, 120 and 180 show in every column the ridge's
+// silhouette within 2 pixels of where the heights and the camera put it, and ground everywhere
+// below it, each half of the view in the colour of the layer painted there; on flat ground every
+// pixel is its texel lit by the main light and the ambient as the shaders compute it (within
+// 8/255): the checker's shades near the camera, the base map's texel past the base-map distance,
+// where the checker no longer shows. The drawn patch count falls as the camera rises.
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +23,9 @@
 #include "Classes/PlayerTests/PlayerRunTest.h"
 #include "Classes/TerrainRunTests/TerrainRunSupport.h"
 #include "Kits/Host/Tests/ReadPng.h"
+#include "Runtime/Graphics/BuiltinShaderParams.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
@@ -35,7 +42,12 @@ constexpr int kAlphamapSide = 512;
 constexpr int kShotFrames[] = {60, 120, 180};
 // The camera's heights, from frame 1, 91 and 151 on.
 constexpr float kHeights[] = {10.0f, 140.0f, 320.0f};
-const uint32_t kLayerColors[2][3] = {{200, 60, 40}, {50, 170, 70}};
+// Each layer's two checker shades, one texel each, and its tile size in metres.
+const uint32_t kLayerColors[2][2][3] = {{{200, 60, 40}, {150, 60, 40}}, {{50, 170, 70}, {50, 120, 70}}};
+constexpr int kLayerSide = 16;
+constexpr float kTileSize = 64.0f;
+// Near enough that the splats' checker shows sharply beyond it.
+constexpr float kBasemapDistance = 30.0f;
 const uint32_t kBackground[3] = {0, 0, 255};
 
 // A ridge across the terrain at z = 380, its crest waving along x; low ground in front of it.
@@ -58,34 +70,46 @@ void PlaceCamera(Transform& transform, int segment)
     transform.SetRotation(rotation);
 }
 
+// Where the ray through a pixel (rows from the top) first meets the terrain, marched over the
+// heights; false for sky.
+bool GroundPoint(const Matrix4x4f& clipToWorld, const Heightmap& heightmap, int column, int row, int width,
+                 int height, Vector3f& point)
+{
+    const Vector3f size = heightmap.GetSize();
+    const float nx = (column + 0.5f) / width * 2.0f - 1.0f;
+    const float ny = 1.0f - (row + 0.5f) / height * 2.0f;
+    Vector3f from, to;
+    clipToWorld.PerspectiveMultiplyPoint3(Vector3f(nx, ny, -1.0f), from);
+    clipToWorld.PerspectiveMultiplyPoint3(Vector3f(nx, ny, 1.0f), to);
+    const Vector3f step = (to - from) / Magnitude(to - from) * 0.25f;
+    Vector3f p = from;
+    for (int i = 0; i < 8000; ++i, p += step)
+    {
+        if (p.x < 0 || p.z < 0 || p.x > size.x || p.z > size.z)
+        {
+            if (p.z > size.z || p.y < 0)
+                return false;
+            continue;
+        }
+        if (p.y <= heightmap.GetInterpolatedHeight(p.x / size.x, p.z / size.z))
+        {
+            point = p;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The topmost row of each column whose pixel ray meets the terrain (rows from the top), -1 for a
-// column of sky: found by halving over the rows, each ray marched over the heights.
+// column of sky: found by halving over the rows.
 std::vector<int> ComputedHorizon(const Camera& camera, const TerrainData& terrain, int width, int height)
 {
     Matrix4x4f clipToWorld;
     Matrix4x4f::InvertFull(camera.GetWorldToClipMatrix(), clipToWorld);
     const Heightmap& heightmap = terrain.GetHeightmap();
-    const Vector3f size = heightmap.GetSize();
+    Vector3f point;
     auto hits = [&](int column, int row) {
-        const float nx = (column + 0.5f) / width * 2.0f - 1.0f;
-        const float ny = 1.0f - (row + 0.5f) / height * 2.0f;
-        Vector3f from, to;
-        clipToWorld.PerspectiveMultiplyPoint3(Vector3f(nx, ny, -1.0f), from);
-        clipToWorld.PerspectiveMultiplyPoint3(Vector3f(nx, ny, 1.0f), to);
-        const Vector3f step = (to - from) / Magnitude(to - from) * 0.25f;
-        Vector3f p = from;
-        for (int i = 0; i < 8000; ++i, p += step)
-        {
-            if (p.x < 0 || p.z < 0 || p.x > size.x || p.z > size.z)
-            {
-                if (p.z > size.z || p.y < 0)
-                    return false;
-                continue;
-            }
-            if (p.y <= heightmap.GetInterpolatedHeight(p.x / size.x, p.z / size.z))
-                return true;
-        }
-        return false;
+        return GroundPoint(clipToWorld, heightmap, column, row, width, height, point);
     };
     std::vector<int> rows(static_cast<size_t>(width), -1);
     for (int column = 0; column < width; ++column)
@@ -103,11 +127,114 @@ std::vector<int> ComputedHorizon(const Camera& camera, const TerrainData& terrai
     return rows;
 }
 
+// What the shaders light a flat piece of ground with: the main light doubled, and the spherical
+// harmonics (the ambient) for the normal straight up, as the frame's built-in values hold them.
+Vector3f LightOnFlatGround()
+{
+    const BuiltinShaderParamValues& values = CurrentGfxDevice()->GetBuiltinParamValues();
+    const Vector4f& colour = values.GetVectorParam(kShaderVecPixelLightColor0);
+    const float diffuse = std::max(0.0f, values.GetVectorParam(kShaderVecWorldSpaceLightPos0).y);
+    Vector3f light;
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        // n = (0, 1, 0): the first band's y and constant terms, no second band, and -1 times SHC.
+        const Vector4f& first = values.GetVectorParam(kShaderVecSHAr + channel);
+        const float ambient = first.y + first.w - values.GetVectorParam(kShaderVecSHAr + 6)[channel];
+        light[channel] = colour[channel] * diffuse * 2.0f + ambient;
+    }
+    return light;
+}
+
+// One drawn patch's extent on the ground and whether it drew the splats (else the base map).
+struct DrawnPatch
+{
+    float minX, minZ, maxX, maxZ;
+    bool near;
+};
+
+// The pixels of flat ground, by the kind of patch that drew them, against their lit texels.
+struct LitGround
+{
+    int nearPixels = 0, farPixels = 0, unlit = 0;
+    int shades[2][2] = {{0, 0}, {0, 0}};
+};
+
 bool IsBackground(const RgbaImage& image, int column, int row)
 {
     const uint8_t* p = &image.pixels[(static_cast<size_t>(row) * image.width + column) * 4];
     return std::abs(p[0] - int(kBackground[0])) < 4 && std::abs(p[1] - int(kBackground[1])) < 4 &&
            std::abs(p[2] - int(kBackground[2])) < 4;
+}
+
+bool NearLit(const uint8_t* pixel, const uint32_t* texel, const Vector3f& light)
+{
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        const float expected = std::min(1.0f, float(texel[channel]) / 255.0f * light[channel]) * 255.0f;
+        if (std::fabs(float(pixel[channel]) - expected) > 8.0f)
+            return false;
+    }
+    return true;
+}
+
+// Checks every pixel of flat ground below the silhouette, away from the painted border, against
+// what its patch draws: the splats' checker shade near the camera, past the base-map distance the
+// base map's texel (where its four neighbours are alike, so filtering cannot blend another in).
+LitGround CheckLitGround(const RgbaImage& image, const std::vector<int>& horizon, const Matrix4x4f& clipToWorld,
+                         const Heightmap& heightmap, const std::vector<DrawnPatch>& patches, const Vector3f& light,
+                         const std::vector<ColorRGBABytes>& baseMap, int baseMapSide)
+{
+    LitGround lit;
+    const Vector3f size = heightmap.GetSize();
+    for (int column = 0; column < image.width; ++column)
+    {
+        const int half = column < image.width / 2 - 4 ? 0 : column >= image.width / 2 + 4 ? 1 : -1;
+        const int top = horizon[static_cast<size_t>(column)];
+        if (half < 0 || top < 0)
+            continue;
+        for (int row = top + 3; row < image.height; row += 2)
+        {
+            Vector3f point;
+            if (!GroundPoint(clipToWorld, heightmap, column, row, image.width, image.height, point))
+                continue;
+            if (heightmap.GetInterpolatedNormal(point.x / size.x, point.z / size.z).y < 0.9999f)
+                continue;
+            const DrawnPatch* patch = nullptr;
+            for (const DrawnPatch& candidate : patches)
+                if (point.x >= candidate.minX && point.x <= candidate.maxX && point.z >= candidate.minZ &&
+                    point.z <= candidate.maxZ)
+                    patch = &candidate;
+            if (!patch)
+                continue;
+            const uint8_t* pixel = &image.pixels[(static_cast<size_t>(row) * image.width + column) * 4];
+            if (patch->near)
+            {
+                ++lit.nearPixels;
+                int matched = -1;
+                for (int shade = 0; shade < 2 && matched < 0; ++shade)
+                    if (NearLit(pixel, kLayerColors[half][shade], light))
+                        matched = shade;
+                if (matched < 0)
+                    ++lit.unlit;
+                else
+                    ++lit.shades[half][matched];
+                continue;
+            }
+            const int bx = std::min(baseMapSide - 1, int(point.x / size.x * baseMapSide));
+            const int bz = std::min(baseMapSide - 1, int(point.z / size.z * baseMapSide));
+            auto texel = [&](int x, int z) {
+                const ColorRGBABytes& c =
+                    baseMap[size_t(std::clamp(z, 0, baseMapSide - 1)) * baseMapSide + size_t(std::clamp(x, 0, baseMapSide - 1))];
+                return std::array<uint32_t, 3>{c.r, c.g, c.b};
+            };
+            const std::array<uint32_t, 3> own = texel(bx, bz);
+            if (texel(bx - 1, bz) != own || texel(bx + 1, bz) != own || texel(bx, bz - 1) != own || texel(bx, bz + 1) != own)
+                continue;
+            ++lit.farPixels;
+            lit.unlit += !NearLit(pixel, own.data(), light);
+        }
+    }
+    return lit;
 }
 
 class TerrainDrawRunTest : public PlayerRunTest
@@ -126,17 +253,21 @@ protected:
         for (int layer = 0; layer < 2; ++layer)
         {
             std::vector<uint32_t> texels;
-            for (int i = 0; i < 16 * 16; ++i)
-                texels.insert(texels.end(), {kLayerColors[layer][0], kLayerColors[layer][1], kLayerColors[layer][2], 255});
-            ASSERT_TRUE(
-                WriteSquarePng(s_Folder + "/Layer" + std::to_string(layer) + ".png", 16, PNG_COLOR_TYPE_RGBA, 8, texels));
+            for (int y = 0; y < kLayerSide; ++y)
+                for (int x = 0; x < kLayerSide; ++x)
+                {
+                    const uint32_t* shade = kLayerColors[layer][(x + y) % 2];
+                    texels.insert(texels.end(), {shade[0], shade[1], shade[2], 255});
+                }
+            ASSERT_TRUE(WriteSquarePng(s_Folder + "/Layer" + std::to_string(layer) + ".png", kLayerSide,
+                                       PNG_COLOR_TYPE_RGBA, 8, texels));
         }
         // The left half (x < 256) the first layer, the right half the second.
         std::vector<uint32_t> weights;
         for (int y = 0; y < kAlphamapSide; ++y)
             for (int x = 0; x < kAlphamapSide; ++x)
             {
-                const uint32_t first = x < kAlphamapSide / 2 ? 255 : 0;
+                const uint32_t first = x < kAlphamapSide / 2 ? 255u : 0u;
                 weights.insert(weights.end(), {first, 255 - first, 0, 0});
             }
         ASSERT_TRUE(WriteSquarePng(s_Folder + "/Splat0.png", kAlphamapSide, PNG_COLOR_TYPE_RGBA, 8, weights));
@@ -155,14 +286,16 @@ protected:
        "components": [{"class": "Light", "fields": {"m_Type": 1, "m_Color": [1, 1, 1, 1], "m_Intensity": 0.5}}]},
       {"name": "Terrain", "components": [{"class": "MonoBehaviour", "fields": {"m_Enabled": true,
         "m_Script": {"ref": "builtin-terrainScript"}, "m_TerrainData": {"ref": "ridge"},
-        "m_HeightmapPixelError": 1, "m_BasemapDistance": 5000}}]}
+        "m_HeightmapPixelError": 1, "m_BasemapDistance": )" + std::to_string(kBasemapDistance) + R"(}}]}
     ],
     "assets": [
       {"class": "Shader", "id": "terrainDiffuse", "source": "TerrainDiffuse.shader"},
       {"class": "Shader", "id": "terrainAddPass", "source": "TerrainAddPass.shader"},
       {"class": "Shader", "id": "diffuse", "source": "Diffuse.shader"},
-      {"class": "Texture2D", "id": "layer0", "image": "Layer0.png", "fields": {"m_Name": "Layer0"}},
-      {"class": "Texture2D", "id": "layer1", "image": "Layer1.png", "fields": {"m_Name": "Layer1"}},
+      {"class": "Texture2D", "id": "layer0", "image": "Layer0.png",
+       "fields": {"m_Name": "Layer0", "m_TextureSettings": {"m_FilterMode": 0}}},
+      {"class": "Texture2D", "id": "layer1", "image": "Layer1.png",
+       "fields": {"m_Name": "Layer1", "m_TextureSettings": {"m_FilterMode": 0}}},
       {"class": "Texture2D", "id": "splat0", "image": "Splat0.png", "format": 5,
        "fields": {"m_Name": "Splat0", "m_TextureSettings": {"m_WrapMode": 1, "m_FilterMode": 0}}},
       {"class": "TerrainData", "id": "ridge", "fields": {"m_Name": "Ridge"},
@@ -203,6 +336,12 @@ TEST_F(TerrainDrawRunTest, TheRidgesSilhouetteShowsWhereTheHeightsAndTheCameraPu
     int frame = 0;
     size_t drawn[3] = {0, 0, 0};
     std::vector<int> horizons[3];
+    std::vector<DrawnPatch> patches[3];
+    Matrix4x4f clipToWorld[3];
+    Vector3f light[3];
+    std::vector<ColorRGBABytes> baseMap;
+    int baseMapSide = 0;
+    const Heightmap* heightmap = nullptr;
     while (player.RunFrame())
     {
         ++frame;
@@ -221,8 +360,24 @@ TEST_F(TerrainDrawRunTest, TheRidgesSilhouetteShowsWhereTheHeightsAndTheCameraPu
             ASSERT_EQ(terrain.GetRenderers().size(), 1u);
             size_t count = 0;
             for (const QuadTreeNode& patch : terrain.GetRenderers()[0].terrain->GetPatches())
-                count += patch.state == QuadTreeNode::kDrawn;
+            {
+                if (patch.state != QuadTreeNode::kDrawn)
+                    continue;
+                ++count;
+                const AABB& bounds = patch.worldBounds;
+                patches[segment].push_back({bounds.m_Center.x - bounds.m_Extent.x, bounds.m_Center.z - bounds.m_Extent.z,
+                                            bounds.m_Center.x + bounds.m_Extent.x, bounds.m_Center.z + bounds.m_Extent.z,
+                                            (patch.flags & QuadTreeNode::kNearFlag) != 0});
+            }
             drawn[segment] = count;
+            Matrix4x4f::InvertFull(camera->GetWorldToClipMatrix(), clipToWorld[segment]);
+            light[segment] = LightOnFlatGround();
+            heightmap = &terrain.GetTerrainData()->GetHeightmap();
+            Texture2D* base = terrain.GetTerrainData()->GetSplatDatabase().GetBasemap();
+            ASSERT_NE(base, nullptr);
+            baseMapSide = base->ImageWidth();
+            baseMap.resize(size_t(baseMapSide) * baseMapSide);
+            ASSERT_TRUE(base->GetPixels32(0, baseMap.data()));
             std::printf("terrain: frame %d, camera at %.0f, %zu patches drawn\n", kShotFrames[segment],
                         static_cast<double>(kHeights[segment]), count);
             const Rectf viewport = camera->GetScreenViewportRect();
@@ -276,12 +431,32 @@ TEST_F(TerrainDrawRunTest, TheRidgesSilhouetteShowsWhereTheHeightsAndTheCameraPu
             {
                 const uint8_t* p = &image.pixels[(static_cast<size_t>(row) * image.width + column) * 4];
                 ++seen[half];
-                wrong[half] += half == 0 ? !(p[0] > p[1] + 40) : !(p[1] > p[0] + 40);
+                // Lit or in shadow, the layer's own channel leads.
+                wrong[half] += half == 0 ? !(p[0] > p[1] && p[0] > p[2]) : !(p[1] > p[0] && p[1] > p[2]);
             }
         }
         EXPECT_GT(seen[0], 0);
         EXPECT_GT(seen[1], 0);
         EXPECT_EQ(wrong[0], 0) << "ground pixels of the left half not in the first layer's colour, of " << seen[0];
         EXPECT_EQ(wrong[1], 0) << "ground pixels of the right half not in the second layer's colour, of " << seen[1];
+
+        const LitGround lit = CheckLitGround(image, horizons[segment], clipToWorld[segment], *heightmap,
+                                             patches[segment], light[segment], baseMap, baseMapSide);
+        std::printf("terrain: frame %d, %d near and %d far pixels of flat ground checked\n", kShotFrames[segment],
+                    lit.nearPixels, lit.farPixels);
+        EXPECT_EQ(lit.unlit, 0) << "flat ground pixels not their texel as lit, of " << lit.nearPixels + lit.farPixels;
+        EXPECT_GT(lit.farPixels, 1000) << "ground past the base-map distance";
+        if (segment == 0)
+        {
+            // Near the low camera the splats draw, their checker's two shades in both halves.
+            EXPECT_GT(lit.nearPixels, 1000);
+            for (int half = 0; half < 2; ++half)
+                for (int shade = 0; shade < 2; ++shade)
+                    EXPECT_GT(lit.shades[half][shade], 100) << "half " << half << ", shade " << shade;
+        }
+        else
+        {
+            EXPECT_EQ(lit.nearPixels, 0) << "the raised camera is past the base-map distance from all ground";
+        }
     }
 }
