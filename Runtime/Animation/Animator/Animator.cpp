@@ -501,6 +501,8 @@ int32_t Animator::EvaluateStateMachinesJob(void* user)
     if (human)
     {
         motion.m_TargetX.t.x *= humanScale, motion.m_TargetX.t.y *= humanScale, motion.m_TargetX.t.z *= humanScale;
+        animator.MatchTargetStep(animator.m_MustCompleteMatch);
+        animator.m_MustCompleteMatch = false;
     }
     const kelvara::xform& avatarX = r.avatarMemory->m_AvatarX;
     const Float4 q = kelvara::Normalize(kelvara::Load(avatarX.q));
