@@ -292,6 +292,35 @@ public sealed class Animator : Behaviour
         [MethodImpl(MethodImplOptions.InternalCall)] set;
     }
 
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void StartPlayback();
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void StopPlayback();
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void StartRecording(int frameCount);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern void StopRecording();
+
+    // Playback mode only.
+    public extern float playbackTime
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+
+    // The setters have no effect.
+    public extern float recorderStartTime
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+
+    public extern float recorderStopTime
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] get;
+        [MethodImpl(MethodImplOptions.InternalCall)] set;
+    }
+
     // Evaluates this animator once, now.
     [MethodImpl(MethodImplOptions.InternalCall)]
     public extern void Update(float deltaTime);

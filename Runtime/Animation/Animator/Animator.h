@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Animator/AnimatorRecorder.h"
 #include "Runtime/Animation/Evaluation/Controller/AnimatorRecords.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Memory/KelvaraAllocator.h"
@@ -27,6 +28,13 @@ class Transform;
 struct AnimatorGenericBindings;
 struct AvatarTransformBindings;
 struct ControllerBindingSet;
+
+enum AnimatorRecorderMode
+{
+    kRecorderOff = 0,
+    kRecorderPlayback = 1,
+    kRecorderRecording = 2,
+};
 
 enum AnimatorCullingMode
 {
@@ -237,8 +245,26 @@ public:
     const kelvara::AvatarConstant* GetBoundAvatarConstant();
     const kelvara::SkeletonPose* GetGlobalSkeletonPose() const;
 
-    // The manager's steps (its passes, in their order).
-    void PrepareFrame(float deltaTime);
+    // The recorder. Its messages go through the warning log.
+    void StartRecording(int frameCount);
+    void StopRecording();
+    void StartPlayback();
+    void StopPlayback();
+    float GetPlaybackTime() const;
+    void SetPlaybackTime(float time);
+    float GetRecorderStartTime() const { return m_Recorder.GetStartTime(); }
+    float GetRecorderStopTime() const { return m_Recorder.GetStopTime(); }
+    int GetRecorderMode() const { return m_RecorderMode; }
+    // In playback, or recording backwards: the frames drive the memory, not the scripts.
+    bool IsRecorderDriven() const;
+    // Makes the memory tree one block (once; the size stays until unbinding).
+    void MakeMemoryContiguous();
+    // The recorded frame at or before the time becomes the memory; the next pass evaluates the rest.
+    void SetPlaybackTimeInternal(float time);
+
+    // The manager's steps (its passes, in their order). False when seeking the recorder left the
+    // animator without memory; it is not evaluated then.
+    bool PrepareFrame(float deltaTime);
     static int32_t EvaluateStateMachinesJob(void* animator);
     void FireAnimationEvents();
     void ApplyRootMotion();
@@ -251,6 +277,8 @@ public:
     static int32_t IKJob(void* animator);
     static int32_t WriteJob(void* animator);
     void WriteBackOnMainThread(float deltaTime);
+    // After the write-back pass, while recording forwards.
+    void RecordFrame(float deltaTime);
 
     // Poses the hierarchy with the clip at the time (seconds) through a one-state controller of its
     // own, leaving the animator's controller state alone. False when the clip is not an animator
@@ -310,6 +338,12 @@ private:
     Vector3f m_MatchPositionWeight = Vector3f(1, 1, 1);
     float m_MatchRotationWeight = 0;
     bool m_MustCompleteMatch = false;
+    int m_RecorderMode = kRecorderOff;
+    float m_RecorderPendingDelta = 0;
+    float m_PlaybackTime = 0;
+    // 0 while the memory is a tree of separate records.
+    uint32_t m_MemoryBlockSize = 0;
+    AnimatorRecorder m_Recorder;
     float m_Speed = 1;
     bool m_LogWarnings = true;
     bool m_FireEvents = true;

@@ -43,6 +43,8 @@ int Animator::ParameterEntry(uint32_t id, bool setter, int32_t& entry)
 {
     if (!IsInitialized() || !GetControllerMemory())
         return kAnimatorNotInitialized;
+    if (setter && IsRecorderDriven())
+        return kParameterWriteRefused;
     entry = kelvara::FindValueIndex(m_EvaluationSet.controllerConstant->m_Values.Get(), id);
     if (entry == -1)
         return kParameterDoesNotExist;

@@ -137,6 +137,19 @@ void Animator_Update(MonoObject* self, float deltaTime)
         manager->UpdateAnimators(&animator, 1, deltaTime, true, true);
 }
 
+// --- The recorder ---
+
+void Animator_StartPlayback(MonoObject* self) { Self(self).StartPlayback(); }
+void Animator_StopPlayback(MonoObject* self) { Self(self).StopPlayback(); }
+void Animator_StartRecording(MonoObject* self, int frameCount) { Self(self).StartRecording(frameCount); }
+void Animator_StopRecording(MonoObject* self) { Self(self).StopRecording(); }
+float Animator_get_playbackTime(MonoObject* self) { return Self(self).GetPlaybackTime(); }
+void Animator_set_playbackTime(MonoObject* self, float time) { Self(self).SetPlaybackTime(time); }
+float Animator_get_recorderStartTime(MonoObject* self) { return Self(self).GetRecorderStartTime(); }
+float Animator_get_recorderStopTime(MonoObject* self) { return Self(self).GetRecorderStopTime(); }
+// Ignores even its receiver: these setters have no effect at all.
+void Animator_set_recorderTime(MonoObject*, float) {}
+
 // --- IK and look-at ---
 
 Vector3f Animator_GetIKPosition(MonoObject* self, int goal) { return Self(self).GetIKPosition(goal); }
@@ -527,6 +540,16 @@ const InternalCallEntry kAnimatorBindings[] = {
     {"OrvunEngine.Animator::get_pivotWeight", BindingFunction(Animator_get_pivotWeight)},
     {"OrvunEngine.Animator::get_leftFeetBottomHeight", BindingFunction(Animator_get_leftFeetBottomHeight)},
     {"OrvunEngine.Animator::get_rightFeetBottomHeight", BindingFunction(Animator_get_rightFeetBottomHeight)},
+    {"OrvunEngine.Animator::StartPlayback", BindingFunction(Animator_StartPlayback)},
+    {"OrvunEngine.Animator::StopPlayback", BindingFunction(Animator_StopPlayback)},
+    {"OrvunEngine.Animator::StartRecording", BindingFunction(Animator_StartRecording)},
+    {"OrvunEngine.Animator::StopRecording", BindingFunction(Animator_StopRecording)},
+    {"OrvunEngine.Animator::get_playbackTime", BindingFunction(Animator_get_playbackTime)},
+    {"OrvunEngine.Animator::set_playbackTime", BindingFunction(Animator_set_playbackTime)},
+    {"OrvunEngine.Animator::get_recorderStartTime", BindingFunction(Animator_get_recorderStartTime)},
+    {"OrvunEngine.Animator::set_recorderStartTime", BindingFunction(Animator_set_recorderTime)},
+    {"OrvunEngine.Animator::get_recorderStopTime", BindingFunction(Animator_get_recorderStopTime)},
+    {"OrvunEngine.Animator::set_recorderStopTime", BindingFunction(Animator_set_recorderTime)},
     {"OrvunEngine.Animator::get_layerCount", BindingFunction(Animator_get_layerCount)},
     {"OrvunEngine.Animator::GetLayerName", BindingFunction(Animator_GetLayerName)},
     {"OrvunEngine.Animator::GetLayerWeight", BindingFunction(Animator_GetLayerWeight)},

@@ -8,6 +8,7 @@
 
 #include "AnimatorFixture.h"
 #include "Runtime/Animation/Animator/AnimatorManager.h"
+#include "Runtime/Animation/Animator/AnimatorRecorder.h"
 #include "Runtime/Animation/Evaluation/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Animation/Testing/ScriptedControllers.h"
@@ -409,4 +410,108 @@ TEST_F(AnimatorScriptTest, InterruptingAMatchEndsItAtOnceOrSnapsItOnTheNextPass)
     Frame();
     EXPECT_FALSE(animator->IsMatchingTarget());
     EXPECT_NEAR(5, animator->GetRootPosition().z, 1e-3f);
+}
+
+// --- The recorder ---
+
+TEST_F(AnimatorScriptTest, TheRingKeepsAtMostTenThousandFramesAndNeverStartedRefusesToRecord)
+{
+    AnimatorRecorder recorder(kMemAnimation);
+    Animator* animator = Generic(Moves());
+    Frame();
+    {
+        LogCapture log;
+        recorder.RecordFrame(0.1f, *animator->GetEvaluationSet().records.avatarMemory);
+        EXPECT_EQ("Could not record Animator. Frame allocation has failed.", Joined(log));
+    }
+    LogCapture log;
+    animator->SetLogWarnings(false);
+    recorder.StartRecording(20000);
+    EXPECT_EQ("Could not allocate requested frameCount for Animator Recording. 10000 frames where allocated.",
+              Joined(log));
+    EXPECT_EQ(10000, recorder.GetFrameCount());
+    recorder.StartRecording(0);
+    EXPECT_EQ(0, recorder.GetFrameCount());
+    for (int i = 0; i < 4; ++i)
+        recorder.RecordFrame(0.5f, *animator->GetEvaluationSet().records.avatarMemory);
+    EXPECT_EQ(0, recorder.GetStartTime());
+    EXPECT_EQ(1.5f, recorder.GetStopTime());
+}
+
+TEST_F(AnimatorScriptTest, ARingOfThreeRecordedFiveTimesHoldsTheLastThree)
+{
+    Animator* animator = Generic(Moves());
+    Frame();
+    animator->StartRecording(3);
+    Frames(5);
+    EXPECT_NEAR(0.2f, animator->GetRecorderStartTime(), 1e-6f);
+    EXPECT_NEAR(0.4f, animator->GetRecorderStopTime(), 1e-6f);
+    LogCapture log;
+    EXPECT_EQ(-1, animator->GetPlaybackTime());
+    animator->StartPlayback();
+    EXPECT_EQ("Can't call GetPlaybackTime while not in playback mode. You must call StartPlayback before.|"
+              "Can't call StartPlayback while in record mode. You must call StopRecording.",
+              Joined(log));
+    EXPECT_EQ(kRecorderRecording, animator->GetRecorderMode());
+}
+
+TEST_F(AnimatorScriptTest, PlaybackRestoresTheEarlierFrameEvaluatesTheRestAndRefusesParameterWrites)
+{
+    Animator* animator = Generic(Moves());
+    animator->StartRecording(0);
+    for (int i = 0; i < 5; ++i)
+    {
+        animator->SetFloat(kBlend, float(i));
+        Frame();
+    }
+    animator->StopRecording();
+    animator->StartPlayback();
+    animator->SetPlaybackTime(0.25f);
+    EXPECT_EQ(0.25f, animator->GetPlaybackTime());
+    {
+        LogCapture log;
+        EXPECT_EQ(kParameterWriteRefused, animator->SetFloat(kBlend, 9));
+        animator->ReportParameterError(kParameterWriteRefused, "Blend");
+        EXPECT_EQ("", Joined(log));
+    }
+    // The frame recorded at 0.2 s, after the third pass, in one block now.
+    float blend = -1;
+    EXPECT_EQ(kParameterOK, animator->GetFloat(kBlend, blend));
+    EXPECT_EQ(2, blend);
+    EXPECT_NEAR(0.3f, StateTime(*animator), 1e-5f);
+    Frame();
+    EXPECT_NEAR(0.35f, StateTime(*animator), 1e-5f);
+    animator->StopPlayback();
+    EXPECT_EQ(kParameterOK, animator->SetFloat(kBlend, 7));
+    EXPECT_EQ(kParameterOK, animator->GetFloat(kBlend, blend));
+    EXPECT_EQ(7, blend);
+    Frame();
+    EXPECT_NEAR(0.45f, StateTime(*animator), 1e-5f);
+}
+
+TEST_F(AnimatorScriptTest, RecordingBackwardsRewindsFrameByFrameThenWarnsAndHoldsTheFirst)
+{
+    Animator* animator = Generic(Moves());
+    animator->StartRecording(0);
+    Frames(5);
+    animator->SetSpeed(-1);
+    std::vector<float> times;
+    {
+        LogCapture log;
+        for (int i = 0; i < 4; ++i)
+        {
+            Frame();
+            times.push_back(StateTime(*animator));
+        }
+        EXPECT_EQ("", Joined(log));
+    }
+    ASSERT_EQ(4u, times.size());
+    EXPECT_NEAR(0.4f, times[0], 1e-5f);
+    EXPECT_NEAR(0.1f, times[3], 1e-5f);
+    LogCapture log;
+    Frame();
+    const float first = StateTime(*animator);
+    Frame();
+    EXPECT_EQ(first, StateTime(*animator));
+    EXPECT_EQ(2, log.Count("Cannot rewind Animator Recorder anymore. No more recorded data"));
 }

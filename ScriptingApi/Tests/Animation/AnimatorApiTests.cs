@@ -249,6 +249,29 @@ public class AnimatorApiTests
         Assert.IsTrue(!animator.IsControlled(animator.transform), "never controlled");
         Object.DestroyImmediate(animator);
         Assert.IsTrue(!animator.IsControlled(null), "not even when destroyed");
+        animator.recorderStartTime = 3f;
+        animator.recorderStopTime = 4f;
+    }
+
+    [Test]
+    public void TheRecorderTimesReadBackFromTheRingAndTheirSettersDoNothing()
+    {
+        Animator animator = NewAnimator(true);
+        AnimatorNatives.RunFrames(1);
+        Assert.AreEqual(-1f, animator.recorderStartTime);
+        animator.StartRecording(2);
+        AnimatorNatives.RunFrames(3);
+        animator.recorderStartTime = 0f;
+        animator.recorderStopTime = 0f;
+        Assert.AreNear(1 / 60f, animator.recorderStartTime, 1e-6f, "start");
+        Assert.AreNear(2 / 60f, animator.recorderStopTime, 1e-6f, "stop");
+        string[] logged = AnimationScenes.Logged(delegate { Assert.AreEqual(-1f, animator.playbackTime); });
+        Assert.AreEqual("Can't call GetPlaybackTime while not in playback mode. You must call StartPlayback before.",
+                        Joined(logged));
+        animator.StopRecording();
+        animator.StartPlayback();
+        animator.playbackTime = 1 / 60f;
+        Assert.AreNear(1 / 60f, animator.playbackTime, 1e-6f, "playback");
     }
 
     [Test]
