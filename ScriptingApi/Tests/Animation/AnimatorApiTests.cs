@@ -224,6 +224,8 @@ public class AnimatorApiTests
         Assert.IsTrue(animator.isHuman, "a humanoid");
         animator.SetLookAtWeight(0.7f);
         Assert.AreEqual(new Vector4(0.5f, 0f, 0.7f, 0f), AnimatorNatives.LookAtWeights(animator));
+        animator.SetLookAtWeight(1f, 0.5f, 1f, 0f, 0.5f);
+        Assert.AreEqual(new Vector4(0.5f, 0.5f, 1f, 0f), AnimatorNatives.LookAtWeights(animator));
         animator.SetLookAtWeight(0.5f, 1f, 0.5f, 0f, 0.2f);
         Assert.AreEqual(new Vector4(0.2f, 0.5f, 0.25f, 0f), AnimatorNatives.LookAtWeights(animator));
         animator.SetIKPosition(AvatarIKGoal.LeftHand, new Vector3(1, 2, 3));
