@@ -110,6 +110,23 @@ TEST_F(AnimatorScriptTest, EachParameterKindAcceptsOnlyItsOperationsAndTriggersA
     EXPECT_EQ(kAnimatorNotInitialized, bare->SetFloat(kBlend, 1));
 }
 
+TEST_F(AnimatorScriptTest, AParameterACurveDrivesRefusesScriptWritesButReads)
+{
+    ClipMotion driving;
+    driving.bindings = {Property(Animator::kClassID, kSpeed)};
+    driving.start = {0};
+    driving.stop = {1};
+    Animator* animator = Generic(Controller({Clip(driving)}));
+    Frame();
+    EXPECT_EQ(kParameterControlledByCurve, animator->SetFloat(kSpeed, 3));
+    bool controlled = false;
+    EXPECT_EQ(kParameterOK, animator->IsParameterControlledByCurve(kSpeed, controlled));
+    EXPECT_TRUE(controlled);
+    float value = -1;
+    EXPECT_EQ(kParameterOK, animator->GetFloat(kSpeed, value));
+    EXPECT_NE(3, value);
+}
+
 TEST_F(AnimatorScriptTest, ErrorsAreReportedWithTheNameOrTheHashVerbatimAndOnlyWithLogWarnings)
 {
     Animator* animator = Generic(Moves());
