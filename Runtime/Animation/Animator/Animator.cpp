@@ -57,6 +57,7 @@ Animator::Animator(MemoryLabel label)
       m_Allocator(label),
       m_EvaluationSet(m_Allocator),
       m_SamplingSet(m_SamplingAllocator),
+      m_Recorder(label),
       m_AvatarUser(this),
       m_ControllerUser(this)
 {
@@ -230,6 +231,7 @@ void Animator::Unbind()
 {
     InvokeEvent(kAnimatorClearEvent);
     ReleaseEvaluationSet(m_EvaluationSet, m_Allocator);
+    m_MemoryBlockSize = 0;
     m_AvatarUser.Clear();
     m_ControllerUser.Clear();
     ResetSamplingSet();
@@ -476,9 +478,20 @@ const kelvara::SkeletonPose* Animator::GetGlobalSkeletonPose() const
 
 // The manager's steps.
 
-void Animator::PrepareFrame(float deltaTime)
+bool Animator::PrepareFrame(float deltaTime)
 {
-    m_EvaluationSet.records.input->m_DeltaTime = m_Speed * deltaTime;
+    if (m_RecorderMode == kRecorderRecording && m_Speed < 0)
+        SetPlaybackTimeInternal(m_Recorder.GetCurrentTime() + m_Speed * deltaTime);
+    if (!m_EvaluationSet.records.avatarMemory)
+        return false;
+    if (IsRecorderDriven())
+    {
+        m_EvaluationSet.records.input->m_DeltaTime = m_RecorderPendingDelta;
+        m_RecorderPendingDelta = 0;
+    }
+    else
+        m_EvaluationSet.records.input->m_DeltaTime = m_Speed * deltaTime;
+    return true;
 }
 
 int32_t Animator::EvaluateStateMachinesJob(void* user)
@@ -501,6 +514,8 @@ int32_t Animator::EvaluateStateMachinesJob(void* user)
     if (human)
     {
         motion.m_TargetX.t.x *= humanScale, motion.m_TargetX.t.y *= humanScale, motion.m_TargetX.t.z *= humanScale;
+        animator.MatchTargetStep(animator.m_MustCompleteMatch);
+        animator.m_MustCompleteMatch = false;
     }
     const kelvara::xform& avatarX = r.avatarMemory->m_AvatarX;
     const Float4 q = kelvara::Normalize(kelvara::Load(avatarX.q));
@@ -556,6 +571,12 @@ void Animator::ApplyRootMotion()
     if (!transform || !m_EvaluationSet.records.avatarMemory)
         return;
     const int id = GetInstanceID();
+    if (IsRecorderDriven())
+    {
+        // The recorded root stands; no script moves it.
+        transform->SetPositionAndRotation(GetRootPosition(), GetRootRotation());
+        return;
+    }
     if (gameObject->GetSupportedMessages() & kHandlesAnimatorMove)
     {
         MessageData none;

@@ -6,13 +6,16 @@
 // animator's records and transforms; everything else runs on the main thread.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "Runtime/Animation/Animator/AnimatorRecorder.h"
 #include "Runtime/Animation/Evaluation/Controller/AnimatorRecords.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Memory/KelvaraAllocator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/UserList.h"
@@ -26,10 +29,59 @@ struct AnimatorGenericBindings;
 struct AvatarTransformBindings;
 struct ControllerBindingSet;
 
+enum AnimatorRecorderMode
+{
+    kRecorderOff = 0,
+    kRecorderPlayback = 1,
+    kRecorderRecording = 2,
+};
+
 enum AnimatorCullingMode
 {
     kAnimatorAlwaysAnimate = 0,
     kAnimatorCullBasedOnRenderers = 1,
+};
+
+// The codes of the parameter operations.
+enum AnimatorParameterStatus
+{
+    kParameterOK = 0,
+    kParameterTypeMismatch = 1,
+    kParameterDoesNotExist = 2,
+    kAnimatorNotInitialized = 3,
+    kParameterControlledByCurve = 4,
+    kParameterWriteRefused = 5,
+};
+
+// The records scripts receive as plain bytes.
+struct AnimatorStateInfo
+{
+    int32_t nameHash;
+    int32_t pathHash;
+    float normalizedTime;
+    float length;
+    int32_t tagHash;
+    int32_t loop;
+};
+
+struct AnimatorTransitionInfo
+{
+    int32_t nameHash;
+    int32_t userNameHash;
+    float normalizedTime;
+};
+
+struct MatchTargetWeightMask
+{
+    Vector3f positionWeight;
+    float rotationWeight;
+};
+
+// One clip playing on a layer and its share of the layer's pose.
+struct AnimatorClipInfo
+{
+    PPtr<AnimationClip> clip;
+    float weight;
 };
 
 // What the animator bound: its avatar's constant (or an empty one of its own), its records, the
@@ -104,6 +156,80 @@ public:
     bool HasRootMotion() const;
     float GetHumanScale() const;
     int GetLayerCount();
+
+    // Parameters by ID; getters leave 0 (false) in value whenever the code is not kParameterOK.
+    int GetFloat(uint32_t id, float& value);
+    int SetFloat(uint32_t id, float value);
+    int SetFloatDamp(uint32_t id, float value, float dampTime, float deltaTime);
+    int GetBool(uint32_t id, bool& value);
+    int SetBool(uint32_t id, bool value);
+    int GetInteger(uint32_t id, int32_t& value);
+    int SetInteger(uint32_t id, int32_t value);
+    int SetTrigger(uint32_t id) { return SetBool(id, true); }
+    int ResetTrigger(uint32_t id) { return SetBool(id, false); }
+    // controlled answers the question; the code is kParameterOK then, or what stopped the look-up.
+    int IsParameterControlledByCurve(uint32_t id, bool& controlled);
+    // Through the warning log: nothing while logWarnings is off, nor for codes without a message.
+    void ReportParameterError(int code, const std::string& name) const;
+    void ReportParameterErrorById(int code, uint32_t id) const;
+    // A warning with the animator as context, only while logWarnings is set.
+    void WarningLog(const std::string& message) const;
+
+    // Layers and what their state machines do; an index out of range logs "Invalid Layer Index".
+    std::string GetLayerName(int layer);
+    float GetLayerWeight(int layer);
+    void SetLayerWeight(int layer, float weight);
+    bool GetAnimatorStateInfo(int layer, bool current, AnimatorStateInfo& info);
+    bool GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info);
+    bool IsInTransition(int layer);
+    bool GetAnimationClipState(int layer, bool current, std::vector<AnimatorClipInfo>& clips);
+
+    // IK goals 0-3 (feet, then hands, left first), look-at and body, on the pose the IK step solves.
+    Vector3f GetIKPosition(int goal);
+    void SetIKPosition(int goal, const Vector3f& position);
+    // Unchanged without memory.
+    void GetIKRotation(int goal, Quaternionf& rotation);
+    void SetIKRotation(int goal, const Quaternionf& rotation);
+    float GetIKPositionWeight(int goal);
+    void SetIKPositionWeight(int goal, float weight);
+    float GetIKRotationWeight(int goal);
+    void SetIKRotationWeight(int goal, float weight);
+    void SetLookAtPosition(const Vector3f& position);
+    void SetLookAtBodyWeight(float weight);
+    void SetLookAtHeadWeight(float weight);
+    void SetLookAtEyesWeight(float weight);
+    void SetLookAtClampWeight(float weight);
+    Vector4f GetLookAtWeights();
+    Vector3f GetBodyPosition();
+    void SetBodyPosition(const Vector3f& position);
+    // Unchanged without a bound human.
+    void GetBodyRotation(Quaternionf& rotation);
+    void SetBodyRotation(const Quaternionf& rotation);
+    void SetRootPosition(const Vector3f& position);
+    void SetRootRotation(const Quaternionf& rotation);
+
+    // Targets 0-5: the avatar root, the body, then the four IK goals.
+    void SetTarget(uint32_t target, float targetNormalizedTime);
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, uint32_t target,
+                     const MatchTargetWeightMask& mask, float startNormalizedTime, float targetNormalizedTime);
+    void InterruptMatchTarget(bool completeMatch);
+    bool IsMatchingTarget();
+    // normalizedTime -inf keeps a current state of that hash; layer -1 finds the first layer with it.
+    void GotoState(int layer, uint32_t stateId, float normalizedTime, float transitionDuration, float transitionTime);
+    // With a kept hierarchy one of the bound node transforms, else an exposed one of a node.
+    bool IsBoneTransform(const Transform* transform) const;
+    // The transform of a human bone (HumanBodyBones order), null when the avatar has none.
+    Transform* GetBoneTransform(int humanBone) const;
+    Vector3f GetPivotPosition() const { return m_PivotPosition; }
+    float GetPivotWeight() const;
+    Vector3f GetTargetPosition() const { return m_TargetPosition; }
+    Quaternionf GetTargetRotation() const;
+    bool GetStabilizeFeet() const;
+    void SetStabilizeFeet(bool stabilize);
+    float GetFeetPivotActive() const;
+    void SetFeetPivotActive(float active);
+    bool GetLayersAffectMassCenter() const;
+    void SetLayersAffectMassCenter(bool affect);
     // The transform that stands for the avatar's skeleton root: the own one unless the search finds
     // a better one below.
     Transform* GetAvatarRoot() const;
@@ -119,8 +245,26 @@ public:
     const kelvara::AvatarConstant* GetBoundAvatarConstant();
     const kelvara::SkeletonPose* GetGlobalSkeletonPose() const;
 
-    // The manager's steps (its passes, in their order).
-    void PrepareFrame(float deltaTime);
+    // The recorder. Its messages go through the warning log.
+    void StartRecording(int frameCount);
+    void StopRecording();
+    void StartPlayback();
+    void StopPlayback();
+    float GetPlaybackTime() const;
+    void SetPlaybackTime(float time);
+    float GetRecorderStartTime() const { return m_Recorder.GetStartTime(); }
+    float GetRecorderStopTime() const { return m_Recorder.GetStopTime(); }
+    int GetRecorderMode() const { return m_RecorderMode; }
+    // In playback, or recording backwards: the frames drive the memory, not the scripts.
+    bool IsRecorderDriven() const;
+    // Makes the memory tree one block (once; the size stays until unbinding).
+    void MakeMemoryContiguous();
+    // The recorded frame at or before the time becomes the memory; the next pass evaluates the rest.
+    void SetPlaybackTimeInternal(float time);
+
+    // The manager's steps (its passes, in their order). False when seeking the recorder left the
+    // animator without memory; it is not evaluated then.
+    bool PrepareFrame(float deltaTime);
     static int32_t EvaluateStateMachinesJob(void* animator);
     void FireAnimationEvents();
     void ApplyRootMotion();
@@ -133,6 +277,8 @@ public:
     static int32_t IKJob(void* animator);
     static int32_t WriteJob(void* animator);
     void WriteBackOnMainThread(float deltaTime);
+    // After the write-back pass, while recording forwards.
+    void RecordFrame(float deltaTime);
 
     // Poses the hierarchy with the clip at the time (seconds) through a one-state controller of its
     // own, leaving the animator's controller state alone. False when the clip is not an animator
@@ -146,6 +292,18 @@ public:
 private:
     // False when the avatar side could not be made. The controller side is true without a
     // constant or binding set (nothing to bind), false when it could not be made.
+    // The controller memory as the avatar memory links it (the one readers and the evaluation use).
+    kelvara::ControllerMemory* GetControllerMemory() const;
+    kelvara::HumanPose* GetIKPose() const;
+    // Initialised and 0 <= layer < the layer count; out of range logs "Invalid Layer Index".
+    bool ValidateLayerIndex(int layer);
+    bool ValidateGoalIndex(int goal) const;
+    int ParameterEntry(uint32_t id, bool setter, int32_t& entry);
+    // The parameter's value in the part of its kind (bools for triggers too).
+    int ParameterSlot(uint32_t id, uint32_t kind, bool setter, void*& slot);
+    // Layer 0's state machine memory and current state's memory, null when missing.
+    kelvara::StateMachineMemory* BaseLayerMachineMemory() const;
+    void MatchTargetStep(bool completeMatch);
     bool BindAvatarSide(AnimatorEvaluationSet& set, kelvara::memory::Allocator& allocator, Avatar* avatar);
     bool BindControllerSide(AnimatorEvaluationSet& set, kelvara::memory::Allocator& allocator,
                             const kelvara::ControllerConstant* constant, const ControllerBindingSet* bindingSet);
@@ -173,6 +331,19 @@ private:
     Vector3f m_PivotPosition = Vector3f(0, 0, 0);
     Vector3f m_TargetPosition = Vector3f(0, 0, 0);
     Quaternionf m_TargetRotation;
+    float m_MatchStartTime = -1;
+    int32_t m_MatchStateID = -1;
+    Vector3f m_MatchPosition = Vector3f(0, 0, 0);
+    Quaternionf m_MatchRotation;
+    Vector3f m_MatchPositionWeight = Vector3f(1, 1, 1);
+    float m_MatchRotationWeight = 0;
+    bool m_MustCompleteMatch = false;
+    int m_RecorderMode = kRecorderOff;
+    float m_RecorderPendingDelta = 0;
+    float m_PlaybackTime = 0;
+    // 0 while the memory is a tree of separate records.
+    uint32_t m_MemoryBlockSize = 0;
+    AnimatorRecorder m_Recorder;
     float m_Speed = 1;
     bool m_LogWarnings = true;
     bool m_FireEvents = true;

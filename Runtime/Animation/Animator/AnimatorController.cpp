@@ -15,12 +15,12 @@ constexpr uint32_t kControllerBlockSize = 4096;
 
 void ForwardMotionChange(Object* receiver, int, MessageData&)
 {
-    static_cast<AnimatorController*>(receiver)->NotifyControllerUsers(kOnDidModifyAnimatorControllerMessage);
+    static_cast<AnimatorController*>(receiver)->OnMotionChanged();
 }
 }  // namespace
 
 AnimatorController::AnimatorController(MemoryLabel label)
-    : RuntimeAnimatorController(label), m_Allocator(kControllerBlockSize)
+    : RuntimeAnimatorController(label), m_Allocator(kControllerBlockSize), m_SetAllocator(label)
 {
 }
 
@@ -41,15 +41,38 @@ void AnimatorController::InitializeClass()
 
 void AnimatorController::ReleaseBlob()
 {
-    m_BindingSet = nullptr;
+    ClearBindingSet();
     m_Controller = nullptr;
     m_Allocator.Reset();
 }
 
 void AnimatorController::BuildBindingSet()
 {
+    ClearBindingSet();
     RegisterClipDependencies();
-    m_BindingSet = CreateControllerBindingSet(m_Controller, GetAnimationClips(), m_Allocator);
+    m_BindingSet = CreateControllerBindingSet(m_Controller, GetAnimationClips(), m_SetAllocator);
+    m_BindingSetStale = false;
+}
+
+void AnimatorController::ClearBindingSet()
+{
+    DestroyControllerBindingSet(m_BindingSet, m_SetAllocator);
+    m_BindingSet = nullptr;
+}
+
+const ControllerBindingSet* AnimatorController::GetBindingSet()
+{
+    if (m_BindingSetStale && m_Controller)
+        BuildBindingSet();
+    return m_BindingSet;
+}
+
+void AnimatorController::OnMotionChanged()
+{
+    // The set points into the clips' muscle constants, which a changed or dying clip has released.
+    ClearBindingSet();
+    m_BindingSetStale = true;
+    NotifyControllerUsers(kOnDidModifyAnimatorControllerMessage);
 }
 
 void AnimatorController::OnLoaded(int)

@@ -49,10 +49,13 @@ void RunJobGroup(const AnimatorIDs& ids, AnimatorJob job)
     scheduler->WaitForGroup(group);
 }
 
-void StateMachinePass(const AnimatorIDs& ids, float deltaTime)
+void StateMachinePass(const AnimatorIDs& candidates, float deltaTime)
 {
-    for (Animator* animator : Live(ids))
-        animator->PrepareFrame(deltaTime);
+    AnimatorIDs ids;
+    for (int id : candidates)
+        for (Animator* animator : Live({id}))
+            if (animator->PrepareFrame(deltaTime))
+                ids.push_back(id);
     RunJobGroup(ids, &Animator::EvaluateStateMachinesJob);
     for (int id : ids)
     {
@@ -101,6 +104,8 @@ void WriteBackPass(const AnimatorIDs& candidates, float deltaTime)
     for (int id : ids)
         for (Animator* animator : Live({id}))
             animator->WriteBackOnMainThread(deltaTime);
+    for (Animator* animator : Live(candidates))
+        animator->RecordFrame(deltaTime);
 }
 
 float FrameDeltaTime()

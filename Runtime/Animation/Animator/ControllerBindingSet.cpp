@@ -201,7 +201,8 @@ void MapClipCurves(const SlotClip& slot, const KeyMap& keys, const uint32_t* kin
     int32_t largestSlot = -1;
     for (int32_t index : record.m_Clip->m_IndexArray)
         largestSlot = std::max(largestSlot, index);
-    record.m_CurveCount = std::max(reached, uint32_t(largestSlot + 1));
+    // Streamed and dense curves are sampled whole, bound or not.
+    record.m_CurveCount = std::max({reached, uint32_t(largestSlot + 1), AnimatedCurves(*record.m_Clip)});
 }
 
 void MakeLayerMasks(const kelvara::ControllerConstant& constant, kelvara::AnimationSet& set,

@@ -1,7 +1,7 @@
 #pragma once
 // The internal calls of the managed legacy animation classes, registered by the module's
-// connection before the runtime starts: events, clips and curves, Animation and its states, then
-// avatars, the avatar builder and the human trait.
+// connection before the runtime starts: events, clips and curves, Animation and its states,
+// avatars, the avatar builder and the human trait, then the Animator and its override controller.
 
 #include "Runtime/Mono/ScriptingRuntime.h"
 
@@ -11,3 +11,4 @@ void RegisterAnimationBindings();
 BindingTable GetAnimationClipBindings();
 BindingTable GetAnimationComponentBindings();
 BindingTable GetAvatarBindings();
+BindingTable GetAnimatorBindings();

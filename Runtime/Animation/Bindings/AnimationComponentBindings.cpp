@@ -283,6 +283,7 @@ BindingTable GetAnimationComponentBindings()
 
 void RegisterAnimationBindings()
 {
-    for (const BindingTable& table : {GetAnimationClipBindings(), GetAnimationComponentBindings(), GetAvatarBindings()})
+    for (const BindingTable& table :
+         {GetAnimationClipBindings(), GetAnimationComponentBindings(), GetAvatarBindings(), GetAnimatorBindings()})
         AddInternalCalls(table.entries, table.count);
 }

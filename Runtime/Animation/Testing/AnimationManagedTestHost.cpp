@@ -1,4 +1,4 @@
-// The managed test runner's program for the legacy animation classes: the player's and the
+// The managed test runner's program for the animation classes: the player's and the
 // animation module's bindings (the module's own connection, as the player makes it) over a time
 // manager that moves 1/60 s a frame, with natives that step the animation manager and report
 // what scripts cannot see.
@@ -17,8 +17,14 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClasses.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Bindings/AnimationBindings.h"
+#include "Runtime/Animation/Evaluation/StateMachines/StateMachine.h"
+#include "Runtime/Animation/Testing/ScriptedControllers.h"
+#include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -28,6 +34,7 @@
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/Testing/FrameClockedManagers.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -116,10 +123,79 @@ void AnimationNatives_SetNetworkStates(MonoObject* animation, MonoArray* triples
 
 MonoArray* AnimationNatives_RegisteredNames()
 {
-    return BindingTableNames({GetAnimationClipBindings(), GetAnimationComponentBindings(), GetAvatarBindings()});
+    return BindingTableNames(
+        {GetAnimationClipBindings(), GetAnimationComponentBindings(), GetAvatarBindings(), GetAnimatorBindings()});
+}
+
+// --- The animator's ---
+
+// Frames of the player: the time moves on by 1/60 s, then the animators' two passes run.
+void AnimatorNatives_RunFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        GetTimeManager().Update();
+        for (int entry : {kAnimatorFrameFirstPass, kAnimatorFrameSecondPass})
+            if (PlayerLoopCallback callback = GetPlayerLoopCallbacks()[entry])
+                callback();
+    }
+}
+
+MonoObject* AnimatorNatives_NewAnimatorClip(MonoString* name)
+{
+    return NativeObjectToManaged(NewStraightAnimatorClip(ConvertManagedString(name).c_str(), {0}, {1}));
+}
+
+MonoObject* AnimatorNatives_NewMovesController(MonoArray* clips, bool baseLoops)
+{
+    AnimationClipVector references;
+    for (size_t i = 0; i < GetManagedArrayLength(clips); ++i)
+        references.push_back(PPtr<AnimationClip>(
+            ManagedObjectToNativeOrNull<AnimationClip>(GetManagedObjectArrayElement(clips, i))));
+    return NativeObjectToManaged(NewMovesController(references, baseLoops));
+}
+
+// The layer's pending go-to-state request: "state time duration transitionTime", or "none".
+MonoString* AnimatorNatives_GotoRequest(MonoObject* animator, int layer)
+{
+    const kelvara::AnimatorRecords& records = ManagedObjectToNative<Animator>(animator)->GetEvaluationSet().records;
+    const kelvara::ControllerMemory* memory =
+        records.avatarMemory ? records.avatarMemory->m_ControllerMemory.Get() : nullptr;
+    if (!memory || !memory->m_StateMachineMemory.Get()[layer]->m_ActiveGotoState)
+        return StdStringToManaged("none");
+    const kelvara::GotoStateInfo& request = records.input->m_GotoStateInfos[layer];
+    return StdStringToManaged(FormatString("%d %g %g %g", int32_t(request.stateID), request.normalizedTime,
+                                           request.transitionDuration, request.transitionTime));
+}
+
+// (clamp, body, head, eyes) of the pose the IK step solves.
+Vector4f AnimatorNatives_LookAtWeights(MonoObject* animator)
+{
+    return ManagedObjectToNative<Animator>(animator)->GetLookAtWeights();
+}
+
+// The unboxed sizes of the records the animator's bindings copy as bytes.
+MonoArray* AnimatorNatives_RecordSizes()
+{
+    MonoImage* image = mono_class_get_image(GetScriptingManager().GetCommonClasses().animationInfo);
+    MonoArray* sizes = NewManagedArray(mono_get_int32_class(), 4);
+    const char* const names[] = {"AnimatorStateInfo", "AnimatorTransitionInfo", "AnimationInfo",
+                                 "MatchTargetWeightMask"};
+    for (int i = 0; i < 4; ++i)
+    {
+        MonoClass* klass = mono_class_from_name(image, "OrvunEngine", names[i]);
+        GetManagedArrayStart<int>(sizes)[i] = klass ? mono_class_value_size(klass, nullptr) : -1;
+    }
+    return sizes;
 }
 
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.AnimatorNatives::RunFrames", BindingFunction(AnimatorNatives_RunFrames)},
+    {"OrvunEngineTests.AnimatorNatives::NewAnimatorClip", BindingFunction(AnimatorNatives_NewAnimatorClip)},
+    {"OrvunEngineTests.AnimatorNatives::NewMovesController", BindingFunction(AnimatorNatives_NewMovesController)},
+    {"OrvunEngineTests.AnimatorNatives::GotoRequest", BindingFunction(AnimatorNatives_GotoRequest)},
+    {"OrvunEngineTests.AnimatorNatives::LookAtWeights", BindingFunction(AnimatorNatives_LookAtWeights)},
+    {"OrvunEngineTests.AnimatorNatives::RecordSizes", BindingFunction(AnimatorNatives_RecordSizes)},
     {"OrvunEngineTests.AnimationNatives::RegisteredNames", BindingFunction(AnimationNatives_RegisteredNames)},
     {"OrvunEngineTests.AnimationNatives::NetworkStateCount", BindingFunction(AnimationNatives_NetworkStateCount)},
     {"OrvunEngineTests.AnimationNatives::SetNetworkStates", BindingFunction(AnimationNatives_SetNetworkStates)},

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Evaluation/Testing/ClipBuilder.h"
 #include "Runtime/Animation/Evaluation/Testing/ControllerBuilder.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
+#include "Runtime/Animation/Testing/ScriptedControllers.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"
@@ -117,13 +118,7 @@ void AnimatorTest::TearDown()
 
 AnimationClip* AnimatorTest::Clip(const ClipMotion& motion, const char* name)
 {
-    AnimationClip* clip = static_cast<AnimationClip*>(
-        CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
-    clip->SetName(name);
-    clip->SetAnimationType(2);
-    clip->SetMuscleClip([&](memory::Allocator& allocator) {
-        return BuildStraightMuscleClip(motion.start, motion.stop, motion.rootSpeed, allocator);
-    });
+    AnimationClip* clip = NewStraightAnimatorClip(name, motion.start, motion.stop, motion.rootSpeed);
     for (const GenericBinding& binding : motion.bindings)
         clip->GetBindingConstant().genericBindings.push_back(binding);
     return clip;

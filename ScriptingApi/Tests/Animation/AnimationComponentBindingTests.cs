@@ -201,7 +201,8 @@ public class AnimationComponentBindingTests
             new object[] { typeof(AnimationCurve), 14 }, new object[] { typeof(Animation), 35 },
             new object[] { typeof(AnimationState), 24 }, new object[] { typeof(GameObject), 1 },
             new object[] { typeof(AvatarBuilder), 2 }, new object[] { typeof(Avatar), 10 },
-            new object[] { typeof(HumanTrait), 11 },
+            new object[] { typeof(HumanTrait), 11 }, new object[] { typeof(Animator), 107 },
+            new object[] { typeof(AnimatorOverrideController), 9 }, new object[] { typeof(AnimationInfo), 1 },
         };
         // The curve's record is made and freed by the script bridge; the game object's other calls
         // are the object model's.

@@ -25,7 +25,7 @@ public class AvatarApiTests
         new Vector3(-0.45f, 1.5f, 0), new Vector3(0.45f, 1.5f, 0), new Vector3(-0.7f, 1.5f, 0),
         new Vector3(0.7f, 1.5f, 0),  new Vector3(-0.1f, 0.02f, 0.12f), new Vector3(0.1f, 0.02f, 0.12f) };
 
-    static GameObject Figure(string name)
+    internal static GameObject Figure(string name)
     {
         GameObject root = new GameObject(name);
         Transform[] bones = new Transform[kBones.Length];
@@ -39,7 +39,7 @@ public class AvatarApiTests
     }
 
     // Every bone onto its namesake, the skeleton from the transforms as they stand.
-    static HumanDescription Describe(GameObject figure)
+    internal static HumanDescription Describe(GameObject figure)
     {
         HumanDescription description = new HumanDescription();
         description.human = new HumanBone[kBones.Length];

@@ -1,0 +1,107 @@
+#include "Runtime/Animation/Animator/AnimatorRecorder.h"
+
+#include <cstring>
+
+#include "Runtime/Animation/Evaluation/Avatar/AvatarMemory.h"
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Serialize/BlobWriter.h"
+
+void AnimatorRecorder::StartRecording(int frameCount)
+{
+    Clear();
+    if (frameCount < 1)
+        m_FrameCount = 0;
+    else
+    {
+        if (frameCount > kMaxFrameCount)
+        {
+            WarningString("Could not allocate requested frameCount for Animator Recording. 10000 frames where "
+                          "allocated.");
+            frameCount = kMaxFrameCount;
+        }
+        m_Frames.resize(size_t(frameCount));
+        m_FrameCount = int(m_Frames.size());
+    }
+    m_StartIndex = m_StopIndex = m_CurrentIndex = -1;
+}
+
+void AnimatorRecorder::Clear()
+{
+    for (RecordedFrame& frame : m_Frames)
+        if (frame.blob)
+            m_Allocator.Deallocate(frame.blob);
+    m_Frames.clear();
+}
+
+void AnimatorRecorder::RecordFrame(float deltaTime, kelvara::AvatarMemory& memory)
+{
+    if (m_FrameCount == -1)
+    {
+        WarningString("Could not record Animator. Frame allocation has failed.");
+        return;
+    }
+    const float time = m_StartIndex == -1 ? 0.0f : GetCurrentTime() + deltaTime;
+    dynamic_array<UInt8> bytes(kMemDynamicArray);
+    BlobWriter writer(bytes, -2);
+    kelvara::WriteAvatarMemoryBlob(writer, memory);
+    RecordedFrame frame;
+    frame.blob = m_Allocator.Allocate(bytes.size(), 16);
+    frame.size = frame.blob ? uint32_t(bytes.size()) : 0;
+    frame.time = time;
+    if (frame.blob)
+        std::memcpy(frame.blob, bytes.data(), bytes.size());
+
+    m_CurrentIndex = m_FrameCount > 0 ? (m_CurrentIndex + 1) % m_FrameCount : m_CurrentIndex + 1;
+    if (m_StartIndex == -1)
+        m_StartIndex = 0;
+    else if (m_StartIndex == m_CurrentIndex)
+    {
+        // The ring is full: its oldest frame makes room.
+        if (m_Frames[size_t(m_CurrentIndex)].blob)
+            m_Allocator.Deallocate(m_Frames[size_t(m_CurrentIndex)].blob);
+        m_StartIndex = (m_StartIndex + 1) % m_FrameCount;
+    }
+    m_StopIndex = m_CurrentIndex;
+    if (m_FrameCount == 0)
+        m_Frames.push_back(frame);
+    else
+        m_Frames[size_t(m_CurrentIndex)] = frame;
+}
+
+const RecordedFrame* AnimatorRecorder::FindFrame(float t)
+{
+    if (m_StartIndex == -1)
+        return nullptr;
+    int found = m_StartIndex;
+    for (int i = m_StartIndex;; i = (i + 1) % RingSize())
+    {
+        if (m_Frames[size_t(i)].time <= t)
+            found = i;
+        else
+            break;
+        if (i == m_StopIndex)
+            break;
+    }
+    m_CurrentIndex = found;
+    return &m_Frames[size_t(found)];
+}
+
+float AnimatorRecorder::TimeAt(int index) const
+{
+    return m_CurrentIndex == -1 || index == -1 ? -1.0f : m_Frames[size_t(index)].time;
+}
+
+float AnimatorRecorder::GetCurrentTime() const
+{
+    return TimeAt(m_CurrentIndex);
+}
+
+float AnimatorRecorder::GetStartTime() const
+{
+    return TimeAt(m_StartIndex);
+}
+
+float AnimatorRecorder::GetStopTime() const
+{
+    return TimeAt(m_StopIndex);
+}
