@@ -1,0 +1,288 @@
+// The sample's Samples level in whole player runs: its scenario (Content/Sample/Scenarios/Samples.jsonl)
+// taps "Samples" in the menu, drags the bag's hat onto the shield's cell, where it is refused and
+// stays carried under the pointer, then taps the hat's cell, which puts it on the character. Where
+// things lie on the screen is worked out from the description (Content/Sample/Sample.json): the
+// scale root's height, the objects' positions, the character camera's orthographic size.
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Classes/PlayerTests/PlayerRun.h"
+#include "Classes/PlayerTests/SampleFrameProbes.h"
+#include "Kits/Host/Tests/ReadPng.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace
+{
+using nlohmann::json;
+
+const int kFrames = 210;
+const int kCarriedShot = 150;
+const int kWornShot = 200;
+const int kOutputRate = 44100;
+// The hat's crown stands on its brim above the mount point (Content/Sample/Meshes/Hat.obj).
+const float kCrownMiddle = 0.24f;
+// Touches are in points, two pixels each, from the top left.
+const float kPixelsPerPoint = 2.0f;
+
+json Description()
+{
+    std::ifstream in(ORVUN_SAMPLE_DESCRIPTION);
+    return json::parse(in);
+}
+
+const json& SamplesObjects(const json& description)
+{
+    for (const json& level : description["levels"])
+        if (level.value("scene", "") == "Assets/Scenes/Samples.scene")
+            return level["objects"];
+    throw std::runtime_error("the description has no Samples level");
+}
+
+const json& Object(const json& objects, const std::string& name)
+{
+    const json* found = FindObject(objects, name);
+    if (!found)
+        throw std::runtime_error("the description has no object " + name);
+    return *found;
+}
+
+std::vector<json> Scenario()
+{
+    std::vector<json> events;
+    std::ifstream in(ORVUN_SAMPLES_SCENARIO);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            events.push_back(json::parse(line));
+    return events;
+}
+
+// The screen's pixels (y up from the bottom) of the level's interface units and of the world seen by
+// its character camera, on the default phone.
+struct Screen
+{
+    float width = 640, height = 1136;
+    float uiPixels, worldPixels, cameraX, cameraY;
+
+    explicit Screen(const json& objects)
+    {
+        uiPixels = height / ComponentFields(Object(objects, "UI Root"), "manualHeight")["manualHeight"].get<float>();
+        const json& camera = Object(objects, "Character Camera");
+        worldPixels = height * 0.5f / camera["components"][0]["fields"]["orthographic size"].get<float>();
+        cameraX = Field(camera, "m_LocalPosition", 0, 0.0f);
+        cameraY = Field(camera, "m_LocalPosition", 1, 0.0f);
+    }
+
+    float UiX(float x) const { return width * 0.5f + x * uiPixels; }
+    float UiY(float y) const { return height * 0.5f + y * uiPixels; }
+    float WorldX(float x) const { return width * 0.5f + (x - cameraX) * worldPixels; }
+    float WorldY(float y) const { return height * 0.5f + (y - cameraY) * worldPixels; }
+};
+
+float X(const json& object) { return Field(object, "m_LocalPosition", 0, 0.0f); }
+float Y(const json& object) { return Field(object, "m_LocalPosition", 1, 0.0f); }
+
+Rgb At(const RgbaImage& frame, float x, float y) { return PixelAt(frame, int(x), frame.height - 1 - int(y)); }
+
+std::string Show(const Rgb& c) { return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b); }
+
+struct SamplesRun
+{
+    std::string output;
+    RgbaImage carried, worn;
+    std::vector<int16_t> left;
+};
+
+SamplesRun Play(const std::vector<json>& events)
+{
+    const std::string folder = MakeTemporaryFolder();
+    const std::string scenario = folder + "/scenario.jsonl";
+    {
+        std::ofstream out(scenario);
+        for (const json& event : events)
+            out << event.dump() << "\n";
+    }
+    SamplesRun run;
+    const int status = RunPlayerProgram(
+        {"--home", folder + "/home", "--frames", std::to_string(kFrames), "--seed", "161", "--scenario", scenario,
+         "--screenshot", std::to_string(kCarriedShot) + ":" + folder + "/carried.png", "--screenshot",
+         std::to_string(kWornShot) + ":" + folder + "/worn.png", "--audio-out", folder + "/mix.wav", ORVUN_SAMPLE_BUNDLE},
+        folder + "/output.txt");
+    run.output = ReadTextFile(folder + "/output.txt");
+    EXPECT_EQ(0, status) << run.output;
+    EXPECT_TRUE(ReadPng(folder + "/carried.png", run.carried)) << run.output;
+    EXPECT_TRUE(ReadPng(folder + "/worn.png", run.worn)) << run.output;
+    const std::string bytes = ReadTextFile(folder + "/mix.wav");
+    for (size_t i = 44; i + 4 <= bytes.size(); i += 4)
+    {
+        int16_t frame[2];
+        std::memcpy(frame, bytes.data() + i, 4);
+        run.left.push_back(frame[0]);
+    }
+    return run;
+}
+
+// A sound of the mix: where it starts and its pitch, from the sign changes of its first 50 ms.
+struct Sound
+{
+    size_t start;
+    double hertz;
+};
+
+// The sounds that start after at least 20 ms of quiet.
+std::vector<Sound> SoundsOf(const std::vector<int16_t>& mix)
+{
+    const int kLoud = 1000;
+    const size_t kQuiet = kOutputRate / 50, kWindow = kOutputRate / 20;
+    std::vector<Sound> sounds;
+    size_t lastLoud = 0;
+    bool any = false;
+    for (size_t i = 0; i < mix.size(); ++i)
+    {
+        if (std::abs(mix[i]) <= kLoud)
+            continue;
+        if (!any || i - lastLoud > kQuiet)
+        {
+            int changes = 0;
+            const size_t end = std::min(mix.size(), i + kWindow);
+            for (size_t k = i + 1; k < end; ++k)
+                changes += (mix[k] < 0) != (mix[k - 1] < 0) ? 1 : 0;
+            sounds.push_back({i, changes * 0.5 * kOutputRate / double(end - i)});
+        }
+        any = true;
+        lastLoud = i;
+    }
+    return sounds;
+}
+
+// The tones of the level's three clips (Content/CMakeLists.txt), told apart by pitch.
+std::string NameOf(const Sound& sound)
+{
+    if (std::fabs(sound.hertz - 1000) < 100)
+        return "pick";
+    if (std::fabs(sound.hertz - 2000) < 200)
+        return "put";
+    if (std::fabs(sound.hertz - 250) < 50)
+        return "deny";
+    return "a tone of " + std::to_string(sound.hertz) + " Hz";
+}
+
+// The headless clock mixes a frame's share of a second at the default target frame rate of 30, and
+// the mix ends with the run's last frame.
+int FrameOf(const SamplesRun& run, const Sound& sound)
+{
+    const size_t samplesPerFrame = kOutputRate / 30;
+    const int firstFrame = kFrames - int(run.left.size() / samplesPerFrame) + 1;
+    return firstFrame + int(sound.start / samplesPerFrame);
+}
+
+int LastRelease(const std::vector<json>& events)
+{
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+        if ((*it)["touch"]["phase"] == "ended")
+            return (*it)["frame"];
+    return -1;
+}
+
+// The scenario up to the drop on the shield's cell (without the tap on the hat's), and the same with
+// the hat dragged onto the hat's cell instead.
+std::vector<json> WithoutTheTap(const std::vector<json>& events)
+{
+    std::vector<json> cut;
+    for (const json& event : events)
+        if (event["frame"].get<int>() < 150)
+            cut.push_back(event);
+    return cut;
+}
+
+std::vector<json> StraightOntoTheHatCell(const std::vector<json>& events)
+{
+    std::vector<json> cut = WithoutTheTap(events);
+    const json& tap = events.back()["touch"];
+    cut.back()["touch"]["x"] = tap["x"];
+    cut.back()["touch"]["y"] = tap["y"];
+    return cut;
+}
+
+bool Reddish(const Rgb& c) { return c.r > 90 && c.r > 2 * c.g && c.r > 2 * c.b; }
+bool Bluish(const Rgb& c) { return c.b > 90 && c.b > 2 * c.r; }
+}  // namespace
+
+TEST(ToolkitSampleRunTest, TheRefusedHatStaysCarriedAndTheTapOnItsCellPutsItOnTheCharacter)
+{
+    const json description = Description();
+    const json& objects = SamplesObjects(description);
+    const Screen screen(objects);
+    const std::vector<json> events = Scenario();
+    const SamplesRun run = Play(events);
+    EXPECT_NE(std::string::npos, run.output.find("Sample: level 4 (Samples) is loaded")) << run.output;
+
+    // The sounds: taken up while dragging, refused at the drop on the shield's cell, put at the tap.
+    const std::vector<Sound> sounds = SoundsOf(run.left);
+    std::string heard;
+    for (const Sound& sound : sounds)
+        heard += NameOf(sound) + " at frame " + std::to_string(FrameOf(run, sound)) + "; ";
+    ASSERT_EQ(3u, sounds.size()) << heard;
+    EXPECT_EQ("pick", NameOf(sounds[0])) << heard;
+    EXPECT_EQ("deny", NameOf(sounds[1])) << heard;
+    EXPECT_EQ("put", NameOf(sounds[2])) << heard;
+    const int drop = 142, tap = LastRelease(events);
+    EXPECT_EQ(drop, FrameOf(run, sounds[1])) << heard;
+    EXPECT_EQ(tap, FrameOf(run, sounds[2])) << heard;
+
+    // After the refused drop the hat's icon is under the pointer, over the shield's cell.
+    const json& shieldCell = Object(objects, "Shield Cell");
+    const Rgb carried = At(run.carried, screen.UiX(X(shieldCell)), screen.UiY(Y(shieldCell)));
+    EXPECT_TRUE(Reddish(carried)) << "the carried hat's icon: " << Show(carried);
+
+    // Then the hat sits at its mount point above the head, and the shield worn from the start at its own.
+    const json& character = Object(objects, "Character");
+    const json& hatPoint = Object(character["children"], "Hat Point");
+    const json& shieldPoint = Object(character["children"], "Shield Point");
+    const float hatX = screen.WorldX(X(character) + X(hatPoint));
+    const float hatY = screen.WorldY(Y(character) + Y(hatPoint) + kCrownMiddle);
+    const Rgb hat = At(run.worn, hatX, hatY);
+    EXPECT_TRUE(Reddish(hat)) << "the worn hat: " << Show(hat);
+    const Rgb shield = At(run.worn, screen.WorldX(X(character) + X(shieldPoint)), screen.WorldY(Y(character) + Y(shieldPoint)));
+    EXPECT_TRUE(Bluish(shield)) << "the worn shield: " << Show(shield);
+    const json& hatCell = Object(objects, "Hat Cell");
+    const Rgb icon = At(run.worn, screen.UiX(X(hatCell)), screen.UiY(Y(hatCell)));
+    EXPECT_TRUE(Reddish(icon)) << "the hat cell's icon: " << Show(icon);
+    EXPECT_FALSE(Reddish(At(run.worn, screen.UiX(X(shieldCell)), screen.UiY(Y(shieldCell))))) << "no icon is carried";
+}
+
+// Without the tap the hat is still carried and nothing is worn on the head; dropped straight onto the
+// hat's cell it is put there at once, with no refusal.
+TEST(ToolkitSampleRunTest, TheOutcomeFollowsWhereTheHatIsDropped)
+{
+    const json description = Description();
+    const json& objects = SamplesObjects(description);
+    const Screen screen(objects);
+    const json& character = Object(objects, "Character");
+    const json& hatPoint = Object(character["children"], "Hat Point");
+    const float hatX = screen.WorldX(X(character) + X(hatPoint));
+    const float hatY = screen.WorldY(Y(character) + Y(hatPoint) + kCrownMiddle);
+
+    const SamplesRun refused = Play(WithoutTheTap(Scenario()));
+    std::vector<Sound> sounds = SoundsOf(refused.left);
+    ASSERT_EQ(2u, sounds.size());
+    EXPECT_EQ("deny", NameOf(sounds[1]));
+    const Rgb head = At(refused.worn, hatX, hatY);
+    EXPECT_FALSE(Reddish(head)) << "no hat is worn: " << Show(head);
+    const json& shieldCell = Object(objects, "Shield Cell");
+    const Rgb still = At(refused.worn, screen.UiX(X(shieldCell)), screen.UiY(Y(shieldCell)));
+    EXPECT_TRUE(Reddish(still)) << "the hat is still carried: " << Show(still);
+
+    const SamplesRun straight = Play(StraightOntoTheHatCell(Scenario()));
+    sounds = SoundsOf(straight.left);
+    ASSERT_EQ(2u, sounds.size());
+    EXPECT_EQ("pick", NameOf(sounds[0]));
+    EXPECT_EQ("put", NameOf(sounds[1]));
+    EXPECT_EQ(142, FrameOf(straight, sounds[1]));
+    EXPECT_TRUE(Reddish(At(straight.carried, hatX, hatY))) << "the hat is worn";
+}
