@@ -21,9 +21,12 @@ namespace
 {
 using nlohmann::json;
 
-const int kFrames = 210;
+const int kFrames = 350;
+// After the refused drop, after the tap, before the third card's drag and at the end.
 const int kCarriedShot = 150;
 const int kWornShot = 200;
+const int kBeforeFloorShot = 290;
+const int kEndShot = 340;
 const int kOutputRate = 44100;
 // The hat's crown stands on its brim above the mount point (Content/Sample/Meshes/Hat.obj).
 const float kCrownMiddle = 0.24f;
@@ -94,7 +97,7 @@ std::string Show(const Rgb& c) { return std::to_string(c.r) + " " + std::to_stri
 struct SamplesRun
 {
     std::string output;
-    RgbaImage carried, worn;
+    RgbaImage carried, worn, beforeFloor, end;
     std::vector<int16_t> left;
 };
 
@@ -111,12 +114,16 @@ SamplesRun Play(const std::vector<json>& events)
     const int status = RunPlayerProgram(
         {"--home", folder + "/home", "--frames", std::to_string(kFrames), "--seed", "161", "--scenario", scenario,
          "--screenshot", std::to_string(kCarriedShot) + ":" + folder + "/carried.png", "--screenshot",
-         std::to_string(kWornShot) + ":" + folder + "/worn.png", "--audio-out", folder + "/mix.wav", ORVUN_SAMPLE_BUNDLE},
+         std::to_string(kWornShot) + ":" + folder + "/worn.png", "--screenshot",
+         std::to_string(kBeforeFloorShot) + ":" + folder + "/before.png", "--screenshot",
+         std::to_string(kEndShot) + ":" + folder + "/end.png", "--audio-out", folder + "/mix.wav", ORVUN_SAMPLE_BUNDLE},
         folder + "/output.txt");
     run.output = ReadTextFile(folder + "/output.txt");
     EXPECT_EQ(0, status) << run.output;
     EXPECT_TRUE(ReadPng(folder + "/carried.png", run.carried)) << run.output;
     EXPECT_TRUE(ReadPng(folder + "/worn.png", run.worn)) << run.output;
+    EXPECT_TRUE(ReadPng(folder + "/before.png", run.beforeFloor)) << run.output;
+    EXPECT_TRUE(ReadPng(folder + "/end.png", run.end)) << run.output;
     const std::string bytes = ReadTextFile(folder + "/mix.wav");
     for (size_t i = 44; i + 4 <= bytes.size(); i += 4)
     {
@@ -181,12 +188,14 @@ int FrameOf(const SamplesRun& run, const Sound& sound)
     return firstFrame + int(sound.start / samplesPerFrame);
 }
 
-int LastRelease(const std::vector<json>& events)
+// The releases of the scenario's touches, in order.
+std::vector<json> Releases(const std::vector<json>& events)
 {
-    for (auto it = events.rbegin(); it != events.rend(); ++it)
-        if ((*it)["touch"]["phase"] == "ended")
-            return (*it)["frame"];
-    return -1;
+    std::vector<json> releases;
+    for (const json& event : events)
+        if (event["touch"]["phase"] == "ended")
+            releases.push_back(event);
+    return releases;
 }
 
 // The scenario up to the drop on the shield's cell (without the tap on the hat's), and the same with
@@ -203,10 +212,28 @@ std::vector<json> WithoutTheTap(const std::vector<json>& events)
 std::vector<json> StraightOntoTheHatCell(const std::vector<json>& events)
 {
     std::vector<json> cut = WithoutTheTap(events);
-    const json& tap = events.back()["touch"];
+    const json tap = Releases(events)[2]["touch"];
     cut.back()["touch"]["x"] = tap["x"];
     cut.back()["touch"]["y"] = tap["y"];
     return cut;
+}
+
+// A release's place on the screen in pixels, y up.
+float ReleaseX(const json& release) { return release["touch"]["x"].get<float>() * kPixelsPerPoint; }
+float ReleaseY(const Screen& screen, const json& release)
+{
+    return screen.height - release["touch"]["y"].get<float>() * kPixelsPerPoint;
+}
+
+// Whether some pixel of the rectangle (interface units about a centre) has the colour.
+bool ShowsIn(const RgbaImage& frame, const Screen& screen, float x, float y, float halfWidth, float halfHeight,
+             const Rgb& colour)
+{
+    for (float py = screen.UiY(y - halfHeight); py < screen.UiY(y + halfHeight); py += 2)
+        for (float px = screen.UiX(x - halfWidth); px < screen.UiX(x + halfWidth); px += 2)
+            if (Near(At(frame, px, py), colour, 3))
+                return true;
+    return false;
 }
 
 bool Reddish(const Rgb& c) { return c.r > 90 && c.r > 2 * c.g && c.r > 2 * c.b; }
@@ -231,7 +258,7 @@ TEST(ToolkitSampleRunTest, TheRefusedHatStaysCarriedAndTheTapOnItsCellPutsItOnTh
     EXPECT_EQ("pick", NameOf(sounds[0])) << heard;
     EXPECT_EQ("deny", NameOf(sounds[1])) << heard;
     EXPECT_EQ("put", NameOf(sounds[2])) << heard;
-    const int drop = 142, tap = LastRelease(events);
+    const int drop = 142, tap = Releases(events)[2]["frame"];
     EXPECT_EQ(drop, FrameOf(run, sounds[1])) << heard;
     EXPECT_EQ(tap, FrameOf(run, sounds[2])) << heard;
 
@@ -285,4 +312,57 @@ TEST(ToolkitSampleRunTest, TheOutcomeFollowsWhereTheHatIsDropped)
     EXPECT_EQ("put", NameOf(sounds[1]));
     EXPECT_EQ(142, FrameOf(straight, sounds[1]));
     EXPECT_TRUE(Reddish(At(straight.carried, hatX, hatY))) << "the hat is worn";
+}
+
+// The tray's cards: the first dragged into zone A stays there; the second, dropped on the tray beside
+// the cards (no zone), goes back among them; the third, dropped on the floor, is gone and leaves a
+// cube where the pointer let go.
+TEST(ToolkitSampleRunTest, ACardLandsInItsZoneGoesBackFromElsewhereAndBecomesACubeOnTheFloor)
+{
+    const json description = Description();
+    const json& objects = SamplesObjects(description);
+    const Screen screen(objects);
+    const std::vector<json> events = Scenario();
+    const std::vector<json> releases = Releases(events);
+    ASSERT_EQ(6u, releases.size());
+    const SamplesRun run = Play(events);
+
+    const json& cards = Object(objects, "Cards");
+    std::vector<Rgb> tints;
+    std::vector<float> slotX;
+    for (const json& card : cards["children"])
+    {
+        tints.push_back(Bytes(ComponentFields(card, "tint")["tint"]));
+        slotX.push_back(X(cards) + X(card));
+    }
+    const float slotY = Y(cards) + Y(cards["children"][0]);
+    const Rgb tray = Bytes(ComponentFields(Object(objects, "Tray"), "tint")["tint"]);
+    const json& zoneA = Object(objects, "Zone A");
+    const json& zoneFrame = Object(zoneA["children"], "Frame");
+    const float zoneHalfWidth = Field(zoneFrame, "m_LocalScale", 0, 1.0f) * 0.5f;
+    const float zoneHalfHeight = Field(zoneFrame, "m_LocalScale", 1, 1.0f) * 0.5f;
+
+    EXPECT_FALSE(ShowsIn(run.worn, screen, X(zoneA), Y(zoneA), zoneHalfWidth, zoneHalfHeight, tints[0]))
+        << "zone A is empty before the drag";
+    EXPECT_TRUE(ShowsIn(run.end, screen, X(zoneA), Y(zoneA), zoneHalfWidth, zoneHalfHeight, tints[0]))
+        << "the first card is in zone A";
+
+    // The second card is back in the tray, in its first slot now that the others have left it; where
+    // it was let go the tray shows, and the third card's slot is empty.
+    const Rgb first = At(run.end, screen.UiX(slotX[0]), screen.UiY(slotY));
+    EXPECT_TRUE(Near(first, tints[1], 3)) << "the second card in the first slot: " << Show(first);
+    const Rgb letGo = At(run.end, ReleaseX(releases[4]), ReleaseY(screen, releases[4]));
+    EXPECT_TRUE(Near(letGo, tray, 3)) << "where the second card was let go: " << Show(letGo);
+    for (float x : {slotX[1], slotX[2]})
+    {
+        const Rgb slot = At(run.end, screen.UiX(x), screen.UiY(slotY));
+        EXPECT_TRUE(Near(slot, tray, 3)) << "an empty slot at " << x << ": " << Show(slot);
+    }
+
+    // The cube stands where the third card was let go over the floor, which showed there before.
+    const Rgb before = At(run.beforeFloor, ReleaseX(releases[5]), ReleaseY(screen, releases[5]));
+    const Rgb cube = At(run.end, ReleaseX(releases[5]), ReleaseY(screen, releases[5]));
+    EXPECT_FALSE(before.g > 2 * before.r) << "the floor before: " << Show(before);
+    EXPECT_TRUE(cube.g > 150 && cube.g > 2 * cube.r && cube.g > 2 * cube.b) << "the cube: " << Show(cube);
+    EXPECT_FALSE(ShowsIn(run.end, screen, 0, slotY, 190, 35, tints[2])) << "the third card is gone";
 }
