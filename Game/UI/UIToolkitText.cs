@@ -135,4 +135,13 @@ public static class UIToolkitText
     public const string TipPositiveStat = "[00FF00]";
     public const string TipSummary = "[FFFFAA]";
     public const string TipPercent = "%";
+    public const string RemoteTextureAddress = "http://127.0.0.1:8000/Picture.png";
+    public const string RemoteTextureFailed = "The picture could not be downloaded from {0} ({1}); the widget keeps what it showed.";
+    public const string IdleClipName = "idle";
+    public const string IdleBreaksWithoutAnimation = " has no animation below it to play idle breaks on; the idle breaks are removed.";
+    public static readonly string[] TintNames = { "White", "Red", "Green", "Blue", "Yellow", "Cyan", "Magenta" };
+    public const string ChatEvenColor = "[FFFFFF]";
+    public const string ChatOddColor = "[AAAAAA]";
+    public const string ChatSampleLine = "A line of the chat, number ";
+    public const string LanguageChosenMessage = "OnLanguageChosen";
 }
