@@ -173,5 +173,79 @@ public class UISampleBehaviourTests
             OrvunEngine.Object.DestroyImmediate(logObject);
         }
     }
+
+    // A frame of 20 ms of engine time.
+    static void TimedFrame()
+    {
+        Time.captureFramerate = 50;
+        LayoutHostNatives.StepEngineTime();
+        SceneNatives.RunFrame(0.02f, 0);
+    }
+
+    static UITextReveal Typewriter(string text, int charsPerSecond)
+    {
+        GameObject go = new GameObject("Typed");
+        go.SetActive(false);
+        UITextBlock label = go.AddComponent<UITextBlock>();
+        label.typeface = UIBlockGlyphs.Face("abcdef.!?\n ");
+        label.text = text;
+        UITextReveal reveal = go.AddComponent<UITextReveal>();
+        reveal.charsPerSecond = charsPerSecond;
+        go.SetActive(true);
+        return reveal;
+    }
+
+    // At 10 a second each character follows the one before after 0.1 s, and after ".", a line feed,
+    // "!" and "?" after 0.4 s; then the component is done and gone.
+    [Test]
+    public void TheTypewriterPausesFourTimesAsLongAfterSentencesAndLines()
+    {
+        const string text = "ab.c\nd!e?f";
+        UITextReveal reveal = Typewriter(text, 10);
+        UITextBlock label = reveal.GetComponent<UITextBlock>();
+        List<float> times = new List<float>();
+        int shown = -1;
+        for (int frame = 0; frame < 300 && times.Count < text.Length; ++frame)
+        {
+            TimedFrame();
+            if (label.text.Length != shown)
+            {
+                shown = label.text.Length;
+                times.Add(Time.time);
+                Assert.AreEqual(text.Substring(0, shown), label.text, "the first " + shown + " characters");
+            }
+        }
+        Assert.AreEqual(text.Length, times.Count, "every character shown");
+        for (int i = 1; i < times.Count; ++i)
+        {
+            char before = text[i - 1];
+            bool pause = before == '.' || before == '\n' || before == '!' || before == '?';
+            Assert.AreNear(pause ? 0.4f : 0.1f, times[i] - times[i - 1], 0.021f, "before character " + i);
+        }
+        TimedFrame();
+        TimedFrame();
+        Assert.IsTrue(label.GetComponent<UITextReveal>() == null, "done: removed");
+        Assert.AreEqual(text, label.text, "the whole text stays");
+        OrvunEngine.Object.DestroyImmediate(label.gameObject);
+        Time.captureFramerate = 0;
+    }
+
+    [Test]
+    public void ATypewriterOfNoSpeedTypesOneASecond()
+    {
+        UITextReveal reveal = Typewriter("ab", 0);
+        UITextBlock label = reveal.GetComponent<UITextBlock>();
+        TimedFrame();
+        Assert.AreEqual("a", label.text, "the first at once");
+        Assert.AreEqual(1, reveal.charsPerSecond, "stored as 1");
+        for (int i = 0; i < 45; ++i)
+            TimedFrame();
+        Assert.AreEqual("a", label.text, "not yet after 0.9 s");
+        for (int i = 0; i < 10; ++i)
+            TimedFrame();
+        Assert.AreEqual("ab", label.text, "the second after a second");
+        OrvunEngine.Object.DestroyImmediate(label.gameObject);
+        Time.captureFramerate = 0;
+    }
 }
 }
