@@ -247,5 +247,46 @@ public class UISampleBehaviourTests
         OrvunEngine.Object.DestroyImmediate(label.gameObject);
         Time.captureFramerate = 0;
     }
+
+    // The picker lists the table's languages with the current one chosen; a choice switches the table.
+    [Test]
+    public void TheLanguagePickerOffersTheTablesLanguagesAndSwitchesToTheChoice()
+    {
+        PlayerPrefs.DeleteKey(UIToolkitText.LanguageKey);
+        TextAsset english = UIValues.Language("English", "Title=Samples");
+        TextAsset deutsch = UIValues.Language("Deutsch", "Title=Beispiele");
+        GameObject tableObject = new GameObject("Table");
+        tableObject.SetActive(false);
+        UIStringTable table = tableObject.AddComponent<UIStringTable>();
+        table.languageAssets = new[] { english, null, deutsch };
+        tableObject.SetActive(true);
+        table.language = "English";
+        GameObject go = new GameObject("Languages");
+        go.SetActive(false);
+        UIDropList list = go.AddComponent<UIDropList>();
+        GameObject value = new GameObject("Value");
+        value.transform.parent = go.transform;
+        list.valueLabel = value.AddComponent<UITextBlock>();
+        list.entries.Add("stale");
+        UIToolkitPlatform.isPlaying = true;
+        go.AddComponent<UILanguagePicker>();
+        go.SetActive(true);
+        SceneNatives.RunFrame(0.02f, 0);
+        try
+        {
+            Assert.AreEqual("English Deutsch", string.Join(" ", list.entries.ToArray()), "the languages, in order");
+            Assert.AreEqual("English", list.selection, "the current one chosen");
+            Assert.IsTrue(list.notifyObject == go, "the list tells the picker");
+            list.selection = "Deutsch";
+            Assert.AreEqual("Deutsch", table.language, "switched");
+            Assert.AreEqual("Beispiele", table.Lookup("Title"), "the table speaks it");
+        }
+        finally
+        {
+            UIValues.Discard(go, table, english, deutsch);
+            PlayerPrefs.DeleteKey(UIToolkitText.LanguageKey);
+            UIToolkitPlatform.isPlaying = Application.isPlaying;
+        }
+    }
 }
 }
