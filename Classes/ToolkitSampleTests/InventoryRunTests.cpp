@@ -21,12 +21,14 @@ namespace
 {
 using nlohmann::json;
 
-const int kFrames = 350;
-// After the refused drop, after the tap, before the third card's drag and at the end.
+const int kFrames = 380;
+// After the refused drop, after the tap, before the third card's drag, after the cards and after the
+// language choice.
 const int kCarriedShot = 150;
 const int kWornShot = 200;
 const int kBeforeFloorShot = 290;
 const int kEndShot = 340;
+const int kLanguageShot = 375;
 const int kOutputRate = 44100;
 // The hat's crown stands on its brim above the mount point (Content/Sample/Meshes/Hat.obj).
 const float kCrownMiddle = 0.24f;
@@ -97,7 +99,7 @@ std::string Show(const Rgb& c) { return std::to_string(c.r) + " " + std::to_stri
 struct SamplesRun
 {
     std::string output;
-    RgbaImage carried, worn, beforeFloor, end;
+    RgbaImage carried, worn, beforeFloor, end, language;
     std::vector<int16_t> left;
 };
 
@@ -116,7 +118,8 @@ SamplesRun Play(const std::vector<json>& events)
          "--screenshot", std::to_string(kCarriedShot) + ":" + folder + "/carried.png", "--screenshot",
          std::to_string(kWornShot) + ":" + folder + "/worn.png", "--screenshot",
          std::to_string(kBeforeFloorShot) + ":" + folder + "/before.png", "--screenshot",
-         std::to_string(kEndShot) + ":" + folder + "/end.png", "--audio-out", folder + "/mix.wav", ORVUN_SAMPLE_BUNDLE},
+         std::to_string(kEndShot) + ":" + folder + "/end.png", "--screenshot",
+         std::to_string(kLanguageShot) + ":" + folder + "/language.png", "--audio-out", folder + "/mix.wav", ORVUN_SAMPLE_BUNDLE},
         folder + "/output.txt");
     run.output = ReadTextFile(folder + "/output.txt");
     EXPECT_EQ(0, status) << run.output;
@@ -124,6 +127,7 @@ SamplesRun Play(const std::vector<json>& events)
     EXPECT_TRUE(ReadPng(folder + "/worn.png", run.worn)) << run.output;
     EXPECT_TRUE(ReadPng(folder + "/before.png", run.beforeFloor)) << run.output;
     EXPECT_TRUE(ReadPng(folder + "/end.png", run.end)) << run.output;
+    EXPECT_TRUE(ReadPng(folder + "/language.png", run.language)) << run.output;
     const std::string bytes = ReadTextFile(folder + "/mix.wav");
     for (size_t i = 44; i + 4 <= bytes.size(); i += 4)
     {
@@ -324,7 +328,7 @@ TEST(ToolkitSampleRunTest, ACardLandsInItsZoneGoesBackFromElsewhereAndBecomesACu
     const Screen screen(objects);
     const std::vector<json> events = Scenario();
     const std::vector<json> releases = Releases(events);
-    ASSERT_EQ(6u, releases.size());
+    ASSERT_EQ(8u, releases.size());
     const SamplesRun run = Play(events);
 
     const json& cards = Object(objects, "Cards");
@@ -365,4 +369,44 @@ TEST(ToolkitSampleRunTest, ACardLandsInItsZoneGoesBackFromElsewhereAndBecomesACu
     EXPECT_FALSE(before.g > 2 * before.r) << "the floor before: " << Show(before);
     EXPECT_TRUE(cube.g > 150 && cube.g > 2 * cube.r && cube.g > 2 * cube.b) << "the cube: " << Show(cube);
     EXPECT_FALSE(ShowsIn(run.end, screen, 0, slotY, 190, 35, tints[2])) << "the third card is gone";
+}
+
+// The width in pixels of a label's glyphs along the row at y, between two x of the interface: from the
+// first to the last pixel of its tint.
+float TextWidth(const RgbaImage& frame, const Screen& screen, const json& label, float atY, float from, float to)
+{
+    const Rgb tint = Bytes(ComponentFields(label, "tint")["tint"]);
+    int first = -1, last = -1;
+    const float y = screen.UiY(atY);
+    for (int x = int(screen.UiX(from)); x < int(screen.UiX(to)); ++x)
+        for (float dy = -6; dy <= 6; dy += 2)
+            if (Near(At(frame, float(x), y + dy), tint, 40))
+            {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+    return first < 0 ? 0.0f : float(last - first);
+}
+
+// Choosing "Deutsch" in the picker relabels the title from the sample's English "Samples" to its German
+// "Beispiele" (Content/Sample/Languages), which is longer, and the picker shows the choice.
+TEST(ToolkitSampleRunTest, TheLanguageChoiceRelabelsTheTitle)
+{
+    const json description = Description();
+    const json& objects = SamplesObjects(description);
+    const Screen screen(objects);
+    const SamplesRun run = Play(Scenario());
+    const json& title = Object(objects, "Title");
+    const json& picker = Object(objects, "Language");
+    const float english = TextWidth(run.end, screen, title, Y(title), -200, X(picker));
+    const float german = TextWidth(run.language, screen, title, Y(title), -200, X(picker));
+    const float glyph = Field(title, "m_LocalScale", 1, 1.0f) * screen.uiPixels * 0.5f;
+    EXPECT_GT(english, 3 * glyph) << "the English title is shown";
+    EXPECT_GT(german, english + 8) << "the German title is longer: " << english << " then " << german;
+    const json& value = Object(picker["children"], "Value");
+    const float valueY = Y(picker) + Y(value);
+    const float chosenBefore = TextWidth(run.end, screen, value, valueY, X(picker), 200);
+    const float chosenAfter = TextWidth(run.language, screen, value, valueY, X(picker), 200);
+    EXPECT_GT(chosenAfter, chosenBefore + 8) << "Deutsch is longer than English: " << chosenBefore << " then " << chosenAfter;
 }
