@@ -21,7 +21,7 @@ namespace
 {
 using nlohmann::json;
 
-const int kFrames = 380;
+const int kFrames = 400;
 // After the refused drop, after the tap, before the third card's drag, after the cards and after the
 // language choice.
 const int kCarriedShot = 150;
@@ -251,7 +251,10 @@ TEST(ToolkitSampleRunTest, TheRefusedHatStaysCarriedAndTheTapOnItsCellPutsItOnTh
     const Screen screen(objects);
     const std::vector<json> events = Scenario();
     const SamplesRun run = Play(events);
-    EXPECT_NE(std::string::npos, run.output.find("Sample: level 4 (Samples) is loaded")) << run.output;
+    // The menu's link opens the level and its "Back" returns to the menu at the end.
+    const size_t opened = run.output.find("Sample: level 4 (Samples) is loaded");
+    EXPECT_NE(std::string::npos, opened) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("Sample: level 1 (Menu) is loaded", opened)) << run.output;
 
     // The sounds: taken up while dragging, refused at the drop on the shield's cell, put at the tap.
     const std::vector<Sound> sounds = SoundsOf(run.left);
@@ -328,7 +331,7 @@ TEST(ToolkitSampleRunTest, ACardLandsInItsZoneGoesBackFromElsewhereAndBecomesACu
     const Screen screen(objects);
     const std::vector<json> events = Scenario();
     const std::vector<json> releases = Releases(events);
-    ASSERT_EQ(8u, releases.size());
+    ASSERT_EQ(9u, releases.size());
     const SamplesRun run = Play(events);
 
     const json& cards = Object(objects, "Cards");
