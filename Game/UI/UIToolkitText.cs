@@ -112,4 +112,36 @@ public static class UIToolkitText
     public const string CameraPanWithoutBounds = " needs a boundsRoot: UICameraPan disabled";
     public const string SnapFoundNo = " found no ";
     public const string SnapDisabled = " above it and is disabled";
+    public const string ItemNameSeparator = " ";
+    public const string NoSlotBefore = "The item ";
+    public const string NoSlotAfter = " names no gear slot and was not worn.";
+    public const string UnknownItemKey = "No active catalogue defines the item key ";
+    public static readonly string[] StatDescriptions =
+    {
+        "Raises the force of every blow.",
+        "Raises the chance to dodge.",
+        "Raises the health.",
+        "Raises the strength of spells.",
+        "Lowers the damage taken.",
+        "Raises the chance of a critical hit.",
+        "Raises the damage dealt.",
+        "Raises the speed of attacks.",
+        "Raises the chance of finding items.",
+    };
+    public const string TipGradeOpen = "[{0}]";
+    public const string TipClose = "[-]";
+    public const string TipLevelPrefix = "[AFAFAF]Level ";
+    public const string TipNegativeStat = "[FF0000]";
+    public const string TipPositiveStat = "[00FF00]";
+    public const string TipSummary = "[FFFFAA]";
+    public const string TipPercent = "%";
+    public const string RemoteTextureAddress = "http://127.0.0.1:8000/Picture.png";
+    public const string RemoteTextureFailed = "The picture could not be downloaded from {0} ({1}); the widget keeps what it showed.";
+    public const string IdleClipName = "idle";
+    public const string IdleBreaksWithoutAnimation = " has no animation below it to play idle breaks on; the idle breaks are removed.";
+    public static readonly string[] TintNames = { "White", "Red", "Green", "Blue", "Yellow", "Cyan", "Magenta" };
+    public const string ChatEvenColor = "[FFFFFF]";
+    public const string ChatOddColor = "[AAAAAA]";
+    public const string ChatSampleLine = "A line of the chat, number ";
+    public const string LanguageChosenMessage = "OnLanguageChosen";
 }

@@ -130,10 +130,11 @@ TEST_F(ContentProgramTest, TheSampleBuildsIntoAPlayableDataFolder)
         << stage.output;
     BuildSettings* build = CheckedObjectCast<BuildSettings>(Load("mainData", buildSettings));
     ASSERT_NE(nullptr, build);
-    EXPECT_EQ(4, build->GetLevelCount());
+    EXPECT_EQ(5, build->GetLevelCount());
     EXPECT_EQ("level1", build->GetLevelPathName(2));
     EXPECT_EQ(2, build->GetLevelIndexByName("stage"));
     EXPECT_EQ(3, build->GetLevelIndexByName("options"));
+    EXPECT_EQ(4, build->GetLevelIndexByName("samples"));
 
     PreloadData* stagePreload = CheckedObjectCast<PreloadData>(Load("sharedassets2.assets", 1));
     ASSERT_NE(nullptr, stagePreload);
