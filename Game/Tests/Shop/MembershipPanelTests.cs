@@ -4,6 +4,7 @@ using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
+using OrvunGame.Popups;
 using OrvunGame.Requests;
 using OrvunGame.Shop;
 using OrvunGame.Text;
@@ -41,7 +42,7 @@ public class MembershipPanelTests
     }
 
     // Two rows per benefit, its name first; a tier-2 order that gives grade 2 disables both tabs on
-    // tier 2 and sets the balances.
+    // tier 2 and sets the balances; a refused one is told.
     [Test]
     public void EachBenefitShowsTwoRowsAndAGradeTwoOrderLeavesBothTabsDisabled()
     {
@@ -61,6 +62,10 @@ public class MembershipPanelTests
             Assert.AreEqual(MembershipPanel.BuySprite, panel.buyButton.GetComponent<UIAtlasImage>().spriteLabel);
             panel.SelectTier(panel.tierTabs[1]);
             Assert.AreEqual(6, panel.benefitContainer.transform.childCount, "two rows per benefit of tier 2");
+            Assert.AreEqual("none", ShopTestAlerts.Take(), "no alert before the refusal");
+            panel.OnBought("{\"status\":22,\"int1\":0,\"int2\":0,\"int3\":2,\"int4\":0}");
+            Assert.AreEqual(0, player.membership, "a refused order changes nothing");
+            Assert.AreEqual("Your balance is too low.", ShopTestAlerts.Take(), "and is told");
             panel.OnBought("{\"status\":0,\"int1\":1,\"int2\":900,\"int3\":2,\"int4\":2592000}");
             Assert.AreEqual(2, player.membership);
             Assert.AreEqual(1, player.secondBalance);
