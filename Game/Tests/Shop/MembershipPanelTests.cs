@@ -1,3 +1,4 @@
+using System;
 using System.IO;
 using OrvunEngine;
 using OrvunEngine.Testing;
@@ -41,6 +42,15 @@ public class MembershipPanelTests
             Assert.AreEqual(c.sprite, MembershipPanel.ButtonSprite(c.tier, c.grade), "tier " + c.tier + ", grade " + c.grade);
     }
 
+    // The panel's prefab over the scene through its Start, and what that logged.
+    static string Opened(out GameObject copy)
+    {
+        Natives.BeginLogCapture();
+        copy = OrvunEngine.Object.Instantiate(Resources.Load(OfferPanel.MembershipPanelName, typeof(GameObject))) as GameObject;
+        SceneNatives.RunFrame(0.02f, 0);
+        return string.Join("\n", Natives.EndLogCapture());
+    }
+
     // Two rows per benefit, its name first; a tier-2 order that gives grade 2 disables both tabs on
     // tier 2 and sets the balances; a refused one is told.
     [Test]
@@ -50,11 +60,17 @@ public class MembershipPanelTests
         LocalizedText.Read(File.ReadAllText(GameTestPaths.LocalizedTexts));
         AvatarModel player = ServiceRoot.NewWithDancer(8181, "Mem", 4);
         GameObject root = GameObject.Find(PanelAccess.RootName);
-        GameObject copy = OrvunEngine.Object.Instantiate(Resources.Load(OfferPanel.MembershipPanelName, typeof(GameObject))) as GameObject;
+        GameObject copy;
+        // A member's panel asks for the time left; grade 0 asks nothing.
+        player.membership = 1;
+        Assert.Contains("/get-membership-info", Opened(out copy));
+        OrvunEngine.Object.DestroyImmediate(copy);
+        player.membership = 0;
+        string log = Opened(out copy);
         try
         {
+            Assert.IsTrue(log.IndexOf("/get-membership-info", StringComparison.Ordinal) < 0, "grade 0 asks nothing: " + log);
             MembershipPanel panel = copy.GetComponent<MembershipPanel>();
-            SceneNatives.RunFrame(0.02f, 0);
             Assert.AreEqual("5% off|Every item of the shop costs 5% less.|Silver badge|Your name shows the silver badge.",
                             string.Join("|", panel.benefits[0].ToArray()));
             Assert.AreEqual(4, panel.benefitContainer.transform.childCount, "two rows per benefit of tier 1");

@@ -86,6 +86,7 @@ public class OutfitCartTests
             new { outfit = "32|31", owned = new[] { 31 }, listed = "32", buys = "32" },
             new { outfit = "40", owned = new[] { 33 }, listed = "40", buys = "34|40" },
             new { outfit = "40", owned = new[] { 40 }, listed = "", buys = "" },
+            new { outfit = "", owned = new int[0], listed = "", buys = "" },
         };
         using (Cart cart = new Cart())
             foreach (var c in cases)
