@@ -222,11 +222,13 @@ TEST_F(ShopRunTest, AGuestTriesTheCapOnBuysItAtTheCartsPriceAndTheLobbysDancerWe
     ASSERT_EQ(0, guest.Play(server.Address(), poor)) << guest.Output();
     const size_t shown = guest.At("Shop: the shop is shown");
     ASSERT_NE(std::string::npos, shown) << guest.Output();
-    // The second try-on finds the cap's bundle held and fetches nothing.
+    // The cap has no members: the first try-on fetches its own bundle and nothing else, the second
+    // finds it held and fetches nothing.
     const std::string tried = guest.Output().substr(shown, guest.At("Shop: the cart holds 1 items") - shown);
     EXPECT_EQ(1u, Count(tried, "loading from cache: " + std::string("file://") + ORVUN_GAME_BUNDLE +
                                    "/Data/Raw/Equip/cap-01_cap.equip.orvun3d"))
         << tried;
+    EXPECT_EQ(1u, Count(tried, "loading from cache: ")) << tried;
     EXPECT_NE(std::string::npos, guest.At("/buy-items answered 22")) << guest.Output();
     EXPECT_EQ(std::string::npos, guest.At("/save-outfit")) << guest.Output();
     EXPECT_EQ(0, CapOn(Shot(m_Folder + "/poor-shop.png"), kShopLevel, "ShopAvatarAnchor").inside) << "no cap before it is tried on";
