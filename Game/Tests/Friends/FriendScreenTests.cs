@@ -483,6 +483,44 @@ public class FriendScreenTests
         }
     }
 
+    // The chat against the server: its poll at the start brings the friend's lines once, a line
+    // typed and sent comes back from the server with its key and is filed as Ivor's own, and the
+    // next polls repeat none of them.
+    [Test]
+    public void TheChatsLinesReachTheServerAndItsPollsFileEachEntryOnce()
+    {
+        Action<Screen> written = screen => {
+            ServerRequestRunTests.LogIn(screen.requests, kAccount, kPassword);
+            screen.Answer("Bobo", 1);
+            ServerRequestRunTests.LogIn(screen.requests, "bobo01", "pass-Bobo");
+            Assert.AreEqual(0, ReplyStatus(ServerRequestRunTests.Replies(done => screen.requests.SendChatMessage(
+                screen.keys["Bobo"], new RecordingDescription { text = screen.id.ToString(), secondText = "False|0|Hi Ivor" }, done))[0]));
+        };
+        using (Screen screen = new Screen(0, written, "Bobo"))
+        {
+            string key = screen.keys["Bobo"].ToString();
+            screen.friends.rows[key].GetComponent<FriendEntryRow>().OnOpenChat(null);
+            Frame();
+            FriendChat chat = GameObject.Find(FriendChat.ScreenName).GetComponent<FriendChat>();
+            Until(() => chat.messageTable.transform.childCount == 1);
+            ChatBubble theirs = chat.messageTable.transform.GetChild(0).GetComponent<ChatBubble>();
+            Assert.Contains("Bobo", theirs.nameLabel.GetComponent<UITextBlock>().text);
+            Assert.AreEqual("Hi Ivor", theirs.textLabel.GetComponent<UITextBlock>().text);
+            chat.OnModeToggle(null);
+            chat.inputField.GetComponent<UITextField>().value = "Hello Bobo";
+            chat.OnSendClicked(null);
+            Until(() => chat.messageTable.transform.childCount == 2);
+            ChatMessage sent = screen.messages.conversations[key][1];
+            Assert.AreEqual("Ivor", sent.senderName, "filed as Ivor's own");
+            Assert.IsTrue(!string.IsNullOrEmpty(sent.extraText), "with the server's key");
+            chat.PollServer();
+            ServerRequestRunTests.RunUntil(() => false, 1);
+            Assert.AreEqual(2, screen.messages.conversations[key].Count, "the poll repeats neither");
+            Assert.AreEqual(2, chat.messageTable.transform.childCount);
+            Assert.Contains("access POST /fetch-chat-messages 200 0 ", screen.server.Log);
+        }
+    }
+
     // The friends with unread messages, one row each, counted; a press opens the chat with that
     // friend, and the row goes.
     [Test]
