@@ -440,21 +440,25 @@ public class FriendScreenTests
         }
     }
 
+    // Before the screen starts, Ivor accepts Bobo, who then writes the lines to him.
+    static Action<Screen> BoboWrites(params string[] lines)
+    {
+        return screen => {
+            ServerRequestRunTests.LogIn(screen.requests, kAccount, kPassword);
+            screen.Answer("Bobo", 1);
+            ServerRequestRunTests.LogIn(screen.requests, "bobo01", "pass-Bobo");
+            foreach (string line in lines)
+                Assert.AreEqual(0, ReplyStatus(ServerRequestRunTests.Replies(done => screen.requests.SendChatMessage(
+                    screen.keys["Bobo"], new RecordingDescription { text = screen.id.ToString(), secondText = "False|0|" + line }, done))[0]));
+        };
+    }
+
     // A friend's messages written while no chat with him is open are found by the screen's poll and
     // stay unread, marked on his row and listed, until his chat opens; polled again, none repeats.
     [Test]
     public void AFriendsNewMessagesAreFoundByThePollAndStayUnreadUntilHisChatOpens()
     {
-        // Bobo writes twice once he is Ivor's friend.
-        Action<Screen> written = screen => {
-            ServerRequestRunTests.LogIn(screen.requests, kAccount, kPassword);
-            screen.Answer("Bobo", 1);
-            ServerRequestRunTests.LogIn(screen.requests, "bobo01", "pass-Bobo");
-            foreach (string line in new[] { "Hi Ivor", "Are you there?" })
-                Assert.AreEqual(0, ReplyStatus(ServerRequestRunTests.Replies(done => screen.requests.SendChatMessage(
-                    screen.keys["Bobo"], new RecordingDescription { text = screen.id.ToString(), secondText = "False|0|" + line }, done))[0]));
-        };
-        using (Screen screen = new Screen(0, written, "Bobo"))
+        using (Screen screen = new Screen(0, BoboWrites("Hi Ivor", "Are you there?"), "Bobo"))
         {
             string key = screen.keys["Bobo"].ToString();
             Assert.AreEqual("Friends (1)", screen.Caption());
@@ -489,14 +493,7 @@ public class FriendScreenTests
     [Test]
     public void TheChatsLinesReachTheServerAndItsPollsFileEachEntryOnce()
     {
-        Action<Screen> written = screen => {
-            ServerRequestRunTests.LogIn(screen.requests, kAccount, kPassword);
-            screen.Answer("Bobo", 1);
-            ServerRequestRunTests.LogIn(screen.requests, "bobo01", "pass-Bobo");
-            Assert.AreEqual(0, ReplyStatus(ServerRequestRunTests.Replies(done => screen.requests.SendChatMessage(
-                screen.keys["Bobo"], new RecordingDescription { text = screen.id.ToString(), secondText = "False|0|Hi Ivor" }, done))[0]));
-        };
-        using (Screen screen = new Screen(0, written, "Bobo"))
+        using (Screen screen = new Screen(0, BoboWrites("Hi Ivor"), "Bobo"))
         {
             string key = screen.keys["Bobo"].ToString();
             screen.friends.rows[key].GetComponent<FriendEntryRow>().OnOpenChat(null);
