@@ -229,44 +229,6 @@ void ExpectColour(const uint8_t* pixel, const std::array<float, 3>& expected, co
         EXPECT_NEAR(expected[c] * 255.0f, pixel[c], 14) << what << ", channel " << c;
 }
 
-// A world point on the screenshot, in pixels from its top left.
-struct ScreenPoint
-{
-    float x = 0, y = 0;
-};
-
-// Where the lobby's main camera (perspective, the engine's 60° vertical field, looking along +z
-// from its place in the description) shows a world point on an image of that size.
-ScreenPoint LobbyProjection(const std::array<float, 3>& camera, const std::array<float, 3>& world, int width, int height)
-{
-    const float halfHeight = std::tan(30.0f * 3.14159265f / 180.0f) * (world[2] - camera[2]);
-    const float halfWidth = halfHeight * width / height;
-    ScreenPoint point;
-    point.x = (1 + (world[0] - camera[0]) / halfWidth) * width / 2;
-    point.y = (1 - (world[1] - camera[1]) / halfHeight) * height / 2;
-    return point;
-}
-
-// The lowest and highest vertex coordinates of an OBJ file of the game's dancers.
-std::array<std::array<float, 3>, 2> ObjBounds(const std::string& file)
-{
-    std::array<std::array<float, 3>, 2> bounds = {{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}}};
-    std::ifstream lines(std::string(ORVUN_GAME_CONTENT) + "/Dancers/" + file);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        float v[3];
-        if (std::sscanf(line.c_str(), "v %f %f %f", &v[0], &v[1], &v[2]) != 3)
-            continue;
-        for (int c = 0; c < 3; ++c)
-        {
-            bounds[0][c] = std::min(bounds[0][c], v[c]);
-            bounds[1][c] = std::max(bounds[1][c], v[c]);
-        }
-    }
-    return bounds;
-}
-
 // The first gender's dancer in its plain outfit, as the lobby shows it, from the description:
 // the body's and the outfit's meshes at the lobby's scale 0.6, turned 180° about y, standing on
 // the lobby's anchor. Its projected bounds, the anchor's projection, and its colours (the flat
@@ -285,7 +247,7 @@ public:
             else if (object["name"] == "Main Camera")
                 camera = object["transform"]["fields"]["m_LocalPosition"].get<std::array<float, 3>>();
         }
-        m_Anchor = LobbyProjection(camera, anchor, width, height);
+        m_Anchor = SceneProjection(camera, anchor, width, height);
         m_Box = {{{1e9f, 1e9f}, {-1e9f, -1e9f}}};
         const float scale = 0.6f;
         for (const char* mesh : {"Body.obj", "Shirt.obj", "Trousers.obj"})
@@ -296,7 +258,7 @@ public:
                 const float x = bounds[corner & 1][0], y = bounds[(corner >> 1) & 1][1], z = bounds[corner >> 2][2];
                 // Turned half a turn about y: x and z change sign.
                 const ScreenPoint at =
-                    LobbyProjection(camera, {anchor[0] - scale * x, anchor[1] + scale * y, anchor[2] - scale * z}, width, height);
+                    SceneProjection(camera, {anchor[0] - scale * x, anchor[1] + scale * y, anchor[2] - scale * z}, width, height);
                 m_Box[0] = {std::min(m_Box[0][0], at.x), std::min(m_Box[0][1], at.y)};
                 m_Box[1] = {std::max(m_Box[1][0], at.x), std::max(m_Box[1][1], at.y)};
             }

@@ -466,4 +466,33 @@ std::vector<std::pair<int, int>> StoredTallies(const std::string& path)
         rows.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
     return rows;
 }
+
+ScreenPoint SceneProjection(const std::array<float, 3>& camera, const std::array<float, 3>& world, int width, int height)
+{
+    const float halfHeight = std::tan(30.0f * 3.14159265f / 180.0f) * (world[2] - camera[2]);
+    const float halfWidth = halfHeight * width / height;
+    ScreenPoint point;
+    point.x = (1 + (world[0] - camera[0]) / halfWidth) * width / 2;
+    point.y = (1 - (world[1] - camera[1]) / halfHeight) * height / 2;
+    return point;
+}
+
+std::array<std::array<float, 3>, 2> ObjBounds(const std::string& file)
+{
+    std::array<std::array<float, 3>, 2> bounds = {{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}}};
+    std::ifstream lines(std::string(ORVUN_GAME_CONTENT) + "/Dancers/" + file);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        float v[3];
+        if (std::sscanf(line.c_str(), "v %f %f %f", &v[0], &v[1], &v[2]) != 3)
+            continue;
+        for (int c = 0; c < 3; ++c)
+        {
+            bounds[0][c] = std::min(bounds[0][c], v[c]);
+            bounds[1][c] = std::max(bounds[1][c], v[c]);
+        }
+    }
+    return bounds;
+}
 }  // namespace gamerun

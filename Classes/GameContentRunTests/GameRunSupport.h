@@ -114,4 +114,16 @@ std::string SpriteFile(const nlohmann::json& widget, const std::string& sprite);
 // that texel of the sprite's image file, times the widget's tint.
 void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre, float pixels, const nlohmann::json& widget,
                        const std::string& sprite, const std::string& what);
+// A world point on a screenshot, in pixels from its top left.
+struct ScreenPoint
+{
+    float x = 0, y = 0;
+};
+
+// Where a scene's main camera (perspective, the engine's 60° vertical field, looking along +z from
+// its place in the description) shows a world point on an image of that size.
+ScreenPoint SceneProjection(const std::array<float, 3>& camera, const std::array<float, 3>& world, int width, int height);
+
+// The lowest and highest vertex coordinates of an OBJ file of the game's dancers (Content/Game/Dancers).
+std::array<std::array<float, 3>, 2> ObjBounds(const std::string& file);
 }  // namespace gamerun

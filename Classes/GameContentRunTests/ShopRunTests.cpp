@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <utility>
@@ -66,11 +67,106 @@ bool SetFirstBalance(const std::string& database, const std::string& name, int b
     return SetColumn(database, "UPDATE players SET first_balance = ?1 WHERE name = ?2", name, balance);
 }
 
-// The cap's red (its material's colour) where the dancer's head is, left of the shop's grid.
-int CapPixels(const RgbaImage& shot)
+// The sum of the local positions from a described object down to its descendant of that name;
+// false when it has none.
+bool PlaceOf(const nlohmann::json& object, const std::string& name, std::array<float, 3>& place)
 {
-    return CountNear(shot, 150, 200, 330, 300, {230, 26, 26}, 40);
+    if (!object.is_object())
+        return false;
+    const nlohmann::json none = nlohmann::json::object();
+    const std::array<float, 3> own =
+        object.value("transform", none).value("fields", none).value("m_LocalPosition", std::array<float, 3>{0, 0, 0});
+    if (object.value("name", "") == name)
+    {
+        place = own;
+        return true;
+    }
+    for (const nlohmann::json& child : object.value("children", nlohmann::json::array()))
+        if (PlaceOf(child, name, place))
+        {
+            for (int c = 0; c < 3; ++c)
+                place[c] += own[c];
+            return true;
+        }
+    return false;
 }
+
+// Where the cap shows on a shot of a scene, from the description: the scene's camera and anchor,
+// the dancer on the anchor at the scale the shop and the lobby give it (0.6, turned half a turn
+// about y), its head's centre where the first body's bones put it, and the cap's mesh hung there
+// at the accessory's scale 0.8. The projected corners' box, in pixels.
+struct CapBox
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+CapBox ProjectedCap(int level, const std::string& anchorName, int width, int height)
+{
+    const nlohmann::json& game = GameDescription();
+    std::array<float, 3> anchor{}, camera{}, head{};
+    for (const nlohmann::json& object : game["levels"][level]["objects"])
+    {
+        if (object["name"] == anchorName)
+            anchor = TransformVector(object, "m_LocalPosition", {0, 0, 0});
+        else if (object["name"] == "Main Camera")
+            camera = TransformVector(object, "m_LocalPosition", {0, 0, 0});
+    }
+    bool found = false;
+    for (const nlohmann::json& bundle : game["bundles"])
+        if (bundle.value("name", "") == "body0")
+            for (const nlohmann::json& asset : bundle.value("assets", nlohmann::json::array()))
+                found = found || PlaceOf(asset, "Head", head);
+    EXPECT_TRUE(found) << "the body's head in the description";
+    const float dancerScale = 0.6f, capScale = 0.8f;
+    const std::array<std::array<float, 3>, 2> cap = ObjBounds("Cap.obj");
+    CapBox box{width, height, 0, 0};
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const float x = cap[corner & 1][0], y = cap[(corner >> 1) & 1][1], z = cap[corner >> 2][2];
+        // Turned half a turn about y: x and z change sign.
+        const ScreenPoint at = SceneProjection(
+            camera,
+            {anchor[0] - dancerScale * (head[0] + capScale * x), anchor[1] + dancerScale * (head[1] + capScale * y),
+             anchor[2] - dancerScale * (head[2] + capScale * z)},
+            width, height);
+        box.left = std::min(box.left, static_cast<int>(at.x));
+        box.top = std::min(box.top, static_cast<int>(at.y));
+        box.right = std::max(box.right, static_cast<int>(at.x) + 1);
+        box.bottom = std::max(box.bottom, static_cast<int>(at.y) + 1);
+    }
+    return box;
+}
+
+// The cap's red (its material's colour) shows where the cap is projected, and hardly anywhere
+// around it: the pixels of that red inside the box (a few pixels wider for the idle's sway), and
+// around it within a ring.
+struct CapPixels
+{
+    int inside = 0, around = 0, area = 0;
+};
+
+CapPixels CapOn(const RgbaImage& shot, int level, const std::string& anchorName)
+{
+    const CapBox box = ProjectedCap(level, anchorName, shot.width, shot.height);
+    const std::array<int, 3> red = {230, 26, 26};
+    const int margin = 4, ring = 40;
+    CapPixels pixels;
+    pixels.area = (box.right - box.left) * (box.bottom - box.top);
+    pixels.inside = CountNear(shot, box.left - margin, box.top - margin, box.right + margin, box.bottom + margin, red, 40);
+    pixels.around = CountNear(shot, std::max(0, box.left - ring), std::max(0, box.top - ring), std::min(shot.width, box.right + ring),
+                              std::min(shot.height, box.bottom + ring), red, 40) - pixels.inside;
+    return pixels;
+}
+
+// The cap worn: most of its projected box is its red, and little of that red lies outside it.
+void ExpectCapWorn(const RgbaImage& shot, int level, const std::string& anchorName, const std::string& what)
+{
+    const CapPixels pixels = CapOn(shot, level, anchorName);
+    EXPECT_GT(pixels.inside, pixels.area / 2) << what << ": the cap over the head";
+    EXPECT_LT(pixels.around, pixels.inside / 10) << what << ": and nowhere else near";
+}
+
+constexpr int kShopLevel = 5, kLobbyLevel = 3;
 
 // A run from the lobby into the shop: the cap tried on (twice), the cart opened and its buy button pressed,
 // then what the case adds; screenshots before the try-on, before the cart, of the cart and at the
@@ -126,15 +222,17 @@ TEST_F(ShopRunTest, AGuestTriesTheCapOnBuysItAtTheCartsPriceAndTheLobbysDancerWe
     ASSERT_EQ(0, guest.Play(server.Address(), poor)) << guest.Output();
     const size_t shown = guest.At("Shop: the shop is shown");
     ASSERT_NE(std::string::npos, shown) << guest.Output();
-    // The second try-on finds the cap's bundle held and fetches nothing.
+    // The cap has no members: the first try-on fetches its own bundle and nothing else, the second
+    // finds it held and fetches nothing.
     const std::string tried = guest.Output().substr(shown, guest.At("Shop: the cart holds 1 items") - shown);
     EXPECT_EQ(1u, Count(tried, "loading from cache: " + std::string("file://") + ORVUN_GAME_BUNDLE +
                                    "/Data/Raw/Equip/cap-01_cap.equip.orvun3d"))
         << tried;
+    EXPECT_EQ(1u, Count(tried, "loading from cache: ")) << tried;
     EXPECT_NE(std::string::npos, guest.At("/buy-items answered 22")) << guest.Output();
     EXPECT_EQ(std::string::npos, guest.At("/save-outfit")) << guest.Output();
-    EXPECT_EQ(0, CapPixels(Shot(m_Folder + "/poor-shop.png"))) << "no cap before it is tried on";
-    EXPECT_GT(CapPixels(Shot(m_Folder + "/poor-tried.png")), 300) << "the cap tried on";
+    EXPECT_EQ(0, CapOn(Shot(m_Folder + "/poor-shop.png"), kShopLevel, "ShopAvatarAnchor").inside) << "no cap before it is tried on";
+    ExpectCapWorn(Shot(m_Folder + "/poor-tried.png"), kShopLevel, "ShopAvatarAnchor", "the cap tried on");
     const RgbaImage cart = Shot(m_Folder + "/poor-cart.png");
     ExpectCart(cart, 300, "a balance of 300");
     ExpectTextShown(cart, {548, 397}, 24, "300", kWhite, "the balance");
@@ -157,7 +255,7 @@ TEST_F(ShopRunTest, AGuestTriesTheCapOnBuysItAtTheCartsPriceAndTheLobbysDancerWe
     ASSERT_NE(std::string::npos, saved) << guest.Output();
     EXPECT_NE(std::string::npos, guest.Output().find("Loading: loading level 3", saved)) << guest.Output();
     ExpectCart(Shot(m_Folder + "/rich-cart.png"), 1000, "a balance of 1000");
-    EXPECT_GT(CapPixels(Shot(m_Folder + "/rich-lobby.png")), 300) << "the lobby's dancer wears the cap";
+    ExpectCapWorn(Shot(m_Folder + "/rich-lobby.png"), kLobbyLevel, "AvatarAnchor", "the lobby's dancer wears the cap");
     // The wardrobe lists the cap the guest owns for good (the plain outfit's pieces are the plain
     // set's members, which it leaves out).
     ExpectTextShown(Shot(m_Folder + "/rich-end.png"), {376, 334}, 18, "Permanent", kWhite, "the cap's cell in the wardrobe");

@@ -164,32 +164,15 @@ public class FriendChat : MonoBehaviour
             requests.FetchChatMessages(local.userId, friendKey, OnMessagesLoaded);
     }
 
-    // The server answers the conversation's last messages each time: one the conversation holds
-    // already is skipped, and one the local player wrote is filed as its own.
+    // The conversation shows what the poll brings, so none of it stays unread.
     public void OnMessagesLoaded(string replyText)
     {
         Debug.Log("FriendChat: " + replyText);
         ConversationReply reply = JsonText.Read<ConversationReply>(replyText);
-        AvatarModel local = ScreenLinks.LocalAvatar();
-        if (reply.status != 0 || reply.entries.Count == 0 || local == null || MessageStore.instance == null)
+        if (reply.entries.Count == 0 || MessageStore.instance == null)
             return;
-        var known = new HashSet<string>();
-        List<ChatMessage> conversation;
-        if (MessageStore.instance.conversations.TryGetValue(friendKey, out conversation))
-            foreach (ChatMessage message in conversation)
-                known.Add(message.extraText ?? "");
-        bool added = false;
-        foreach (ConversationEntry entry in reply.entries)
-        {
-            if (string.IsNullOrEmpty(entry.key) || !known.Add(entry.key))
-                continue;
-            bool own = entry.senderId == local.userId;
-            MessageStore.instance.Add(0, new ChatMessage {
-                senderName = own ? local.displayName : friendKey, receiverName = own ? friendKey : local.displayName,
-                content = entry.content, extraText = entry.key, kind = entry.kind, value = entry.value, channel = -1 });
-            added = true;
-        }
-        dirty = dirty || added;
+        dirty = MessageStore.instance.FileConversation(friendKey, reply, ScreenLinks.LocalAvatar()) || dirty;
+        MessageStore.instance.MarkRead(friendKey);
     }
 
     public void OnSendClicked(GameObject button)

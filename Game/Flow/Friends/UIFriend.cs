@@ -4,6 +4,7 @@ using System.Globalization;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Bridges;
+using OrvunGame.Chat;
 using OrvunGame.Dancers;
 using OrvunGame.Friends;
 using OrvunGame.Messages;
@@ -403,6 +404,30 @@ public class UIFriend : MonoBehaviour
         if (GameObject.Find(PollSuspenderName) != null || local == null || PanelAccess.GetServerRequests() == null)
             return;
         Requests().RequestNotifications(local.userId, OnNotificationsLoaded);
+        // Outside their chat a friend's new messages are found here, and stay unread until it opens.
+        FriendRegistry registry = PanelAccess.GetFriendRegistry();
+        if (registry == null)
+            return;
+        foreach (FriendEntry friend in registry.friends.Values)
+        {
+            string key = friend.key;
+            Requests().FetchChatMessages(local.userId, key, reply => OnConversationLoaded(key, reply));
+        }
+    }
+
+    // A chat opened with the friend since the poll reads the reply itself.
+    public void OnConversationLoaded(string friendKey, string replyText)
+    {
+        GameObject open = GameObject.Find(FriendChat.ScreenName);
+        FriendChat chat = open != null ? open.GetComponent<FriendChat>() : null;
+        if (chat != null && chat.FriendKey == friendKey)
+        {
+            chat.OnMessagesLoaded(replyText);
+            return;
+        }
+        ConversationReply reply = JsonText.Read<ConversationReply>(replyText);
+        if (MessageStore.instance != null)
+            MessageStore.instance.FileConversation(friendKey, reply, ScreenLinks.LocalAvatar());
     }
 
     // A row of the list's template as a child of the list.

@@ -97,7 +97,12 @@ public class OfferPanel : MonoBehaviour
         ordering = false;
         QuadStatusReply reply = JsonText.Read<QuadStatusReply>(replyText);
         AvatarModel player = PanelManager.LocalPlayer(PanelAccess.FindGameUtil());
-        if (reply.status != 0 || player == null)
+        if (reply.status != 0)
+        {
+            ShopScreens.TellRefusal(reply.status);
+            return;
+        }
+        if (player == null)
             return;
         player.secondBalance = reply.int2;
         player.firstBalance = reply.int1;

@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.Globalization;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
@@ -8,6 +7,7 @@ using OrvunGame.Items;
 using OrvunGame.Lobby;
 using OrvunGame.Records;
 using OrvunGame.Requests;
+using OrvunGame.Tables;
 using OrvunGame.Text;
 
 namespace OrvunGame.Shop
@@ -24,7 +24,6 @@ public class OutfitCart : MonoBehaviour
     public const string BuyButtonName = "CartBuyButton";
     public const string DiscountLabelName = "CartDiscount";
     public const int DiscountText = 10064;
-    public const int NoticeKind = 1;
     // Per currency (0, 1): the balance, the cost and what is left.
     public static readonly string[,] CurrencyLabelNames = {
         { "CartFirstBalance", "CartFirstCost", "CartFirstLeft" },
@@ -51,7 +50,7 @@ public class OutfitCart : MonoBehaviour
             EquipItemTable table = PanelAccess.GetEquipItemTable();
             if (table == null)
                 throw new NullReferenceException(typeof(EquipItemTable).Name);
-            foreach (int id in Ids(player.workingOutfit))
+            foreach (int id in XmlRows.Ids(player.workingOutfit))
                 if (!player.OwnsItem(id) && !table.IsMemberId(id))
                     Add(table.GetItem(id));
         }
@@ -67,15 +66,6 @@ public class OutfitCart : MonoBehaviour
     static AvatarModel LocalPlayer()
     {
         return PanelManager.LocalPlayer(PanelAccess.FindGameUtil());
-    }
-
-    static List<int> Ids(string joined)
-    {
-        List<int> ids = new List<int>();
-        if (!string.IsNullOrEmpty(joined))
-            foreach (string part in joined.Split('|'))
-                ids.Add(int.Parse(part, CultureInfo.InvariantCulture));
-        return ids;
     }
 
     // One item per slot: a later one takes the slot.
@@ -135,12 +125,17 @@ public class OutfitCart : MonoBehaviour
         }
     }
 
-    public static int Sum(int currency)
+    // The price of what the purchase sends in one currency: a set's missing members are charged too.
+    public static int Sum(AvatarModel player, int currency)
     {
+        EquipItemTable table = PanelAccess.GetEquipItemTable();
         int sum = 0;
-        foreach (EquipItem item in cart.Values)
+        foreach (int id in IdsToBuy(player))
+        {
+            EquipItem item = table.GetItem(id);
             if (item.value2 == currency)
                 sum += item.value1;
+        }
         return sum;
     }
 
@@ -158,7 +153,7 @@ public class OutfitCart : MonoBehaviour
         foreach (int currency in new[] { 1, 0 })
         {
             int balance = currency == 0 ? player.firstBalance : player.secondBalance;
-            int sum = Sum(currency);
+            int sum = Sum(player, currency);
             int cost = Cost(sum, player.membership);
             if (sum > 0)
                 ShowCurrency(currency, balance, cost, balance - cost);
@@ -200,7 +195,7 @@ public class OutfitCart : MonoBehaviour
         List<int> ids = new List<int>();
         foreach (EquipItem item in cart.Values)
         {
-            foreach (int member in Ids(item.memberIds))
+            foreach (int member in XmlRows.Ids(item.memberIds))
                 if (!player.OwnsItem(member))
                     ids.Add(member);
             if (!player.OwnsItem(item.id))
@@ -216,7 +211,7 @@ public class OutfitCart : MonoBehaviour
         AvatarModel player = LocalPlayer();
         if (reply.status != 0)
         {
-            GameUtil.ShowCodeNotice(NoticeKind, reply.status);
+            ShopScreens.TellRefusal(reply.status);
             return;
         }
         if (player == null)
@@ -230,7 +225,7 @@ public class OutfitCart : MonoBehaviour
             lobby.SetPanelNumber(PanelManager.SecondBalanceLabelName, player.secondBalance);
         }
         PanelAccess.GetServerRequests().SaveOutfit(player.userId, player.workingOutfit, OnSaveOutfitReply);
-        foreach (int id in Ids(reply.text))
+        foreach (int id in XmlRows.Ids(reply.text))
             if (!player.OwnsItem(id))
                 player.ownedItems.Add(new PairEntry { int1 = id, int2 = -1 });
         ClearCells();
@@ -242,7 +237,7 @@ public class OutfitCart : MonoBehaviour
         ChatMessageSentReply reply = JsonText.Read<ChatMessageSentReply>(replyText);
         if (reply.status != 0)
         {
-            GameUtil.ShowCodeNotice(NoticeKind, reply.status);
+            ShopScreens.TellRefusal(reply.status);
             return;
         }
         AvatarModel player = LocalPlayer();

@@ -6,6 +6,7 @@ using OrvunGame.Dancers;
 using OrvunGame.Items;
 using OrvunGame.Lobby;
 using OrvunGame.Panels;
+using OrvunGame.Tables;
 
 namespace OrvunGame.Shop
 {
@@ -20,8 +21,6 @@ public class ShopPanel : MonoBehaviour
     public const string CellPrefabName = "ShopItemCell";
     public const string AvatarAnchorName = "ShopAvatarAnchor";
     public const int AllCategories = CategoryGrid.All;
-    // The whole-body kind that "all" leaves out unless it fits either gender.
-    public const int BodyKind = 1;
 
     // The seven tabs and their categories.
     public static readonly string[] TabNames = {
@@ -100,8 +99,8 @@ public class ShopPanel : MonoBehaviour
     public bool IsExcluded(int id)
     {
         string defaults = localPlayer.gender ? DefaultOutfits.forTrue : DefaultOutfits.forFalse;
-        foreach (string piece in defaults.Split('|'))
-            if (int.Parse(piece, System.Globalization.CultureInfo.InvariantCulture) == id)
+        foreach (int piece in XmlRows.Ids(defaults))
+            if (piece == id)
                 return true;
         return false;
     }
@@ -120,7 +119,7 @@ public class ShopPanel : MonoBehaviour
                     continue;
                 bool add;
                 if (item.gender == gender)
-                    add = shown == AllCategories ? item.type != BodyKind : item.type == shown;
+                    add = shown == AllCategories ? item.type != EquipItem.TopType : item.type == shown;
                 else
                     add = item.gender == 2 && (shown < 0 || shown == item.type);
                 if (add)

@@ -11,6 +11,10 @@ namespace OrvunGame.Shop
 public static class ShopScreens
 {
     public const int LobbyLevel = 3;
+    public const int NoticeKind = 1;
+
+    // A refused order is told by the server's code; the player's balances stay.
+    public static void TellRefusal(int status) { GameUtil.ShowCodeNotice(NoticeKind, status); }
 
     // Null in a scene without the lobby's manager.
     public static PanelManager Lobby()

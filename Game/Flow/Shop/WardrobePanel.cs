@@ -97,7 +97,7 @@ public class WardrobePanel : MonoBehaviour
                 }
                 if (table.IsMember(item))
                     continue;
-                if (shown >= 0 ? item.type == shown : item.type != ShopPanel.BodyKind)
+                if (shown >= 0 ? item.type == shown : item.type != EquipItem.TopType)
                     AddWardrobeCell(item, container, prefab, owned.int2);
             }
         }

@@ -4,6 +4,7 @@ using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.ChatFlow;
 using OrvunGame.Dancers;
+using OrvunGame.Messages;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 
@@ -15,6 +16,9 @@ public class MessageStore : MonoBehaviour
 {
     public const string ObjectName = "MessageStore";
     public const int SharedLimit = 100;
+    // Posted through the message hub when the unread messages change; the observers' method of
+    // this name is called.
+    public const string UnreadChangedMessage = "RefreshUnread";
     const int kChannels = 3;
 
     public static MessageStore instance;
@@ -52,6 +56,38 @@ public class MessageStore : MonoBehaviour
         unread.Clear();
     }
 
+    // Files the entries of a conversation reply the conversation does not hold yet (the server
+    // answers its last messages each time), the local player's as its own; the friend's are unread
+    // until their chat shows them. True when any was filed.
+    public bool FileConversation(string friendKey, ConversationReply reply, AvatarModel local)
+    {
+        if (reply.status != 0 || local == null)
+            return false;
+        var known = new HashSet<string>();
+        List<ChatMessage> conversation;
+        if (conversationLists.TryGetValue(friendKey, out conversation))
+            foreach (ChatMessage message in conversation)
+                known.Add(message.extraText ?? "");
+        int unreadBefore = unread.Count;
+        bool added = false;
+        foreach (ConversationEntry entry in reply.entries)
+        {
+            if (string.IsNullOrEmpty(entry.key) || !known.Add(entry.key))
+                continue;
+            bool own = entry.senderId == local.userId;
+            ChatMessage message = new ChatMessage {
+                senderName = own ? local.displayName : friendKey, receiverName = own ? friendKey : local.displayName,
+                content = entry.content, extraText = entry.key, kind = entry.kind, value = entry.value, channel = -1 };
+            Add(0, message);
+            if (!own)
+                unread.Add(message);
+            added = true;
+        }
+        if (unread.Count != unreadBefore)
+            MessageHub.Instance.Post(this, UnreadChangedMessage);
+        return added;
+    }
+
     public bool HasUnreadFrom(string sender)
     {
         foreach (ChatMessage message in unread)
@@ -61,7 +97,11 @@ public class MessageStore : MonoBehaviour
     }
 
     // Their chat shows them.
-    public void MarkRead(string sender) { unread.RemoveAll(message => string.Equals(message.senderName, sender, StringComparison.Ordinal)); }
+    public void MarkRead(string sender)
+    {
+        if (unread.RemoveAll(message => string.Equals(message.senderName, sender, StringComparison.Ordinal)) > 0)
+            MessageHub.Instance.Post(this, UnreadChangedMessage);
+    }
 
     static AvatarModel LocalPlayer()
     {

@@ -284,7 +284,7 @@ public class AvatarModel : MonoBehaviour
     public bool WearList(string ids)
     {
         EquipItemTable table = EquipTable();
-        foreach (int id in Ids(ids))
+        foreach (int id in XmlRows.Ids(ids))
             WearItem(table.GetItem(id));
         PlayIdle();
         return true;
@@ -292,28 +292,19 @@ public class AvatarModel : MonoBehaviour
 
     public bool AcceptOutfit(string ids) { return WearList(ids); }
 
-    static List<int> Ids(string joined)
-    {
-        List<int> ids = new List<int>();
-        if (!string.IsNullOrEmpty(joined))
-            foreach (string id in joined.Split('|'))
-                ids.Add(int.Parse(id, System.Globalization.CultureInfo.InvariantCulture));
-        return ids;
-    }
-
     // Always true. A set wears its members first; a whole-body item takes off a worn set.
     public bool Equip(int id)
     {
         EquipItemTable table = EquipTable();
         EquipItem item = table.GetItem(id);
-        if (item.type != 5)
+        if (item.type != EquipItem.AccessoryType)
         {
             if (!string.IsNullOrEmpty(item.memberIds))
             {
-                foreach (int member in Ids(item.memberIds))
+                foreach (int member in XmlRows.Ids(item.memberIds))
                     WearItem(table.GetItem(member));
             }
-            else if (item.type == 0 || item.type == 4)
+            else if (EquipItem.IsWholeBody(item.type))
             {
                 foreach (string wornId in WornIds())
                 {
@@ -337,7 +328,7 @@ public class AvatarModel : MonoBehaviour
     // end when nothing of its slot was worn.
     public bool WearItem(EquipItem item)
     {
-        if (item.type != 5)
+        if (item.type != EquipItem.AccessoryType)
             WearMesh(item);
         else if (AttachAccessory(item) && !WearsSlotOf(item))
             worn = string.IsNullOrEmpty(worn) ? item.id.ToString() : worn + "|" + item.id;
@@ -438,10 +429,10 @@ public class AvatarModel : MonoBehaviour
     public void WearDefaults()
     {
         EquipItemTable table = EquipTable();
-        foreach (int id in Ids(gender ? DefaultOutfits.forTrue : DefaultOutfits.forFalse))
+        foreach (int id in XmlRows.Ids(gender ? DefaultOutfits.forTrue : DefaultOutfits.forFalse))
         {
             EquipItem item = table.GetItem(id);
-            if (item.type != 2)
+            if (item.type != EquipItem.LegsType)
                 WearItem(item);
         }
     }
@@ -628,12 +619,12 @@ public class AvatarModel : MonoBehaviour
         appearanceCopy = null;
     }
 
+    // The part is found before the copy is made, so a missing one leaves no stray copy behind.
     public IEnumerator PartEffectRoutine(EffectItem effect)
     {
+        Transform part = RequirePart(effect.attachTarget);
         GameObject copy = EffectSpawner.Instantiate(effect);
-        Transform part = FindPart(effect.attachTarget);
-        if (part != null)
-            EffectSpawner.Place(copy, part, effect.id);
+        EffectSpawner.Place(copy, part, effect.id);
         yield return new WaitForSeconds(effect.duration);
         OrvunEngine.Object.Destroy(copy);
     }
@@ -641,10 +632,10 @@ public class AvatarModel : MonoBehaviour
     public IEnumerator EquipModelRoutine(EquipItem item)
     {
         OrvunEngine.Object prefab = PanelAccess.GetBundleLoader().GetMainAsset(ContentUrls.EquipBundleUrl(item.assetName));
+        Transform part = RequirePart(item.attachTarget);
         GameObject copy = prefab != null ? Instantiate(prefab) as GameObject : null;
         if (copy == null)
             throw new NullReferenceException("The bundle " + item.assetName + " holds no accessory");
-        Transform part = RequirePart(item.attachTarget);
         copy.name = item.id.ToString();
         copy.transform.parent = part;
         copy.transform.localPosition = Vector3.zero;

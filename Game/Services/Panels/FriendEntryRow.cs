@@ -22,7 +22,7 @@ public class FriendEntryRow : PanelBase
     public const string DeleteButton = "FriendDelete";
     public const string InviteButton = "FriendInvite";
     public const string UnreadMarkPath = "FriendIcon/Unread";
-    public const string UnreadChangedMessage = "RefreshUnread";
+    public const string UnreadChangedMessage = MessageStore.UnreadChangedMessage;
     public const string ChatScreenName = "FriendChat";
     public const string ChatPrefab = "friendchat";
     public const int DeleteQuestionText = 10029;

@@ -1,7 +1,6 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
-using System.Globalization;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Bundles;
@@ -24,7 +23,6 @@ public class ShopItemRow : PanelBase
     public const string DescriptionKey = "ItemDescription";
     public const string DurationKey = "ItemDuration";
     public const string NameKey = "ItemName";
-    public const int BuyAtOnceKind = 9;
     public const int BuyQuestionText = 10060;
     public const int PermanentText = 10061;
     public const int DaysText = 10062;
@@ -67,7 +65,7 @@ public class ShopItemRow : PanelBase
         if (!pressed)
             return;
         EquipItem item = PanelAccess.GetEquipItemTable().GetItem(itemId);
-        if (item.type != BuyAtOnceKind)
+        if (item.type != EquipItem.SetType)
         {
             StartCoroutine(TryOnRoutine(item.id));
             return;
@@ -107,9 +105,8 @@ public class ShopItemRow : PanelBase
         EquipItemTable table = PanelAccess.GetEquipItemTable();
         EquipItem item = table.GetItem(id);
         List<EquipItem> pieces = new List<EquipItem>();
-        if (!string.IsNullOrEmpty(item.memberIds))
-            foreach (string member in item.memberIds.Split('|'))
-                pieces.Add(table.GetItem(int.Parse(member, CultureInfo.InvariantCulture)));
+        foreach (int member in XmlRows.Ids(item.memberIds))
+            pieces.Add(table.GetItem(member));
         pieces.Add(item);
         bool complete = true;
         foreach (EquipItem piece in pieces)

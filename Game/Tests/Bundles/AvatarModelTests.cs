@@ -34,6 +34,7 @@ public class AvatarModelTests
     const string kEffects = "<Table>" +
         "<Effect id='1009' kind='1' approach='1' version='1' item='Bip Chest' name='1009'/>" +
         "<Effect id='3000' kind='2' approach='0' version='1' item='Head' name='1009'/>" +
+        "<Effect id='3001' kind='1' approach='1' version='1' item='Tail' name='1009'/>" +
         "</Table>";
 
     static readonly string[] kBundles = {
@@ -213,14 +214,14 @@ public class AvatarModelTests
         using (Stage stage = new Stage(false))
         {
             AvatarModel dancer = stage.Built(7, false, "12|30");
-            dancer.PlayAppearance();
+            dancer.PlayTransition();
             Assert.IsTrue(dancer.appearing && dancer.effectBusy, "appearing");
             GameObject copy = dancer.anchor.root.gameObject;
             Assert.IsTrue(copy != dancer.model && !dancer.anchor.IsChildOf(dancer.transform), "the anchor is the copy's");
             Assert.IsTrue(copy.animation.IsPlaying("Appear"), "the copy plays the appearance");
             Assert.AreEqual(dancer.GetComponentsInSubtree<Renderer>(true).Length, HiddenRenderers(dancer));
             Frames(5);
-            dancer.PlayAppearance();
+            dancer.PlayTransition();
             Assert.IsTrue(dancer.anchor.root.gameObject == copy, "no second sequence within the second");
             Frames(7);
             Assert.IsTrue(!dancer.appearing, "over");
@@ -323,6 +324,25 @@ public class AvatarModelTests
             Frames(1);
             Assert.AreEqual(0, CountChildren(dancer.model.transform, "40"), "the model's child of that name went");
             Assert.AreEqual(1, CountChildren(head, "40"), "deeper ones stay");
+        }
+    }
+
+    // A timed effect on a part the character lacks ends with the error naming the part, and leaves
+    // no copy behind.
+    [Test]
+    public void ATimedEffectOnAMissingPartEndsWithTheErrorNamingIt()
+    {
+        using (Stage stage = new Stage(false))
+        {
+            AvatarModel dancer = stage.Built(7, false, "");
+            Frames(1);
+            int objects = OrvunEngine.Object.FindObjectsOfType<Transform>().Length;
+            string log = Logged(() => {
+                dancer.PlayEffect(3001);
+                Frames(2);
+            });
+            Assert.Contains("has no part Tail", log);
+            Assert.AreEqual(objects, OrvunEngine.Object.FindObjectsOfType<Transform>().Length, "no copy is left");
         }
     }
 

@@ -158,7 +158,7 @@ public class FriendChatTests
                 LocalStore store = new LocalStore();
                 store.Insert("v9", Friend, "Ivo", VoiceClipPacker.EncodeClip(TestTone.Clip(16000), 1f));
                 store.Close();
-                var cases = new[] { new { text = "x''", playing = 2f }, new { text = "3''", playing = 3f } };
+                var cases = new[] { new { text = "x''", playing = 2f }, new { text = "5''", playing = 5f }, new { text = "7''", playing = 7f } };
                 foreach (var c in cases)
                 {
                     lobby.messages.Clear();

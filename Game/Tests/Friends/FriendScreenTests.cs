@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Globalization;
 using System.IO;
+using System.Runtime.CompilerServices;
 using System.Threading;
 using OrvunEngine;
 using OrvunEngine.Testing;
@@ -17,45 +18,84 @@ using OrvunGame.Records;
 using OrvunGame.Requests;
 using OrvunGame.Text;
 
+namespace OrvunEngineTests
+{
+public static partial class GameNatives
+{
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SendMouse(int type, float x, float y);
+}
+}
+
 namespace OrvunGameTests
 {
-// The friend screen on the game bundle's prefabs, hosted as the friends scene hosts it, with the
-// local player "Ivo" (77); the replies are given in the server's form (Server/PROTOCOL.md) and the
-// requests go to a port nobody answers.
+// The friend screen on the game bundle's prefabs, hosted as the friends scene hosts it, against
+// the real game server, with the local player "Ivor" logged in. The players a case names ask Ivor
+// to be friends before he logs in; replies the server would never give (a repeated key, a refusal)
+// are given in its form (Server/PROTOCOL.md).
 public class FriendScreenTests
 {
+    const string kAccount = "ivor77";
+    const string kPassword = "ivor-pass-77";
+
     sealed class Screen : IDisposable
     {
+        public readonly ServerRequestRunTests.GameServer server;
+        public readonly ServerRequests requests;
         public readonly GameObject root;
         public readonly FriendRegistry registry;
         public readonly NotificationStore notices;
         public readonly MessageStore messages;
         public readonly PrefabHost host;
         public readonly UIFriend friends;
+        public readonly long id;
+        // The askers' player ids by name.
+        public readonly Dictionary<string, long> keys = new Dictionary<string, long>();
         readonly long saved = GameUtil.userId;
 
-        public Screen() : this(0) { }
+        public Screen(params string[] askers) : this(0, null, askers) { }
 
-        public Screen(int pendingRequests)
+        public Screen(int pendingRequests, params string[] askers) : this(pendingRequests, null, askers) { }
+
+        // Before Ivor logs in for the screen (whose poll would speak for him), the askers' session
+        // of the last of them is the request layer's for what the case does first.
+        public Screen(int pendingRequests, Action<Screen> first, params string[] askers)
         {
             Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
-            LocalizedText.Read(File.ReadAllText(GameTestPaths.LocalizedTexts));
-            root = ServiceRoot.New();
-            root.AddComponent<ServerRequests>().baseUrl = "http://127.0.0.1:9";
+            server = new ServerRequestRunTests.GameServer(600);
+            requests = ServerRequestRunTests.NewRoot(server.address);
+            root = requests.gameObject;
             registry = root.AddComponent<FriendRegistry>();
             notices = root.AddComponent<NotificationStore>();
             notices.flagB = pendingRequests;
+            id = ServerRequestRunTests.NewPlayer(requests, kAccount, kPassword, 1, "Ivor");
+            foreach (string asker in askers)
+            {
+                long other = ServerRequestRunTests.NewPlayer(requests, asker.ToLowerInvariant() + "01", "pass-" + asker, 1, asker);
+                keys.Add(asker, other);
+                Assert.AreEqual(0, ReplyStatus(ServerRequestRunTests.Replies(done => requests.SendFriendRequest(other, "Ivor", done))[0]), asker + " asks");
+            }
+            if (first != null)
+                first(this);
+            ServerRequestRunTests.LogIn(requests, kAccount, kPassword);
             GameObject utility = new GameObject(PanelAccess.UtilityName);
             utility.transform.parent = root.transform;
-            GameUtil.userId = 77;
-            utility.AddComponent<GameUtil>().GetOrCreateDancer(77, false, "Ivo", 1);
+            GameUtil.userId = id;
+            utility.AddComponent<GameUtil>().GetOrCreateDancer(id, false, "Ivor", 1);
             GameObject store = new GameObject(MessageStore.ObjectName);
             store.transform.parent = root.transform;
             messages = store.AddComponent<MessageStore>();
             host = new GameObject(PrefabHost.ObjectName).AddComponent<PrefabHost>();
             Frame();
             friends = host.Get(PrefabHost.FriendScreenName).GetComponent<UIFriend>();
+            // The screen starts on the friends the server lists.
+            ServerRequestRunTests.RunUntil(() => friends.CurrentTab() != "", 20);
             Frame();
+        }
+
+        // Ivor answers an asker's request himself, as another device of his would.
+        public void Answer(string asker, int answer)
+        {
+            Assert.AreEqual(0, ReplyStatus(ServerRequestRunTests.Replies(done => requests.AnswerFriendRequest(id, keys[asker].ToString(), answer, done))[0]));
         }
 
         public void Dispose()
@@ -68,6 +108,7 @@ public class FriendScreenTests
             OrvunEngine.Object.DestroyImmediate(host.gameObject);
             GameUtil.userId = saved;
             OrvunEngine.Object.DestroyImmediate(root);
+            server.Dispose();
         }
 
         // The rows under the list, in order, by their shown name.
@@ -97,6 +138,11 @@ public class FriendScreenTests
 
     static void Frame() { SceneNatives.RunFrame(0.02f, 0); }
 
+    static int ReplyStatus(string reply) { return JsonText.Read<ServerReply>(reply).status; }
+
+    // Frames until the condition holds; the reply that makes it hold came in the last one.
+    static void Until(Func<bool> done) { ServerRequestRunTests.RunUntil(done, 20); }
+
     static string Friend(string key, string name, int level)
     {
         return "{\"name\":\"" + name + "\",\"value\":" + level + ",\"text1\":\"\",\"flag1\":false,\"int1\":0,\"key\":\"" + key +
@@ -110,6 +156,15 @@ public class FriendScreenTests
     }
 
     static string List(params string[] entries) { return "{\"status\":0,\"entries\":[" + string.Join(",", entries) + "],\"int1\":0}"; }
+
+    // A conversation's entries from the friend, in the server's form.
+    static string Conversation(params string[] keys)
+    {
+        var entries = new List<string>();
+        foreach (string key in keys)
+            entries.Add("{\"content\":\"False|0|hi\",\"key\":\"" + key + "\",\"kind\":0,\"value\":0,\"senderId\":-1}");
+        return "{\"status\":0,\"entries\":[" + string.Join(",", entries.ToArray()) + "]}";
+    }
 
     static void AssertRows(string[] expected, List<string> shown)
     {
@@ -148,17 +203,21 @@ public class FriendScreenTests
     [Test]
     public void ARepliedListShowsOneFrameLaterAndOnlyTheLastKindAskedForIsBuilt()
     {
-        using (Screen screen = new Screen())
+        using (Screen screen = new Screen("Anna", "Bodil", "Cyrus"))
         {
-            Assert.AreEqual("", screen.friends.CurrentTab(), "no tab is selected before the first reply");
+            Assert.AreEqual(UIFriend.FriendsTabName, screen.friends.CurrentTab(), "the first reply selects the friends");
+            Assert.AreEqual("Friends (0)", screen.Caption());
             Assert.AreEqual("hidden", screen.Status());
-            screen.friends.OnFriendListLoaded(List(Friend("11", "Ana", 3), Friend("12", "Bo", 4), Friend("13", "Cy", 5)));
-            Assert.AreEqual(UIFriend.FriendsTabName, screen.friends.CurrentTab());
+            foreach (string asker in new[] { "Anna", "Bodil", "Cyrus" })
+                screen.Answer(asker, 1);
+            screen.friends.OnFriendsTab(null);
+            Until(() => screen.Caption() == "Friends (3)");
             Assert.AreEqual("Friends (3)", screen.Caption());
             Assert.AreEqual(0, screen.friends.listContainer.transform.childCount, "nothing before the next frame");
             Frame();
-            AssertRows(new[] { "FriendEntryRow Ana", "FriendEntryRow Bo", "FriendEntryRow Cy" }, screen.Rows());
-            Assert.AreEqual("12", screen.friends.rows["12"].GetComponent<FriendEntryRow>().GetFriendKey());
+            AssertRows(new[] { "FriendEntryRow Anna", "FriendEntryRow Bodil", "FriendEntryRow Cyrus" }, screen.Rows());
+            string bodil = screen.keys["Bodil"].ToString();
+            Assert.AreEqual(bodil, screen.friends.rows[bodil].GetComponent<FriendEntryRow>().GetFriendKey());
 
             // Two replies in one frame: only the second kind is built.
             screen.friends.OnSearchLoaded(List(Player("21", "Dee", 2)));
@@ -184,14 +243,16 @@ public class FriendScreenTests
     public void TheRequestBadgeShowsWhileRequestsWaitUntilTheRequestsAreListed()
     {
         foreach (int pending in new[] { 0, 2 })
-            using (Screen screen = new Screen(pending))
+            using (Screen screen = new Screen(pending, "Faye", "Gust"))
             {
                 Assert.AreEqual(pending != 0, screen.friends.requestBadge.activeSelf, pending + " waiting");
-                screen.friends.OnRequestListLoaded(List(Friend("31", "Fay", 1), Friend("32", "Gus", 2)));
+                screen.friends.OnRequestsTab(null);
+                Until(() => screen.friends.CurrentTab() == UIFriend.RequestsTabName);
                 Assert.IsTrue(!screen.friends.requestBadge.activeSelf, pending + ": listed, the badge goes");
                 Frame();
-                AssertRows(new[] { "FriendRequestRow Fay", "FriendRequestRow Gus" }, screen.Rows());
-                Assert.AreEqual("31", screen.friends.rows["31"].GetComponent<FriendRequestRow>().Key);
+                AssertRows(new[] { "FriendRequestRow Faye", "FriendRequestRow Gust" }, screen.Rows());
+                string faye = screen.keys["Faye"].ToString();
+                Assert.AreEqual(faye, screen.friends.rows[faye].GetComponent<FriendRequestRow>().Key);
             }
     }
 
@@ -199,27 +260,32 @@ public class FriendScreenTests
     [Test]
     public void AnAnsweredRequestLeavesTheListAndOnlyAnAcceptAddsFriends()
     {
-        using (Screen screen = new Screen())
+        using (Screen screen = new Screen("Idun", "Jory", "Faye", "Gust", "Hald"))
         {
-            screen.friends.OnRequestListLoaded(List(Friend("31", "Fay", 1), Friend("32", "Gus", 2), Friend("33", "Hal", 3)));
+            screen.Answer("Idun", 1);
+            screen.Answer("Jory", 1);
+            screen.friends.OnRequestsTab(null);
+            Until(() => screen.friends.CurrentTab() == UIFriend.RequestsTabName);
             Frame();
-            FriendRequestRow fay = screen.friends.rows["31"].GetComponent<FriendRequestRow>();
-            fay.OnAccepted(List(Friend("31", "Fay", 1), Friend("40", "Ida", 4), Friend("41", "Jo", 5)));
+            AssertRows(new[] { "FriendRequestRow Faye", "FriendRequestRow Gust", "FriendRequestRow Hald" }, screen.Rows());
+            FriendRequestRow faye = screen.friends.rows[screen.keys["Faye"].ToString()].GetComponent<FriendRequestRow>();
+            faye.OnAccept(null);
+            Until(() => screen.registry.friends.Count > 0);
             Assert.AreEqual(3, screen.registry.friends.Count, "the reply's friends");
             Assert.AreEqual("Friends (3)", screen.Caption());
-            Assert.IsTrue(!screen.registry.requests.ContainsKey("Fay"), "the accepted request goes");
+            Assert.IsTrue(!screen.registry.requests.ContainsKey("Faye"), "the accepted request goes");
             Frame();
-            AssertRows(new[] { "FriendRequestRow Gus", "FriendRequestRow Hal" }, screen.Rows());
+            AssertRows(new[] { "FriendRequestRow Gust", "FriendRequestRow Hald" }, screen.Rows());
 
-            FriendRequestRow gus = screen.friends.rows["32"].GetComponent<FriendRequestRow>();
-            gus.OnRejected(List(Friend("31", "Fay", 1), Friend("40", "Ida", 4), Friend("41", "Jo", 5)));
+            FriendRequestRow gust = screen.friends.rows[screen.keys["Gust"].ToString()].GetComponent<FriendRequestRow>();
+            gust.OnReject(null);
+            Until(() => screen.registry.requests.Count == 1);
             Assert.AreEqual(3, screen.registry.friends.Count, "a refusal adds no friend");
-            Assert.AreEqual(1, screen.registry.requests.Count);
             Frame();
-            AssertRows(new[] { "FriendRequestRow Hal" }, screen.Rows());
+            AssertRows(new[] { "FriendRequestRow Hald" }, screen.Rows());
 
-            FriendRequestRow hal = screen.friends.rows["33"].GetComponent<FriendRequestRow>();
-            hal.OnAccepted("{\"status\":28,\"entries\":[]}");
+            FriendRequestRow hald = screen.friends.rows[screen.keys["Hald"].ToString()].GetComponent<FriendRequestRow>();
+            hald.OnAccepted("{\"status\":28,\"entries\":[]}");
             Assert.AreEqual(1, screen.registry.requests.Count, "a refused answer changes nothing");
             Assert.AreEqual("Friends (3)", screen.Caption());
         }
@@ -287,15 +353,22 @@ public class FriendScreenTests
                     Assert.AreEqual(c.longitude, longitude, culture + " " + c.answer);
                 }
             }
+            // Where the comma is the decimal mark the search still reaches the server, which finds
+            // nobody near; a failed location sends none.
+            Thread.CurrentThread.CurrentCulture = new CultureInfo("vi-VN");
             using (Screen screen = new Screen())
             {
                 screen.friends.OnNearbyTab(null);
                 string locating = LocalizedText.GetText(10024);
                 Assert.AreEqual(UIFriend.NearbyTabName, screen.friends.CurrentTab());
                 screen.friends.OnNearbyLocation("1,0,0");
+                ServerRequestRunTests.RunUntil(() => false, 0.5);
                 Assert.AreEqual(locating, screen.Status(), "a failed location searches nothing and keeps locating");
-                screen.friends.OnNearbyListLoaded(List());
+                Assert.IsTrue(screen.server.Log.IndexOf("/search-nearby", StringComparison.Ordinal) < 0, "nothing sent");
+                screen.friends.OnNearbyLocation("0,21.5,105.8");
+                Until(() => screen.Status() != locating);
                 Assert.AreEqual(LocalizedText.GetText(10025), screen.Status(), "nobody found");
+                Assert.Contains("access POST /search-nearby 200 ", screen.server.Log);
                 screen.friends.OnNearbyListLoaded(List(Player("51", "Lu", 2)));
                 Assert.AreEqual("hidden", screen.Status());
                 Frame();
@@ -308,6 +381,16 @@ public class FriendScreenTests
         }
     }
 
+    // Whether a GUI press at the screen's middle is taken by a control there: the shake button.
+    static bool ShakeButtonShown()
+    {
+        GUIUtility.hotControl = 0;
+        GameNatives.SendMouse((int)EventType.MouseDown, OrvunEngine.Screen.width / 2, OrvunEngine.Screen.height / 2);
+        bool taken = GUIUtility.hotControl != 0;
+        GUIUtility.hotControl = 0;
+        return taken;
+    }
+
     // The shake tab takes a change of more than 2 g from the acceleration at the start; once a
     // search is under way neither a shake nor the on-screen button starts another.
     [Test]
@@ -318,16 +401,21 @@ public class FriendScreenTests
             UIFriend friends = screen.friends;
             Vector3 now = Input.acceleration;
             friends.baseAcceleration = now + new Vector3(2.01f, 0, 0);
+            friends.SelectTab("");
+            Assert.AreEqual("", friends.CurrentTab());
             Frame();
             Assert.IsTrue(!friends.shaking, "no tab selected: no shake");
+            Assert.IsTrue(!ShakeButtonShown(), "no tab selected: no button");
             friends.OnShakeTab(null);
             Assert.AreEqual(LocalizedText.GetText(10023), screen.Status());
             friends.baseAcceleration = now + new Vector3(0, 2f, 0);
             Frame();
             Assert.IsTrue(!friends.shaking, "exactly 2 g");
+            Assert.IsTrue(ShakeButtonShown(), "the shake tab shows the button");
             friends.baseAcceleration = now + new Vector3(0, 0, 2.01f);
             Frame();
             Assert.IsTrue(friends.shaking, "2.01 g");
+            Assert.IsTrue(!ShakeButtonShown(), "no button while shaking");
             friends.OnShakeListLoaded(List(Player("61", "Mo", 3)));
             Assert.IsTrue(!friends.shaking, "the reply ends the search");
             Frame();
@@ -352,6 +440,84 @@ public class FriendScreenTests
         }
     }
 
+    // Before the screen starts, Ivor accepts Bobo, who then writes the lines to him.
+    static Action<Screen> BoboWrites(params string[] lines)
+    {
+        return screen => {
+            ServerRequestRunTests.LogIn(screen.requests, kAccount, kPassword);
+            screen.Answer("Bobo", 1);
+            ServerRequestRunTests.LogIn(screen.requests, "bobo01", "pass-Bobo");
+            foreach (string line in lines)
+                Assert.AreEqual(0, ReplyStatus(ServerRequestRunTests.Replies(done => screen.requests.SendChatMessage(
+                    screen.keys["Bobo"], new RecordingDescription { text = screen.id.ToString(), secondText = "False|0|" + line }, done))[0]));
+        };
+    }
+
+    // A friend's messages written while no chat with him is open are found by the screen's poll and
+    // stay unread, marked on his row and listed, until his chat opens; polled again, none repeats.
+    [Test]
+    public void AFriendsNewMessagesAreFoundByThePollAndStayUnreadUntilHisChatOpens()
+    {
+        using (Screen screen = new Screen(0, BoboWrites("Hi Ivor", "Are you there?"), "Bobo"))
+        {
+            string key = screen.keys["Bobo"].ToString();
+            Assert.AreEqual("Friends (1)", screen.Caption());
+            FriendEntryRow row = screen.friends.rows[key].GetComponent<FriendEntryRow>();
+            Assert.IsTrue(row.unreadMark != null && !row.unreadMark.activeSelf, "nothing unread yet");
+            ConversationListPanel panel = ConversationListPanel.instance;
+            Assert.IsTrue(!panel.list.activeSelf, "no conversation to list");
+
+            screen.friends.PollServer();
+            Until(() => screen.messages.unread.Count > 0);
+            ServerRequestRunTests.RunUntil(() => false, 0.3);
+            Assert.AreEqual(2, screen.messages.unread.Count, "both lines");
+            Assert.IsTrue(row.unreadMark.activeSelf, "the row is marked");
+            Frame();
+            Assert.IsTrue(panel.list.activeSelf, "the conversation is listed");
+            screen.friends.PollServer();
+            ServerRequestRunTests.RunUntil(() => false, 1);
+            Assert.AreEqual(2, screen.messages.unread.Count, "a second poll repeats none");
+            Assert.AreEqual(2, screen.messages.conversations[key].Count);
+
+            row.OnOpenChat(null);
+            Frame();
+            Assert.IsTrue(GameObject.Find(FriendChat.ScreenName) != null, "his chat opens");
+            Assert.AreEqual(0, screen.messages.unread.Count, "and reads them");
+            Assert.IsTrue(!row.unreadMark.activeSelf, "the mark goes");
+        }
+    }
+
+    // The chat against the server: its poll at the start brings the friend's lines once, a line
+    // typed and sent comes back from the server with its key and is filed as Ivor's own, and the
+    // next polls repeat none of them.
+    [Test]
+    public void TheChatsLinesReachTheServerAndItsPollsFileEachEntryOnce()
+    {
+        using (Screen screen = new Screen(0, BoboWrites("Hi Ivor"), "Bobo"))
+        {
+            string key = screen.keys["Bobo"].ToString();
+            screen.friends.rows[key].GetComponent<FriendEntryRow>().OnOpenChat(null);
+            Frame();
+            FriendChat chat = GameObject.Find(FriendChat.ScreenName).GetComponent<FriendChat>();
+            Until(() => chat.messageTable.transform.childCount == 1);
+            ChatBubble theirs = chat.messageTable.transform.GetChild(0).GetComponent<ChatBubble>();
+            Assert.Contains("Bobo", theirs.nameLabel.GetComponent<UITextBlock>().text);
+            Assert.AreEqual("Hi Ivor", theirs.textLabel.GetComponent<UITextBlock>().text);
+            chat.OnModeToggle(null);
+            chat.inputField.GetComponent<UITextField>().value = "Hello Bobo";
+            chat.OnSendClicked(null);
+            Until(() => chat.messageTable.transform.childCount == 2);
+            ChatMessage sent = screen.messages.conversations[key][1];
+            Assert.AreEqual("Ivor", sent.senderName, "filed as Ivor's own");
+            Assert.IsTrue(!string.IsNullOrEmpty(sent.extraText), "with the server's key");
+            chat.PollServer();
+            ServerRequestRunTests.RunUntil(() => false, 1);
+            Assert.AreEqual(2, screen.messages.conversations[key].Count, "the poll repeats neither");
+            Assert.AreEqual(2, chat.messageTable.transform.childCount);
+            Assert.Contains("access POST /fetch-chat-messages 200 0 ", screen.server.Log);
+        }
+    }
+
     // The friends with unread messages, one row each, counted; a press opens the chat with that
     // friend, and the row goes.
     [Test]
@@ -364,8 +530,9 @@ public class FriendScreenTests
             Assert.IsTrue(panel != null && !panel.detail.activeSelf, "the detail view starts hidden");
             Frame();
             Assert.IsTrue(!panel.list.activeSelf, "nothing unread: no list");
-            foreach (string sender in new[] { "42", "43", "42" })
-                screen.messages.unread.Add(new ChatMessage { senderName = sender, receiverName = "Ivo", content = "False|0|hi" });
+            AvatarModel local = ScreenLinks.LocalAvatar();
+            screen.messages.FileConversation("42", JsonText.Read<ConversationReply>(Conversation("k1", "k2")), local);
+            screen.messages.FileConversation("43", JsonText.Read<ConversationReply>(Conversation("k3")), local);
             Frame();
             Assert.IsTrue(panel.list.activeSelf, "unread messages: the list shows");
             panel.ShowDetail(null);

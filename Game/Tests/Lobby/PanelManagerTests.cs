@@ -14,6 +14,7 @@ using OrvunGame.Panels;
 using OrvunGame.Popups;
 using OrvunGame.Requests;
 using OrvunGame.Settings;
+using OrvunGame.Shop;
 using OrvunGame.Tables;
 using OrvunGame.Text;
 
@@ -363,6 +364,29 @@ public class PanelManagerTests
                 Assert.AreEqual(1, Copies(name), name);
                 Assert.IsTrue(lobby.manager.openPanels[name] != null, name + " registered with its new object");
             }
+    }
+
+    // A bought refill sets the play count when its flag says it is valid, and the label counts the
+    // plays beyond the six icons: six or fewer give it 0.
+    [Test]
+    public void ARefillsPlayCountReachesTheLabelBeyondTheSixIcons()
+    {
+        var cases = new[] {
+            new { count = 4, flag = 0, player = 4, label = 0 }, new { count = 6, flag = 0, player = 6, label = 0 },
+            new { count = 9, flag = 0, player = 9, label = 3 }, new { count = 20, flag = 1, player = 9, label = 3 },
+        };
+        using (Lobby lobby = new Lobby())
+        {
+            lobby.manager.OpenPanel(PanelManager.RefillPanelName);
+            Frame();
+            OfferPanel refill = lobby.manager.openPanels[PanelManager.RefillPanelName].GetComponent<OfferPanel>();
+            foreach (var c in cases)
+            {
+                refill.OnOfferReply("{\"status\":0,\"int1\":100,\"int2\":5,\"int3\":" + c.count + ",\"int4\":" + c.flag + "}");
+                Assert.AreEqual(c.player, lobby.player.playCount, c.count + " plays, flag " + c.flag);
+                Assert.AreEqual(c.label, lobby.countLabel.count, c.count + " plays, flag " + c.flag + ": the label");
+            }
+        }
     }
 
     [Test]

@@ -100,7 +100,7 @@ public class PanelRowTests
     {
         GameObject root = ServiceRoot.New();
         EquipItemTable table = root.AddComponent<EquipItemTable>();
-        Assert.IsTrue(table.Load("equip.xml", () => "<Table>" + Equip(31, 4, "Red Cap") + Equip(32, ShopItemRow.BuyAtOnceKind, "Ten Plays") +
+        Assert.IsTrue(table.Load("equip.xml", () => "<Table>" + Equip(31, 4, "Red Cap") + Equip(32, EquipItem.SetType, "Ten Plays") +
                                                     "</Table>"), "the items are read");
         ShopItemRow row = NewRow("shopitemrow").GetComponent<ShopItemRow>();
         row.SetItemId(itemId);

@@ -1,9 +1,11 @@
+using System;
 using System.IO;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
+using OrvunGame.Popups;
 using OrvunGame.Requests;
 using OrvunGame.Shop;
 using OrvunGame.Text;
@@ -40,8 +42,17 @@ public class MembershipPanelTests
             Assert.AreEqual(c.sprite, MembershipPanel.ButtonSprite(c.tier, c.grade), "tier " + c.tier + ", grade " + c.grade);
     }
 
+    // The panel's prefab over the scene through its Start, and what that logged.
+    static string Opened(out GameObject copy)
+    {
+        Natives.BeginLogCapture();
+        copy = OrvunEngine.Object.Instantiate(Resources.Load(OfferPanel.MembershipPanelName, typeof(GameObject))) as GameObject;
+        SceneNatives.RunFrame(0.02f, 0);
+        return string.Join("\n", Natives.EndLogCapture());
+    }
+
     // Two rows per benefit, its name first; a tier-2 order that gives grade 2 disables both tabs on
-    // tier 2 and sets the balances.
+    // tier 2 and sets the balances; a refused one is told.
     [Test]
     public void EachBenefitShowsTwoRowsAndAGradeTwoOrderLeavesBothTabsDisabled()
     {
@@ -49,11 +60,17 @@ public class MembershipPanelTests
         LocalizedText.Read(File.ReadAllText(GameTestPaths.LocalizedTexts));
         AvatarModel player = ServiceRoot.NewWithDancer(8181, "Mem", 4);
         GameObject root = GameObject.Find(PanelAccess.RootName);
-        GameObject copy = OrvunEngine.Object.Instantiate(Resources.Load(OfferPanel.MembershipPanelName, typeof(GameObject))) as GameObject;
+        GameObject copy;
+        // A member's panel asks for the time left; grade 0 asks nothing.
+        player.membership = 1;
+        Assert.Contains("/get-membership-info", Opened(out copy));
+        OrvunEngine.Object.DestroyImmediate(copy);
+        player.membership = 0;
+        string log = Opened(out copy);
         try
         {
+            Assert.IsTrue(log.IndexOf("/get-membership-info", StringComparison.Ordinal) < 0, "grade 0 asks nothing: " + log);
             MembershipPanel panel = copy.GetComponent<MembershipPanel>();
-            SceneNatives.RunFrame(0.02f, 0);
             Assert.AreEqual("5% off|Every item of the shop costs 5% less.|Silver badge|Your name shows the silver badge.",
                             string.Join("|", panel.benefits[0].ToArray()));
             Assert.AreEqual(4, panel.benefitContainer.transform.childCount, "two rows per benefit of tier 1");
@@ -61,6 +78,10 @@ public class MembershipPanelTests
             Assert.AreEqual(MembershipPanel.BuySprite, panel.buyButton.GetComponent<UIAtlasImage>().spriteLabel);
             panel.SelectTier(panel.tierTabs[1]);
             Assert.AreEqual(6, panel.benefitContainer.transform.childCount, "two rows per benefit of tier 2");
+            Assert.AreEqual("none", ShopTestAlerts.Take(), "no alert before the refusal");
+            panel.OnBought("{\"status\":22,\"int1\":0,\"int2\":0,\"int3\":2,\"int4\":0}");
+            Assert.AreEqual(0, player.membership, "a refused order changes nothing");
+            Assert.AreEqual("Your balance is too low.", ShopTestAlerts.Take(), "and is told");
             panel.OnBought("{\"status\":0,\"int1\":1,\"int2\":900,\"int3\":2,\"int4\":2592000}");
             Assert.AreEqual(2, player.membership);
             Assert.AreEqual(1, player.secondBalance);

@@ -1,15 +1,32 @@
 using System;
+using System.IO;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
 using OrvunGame.Lobby;
+using OrvunGame.Popups;
 using OrvunGame.Requests;
 using OrvunGame.Shop;
+using OrvunGame.Text;
 
 namespace OrvunGameTests
 {
+// The alert the game shows, taken away: its message, or "none".
+static class ShopTestAlerts
+{
+    public static string Take()
+    {
+        GameObject shown = GameObject.Find(PopupUtil.AlertName);
+        if (shown == null)
+            return "none";
+        string message = shown.GetComponent<AlertPopup>().message;
+        OrvunEngine.Object.DestroyImmediate(shown);
+        return message;
+    }
+}
+
 // The offer and refill panels on the game bundle's prefabs. Their requests go to a port nobody
 // listens on.
 public class OfferPanelTests
@@ -36,11 +53,12 @@ public class OfferPanelTests
     }
 
     // A declined offer orders nothing; a confirmed one is in flight (offer presses wait) until its
-    // reply, which sets the balances when it is a success.
+    // reply, which sets the balances when it is a success and tells a refusal.
     [Test]
     public void OnlyAConfirmedOfferIsOrderedAndItsReplySetsTheBalances()
     {
         Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+        LocalizedText.Read(File.ReadAllText(GameTestPaths.LocalizedTexts));
         AvatarModel player = ServiceRoot.NewWithDancer(7171, "Olly", 2);
         GameObject root = GameObject.Find(PanelAccess.RootName);
         GameObject copy = OrvunEngine.Object.Instantiate(Resources.Load(PanelManager.OfferPanelName, typeof(GameObject))) as GameObject;
@@ -55,8 +73,10 @@ public class OfferPanelTests
             Assert.IsTrue(!panel.ordering, "answered");
             Assert.AreEqual(6500, player.firstBalance);
             Assert.AreEqual(40, player.secondBalance);
+            Assert.AreEqual("none", ShopTestAlerts.Take(), "no alert before the refusal");
             panel.OnOfferReply("{\"status\":22,\"int1\":0,\"int2\":0,\"int3\":0,\"int4\":0}");
             Assert.AreEqual(6500, player.firstBalance, "a refusal changes nothing");
+            Assert.AreEqual("Your balance is too low.", ShopTestAlerts.Take(), "and is told");
         }
         finally
         {

@@ -86,6 +86,7 @@ public class OutfitCartTests
             new { outfit = "32|31", owned = new[] { 31 }, listed = "32", buys = "32" },
             new { outfit = "40", owned = new[] { 33 }, listed = "40", buys = "34|40" },
             new { outfit = "40", owned = new[] { 40 }, listed = "", buys = "" },
+            new { outfit = "", owned = new int[0], listed = "", buys = "" },
         };
         using (Cart cart = new Cart())
             foreach (var c in cases)
@@ -107,16 +108,18 @@ public class OutfitCartTests
     public void TheTotalsAreTheMembersCostPerCurrencyAndTheDiscountShowsForMembersOnly()
     {
         var cases = new[] {
-            new { outfit = "35|32", grade = 0, shown = new[] { "1000", "333", "667", "50", "30", "20" }, discount = "stale" },
-            new { outfit = "35|32", grade = 1, shown = new[] { "1000", "316", "684", "50", "28", "22" }, discount = "5% off" },
-            new { outfit = "35", grade = 2, shown = new[] { "1000", "299", "701", "0", "0", "0" }, discount = "10% off" },
-            new { outfit = "", grade = 0, shown = new[] { "0", "0", "0", "0", "0", "0" }, discount = "stale" },
+            new { outfit = "35|32", grade = 0, owned = new int[0], shown = new[] { "1000", "333", "667", "50", "30", "20" }, discount = "stale" },
+            new { outfit = "35|32", grade = 1, owned = new int[0], shown = new[] { "1000", "316", "684", "50", "28", "22" }, discount = "5% off" },
+            new { outfit = "35", grade = 2, owned = new int[0], shown = new[] { "1000", "299", "701", "0", "0", "0" }, discount = "10% off" },
+            new { outfit = "", grade = 0, owned = new int[0], shown = new[] { "0", "0", "0", "0", "0", "0" }, discount = "stale" },
+            // The set and the shirt it lacks, as the server charges them.
+            new { outfit = "40", grade = 0, owned = new[] { 33 }, shown = new[] { "1000", "950", "50", "0", "0", "0" }, discount = "stale" },
         };
         using (Cart cart = new Cart())
             foreach (var c in cases)
             {
                 string what = "\"" + c.outfit + "\" at grade " + c.grade;
-                cart.Open(c.outfit, c.grade);
+                cart.Open(c.outfit, c.grade, c.owned);
                 GameObject.Find(OutfitCart.DiscountLabelName).GetComponent<UITextBlock>().text = "stale";
                 OutfitCart.Refresh();
                 for (int i = 0; i < kLabels.Length; ++i)
