@@ -154,6 +154,8 @@ void Animator::Bind()
     if (!gameObject || !gameObject->IsActive())
         return;
     Unbind();
+    // Until something unbinds it, an animator with nothing to bind is not bound again.
+    m_Bound = true;
     Avatar* avatar = m_Avatar.Get();
     if (avatar)
         avatar->AddUser(m_AvatarUser);
@@ -230,6 +232,7 @@ void Animator::Unbind()
 {
     InvokeEvent(kAnimatorClearEvent);
     ReleaseEvaluationSet(m_EvaluationSet, m_Allocator);
+    m_Bound = false;
     m_AvatarUser.Clear();
     m_ControllerUser.Clear();
     ResetSamplingSet();
@@ -243,9 +246,9 @@ void Animator::ResetSamplingSet()
 
 bool Animator::IsInitialized()
 {
-    const kelvara::AnimatorRecords& records = m_EvaluationSet.records;
-    if (!records.avatarMemory || !records.controllerMemory)
+    if (!m_Bound)
         Bind();
+    const kelvara::AnimatorRecords& records = m_EvaluationSet.records;
     return records.avatarMemory && records.controllerMemory;
 }
 
@@ -461,7 +464,7 @@ float Animator::GetGravityWeight() const
 
 const kelvara::AvatarConstant* Animator::GetBoundAvatarConstant()
 {
-    if (!m_EvaluationSet.records.avatarMemory)
+    if (!m_Bound)
         Bind();
     return m_EvaluationSet.avatarConstant;
 }
