@@ -1,12 +1,14 @@
 // The stage's fan played by the player program: its animator's controller blends a slow spin (a
 // quarter turn a second) and a fast one (a half turn) of the blades by "Speed" at its default 0.5,
 // and the blades' turn its script reports equals that blend evaluated by hand at the animator's
-// time, on frames before and after the spins loop.
+// time, on frames before and after the spins loop. The fast spin's event halfway through it
+// reaches the fan's script once per turn, in the frame whose time span holds it.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,4 +85,18 @@ TEST(FanRunTest, TheBladesTurnByTheControllersBlendOfTwoSpinsAtTheAnimatorsTime)
     // Frame 40 is a second after frame 10: the spins loop and the blades stand as they did.
     EXPECT_NEAR(turns[0].z, turns[2].z, 2e-5);
     EXPECT_GT(std::fabs(turns[1].z - turns[0].z), 0.1f);
+
+    // The event fires in the animator's pass, before the script's LateUpdate adds the frame.
+    std::vector<double> halfTurns;
+    const std::string marker = "Fan: half turn after ";
+    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1))
+        halfTurns.push_back(std::atof(output.c_str() + at + marker.size()));
+    ASSERT_EQ(2u, halfTurns.size()) << output;
+    for (size_t k = 0; k < halfTurns.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        const double before = halfTurns[k] + loadFrame;
+        EXPECT_LT(before, k + 0.5);
+        EXPECT_GE(before + loadFrame, k + 0.5 - 1e-6);
+    }
 }

@@ -4,7 +4,7 @@ namespace Sample
 {
 // The stage's fan turns its blades through its animator, whose controller blends a slow and a fast
 // spin by its "Speed" parameter. Once the animator has placed them, the fan reports the blades' turn
-// on a few of the level's frames.
+// on a few of the level's frames, and the time its frames lasted when the fast spin's event fires.
 public class FanDirector : MonoBehaviour
 {
     Transform blades;
@@ -14,6 +14,12 @@ public class FanDirector : MonoBehaviour
     void Start()
     {
         blades = transform.Find("Blades");
+    }
+
+    // The fast spin's event halfway through it, fired by the animator after this frame's Update.
+    void HalfTurn()
+    {
+        Debug.Log("Fan: half turn after " + played.ToString("R"));
     }
 
     void LateUpdate()
