@@ -8,6 +8,7 @@
 #include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
+#include "Runtime/Core/Utilities/RegisterInitCleanup.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/IAnimationBinding.h"
@@ -215,10 +216,24 @@ int AnimationBindingCache::FindFieldBinding(const FieldTable& table, const Gener
     return found->type == kBoundBoolField ? kBindBoolValue : kBindFloatValue;
 }
 
+namespace
+{
+AnimationBindingCache* s_Cache = nullptr;
+
+[[maybe_unused]] const bool s_Registered = RegisterInitCleanup(0, nullptr, &DestroyAnimationBindingCache);
+}  // namespace
+
 AnimationBindingCache& GetAnimationBindingCache()
 {
-    static AnimationBindingCache s_Cache;
-    return s_Cache;
+    if (!s_Cache)
+        s_Cache = new AnimationBindingCache();
+    return *s_Cache;
+}
+
+void DestroyAnimationBindingCache()
+{
+    delete s_Cache;
+    s_Cache = nullptr;
 }
 
 void SetBoundCurveFloatValue(const BoundCurve& bound, float value)

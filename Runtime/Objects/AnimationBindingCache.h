@@ -79,7 +79,10 @@ private:
     uint32_t m_IsActiveHash;
 };
 
+// The process's cache, made on first use. The runtime's cleanup frees it with its class tables, as
+// does whatever tears the object model down; the modules' bindings have left it by then.
 AnimationBindingCache& GetAnimationBindingCache();
+void DestroyAnimationBindingCache();
 
 // The float and bool fields of a type tree's top node, dotted paths hashed, sorted by hash; fields
 // outside the object, of variable size or flagged not animatable are left out.

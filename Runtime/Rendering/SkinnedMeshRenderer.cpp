@@ -241,6 +241,7 @@ void SkinnedMeshRenderer::UnbindAnimator()
     if (Orvun::Component* animator = GetBoundAnimator())
         animator->RemoveEvent(&SkinnedMeshRenderer::OnAnimatorEvent, this);
     m_BoundAnimatorID = 0;
+    m_BoneMappingFailed = false;
     std::vector<uint16_t>().swap(m_SkeletonIndices);
 }
 
@@ -267,10 +268,14 @@ void SkinnedMeshRenderer::BindAnimator()
         return;
     m_BoundAnimatorID = animator->GetInstanceID();
     m_SkeletonIndices.resize(hashes.size());
-    if (!animation->MapBonesToSkeleton(*animator, hashes.data(), int(hashes.size()), m_SkeletonIndices.data()))
+    const bool mapped =
+        animation->MapBonesToSkeleton(*animator, hashes.data(), int(hashes.size()), m_SkeletonIndices.data());
+    if (!mapped)
     {
+        // A failed mapping was reported once; it is not tried again until the animator or the mesh
+        // changes.
         std::vector<uint16_t>().swap(m_SkeletonIndices);
-        return;
+        m_BoneMappingFailed = true;
     }
     // Mapping may rebind the animator, which clears its listeners' bindings: listen only after.
     animator->AddEvent(&SkinnedMeshRenderer::OnAnimatorEvent, this);
@@ -281,6 +286,8 @@ Orvun::Component* SkinnedMeshRenderer::AnimatorForBones()
     // Bind poses edited on the same mesh change the bone count under an existing binding, whose
     // index array must not be read past: a binding of another count is made again.
     const size_t boneCount = m_CachedMesh ? m_CachedMesh->GetBindposes().size() : 0;
+    if (m_BoneMappingFailed && GetBoundAnimator())
+        return nullptr;
     if (m_SkeletonIndices.size() != boneCount || !GetBoundAnimator())
         BindAnimator();
     return !m_SkeletonIndices.empty() && m_SkeletonIndices.size() == boneCount ? GetBoundAnimator() : nullptr;

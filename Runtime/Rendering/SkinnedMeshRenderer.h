@@ -95,7 +95,11 @@ public:
     void OnBecameVisibleHandler();
     void OnBecameInvisibleHandler();
     void OnMeshDeleted();
-    void OnMeshChanged() { m_SourceMeshDirty = true; }
+    void OnMeshChanged()
+    {
+        m_SourceMeshDirty = true;
+        m_BoneMappingFailed = false;
+    }
 
 private:
     void UpdateCachedMesh();
@@ -116,6 +120,8 @@ private:
     std::vector<uint16_t> m_SkeletonIndices;
     // By instance ID: the animator may go away without telling the renderer.
     int m_BoundAnimatorID = 0;
+    // The bound animator's skeleton lacks one of the mesh's bones.
+    bool m_BoneMappingFailed = false;
     TransformReference m_RootBone;
     int m_ChannelCount = 0;
     std::vector<float> m_BlendShapeWeights;

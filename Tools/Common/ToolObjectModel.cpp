@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Preferences.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Objects/AnimationBindingCache.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/EventManager.h"
@@ -76,6 +77,7 @@ void StopToolObjectModel()
     DeletePersistentManager();
     CleanupConversionTables();
     ClassRegistry::CleanupAllClasses();
+    DestroyAnimationBindingCache();
     DestroyMessageRegistry();
     TagManager::StaticDestroy();
     InternedNames::StaticDestroy();

@@ -54,9 +54,11 @@
 #include "Tools/Content/BuildManifest.h"
 #include "Tools/Content/ContentPlan.h"
 #include "Tools/Content/DescriptionError.h"
+#include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Tools/Content/AvatarContent.h"
 #include "Tools/Content/ClipContent.h"
+#include "Tools/Content/ControllerContent.h"
 #include "Tools/Content/HeightmapPng.h"
 #include "Tools/Content/MeshContent.h"
 #include "Tools/Content/ObjReader.h"
@@ -1156,6 +1158,14 @@ bool ContentBuilder::Build(BuildManifest& manifest)
             m_Level = m_Plan.GetObjects()[i].level;
             BuildAvatarAsset(static_cast<Avatar&>(*m_Objects[i]), m_Plan.GetObjects()[i].avatar,
                              m_Plan.GetObjects()[i].declaredAt + ".avatar", *this);
+        }
+    // Controllers take their clips complete.
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (!m_Plan.GetObjects()[i].controller.is_null())
+        {
+            m_Level = m_Plan.GetObjects()[i].level;
+            BuildControllerAsset(static_cast<AnimatorController&>(*m_Objects[i]), m_Plan.GetObjects()[i].controller,
+                                 m_Plan.GetObjects()[i].declaredAt + ".controller", *this);
         }
     if (hasScriptObjects)
         SetScriptObjectFields(runsScripts);

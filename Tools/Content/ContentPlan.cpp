@@ -306,6 +306,17 @@ void ContentPlan::ReadAvatar(const json& object, const std::string& path, Planne
     FieldsOf(object, path, {"m_AvatarSize", "m_Avatar", "m_TOS"}, "\"avatar\"");
 }
 
+// A controller describes its state machines, which the tool lays out as its constant.
+void ContentPlan::ReadController(const json& object, const std::string& path, PlannedObject& planned)
+{
+    CheckKeys(object, path, {"class", "id", "pathID", "fields", "controller"}, ClassSubject(planned.classID));
+    const json* controller = Find(object, "controller");
+    if (!controller)
+        return;
+    planned.controller = *controller;
+    FieldsOf(object, path, {"m_ControllerSize", "m_Controller", "m_TOS", "m_AnimationClips"}, "\"controller\"");
+}
+
 // A shader names its source file, which the tool checks and stores as the shader's text.
 void ContentPlan::ReadShader(const json& object, const std::string& path, PlannedObject& planned)
 {
@@ -431,6 +442,8 @@ int ContentPlan::ReadObject(const json& object, const std::string& file, int lev
         ReadClip(object, path, planned);
     else if (planned.classID == ClassID::Avatar)
         ReadAvatar(object, path, planned);
+    else if (planned.classID == ClassID::AnimatorController)
+        ReadController(object, path, planned);
     else if (planned.classID == ClassID::TerrainData)
         CheckKeys(object, path, {"class", "id", "pathID", "fields", "terrain"}, ClassSubject(planned.classID));
     else if (planned.classID == ClassID::NavMesh)

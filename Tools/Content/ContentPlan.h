@@ -45,6 +45,8 @@ struct PlannedObject
     nlohmann::json clip;
     // An avatar's rig, built from a level's transforms ("avatar"); null otherwise.
     nlohmann::json avatar;
+    // An animator controller's parameters and layers ("controller"); null otherwise.
+    nlohmann::json controller;
     // A TerrainData's heights: {"heightmap": grey PNG file, "size": [x, y, z]}; null otherwise.
     nlohmann::json terrain;
     // A NavMesh's "bake" (NavMeshContent.h); null otherwise.
@@ -164,6 +166,7 @@ private:
     void ReadFont(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadClip(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadAvatar(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
+    void ReadController(const nlohmann::json& object, const std::string& path, PlannedObject& planned);
     void ReadPreloadData(const nlohmann::json* preload, int preloadData, size_t firstAsset, const std::string& path);
     void ReadAssemblies(const nlohmann::json& managed, const std::string& path);
     void ReadArchives(const nlohmann::json& archives, const std::string& path);

@@ -42,3 +42,10 @@ std::string Text(const json& object, const char* key, const std::string& path)
         FailAt(path + "." + key, "must be a string");
     return value->get<std::string>();
 }
+
+bool Flag(const json& value, const std::string& path)
+{
+    if (!value.is_boolean())
+        FailAt(path, "must be true or false");
+    return value.get<bool>();
+}

@@ -13,5 +13,6 @@ const nlohmann::json* FindKey(const nlohmann::json& object, const char* key);
 void CheckKeys(const nlohmann::json& object, const std::string& path, std::initializer_list<const char*> keys,
                const char* what);
 float Number(const nlohmann::json& value, const std::string& path);
+bool Flag(const nlohmann::json& value, const std::string& path);
 // Empty when the key is missing.
 std::string Text(const nlohmann::json& object, const char* key, const std::string& path);

@@ -1,5 +1,7 @@
 // Controllers written by the file writer: orvun-dump shows the stored controller and override
-// controller, and the player's loader links the override controller to its base and its pairs.
+// controller, and the player's loader links the override controller to its base and its pairs. A
+// described controller is laid out with its names, clip slots and defaults; its faults name their
+// JSON paths.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/AnimatorOverrideController.h"
+#include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Tools/Dump/SerializedFileDump.h"
@@ -78,4 +81,145 @@ TEST_F(ContentTest, AnAnimatorIsWrittenWithItsSixFieldsAndLoadsThemBack)
     EXPECT_FALSE(animator->GetApplyRootMotion());
     EXPECT_TRUE(animator->GetAnimatePhysics());
     EXPECT_FALSE(animator->GetHasTransformHierarchy());
+}
+
+namespace
+{
+json GenericClip(const char* id, int pathID, const char* name, float reach)
+{
+    json clip = json::parse(R"({"animationType": "generic", "curves": [
+        {"path": "Arm", "class": "Transform", "property": "localPosition", "tangents": "linear",
+         "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [1, 0, 0]}]}]})");
+    clip["curves"][0]["keys"][1]["value"][0] = reach;
+    return json{{"class", "AnimationClip"}, {"id", id}, {"pathID", pathID}, {"fields", {{"m_Name", name}}}, {"clip", clip}};
+}
+
+// "Idle" goes at exit time to "Walk", a 1D tree of "WalkSlow" and "WalkFast" by "Speed".
+json Moves()
+{
+    return json::parse(R"({
+        "parameters": [{"name": "Speed", "type": "float", "default": 0.5}, {"name": "Jump", "type": "trigger"},
+                       {"name": "Steps", "type": "int", "default": 3}],
+        "layers": [{"name": "Base", "states": [
+            {"name": "Idle", "clip": {"ref": "idle"}, "tag": "Rest",
+             "transitions": [{"to": "Walk", "duration": 0.25, "conditions": [{"mode": "exitTime", "exitTime": 0.9}]}]},
+            {"name": "Walk", "speed": 2,
+             "tree": {"type": "1d", "parameter": "Speed", "children": [
+                 {"clip": {"ref": "slow"}, "threshold": 0}, {"clip": {"ref": "fast"}, "threshold": 1}]}}],
+            "anyStateTransitions": [{"to": "Idle", "conditions": [{"mode": "if", "parameter": "Jump"},
+                                                                  {"mode": "equals", "parameter": "Steps", "threshold": 4}]}]}]
+    })");
+}
+
+json MovesDescription(const json& controller)
+{
+    json description = MinimalDescription();
+    description["levels"][0]["assets"] =
+        json::array({GenericClip("idle", 2, "Idle", 0), GenericClip("slow", 3, "WalkSlow", 1),
+                     GenericClip("fast", 6, "WalkFast", 3),
+                     json{{"class", "AnimatorController"}, {"id", "moves"}, {"pathID", 4},
+                          {"fields", {{"m_Name", "Moves"}}}, {"controller", controller}}});
+    return description;
+}
+}  // namespace
+
+TEST_F(ContentTest, ADescribedControllerIsLaidOutAndLoadsWithItsNamesClipsAndDefaults)
+{
+    LogCapture log;
+    ASSERT_TRUE(Build(MovesDescription(Moves()))) << log.AllText();
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("sharedassets0.assets"), text));
+    EXPECT_NE(std::string::npos, text.find("m_StateConstantArray")) << text;
+    UnloadAllObjects();
+    AnimatorController* loaded = CheckedObjectCast<AnimatorController>(Load("sharedassets0.assets", 4));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    ASSERT_NE(nullptr, loaded->GetBindingSet());
+    const AnimationClipVector clips = loaded->GetAnimationClips();
+    ASSERT_EQ(3u, clips.size());
+    EXPECT_STREQ("Idle", clips[0]->GetName());
+    EXPECT_STREQ("WalkSlow", clips[1]->GetName());
+    EXPECT_STREQ("WalkFast", clips[2]->GetName());
+    for (const char* name : {"Speed", "Jump", "Base", "Idle", "Walk", "Base.Walk", "Rest"})
+        EXPECT_EQ(name, loaded->StringFromID(kelvara::CRC32(name))) << name;
+
+    const kelvara::ControllerConstant& constant = *loaded->GetControllerConstant();
+    ASSERT_EQ(1u, constant.m_LayerArray.count);
+    const kelvara::LayerConstant& layer = *constant.m_LayerArray.data.Get()[0].Get();
+    EXPECT_EQ(1.0f, layer.m_DefaultWeight);
+    EXPECT_EQ(kelvara::CRC32("Base"), layer.m_Binding);
+    const kelvara::StateMachineConstant& machine = *constant.m_StateMachineArray.data.Get()[0].Get();
+    ASSERT_EQ(2u, machine.m_StateConstantArray.count);
+    EXPECT_EQ(0u, machine.m_DefaultState);
+    const kelvara::StateConstant& idle = *machine.m_StateConstantArray.data.Get()[0].Get();
+    const kelvara::StateConstant& walk = *machine.m_StateConstantArray.data.Get()[1].Get();
+    EXPECT_EQ(kelvara::CRC32("Idle"), idle.m_NameID);
+    EXPECT_EQ(kelvara::CRC32("Base.Walk"), walk.m_PathID);
+    EXPECT_EQ(kelvara::CRC32("Rest"), idle.m_TagID);
+    EXPECT_EQ(2.0f, walk.m_Speed);
+    ASSERT_EQ(1u, idle.m_TransitionConstantArray.count);
+    const kelvara::TransitionConstant& toWalk = *idle.m_TransitionConstantArray.data.Get()[0].Get();
+    EXPECT_EQ(1u, toWalk.m_DestinationState);
+    EXPECT_EQ(0.25f, toWalk.m_TransitionDuration);
+    ASSERT_EQ(1u, toWalk.m_ConditionConstantArray.count);
+    EXPECT_EQ(uint32_t(kelvara::ConditionExitTime), toWalk.m_ConditionConstantArray.data.Get()[0].Get()->m_ConditionMode);
+    EXPECT_NEAR(0.9f, toWalk.m_ConditionConstantArray.data.Get()[0].Get()->m_ExitTime, 1e-6f);
+    ASSERT_EQ(1u, machine.m_AnyStateTransitionConstantArray.count);
+    EXPECT_EQ(2u, machine.m_AnyStateTransitionConstantArray.data.Get()[0].Get()->m_ConditionConstantArray.count);
+
+    const kelvara::BlendTreeConstant& tree = *walk.m_BlendTreeConstantArray.data.Get()[0].Get();
+    ASSERT_EQ(3u, tree.m_NodeArray.count);
+    const kelvara::BlendTreeNodeConstant& root = *tree.m_NodeArray.data.Get()[0].Get();
+    EXPECT_EQ(kelvara::CRC32("Speed"), root.m_BlendEventID);
+    ASSERT_EQ(2u, root.m_Blend1dData.Get()->m_ChildThresholdArray.count);
+    EXPECT_EQ(1.0f, root.m_Blend1dData.Get()->m_ChildThresholdArray.data.Get()[1]);
+    EXPECT_EQ(2u, tree.m_NodeArray.data.Get()[2].Get()->m_ClipID);
+
+    const kelvara::ValueArrayConstant& values = *constant.m_Values.Get();
+    const int32_t speed = kelvara::FindValueIndex(&values, kelvara::CRC32("Speed"));
+    const int32_t steps = kelvara::FindValueIndex(&values, kelvara::CRC32("Steps"));
+    ASSERT_GE(speed, 0);
+    ASSERT_GE(steps, 0);
+    EXPECT_EQ(0.5f, constant.m_DefaultValues.Get()->m_FloatValues.Get()[values.m_ValueArray.data.Get()[speed].m_Index]);
+    EXPECT_EQ(3, constant.m_DefaultValues.Get()->m_IntValues.Get()[values.m_ValueArray.data.Get()[steps].m_Index]);
+}
+
+TEST_F(ContentTest, ControllerFaultsAreReportedAtTheirPaths)
+{
+    struct Case
+    {
+        const char* name;
+        const char* pointer;
+        json value;
+        const char* message;
+    };
+    const std::string layer = "levels[0].assets[3].controller.layers[0]";
+    const Case cases[] = {
+        {"unknown state", "/layers/0/states/0/transitions/0/to", "Run",
+         ".states[0].transitions[0].to: names no state of the layer ('Run')"},
+        {"unknown parameter", "/layers/0/states/1/tree/parameter", "Pace",
+         ".states[1].tree.parameter: names no parameter of the controller ('Pace')"},
+        {"unknown clip", "/layers/0/states/0/clip", {{"ref", "missing"}}, ".states[0].clip"},
+        {"condition on a float", "/layers/0/anyStateTransitions/0/conditions/0/parameter", "Speed",
+         ".anyStateTransitions[0].conditions[0].mode: does not fit the type of the parameter 'Speed'"},
+        {"equals on a trigger", "/layers/0/anyStateTransitions/0/conditions/1/parameter", "Jump",
+         ".anyStateTransitions[0].conditions[1].mode: does not fit the type of the parameter 'Jump'"},
+        {"equal thresholds", "/layers/0/states/1/tree/children/1/threshold", 0,
+         ".states[1].tree.children[1].threshold: repeats the threshold of an earlier child"},
+        {"two children at one point", "/layers/0/states/1/tree",
+         json::parse(R"({"type": "freeformCartesian2d", "parameter": "Speed", "parameterY": "Speed", "children": [
+             {"clip": {"ref": "slow"}, "position": [1, 0]}, {"clip": {"ref": "fast"}, "position": [1, 0]}]})"),
+         ".states[1].tree.children[1].position: is the position of an earlier child"},
+        {"repeated state", "/layers/0/states/1/name", "Idle", ".states[1].name: names the state 'Idle' a second time"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        json controller = Moves();
+        controller[json::json_pointer(c.pointer)] = c.value;
+        LogCapture log;
+        EXPECT_FALSE(Build(MovesDescription(controller)));
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ(0u, log.Messages()[0].find("Invalid content description at " + layer + c.message)) << log.AllText();
+    }
 }

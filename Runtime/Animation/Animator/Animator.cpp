@@ -155,6 +155,8 @@ void Animator::Bind()
     if (!gameObject || !gameObject->IsActive())
         return;
     Unbind();
+    // Until something unbinds it, an animator with nothing to bind is not bound again.
+    m_Bound = true;
     Avatar* avatar = m_Avatar.Get();
     if (avatar)
         avatar->AddUser(m_AvatarUser);
@@ -232,6 +234,7 @@ void Animator::Unbind()
     InvokeEvent(kAnimatorClearEvent);
     ReleaseEvaluationSet(m_EvaluationSet, m_Allocator);
     m_MemoryBlockSize = 0;
+    m_Bound = false;
     m_AvatarUser.Clear();
     m_ControllerUser.Clear();
     ResetSamplingSet();
@@ -245,9 +248,9 @@ void Animator::ResetSamplingSet()
 
 bool Animator::IsInitialized()
 {
-    const kelvara::AnimatorRecords& records = m_EvaluationSet.records;
-    if (!records.avatarMemory || !records.controllerMemory)
+    if (!m_Bound)
         Bind();
+    const kelvara::AnimatorRecords& records = m_EvaluationSet.records;
     return records.avatarMemory && records.controllerMemory;
 }
 
@@ -463,7 +466,7 @@ float Animator::GetGravityWeight() const
 
 const kelvara::AvatarConstant* Animator::GetBoundAvatarConstant()
 {
-    if (!m_EvaluationSet.records.avatarMemory)
+    if (!m_Bound)
         Bind();
     return m_EvaluationSet.avatarConstant;
 }

@@ -124,7 +124,7 @@ public:
     // Nothing while the game object is inactive.
     void Bind();
     void Unbind();
-    // The memories exist; binds once first when either is missing.
+    // The memories exist; binds first when nothing bound since the last unbinding.
     bool IsInitialized();
     // Listed exactly while it has a controller and is enabled and active.
     void UpdateRegistration();
@@ -322,6 +322,7 @@ private:
     // Not stored: what binding makes, and the state of the last passes.
     kelvara::memory::KelvaraAllocator m_Allocator;
     AnimatorEvaluationSet m_EvaluationSet;
+    bool m_Bound = false;
     // Everything of single-clip sampling, released at once before each sampling and on unbinding.
     kelvara::memory::ChainedAllocator m_SamplingAllocator{262144};
     AnimatorEvaluationSet m_SamplingSet;

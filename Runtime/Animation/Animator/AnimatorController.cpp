@@ -77,8 +77,11 @@ void AnimatorController::OnMotionChanged()
 
 void AnimatorController::OnLoaded(int)
 {
-    if (!m_BindingSet && m_Controller)
-        BuildBindingSet();
+    if (m_BindingSet || !m_Controller)
+        return;
+    BuildBindingSet();
+    // Animators that bound before the set existed bind again with it.
+    NotifyControllerUsers(kOnDidModifyAnimatorControllerMessage);
 }
 
 std::string AnimatorController::StringFromID(uint32_t id) const

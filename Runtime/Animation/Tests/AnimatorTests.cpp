@@ -162,6 +162,32 @@ TEST_F(AnimatorComponentTest, TheSameControllerDoesNotRebindAndNoneUnregistersKe
     EXPECT_EQ(nullptr, stand.animator->GetEvaluationSet().records.controllerMemory);
 }
 
+TEST_F(AnimatorComponentTest, AnAnimatorWithNothingToBindBindsOnceUntilSomethingChanges)
+{
+    Orvun::GameObject* object = NewGameObject("Empty");
+    AnimatorController* empty = static_cast<AnimatorController*>(
+        CreateObjectFromClassId(AnimatorController::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+    Animator& animator = *AddAnimator(*object, empty);
+    ASSERT_TRUE(animator.IsInManagerList());
+    animator.AddEvent(&CountClearEvents, nullptr);
+    s_ClearEvents = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame();
+        EXPECT_FALSE(animator.IsInitialized());
+    }
+    EXPECT_EQ(0, s_ClearEvents);
+    MessageData none;
+    SendMessageToObject(animator, kOnDidModifyAvatarMessage, none);
+    EXPECT_EQ(nullptr, animator.GetEvaluationSet().records.avatarMemory);
+    Frame();
+    EXPECT_NE(nullptr, animator.GetEvaluationSet().records.avatarMemory);
+    const int rebound = s_ClearEvents;
+    Frame();
+    Frame();
+    EXPECT_EQ(rebound, s_ClearEvents);
+}
+
 TEST_F(AnimatorComponentTest, TogglingAnimatePhysicsMovesTheAnimatorBetweenTheLists)
 {
     Stand stand = NewStand();

@@ -135,3 +135,29 @@ TEST_F(KelvaraAnimationTest, ARendererBoundToTheAnimatorDropsItsBonesWhenTheAnim
     EXPECT_TRUE(renderer.GetSkeletonIndices().empty());
     EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
 }
+
+TEST_F(KelvaraAnimationTest, ABoneTheSkeletonLacksIsReportedOnceUntilTheAnimatorRebinds)
+{
+    Animator& animator = Body();
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Matrix4x4f bindPoses[2];
+    bindPoses[0].SetIdentity();
+    bindPoses[1].SetIdentity();
+    mesh->SetBindposes(bindPoses, 2);
+    mesh->SetBoneNameHashes({PathHash("Arm"), PathHash("Tail")}, 0);
+    Orvun::GameObject* skin = NewGameObject("Skin");
+    Parent(*skin, *animator.GetGameObject());
+    SkinnedMeshRenderer& renderer =
+        *static_cast<SkinnedMeshRenderer*>(AddComponentOfClass(*skin, SkinnedMeshRenderer::kClassID));
+    renderer.SetMesh(mesh);
+    Matrix4x4f out[2];
+    for (int update = 0; update < 3; ++update)
+        EXPECT_FALSE(renderer.GetBoneWorldMatrices(out, 2));
+    EXPECT_EQ(1u, m_Log.Entries().size()) << m_Log.AllText();
+    EXPECT_TRUE(m_Log.Contains("The input bones do not match the skeleton")) << m_Log.AllText();
+
+    animator.Unbind();
+    EXPECT_FALSE(renderer.GetBoneWorldMatrices(out, 2));
+    EXPECT_FALSE(renderer.GetBoneWorldMatrices(out, 2));
+    EXPECT_EQ(2u, m_Log.Entries().size()) << m_Log.AllText();
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Objects/AnimationBindingCache.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/CoreClasses.h"
 #include "Runtime/Objects/EventManager.h"
@@ -139,6 +140,7 @@ void ObjectModelTest::TearDown()
         SetGameManager(slot, nullptr);
 
     ClassRegistry::CleanupAllClasses();
+    DestroyAnimationBindingCache();
     SetScriptingBridge(nullptr);
     SetPersistentManagerInterface(nullptr);
     InternedNames::StaticDestroy();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Utilities/RegisterInitCleanup.h"
+#include "Runtime/Objects/AnimationBindingCache.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/EventManager.h"
 #include "Runtime/Objects/InstanceIdMap.h"
@@ -22,7 +24,11 @@ TEST(RuntimeStartUpTest, TheObjectModelIsSetUpAndTornDownWithTheRuntime)
     RegisterDefaultTagsAndLayers();
     EXPECT_EQ(6, StringToTag("Player"));
 
+    GetAnimationBindingCache().RegisterIAnimationBinding(ClassID::Renderer, 20, nullptr);
+
     RunCleanupCallbacks();
+    EXPECT_TRUE(GetAnimationBindingCache().GetRegistrations().empty()) << "the cache is freed with the runtime";
+    DestroyAnimationBindingCache();
     EXPECT_EQ(nullptr, GetInstanceIdMap());
     EXPECT_EQ(nullptr, GetEventManager());
     EXPECT_EQ(nullptr, InternedNames::GetEmpty());
