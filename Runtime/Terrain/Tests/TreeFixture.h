@@ -1,7 +1,7 @@
 #pragma once
 // A terrain of 33 x 33 samples and size (64, 20, 64) whose surface rises along x, its user, and
 // tree prefabs of a mesh with given bounds and a mesh renderer of given materials, over the
-// recording device with the shader runtime.
+// recording device (or one a test makes) with the shader runtime.
 
 #include <cmath>
 #include <limits>
@@ -37,7 +37,7 @@ protected:
         AnnounceMeshesClasses();
         AnnounceRenderingClasses();
         TerrainTest::SetUp();
-        m_Runtime.Start([] { return new RecordingGfxDevice(); });
+        m_Runtime.Start([this] { return MakeDevice(); });
         m_Mapper = &Install<ScriptMapper>(kScriptMapperSlot);
         m_Terrain = NewTerrain(33);
         Heightmap& heightmap = m_Terrain->GetHeightmap();
@@ -58,6 +58,8 @@ protected:
         TerrainTest::TearDown();
         m_Runtime.Stop();
     }
+
+    virtual GfxDevice* MakeDevice() { return new RecordingGfxDevice(); }
 
     TreeDatabase& Trees() { return m_Terrain->GetTreeDatabase(); }
 
