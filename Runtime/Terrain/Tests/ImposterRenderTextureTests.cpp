@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
@@ -185,6 +187,38 @@ TEST_F(ImposterRenderTextureTest, EachPrototypeIsDrawnIntoItsStripWithItsBillboa
     EXPECT_EQ(background, pixel(256, 128));
     EXPECT_EQ(background, pixel(470, 128));
     RenderTexture::SetActive(nullptr);
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+}
+
+TEST_F(ImposterRenderTextureTest, TheContentTreeShadersRunOnMesaAndDrawTheTreeIntoItsStrip)
+{
+    Shader* shaders[3] = {};
+    const char* files[3] = {"/TreeImposter.shader", "/TreeDiffuse.shader", "/TreeBillboard.shader"};
+    for (int i = 0; i < 3; ++i)
+    {
+        std::string source;
+        ASSERT_TRUE(ReadWholeFile(source, std::string(ORVUN_TERRAIN_SHADERS) + files[i]));
+        shaders[i] = Create<Shader>();
+        shaders[i]->SetScriptText(source);
+        m_Mapper->AddShader(ShaderReference(shaders[i]->GetInstanceID()), shaders[i]->GetName());
+        EXPECT_TRUE(shaders[i]->IsSupported()) << files[i];
+    }
+    EXPECT_EQ(std::string("Hidden/TerrainEngine/BillboardTree"), shaders[2]->GetName());
+    EXPECT_EQ(shaders[0], shaders[1]->GetDependency("BillboardShader"));
+    Material* bark = Material::CreateWithShader(shaders[1], 0);
+    bark->SetColor(FastPropertyName("_Color"), ColorRGBA(0, 1, 0, 1));
+    UsePrefabs({&PrefabOfAspect(1.0f, bark)});
+    ImposterRenderTexture imposter(Trees());
+    imposter.UpdateImposters(*m_Viewer);
+    RenderTexture::SetActive(imposter.GetTexture());
+    uint32_t middle = 0, side = 0;
+    ImageView image(1, 1, 4, kTexFormatRGBA32, reinterpret_cast<uint8_t*>(&middle));
+    EXPECT_TRUE(m_Runtime.GetDevice()->ReadbackImage(image, 128, 128, 1, 1, 0, 0));
+    ImageView sideImage(1, 1, 4, kTexFormatRGBA32, reinterpret_cast<uint8_t*>(&side));
+    EXPECT_TRUE(m_Runtime.GetDevice()->ReadbackImage(sideImage, 20, 128, 1, 1, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(0xFF00FF00u, middle);
+    EXPECT_EQ(0x00333333u, side);
     EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
 }
 
