@@ -9,6 +9,8 @@ namespace OrvunEngine
 // GenericListSurrogate). The formatter fills an array's references to other rebuilt objects (lists
 // or dictionaries as values, say) only after this rebuild, so the entries are added when the
 // formatter calls the completion object back, once every reference of the stream is filled.
+// Data in the dictionary's own form (its comparer and, above three entries, its pairs) is read too:
+// the pairs are added at once, and a key stored twice is the dictionary's argument error.
 public class GenericDictionarySurrogate<TKey, TValue> : ISerializationSurrogate
 {
     public void GetObjectData(object obj, SerializationInfo info, StreamingContext context)
@@ -26,6 +28,8 @@ public class GenericDictionarySurrogate<TKey, TValue> : ISerializationSurrogate
 
     public object SetObjectData(object obj, SerializationInfo info, StreamingContext context, ISurrogateSelector selector)
     {
+        if (!Holds(info, "count"))
+            return ReadDictionaryForm(obj, info);
         obj.GetType().GetConstructor(Type.EmptyTypes).Invoke(obj, null);
         Dictionary<TKey, TValue> dictionary = (Dictionary<TKey, TValue>)obj;
         int count = info.GetInt32("count");
@@ -40,6 +44,32 @@ public class GenericDictionarySurrogate<TKey, TValue> : ISerializationSurrogate
         if (completion == null)
             throw new SerializationException("The stored dictionary has no completion");
         completion.Await(dictionary, keys, values);
+        return dictionary;
+    }
+
+    static bool Holds(SerializationInfo info, string name)
+    {
+        foreach (SerializationEntry entry in info)
+            if (entry.Name == name)
+                return true;
+        return false;
+    }
+
+    // The names the class library's dictionary stores its comparer and pairs under.
+    static object ReadDictionaryForm(object obj, SerializationInfo info)
+    {
+        IEqualityComparer<TKey> comparer =
+            (IEqualityComparer<TKey>)info.GetValue("Comparer", typeof(IEqualityComparer<TKey>));
+        obj.GetType().GetConstructor(new Type[] { typeof(IEqualityComparer<TKey>) }).Invoke(obj, new object[] { comparer });
+        Dictionary<TKey, TValue> dictionary = (Dictionary<TKey, TValue>)obj;
+        if (info.MemberCount > 3)
+        {
+            KeyValuePair<TKey, TValue>[] pairs =
+                (KeyValuePair<TKey, TValue>[])info.GetValue("KeyValuePairs", typeof(KeyValuePair<TKey, TValue>[]));
+            if (pairs != null)
+                foreach (KeyValuePair<TKey, TValue> pair in pairs)
+                    dictionary.Add(pair.Key, pair.Value);
+        }
         return dictionary;
     }
 }

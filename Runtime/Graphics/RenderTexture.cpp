@@ -43,6 +43,8 @@ constexpr uint32_t kScriptSurfaceFlag = 2;
 constexpr uint32_t kScriptSurfaceKeepMask = ~3u;
 
 bool s_Enabled = true;
+// Engine-internal rendering (tree imposters) may use render textures where scripts may not.
+int s_InternalUse = 0;
 RenderTexture* s_FirstTexture = nullptr;
 
 bool IsPowerOfTwoSide(int value)
@@ -714,7 +716,12 @@ bool RenderTexture::SupportsStencil(const RenderTexture* texture)
 
 bool RenderTexture::IsEnabled()
 {
-    return gGraphicsCaps.hasTextureTargets && s_Enabled;
+    return gGraphicsCaps.hasTextureTargets && (s_Enabled || s_InternalUse > 0);
+}
+
+void RenderTexture::AllowInternalUse(bool allow)
+{
+    s_InternalUse += allow ? 1 : -1;
 }
 
 void RenderTexture::SetEnabled(bool enabled)

@@ -110,7 +110,10 @@ public:
     static RenderTexture* GetActive();
     static void SetSRGBWriteForActive(RenderTexture* texture);
     static bool SupportsStencil(const RenderTexture* texture);
+    // Device support, and either the settings allow render textures or internal use is raised.
     static bool IsEnabled();
+    // A nesting count around engine-internal use; every true is paired with a false.
+    static void AllowInternalUse(bool allow);
     static void SetEnabled(bool enabled);
     // The back buffer becomes active and every render texture goes back to described.
     static void ReleaseAll();

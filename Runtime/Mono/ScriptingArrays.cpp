@@ -3,6 +3,7 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
+#include <mono/metadata/reflection.h>
 
 #include "Runtime/Mono/ScriptingStrings.h"
 
@@ -40,6 +41,25 @@ size_t GetManagedArrayLength(MonoArray* array)
 size_t GetManagedArrayLengthUnchecked(MonoArray* array)
 {
     return mono_array_length(array);
+}
+
+int GetManagedArrayRank(MonoArray* array)
+{
+    return array ? mono_class_get_rank(mono_object_get_class(reinterpret_cast<MonoObject*>(array))) : 0;
+}
+
+size_t GetManagedArrayDimensionLength(MonoArray* array, int dimension)
+{
+    if (dimension < 0 || dimension >= GetManagedArrayRank(array))
+        return 0;
+    // A vector keeps no bounds: its length is its only dimension.
+    if (GetManagedArrayRank(array) == 1)
+        return mono_array_length(array);
+    static MonoMethod* getLength =
+        mono_class_get_method_from_name(mono_get_array_class(), "GetLength", 1);
+    void* arguments[] = {&dimension};
+    MonoObject* length = mono_runtime_invoke(getLength, array, arguments, nullptr);
+    return length ? static_cast<size_t>(*static_cast<int*>(mono_object_unbox(length))) : 0;
 }
 
 void SetManagedObjectArrayElement(MonoArray* array, size_t index, MonoObject* value)

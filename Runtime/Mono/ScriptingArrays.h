@@ -18,6 +18,11 @@ MonoArray* NewManaged3DArray(size_t length0, size_t length1, size_t length2, Mon
 size_t GetManagedArrayLength(MonoArray* array);
 size_t GetManagedArrayLengthUnchecked(MonoArray* array);
 
+// The array's rank and its length along one dimension, as the runtime keeps them; a null array has
+// rank 0, and a dimension outside the rank has length 0.
+int GetManagedArrayRank(MonoArray* array);
+size_t GetManagedArrayDimensionLength(MonoArray* array, int dimension);
+
 // The data offset of every managed array, measured at start-up.
 extern size_t g_ManagedArrayDataOffset;
 

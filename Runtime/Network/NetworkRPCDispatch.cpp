@@ -460,7 +460,7 @@ bool InvokeRPCMethod(MonoBehaviour& script, ScriptingMethod& method, NetKit::Bit
                 break;
             case kMessageInfo:
             {
-                NetworkMessageInfo* info = new (arena.Allocate(sizeof(NetworkMessageInfo), alignof(NetworkMessageInfo))) NetworkMessageInfo();
+                NetworkMessageInfo* info = new (arena.Allocate(sizeof(NetworkMessageInfo))) NetworkMessageInfo();
                 info->timestamp = double(timestamp) / 1000.0;
                 NetworkManager* manager = GetNetworkManagerIfExists();
                 info->sender = manager ? manager->GetPlayerIDForAddress(sender) : -1;

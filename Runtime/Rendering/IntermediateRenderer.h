@@ -24,6 +24,8 @@ public:
 
     void RefreshWorldData() override {}
     int GetLayerIndex() const override { return m_Layer; }
+    // For renderers kept across frames (trees); a layer outside 0-31 is stored as 0.
+    void SetLayer(int layer) { m_Layer = layer >= 0 && layer < 32 ? layer : 0; }
     int MaterialCount() const override { return 1; }
     PPtr<Orvun::Material> MaterialAt(int) const override { return m_Material; }
     uint32_t GetLayerMask() const { return 1u << m_Layer; }

@@ -90,9 +90,14 @@ void SplatMaterials::UpdateShaders(Orvun::Material* templateMaterial)
             m_FirstPassShader = diffuse;
         if (!m_AddPassShader)
             m_AddPassShader = diffuse;
-        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse "
-                    "shader in Graphics settings.");
+        ReportMissingTerrainShaders();
     }
+}
+
+void ReportMissingTerrainShaders()
+{
+    ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in "
+                "Graphics settings.");
 }
 
 Orvun::Material** SplatMaterials::GetSplatMaterials(Orvun::Material* templateMaterial, int& passCount)

@@ -44,3 +44,6 @@ private:
     Orvun::Material* m_CurrentTemplate = nullptr;
     bool m_WarnedOfLayersBeyondPasses = false;
 };
+
+// The one error for terrain shaders that are not in the build; "Diffuse" stands in for them.
+void ReportMissingTerrainShaders();

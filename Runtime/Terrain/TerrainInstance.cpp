@@ -11,6 +11,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
 {
@@ -117,6 +118,8 @@ void TerrainInstance::ApplyPendingChanges()
             set.terrain->ReloadAll();
         else if (changes & kHeightmapChangedDelayedLOD)
             set.terrain->ReloadPrecomputedError();
+        if (changes & (kHeightmapChanged | kTreesChanged))
+            set.trees->ReloadTrees();
     }
     m_PendingChanges = 0;
 }
@@ -144,6 +147,7 @@ CameraRenderers* TerrainInstance::GetCurrentRendererSet()
     CameraRenderers set;
     set.camera = PPtr<Camera>(camera);
     set.terrain.reset(new TerrainRenderer(m_TerrainData, GetPosition(), m_LightmapIndex));
+    set.trees.reset(new TreeRenderer(GetTerrainData()->GetTreeDatabase(), GetPosition(), m_LightmapIndex));
     set.lastUsedFrame = frame;
     m_Renderers.push_back(std::move(set));
     return &m_Renderers.back();
@@ -162,7 +166,10 @@ void TerrainInstance::SetLightmapIndex(int index)
 {
     m_LightmapIndex = index;
     for (CameraRenderers& set : m_Renderers)
+    {
         set.terrain->SetLightmapIndex(index);
+        set.trees->SetLightmapIndex(index);
+    }
 }
 
 void TerrainInstance::SetDetailObjectDensity(float density)
@@ -197,6 +204,7 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
     terrain->GetHeightmap().RecomputeInvalidPatches(patches);
     if (patches.empty())
         return;
+    terrain->GetTreeDatabase().RecalculateTreePositions();
     for (CameraRenderers& set : m_Renderers)
     {
         set.terrain->ReloadPrecomputedError();
@@ -206,14 +214,28 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
 
 void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
 {
-    if (TerrainData* terrain = GetTerrainData())
-        terrain->GetTreeDatabase().AddTree(tree);
+    TerrainData* terrain = GetTerrainData();
+    if (!terrain)
+        return;
+    TreeDatabase& trees = terrain->GetTreeDatabase();
+    const bool hadTrees = !trees.GetInstances().empty();
+    trees.AddTree(tree);
+    for (CameraRenderers& set : m_Renderers)
+    {
+        if (hadTrees)
+            set.trees->InjectTree();
+        else
+            set.trees.reset(new TreeRenderer(trees, GetPosition(), m_LightmapIndex));
+    }
 }
 
 void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototype)
 {
-    if (TerrainData* terrain = GetTerrainData())
-        terrain->GetTreeDatabase().RemoveTrees(position, radius, prototype);
+    TerrainData* terrain = GetTerrainData();
+    if (!terrain || terrain->GetTreeDatabase().RemoveTrees(position, radius, prototype) == 0)
+        return;
+    for (CameraRenderers& set : m_Renderers)
+        set.trees->RemoveTrees();
 }
 
 float TerrainInstance::SampleHeight(const Vector3f& worldPosition) const

@@ -16,6 +16,7 @@
 class Camera;
 class TerrainData;
 class TerrainRenderer;
+class TreeRenderer;
 struct TreeInstance;
 namespace Orvun
 {
@@ -23,12 +24,13 @@ class GameObject;
 class Material;
 }  // namespace Orvun
 
-// The renderers of one camera, made and destroyed together. Tree and detail renderers join the
-// set when those are built.
+// The renderers of one camera, made and destroyed together (the trees first). The detail renderer
+// joins the set when it is built.
 struct CameraRenderers
 {
     PPtr<Camera> camera;
     std::unique_ptr<TerrainRenderer> terrain;
+    std::unique_ptr<TreeRenderer> trees;
     int lastUsedFrame = 0;
 
     CameraRenderers();
@@ -86,7 +88,7 @@ public:
     void ApplyDelayedHeightmapModification();
     // The height under the world point, relative to the terrain's base.
     float SampleHeight(const Vector3f& worldPosition) const;
-    // Through the terrain data's tree database; the per-camera tree renderers follow once they exist.
+    // Through the terrain data's tree database; every camera's tree renderer follows.
     void AddTreeInstance(const TreeInstance& tree);
     // Position and radius in normalised terrain units; prototype -1 removes trees of every prototype.
     void RemoveTrees(const Vector2f& position, float radius, int prototype);

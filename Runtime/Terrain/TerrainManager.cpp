@@ -5,10 +5,12 @@
 
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/Light.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 TerrainManager* GetTerrainManager() { return static_cast<TerrainManager*>(GetTerrainManagerInterface()); }
 
@@ -46,6 +48,12 @@ TerrainRenderer* RendererOf(TerrainInstance* terrain)
 bool DrawsHeightmap(const TerrainInstance& terrain)
 {
     return (terrain.m_EditorRenderFlags & TerrainInstance::kRenderHeightmap) != 0;
+}
+
+bool DrawsTrees(const TerrainInstance& terrain)
+{
+    return (terrain.m_EditorRenderFlags & TerrainInstance::kRenderTrees) && terrain.m_DrawTreesAndFoliage &&
+           terrain.m_TreeDistance > 0.001f;
 }
 }  // namespace
 
@@ -92,9 +100,18 @@ void TerrainManager::CullAllTerrains(int cullingMask)
     for (TerrainInstance* terrain : m_TempCulledTerrains)
     {
         CameraRenderers* set = terrain->GetCurrentRendererSet();
-        if (set && DrawsHeightmap(*terrain))
-            set->terrain->Render(terrain->GetLayer(), terrain->m_CastShadows, terrain->m_MaterialTemplate.Get(),
+        if (!set)
+            continue;
+        const int layer = terrain->GetLayer();
+        LightManager* lightManager = GetLightManagerPointer();
+        const std::vector<Light*> lights =
+            lightManager ? lightManager->GetLightsOfType(kLightDirectional, layer) : std::vector<Light*>();
+        if (DrawsHeightmap(*terrain))
+            set->terrain->Render(layer, terrain->m_CastShadows, terrain->m_MaterialTemplate.Get(),
                                  camera->GetIntermediateRenderers());
+        if (DrawsTrees(*terrain))
+            set->trees->RenderTrees(*camera, lights, terrain->m_TreeBillboardDistance, terrain->m_TreeDistance,
+                                    terrain->m_TreeCrossFadeLength, terrain->m_TreeMaximumFullLODCount, layer);
     }
 }
 
@@ -139,12 +156,10 @@ void TerrainManager::ReloadTerrainsToGfxDevice()
     // Patches make their buffers again when they are next drawn.
 }
 
-void TerrainManager::CollectTreeRenderers(std::vector<SceneNode>&, std::vector<AABB>&)
+void TerrainManager::CollectTreeRenderers(std::vector<SceneNode>& nodes, std::vector<AABB>& bounds)
 {
-    // The sets are made here as the tree pass needs them; no set holds a tree renderer yet, so
-    // no tree joins the culling input.
     for (TerrainInstance* terrain : m_ActiveTerrains)
-        if ((terrain->m_EditorRenderFlags & TerrainInstance::kRenderTrees) && terrain->m_DrawTreesAndFoliage &&
-            terrain->m_TreeDistance > 0.001f)
-            terrain->GetCurrentRendererSet();
+        if (DrawsTrees(*terrain))
+            if (CameraRenderers* set = terrain->GetCurrentRendererSet())
+                set->trees->CollectTreeRenderers(nodes, bounds);
 }

@@ -316,6 +316,28 @@ TEST_F(RenderTextureTest, CreationFailuresLeaveTheTextureDescribed)
     EXPECT_EQ(0, m_Device->GetFrameStats().GetRenderTextureBytes());
 }
 
+TEST_F(RenderTextureTest, InternalUseEnablesRenderTexturesTheSettingsRefuseWhileItIsRaised)
+{
+    RenderTexture::SetEnabled(false);
+    EXPECT_FALSE(RenderTexture::IsEnabled());
+    // Nested: only the last false lowers it.
+    RenderTexture::AllowInternalUse(true);
+    RenderTexture::AllowInternalUse(true);
+    EXPECT_TRUE(RenderTexture::IsEnabled());
+    EXPECT_TRUE(MakeRenderTexture(64, 64)->Create());
+    RenderTexture::AllowInternalUse(false);
+    EXPECT_TRUE(RenderTexture::IsEnabled());
+    RenderTexture::AllowInternalUse(false);
+    EXPECT_FALSE(RenderTexture::IsEnabled());
+    // Without device support nothing enables them.
+    gGraphicsCaps.hasTextureTargets = false;
+    RenderTexture::AllowInternalUse(true);
+    EXPECT_FALSE(RenderTexture::IsEnabled());
+    RenderTexture::AllowInternalUse(false);
+    gGraphicsCaps.hasTextureTargets = true;
+    RenderTexture::SetEnabled(true);
+}
+
 TEST_F(RenderTextureTest, DisabledRenderTexturesFailWithoutAMessage)
 {
     RenderTexture* texture = MakeRenderTexture(64, 64);

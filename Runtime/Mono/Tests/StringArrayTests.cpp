@@ -185,7 +185,18 @@ TEST(ManagedArrayTest, HandlesEmptyNullAndMultiDimensionalArrays)
     ScriptingInvocation sum("ScriptingTests", "Arrays", "Sum2D");
     sum.Arguments().AddArray(grid);
     EXPECT_EQ(*static_cast<int*>(mono_object_unbox(sum.Invoke())), 2021);
-    EXPECT_EQ(GetManagedArrayLengthUnchecked(NewManaged3DArray(2, 3, 4, mono_get_byte_class())), 24u);
+    MonoArray* cube = NewManaged3DArray(2, 3, 4, mono_get_byte_class());
+    EXPECT_EQ(GetManagedArrayLengthUnchecked(cube), 24u);
+    EXPECT_EQ(2, GetManagedArrayRank(grid));
+    EXPECT_EQ(3, GetManagedArrayRank(cube));
+    EXPECT_EQ(1, GetManagedArrayRank(empty));
+    EXPECT_EQ(0, GetManagedArrayRank(nullptr));
+    const size_t expected[] = {2, 3, 4, 0};
+    for (int d = 0; d < 4; ++d)
+        EXPECT_EQ(expected[d], GetManagedArrayDimensionLength(cube, d)) << d;
+    EXPECT_EQ(3u, GetManagedArrayDimensionLength(grid, 1));
+    EXPECT_EQ(0u, GetManagedArrayDimensionLength(empty, 0));
+    EXPECT_EQ(0u, GetManagedArrayDimensionLength(grid, -1));
 }
 
 TEST(ManagedTypeQueryTest, AnswersTypeQuestions)

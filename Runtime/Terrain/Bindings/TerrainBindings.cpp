@@ -1,5 +1,5 @@
-// The internal calls of OrvunEngine.Terrain over its native instance, and the few of TerrainData
-// and Tree its scripts reach. An instance handle from managed code is only trusted once the set of
+// The internal calls of OrvunEngine.Terrain over its native instance, and those of Tree; TerrainData's
+// have a file of their own. An instance handle from managed code is only trusted once the set of
 // live instances knows it.
 
 #include "Runtime/Terrain/Bindings/TerrainBindings.h"
@@ -170,11 +170,6 @@ MonoArray* Terrain_get_activeTerrains()
     return array;
 }
 
-bool TerrainData_HasUser(MonoObject* self, MonoObject* user)
-{
-    return ManagedObjectToNative<TerrainData>(self)->HasUser(ManagedObjectToNativeOrNull<Orvun::GameObject>(user));
-}
-
 // A tree keeps no data reference.
 MonoObject* Tree_get_data(MonoObject* self)
 {
@@ -217,7 +212,6 @@ const InternalCallEntry kTerrainBindings[] = {
     TERRAIN(Internal_OnTerrainChanged),
     TERRAIN(get_activeTerrain),
     TERRAIN(get_activeTerrains),
-    {"OrvunEngine.TerrainData::HasUser", BindingFunction(TerrainData_HasUser)},
     {"OrvunEngine.Tree::get_data", BindingFunction(Tree_get_data)},
     {"OrvunEngine.Tree::set_data", BindingFunction(Tree_set_data)},
 };
@@ -225,6 +219,11 @@ const InternalCallEntry kTerrainBindings[] = {
 #undef TERRAIN
 }  // namespace
 
-void RegisterTerrainBindings() { AddInternalCalls(kTerrainBindings, std::size(kTerrainBindings)); }
+void RegisterTerrainBindings()
+{
+    AddInternalCalls(kTerrainBindings, std::size(kTerrainBindings));
+    const BindingTable data = GetTerrainDataBindings();
+    AddInternalCalls(data.entries, data.count);
+}
 
 BindingTable GetTerrainBindings() { return {kTerrainBindings, std::size(kTerrainBindings)}; }

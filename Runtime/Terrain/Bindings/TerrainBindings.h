@@ -5,5 +5,6 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 void RegisterTerrainBindings();
-// The table, for tests that check its names.
+// The tables, for tests that check their names: Terrain's and Tree's, and TerrainData's.
 BindingTable GetTerrainBindings();
+BindingTable GetTerrainDataBindings();

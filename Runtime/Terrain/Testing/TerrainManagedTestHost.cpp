@@ -5,6 +5,9 @@
 #include <iterator>
 
 #include "Runtime/Meshes/MeshesClasses.h"
+#include <mono/metadata/appdomain.h>
+
+#include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -20,12 +23,29 @@
 
 namespace
 {
-MonoArray* TerrainNatives_RegisteredNames() { return BindingTableNames({GetTerrainBindings()}); }
+MonoArray* TerrainNatives_RegisteredNames() { return BindingTableNames({GetTerrainBindings(), GetTerrainDataBindings()}); }
 
 // Terrain data as a script would make it; scripts' own constructor comes with the data's bindings.
 MonoObject* TerrainNatives_NewTerrainData() { return NativeObjectToManaged(TerrainData::CreateFromScript()); }
 
+// What scripts cannot read: each detail prototype's native lightmap factor, and the base map's mark.
+MonoArray* TerrainNatives_DetailLightmapFactors(MonoObject* data)
+{
+    const std::vector<DetailPrototype>& prototypes =
+        ManagedObjectToNative<TerrainData>(data)->GetDetailDatabase().GetDetailPrototypes();
+    MonoArray* factors = NewManagedArray(mono_get_single_class(), prototypes.size());
+    for (size_t i = 0; i < prototypes.size(); ++i)
+        GetManagedArrayStart<float>(factors)[i] = prototypes[i].lightmapFactor;
+    return factors;
+}
+bool TerrainNatives_IsBasemapDirty(MonoObject* data)
+{
+    return ManagedObjectToNative<TerrainData>(data)->GetSplatDatabase().IsBasemapDirty();
+}
+
 const InternalCallEntry kHostNatives[] = {
+    {"OrvunEngineTests.TerrainNatives::DetailLightmapFactors", BindingFunction(TerrainNatives_DetailLightmapFactors)},
+    {"OrvunEngineTests.TerrainNatives::IsBasemapDirty", BindingFunction(TerrainNatives_IsBasemapDirty)},
     {"OrvunEngineTests.TerrainNatives::RegisteredNames", BindingFunction(TerrainNatives_RegisteredNames)},
     {"OrvunEngineTests.TerrainNatives::NewTerrainData", BindingFunction(TerrainNatives_NewTerrainData)},
 };

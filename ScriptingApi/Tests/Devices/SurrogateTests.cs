@@ -48,6 +48,68 @@ public class SurrogateTests
         Assert.AreEqual(0, ((Dictionary<int, string>)RoundTrip(new Dictionary<int, string>())).Count);
     }
 
+    // The dictionary's own stored form, as its GetObjectData writes it, read by the surrogate.
+    static Dictionary<string, int> FromDictionaryForm(SerializationInfo info)
+    {
+        object target = FormatterServices.GetUninitializedObject(typeof(Dictionary<string, int>));
+        return (Dictionary<string, int>)new GenericDictionarySurrogate<string, int>().SetObjectData(
+            target, info, new StreamingContext(StreamingContextStates.All), null);
+    }
+
+    static SerializationInfo DictionaryForm(Dictionary<string, int> dictionary)
+    {
+        SerializationInfo info = new SerializationInfo(typeof(Dictionary<string, int>), new FormatterConverter());
+        dictionary.GetObjectData(info, new StreamingContext(StreamingContextStates.All));
+        return info;
+    }
+
+    [Test]
+    public void TheDictionarysOwnFormComesBackWithItsComparerAndPairs()
+    {
+        Dictionary<string, int> scores = new Dictionary<string, int>(StringComparer.OrdinalIgnoreCase) { { "Perfect", 300 }, { "miss", 0 } };
+        SerializationInfo info = DictionaryForm(scores);
+        Assert.IsTrue(info.MemberCount > 3, "the pairs are stored");
+        Dictionary<string, int> back = FromDictionaryForm(info);
+        Assert.AreEqual(2, back.Count);
+        Assert.AreEqual(300, back["PERFECT"]);
+        Assert.AreEqual(StringComparer.OrdinalIgnoreCase, back.Comparer);
+
+        // Three entries: no pairs, only the comparer.
+        SerializationInfo bare = new SerializationInfo(typeof(Dictionary<string, int>), new FormatterConverter());
+        bare.AddValue("Version", 0);
+        bare.AddValue("Comparer", StringComparer.Ordinal, typeof(IEqualityComparer<string>));
+        bare.AddValue("HashSize", 0);
+        Dictionary<string, int> empty = FromDictionaryForm(bare);
+        Assert.AreEqual(0, empty.Count);
+        Assert.AreEqual(StringComparer.Ordinal, empty.Comparer);
+
+        // The built form is still read: the formatter's round trip uses it.
+        Assert.AreEqual(300, ((Dictionary<string, int>)RoundTrip(scores))["Perfect"]);
+    }
+
+    [Test]
+    public void AKeyStoredTwiceInTheDictionarysFormIsTheDictionarysArgumentError()
+    {
+        SerializationInfo info = new SerializationInfo(typeof(Dictionary<string, int>), new FormatterConverter());
+        info.AddValue("Version", 2);
+        info.AddValue("Comparer", StringComparer.OrdinalIgnoreCase, typeof(IEqualityComparer<string>));
+        info.AddValue("HashSize", 3);
+        info.AddValue("KeyValuePairs", new[] { new KeyValuePair<string, int>("a", 1), new KeyValuePair<string, int>("A", 2) });
+        Assert.Throws<ArgumentException>(() => FromDictionaryForm(info));
+    }
+
+    [Test]
+    public void ATypeRuleReadsAsItsTextAndTheStackIsAStack()
+    {
+        Assert.AreEqual("TypeOfFirstArgument", new TypeRuleAttribute(TypeRule.TypeOfFirstArgument).ToString());
+        Assert.AreEqual("any text", new TypeRuleAttribute("any text").ToString());
+        ObjectStack stack = new ObjectStack();
+        stack.Push(1);
+        stack.Push("two");
+        Assert.AreEqual("two", stack.Pop());
+        Assert.AreEqual(1, stack.Count);
+    }
+
     // Values and keys that are themselves objects of the stream come back whole, however deep.
     [Test]
     public void DictionariesOfListsAndDictionariesRoundTrip()

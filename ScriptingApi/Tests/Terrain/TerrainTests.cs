@@ -41,8 +41,8 @@ public class TerrainTests
     public void EachClassRegistersItsDeclaredCallsOnce()
     {
         BindingRuns.Check(TerrainNatives.RegisteredNames(),
-                          new object[][] { new object[] { typeof(Terrain), 46 }, new object[] { typeof(TerrainData), 1 },
-                                           new object[] { typeof(Tree), 2 } },
+                          new object[][] { new object[] { typeof(Terrain), 46 }, new object[] { typeof(Tree), 2 },
+                                           new object[] { typeof(TerrainData), 66 } },
                           new string[0]);
     }
 
