@@ -36,12 +36,6 @@ void NetworkManager::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
 
-void NetworkManager::SetAssetToPrefab(const NetworkPrefabMap& map)
-{
-    m_AssetToPrefab = map;
-    OnLoaded(kLoadModeDefault);
-}
-
 void NetworkManager::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);

@@ -95,8 +95,6 @@ public:
     float GetSendRate() const { return m_Sendrate; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
     const NetworkPrefabMap& GetAssetToPrefab() const { return m_AssetToPrefab; }
-    // As a loaded manager holds it, with the lookup rebuilt.
-    void SetAssetToPrefab(const NetworkPrefabMap& map);
     // Rebuilds the prefab-to-asset lookup from the stored map.
     void OnLoaded(int mode) override;
     // The asset GUID of a network-instantiable prefab, or null.
@@ -262,7 +260,9 @@ public:
     void AddToAllSources(ListNode<NetworkView>& node) { m_AllSources.PushBack(node); }
     void AddSource(ListNode<NetworkView>& node) { m_Sources.PushBack(node); }
     void AddNonSyncSource(ListNode<NetworkView>& node) { m_NonSyncSources.PushBack(node); }
-    // An enabled view, or null with an error.
+    // The enabled view with the ID, or null. The lookup that scripts ask for logs its failure; the
+    // arriving messages log their own, naming what was dropped.
+    NetworkView* FindNetworkView(const NetworkViewID& id) const;
     NetworkView* ViewIDToNetworkView(const NetworkViewID& id) const;
 
     // Errors at debug level 0 and up, info lines at 1 and up, log lines at 2 and up.
@@ -282,6 +282,8 @@ private:
         std::vector<NetworkViewID> viewIDs;
     };
     bool ReadInstantiatePayload(NetKit::BitStream& stream, InstantiatePayload& payload) const;
+    // The prefab or its component that a payload names, or null with an error.
+    Object* FindInstantiateOriginal(const InstantiatePayload& payload) const;
     void ReceiveInstantiate(const NetKit::RPCParameters& call);
     void ProcessPacket(uint8_t messageID);
     void ConnectionAccepted();

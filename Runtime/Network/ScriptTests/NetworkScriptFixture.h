@@ -17,6 +17,7 @@
 #include "Kits/Net/NetKit.h"
 #include "Kits/Net/Peer.h"
 #include "Kits/Net/StringCompressor.h"
+#include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -64,6 +65,23 @@ inline NetworkMessageInfo HeardInfo()
     return info;
 }
 
+// The network manager's stored fields, laid out as the content tool writes them into the main
+// data file, so that a test's prefab table reaches the manager through the manager's own reader.
+struct StoredNetworkManager
+{
+    DECLARE_SERIALIZE(StoredNetworkManager)
+    SInt32 m_DebugLevel = 0;
+    float m_Sendrate = 15.0f;
+    NetworkPrefabMap m_AssetToPrefab;
+};
+template <class TransferFunction>
+void StoredNetworkManager::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_DebugLevel);
+    TRANSFER(m_Sendrate);
+    TRANSFER(m_AssetToPrefab);
+}
+
 inline MonoObject* Box(MonoClass* klass, void* value)
 {
     return mono_value_box(mono_domain_get(), klass, value);
@@ -77,8 +95,7 @@ protected:
     {
         MonoString* empty = NewManagedStringOrEmpty("");
         mono_field_static_set_value(HeardTable(), HeardField("log"), empty);
-        m_Server = static_cast<NetworkManager*>(CreateGameManagerFromCode(ClassID::NetworkManager));
-        SetGameManager(kNetworkManagerSlot, m_Server);
+        LoadServer(NetworkPrefabMap());
         ASSERT_EQ(0, m_Server->InitializeServer(4, 0, false));
         m_Raw.RegisterAsRemoteProcedureCall("Hear", [this](const NetKit::RPCParameters& call) { Keep(call); });
         m_Raw.RegisterAsRemoteProcedureCall("Text", [this](const NetKit::RPCParameters& call) { Keep(call); });
@@ -92,8 +109,33 @@ protected:
             Orvun::DestroyObjectWithChecks(gameObject);
         for (NetKit::Peer* peer : m_Peers)
             peer->Shutdown(0);
-        SetGameManager(kNetworkManagerSlot, nullptr);
         Orvun::DestroyObjectWithChecks(m_Server);
+        FillManagerSlots();
+    }
+
+    // The server as the player loads it: made by its class, read from its stored form with the
+    // prefabs, woken, and put in its slot with every other live manager. A server already made
+    // reads the new table over its old one.
+    void LoadServer(const NetworkPrefabMap& prefabs)
+    {
+        if (!m_Server)
+            m_Server = static_cast<NetworkManager*>(
+                CreateObjectFromClassId(ClassID::NetworkManager, 0, kMemManager, kCreateObjectDefault));
+        StoredNetworkManager stored;
+        stored.m_AssetToPrefab = prefabs;
+        dynamic_array<UInt8> bytes(kMemSerialization);
+        WriteObjectToMemory(stored, bytes, 0);
+        ASSERT_TRUE(ReadObjectFromMemory(*m_Server, bytes, 0));
+        m_Server->CheckConsistency();
+        m_Server->OnLoaded(kLoadModeDefault);
+        FillManagerSlots();
+    }
+
+    // The script tests' host loads no global managers from a file: the missing ones stay missing.
+    static void FillManagerSlots()
+    {
+        std::string missing;
+        ValidateGameManagerTable(missing);
     }
 
     void Keep(const NetKit::RPCParameters& call)
