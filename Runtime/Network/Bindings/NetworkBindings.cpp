@@ -1,0 +1,216 @@
+#include "Runtime/Network/Bindings/NetworkBindings.h"
+
+#include <mono/metadata/object.h>
+
+#include <iterator>
+
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Network/LocalAddress.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Objects/Component.h"
+
+// The managed view ID is three 32-bit words in the native order, passed by reference.
+static_assert(sizeof(NetworkViewID) == 12, "NetworkViewID crosses to scripts by layout");
+
+namespace
+{
+// NetworkPlayer
+
+MonoString* NetworkPlayer_Internal_GetIPAddress(int player)
+{
+    return StdStringToManaged(GetNetworkManager().GetIPAddress(player));
+}
+
+int NetworkPlayer_Internal_GetPort(int player)
+{
+    return GetNetworkManager().GetPort(player);
+}
+
+MonoString* NetworkPlayer_Internal_GetExternalIP()
+{
+    return StdStringToManaged(GetNetworkManager().GetExternalIP());
+}
+
+int NetworkPlayer_Internal_GetExternalPort()
+{
+    return GetNetworkManager().GetExternalPort();
+}
+
+MonoString* NetworkPlayer_Internal_GetLocalIP()
+{
+    return StdStringToManaged(GetLocalIP());
+}
+
+int NetworkPlayer_Internal_GetLocalPort()
+{
+    return GetNetworkManager().GetInternalPort();
+}
+
+int NetworkPlayer_Internal_GetPlayerIndex()
+{
+    return GetNetworkManager().GetPlayerID();
+}
+
+MonoString* NetworkPlayer_Internal_GetGUID(int player)
+{
+    return StdStringToManaged(GetNetworkManager().GetGUID(player));
+}
+
+MonoString* NetworkPlayer_Internal_GetLocalGUID()
+{
+    return StdStringToManaged(GetNetworkManager().GetLocalGUID());
+}
+
+// NetworkViewID
+
+NetworkViewID NetworkViewID_get_unassigned()
+{
+    return NetworkViewID();
+}
+
+MonoBoolean NetworkViewID_INTERNAL_CALL_Internal_IsMine(const NetworkViewID* id)
+{
+    return GetNetworkManager().WasViewIdAllocatedByMe(*id);
+}
+
+void NetworkViewID_INTERNAL_CALL_Internal_GetOwner(const NetworkViewID* id, int* player)
+{
+    *player = GetNetworkManager().GetOwnerOfViewID(*id);
+}
+
+MonoString* NetworkViewID_INTERNAL_CALL_Internal_GetString(const NetworkViewID* id)
+{
+    return StdStringToManaged(id->ToString());
+}
+
+MonoBoolean NetworkViewID_INTERNAL_CALL_Internal_Compare(const NetworkViewID* lhs, const NetworkViewID* rhs)
+{
+    return *lhs == *rhs;
+}
+
+// NetworkView
+
+NetworkView& View(MonoObject* self)
+{
+    return *ManagedObjectToNative<NetworkView>(self);
+}
+
+void NetworkView_Internal_RPC(MonoObject* self, MonoString* name, int mode, MonoArray* arguments)
+{
+    NetworkView& view = View(self);
+    view.SendRPC(ConvertManagedString(name).c_str(), mode, arguments);
+}
+
+void NetworkView_Internal_RPC_Target(MonoObject* self, MonoString* name, int target, MonoArray* arguments)
+{
+    NetworkView& view = View(self);
+    view.SendRPCToPlayer(ConvertManagedString(name).c_str(), target, arguments);
+}
+
+MonoObject* NetworkView_get_observed(MonoObject* self)
+{
+    return NativeObjectToManaged(View(self).GetObserved());
+}
+
+void NetworkView_set_observed(MonoObject* self, MonoObject* component)
+{
+    NetworkView& view = View(self);
+    view.SetObserved(ManagedObjectToNativeOrNull<Orvun::Component>(component));
+}
+
+int NetworkView_get_stateSynchronization(MonoObject* self)
+{
+    return View(self).GetStateSynchronization();
+}
+
+void NetworkView_set_stateSynchronization(MonoObject* self, int mode)
+{
+    View(self).SetStateSynchronization(mode);
+}
+
+void NetworkView_Internal_GetViewID(MonoObject* self, NetworkViewID* id)
+{
+    *id = View(self).GetViewID();
+}
+
+void NetworkView_INTERNAL_CALL_Internal_SetViewID(MonoObject* self, const NetworkViewID* id)
+{
+    View(self).SetViewID(*id);
+}
+
+int NetworkView_get_group(MonoObject* self)
+{
+    return View(self).GetGroup();
+}
+
+void NetworkView_set_group(MonoObject* self, int group)
+{
+    View(self).SetGroup(group);
+}
+
+// Managed booleans are one byte: only the low 8 bits of the register are the value.
+MonoBoolean NetworkView_SetScope(MonoObject* self, int player, MonoBoolean relevant)
+{
+    return View(self).SetScope(player, relevant != 0);
+}
+
+MonoObject* NetworkView_INTERNAL_CALL_Find(const NetworkViewID* id)
+{
+    return NativeObjectToManaged(GetNetworkManager().ViewIDToNetworkView(*id));
+}
+
+// NetworkMessageInfo
+
+MonoObject* NetworkMessageInfo_NullNetworkView()
+{
+    // The class lookup makes sure the view's managed class is known before a null of it is given.
+    GetScriptingManager().ClassIDToScriptingClass(ClassID::NetworkView);
+    return nullptr;
+}
+
+const InternalCallEntry kNetworkBindings[] = {
+    {"OrvunEngine.NetworkPlayer::Internal_GetIPAddress", BindingFunction(NetworkPlayer_Internal_GetIPAddress)},
+    {"OrvunEngine.NetworkPlayer::Internal_GetPort", BindingFunction(NetworkPlayer_Internal_GetPort)},
+    {"OrvunEngine.NetworkPlayer::Internal_GetExternalIP", BindingFunction(NetworkPlayer_Internal_GetExternalIP)},
+    {"OrvunEngine.NetworkPlayer::Internal_GetExternalPort", BindingFunction(NetworkPlayer_Internal_GetExternalPort)},
+    {"OrvunEngine.NetworkPlayer::Internal_GetLocalIP", BindingFunction(NetworkPlayer_Internal_GetLocalIP)},
+    {"OrvunEngine.NetworkPlayer::Internal_GetLocalPort", BindingFunction(NetworkPlayer_Internal_GetLocalPort)},
+    {"OrvunEngine.NetworkPlayer::Internal_GetPlayerIndex", BindingFunction(NetworkPlayer_Internal_GetPlayerIndex)},
+    {"OrvunEngine.NetworkPlayer::Internal_GetGUID", BindingFunction(NetworkPlayer_Internal_GetGUID)},
+    {"OrvunEngine.NetworkPlayer::Internal_GetLocalGUID", BindingFunction(NetworkPlayer_Internal_GetLocalGUID)},
+    {"OrvunEngine.NetworkViewID::get_unassigned", BindingFunction(NetworkViewID_get_unassigned)},
+    {"OrvunEngine.NetworkViewID::INTERNAL_CALL_Internal_IsMine", BindingFunction(NetworkViewID_INTERNAL_CALL_Internal_IsMine)},
+    {"OrvunEngine.NetworkViewID::INTERNAL_CALL_Internal_GetOwner", BindingFunction(NetworkViewID_INTERNAL_CALL_Internal_GetOwner)},
+    {"OrvunEngine.NetworkViewID::INTERNAL_CALL_Internal_GetString",
+     BindingFunction(NetworkViewID_INTERNAL_CALL_Internal_GetString)},
+    {"OrvunEngine.NetworkViewID::INTERNAL_CALL_Internal_Compare", BindingFunction(NetworkViewID_INTERNAL_CALL_Internal_Compare)},
+    {"OrvunEngine.NetworkView::Internal_RPC", BindingFunction(NetworkView_Internal_RPC)},
+    {"OrvunEngine.NetworkView::Internal_RPC_Target", BindingFunction(NetworkView_Internal_RPC_Target)},
+    {"OrvunEngine.NetworkView::get_observed", BindingFunction(NetworkView_get_observed)},
+    {"OrvunEngine.NetworkView::set_observed", BindingFunction(NetworkView_set_observed)},
+    {"OrvunEngine.NetworkView::get_stateSynchronization", BindingFunction(NetworkView_get_stateSynchronization)},
+    {"OrvunEngine.NetworkView::set_stateSynchronization", BindingFunction(NetworkView_set_stateSynchronization)},
+    {"OrvunEngine.NetworkView::Internal_GetViewID", BindingFunction(NetworkView_Internal_GetViewID)},
+    {"OrvunEngine.NetworkView::INTERNAL_CALL_Internal_SetViewID", BindingFunction(NetworkView_INTERNAL_CALL_Internal_SetViewID)},
+    {"OrvunEngine.NetworkView::get_group", BindingFunction(NetworkView_get_group)},
+    {"OrvunEngine.NetworkView::set_group", BindingFunction(NetworkView_set_group)},
+    {"OrvunEngine.NetworkView::SetScope", BindingFunction(NetworkView_SetScope)},
+    {"OrvunEngine.NetworkView::INTERNAL_CALL_Find", BindingFunction(NetworkView_INTERNAL_CALL_Find)},
+    {"OrvunEngine.NetworkMessageInfo::NullNetworkView", BindingFunction(NetworkMessageInfo_NullNetworkView)},
+};
+}  // namespace
+
+BindingTable GetNetworkBindings()
+{
+    return {kNetworkBindings, std::size(kNetworkBindings)};
+}
+
+void RegisterNetworkBindings()
+{
+    AddInternalCalls(kNetworkBindings, std::size(kNetworkBindings));
+}
