@@ -2,14 +2,18 @@
 
 #include <mono/metadata/object.h>
 
+#include <string>
+
 #include <iterator>
 
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Network/LocalAddress.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkValuePacker.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Objects/Component.h"
@@ -164,6 +168,84 @@ MonoObject* NetworkView_INTERNAL_CALL_Find(const NetworkViewID* id)
     return NativeObjectToManaged(GetNetworkManager().ViewIDToNetworkView(*id));
 }
 
+// BitStream
+
+WrapperFieldCache s_StreamField;
+
+// The packer of the running "OnSerializeNetworkView"; a stream kept past it raises.
+NetworkValuePacker& Packer(MonoObject* self)
+{
+    void** slot = self ? GetWrapperNativePointerSlot(self, s_StreamField) : nullptr;
+    if (!slot || !*slot)
+        RaiseNullExceptionNoMessage(self);
+    return *static_cast<NetworkValuePacker*>(*slot);
+}
+
+// The value leaves as 1 or 0 either way, so the script reads back what went.
+void BitStream_Serializeb(MonoObject* self, int* value)
+{
+    bool flag = *value != 0;
+    Packer(self).Serialize(flag);
+    *value = flag ? 1 : 0;
+}
+
+// One byte on the wire: a read replaces the character's low byte only.
+void BitStream_Serializec(MonoObject* self, uint16_t* value)
+{
+    char byte = char(*value & 0xFF);
+    Packer(self).Serialize(byte);
+    *value = uint16_t((*value & 0xFF00) | uint8_t(byte));
+}
+
+void BitStream_Serializes(MonoObject* self, short* value)
+{
+    Packer(self).Serialize(*value);
+}
+
+void BitStream_Serializei(MonoObject* self, int* value)
+{
+    Packer(self).Serialize(*value);
+}
+
+void BitStream_Serializef(MonoObject* self, float* value, float maxDelta)
+{
+    Packer(self).Serialize(*value, maxDelta);
+}
+
+void BitStream_INTERNAL_CALL_Serializeq(MonoObject* self, Quaternionf* value, float maxDelta)
+{
+    Packer(self).Serialize(*value, maxDelta);
+}
+
+void BitStream_INTERNAL_CALL_Serializev(MonoObject* self, Vector3f* value, float maxDelta)
+{
+    Packer(self).Serialize(*value, maxDelta);
+}
+
+void BitStream_INTERNAL_CALL_Serializen(MonoObject* self, NetworkViewID* value)
+{
+    Packer(self).Serialize(*value);
+}
+
+MonoBoolean BitStream_get_isReading(MonoObject* self)
+{
+    return Packer(self).IsReading();
+}
+
+MonoBoolean BitStream_get_isWriting(MonoObject* self)
+{
+    return !Packer(self).IsReading();
+}
+
+void BitStream_Serialize(MonoObject* self, MonoString** value)
+{
+    NetworkValuePacker& packer = Packer(self);
+    std::string text = packer.IsReading() ? std::string() : ConvertManagedString(*value);
+    packer.Serialize(text);
+    if (packer.IsReading())
+        mono_gc_wbarrier_generic_store(value, reinterpret_cast<MonoObject*>(StdStringToManaged(text)));
+}
+
 // NetworkMessageInfo
 
 MonoObject* NetworkMessageInfo_NullNetworkView()
@@ -201,6 +283,17 @@ const InternalCallEntry kNetworkBindings[] = {
     {"OrvunEngine.NetworkView::set_group", BindingFunction(NetworkView_set_group)},
     {"OrvunEngine.NetworkView::SetScope", BindingFunction(NetworkView_SetScope)},
     {"OrvunEngine.NetworkView::INTERNAL_CALL_Find", BindingFunction(NetworkView_INTERNAL_CALL_Find)},
+    {"OrvunEngine.BitStream::Serializeb", BindingFunction(BitStream_Serializeb)},
+    {"OrvunEngine.BitStream::Serializec", BindingFunction(BitStream_Serializec)},
+    {"OrvunEngine.BitStream::Serializes", BindingFunction(BitStream_Serializes)},
+    {"OrvunEngine.BitStream::Serializei", BindingFunction(BitStream_Serializei)},
+    {"OrvunEngine.BitStream::Serializef", BindingFunction(BitStream_Serializef)},
+    {"OrvunEngine.BitStream::INTERNAL_CALL_Serializeq", BindingFunction(BitStream_INTERNAL_CALL_Serializeq)},
+    {"OrvunEngine.BitStream::INTERNAL_CALL_Serializev", BindingFunction(BitStream_INTERNAL_CALL_Serializev)},
+    {"OrvunEngine.BitStream::INTERNAL_CALL_Serializen", BindingFunction(BitStream_INTERNAL_CALL_Serializen)},
+    {"OrvunEngine.BitStream::get_isReading", BindingFunction(BitStream_get_isReading)},
+    {"OrvunEngine.BitStream::get_isWriting", BindingFunction(BitStream_get_isWriting)},
+    {"OrvunEngine.BitStream::Serialize", BindingFunction(BitStream_Serialize)},
     {"OrvunEngine.NetworkMessageInfo::NullNetworkView", BindingFunction(NetworkMessageInfo_NullNetworkView)},
 };
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// The internal calls of the managed NetworkPlayer, NetworkViewID, NetworkView and
-// NetworkMessageInfo classes: each converts its arguments and asks the network manager in its slot
-// or the native network view behind the wrapper.
+// The internal calls of the managed NetworkPlayer, NetworkViewID, NetworkView, BitStream and
+// NetworkMessageInfo classes: each converts its arguments and asks the network manager in its slot,
+// the native network view behind the wrapper or the packer a stream points at.
 
 #include "Runtime/Mono/ScriptingRuntime.h"
 

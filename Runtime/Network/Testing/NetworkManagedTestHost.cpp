@@ -3,12 +3,19 @@
 // its server on a free port through the host's natives.
 
 #include <iterator>
+#include <map>
+
+#include "Kits/Net/BitStream.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Network/Bindings/NetworkBindings.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkMessageInfo.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -31,6 +38,55 @@ NetworkViewID NetworkNatives_MakeViewID(int levelPrefix, int id, int type)
     return NetworkViewID(uint32_t(levelPrefix), uint32_t(id), uint32_t(type));
 }
 
+// The last state message written, and each view's state after its last pass (the base of its next).
+NetKit::BitStream s_StateMessage;
+std::map<int, dynamic_array<uint8_t>> s_LastStates;
+
+NetworkView& ViewOf(MonoObject* view)
+{
+    return *ManagedObjectToNative<NetworkView>(view);
+}
+
+// One send pass of the view against its last: the bits of the values it wrote, or -1 when it
+// found nothing worth sending.
+int NetworkNatives_WriteState(MonoObject* managedView)
+{
+    NetworkView& view = ViewOf(managedView);
+    const auto last = s_LastStates.find(view.GetInstanceID());
+    const bool initial = last == s_LastStates.end();
+    dynamic_array<uint8_t> state;
+    if (!view.WriteStateMessage(s_StateMessage, &state, initial ? nullptr : &last->second, initial ? 128 : 127))
+        return -1;
+    s_LastStates[view.GetInstanceID()] = state;
+    NetKit::BitStream header;
+    view.GetViewID().Write(header);
+    return int(s_StateMessage.GetNumberOfBitsUsed()) - (8 + 64 + 8) - int(header.GetNumberOfBitsUsed());
+}
+
+// The last message applied to the view as a peer's arriving state.
+void NetworkNatives_ReadState(MonoObject* managedView)
+{
+    NetworkView& view = ViewOf(managedView);
+    NetKit::BitStream stream(s_StateMessage.GetData(), s_StateMessage.GetNumberOfBytesUsed());
+    uint8_t stamp = 0;
+    uint64_t time = 0;
+    uint8_t identifier = 0;
+    NetworkViewID id;
+    stream.Read(stamp);
+    stream.Read(time);
+    stream.Read(identifier);
+    id.Read(stream);
+    NetworkMessageInfo info;
+    info.timestamp = double(time) / 1000.0;
+    info.viewID = id;
+    view.ApplyReceivedState(stream, info, identifier);
+}
+
+void NetworkNatives_ForgetStates()
+{
+    s_LastStates.clear();
+}
+
 MonoArray* NetworkNatives_RegisteredNames()
 {
     return BindingTableNames({GetNetworkBindings()});
@@ -41,6 +97,9 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.NetworkNatives::StopServer", BindingFunction(NetworkNatives_StopServer)},
     {"OrvunEngineTests.NetworkNatives::MakeViewID", BindingFunction(NetworkNatives_MakeViewID)},
     {"OrvunEngineTests.NetworkNatives::RegisteredNames", BindingFunction(NetworkNatives_RegisteredNames)},
+    {"OrvunEngineTests.NetworkNatives::WriteState", BindingFunction(NetworkNatives_WriteState)},
+    {"OrvunEngineTests.NetworkNatives::ReadState", BindingFunction(NetworkNatives_ReadState)},
+    {"OrvunEngineTests.NetworkNatives::ForgetStates", BindingFunction(NetworkNatives_ForgetStates)},
 };
 
 void AddBindings()
