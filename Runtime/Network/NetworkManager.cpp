@@ -66,6 +66,7 @@ constexpr int kPeerThreadSleepMs = 1;
 constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
 constexpr uint16_t kDefaultFacilitatorPort = 50005;
 constexpr uint16_t kDefaultConnectionTesterPort = 10737;
+constexpr uint16_t kDefaultProxyPort = 10746;
 const char kRequestViewIDBatch[] = "__RPCRequestViewIDBatch";
 const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
 }  // namespace
@@ -78,11 +79,14 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_
                                           [this](const NetKit::RPCParameters& call) { ReceiveViewIDBatch(call); });
     m_Peer->RegisterAsRemoteProcedureCall(kNetworkInstantiateCall,
                                           [this](const NetKit::RPCParameters& call) { ReceiveInstantiate(call); });
+    m_Peer->RegisterAsRemoteProcedureCall(kNetworkDestroyCall,
+                                          [this](const NetKit::RPCParameters& call) { ReceiveDestroy(call); });
     m_Peer->SetOccasionalPing(true);
     RegisterKnownViewRPCNames(*this);
     Disconnect(0, true);
     m_FacilitatorAddress = NetKit::SystemAddress(0, kDefaultFacilitatorPort);
     m_ConnectionTesterAddress = NetKit::SystemAddress(0, kDefaultConnectionTesterPort);
+    m_ProxyAddress = NetKit::SystemAddress(0, kDefaultProxyPort);
 }
 
 NetworkManager::~NetworkManager()
@@ -197,6 +201,12 @@ void NetworkManager::SetUseNat(bool useNat)
 
 int NetworkManager::ConnectToGuid(const std::string& guid, int listenPort, const std::string& password)
 {
+    NetKit::NetGUID target;
+    if (!target.FromString(guid.c_str()))
+    {
+        NetworkError("The server GUID '" + guid + "' is not a decimal number below 2^64; nothing is connected.");
+        return -3;
+    }
     SetUseNat(true);
     Disconnect(200, true);
     if (!StartClientPeer(listenPort))
@@ -208,9 +218,7 @@ int NetworkManager::ConnectToGuid(const std::string& guid, int listenPort, const
     }
     NetworkInfo("Sent connect request to facilitator at " + m_FacilitatorAddress.ToString() + "\n");
     m_ServerPassword = password;
-    m_NATTargetGUID = NetKit::NetGUID();
-    if (!m_NATTargetGUID.FromString(guid.c_str()))
-        NetworkError("The server GUID '" + guid + "' is not a decimal number.");
+    m_NATTargetGUID = target;
     return 0;
 }
 
@@ -394,8 +402,26 @@ void NetworkManager::SetIncomingPassword(const std::string& password)
     m_Peer->SetIncomingPassword(password.data(), int(password.size()));
 }
 
+void NetworkManager::SetSendRate(float rate)
+{
+    // The send pass waits 1 / rate seconds.
+    if (!(std::isfinite(rate) && rate > 0.0f))
+    {
+        ErrorString("The network send rate must be a positive number: " + std::to_string(rate) + " is refused and " +
+                    std::to_string(m_Sendrate) + " kept.");
+        return;
+    }
+    m_Sendrate = rate;
+}
+
 void NetworkManager::SetMinimumAllocatableViewIDs(int count)
 {
+    if (count < 0)
+    {
+        ErrorString("The minimum of allocatable view IDs must not be negative: " + std::to_string(count) +
+                    " is refused and " + std::to_string(m_MinimumAllocatableViewIDs) + " kept.");
+        return;
+    }
     m_MinimumAllocatableViewIDs = count;
     m_ViewIDAllocator.SetMinimumAvailable(count);
 }

@@ -255,7 +255,7 @@ MonoObject* NetworkMessageInfo_NullNetworkView()
     return nullptr;
 }
 
-const InternalCallEntry kNetworkBindings[] = {
+const InternalCallEntry kIdentifierBindings[] = {
     {"OrvunEngine.NetworkPlayer::Internal_GetIPAddress", BindingFunction(NetworkPlayer_Internal_GetIPAddress)},
     {"OrvunEngine.NetworkPlayer::Internal_GetPort", BindingFunction(NetworkPlayer_Internal_GetPort)},
     {"OrvunEngine.NetworkPlayer::Internal_GetExternalIP", BindingFunction(NetworkPlayer_Internal_GetExternalIP)},
@@ -283,6 +283,9 @@ const InternalCallEntry kNetworkBindings[] = {
     {"OrvunEngine.NetworkView::set_group", BindingFunction(NetworkView_set_group)},
     {"OrvunEngine.NetworkView::SetScope", BindingFunction(NetworkView_SetScope)},
     {"OrvunEngine.NetworkView::INTERNAL_CALL_Find", BindingFunction(NetworkView_INTERNAL_CALL_Find)},
+};
+
+const InternalCallEntry kStreamBindings[] = {
     {"OrvunEngine.BitStream::Serializeb", BindingFunction(BitStream_Serializeb)},
     {"OrvunEngine.BitStream::Serializec", BindingFunction(BitStream_Serializec)},
     {"OrvunEngine.BitStream::Serializes", BindingFunction(BitStream_Serializes)},
@@ -298,12 +301,15 @@ const InternalCallEntry kNetworkBindings[] = {
 };
 }  // namespace
 
-BindingTable GetNetworkBindings()
+std::vector<BindingTable> GetNetworkBindings()
 {
-    return {kNetworkBindings, std::size(kNetworkBindings)};
+    return {{kIdentifierBindings, std::size(kIdentifierBindings)},
+            GetNetworkFacadeBindings(),
+            {kStreamBindings, std::size(kStreamBindings)}};
 }
 
 void RegisterNetworkBindings()
 {
-    AddInternalCalls(kNetworkBindings, std::size(kNetworkBindings));
+    for (const BindingTable& table : GetNetworkBindings())
+        AddInternalCalls(table.entries, table.count);
 }

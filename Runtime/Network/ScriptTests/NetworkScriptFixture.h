@@ -17,7 +17,6 @@
 #include "Kits/Net/NetKit.h"
 #include "Kits/Net/Peer.h"
 #include "Kits/Net/StringCompressor.h"
-#include "Runtime/Core/Serialize/TransferUtility.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -31,6 +30,7 @@
 #include "Runtime/Network/NetworkRPCDispatch.h"
 #include "Runtime/Network/NetworkValuePacker.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/Testing/StoredNetworkManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
@@ -63,23 +63,6 @@ inline NetworkMessageInfo HeardInfo()
     NetworkMessageInfo info;
     mono_field_static_get_value(HeardTable(), HeardField("info"), &info);
     return info;
-}
-
-// The network manager's stored fields, laid out as the content tool writes them into the main
-// data file, so that a test's prefab table reaches the manager through the manager's own reader.
-struct StoredNetworkManager
-{
-    DECLARE_SERIALIZE(StoredNetworkManager)
-    SInt32 m_DebugLevel = 0;
-    float m_Sendrate = 15.0f;
-    NetworkPrefabMap m_AssetToPrefab;
-};
-template <class TransferFunction>
-void StoredNetworkManager::Transfer(TransferFunction& transfer)
-{
-    TRANSFER(m_DebugLevel);
-    TRANSFER(m_Sendrate);
-    TRANSFER(m_AssetToPrefab);
 }
 
 inline MonoObject* Box(MonoClass* klass, void* value)
@@ -123,9 +106,7 @@ protected:
                 CreateObjectFromClassId(ClassID::NetworkManager, 0, kMemManager, kCreateObjectDefault));
         StoredNetworkManager stored;
         stored.m_AssetToPrefab = prefabs;
-        dynamic_array<UInt8> bytes(kMemSerialization);
-        WriteObjectToMemory(stored, bytes, 0);
-        ASSERT_TRUE(ReadObjectFromMemory(*m_Server, bytes, 0));
+        ASSERT_TRUE(ReadObjectFromMemory(*m_Server, stored.Bytes(), 0));
         m_Server->CheckConsistency();
         m_Server->OnLoaded(kLoadModeDefault);
         FillManagerSlots();

@@ -17,6 +17,7 @@
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
@@ -87,9 +88,14 @@ void NetworkNatives_ForgetStates()
     s_LastStates.clear();
 }
 
+int NetworkNatives_BufferedCount()
+{
+    return int(GetNetworkManager().GetRPCBuffer().size());
+}
+
 MonoArray* NetworkNatives_RegisteredNames()
 {
-    return BindingTableNames({GetNetworkBindings()});
+    return BindingTableNames(GetNetworkBindings());
 }
 
 const InternalCallEntry kHostNatives[] = {
@@ -97,6 +103,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.NetworkNatives::StopServer", BindingFunction(NetworkNatives_StopServer)},
     {"OrvunEngineTests.NetworkNatives::MakeViewID", BindingFunction(NetworkNatives_MakeViewID)},
     {"OrvunEngineTests.NetworkNatives::RegisteredNames", BindingFunction(NetworkNatives_RegisteredNames)},
+    {"OrvunEngineTests.NetworkNatives::BufferedCount", BindingFunction(NetworkNatives_BufferedCount)},
     {"OrvunEngineTests.NetworkNatives::WriteState", BindingFunction(NetworkNatives_WriteState)},
     {"OrvunEngineTests.NetworkNatives::ReadState", BindingFunction(NetworkNatives_ReadState)},
     {"OrvunEngineTests.NetworkNatives::ForgetStates", BindingFunction(NetworkNatives_ForgetStates)},
@@ -109,10 +116,12 @@ void AddBindings()
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 
-// The manager a player without one in its main data makes from code.
+// The managers a player without them in its main data makes from code; the delayed calls take
+// what Network.Destroy destroys.
 void StartManagers()
 {
     SetGameManager(kNetworkManagerSlot, CreateGameManagerFromCode(NetworkManager::kClassID));
+    SetGameManager(kDelayedCallManagerSlot, CreateGameManagerFromCode(DelayedCallManager::kClassID));
 }
 
 void StopManagers()

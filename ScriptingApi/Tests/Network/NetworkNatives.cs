@@ -9,6 +9,8 @@ public static class NetworkNatives
     // The manager's server on a free port: 0, or the connection error.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int StartServer();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void StopServer();
+    // The calls the server keeps for players joining later.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int BufferedCount();
     // A view ID of the three words, as the engine lays them out.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static NetworkViewID MakeViewID(int levelPrefix, int id, int kind);
     // One send pass of the view against its last, as its server would send it: the bits of the
