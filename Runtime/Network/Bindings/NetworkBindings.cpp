@@ -271,6 +271,9 @@ const InternalCallEntry kIdentifierBindings[] = {
     {"OrvunEngine.NetworkViewID::INTERNAL_CALL_Internal_GetString",
      BindingFunction(NetworkViewID_INTERNAL_CALL_Internal_GetString)},
     {"OrvunEngine.NetworkViewID::INTERNAL_CALL_Internal_Compare", BindingFunction(NetworkViewID_INTERNAL_CALL_Internal_Compare)},
+};
+
+const InternalCallEntry kViewBindings[] = {
     {"OrvunEngine.NetworkView::Internal_RPC", BindingFunction(NetworkView_Internal_RPC)},
     {"OrvunEngine.NetworkView::Internal_RPC_Target", BindingFunction(NetworkView_Internal_RPC_Target)},
     {"OrvunEngine.NetworkView::get_observed", BindingFunction(NetworkView_get_observed)},
@@ -297,6 +300,9 @@ const InternalCallEntry kStreamBindings[] = {
     {"OrvunEngine.BitStream::get_isReading", BindingFunction(BitStream_get_isReading)},
     {"OrvunEngine.BitStream::get_isWriting", BindingFunction(BitStream_get_isWriting)},
     {"OrvunEngine.BitStream::Serialize", BindingFunction(BitStream_Serialize)},
+};
+
+const InternalCallEntry kMessageInfoBindings[] = {
     {"OrvunEngine.NetworkMessageInfo::NullNetworkView", BindingFunction(NetworkMessageInfo_NullNetworkView)},
 };
 }  // namespace
@@ -304,8 +310,12 @@ const InternalCallEntry kStreamBindings[] = {
 std::vector<BindingTable> GetNetworkBindings()
 {
     return {{kIdentifierBindings, std::size(kIdentifierBindings)},
+            GetPingBindings(),
+            {kViewBindings, std::size(kViewBindings)},
             GetNetworkFacadeBindings(),
-            {kStreamBindings, std::size(kStreamBindings)}};
+            {kStreamBindings, std::size(kStreamBindings)},
+            GetMasterServerBindings(),
+            {kMessageInfoBindings, std::size(kMessageInfoBindings)}};
 }
 
 void RegisterNetworkBindings()

@@ -22,15 +22,6 @@ NetworkManager& Manager()
     return GetNetworkManager();
 }
 
-// Ports are 16 bits on the wire: anything else is refused rather than cut to its low bits.
-bool IsPort(int port, const char* what)
-{
-    if (port >= 0 && port <= 0xFFFF)
-        return true;
-    ErrorString(std::string("The ") + what + " " + std::to_string(port) + " is outside 0 to 65535 and is refused.");
-    return false;
-}
-
 // The IPv4 part of the address from dotted text; the port stays.
 void SetIP(NetKit::SystemAddress& address, MonoString* text)
 {
@@ -254,7 +245,7 @@ int Network_get_natFacilitatorPort()
 
 void Network_set_natFacilitatorPort(int port)
 {
-    if (!IsPort(port, "NAT facilitator port"))
+    if (!IsNetworkPort(port, "NAT facilitator port"))
         return;
     NetKit::SystemAddress address = Manager().GetFacilitatorAddress(false);
     address.port = uint16_t(port);
@@ -290,7 +281,7 @@ int Network_get_connectionTesterPort()
 
 void Network_set_connectionTesterPort(int port)
 {
-    if (!IsPort(port, "connection tester port"))
+    if (!IsNetworkPort(port, "connection tester port"))
         return;
     NetKit::SystemAddress address = Manager().GetConnectionTesterAddress();
     address.port = uint16_t(port);
@@ -329,7 +320,7 @@ int Network_get_proxyPort()
 
 void Network_set_proxyPort(int port)
 {
-    if (IsPort(port, "proxy port"))
+    if (IsNetworkPort(port, "proxy port"))
         Manager().GetProxyAddress().port = uint16_t(port);
 }
 
@@ -417,6 +408,14 @@ const InternalCallEntry kNetworkFacadeBindings[] = {
 #undef NETWORK_BINDING
 static_assert(std::size(kNetworkFacadeBindings) == 58, "the Network class has 58 internal calls");
 }  // namespace
+
+bool IsNetworkPort(int port, const char* what)
+{
+    if (port >= 0 && port <= 0xFFFF)
+        return true;
+    ErrorString(std::string("The ") + what + " " + std::to_string(port) + " is outside 0 to 65535 and is refused.");
+    return false;
+}
 
 BindingTable GetNetworkFacadeBindings()
 {

@@ -2,16 +2,21 @@
 // module's bindings, with the network manager of the player in its slot. The tests start and stop
 // its server on a free port through the host's natives.
 
+#include <chrono>
 #include <iterator>
+#include <string>
+#include <thread>
 #include <map>
 
 #include "Kits/Net/BitStream.h"
+#include "Kits/Net/Services/MasterServer.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Network/Bindings/NetworkBindings.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
@@ -21,6 +26,7 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 
 namespace
 {
@@ -88,6 +94,30 @@ void NetworkNatives_ForgetStates()
     s_LastStates.clear();
 }
 
+// The master server runs in this process on a port of its own; the master server client asks it.
+NetKitServices::MasterServer s_MasterService;
+
+int NetworkNatives_StartMasterService()
+{
+    if (!s_MasterService.Start(0, "127.0.0.1"))
+        return 0;
+    NetKit::SystemAddress address;
+    address.FromString(("127.0.0.1:" + std::to_string(s_MasterService.Port())).c_str());
+    GetMasterServerInterface().SetMasterServerAddress(address);
+    return s_MasterService.Port();
+}
+
+// The network step of the player's frames, for the milliseconds given.
+void NetworkNatives_Pump(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        GetPlayerLoopServices().networkUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 int NetworkNatives_BufferedCount()
 {
     return int(GetNetworkManager().GetRPCBuffer().size());
@@ -103,6 +133,8 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.NetworkNatives::StopServer", BindingFunction(NetworkNatives_StopServer)},
     {"OrvunEngineTests.NetworkNatives::MakeViewID", BindingFunction(NetworkNatives_MakeViewID)},
     {"OrvunEngineTests.NetworkNatives::RegisteredNames", BindingFunction(NetworkNatives_RegisteredNames)},
+    {"OrvunEngineTests.NetworkNatives::StartMasterService", BindingFunction(NetworkNatives_StartMasterService)},
+    {"OrvunEngineTests.NetworkNatives::Pump", BindingFunction(NetworkNatives_Pump)},
     {"OrvunEngineTests.NetworkNatives::BufferedCount", BindingFunction(NetworkNatives_BufferedCount)},
     {"OrvunEngineTests.NetworkNatives::WriteState", BindingFunction(NetworkNatives_WriteState)},
     {"OrvunEngineTests.NetworkNatives::ReadState", BindingFunction(NetworkNatives_ReadState)},
@@ -122,11 +154,13 @@ void StartManagers()
 {
     SetGameManager(kNetworkManagerSlot, CreateGameManagerFromCode(NetworkManager::kClassID));
     SetGameManager(kDelayedCallManagerSlot, CreateGameManagerFromCode(DelayedCallManager::kClassID));
+    SetGameManager(kMasterServerInterfaceSlot, CreateGameManagerFromCode(MasterServerInterface::kClassID));
 }
 
 void StopManagers()
 {
     GetNetworkManager().Disconnect(0, true);
+    s_MasterService.Stop();
 }
 }  // namespace
 

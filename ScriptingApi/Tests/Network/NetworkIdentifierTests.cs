@@ -12,11 +12,10 @@ public class NetworkIdentifierTests
     {
         object[][] classes = {
             new object[] { typeof(NetworkPlayer), 9 }, new object[] { typeof(NetworkViewID), 5 },
-            new object[] { typeof(NetworkView), 12 }, new object[] { typeof(Network), 58 },
-            new object[] { typeof(BitStream), 11 },
-            new object[] { typeof(NetworkMessageInfo), 1 },
+            new object[] { typeof(Ping), 5 }, new object[] { typeof(NetworkView), 12 },
+            new object[] { typeof(Network), 58 }, new object[] { typeof(BitStream), 11 },
+            new object[] { typeof(MasterServer), 13 }, new object[] { typeof(NetworkMessageInfo), 1 },
         };
-        // The behaviour's switch is the object model's.
         BindingRuns.Check(NetworkNatives.RegisteredNames(), classes, new HashSet<string>());
     }
 

@@ -9,6 +9,11 @@ public static class NetworkNatives
     // The manager's server on a free port: 0, or the connection error.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int StartServer();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void StopServer();
+    // A master server in the runner's process, which the master server client is pointed at: its
+    // port, 0 when it could not start.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int StartMasterService();
+    // The network step of the player's frames, for the milliseconds given.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Pump(int milliseconds);
     // The calls the server keeps for players joining later.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int BufferedCount();
     // A view ID of the three words, as the engine lays them out.
