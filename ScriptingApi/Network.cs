@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace OrvunEngine
@@ -63,6 +64,21 @@ public sealed class Network
     public static NetworkConnectionError Connect(string[] IPs, int remotePort, string password)
     {
         return Internal_ConnectToIPs(IPs, remotePort, 0, password);
+    }
+
+    public static NetworkConnectionError Connect(HostData hostData)
+    {
+        return Connect(hostData, "");
+    }
+
+    // A host behind NAT is reached through the facilitator by its GUID; any other by its addresses.
+    public static NetworkConnectionError Connect(HostData hostData, string password)
+    {
+        if (hostData == null)
+            throw new NullReferenceException();
+        if (hostData.guid != null && hostData.guid.Length > 0 && hostData.useNat)
+            return Connect(hostData.guid, password);
+        return Connect(hostData.ip, hostData.port, password);
     }
 
     public static NetworkConnectionError Connect(string GUID)

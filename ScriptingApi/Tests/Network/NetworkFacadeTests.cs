@@ -179,5 +179,44 @@ public class NetworkFacadeTests
         Assert.AreEqual("Failed Network.Instantiate because we are not connected.", string.Join(" | ", messages));
         OrvunEngine.Object.DestroyImmediate(prefab);
     }
+
+    [Test]
+    public void AHostRecordIsReachedByGuidOnlyWhenItIsBehindNat()
+    {
+        Assert.IsTrue(Network.InitializeServer(4, 0, false) == NetworkConnectionError.NoError, "a server to reach");
+        int port = new NetworkPlayer().port;
+        Network.Disconnect();
+        var cases = new[] {
+            new { guid = "12345", nat = false, byGuid = false },
+            new { guid = "", nat = true, byGuid = false },
+            new { guid = "12345", nat = true, byGuid = true },
+        };
+        foreach (var c in cases)
+        {
+            HostData host = new HostData();
+            host.guid = c.guid;
+            host.useNat = c.nat;
+            host.ip = new[] { "127.0.0.1" };
+            host.port = port;
+            Network.useNat = false;
+            Natives.BeginLogCapture();
+            Network.Connect(host);
+            Natives.EndLogCapture();
+            // Only the punch-through switches NAT on.
+            Assert.AreEqual(c.byGuid, Network.useNat, "by GUID: guid '" + c.guid + "', NAT " + c.nat);
+            Network.Disconnect(0);
+            Network.useNat = false;
+        }
+        bool raised = false;
+        try
+        {
+            Network.Connect((HostData)null, "");
+        }
+        catch (NullReferenceException)
+        {
+            raised = true;
+        }
+        Assert.IsTrue(raised, "a missing record raises");
+    }
 }
 }
