@@ -1,0 +1,78 @@
+using OrvunEngine;
+
+namespace NetworkGame
+{
+// One peer of the network run: its role and the server's port come from the player preferences.
+// The server greets each player that joins with a call; the player answers it; each side logs what
+// it heard with its sender and quits a little later, or after 20 seconds whatever happened.
+public class NetworkPeer : MonoBehaviour
+{
+    string role;
+    System.Diagnostics.Stopwatch clock = System.Diagnostics.Stopwatch.StartNew();
+    int framesSinceDone = -1;
+
+    void Start()
+    {
+        role = PlayerPrefs.GetString("role");
+        int port = PlayerPrefs.GetInt("port");
+        if (role == "server")
+            Log("server " + Network.InitializeServer(2, port, false));
+        else
+            Log("connect " + Network.Connect("127.0.0.1", port));
+    }
+
+    void OnPlayerConnected(NetworkPlayer player)
+    {
+        Log("joined " + player);
+        GetComponent<NetworkView>().RPC("Hello", RPCMode.Others, 7, "from the server", new Vector3(1, 2, 3));
+    }
+
+    void OnConnectedToServer()
+    {
+        Log("connected as " + Network.player);
+    }
+
+    void OnFailedToConnect(NetworkConnectionError error)
+    {
+        Log("failed " + error);
+        Application.Quit();
+    }
+
+    [RPC]
+    void Hello(int number, string text, Vector3 place, NetworkMessageInfo info)
+    {
+        Log("heard " + number + " " + text + " " + place + " from " + info.sender);
+        GetComponent<NetworkView>().RPC("Reply", RPCMode.Server, number + 1);
+        framesSinceDone = 0;
+    }
+
+    [RPC]
+    void Reply(int number, NetworkMessageInfo info)
+    {
+        Log("reply " + number + " from " + info.sender);
+        framesSinceDone = 0;
+    }
+
+    // The frames after the last call let the kit send what is queued.
+    void Update()
+    {
+        if (framesSinceDone >= 0 && ++framesSinceDone > 30 && clock.ElapsedMilliseconds > 500)
+            Quit();
+        else if (clock.ElapsedMilliseconds > 20000)
+            Quit();
+    }
+
+    void Quit()
+    {
+        Log("quits");
+        Network.Disconnect();
+        Application.Quit();
+        enabled = false;
+    }
+
+    static void Log(string text)
+    {
+        Debug.Log("net: " + text);
+    }
+}
+}
