@@ -3,6 +3,7 @@
 #include "Kits/Net/NetKit.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Network/Bindings/CachingBindings.h"
+#include "Runtime/Network/Bindings/NetworkBindings.h"
 #include "Runtime/Network/Bindings/WWWBindings.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -37,6 +38,7 @@ void ConnectNetwork()
     AnnounceNetworkClasses();
     RegisterWWWBindings();
     RegisterCachingBindings();
+    RegisterNetworkBindings();
     NetKit::SetLogHandler(&ReportKitError);
     GetPlayerLoopServices().networkUpdate = [] {
         if (NetworkManager* manager = GetNetworkManagerIfExists())

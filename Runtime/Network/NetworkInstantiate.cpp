@@ -202,15 +202,8 @@ bool NetworkManager::ReadInstantiatePayload(NetKit::BitStream& stream, Instantia
     return true;
 }
 
-Object* NetworkManager::NetworkInstantiateImpl(NetKit::BitStream& stream, const NetKit::SystemAddress& sender,
-                                               uint64_t timestamp)
+Object* NetworkManager::FindInstantiateOriginal(const InstantiatePayload& payload) const
 {
-    InstantiatePayload payload;
-    if (!ReadInstantiatePayload(stream, payload))
-    {
-        NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
-        return nullptr;
-    }
     const NetworkPrefabEntry* entry = nullptr;
     for (const NetworkPrefabEntry& candidate : m_AssetToPrefab)
     {
@@ -239,6 +232,21 @@ Object* NetworkManager::NetworkInstantiateImpl(NetKit::BitStream& stream, const 
         }
         original = prefab->GetComponentAtIndex(payload.componentIndex);
     }
+    return original;
+}
+
+Object* NetworkManager::NetworkInstantiateImpl(NetKit::BitStream& stream, const NetKit::SystemAddress& sender,
+                                               uint64_t timestamp)
+{
+    InstantiatePayload payload;
+    if (!ReadInstantiatePayload(stream, payload))
+    {
+        NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
+        return nullptr;
+    }
+    Object* original = FindInstantiateOriginal(payload);
+    if (!original)
+        return nullptr;
     Object* copy = InstantiateAt(original, payload.position, payload.rotation);
     if (!copy)
         return nullptr;
@@ -290,6 +298,9 @@ void NetworkManager::ReceiveInstantiate(const NetKit::RPCParameters& call)
                                   .c_str());
         }
     }
+    // What this peer cannot make is not passed on, nor kept for later players.
+    if (!FindInstantiateOriginal(payload))
+        return;
     stream.ResetReadPointer();
     NetworkInstantiateImpl(stream, call.sender, call.remoteTimestamp);
     stream.ResetReadPointer();

@@ -13,6 +13,8 @@ class Transform;
 
 // The call that carries an instantiation, registered by the manager and sent by its Instantiate.
 extern const char kNetworkInstantiateCall[];
+// The call that takes a network view's object away on the other peers.
+extern const char kNetworkDestroyCall[];
 
 enum ViewIDWalkMode
 {

@@ -36,12 +36,6 @@ void NetworkManager::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
 
-void NetworkManager::SetAssetToPrefab(const NetworkPrefabMap& map)
-{
-    m_AssetToPrefab = map;
-    OnLoaded(kLoadModeDefault);
-}
-
 void NetworkManager::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
@@ -85,6 +79,8 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_
                                           [this](const NetKit::RPCParameters& call) { ReceiveViewIDBatch(call); });
     m_Peer->RegisterAsRemoteProcedureCall(kNetworkInstantiateCall,
                                           [this](const NetKit::RPCParameters& call) { ReceiveInstantiate(call); });
+    m_Peer->RegisterAsRemoteProcedureCall(kNetworkDestroyCall,
+                                          [this](const NetKit::RPCParameters& call) { ReceiveDestroy(call); });
     m_Peer->SetOccasionalPing(true);
     RegisterKnownViewRPCNames(*this);
     Disconnect(0, true);
@@ -231,6 +227,12 @@ void NetworkManager::SetUseNat(bool useNat)
 
 int NetworkManager::ConnectToGuid(const std::string& guid, int listenPort, const std::string& password)
 {
+    NetKit::NetGUID target;
+    if (!target.FromString(guid.c_str()))
+    {
+        NetworkError("The server GUID '" + guid + "' is not a decimal number below 2^64; nothing is connected.");
+        return -3;
+    }
     SetUseNat(true);
     Disconnect(200, true);
     if (!StartClientPeer(listenPort))
@@ -242,9 +244,7 @@ int NetworkManager::ConnectToGuid(const std::string& guid, int listenPort, const
     }
     NetworkInfo("Sent connect request to facilitator at " + m_FacilitatorAddress.ToString() + "\n");
     m_ServerPassword = password;
-    m_NATTargetGUID = NetKit::NetGUID();
-    if (!m_NATTargetGUID.FromString(guid.c_str()))
-        NetworkError("The server GUID '" + guid + "' is not a decimal number.");
+    m_NATTargetGUID = target;
     return 0;
 }
 
@@ -447,8 +447,26 @@ void NetworkManager::SetIncomingPassword(const std::string& password)
     m_Peer->SetIncomingPassword(password.data(), int(password.size()));
 }
 
+void NetworkManager::SetSendRate(float rate)
+{
+    // The send pass waits 1 / rate seconds.
+    if (!(std::isfinite(rate) && rate > 0.0f))
+    {
+        ErrorString("The network send rate must be a positive number: " + std::to_string(rate) + " is refused and " +
+                    std::to_string(m_Sendrate) + " kept.");
+        return;
+    }
+    m_Sendrate = rate;
+}
+
 void NetworkManager::SetMinimumAllocatableViewIDs(int count)
 {
+    if (count < 0)
+    {
+        ErrorString("The minimum of allocatable view IDs must not be negative: " + std::to_string(count) +
+                    " is refused and " + std::to_string(m_MinimumAllocatableViewIDs) + " kept.");
+        return;
+    }
     m_MinimumAllocatableViewIDs = count;
     m_ViewIDAllocator.SetMinimumAvailable(count);
 }

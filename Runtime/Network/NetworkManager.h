@@ -93,10 +93,9 @@ public:
     int GetDebugLevel() const { return m_DebugLevel; }
     void SetDebugLevel(int level) { m_DebugLevel = level; }
     float GetSendRate() const { return m_Sendrate; }
-    void SetSendRate(float rate) { m_Sendrate = rate; }
+    // A rate of 0, below or not finite is refused: the rate is kept.
+    void SetSendRate(float rate);
     const NetworkPrefabMap& GetAssetToPrefab() const { return m_AssetToPrefab; }
-    // As a loaded manager holds it, with the lookup rebuilt.
-    void SetAssetToPrefab(const NetworkPrefabMap& map);
     // Rebuilds the prefab-to-asset lookup from the stored map.
     void OnLoaded(int mode) override;
     // The asset GUID of a network-instantiable prefab, or null.
@@ -125,7 +124,8 @@ public:
     int ConnectToIPs(const std::vector<std::string>& hosts, int remotePort, int listenPort,
                      const std::string& password);
     // Punches through to the server of that kit GUID (decimal text) with the facilitator's help:
-    // 0 when the facilitator is being connected to, -2 when the peer or that connect fails.
+    // 0 when the facilitator is being connected to, -2 when the peer or that connect fails, -3
+    // (and nothing started) when the text is no decimal number below 2^64.
     int ConnectToGuid(const std::string& guid, int listenPort, const std::string& password);
     void CloseConnection(int playerID, bool sendDisconnectionNotification);
     // The NAT punch-through plug-in is attached to the peer exactly while NAT is in use.
@@ -156,6 +156,13 @@ public:
     // A new service address forgets the stored result.
     void SetConnectionTesterAddress(const NetKit::SystemAddress& address);
     const NetKit::SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+
+    // The relay proxy's endpoint, switch and password, as scripts set them.
+    NetKit::SystemAddress& GetProxyAddress() { return m_ProxyAddress; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
+    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
 
     // Measures the ping on the ping worker: at once when it is idle, else after the pings queued
     // before it, one started per frame.
@@ -261,6 +268,7 @@ public:
     NetKit::Peer& GetPeer() { return *m_Peer; }
 
     int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
+    // A negative count is refused.
     void SetMinimumAllocatableViewIDs(int count);
     // The server grants a player at most this many view-ID batches.
     static constexpr int kMaxBatchesPerPlayer = 1000;
@@ -274,6 +282,12 @@ public:
     Object* NetworkInstantiateImpl(NetKit::BitStream& stream, const NetKit::SystemAddress& sender,
                                    uint64_t timestamp);
 
+    // The view's game object here and on every peer of its group; a server or unconnected peer
+    // tells every player, a client its server.
+    void Destroy(const NetworkViewID& viewID);
+    // Every view whose ID the player's batches gave; a client only its own.
+    void DestroyPlayerObjects(int playerID);
+
     // One above the highest scene ID of any view.
     NetworkViewID AllocateSceneViewID();
     // A fresh scene ID when the ID is no scene ID, is 0 or is another enabled view's.
@@ -283,7 +297,9 @@ public:
     void AddToAllSources(ListNode<NetworkView>& node) { m_AllSources.PushBack(node); }
     void AddSource(ListNode<NetworkView>& node) { m_Sources.PushBack(node); }
     void AddNonSyncSource(ListNode<NetworkView>& node) { m_NonSyncSources.PushBack(node); }
-    // An enabled view, or null with an error.
+    // The enabled view with the ID, or null. The lookup that scripts ask for logs its failure; the
+    // arriving messages log their own, naming what was dropped.
+    NetworkView* FindNetworkView(const NetworkViewID& id) const;
     NetworkView* ViewIDToNetworkView(const NetworkViewID& id) const;
 
     // Errors at debug level 0 and up, info lines at 1 and up, log lines at 2 and up.
@@ -303,7 +319,10 @@ private:
         std::vector<NetworkViewID> viewIDs;
     };
     bool ReadInstantiatePayload(NetKit::BitStream& stream, InstantiatePayload& payload) const;
+    // The prefab or its component that a payload names, or null with an error.
+    Object* FindInstantiateOriginal(const InstantiatePayload& payload) const;
     void ReceiveInstantiate(const NetKit::RPCParameters& call);
+    void ReceiveDestroy(const NetKit::RPCParameters& call);
     void ProcessPacket(uint8_t messageID);
     void ConnectionAccepted();
     void HandleDisconnection(uint8_t messageID);
@@ -384,6 +403,9 @@ private:
     std::unique_ptr<ConnectionTester> m_ConnectionTester;
     int m_ConnectionTestStatus = -1;
     NetKit::SystemAddress m_ConnectionTesterAddress;
+    NetKit::SystemAddress m_ProxyAddress;
+    bool m_UseProxy = false;
+    std::string m_ProxyPassword;
     // One ping measured at a time; the queue is the main thread's only.
     Thread m_PingThread;
     std::deque<PingTime*> m_PingQueue;

@@ -22,11 +22,16 @@ NetworkView* FindIn(const List<NetworkView>& list, const NetworkViewID& id, cons
 }
 }  // namespace
 
-NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& id) const
+NetworkView* NetworkManager::FindNetworkView(const NetworkViewID& id) const
 {
     if (NetworkView* view = FindIn(m_Sources, id, nullptr))
         return view;
-    if (NetworkView* view = FindIn(m_NonSyncSources, id, nullptr))
+    return FindIn(m_NonSyncSources, id, nullptr);
+}
+
+NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& id) const
+{
+    if (NetworkView* view = FindNetworkView(id))
         return view;
     ErrorString("View ID " + id.ToString() + " not found during lookup. Strange behaviour may occur");
     return nullptr;
@@ -102,7 +107,7 @@ void NetworkManager::ReceiveStateUpdate(const NetKit::SystemAddress& sender, Net
     NetworkViewID viewID;
     if (!viewID.Read(message))
         return Refuse("a state message without a view ID");
-    NetworkView* view = ViewIDToNetworkView(viewID);
+    NetworkView* view = FindNetworkView(viewID);
     if (!view)
     {
         NetworkError("Received state update for view id' " + viewID.ToString() + "' but the NetworkView doesn't exist");

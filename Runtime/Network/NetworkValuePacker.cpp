@@ -174,6 +174,13 @@ void NetworkValuePacker::Serialize(Quaternionf& value, float maxDelta)
     Serialize(value.w, maxDelta);
 }
 
+void NetworkValuePacker::Serialize(NetworkViewID& value)
+{
+    SerializeScalar(
+        value, Exactly<NetworkViewID>, [this](const NetworkViewID& v) { v.Write(m_Stream); },
+        [this](NetworkViewID& v) { return v.Read(m_Stream); });
+}
+
 void NetworkValuePacker::Serialize(std::string& value)
 {
     NetKit::StringCompressor& compressor = NetKit::StringCompressor::Instance();

@@ -4,7 +4,7 @@
 // only when it changed, behind a change bit, and the pass leaves the new state behind; without one
 // every value goes in full. The state is memory only, laid out in the order of the calls: bool and
 // char 1 byte, short 2, int and float 4 (native order), a string its 32-bit length and characters,
-// Vector3 and Quaternion their 3 or 4 floats. Previous bytes beyond its size count as 0.
+// Vector3 and Quaternion their 3 or 4 floats, a view ID its three words. Previous bytes beyond its size count as 0.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Network/NetworkViewID.h"
 
 class NetworkValuePacker
 {
@@ -31,6 +32,8 @@ public:
     void Serialize(float& value, float maxDelta);
     void Serialize(Vector3f& value, float maxDelta);
     void Serialize(Quaternionf& value, float maxDelta);
+    // 12 bytes of state; equal when all three words are.
+    void Serialize(NetworkViewID& value);
     void Serialize(std::string& value);
     // length bytes with no length of their own; only without a previous state.
     void Serialize(char* buffer, int length);

@@ -182,7 +182,7 @@ void ReceiveViewRPC(const char* name, const NetKit::RPCParameters& call)
         manager.RelayRPCToPlayer(name, forwarded, target);
         return;
     }
-    NetworkView* view = manager.ViewIDToNetworkView(viewID);
+    NetworkView* view = manager.FindNetworkView(viewID);
     if (!view)
     {
         manager.NetworkError(std::string("Could't invoke RPC function '") + name + "' because the networkView '" +

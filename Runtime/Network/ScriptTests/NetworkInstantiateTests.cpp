@@ -41,7 +41,7 @@ protected:
         EXPECT_NE(nullptr, AddScriptComponent(*m_Prefab, TestClass("Spawned")));
         NetworkPrefabMap map;
         map.push_back(NetworkPrefabEntry{kPrefabGUID, PPtr<Orvun::GameObject>(m_Prefab)});
-        m_Server->SetAssetToPrefab(map);
+        LoadServer(map);
     }
 
     // The view IDs of a copy's hierarchy, in order.
@@ -144,7 +144,7 @@ TEST_F(NetworkInstantiateTest, APrefabWithoutViewsSendsNoIDsAndIsBufferedUnderTh
     m_Objects.push_back(plain);
     NetworkPrefabMap map = m_Server->GetAssetToPrefab();
     map.push_back(NetworkPrefabEntry{GUID{{5, 6, 7, 8}}, PPtr<Orvun::GameObject>(plain)});
-    m_Server->SetAssetToPrefab(map);
+    LoadServer(map);
     Object* copy = m_Server->Instantiate(*plain, Vector3f(), Quaternionf(0, 0, 0, 1), 0);
     ASSERT_NE(nullptr, copy);
     m_Objects.push_back(static_cast<Orvun::GameObject*>(copy));
@@ -190,6 +190,10 @@ TEST_F(NetworkInstantiateTest, AClientsInstantiateIsMadeRelayedAndBufferedOnlyWi
 
 TEST_F(NetworkInstantiateTest, PayloadsThatDoNotFitThePrefabAreReported)
 {
+    // A second client hears what the server passes on.
+    int relayed = 0;
+    m_Second.RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", [&](const NetKit::RPCParameters&) { ++relayed; });
+    ASSERT_TRUE(JoinRaw(m_Second));
     const char* mismatch = "Network.Instantiate received non-matching number of view id's as contained in prefab";
     const GUID unknown = {{9, 9, 9, 9}};
     const struct
@@ -212,10 +216,24 @@ TEST_F(NetworkInstantiateTest, PayloadsThatDoNotFitThePrefabAreReported)
     {
         SCOPED_TRACE(c.name);
         LogCapture log;
+        const size_t buffered = m_Server->GetRPCBuffer().size();
+        const int heard = relayed;
         SendInstantiate(c.payload);
         ASSERT_TRUE(Pump([&] { return log.Contains(c.error); }));
         Orvun::GameObject* copy = FindCopy("Root(Clone)");
         EXPECT_EQ(c.made, copy != nullptr);
+        EXPECT_EQ(1, log.Count(c.error));
+        // Only what the server made goes on to the others and into the buffer.
+        EXPECT_EQ(buffered + (c.made ? 1 : 0), m_Server->GetRPCBuffer().size());
+        if (c.made)
+        {
+            ASSERT_TRUE(Pump([&] { return relayed == heard + 1; }));
+        }
+        else
+        {
+            Pump([] { return false; }, 100);
+            EXPECT_EQ(heard, relayed);
+        }
         if (copy)
         {
             // The views that got IDs keep them.

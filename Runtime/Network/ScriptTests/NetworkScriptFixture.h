@@ -30,6 +30,7 @@
 #include "Runtime/Network/NetworkRPCDispatch.h"
 #include "Runtime/Network/NetworkValuePacker.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/Testing/StoredNetworkManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
@@ -77,8 +78,7 @@ protected:
     {
         MonoString* empty = NewManagedStringOrEmpty("");
         mono_field_static_set_value(HeardTable(), HeardField("log"), empty);
-        m_Server = static_cast<NetworkManager*>(CreateGameManagerFromCode(ClassID::NetworkManager));
-        SetGameManager(kNetworkManagerSlot, m_Server);
+        LoadServer(NetworkPrefabMap());
         ASSERT_EQ(0, m_Server->InitializeServer(4, 0, false));
         m_Raw.RegisterAsRemoteProcedureCall("Hear", [this](const NetKit::RPCParameters& call) { Keep(call); });
         m_Raw.RegisterAsRemoteProcedureCall("Text", [this](const NetKit::RPCParameters& call) { Keep(call); });
@@ -92,8 +92,31 @@ protected:
             Orvun::DestroyObjectWithChecks(gameObject);
         for (NetKit::Peer* peer : m_Peers)
             peer->Shutdown(0);
-        SetGameManager(kNetworkManagerSlot, nullptr);
         Orvun::DestroyObjectWithChecks(m_Server);
+        FillManagerSlots();
+    }
+
+    // The server as the player loads it: made by its class, read from its stored form with the
+    // prefabs, woken, and put in its slot with every other live manager. A server already made
+    // reads the new table over its old one.
+    void LoadServer(const NetworkPrefabMap& prefabs)
+    {
+        if (!m_Server)
+            m_Server = static_cast<NetworkManager*>(
+                CreateObjectFromClassId(ClassID::NetworkManager, 0, kMemManager, kCreateObjectDefault));
+        StoredNetworkManager stored;
+        stored.m_AssetToPrefab = prefabs;
+        ASSERT_TRUE(ReadObjectFromMemory(*m_Server, stored.Bytes(), 0));
+        m_Server->CheckConsistency();
+        m_Server->OnLoaded(kLoadModeDefault);
+        FillManagerSlots();
+    }
+
+    // The script tests' host loads no global managers from a file: the missing ones stay missing.
+    static void FillManagerSlots()
+    {
+        std::string missing;
+        ValidateGameManagerTable(missing);
     }
 
     void Keep(const NetKit::RPCParameters& call)

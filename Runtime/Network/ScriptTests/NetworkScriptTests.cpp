@@ -23,6 +23,20 @@ TEST_F(NetworkScriptTest, AnArrivingCallRunsOnEveryDeclaringScriptInOrderWithIts
     EXPECT_NEAR(double(NetKit::GetTime()) / 1000.0, info.timestamp, 5.0);
 }
 
+TEST_F(NetworkScriptTest, ACallForAViewNoOneHasIsDroppedWithOneMessage)
+{
+    NetworkView& view = MakeView({"Receiver"});
+    view.SetEnabled(false);
+    LogCapture log;
+    Call("Hear", view, NetworkManager::kRPCServer,
+         [](NetKit::BitStream& stream) { WriteHear(stream, 7, "hello", Vector3f(1, 2, 3), {4, 5, 6}); });
+    ASSERT_TRUE(Pump([&] { return log.Contains("doesn't exist"); }));
+    EXPECT_EQ((std::vector<std::string>{"Could't invoke RPC function 'Hear' because the networkView '" +
+                                        view.GetViewID().ToString() + "' doesn't exist"}),
+              log.Messages());
+    EXPECT_EQ("", HeardLog());
+}
+
 TEST_F(NetworkScriptTest, ModesTwoAndSixRunOnTheSenderFirstWithNoSender)
 {
     NetworkView& view = MakeView({"Receiver"});
@@ -199,15 +213,15 @@ TEST_F(NetworkScriptTest, AReturnedEnumeratorRunsAsACoroutine)
     DelayedCallManager* calls = CheckedObjectCast<DelayedCallManager>(
         CreateObjectFromClassId(DelayedCallManager::kClassID, 0, kMemManager, kCreateObjectDefault));
     calls->SetClock(&clock);
-    SetGameManager(kDelayedCallManagerSlot, calls);
+    FillManagerSlots();
     NetworkView& view = MakeView({"Receiver"});
     Call("Later", view, NetworkManager::kRPCServer, [](NetKit::BitStream&) {});
     ASSERT_TRUE(Pump([] { return !HeardLog().empty(); }));
     EXPECT_EQ("L1;", HeardLog());
     RunScriptFrame(*calls, clock, 0.02f, 0);
     EXPECT_EQ("L1;L2;", HeardLog());
-    SetGameManager(kDelayedCallManagerSlot, nullptr);
     DestroyObjectLocked(calls);
+    FillManagerSlots();
 }
 
 TEST_F(NetworkScriptTest, AScriptObservingViewPacksItsStateOncePerPassWithItsInfo)

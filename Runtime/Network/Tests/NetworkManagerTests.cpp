@@ -18,6 +18,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkClasses.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/Testing/StoredNetworkManager.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
@@ -157,11 +158,11 @@ TEST_F(NetworkManagerTest, AStoredSendRateThatIsNotAPositiveNumberReadsAsFifteen
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.stored);
-        NetworkManager& source = *Create<NetworkManager>();
+        StoredNetworkManager source;
+        source.m_Sendrate = c.stored;
         NetworkManager& read = *Create<NetworkManager>();
-        source.SetSendRate(c.stored);
         LogCapture log;
-        ASSERT_TRUE(CopyThroughStoredForm(source, read));
+        ASSERT_TRUE(ReadObjectFromMemory(read, source.Bytes(), 0));
         EXPECT_EQ(c.read, read.GetSendRate());
         ASSERT_EQ(c.warns ? 1u : 0u, log.Messages().size());
         if (c.warns)

@@ -100,9 +100,10 @@ TEST_F(NetworkRPCTest, TheNetworkTimeIsTheKitsClockAsTheCallsAreStamped)
     m_Server->PerformRPC("Say", NetworkManager::kRPCOthers, Call(NetworkManager::kRPCOthers, 5), NetworkViewID(), 0);
     ASSERT_TRUE(Heard(1, 1));
     const uint64_t after = m_Server->GetTimestamp();
-    // One process, one clock: the stamp lies between the two readings.
-    EXPECT_LE(before, m_Stamps[1][0]);
-    EXPECT_GE(after, m_Stamps[1][0]);
+    // One process, one clock: the stamp lies between the two readings. The receiver converts it by its
+    // estimate of the sender's clock, whole milliseconds from half a round trip, so it may be one off.
+    EXPECT_LE(before, m_Stamps[1][0] + 1);
+    EXPECT_GE(after + 1, m_Stamps[1][0]);
     const double seconds = client.GetTime();
     // The client reckons the server's clock from the pings, to the millisecond: on a busy machine
     // a ping's halves differ by some milliseconds.

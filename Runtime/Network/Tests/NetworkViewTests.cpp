@@ -245,7 +245,7 @@ TEST_F(NetworkViewTest, ADisabledViewIsNotFoundAndReceivesNoState)
     EXPECT_EQ(nullptr, m_Server->ViewIDToNetworkView(owned));
     SendTransformState(127, owned, Vector3f(3.0f, 0.0f, 0.0f));
     ASSERT_TRUE(PumpUntil([&] { return log.Contains("but the NetworkView doesn't exist"); }));
-    EXPECT_EQ(2, log.Count("View ID AllocatedID: 50 not found during lookup. Strange behaviour may occur"));
+    EXPECT_EQ(1, log.Count("View ID AllocatedID: 50 not found during lookup. Strange behaviour may occur"));
     view.SetEnabled(true);
     EXPECT_EQ(&view, m_Server->ViewIDToNetworkView(owned));
 }
