@@ -157,13 +157,6 @@ public:
     void SetConnectionTesterAddress(const NetKit::SystemAddress& address);
     const NetKit::SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
 
-    // The relay proxy's endpoint, switch and password, as scripts set them.
-    NetKit::SystemAddress& GetProxyAddress() { return m_ProxyAddress; }
-    bool GetUseProxy() const { return m_UseProxy; }
-    void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
-    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
-    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
-
     // Measures the ping on the ping worker: at once when it is idle, else after the pings queued
     // before it, one started per frame.
     void AddPing(PingTime* ping);
@@ -403,9 +396,6 @@ private:
     std::unique_ptr<ConnectionTester> m_ConnectionTester;
     int m_ConnectionTestStatus = -1;
     NetKit::SystemAddress m_ConnectionTesterAddress;
-    NetKit::SystemAddress m_ProxyAddress;
-    bool m_UseProxy = false;
-    std::string m_ProxyPassword;
     // One ping measured at a time; the queue is the main thread's only.
     Thread m_PingThread;
     std::deque<PingTime*> m_PingQueue;

@@ -305,23 +305,28 @@ void Network_set_maxConnections(int count)
 
 MonoString* Network_get_proxyIP()
 {
-    return StdStringToManaged(Manager().GetProxyAddress().ToString(false));
+    return StdStringToManaged(Manager().GetProxyAddress(false).ToString(false));
 }
 
 void Network_set_proxyIP(MonoString* ip)
 {
-    SetIP(Manager().GetProxyAddress(), ip);
+    NetKit::SystemAddress address = Manager().GetProxyAddress(false);
+    SetIP(address, ip);
+    Manager().SetProxyAddress(address);
 }
 
 int Network_get_proxyPort()
 {
-    return Manager().GetProxyAddress().port;
+    return Manager().GetProxyAddress(false).port;
 }
 
 void Network_set_proxyPort(int port)
 {
-    if (IsNetworkPort(port, "proxy port"))
-        Manager().GetProxyAddress().port = uint16_t(port);
+    if (!IsNetworkPort(port, "proxy port"))
+        return;
+    NetKit::SystemAddress address = Manager().GetProxyAddress(false);
+    address.port = uint16_t(port);
+    Manager().SetProxyAddress(address);
 }
 
 MonoBoolean Network_get_useProxy()
