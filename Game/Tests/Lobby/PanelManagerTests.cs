@@ -335,12 +335,12 @@ public class PanelManagerTests
             Assert.IsTrue(!Shown(PanelManager.RankingPanelName), "the others are closed");
             Assert.AreEqual(1, lobby.manager.openPanels.Count);
             // A stand-in's back button opens the home panel closing the others.
-            lobby.manager.OpenPanel(PanelManager.HallPanelName, true);
+            lobby.manager.OpenPanel(PanelManager.ProfilePanelName, true);
             Frame();
-            GameObject hall = lobby.manager.openPanels[PanelManager.HallPanelName];
-            PanelAccess.FindDescendant(hall, LobbyPanelStandIn.BackButtonName).GetComponent<UIEventHooks>().clickHook(null);
+            GameObject profile = lobby.manager.openPanels[PanelManager.ProfilePanelName];
+            PanelAccess.FindDescendant(profile, LobbyPanelStandIn.BackButtonName).GetComponent<UIEventHooks>().clickHook(null);
             Frame();
-            Assert.IsTrue(hall == null, "the hall panel went");
+            Assert.IsTrue(profile == null, "the profile panel went");
             Assert.IsTrue(Shown(PanelManager.HomePanelName), "home is shown");
         }
     }
