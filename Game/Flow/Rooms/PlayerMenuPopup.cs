@@ -23,7 +23,8 @@ public class PlayerMenuPopup : MonoBehaviour
     public string displayName { get; set; }
     public int slot { get; set; }
 
-    void Start() { Setup(); }
+    // On waking, so that the room screen's Configure right after the copy is made finds the buttons.
+    void Awake() { Setup(); }
 
     public void Setup()
     {

@@ -24,7 +24,7 @@ public class RoomListPanel : MonoBehaviour
     public const string QuickJoinButtonName = "QuickJoinButton";
     public const string PageLabelName = "RoomPageLabel";
     public const string RowContainerName = "RoomRowGrid";
-    public const string RowPrefab = "roomrow";
+    public const string RowPrefab = "rows/roomrow";
     public const string DialogPrefab = "CreateRoomDialog";
     public const string DialogConfirmName = "CreateRoomConfirm";
     public const string DialogCancelName = "CreateRoomCancel";
@@ -143,9 +143,10 @@ public class RoomListPanel : MonoBehaviour
     }
 
     // Up the screen is the next page, down the previous; the page is asked for again either way.
-    public void OnRowPress(GameObject row, bool pressed)
+    public void OnRowPress(GameObject row, bool pressed) { Swipe(pressed, Input.mousePosition.y); }
+
+    public void Swipe(bool pressed, float y)
     {
-        float y = Input.mousePosition.y;
         if (pressed)
         {
             pressY = y;

@@ -25,7 +25,7 @@ namespace OrvunGameTests
 // are given in the server's form (Server/PROTOCOL.md).
 public class PanelManagerTests
 {
-    const long kPlayer = 4242;
+    internal const long kPlayer = 4242;
     // The game's items: the first gender's plain shirt and trousers, the second's skirt.
     const string kOutfit = "10001|10002";
     const string kOtherOutfit = "10001|20002";
@@ -36,7 +36,7 @@ public class PanelManagerTests
         "Equip/legs-m01_trousers.equip.orvun3d", "Equip/legs-f01_skirt.equip.orvun3d",
     };
 
-    sealed class Lobby : IDisposable
+    internal sealed class Lobby : IDisposable
     {
         public readonly PanelManager manager;
         public readonly GameUtil util;

@@ -117,8 +117,7 @@ public class RoomWidgetTests
             made[name] = button;
         }
         PlayerMenuPopup menu = popup.AddComponent<PlayerMenuPopup>();
-        Frame();
-        Assert.AreEqual(2, menu.buttons.Count, "the two slot actions are kept");
+        Assert.AreEqual(2, menu.buttons.Count, "the two slot actions are kept as it wakes");
         menu.Configure(false);
         Assert.IsTrue(made[PlayerMenuPopup.FriendButtonName].GetComponent<UIStateTint>().GetEnabled(), "the friend button stays");
         Assert.IsTrue(!made[PlayerMenuPopup.FreeSlotButtonName].GetComponent<UIStateTint>().GetEnabled() &&
@@ -130,8 +129,8 @@ public class RoomWidgetTests
         GameObject partial = new GameObject("Partial");
         foreach (string name in new[] { PlayerMenuPopup.FriendButtonName, PlayerMenuPopup.FreeSlotButtonName })
             new GameObject(name).transform.parent = partial.transform;
-        PlayerMenuPopup half = partial.AddComponent<PlayerMenuPopup>();
-        Assert.Throws<NullReferenceException>(half.Setup);
+        string log = Logged(() => partial.AddComponent<PlayerMenuPopup>());
+        Assert.Contains("NullReferenceException: " + PlayerMenuPopup.CloseSlotButtonName, log);
         OrvunEngine.Object.DestroyImmediate(partial);
     }
 }
