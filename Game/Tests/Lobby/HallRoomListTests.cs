@@ -17,7 +17,8 @@ public class HallRoomListTests
 {
     static void Frame() { SceneNatives.RunFrame(0.02f, 0); }
 
-    static int Posts(string[] lines, string path)
+    // The posts to a path among the logged lines.
+    internal static int Posts(string[] lines, string path)
     {
         int posts = 0;
         foreach (string line in lines)
@@ -26,7 +27,7 @@ public class HallRoomListTests
         return posts;
     }
 
-    static string[] Logged(Action action)
+    internal static string[] Logged(Action action)
     {
         Natives.BeginLogCapture();
         action();

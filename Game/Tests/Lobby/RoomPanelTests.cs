@@ -23,21 +23,8 @@ public class RoomPanelTests
 
     static void Frame() { SceneNatives.RunFrame(0.02f, 0); }
 
-    static int Posts(string[] lines, string path)
-    {
-        int posts = 0;
-        foreach (string line in lines)
-            if (line.Contains("posting to http://127.0.0.1:9/" + path))
-                ++posts;
-        return posts;
-    }
-
-    static string[] Logged(Action action)
-    {
-        Natives.BeginLogCapture();
-        action();
-        return Natives.EndLogCapture();
-    }
+    static int Posts(string[] lines, string path) { return HallRoomListTests.Posts(lines, path); }
+    static string[] Logged(Action action) { return HallRoomListTests.Logged(action); }
 
     sealed class Room : IDisposable
     {
