@@ -6,8 +6,10 @@ using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Chat;
 using OrvunGame.Dancers;
+using OrvunGame.Lobby;
 using OrvunGame.Match;
 using OrvunGame.Rooms;
+using OrvunGame.Shop;
 using OrvunGame.Tables;
 using OrvunGame.Text;
 
@@ -224,6 +226,37 @@ public class RoomPanelTests
                 room.panel.OnAvatarClicked(room.lobby.util.GetPlayer(third).model);
                 Frame();
                 Assert.IsTrue(GameObject.Find(RoomPanel.MenuPrefab) == null, "a second click closes it");
+            }
+        }
+    }
+
+    // The waiting room has no panel manager: the fixture's lobby is out of the way for this one.
+    [Test]
+    public void TheWardrobeOverTheRoomHidesTheRoomsWidgetsAndItsCloseShowsThemAgain()
+    {
+        using (var room = new Room())
+        {
+            room.lobby.manager.gameObject.name = "ElsewhereLobby";
+            try
+            {
+                room.panel.OnOwnedItems("{\"int1\":1,\"entries\":[{\"int1\":10001,\"int2\":-1}],\"status\":0}");
+                Frame();
+                GameObject wardrobe = GameObject.Find(PanelManager.WardrobePanelName);
+                Assert.IsTrue(wardrobe != null, "the wardrobe opens over the room");
+                Assert.IsTrue(room.lobby.player.ownedItems.Count == 1 && room.lobby.player.ownedItems[0].int1 == 10001,
+                              "with the owned items of the reply");
+                Assert.AreEqual(7, room.panel.widgets.Count, "the room's widgets that exist");
+                foreach (GameObject widget in room.panel.widgets.Values)
+                    Assert.IsTrue(!widget.activeSelf, widget.name + " is hidden");
+                wardrobe.GetComponent<WardrobePanel>().ReturnHome();
+                Frame();
+                Assert.IsTrue(GameObject.Find(PanelManager.WardrobePanelName) == null, "the wardrobe closes");
+                foreach (GameObject widget in room.panel.widgets.Values)
+                    Assert.IsTrue(widget.activeSelf, widget.name + " is shown again");
+            }
+            finally
+            {
+                room.lobby.manager.gameObject.name = PanelManager.ObjectName;
             }
         }
     }
