@@ -144,6 +144,15 @@ public class RoomPanelTests
             Assert.IsTrue(!theirs.Find(PlayerNamePlate.OwnerMark).gameObject.activeSelf, "the other is no owner");
             Assert.IsTrue(theirs.Find(PlayerNamePlate.ReadyMark).gameObject.activeSelf, "and ready");
 
+            // A new outfit after the loader has finished dresses the same avatar from the bundles held:
+            // nothing is fetched.
+            // (A fetch would keep the loader waiting for its download.)
+            GameObject built = other.model;
+            room.panel.OnRoomInfo(Info(me, 0, Member(me, "Dee", 1, 0, kOutfit), Member(kOther, "Bo", 2, 1, "10001|20002")));
+            Assert.AreEqual("10001|20002", other.outfit);
+            Assert.IsTrue(other.model == built, "the same avatar, dressed again");
+            Assert.IsTrue(!room.panel.avatarBundles.ContainsKey((int)kOther), "its loader ended at once");
+
             // Not the owner: ready or not.
             room.panel.OnRoomInfo(Info(kOther, 0, Member(me, "Dee", 1, 0, kOutfit), Member(kOther, "Bo", 2, 1, kOutfit)));
             Assert.AreEqual(LocalizedText.GetText(RoomPanel.NotReadyText), ReadyText(), "a member who is not ready");
