@@ -147,3 +147,28 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomInHallOneThatTheOtherJoinsReadiesAndTh
     EXPECT_EQ(1, rooms[0][0]);
     EXPECT_EQ(2u, StoredRows(database, "SELECT player_id FROM room_members", 1).size());
 }
+
+// Leaving the waiting room goes back to the lobby on the room list, and the room, empty, is gone.
+TEST_F(RoomRunTest, LeavingTheWaitingRoomOpensTheRoomListAndTheEmptyRoomGoes)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    const std::string database = m_Folder + "/game.db";
+    LobbyGuest guest(Folder("guest"));
+    ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Cal"));
+    constexpr int kLeave[] = {524, 17};
+    LobbyRun run;
+    run.taps = {{2050, kMenuHall[0], kMenuHall[1], 2}, {2150, kHallOne[0], kHallOne[1], 2},
+                {2350, kCreate[0], kCreate[1], 2},     {2420, kNameField[0], kNameField[1], 2},
+                {2520, kConfirm[0], kConfirm[1], 2},   {2750, kLeave[0], kLeave[1], 2}};
+    run.lines = {"{\"frame\": 2440, \"keyboard\": {\"text\": \"Den\", \"action\": \"done\"}}"};
+    ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
+    const size_t room = guest.At("Loading: loading level 9");
+    ASSERT_NE(std::string::npos, room) << guest.Output();
+    const size_t lobby = guest.Output().find("Loading: loading level 3", room);
+    ASSERT_NE(std::string::npos, lobby) << guest.Output();
+    EXPECT_NE(std::string::npos, guest.Output().find("posting to " + server.Address() + "/get-room-list", lobby))
+        << "the lobby opens on the room list: " << guest.Output();
+    EXPECT_TRUE(StoredRows(database, "SELECT player_id FROM room_members", 1).empty());
+    EXPECT_TRUE(StoredRows(database, "SELECT id FROM rooms", 1).empty());
+}
