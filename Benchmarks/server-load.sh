@@ -21,6 +21,10 @@
 #                  table): half of them for the plain outfit the player owns (nothing paid),
 #                  half for the plain set, which the player's balance cannot pay (a spend tried
 #                  and refused inside its transaction)
+#   room-info      get-room-info over 50 rooms of two members (hall 1), each request the next
+#                  member's: the waiting room's refresh, which each member sends once a second
+#   room-chat      get-messages of the room channel from its start, the same way: the waiting
+#                  room's chat poll
 #   rounds         PLAYERS players (default 6), each on a connection of its own, dancing round
 #                  after round of song 101 (robot match, start, its 13 steps one post each,
 #                  results): the writes, each player on its own rows
@@ -109,6 +113,30 @@ for id in $ids; do
     i=$((i + 1))
 done
 
+# 50 rooms of hall 1, each made by one guest and joined by another.
+: > "$work/rooms.lua"
+room=0
+while [ $room -lt 50 ]; do
+    for seat in 0 1; do
+        jar="$work/room$room.$seat.jar"
+        guid=$(printf '00000000-0000-4000-9000-%08d%04d' "$room" "$seat")
+        session=$(post login "{\"value\":1,\"text\":\"\",\"secondText\":\"\",\"thirdText\":\"$guid\"}" "$jar" |
+                  sed -n 's/.*"sessionNumber":\([0-9]*\).*/\1/p')
+        id=$(post create-character "{\"value\":$seat,\"text\":\"Room${room}x$seat\",\"sessionNumber\":$session}" "$jar" |
+             sed -n 's/.*"playerId":\([0-9]*\).*/\1/p')
+        post enter-hall "{\"id\":$id,\"value\":1}" "$jar" >/dev/null
+        if [ $seat = 0 ]; then
+            post create-room "{\"id\":$id,\"value\":1,\"text\":\"Load room $room\",\"secondText\":\"\"}" "$jar" >/dev/null
+            number=$(post get-room-info "{\"id\":$id}" "$jar" | sed -n 's/.*"roomNumber":\([0-9]*\).*/\1/p')
+        else
+            post join-room "{\"id\":$id,\"value\":1,\"secondValue\":$number,\"text\":\"\"}" "$jar" >/dev/null
+        fi
+        cookie=$(awk '$6 == "orvun_session" { print $7 }' "$jar")
+        echo "members[$((room * 2 + seat + 1))] = {cookie = \"$cookie\", id = $id}" >> "$work/rooms.lua"
+    done
+    room=$((room + 1))
+done
+
 cat > "$work/guest.lua" <<'LUA'
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
@@ -194,6 +222,22 @@ request = function()
 end
 LUA
 } > "$work/buy-items.lua"
+# A form of the waiting room, each request on the next room member's session: the script's name,
+# the path, and the body's members after the id as a Lua expression.
+room_form() {
+    { cat "$work/failures.lua" "$work/encode.lua"; echo "members = {}"; cat "$work/rooms.lua"; cat <<LUA
+local next = 0
+request = function()
+  next = next % #members + 1
+  local member = members[next]
+  local headers = {["Content-Type"] = "application/x-www-form-urlencoded", ["Cookie"] = "orvun_session=" .. member.cookie}
+  return wrk.format("POST", "$2", headers, encode('{"id":' .. member.id .. $3 .. '}'))
+end
+LUA
+    } > "$work/$1.lua"
+}
+room_form room-info /get-room-info "''"
+room_form room-chat /get-messages "',\"value\":0,\"secondValue\":0'"
 { cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
 -- One player per thread and one connection per thread, so that a player's requests go in order.
 local step = -3
@@ -270,6 +314,8 @@ forms() { # store label
         measure "nearby.$1" -t "$threads" -c "$connections" -s "$work/nearby.lua" "$base" &&
         measure "save-outfit.$1" -t "$threads" -c "$connections" -s "$work/save-outfit.lua" "$base" &&
         measure "buy-items.$1" -t "$threads" -c "$connections" -s "$work/buy-items.lua" "$base" &&
+        measure "room-info.$1" -t "$threads" -c "$connections" -s "$work/room-info.lua" "$base" &&
+        measure "room-chat.$1" -t "$threads" -c "$connections" -s "$work/room-chat.lua" "$base" &&
         measure "rounds.$1" -t "$players" -c "$players" -s "$work/rounds.lua" "$base"
 }
 

@@ -9,8 +9,9 @@ using OrvunGame.Requests;
 namespace GameReplyFuzz
 {
 // Runs one input through the request layer's result code, the start-up and login reply reads, the
-// friend screen's and the friend chat's reply reads as their handlers take them apart, and the
-// friend screen's reading of a location answer.
+// friend screen's and the friend chat's reply reads as their handlers take them apart, the room
+// list's, the waiting room's and the game start's reply reads, and the friend screen's reading of a
+// location answer.
 // The result code may raise only its format error; the mapper only its JSON error (and the number
 // conversions it documents). Anything else is a fault, returned as text for the native side to
 // stop on. The features (outcomes) stand in for the coverage the fuzzer cannot see inside managed
@@ -41,6 +42,9 @@ public static class Harness
         });
         Guard(7, () => { ConversationReply reply = JsonText.Read<ConversationReply>(text); return reply == null ? 48 : Keys(reply.status, reply.entries, e => e.key + e.content); });
         Guard(8, () => { ChatMessageSentReply reply = JsonText.Read<ChatMessageSentReply>(text); return reply == null ? 48 : (reply.status & 7) + (reply.text == null ? 0 : 8); });
+        Guard(10, () => { EntryPageReply reply = JsonText.Read<EntryPageReply>(text); return reply == null ? 48 : Keys(reply.status, reply.entries, e => e.text1); });
+        Guard(11, () => { RoomInfoReply reply = JsonText.Read<RoomInfoReply>(text); return reply == null ? 48 : Keys(reply.status, reply.members, e => e.name + e.outfit) + (reply.startCount > 0 ? 16 : 0); });
+        Guard(12, () => { GameStartReply reply = JsonText.Read<GameStartReply>(text); return reply == null ? 48 : Keys(reply.status, reply.participants, e => e.name + e.outfit); });
         Guard(9, () => {
             double latitude, longitude;
             return UIFriend.ParseLocation(text, out latitude, out longitude) ? 1 + (latitude < 0 ? 2 : 0) + (longitude < 0 ? 4 : 0) : 0;

@@ -10,6 +10,7 @@ using OrvunGame.Match;
 using OrvunGame.Popups;
 using OrvunGame.Records;
 using OrvunGame.Requests;
+using OrvunGame.Rooms;
 using OrvunGame.Rhythm;
 using OrvunGame.Settings;
 using OrvunGame.Shop;
@@ -85,8 +86,8 @@ public class PanelManager : MonoBehaviour
         new PanelRow(AccountPanelName, LoaderKind.Plain, typeof(AccountPanel)),
         new PanelRow(ProfilePanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
         new PanelRow(RewardPopupName, LoaderKind.Plain, typeof(IconRowPopup)),
-        new PanelRow(HallPanelName, LoaderKind.MenuOn, typeof(LobbyPanelStandIn)),
-        new PanelRow(RoomListPanelName, LoaderKind.MenuOff, typeof(LobbyPanelStandIn)),
+        new PanelRow(HallPanelName, LoaderKind.MenuOn, typeof(HallPanel)),
+        new PanelRow(RoomListPanelName, LoaderKind.MenuOff, typeof(RoomListPanel)),
     };
 
     static readonly string[] kStartPanels = { HomePanelName, MatchPanelName, SongRecordsPanelName, RoomListPanelName };

@@ -16,7 +16,8 @@ public class RoomRow : PanelBase
     public const string NumberKey = "RoomNumber";
     public const string LockKey = "RoomLock";
     public const string CountSuffix = "/4";
-    public const string RoomScreenName = "RoomScreen";
+    // The room list panel, over which the password dialog opens.
+    public const string ListPanelName = "RoomListPanel";
     public const string PasswordPrefab = "roompassword";
     public const string PasswordDialogName = "RoomPassword";
     public const string PasswordInputName = "RoomPasswordInput";
@@ -26,19 +27,22 @@ public class RoomRow : PanelBase
 
     static readonly string[] kKeys = { TitleKey, CountKey, NumberKey, LockKey };
 
-    // Above 0 the room needs a password. The room screen fills both.
-    public int lockState;
-    public int memberLimit;
-    int roomId;
-    int roomValue;
+    // Above 0 the room needs a password. The room list fills these; a join sends the hall, then the
+    // room, as the server reads them.
+    public int locked;
+    public int memberCount;
+    public int hall;
+    public int roomId;
     GameObject dialog;
 
-    public int GetLockState() { return lockState; }
-    public int GetMemberLimit() { return memberLimit; }
-    public int GetRoomId() { return roomId; }
-    public void SetRoomId(int value) { roomId = value; }
-    public int GetRoomValue() { return roomValue; }
-    public void SetRoomValue(int value) { roomValue = value; }
+    // The row's older names for the same members.
+    public int lockState { get { return locked; } set { locked = value; } }
+    public int GetLockState() { return locked; }
+    public int GetMemberLimit() { return memberCount; }
+    public int GetRoomId() { return hall; }
+    public void SetRoomId(int value) { hall = value; }
+    public int GetRoomValue() { return roomId; }
+    public void SetRoomValue(int value) { roomId = value; }
 
     void Awake() { RegisterChildren(kKeys); }
     void Start() { PanelAccess.BindPressHandler(gameObject, OnPress); }
@@ -54,21 +58,40 @@ public class RoomRow : PanelBase
             mark.SetActive(visible);
     }
 
+    public void SetName(string text) { SetTitle(text); }
+    public void SetId(int id) { SetNumber(id); }
+
+    public void SetMemberCount(int count)
+    {
+        memberCount = count;
+        SetCount(count);
+    }
+
+    public void SetLocked(int flag)
+    {
+        locked = flag;
+        SetLockVisible(flag != 0);
+    }
+
     // Reacts when the touch goes down.
     public void OnPress(GameObject button, bool pressed)
     {
-        if (!pressed)
-            return;
-        if (lockState <= 0)
+        if (pressed)
+            Join(button);
+    }
+
+    public void Join(GameObject button)
+    {
+        if (locked <= 0)
         {
-            PanelAccess.GetServerRequests().JoinRoom(GameUtil.userId, roomId, roomValue, "", OnJoined);
+            PanelAccess.GetServerRequests().JoinRoom(GameUtil.userId, hall, roomId, "", OnJoined);
             return;
         }
-        GameObject screen = GameObject.Find(RoomScreenName);
+        GameObject panel = GameObject.Find(ListPanelName);
         GameObject prefab = Resources.Load(PasswordPrefab) as GameObject;
-        if (screen == null || prefab == null)
+        if (panel == null || prefab == null)
             return;
-        dialog = UIHelper.CreateChild(screen, prefab);
+        dialog = UIHelper.CreateChild(panel, prefab);
         if (dialog == null)
             return;
         dialog.name = PasswordDialogName;
@@ -90,7 +113,7 @@ public class RoomRow : PanelBase
         GameObject input = GameObject.Find(PasswordInputName);
         UITextField field = input != null ? input.GetComponent<UITextField>() : null;
         if (field != null)
-            PanelAccess.GetServerRequests().JoinRoom(GameUtil.userId, roomId, roomValue, PasswordDigest(field.value), OnJoined);
+            PanelAccess.GetServerRequests().JoinRoom(GameUtil.userId, hall, roomId, PasswordDigest(field.value), OnJoined);
         CloseDialog();
     }
 

@@ -22,7 +22,7 @@ public class ServerRequests : MonoBehaviour
 {
     public const string ServerUrlVariable = "ORVUN_GAME_SERVER_URL";
     const string kDefaultUrl = "http://127.0.0.1:8080";
-    const string kSeparator = "/";
+    public const string PathSeparator = "/";
     const string kFormField = "json";
     const string kUploadPath = "/upload";
     const string kUploadField = "voice";
@@ -131,7 +131,7 @@ public class ServerRequests : MonoBehaviour
     // The log names the address only: bodies carry passwords, replies the session.
     IEnumerator PostRoutine(string path, string json, ReplyCallback callback, bool showBusy)
     {
-        string address = baseUrl + kSeparator + path;
+        string address = baseUrl + PathSeparator + path;
         string refused = CheckAddress(baseUrl);
         if (refused != null)
         {
@@ -384,7 +384,7 @@ public class ServerRequests : MonoBehaviour
     public void Request35(long id, ReplyCallback callback) { PostId("request-35", id, callback, false); }
     public void Request36(long id, int value, ReplyCallback callback) { PostIdValue("request-36", id, value, callback, false); }
     public void Request37(long id, string text, ReplyCallback callback) { PostIdText("set-signature", id, text, callback, false); }
-    public void Request38(long id, ReplyCallback callback) { PostId("request-38", id, callback, false); }
+    public void Request38(long id, ReplyCallback callback) { PostId("get-game-start", id, callback, false); }
     public void Request39(long id, int value, ReplyCallback callback) { PostIdValue("request-39", id, value, callback, false); }
     public void Request40(long id, string text, ReplyCallback callback) { PostIdText("set-head-icon", id, text, callback, false); }
     public void Request41(long id, int value, ReplyCallback callback) { PostIdValue("request-41", id, value, callback, true); }
@@ -402,7 +402,7 @@ public class ServerRequests : MonoBehaviour
         Post("get-room-list", JsonText.Write(new ValuePairBody { value = value, secondValue = secondValue }), callback);
     }
 
-    public void Request45(long id, ReplyCallback callback) { PostId("request-45", id, callback, false); }
+    public void Request45(long id, ReplyCallback callback) { PostId("get-room-info", id, callback, false); }
 
     public void JoinRoom(long id, int hall, int room, string password, ReplyCallback callback)
     {
@@ -417,8 +417,8 @@ public class ServerRequests : MonoBehaviour
     }
 
     public void Request48(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("get-messages", id, value, secondValue, callback, false); }
-    public void Request49(long id, int value, ReplyCallback callback) { PostIdValue("request-49", id, value, callback, false); }
-    public void Request50(long id, ReplyCallback callback) { PostId("request-50", id, callback, false); }
+    public void Request49(long id, int value, ReplyCallback callback) { PostIdValue("enter-hall", id, value, callback, false); }
+    public void Request50(long id, ReplyCallback callback) { PostId("start-room-game", id, callback, false); }
     public void Request51(long id, ReplyCallback callback) { PostId("request-51", id, callback, false); }
     public void Request52(long id, int value, int secondValue, ReplyCallback callback) { PostIdValuePair("set-ready", id, value, secondValue, callback, false); }
     public void Request53(long id, ReplyCallback callback) { PostId("request-53", id, callback, false); }
@@ -453,6 +453,10 @@ public class ServerRequests : MonoBehaviour
     public void SetHeadIcon(long id, string sprite, ReplyCallback callback) { Request40(id, sprite, callback); }
     public void GetMessages(long id, int channel, int mark, ReplyCallback callback) { Request48(id, channel, mark, callback); }
     public void SetReady(long id, int state, int slot, ReplyCallback callback) { Request52(id, state, slot, callback); }
+    public void EnterHall(long id, int hall, ReplyCallback callback) { Request49(id, hall, callback); }
+    public void GetRoomInfo(long id, ReplyCallback callback) { Request45(id, callback); }
+    public void StartRoomGame(long id, ReplyCallback callback) { Request50(id, callback); }
+    public void GetGameStart(long id, ReplyCallback callback) { Request38(id, callback); }
     public void Send(string path, string json, ReplyCallback callback) { Post(path, json, callback); }
     public void Send(string path, string json, ReplyCallback callback, bool showBusy) { Post(path, json, callback, showBusy); }
     public void UploadVoice(string fileName, byte[] bytes, ReplyCallback callback) { UploadBinary(fileName, bytes, callback); }
@@ -463,10 +467,6 @@ public class ServerRequests : MonoBehaviour
     public void GetMembershipInfo(long id, ReplyCallback callback) { PostId("get-membership-info", id, callback, false); }
     public void BuyMembership(long id, int grade, ReplyCallback callback) { PostIdValue("buy-membership", id, grade, callback, false); }
     public void GetSongRecords(long id, ReplyCallback callback) { PostId("get-song-records", id, callback, false); }
-    public void EnterHall(long id, int hall, ReplyCallback callback) { PostIdValue("enter-hall", id, hall, callback, false); }
-    public void GetRoomInfo(long id, ReplyCallback callback) { PostId("get-room-info", id, callback, false); }
-    public void StartRoomGame(long id, ReplyCallback callback) { PostId("start-room-game", id, callback, false); }
-    public void GetGameStart(long id, ReplyCallback callback) { PostId("get-game-start", id, callback, false); }
     public void ChooseSong(long id, int songId, ReplyCallback callback) { PostIdValue("choose-song", id, songId, callback, false); }
     public void OpenSongDetail(long id, int songId, ReplyCallback callback) { PostIdValue("open-song-detail", id, songId, callback, false); }
     public void GetPlayGifts(long id, ReplyCallback callback) { PostId("get-play-gifts", id, callback, false); }

@@ -26,7 +26,7 @@ namespace OrvunGameTests
 // are given in the server's form (Server/PROTOCOL.md).
 public class PanelManagerTests
 {
-    const long kPlayer = 4242;
+    internal const long kPlayer = 4242;
     // The game's items: the first gender's plain shirt and trousers, the second's skirt.
     const string kOutfit = "10001|10002";
     const string kOtherOutfit = "10001|20002";
@@ -37,7 +37,7 @@ public class PanelManagerTests
         "Equip/legs-m01_trousers.equip.orvun3d", "Equip/legs-f01_skirt.equip.orvun3d",
     };
 
-    sealed class Lobby : IDisposable
+    internal sealed class Lobby : IDisposable
     {
         public readonly PanelManager manager;
         public readonly GameUtil util;
@@ -336,12 +336,12 @@ public class PanelManagerTests
             Assert.IsTrue(!Shown(PanelManager.RankingPanelName), "the others are closed");
             Assert.AreEqual(1, lobby.manager.openPanels.Count);
             // A stand-in's back button opens the home panel closing the others.
-            lobby.manager.OpenPanel(PanelManager.HallPanelName, true);
+            lobby.manager.OpenPanel(PanelManager.ProfilePanelName, true);
             Frame();
-            GameObject hall = lobby.manager.openPanels[PanelManager.HallPanelName];
-            PanelAccess.FindDescendant(hall, LobbyPanelStandIn.BackButtonName).GetComponent<UIEventHooks>().clickHook(null);
+            GameObject profile = lobby.manager.openPanels[PanelManager.ProfilePanelName];
+            PanelAccess.FindDescendant(profile, LobbyPanelStandIn.BackButtonName).GetComponent<UIEventHooks>().clickHook(null);
             Frame();
-            Assert.IsTrue(hall == null, "the hall panel went");
+            Assert.IsTrue(profile == null, "the profile panel went");
             Assert.IsTrue(Shown(PanelManager.HomePanelName), "home is shown");
         }
     }

@@ -430,19 +430,19 @@ public class PanelRowTests
     }
 
     [Test]
-    public void ALockedRoomAsksForItsPasswordInTheRoomScreensDialogWhichCancelCloses()
+    public void ALockedRoomAsksForItsPasswordInADialogOverTheRoomListWhichCancelCloses()
     {
         GameObject row = NewRow("roomrow");
         RoomRow room = row.GetComponent<RoomRow>();
         room.lockState = 1;
         room.OnPress(row, true);
-        Assert.IsTrue(GameObject.Find(RoomRow.PasswordDialogName) == null, "no room screen: no dialog");
-        GameObject screen = new GameObject(RoomRow.RoomScreenName);
+        Assert.IsTrue(GameObject.Find(RoomRow.PasswordDialogName) == null, "no room list: no dialog");
+        GameObject screen = new GameObject(RoomRow.ListPanelName);
         room.OnPress(row, false);
         Assert.IsTrue(GameObject.Find(RoomRow.PasswordDialogName) == null, "the release asks nothing");
         room.OnPress(row, true);
         GameObject dialog = GameObject.Find(RoomRow.PasswordDialogName);
-        Assert.IsTrue(dialog != null && dialog.transform.parent == screen.transform, "the dialog is under the room screen");
+        Assert.IsTrue(dialog != null && dialog.transform.parent == screen.transform, "the dialog is over the room list");
         GameObject input = GameObject.Find(RoomRow.PasswordInputName);
         Assert.IsTrue(input != null && input.GetComponent<UITextField>() != null, "the dialog has its field");
         GameObject cancel = GameObject.Find(RoomRow.PasswordCancelName);

@@ -189,8 +189,8 @@ public class PanelRequestRunTests
             {
                 GameUtil.userId = ServerRequestRunTests.NewPlayer(requests, "guest32", "guest-pass-32", 1, "Pia");
                 RoomRow row = NewRow<RoomRow>(RoomRow.TitleKey);
-                row.SetRoomId(1);
-                row.SetRoomValue(locked);
+                row.hall = 1;
+                row.roomId = locked;
                 // Pressed as open, the locked room refuses the empty text and no scene is asked for.
                 ServerRequestRunTests.ShowIndicator();
                 string log = Logged(() => {
