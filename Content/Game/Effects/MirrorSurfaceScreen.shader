@@ -1,0 +1,48 @@
+// A reflecting floor for a mirror component that hands over only its texture: the reflection
+// camera shares the drawing camera's projection, so the texture is sampled where the drawing camera
+// sees each vertex on the screen.
+Shader "Game/MirrorSurfaceScreen" {
+Properties {
+    _Color ("Base", Color) = (0.2,0.2,0.2,1)
+    _ReflectColor ("Reflection tint", Color) = (0.5,0.5,0.5,1)
+    _ReflectionTex ("Reflection", 2D) = "black" {}
+}
+SubShader {
+    Tags { "RenderType" = "Opaque" }
+    Pass {
+        Lighting Off
+        Cull Back
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+attribute vec4 _glesVertex;
+varying highp vec4 xlv_ref;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_ref = vec4((gl_Position.xy + gl_Position.w) * 0.5, gl_Position.z, gl_Position.w);
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _ReflectionTex;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _ReflectColor;
+varying highp vec4 xlv_ref;
+void main()
+{
+    gl_FragColor = _Color + texture2DProj(_ReflectionTex, xlv_ref) * _ReflectColor;
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " {
+"!!GLES"
+            }
+        }
+    }
+}
+}
