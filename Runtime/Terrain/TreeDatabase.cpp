@@ -26,10 +26,16 @@ float ClampToUnit(float value)
     return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
 }
 
-void ReplaceCopy(Orvun::Material*& slot, Orvun::Material& source)
+void DestroyCopy(PPtr<Orvun::Material>& slot)
 {
-    if (slot)
-        DestroyAndDeleteObject(slot);
+    if (Orvun::Material* copy = slot)
+        DestroyAndDeleteObject(copy);
+    slot = PPtr<Orvun::Material>();
+}
+
+void ReplaceCopy(PPtr<Orvun::Material>& slot, Orvun::Material& source)
+{
+    DestroyCopy(slot);
     slot = Orvun::Material::CreateWithMaterial(&source, kTreeMaterialHideFlags);
 }
 }  // namespace
@@ -57,10 +63,9 @@ INSTANTIATE_TERRAIN_TRANSFER(TreePrototype)
 
 void PreparedTreePrototype::DestroyMaterials()
 {
-    for (std::vector<Orvun::Material*>* list : {&materials, &billboardMaterials})
-        for (Orvun::Material* material : *list)
-            if (material)
-                DestroyAndDeleteObject(material);
+    for (std::vector<PPtr<Orvun::Material>>* list : {&materials, &billboardMaterials})
+        for (PPtr<Orvun::Material>& material : *list)
+            DestroyCopy(material);
     materials.clear();
     billboardMaterials.clear();
 }
@@ -99,8 +104,8 @@ void PreparedTreePrototype::Set(PPtr<Orvun::GameObject> prefabReference, float b
         }
     const size_t count = sources.size();
     halfOverCutoff.assign(count, 0.0f);
-    materials.assign(count, nullptr);
-    billboardMaterials.assign(count, nullptr);
+    materials.assign(count, PPtr<Orvun::Material>());
+    billboardMaterials.assign(count, PPtr<Orvun::Material>());
     sourceColors.assign(count, ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
     for (size_t j = 0; j < count; ++j)
         if (!SetupMaterial(static_cast<int>(j), *sources[j].Get()))

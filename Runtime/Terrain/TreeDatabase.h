@@ -55,9 +55,11 @@ struct PreparedTreePrototype
     PPtr<Orvun::GameObject> prefab;
     PPtr<Mesh> mesh;
     std::vector<float> halfOverCutoff;
-    std::vector<Orvun::Material*> materials;
+    // The copies are live objects an unload of everything may delete first, so they are held by
+    // reference, never by address.
+    std::vector<PPtr<Orvun::Material>> materials;
     std::vector<ColorRGBA> sourceColors;
-    std::vector<Orvun::Material*> billboardMaterials;
+    std::vector<PPtr<Orvun::Material>> billboardMaterials;
     float height = 1.0f;
     float top = 1.0f;
     float billboardWidth = 1.0f;

@@ -126,7 +126,7 @@ TEST_F(TreeDatabaseTest, APreparedPrototypeHasItsMeshSizesAndMaterialCopies)
     EXPECT_EQ(prepared.sourceColors[1], ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
     ASSERT_EQ(prepared.materials.size(), 2u);
     ASSERT_EQ(prepared.billboardMaterials.size(), 2u);
-    EXPECT_NE(prepared.materials[0], leafMaterial) << "a copy";
+    EXPECT_NE(prepared.materials[0].Get(), leafMaterial) << "a copy";
     EXPECT_EQ(prepared.materials[0]->GetShader(), leaves);
     EXPECT_EQ(prepared.billboardMaterials[0]->GetShader(), billboard);
     EXPECT_EQ(prepared.billboardMaterials[1]->GetShader(), bark) << "no billboard shader: its own";
@@ -139,6 +139,24 @@ TEST_F(TreeDatabaseTest, APreparedPrototypeHasItsMeshSizesAndMaterialCopies)
     const int copy = prepared.materials[0]->GetInstanceID();
     Trees().RefreshPrototypes();
     EXPECT_EQ(Object::IDToPointer(copy), nullptr);
+}
+
+TEST_F(TreeDatabaseTest, ACopyDeletedBeforeItsTerrainIsNeitherUsedNorDeletedAgain)
+{
+    Shader* bark = MakeShader("Bark", "");
+    Orvun::GameObject& oak = MakePrefab("Oak", {Material::CreateWithShader(bark, 0)});
+    UsePrefabs({&oak});
+    ASSERT_EQ(Trees().GetPrototypes().size(), 1u);
+    const PreparedTreePrototype& prepared = Trees().GetPrototypes()[0];
+    ASSERT_NE(prepared.materials[0].Get(), nullptr);
+
+    // As an unload of every object may, in any order.
+    DestroyAndDeleteObject(prepared.materials[0].Get());
+    DestroyAndDeleteObject(prepared.billboardMaterials[0].Get());
+    EXPECT_EQ(prepared.materials[0].Get(), nullptr);
+    EXPECT_EQ(prepared.billboardMaterials[0].Get(), nullptr);
+    Trees().RefreshPrototypes();
+    EXPECT_NE(Trees().GetPrototypes()[0].materials[0].Get(), nullptr) << "the rebuild makes new copies";
 }
 
 TEST_F(TreeDatabaseTest, PrototypesThatCannotBePreparedKeepThePlaceholder)

@@ -54,9 +54,6 @@ protected:
 
     void TearDown() override
     {
-        // The terrain data owns its prepared material copies: it goes before the unload of
-        // everything else could delete them in an arbitrary order.
-        DestroyAndDeleteObject(m_Terrain);
         m_Runtime.StopShaderLab();
         TerrainTest::TearDown();
         m_Runtime.Stop();
