@@ -259,9 +259,10 @@ void SkinnedCloth::LateUpdate()
         const float step = m_FadeTime > 0.0f ? GetTimeManager().GetDeltaTime() / m_FadeTime : 1.0f;
         m_Fade = m_Fade > m_FadeTarget ? std::max(m_Fade - step, m_FadeTarget) : std::min(m_Fade + step, m_FadeTarget);
         ApplyCoefficients();
-        if (m_Fade == 0.0f && m_FadeTarget == 0.0f)
-            SetEnabled(false);
     }
+    // Also when the fade stood at 0 already: fading out just after enabling must still disable.
+    if (m_Fade == 0.0f && m_FadeTarget == 0.0f)
+        SetEnabled(false);
 }
 
 void SkinnedCloth::SetEnabled(bool enabled)

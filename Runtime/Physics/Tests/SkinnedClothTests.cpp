@@ -104,6 +104,14 @@ TEST_F(SkinnedClothTest, FadingOutLowersTheFadeByDeltaOverTimeAndDisablesAtZero)
         EXPECT_NEAR(dancer.cloth->GetFade(), 0.04f, 1e-6f);
         Orvun::DestroyObjectWithChecks(dancer.body);
     }
+    // Fading out before the fade in has begun still ends disabled.
+    const Dancer early = DancerOf(Skirt(8, 4));
+    early.cloth->SetEnabled(false);
+    early.cloth->SetEnabled(true);
+    ASSERT_EQ(early.cloth->GetFade(), 0.0f);
+    early.cloth->SetEnabledFading(false, 0.1f);
+    Frame();
+    EXPECT_FALSE(early.cloth->GetEnabled());
 }
 
 TEST_F(SkinnedClothTest, TheRootBonesMotionAddsDragAgainstItsVelocity)
