@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "SkirtMesh.h"
+#include "Runtime/Physics/Testing/SkirtMesh.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/PhysicsClasses.h"

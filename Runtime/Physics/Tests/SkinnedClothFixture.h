@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ClothFixture.h"
-#include "SkirtMesh.h"
+#include "Runtime/Physics/Testing/SkirtMesh.h"
 #include "Kits/Physics/NxCloth.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Physics/SkinnedCloth.h"
