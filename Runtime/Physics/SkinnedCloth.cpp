@@ -40,8 +40,11 @@ SkinnedCloth::SkinnedCloth(MemoryLabel label) : Super(label)
 
 SkinnedCloth::~SkinnedCloth()
 {
-    // The base's destructor reaches only its own release.
-    ReleaseCloth();
+    // Deactivation let go of the renderer; its game object's other components may be gone by now,
+    // so only the kit cloth is released here.
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+        manager->WaitForClothJobs();
+    Super::ReleaseCloth();
     m_LateUpdateNode.RemoveFromList();
 }
 

@@ -800,7 +800,8 @@ Orvun::Component* SkinnedMeshRenderer::GetCloth() const
     return m_ClothID ? dynamic_cast<Orvun::Component*>(Object::IDToPointer(m_ClothID)) : nullptr;
 }
 
-bool SkinnedMeshRenderer::SkinsForCloth() const { return m_ClothID != 0 && IsWorldPlaying(); }
+// A cloth gone without unlinking (destroyed with its game object) links nothing.
+bool SkinnedMeshRenderer::SkinsForCloth() const { return m_ClothID != 0 && IsWorldPlaying() && GetCloth(); }
 
 bool SkinnedMeshRenderer::SkinForRendering(uint32_t channelMask)
 {
