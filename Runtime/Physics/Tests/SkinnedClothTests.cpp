@@ -310,3 +310,20 @@ TEST_F(SkinnedClothTest, FourClothScenesStepTheSameOnOneWorkerAsOnFour)
     EXPECT_FALSE(serial == run(4, 0.0f));
 }
 }  // namespace
+
+namespace
+{
+TEST_F(SkinnedClothTest, ReleasingTheClothScenesReleasesTheirCloths)
+{
+    // A level load with an empty physics scene rebuilds every scene: the skirt's kit cloth goes
+    // with its cloth scene instead of being left pointing into it.
+    const Dancer dancer = DancerOf(Skirt(8, 3));
+    ASSERT_NE(dancer.cloth->GetKitCloth(), nullptr);
+    PhysicsManager::RecreateSceneIfEmpty();
+    EXPECT_EQ(dancer.cloth->GetKitCloth(), nullptr);
+    EXPECT_EQ(dancer.renderer->GetCloth(), nullptr);
+    for (NxScene* scene : GetClothSceneSlots())
+        EXPECT_EQ(scene, nullptr);
+    Frame(2);
+}
+}  // namespace
