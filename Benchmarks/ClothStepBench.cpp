@@ -2,12 +2,17 @@
 // its renderer stepped by the physics manager (the step, the fetch into the cloth's buffers and the
 // renderer's upload into its vertex buffer on the recording device) beside the same soft body (the
 // same nodes, triangles, links, masses and solver passes) stepped in a bare Bullet soft-rigid world.
+// Then 100 frames of 8 swaying skirts of skinned cloth on the cloth jobs (the cloth pass's skinning,
+// the steps of the cloth scenes and the write-back) with 4 workers beside the same jobs on 1; and
+// the kit's projection of 4096 nodes back within their max distances beside a plain loop of the same
+// arithmetic over the same positions.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletSoftBody/btSoftBody.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -17,6 +22,10 @@
 #include "Runtime/Graphics/VertexChannelBindings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshesClasses.h"
+#include "Kits/Physics/NxCloth.h"
+#include "Kits/Physics/NxScene.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
@@ -24,7 +33,11 @@
 #include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/SkinnedCloth.h"
+#include "Runtime/Physics/Testing/SkirtMesh.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
@@ -165,8 +178,153 @@ void BulletSoftBodyStepDirectly(benchmark::State& state)
 {
     StepFreshWorlds<BulletWorld>(state, kSteps, [](BulletWorld& world) { world.world.stepSimulation(kStep, 0); });
 }
+
+constexpr int kSkirts = 8;
+constexpr int kFrames = 100;
+
+// Eight dancers with skirts of 32 x 16 vertices whose hips sway, on a scheduler of its own.
+template <int Workers>
+struct SkirtWorld : PlayerTest
+{
+    SkirtWorld() : scheduler(Workers)
+    {
+        Thread::RecordMainThread();
+        SetCurrentGfxDevice(&device);
+        AnnouncePhysicsModule();
+        AnnounceMeshesClasses();
+        AnnounceRenderingClasses();
+        SetUp();
+        Install<TimeManager>(kTimeManagerSlot).SetCaptureFramerate(50);
+        GetTimeManager().Update();
+        manager = &Install<PhysicsManager>(kPhysicsManagerSlot);
+        for (int i = 0; i < kSkirts; ++i)
+        {
+            Orvun::GameObject* body = Orvun::CreateGameObject("Dancer", "Transform", nullptr);
+            Orvun::GameObject* hips = Orvun::CreateGameObject("Hips", "Transform", nullptr);
+            hips->GetTransform()->SetParent(body->GetTransform());
+            Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassId(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            FillSkirt(*mesh, 32, 16, false);
+            auto* renderer = static_cast<SkinnedMeshRenderer*>(
+                Orvun::ProduceAndAddComponent(*body, SkinnedMeshRenderer::kClassID, nullptr));
+            renderer->SetMesh(mesh);
+            const TransformReference root(hips->GetTransform()->GetInstanceID());
+            renderer->SetBones({root});
+            renderer->SetRootBone(root);
+            renderer->NotifyBecameVisible();
+            Orvun::ProduceAndAddComponent(*body, SkinnedCloth::kClassID, nullptr);
+            this->hips.push_back(hips->GetTransform());
+        }
+    }
+    ~SkirtWorld() override
+    {
+        TearDown();
+        SetCurrentGfxDevice(nullptr);
+    }
+    void TestBody() override {}
+    void Frame()
+    {
+        ++frame;
+        for (size_t i = 0; i < hips.size(); ++i)
+            hips[i]->SetPosition(Vector3f(0.3f * std::sin(0.2f * float(frame) * float(i + 1)), 0, 0));
+        GetTimeManager().Update();
+        GetLateBehaviourManager()->Update();
+        manager->BeginClothJobs(&scheduler);
+        manager->EndClothJobs();
+    }
+
+    JobScheduler scheduler;
+    RecordingGfxDevice device;
+    PhysicsManager* manager = nullptr;
+    std::vector<Transform*> hips;
+    int frame = 0;
+};
+
+template <int Workers>
+void SkinnedClothJobs(benchmark::State& state)
+{
+    StepFreshWorlds<SkirtWorld<Workers>>(state, kFrames, [](SkirtWorld<Workers>& world) { world.Frame(); });
+}
+
+// A 64 x 64 cloth of the kit with every node held 0.05 from a skin 0.1 below it.
+constexpr int kNodes = 64 * 64;
+constexpr int kProjections = 2000;
+
+struct ProjectionWorld : EngineWorld
+{
+    ProjectionWorld()
+    {
+        NxScene* scene = manager->AcquireClothScene();
+        std::vector<Vector3f> points(kNodes);
+        std::vector<uint16_t> indices;
+        for (int i = 0; i < kNodes; ++i)
+            points[size_t(i)] = Vector3f(float(i % 64) * 0.1f, 0.0f, float(i / 64) * 0.1f);
+        for (int row = 0; row + 1 < 64; ++row)
+            for (int column = 0; column + 1 < 64; ++column)
+            {
+                const uint16_t a = uint16_t(row * 64 + column), b = uint16_t(a + 1), c = uint16_t(a + 64),
+                               d = uint16_t(c + 1);
+                indices.insert(indices.end(), {a, b, c, b, d, c});
+            }
+        NxClothMeshDesc meshDesc;
+        meshDesc.numVertices = kNodes;
+        meshDesc.numTriangles = uint32_t(indices.size() / 3);
+        meshDesc.pointStrideBytes = sizeof(Vector3f);
+        meshDesc.triangleStrideBytes = 6;
+        meshDesc.points = points.data();
+        meshDesc.triangles = indices.data();
+        meshDesc.flags = kNxMesh16BitIndices;
+        MemoryStream stream;
+        NxCookClothMesh(meshDesc, stream);
+        NxClothDesc desc;
+        desc.clothMesh = GetPhysicsSDK()->createClothMesh(stream);
+        desc.flags = kNxClothDisableCollision;
+        kit = scene->createCloth(desc);
+        skin = points;
+        normals.assign(kNodes, Vector3f(0, 1, 0));
+        for (Vector3f& p : skin)
+            p.y -= 0.1f;
+        coefficients.assign(kNodes, NxClothConstrainCoefficients{0.05f, 0.0f, 0.5f, 0.0f});
+        kit->setConstrainCoefficients(coefficients.data(), sizeof(NxClothConstrainCoefficients));
+        kit->setConstrainPositions(skin.data(), sizeof(Vector3f));
+        kit->setConstrainNormals(normals.data(), sizeof(Vector3f));
+        positions = points;
+    }
+    // The same arithmetic over plain arrays: centre, offset, length, projection.
+    void PlainLoop()
+    {
+        for (int i = 0; i < kNodes; ++i)
+        {
+            const float reach = coefficients[size_t(i)].maxDistance;
+            const Vector3f centre = skin[size_t(i)] + normals[size_t(i)] * (coefficients[size_t(i)].maxDistanceBias * reach);
+            Vector3f& node = positions[size_t(i)];
+            const Vector3f offset = node - centre;
+            const float length = Magnitude(offset);
+            if (length > reach)
+                node = centre + offset * (reach / length);
+        }
+        benchmark::DoNotOptimize(positions.data());
+    }
+
+    NxCloth* kit = nullptr;
+    std::vector<Vector3f> skin, normals, positions;
+    std::vector<NxClothConstrainCoefficients> coefficients;
+};
+
+void KitConstrainProjection(benchmark::State& state)
+{
+    StepFreshWorlds<ProjectionWorld>(state, kProjections, [](ProjectionWorld& world) { world.kit->constrainToSkin(); });
+}
+
+void PlainProjectionLoop(benchmark::State& state)
+{
+    StepFreshWorlds<ProjectionWorld>(state, kProjections, [](ProjectionWorld& world) { world.PlainLoop(); });
+}
 }  // namespace
 
 BENCHMARK(BulletSoftBodyStepDirectly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ManagerClothStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SkinnedClothJobs<1>)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SkinnedClothJobs<4>)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainProjectionLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(KitConstrainProjection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

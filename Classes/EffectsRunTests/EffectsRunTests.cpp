@@ -7,12 +7,14 @@
 // renderer off from frame 100 to 160. The player takes screenshots at frames 60, 90 and 120, which
 // must show the fountain's particles in the colours and sizes of their ages. Above them a 16 x 16
 // white banner hangs from two small box colliders at its top corners under a random acceleration.
+// To the right a dancer's hips sway from a script; its skinned skirt, held at the waist, trails them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/SkinnedCloth.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 
 namespace
@@ -628,5 +632,144 @@ TEST_F(PlayerRunTest, ThePlayerHangsTheBannerFromItsCollidersWhileItsLowerHalfMo
             return;
     }
     std::printf("cloth: lower %d %d %d %d\n", int(lowX0), int(lowY0), int(lowX1), int(lowY1));
+    EXPECT_EQ(0, player.Finish());
+}
+
+namespace
+{
+// The dancer's skirt: 16 vertices a ring around the hips, 6 rings, the top one held on its skin.
+constexpr int kSkirtColumns = 16;
+constexpr int kSkirtRows = 6;
+constexpr float kSkirtRadius = 0.5f;
+constexpr float kSkirtReach = 0.2f;
+
+float RingMeanX(const std::vector<uint8_t>& copy, size_t stride, int row)
+{
+    float sum = 0.0f;
+    for (int column = 0; column < kSkirtColumns; ++column)
+    {
+        Vector3f at;
+        std::memcpy(&at, copy.data() + size_t(row * kSkirtColumns + column) * stride, sizeof(at));
+        sum += at.x;
+    }
+    return sum / kSkirtColumns;
+}
+}  // namespace
+
+TEST_F(PlayerRunTest, TheSkirtTrailsTheSwayingHipsWithinItsReach)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const std::string first = LinesStartingWith(m_Output, "skirt:");
+        const std::string firstFolder = m_Folder;
+        std::istringstream lines(first);
+        std::string line;
+        int frames = 0, fast = 0, trailing = 0, shots = 0;
+        while (std::getline(lines, line))
+        {
+            int frame = 0;
+            float hips = 0, velocity = 0, top = 0, bottom = 0;
+            if (std::sscanf(line.c_str(), "skirt: frame %d hips %f velocity %f top %f bottom %f", &frame, &hips,
+                            &velocity, &top, &bottom) == 5)
+            {
+                ++frames;
+                // The top ring is held on its skin; the hem stays within its reach of it.
+                EXPECT_NEAR(top, hips, 1e-4f) << line;
+                EXPECT_LE(std::fabs(bottom - hips), kSkirtReach + 1e-3f) << line;
+                if (frame > 10 && std::fabs(velocity) > 1.0f)
+                {
+                    ++fast;
+                    // Behind the hips: on the side away from the sway.
+                    trailing += (velocity > 0 ? hips - bottom : bottom - hips) > 0.02f ? 1 : 0;
+                }
+                continue;
+            }
+            int shot = 0, x = 0, y0 = 0, y1 = 0, side = 0;
+            if (std::sscanf(line.c_str(), "skirt: shot %d outline %d rows %d %d side %d", &shot, &x, &y0, &y1,
+                            &side) != 5)
+                continue;
+            ++shots;
+            RgbaImage image;
+            ASSERT_TRUE(ReadPng(firstFolder + "/shot" + std::to_string(shot) + ".png", image));
+            // A skirt pixel past the rest outline's edge, on the trailing side, in the hem's rows.
+            int outside = 0;
+            for (int y = std::max(y0, 0); y <= std::min(y1, image.height - 1); ++y)
+                for (int dx = 2; dx <= 8; ++dx)
+                {
+                    const int px = x + side * dx;
+                    if (px < 0 || px >= image.width)
+                        continue;
+                    const uint8_t* pixel = image.PixelAt(px, image.height - 1 - y);
+                    outside += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200 ? 1 : 0;
+                }
+            EXPECT_GT(outside, 0) << line;
+        }
+        EXPECT_GT(frames, 100);
+        EXPECT_EQ(shots, 3);
+        EXPECT_GT(fast, 20);
+        EXPECT_GT(trailing, fast * 3 / 4) << "the hem trails the hips in " << trailing << " of " << fast;
+        ExpectChildPassed();
+        EXPECT_EQ(first, LinesStartingWith(m_Output, "skirt:")) << "two runs move the skirt alike";
+        for (int shot : kShotFrames)
+        {
+            const std::string name = "/shot" + std::to_string(shot) + ".png";
+            EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(m_Folder + name)) << "two runs draw alike: " << name;
+        }
+        return;
+    }
+    OrvunPlayer player;
+    std::vector<std::string> arguments = {"--frames", "125", "-batchmode"};
+    for (int shot : kShotFrames)
+    {
+        arguments.push_back("--screenshot");
+        arguments.push_back(std::to_string(shot) + ":" + GetChildFolder() + "/shot" + std::to_string(shot) + ".png");
+    }
+    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
+    int frame = 0;
+    float lastHips = 0.0f;
+    while (player.RunFrame())
+    {
+        ++frame;
+        // The skirt is the only skinned cloth, in a cloth scene of its own.
+        const SkinnedCloth* cloth = nullptr;
+        for (NxScene* scene : GetClothSceneSlots())
+            if (scene && scene->getNbCloths() == 1)
+                cloth = static_cast<const SkinnedCloth*>(scene->getCloths()[0]->userData());
+        ASSERT_NE(nullptr, cloth) << "frame " << frame;
+        const SkinnedMeshRenderer* renderer = cloth->GetGameObject()->QueryComponent<SkinnedMeshRenderer>();
+        ASSERT_NE(nullptr, renderer);
+        const std::vector<uint8_t>& copy = renderer->GetClothCopy();
+        // The cloth pass skins it from the frame after it was first seen.
+        if (copy.empty())
+        {
+            ASSERT_LE(frame, 10);
+            continue;
+        }
+        const size_t stride = copy.size() / size_t(kSkirtColumns * kSkirtRows);
+        const float hips = renderer->GetActualRootBone()->GetPosition().x;
+        const float velocity = frame == 1 ? 0.0f : (hips - lastHips) * 30.0f;
+        lastHips = hips;
+        const float bottom = RingMeanX(copy, stride, kSkirtRows - 1);
+        std::printf("skirt: frame %d hips %.6g velocity %.6g top %.6g bottom %.6g\n", frame, hips, velocity,
+                    RingMeanX(copy, stride, 0), bottom);
+        // As with the particles, shot N draws what this loop reads after its frame N - 2.
+        const int shown = frame + 2;
+        if (std::find(std::begin(kShotFrames), std::end(kShotFrames), shown) != std::end(kShotFrames))
+        {
+            const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
+            ASSERT_NE(nullptr, camera);
+            // The rest outline's edge on the trailing side, at the hem's height and the hips' depth.
+            const float side = velocity > 0 ? -1.0f : 1.0f;
+            const Vector3f root = renderer->GetActualRootBone()->GetPosition();
+            const float hem = root.y - 0.2f * float(kSkirtRows - 1);
+            const Vector3f edge = camera->WorldToScreenPoint(Vector3f(root.x + side * kSkirtRadius, hem, root.z));
+            const Vector3f above = camera->WorldToScreenPoint(Vector3f(root.x, hem + 0.2f, root.z));
+            std::printf("skirt: shot %d outline %d rows %d %d side %d\n", shown, int(edge.x), int(edge.y),
+                        int(above.y), int(side));
+        }
+        if (HasFatalFailure())
+            return;
+    }
     EXPECT_EQ(0, player.Finish());
 }

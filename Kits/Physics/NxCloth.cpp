@@ -699,6 +699,108 @@ bool NxCloth::splitNode(uint32_t node, uint32_t towards)
     return true;
 }
 
+void NxCloth::setConstrainCoefficients(const NxClothConstrainCoefficients* coefficients, uint32_t byteStride)
+{
+    if (!coefficients || byteStride < sizeof(NxClothConstrainCoefficients))
+    {
+        Refuse("NxCloth::setConstrainCoefficients: no array, or a stride below 16 bytes");
+        return;
+    }
+    const size_t count = static_cast<size_t>(m_Body->m_nodes.size());
+    std::vector<NxClothConstrainCoefficients> read(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        std::memcpy(&read[i], reinterpret_cast<const uint8_t*>(coefficients) + i * byteStride, sizeof(read[i]));
+        if (!(read[i].maxDistance >= 0.0f) || !std::isfinite(read[i].maxDistance) ||
+            !std::isfinite(read[i].maxDistanceBias))
+        {
+            Refuse("NxCloth::setConstrainCoefficients: a max distance is negative or a value is not finite");
+            return;
+        }
+    }
+    m_Coefficients = std::move(read);
+}
+
+namespace
+{
+// One entry per node of the array at the stride, or false when it is none or not finite.
+bool ReadVectors(const void* source, uint32_t byteStride, size_t count, const char* refusal,
+                 std::vector<btVector3>& out)
+{
+    if (!source || byteStride < sizeof(NxVec3))
+        return Refuse(refusal);
+    std::vector<btVector3> read(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        NxVec3 v;
+        std::memcpy(&v, static_cast<const uint8_t*>(source) + i * byteStride, sizeof(v));
+        if (!IsFinite(v) || !WithinReach(ToBullet(v)))
+            return Refuse(refusal);
+        read[i] = ToBullet(v);
+    }
+    out = std::move(read);
+    return true;
+}
+}  // namespace
+
+void NxCloth::setPositions(const void* positions, uint32_t byteStride)
+{
+    std::vector<btVector3> read;
+    if (!ReadVectors(positions, byteStride, static_cast<size_t>(m_Body->m_nodes.size()),
+                     "NxCloth::setPositions: no array, a stride below 12 bytes or a position out of reach", read))
+        return;
+    for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+    {
+        btSoftBody::Node& node = m_Body->m_nodes[i];
+        node.m_x = node.m_q = read[static_cast<size_t>(i)];
+        node.m_v = btVector3(0, 0, 0);
+    }
+    m_Body->updateBounds();
+}
+
+void NxCloth::setConstrainPositions(const void* positions, uint32_t byteStride)
+{
+    ReadVectors(positions, byteStride, static_cast<size_t>(m_Body->m_nodes.size()),
+                "NxCloth::setConstrainPositions: no array, a stride below 12 bytes or a position out of reach",
+                m_ConstrainPositions);
+}
+
+void NxCloth::setConstrainNormals(const void* normals, uint32_t byteStride)
+{
+    ReadVectors(normals, byteStride, static_cast<size_t>(m_Body->m_nodes.size()),
+                "NxCloth::setConstrainNormals: no array, a stride below 12 bytes or a normal not finite",
+                m_ConstrainNormals);
+}
+
+void NxCloth::constrainToSkin()
+{
+    const size_t count = std::min({static_cast<size_t>(m_Body->m_nodes.size()), m_Coefficients.size(),
+                                   m_ConstrainPositions.size()});
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float reach = m_Coefficients[i].maxDistance;
+        const btVector3 normal = i < m_ConstrainNormals.size() ? m_ConstrainNormals[i] : btVector3(0, 0, 0);
+        const btVector3 centre = m_ConstrainPositions[i] + normal * (m_Coefficients[i].maxDistanceBias * reach);
+        btSoftBody::Node& node = m_Body->m_nodes[static_cast<int>(i)];
+        const btVector3 offset = node.m_x - centre;
+        const btScalar length = offset.length();
+        if (length <= reach)
+            continue;
+        if (reach <= 0.0f)
+        {
+            // Held exactly on its skin: a max distance of 0 draws the skinned vertex itself.
+            node.m_x = centre;
+            node.m_v = btVector3(0, 0, 0);
+            continue;
+        }
+        const btVector3 outwards = offset / length;
+        node.m_x = centre + outwards * reach;
+        const btScalar away = node.m_v.dot(outwards);
+        if (away > 0)
+            node.m_v -= outwards * away;
+    }
+}
+
 void NxCloth::writeResults()
 {
     const NxMeshData& data = m_Desc.meshData;

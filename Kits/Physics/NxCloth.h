@@ -91,6 +91,14 @@ public:
     // Nodes within radius of the position take the force, falling off linearly to the edge.
     void addDirectedForceAtPos(const NxVec3& position, const NxVec3& force, float radius, int mode);
 
+    // Skinned cloth: after each step every node with a constrain position is brought back within
+    // its max distance of it. Arrays hold one entry per node; the strides are in bytes.
+    void setConstrainCoefficients(const NxClothConstrainCoefficients* coefficients, uint32_t byteStride);
+    void setPositions(const void* positions, uint32_t byteStride);
+    void setConstrainPositions(const void* positions, uint32_t byteStride);
+    void setConstrainNormals(const void* normals, uint32_t byteStride);
+    const std::vector<NxClothConstrainCoefficients>& getConstrainCoefficients() const { return m_Coefficients; }
+
     void* userData() const { return m_Desc.userData; }
     void setUserData(void* data) { m_Desc.userData = data; }
 
@@ -99,6 +107,7 @@ public:
     // accelerations and carries the one-way pins along with their actors.
     void prepareStep(float elapsedTime);
     void writeResults();
+    void constrainToSkin();
     void forgetShape(const NxShape& shape);
     void forgetActor(const NxActor& actor);
     static NxCloth* Of(const void* bulletObject);
@@ -132,6 +141,9 @@ private:
     std::vector<uint16_t> m_Parents;  // the original vertex each node comes from
     std::vector<uint32_t> m_TornFrom;  // for nodes split off since the last build, the node split
     std::vector<Pin> m_Pins;
+    std::vector<NxClothConstrainCoefficients> m_Coefficients;
+    std::vector<btVector3> m_ConstrainPositions;
+    std::vector<btVector3> m_ConstrainNormals;
     bool m_Sleeping = false;
 };
 

@@ -197,6 +197,8 @@ bool NxScene::simulate(float elapsedTime)
         cloth->prepareStep(elapsedTime);
     // No sub-steps: exactly one Bullet step of the given length (none for 0).
     m_World->stepSimulation(elapsedTime, 0);
+    for (NxCloth* cloth : m_ClothList)
+        cloth->constrainToSkin();
     if (!m_ClothList.empty())
         m_World->getWorldInfo().m_sparsesdf.GarbageCollect();
     const float angularLimit = m_SDK.getParameter(kNxMaxAngularVelocity);

@@ -521,6 +521,17 @@ struct NxMeshData
     uint32_t flags = 0;
 };
 
+// Per node: how far it may move from its constrain position, the bias of that sphere's centre
+// along the constrain normal (in max distances), and the collision sphere pair, kept for
+// read-back.
+struct NxClothConstrainCoefficients
+{
+    float maxDistance = 0.0f;
+    float maxDistanceBias = 0.0f;
+    float collisionSphereRadius = 0.0f;
+    float collisionSphereDistance = 0.0f;
+};
+
 struct NxClothDesc
 {
     NxClothMesh* clothMesh = nullptr;

@@ -152,6 +152,7 @@ enum ClassKind
     X(158, WebCamTexture)         \
     X(160, InteractiveCloth)      \
     X(161, ClothRenderer)         \
+    X(163, SkinnedCloth)          \
     X(164, AudioReverbFilter)     \
     X(165, AudioHighPassFilter)   \
     X(166, AudioChorusFilter)     \

@@ -71,9 +71,14 @@ public:
     virtual void ReleaseCookedStream(MemoryStream* stream) = 0;
     virtual void ReleaseHeightField(NxHeightField* heightField) = 0;
     virtual NxHeightField* CreateHeightField(const NxHeightFieldDesc& desc) = 0;
-    // Hands a skinned cloth the vertices its renderer skinned this frame.
-    virtual void TakeSkinnedClothVertices(Orvun::Component& cloth, const Vector3f* positions,
-                                          const Vector3f* normals, int vertexCount) = 0;
+    // Hands a skinned cloth the vertices its renderer skinned this frame (one per mesh vertex,
+    // interleaved at the byte stride; normals and tangents may be null). The cloth's job writes
+    // its results back into them before the renderer draws them.
+    virtual void TakeSkinnedClothVertices(Orvun::Component& cloth, void* positions, void* normals, void* tangents,
+                                          int stride) = 0;
+    // Returns once no cloth job is writing skinned vertices: called before a linked renderer or
+    // its mesh lets them go.
+    virtual void WaitForClothJobs() = 0;
 };
 
 IPhysics* GetPhysicsInterface();

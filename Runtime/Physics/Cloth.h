@@ -108,6 +108,10 @@ protected:
     // Reads the kit cloth's flags and writes them back with the one bit set or cleared.
     void SetKitFlag(uint32_t flag, bool on);
     void MarkWake() { m_Wake = true; }
+    // The receive buffers themselves, for skinned cloth, which fills them with the skinned
+    // vertices before each step and turns the results into its renderer's space after it.
+    dynamic_array<Vector3f>& SimulationPositions() { return m_SimulationPositions; }
+    dynamic_array<Vector3f>& SimulationNormals() { return m_SimulationNormals; }
 
     PPtr<Mesh> m_Mesh;  // stored by the interactive cloth
     NxCloth* m_KitCloth = nullptr;

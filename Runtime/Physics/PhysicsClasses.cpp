@@ -20,14 +20,15 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 
 namespace
 {
 // The module's classes in their registration order, split where the physics manager registers
-// with its start-up and shut-down. Skinned cloth and the terrain collider will take their places in
-// this order when they are built.
+// with its start-up and shut-down. The terrain collider will take its place at the end when it is
+// built.
 const ListedClass kBodyClasses[] = {
     ListClass<Rigidbody>(),
 };
@@ -51,6 +52,7 @@ const ListedClass kColliderClasses[] = {
     ListClass<Cloth>(),
     ListClass<InteractiveCloth>(),
     ListClass<ClothRenderer>(),
+    ListClass<SkinnedCloth>(),
 };
 
 void RegisterPhysicsClasses()

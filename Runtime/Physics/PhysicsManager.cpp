@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Kits/Physics/NxActor.h"
+#include "Kits/Physics/NxCloth.h"
 #include "Kits/Physics/NxMaterial.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/PhysicsKit.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysXRaycast.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -29,9 +31,11 @@
 #include "Runtime/Physics/PhysicsBody.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/PhysicsConversions.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Physics/PhysicsKitCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
 
 namespace
 {
@@ -111,6 +115,15 @@ void ReleaseClothScenes()
     for (NxScene*& slot : s_ClothSlots)
         if (slot)
         {
+            // Their components let go of the kit cloths first: none keeps one of a freed scene.
+            while (slot->getNbCloths() > 0)
+            {
+                NxCloth& cloth = *slot->getCloths()[0];
+                if (Cloth* owner = static_cast<Cloth*>(cloth.userData()))
+                    owner->ReleaseCloth();
+                else
+                    slot->releaseCloth(cloth);
+            }
             s_SDK->releaseScene(*slot);
             slot = nullptr;
         }
@@ -676,23 +689,80 @@ NxScene* PhysicsManager::AcquireClothScene()
     return lightest;
 }
 
-// Only skinned cloth lives in the cloth scenes, and it is not built yet, so no job is started:
-// empty scenes are only given back.
-void PhysicsManager::BeginClothJobs()
+void PhysicsManager::BeginClothJobs(JobScheduler* scheduler)
 {
     if (!s_SDK)
         return;
+    WaitForClothJobs();
     const float delta = GetTimeManager().GetDeltaTime();
     m_SmoothedClothDelta = m_SmoothedClothDelta == 0.0f ? delta : 0.99f * m_SmoothedClothDelta + 0.01f * delta;
+    // The cloth-linked renderers hand their cloths this frame's skin before any scene steps.
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kClothSkinGroup, &m_ClothSkinned);
+    m_ClothJobs.clear();
+    m_ClothJobs.reserve(s_ClothSlots.size());
     for (NxScene*& slot : s_ClothSlots)
-        if (slot && slot->getNbCloths() == 0)
+    {
+        if (!slot)
+            continue;
+        if (slot->getNbCloths() == 0)
         {
             s_SDK->releaseScene(*slot);
             slot = nullptr;
+            continue;
         }
+        m_ClothJobs.push_back(ClothJob{this, slot});
+    }
+    if (m_ClothJobs.empty())
+        return;
+    m_ClothScheduler = scheduler;
+    m_ClothJobGroup = scheduler ? scheduler->BeginGroup(int(m_ClothJobs.size())) : -1;
+    for (ClothJob& job : m_ClothJobs)
+        if (m_ClothJobGroup < 0 || !scheduler->SubmitJob(m_ClothJobGroup, &SimulateClothScene, &job, nullptr))
+            SimulateClothScene(&job);
 }
 
-void PhysicsManager::EndClothJobs() {}
+int32_t PhysicsManager::SimulateClothScene(void* data)
+{
+    const ClothJob& job = *static_cast<const ClothJob*>(data);
+    const PhysicsManager& manager = *job.manager;
+    NxScene& scene = *job.scene;
+    // The cloth steps by the smoothed frame delta; its accelerations are meant per fixed step.
+    const float smoothed = manager.m_SmoothedClothDelta;
+    const float k = smoothed > 0.0f ? GetTimeManager().GetFixedDeltaTime() / smoothed : 1.0f;
+    const Vector3f gravity = manager.m_Gravity * k;
+    scene.setGravity(NxVec3{gravity.x, gravity.y, gravity.z});
+    NxCloth** cloths = scene.getCloths();
+    const uint32_t count = scene.getNbCloths();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const NxVec3 a = cloths[i]->getExternalAcceleration();
+        cloths[i]->setExternalAcceleration(NxVec3{a.x * k, a.y * k, a.z * k});
+    }
+    scene.simulate(smoothed);
+    scene.flushStream();
+    scene.fetchResults(1, true);
+    for (uint32_t i = 0; i < count; ++i)
+        if (SkinnedCloth* cloth = dynamic_cast<SkinnedCloth*>(static_cast<Cloth*>(cloths[i]->userData())))
+            cloth->WriteBackSkinnedVertices();
+    return 0;
+}
+
+void PhysicsManager::WaitForClothJobs()
+{
+    if (m_ClothJobGroup < 0)
+        return;
+    const int group = m_ClothJobGroup;
+    m_ClothJobGroup = -1;
+    m_ClothScheduler->WaitForGroup(group);
+}
+
+void PhysicsManager::EndClothJobs()
+{
+    WaitForClothJobs();
+    m_ClothJobs.clear();
+    SkinnedMeshRenderer::UploadSkinnedClothCopies(m_ClothSkinned);
+    m_ClothSkinned.clear();
+}
 
 void PhysicsManager::RecreateSceneIfEmpty()
 {

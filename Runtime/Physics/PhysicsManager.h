@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -23,6 +24,7 @@ class Collider;
 class NxActor;
 class NxPhysicsSDK;
 class NxScene;
+class SkinnedMeshRenderer;
 class Transform;
 
 // The stored name of the default material reference; the material class itself joins with its
@@ -126,8 +128,15 @@ public:
     void Interpolate();
     void SyncSimulatedPoses();
     void PausedUpdate();
-    void BeginClothJobs();
+    // The cloth update: the cloth-linked renderers skinned, then one job per cloth scene that holds
+    // cloth (step, fetch, write-back into the renderers' copies); the end collects them and puts
+    // the copies into the renderers' buffers before anything draws.
+    void BeginClothJobs() { BeginClothJobs(GetJobScheduler()); }
+    // On the given scheduler's workers (inline without one).
+    void BeginClothJobs(JobScheduler* scheduler);
     void EndClothJobs();
+    // Before anything a running cloth job writes into goes away.
+    void WaitForClothJobs();
     NxScene* AcquireClothScene();
     // After a level's objects went: a new scene when the kit reports the old one empty.
     static void RecreateSceneIfEmpty();
@@ -176,7 +185,19 @@ private:
     int m_SolverIterationCount = 6;
     std::vector<uint32_t> m_LayerCollisionMatrix;
     std::vector<int> m_ColliderClasses;
+    struct ClothJob
+    {
+        PhysicsManager* manager;
+        NxScene* scene;
+    };
+    // Worker thread: touches only its scene, its cloths and their renderers' copies.
+    static int32_t SimulateClothScene(void* job);
+
     float m_SmoothedClothDelta = 0.0f;
+    int m_ClothJobGroup = -1;
+    JobScheduler* m_ClothScheduler = nullptr;
+    std::vector<ClothJob> m_ClothJobs;
+    std::vector<SkinnedMeshRenderer*> m_ClothSkinned;
     List<PhysicsBodyNode> m_InterpolationList;
     List<PhysicsBodyNode> m_DepthBuckets[kDepthBucketCount];
     std::vector<RaycastHit> m_HitBuffer;

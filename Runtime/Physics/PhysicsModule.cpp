@@ -14,6 +14,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Player/WeldVertices.h"
 
 bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices,
@@ -200,5 +201,15 @@ NxHeightField* PhysicsModule::CreateHeightField(const NxHeightFieldDesc& desc)
     return sdk ? sdk->createHeightField(desc) : nullptr;
 }
 
-// Skinned cloth is not part of this build: no component can be one yet.
-void PhysicsModule::TakeSkinnedClothVertices(Orvun::Component&, const Vector3f*, const Vector3f*, int) {}
+void PhysicsModule::TakeSkinnedClothVertices(Orvun::Component& cloth, void* positions, void* normals,
+                                             void* tangents, int stride)
+{
+    if (SkinnedCloth* skinned = dynamic_cast<SkinnedCloth*>(&cloth))
+        skinned->TakeSkinnedVertices(positions, normals, tangents, stride);
+}
+
+void PhysicsModule::WaitForClothJobs()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+        manager->WaitForClothJobs();
+}

@@ -35,8 +35,9 @@ public:
     void ReleaseCookedStream(MemoryStream* stream) override;
     void ReleaseHeightField(NxHeightField* heightField) override;
     NxHeightField* CreateHeightField(const NxHeightFieldDesc& desc) override;
-    void TakeSkinnedClothVertices(Orvun::Component& cloth, const Vector3f* positions, const Vector3f* normals,
-                                  int vertexCount) override;
+    void TakeSkinnedClothVertices(Orvun::Component& cloth, void* positions, void* normals, void* tangents,
+                                  int stride) override;
+    void WaitForClothJobs() override;
 };
 
 class NxConvexMesh;

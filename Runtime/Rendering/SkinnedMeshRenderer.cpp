@@ -11,8 +11,10 @@
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/VBO.h"
+#include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/IAnimation.h"
+#include "Runtime/Objects/IPhysics.h"
 #include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -102,6 +104,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label) : Super(label, kRend
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    WaitForClothWriters();
     if (m_VertexBuffer)
     {
         if (GfxDevice* device = CurrentGfxDevice())
@@ -170,6 +173,7 @@ void SkinnedMeshRenderer::OnLoaded(int mode)
 
 void SkinnedMeshRenderer::OnDeactivating(int mode)
 {
+    WaitForClothWriters();
     Super::OnDeactivating(mode);
     m_VisibleNode.RemoveFromList();
     UnbindAnimator();
@@ -210,6 +214,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
 
 void SkinnedMeshRenderer::OnMeshDeleted()
 {
+    WaitForClothWriters();
     m_CachedMesh = nullptr;
     m_ChannelCount = 0;
     m_MeshNode.RemoveFromList();
@@ -491,7 +496,7 @@ void SkinnedMeshRenderer::RefreshWorldData()
     if (boneDriven || (rootType & (kUniformScaleTransform | kNonUniformScaleTransform | kOddNegativeScaleTransform)) == 0)
     {
         Matrix4x4f world;
-        world.SetTR(position, rotation);
+        world.SetTR(SkinsForCloth() ? Vector3f::zero : position, rotation);
         type = rootType & kOddNegativeScaleTransform;
         boundsType = rootType;
         SetWorldMatrix(world, type, 1.0f);
@@ -644,7 +649,7 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t, int flags, SkinMeshInfo& info, S
         info.compactSkin = mesh->GetSkinInfluences(info.bonesPerVertex);
         Transform* root = GetActualRootBone();
         Matrix4x4f rootInverse;
-        if (!root)
+        if (!root || SkinsForCloth())
             rootInverse.SetIdentity();
         else if (flags & kSkinRootTranslationOnly)
             rootInverse.SetTranslate(-root->GetPosition());
@@ -709,25 +714,28 @@ void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo& info, SkinningBatch& batch, int
     batch.SkinOnCPU(info, (flags & kSkinIntoCPUCopy) ? nullptr : m_VertexBuffer);
 }
 
-void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes() { UpdateAllSkinnedMeshes(kRenderingSkinGroup, nullptr); }
+
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int group, std::vector<SkinnedMeshRenderer*>* skinned)
 {
-    int count = 0;
-    for (ListNode<SkinnedMeshRenderer>* node = s_VisibleSkins.First(); node; node = s_VisibleSkins.Next(*node))
-        ++count;
-    if (count == 0)
-        return;
+    const bool cloth = group == kClothSkinGroup;
     std::vector<SkinnedMeshRenderer*> prepared;
     std::vector<SkinMeshInfo> infos;
     std::vector<SkinMatrixJobInput> matrixJobs;
-    prepared.reserve(size_t(count));
-    infos.reserve(size_t(count));
     for (ListNode<SkinnedMeshRenderer>* node = s_VisibleSkins.First(); node; node = s_VisibleSkins.Next(*node))
     {
         SkinnedMeshRenderer* renderer = node->GetOwner();
+        if (renderer->SkinsForCloth() != cloth)
+            continue;
         SkinMeshInfo info;
         SkinMatrixJobInput job;
-        if (renderer->PrepareSkin(renderer->m_ChannelsUsed, kSkinForRendering, info, &job))
+        if (renderer->PrepareSkin(renderer->m_ChannelsUsed, cloth ? kSkinIntoCPUCopy : kSkinForRendering, info, &job))
         {
+            if (cloth)
+            {
+                renderer->m_ClothCopy.resize(size_t(info.outStride) * size_t(info.vertexCount));
+                info.outVertices = renderer->m_ClothCopy.data();
+            }
             prepared.push_back(renderer);
             infos.push_back(info);
             if (job.skeletonPose)
@@ -740,9 +748,67 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
     SkinningBatch batch;
     batch.BeginSkinning(int(prepared.size()));
     for (size_t i = 0; i < prepared.size(); ++i)
-        prepared[i]->SkinMesh(infos[i], batch, kSkinForRendering);
+        prepared[i]->SkinMesh(infos[i], batch, cloth ? kSkinIntoCPUCopy : kSkinForRendering);
     batch.EndSkinning();
+    if (!cloth)
+        return;
+    for (size_t i = 0; i < prepared.size(); ++i)
+        prepared[i]->SendVerticesToCloth(infos[i]);
+    if (skinned)
+        skinned->insert(skinned->end(), prepared.begin(), prepared.end());
 }
+
+void SkinnedMeshRenderer::SendVerticesToCloth(const SkinMeshInfo& info)
+{
+    IPhysics* physics = GetPhysicsInterface();
+    Orvun::Component* cloth = GetCloth();
+    if (!physics || !cloth || m_ClothCopy.empty())
+        return;
+    uint8_t* vertices = m_ClothCopy.data();
+    physics->TakeSkinnedClothVertices(*cloth, vertices, info.skinNormals ? vertices + info.normalOffset : nullptr,
+                                      info.skinTangents ? vertices + info.tangentOffset : nullptr, info.outStride);
+}
+
+void SkinnedMeshRenderer::UploadSkinnedClothCopies(const std::vector<SkinnedMeshRenderer*>& renderers)
+{
+    for (SkinnedMeshRenderer* renderer : renderers)
+    {
+        VertexStreamData stream;
+        const std::vector<uint8_t>& copy = renderer->m_ClothCopy;
+        if (!renderer->SkinsForCloth() || copy.empty() || !renderer->m_VertexBuffer ||
+            !renderer->m_VertexBuffer->MapVertexStream(stream, 0))
+            continue;
+        std::memcpy(stream.buffer, copy.data(), std::min(copy.size(), size_t(stream.stride) * stream.vertexCount));
+        renderer->m_VertexBuffer->UnmapVertexStream(0);
+    }
+}
+
+void SkinnedMeshRenderer::SetCloth(Orvun::Component* cloth)
+{
+    const int id = cloth ? cloth->GetInstanceID() : 0;
+    if (id == m_ClothID)
+        return;
+    // The copy stays: a cloth re-created inside the cloth pass unlinks and links again while the
+    // pass hands that copy over. The next pass of either group skins in the new space.
+    m_ClothID = id;
+    MarkTransformStale();
+}
+
+void SkinnedMeshRenderer::WaitForClothWriters() const
+{
+    if (m_ClothID == 0)
+        return;
+    if (IPhysics* physics = GetPhysicsInterface())
+        physics->WaitForClothJobs();
+}
+
+Orvun::Component* SkinnedMeshRenderer::GetCloth() const
+{
+    return m_ClothID ? dynamic_cast<Orvun::Component*>(Object::IDToPointer(m_ClothID)) : nullptr;
+}
+
+// A cloth gone without unlinking (destroyed with its game object) links nothing.
+bool SkinnedMeshRenderer::SkinsForCloth() const { return m_ClothID != 0 && IsWorldPlaying() && GetCloth(); }
 
 bool SkinnedMeshRenderer::SkinForRendering(uint32_t channelMask)
 {

@@ -73,8 +73,27 @@ public:
     // Bones per vertex: m_Quality, or the quality level's "blendWeights" when 0.
     int GetBonesPerVertex() const;
 
-    // Skins every visible renderer, as one batch; the player loop's rendering step.
+    // Skinning groups: a renderer with a cloth link skins in the cloth pass while the world plays,
+    // every other one in the rendering pass.
+    enum SkinGroup
+    {
+        kClothSkinGroup = 0,
+        kRenderingSkinGroup = 1,
+    };
+    // Skins every visible renderer of the rendering group, as one batch; the player loop's step.
     static void UpdateAllSkinnedMeshes();
+    // Skins the visible renderers of the group as one batch and, with a list, adds them to it. The
+    // cloth group skins into world space in each renderer's own copy and hands it to its cloth.
+    static void UpdateAllSkinnedMeshes(int group, std::vector<SkinnedMeshRenderer*>* skinned);
+    // The cloth pass's copies, as the cloth wrote them back, into the renderers' buffers.
+    static void UploadSkinnedClothCopies(const std::vector<SkinnedMeshRenderer*>& renderers);
+    // The cloth link: set and cleared by the skinned cloth on this game object.
+    void SetCloth(Orvun::Component* cloth);
+    Orvun::Component* GetCloth() const;
+    // Linked while the world plays: skinned into world space by the cloth pass and drawn with the
+    // root bone's world rotation only, the space the cloth writes back into.
+    bool SkinsForCloth() const;
+    const std::vector<uint8_t>& GetClothCopy() const { return m_ClothCopy; }
     bool SkinForRendering(uint32_t channelMask);
     // Fills one request; false when the renderer cannot be skinned now. With a job input, bones
     // from an animator's skeleton pose are left to the animation module's matrix job, which the
@@ -110,6 +129,9 @@ private:
     bool CalculateBoneBasedBounds(const Matrix4x4f* boneMatrices, int boneCount, AABBMinMax& out);
     bool CalculateRootLocalAABB(AABBMinMax& out);
     int BlendShapeCount() const;
+    void SendVerticesToCloth(const SkinMeshInfo& info);
+    // A cloth job may be writing this renderer's copy.
+    void WaitForClothWriters() const;
     // The bound animator when the bones come from its skeleton (binding it first); else null.
     Orvun::Component* AnimatorForBones();
 
@@ -134,6 +156,9 @@ private:
     uint32_t m_ChannelsUsed = 0;
     bool m_SourceMeshDirty = false;
     bool m_BecameVisible = false;
+    // By instance ID, like the animator.
+    int m_ClothID = 0;
+    std::vector<uint8_t> m_ClothCopy;
     MeshUserNode m_MeshNode;
     ListNode<SkinnedMeshRenderer> m_VisibleNode;
 };

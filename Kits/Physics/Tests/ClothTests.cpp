@@ -506,3 +506,63 @@ TEST_F(ClothTest, ClothCollidesOnlyWithGroupsThatMeetItsGroup)
     }
 }
 }  // namespace
+
+TEST_F(ClothTest, SkinConstraintsHoldEveryNodeWithinItsMaxDistanceAfterEachStep)
+{
+    // A 5 x 5 sheet under gravity, constrained to its rest positions: each node hangs at the
+    // bottom of its sphere, which the bias lifts along the normal; max distance 0 holds it exactly.
+    const Mesh grid = Grid(5, 0.25f, 1.0f);
+    struct Case
+    {
+        float maxDistance, bias, lowest;
+    };
+    for (const Case& c : {Case{0.1f, 0.0f, 0.9f}, Case{0.1f, 1.0f, 1.0f}, Case{0.0f, 0.0f, 1.0f}})
+    {
+        NxCloth* cloth = Make(grid, kNxClothGravity | kNxClothDisableCollision);
+        ASSERT_NE(cloth, nullptr);
+        std::vector<NxClothConstrainCoefficients> coefficients(grid.points.size());
+        for (NxClothConstrainCoefficients& k : coefficients)
+            k = NxClothConstrainCoefficients{c.maxDistance, c.bias, 0.5f, 0.25f};
+        const std::vector<NxVec3> up(grid.points.size(), NxVec3{0, 1, 0});
+        cloth->setConstrainCoefficients(coefficients.data(), 16);
+        cloth->setConstrainPositions(grid.points.data(), 12);
+        cloth->setConstrainNormals(up.data(), 12);
+        Step(60);
+        for (uint32_t i = 0; i < vertexCount; ++i)
+        {
+            const NxVec3 centre{grid.points[i].x, grid.points[i].y + c.bias * c.maxDistance, grid.points[i].z};
+            const float dx = positions[i].x - centre.x, dy = positions[i].y - centre.y, dz = positions[i].z - centre.z;
+            EXPECT_LE(std::sqrt(dx * dx + dy * dy + dz * dz), c.maxDistance + 1e-5f) << i;
+        }
+        EXPECT_NEAR(Lowest(), c.lowest, 0.002f) << c.maxDistance << " " << c.bias;
+        if (c.maxDistance == 0.0f)
+            for (uint32_t i = 0; i < vertexCount; ++i)
+                EXPECT_EQ(positions[i].y, grid.points[i].y) << i;
+        // The collision sphere pair is kept as given.
+        EXPECT_EQ(cloth->getConstrainCoefficients()[3].collisionSphereRadius, 0.5f);
+        EXPECT_EQ(cloth->getConstrainCoefficients()[3].collisionSphereDistance, 0.25f);
+        scene->releaseCloth(*cloth);
+    }
+}
+
+TEST_F(ClothTest, SetPositionsTeleportsTheNodesAndBadSkinArraysAreRefused)
+{
+    const Mesh grid = Grid(3, 1.0f, 0.0f);
+    NxCloth* cloth = Make(grid, kNxClothGravity | kNxClothDisableCollision);
+    ASSERT_NE(cloth, nullptr);
+    std::vector<NxVec3> moved = grid.points;
+    for (NxVec3& p : moved)
+        p.y += 5.0f;
+    cloth->setPositions(moved.data(), 12);
+    EXPECT_EQ(cloth->getPosition(4).y, 5.0f);
+    stream.errors.clear();
+    cloth->setConstrainPositions(nullptr, 12);
+    cloth->setConstrainNormals(moved.data(), 8);
+    std::vector<NxClothConstrainCoefficients> coefficients(9, NxClothConstrainCoefficients{-1.0f, 0, 0, 0});
+    cloth->setConstrainCoefficients(coefficients.data(), 16);
+    EXPECT_EQ(stream.errors.size(), 3u);
+    EXPECT_TRUE(cloth->getConstrainCoefficients().empty());
+    // Without constrain positions nothing holds the nodes.
+    Step(10);
+    EXPECT_LT(cloth->getPosition(4).y, 5.0f);
+}

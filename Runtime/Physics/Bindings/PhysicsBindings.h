@@ -27,6 +27,7 @@ void RegisterMaterialBindings();
 void RegisterJointBindings();
 void RegisterCharacterControllerBindings();
 void RegisterWheelColliderBindings();
+void RegisterClothBindings();
 // One frame of mouse messages to the objects under the mouse, while the game plays and the build
 // uses them.
 void SendMouseEventsToScripts();

@@ -252,4 +252,5 @@ void RegisterPhysicsBindings()
     RegisterJointBindings();
     RegisterCharacterControllerBindings();
     RegisterWheelColliderBindings();
+    RegisterClothBindings();
 }

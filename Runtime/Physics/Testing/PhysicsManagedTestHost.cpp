@@ -6,15 +6,18 @@
 
 #include <iterator>
 
+#include "Kits/Physics/NxCloth.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/TimeManager.h"
@@ -64,6 +67,24 @@ int PhysicsNatives_RaycastHitColliderOffset()
     return field ? static_cast<int>(mono_field_get_offset(field) - sizeof(MonoObject)) : -1;
 }
 
+// What the kit cloth and the fade hold, which scripts cannot read: the kit's flags (-1 without a
+// kit cloth), the fade target and the fade time.
+int PhysicsNatives_ClothKitFlags(MonoObject* cloth)
+{
+    NxCloth* kit = ManagedObjectToNative<Cloth>(cloth)->GetKitCloth();
+    return kit ? static_cast<int>(kit->getFlags()) : -1;
+}
+float PhysicsNatives_ClothFadeTarget(MonoObject* cloth) { return ManagedObjectToNative<SkinnedCloth>(cloth)->GetFadeTarget(); }
+float PhysicsNatives_ClothFadeTime(MonoObject* cloth) { return ManagedObjectToNative<SkinnedCloth>(cloth)->GetFadeTime(); }
+// The cloth update as the player loop runs it after the late update.
+void PhysicsNatives_ClothFrame()
+{
+    GetTimeManager().Update();
+    GetLateBehaviourManager()->Update();
+    GetPhysicsManager().BeginClothJobs();
+    GetPhysicsManager().EndClothJobs();
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::Step", BindingFunction(PhysicsNatives_Step)},
     {"OrvunEngineTests.PhysicsNatives::FixedDeltaTime", BindingFunction(PhysicsNatives_FixedDeltaTime)},
@@ -73,6 +94,10 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::ContactPointSize", BindingFunction(PhysicsNatives_ContactPointSize)},
     {"OrvunEngineTests.PhysicsNatives::RaycastHitColliderOffset", BindingFunction(PhysicsNatives_RaycastHitColliderOffset)},
     {"OrvunEngineTests.PhysicsNatives::WheelHitSize", BindingFunction(PhysicsNatives_WheelHitSize)},
+    {"OrvunEngineTests.PhysicsNatives::ClothKitFlags", BindingFunction(PhysicsNatives_ClothKitFlags)},
+    {"OrvunEngineTests.PhysicsNatives::ClothFadeTarget", BindingFunction(PhysicsNatives_ClothFadeTarget)},
+    {"OrvunEngineTests.PhysicsNatives::ClothFadeTime", BindingFunction(PhysicsNatives_ClothFadeTime)},
+    {"OrvunEngineTests.PhysicsNatives::ClothFrame", BindingFunction(PhysicsNatives_ClothFrame)},
 };
 
 void AddBindings()

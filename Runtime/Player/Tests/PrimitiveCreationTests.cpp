@@ -60,7 +60,8 @@ public:
     void ReleaseCookedStream(MemoryStream*) override {}
     void ReleaseHeightField(NxHeightField*) override {}
     NxHeightField* CreateHeightField(const NxHeightFieldDesc&) override { return nullptr; }
-    void TakeSkinnedClothVertices(Orvun::Component&, const Vector3f*, const Vector3f*, int) override {}
+    void TakeSkinnedClothVertices(Orvun::Component&, void*, void*, void*, int) override {}
+    void WaitForClothJobs() override {}
 };
 
 Object* s_DefaultMaterial = reinterpret_cast<Object*>(0x1234);

@@ -14,5 +14,11 @@ public static class PhysicsNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int RaycastHitColliderOffset();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ContactPointSize();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int WheelHitSize();
+    // The kit cloth's flags (-1 without one) and a skinned cloth's fade target and time.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ClothKitFlags(OrvunEngine.Cloth cloth);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float ClothFadeTarget(OrvunEngine.SkinnedCloth cloth);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static float ClothFadeTime(OrvunEngine.SkinnedCloth cloth);
+    // One frame's late update and cloth update.
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ClothFrame();
 }
 }
