@@ -5,14 +5,13 @@
 // silhouette within 2 pixels of where the heights and the camera put it, and ground everywhere
 // below it, each half of the view in the colour of the layer painted there; on flat ground every
 // pixel is its texel lit by the main light and the ambient as the shaders compute it (within
-// 8/255): the checker's shades near the camera, the base map's texel past the base-map distance,
-// where the checker no longer shows. The drawn patch count falls as the camera rises.
+// 8/255): the checker's shades near the camera, past the base-map distance the base map's
+// average of the two, where the checker no longer shows. The drawn patch count falls as the camera rises.
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,9 +22,7 @@
 #include "Classes/PlayerTests/PlayerRunTest.h"
 #include "Classes/TerrainRunTests/TerrainRunSupport.h"
 #include "Kits/Host/Tests/ReadPng.h"
-#include "Runtime/Graphics/BuiltinShaderParams.h"
-#include "Runtime/Graphics/GfxDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
@@ -45,7 +42,7 @@ constexpr float kHeights[] = {10.0f, 140.0f, 320.0f};
 // Each layer's two checker shades, one texel each, and its tile size in metres.
 const uint32_t kLayerColors[2][2][3] = {{{200, 60, 40}, {150, 60, 40}}, {{50, 170, 70}, {50, 120, 70}}};
 constexpr int kLayerSide = 16;
-constexpr float kTileSize = 64.0f;
+constexpr int kBaseMapResolution = 64;
 // Near enough that the splats' checker shows sharply beyond it.
 constexpr float kBasemapDistance = 30.0f;
 const uint32_t kBackground[3] = {0, 0, 255};
@@ -127,28 +124,26 @@ std::vector<int> ComputedHorizon(const Camera& camera, const TerrainData& terrai
     return rows;
 }
 
-// What the shaders light a flat piece of ground with: the main light doubled, and the spherical
-// harmonics (the ambient) for the normal straight up, as the frame's built-in values hold them.
+// What the shaders light a flat piece of ground with: the Sun (white, intensity 0.5, straight
+// down) doubled, and the level's ambient.
 Vector3f LightOnFlatGround()
 {
-    const BuiltinShaderParamValues& values = CurrentGfxDevice()->GetBuiltinParamValues();
-    const Vector4f& colour = values.GetVectorParam(kShaderVecPixelLightColor0);
-    const float diffuse = std::max(0.0f, values.GetVectorParam(kShaderVecWorldSpaceLightPos0).y);
-    Vector3f light;
-    for (int channel = 0; channel < 3; ++channel)
-    {
-        // n = (0, 1, 0): the first band's y and constant terms, no second band, and -1 times SHC.
-        const Vector4f& first = values.GetVectorParam(kShaderVecSHAr + channel);
-        const float ambient = first.y + first.w - values.GetVectorParam(kShaderVecSHAr + 6)[channel];
-        light[channel] = colour[channel] * diffuse * 2.0f + ambient;
-    }
-    return light;
+    const ColorRGBA& ambient = GetRenderSettings()->GetAmbientLight();
+    return Vector3f(0.5f * 2.0f + ambient.r, 0.5f * 2.0f + ambient.g, 0.5f * 2.0f + ambient.b);
 }
 
 // One drawn patch's extent on the ground and whether it drew the splats (else the base map).
 struct DrawnPatch
 {
     float minX, minZ, maxX, maxZ;
+    bool near;
+};
+
+// A pixel of flat ground below the silhouette, away from the painted border, and whether its
+// patch drew the splats (else the base map).
+struct GroundSample
+{
+    int column, row, half;
     bool near;
 };
 
@@ -177,62 +172,65 @@ bool NearLit(const uint8_t* pixel, const uint32_t* texel, const Vector3f& light)
     return true;
 }
 
-// Checks every pixel of flat ground below the silhouette, away from the painted border, against
-// what its patch draws: the splats' checker shade near the camera, past the base-map distance the
-// base map's texel (where its four neighbours are alike, so filtering cannot blend another in).
-LitGround CheckLitGround(const RgbaImage& image, const std::vector<int>& horizon, const Matrix4x4f& clipToWorld,
-                         const Heightmap& heightmap, const std::vector<DrawnPatch>& patches, const Vector3f& light,
-                         const std::vector<ColorRGBABytes>& baseMap, int baseMapSide)
+// The flat ground's pixels of a view, found while its terrain and patches are there.
+std::vector<GroundSample> SampleFlatGround(int width, int height, const std::vector<int>& horizon,
+                                           const Matrix4x4f& clipToWorld, const Heightmap& heightmap,
+                                           const std::vector<DrawnPatch>& patches)
 {
-    LitGround lit;
+    std::vector<GroundSample> samples;
     const Vector3f size = heightmap.GetSize();
-    for (int column = 0; column < image.width; ++column)
+    for (int column = 0; column < width; ++column)
     {
-        const int half = column < image.width / 2 - 4 ? 0 : column >= image.width / 2 + 4 ? 1 : -1;
+        const int half = column < width / 2 - 4 ? 0 : column >= width / 2 + 4 ? 1 : -1;
         const int top = horizon[static_cast<size_t>(column)];
         if (half < 0 || top < 0)
             continue;
-        for (int row = top + 3; row < image.height; row += 2)
+        for (int row = top + 3; row < height; row += 2)
         {
             Vector3f point;
-            if (!GroundPoint(clipToWorld, heightmap, column, row, image.width, image.height, point))
-                continue;
-            if (heightmap.GetInterpolatedNormal(point.x / size.x, point.z / size.z).y < 0.9999f)
+            if (!GroundPoint(clipToWorld, heightmap, column, row, width, height, point) ||
+                heightmap.GetInterpolatedNormal(point.x / size.x, point.z / size.z).y < 0.9999f)
                 continue;
             const DrawnPatch* patch = nullptr;
             for (const DrawnPatch& candidate : patches)
                 if (point.x >= candidate.minX && point.x <= candidate.maxX && point.z >= candidate.minZ &&
                     point.z <= candidate.maxZ)
                     patch = &candidate;
-            if (!patch)
-                continue;
-            const uint8_t* pixel = &image.pixels[(static_cast<size_t>(row) * image.width + column) * 4];
-            if (patch->near)
-            {
-                ++lit.nearPixels;
-                int matched = -1;
-                for (int shade = 0; shade < 2 && matched < 0; ++shade)
-                    if (NearLit(pixel, kLayerColors[half][shade], light))
-                        matched = shade;
-                if (matched < 0)
-                    ++lit.unlit;
-                else
-                    ++lit.shades[half][matched];
-                continue;
-            }
-            const int bx = std::min(baseMapSide - 1, int(point.x / size.x * baseMapSide));
-            const int bz = std::min(baseMapSide - 1, int(point.z / size.z * baseMapSide));
-            auto texel = [&](int x, int z) {
-                const ColorRGBABytes& c =
-                    baseMap[size_t(std::clamp(z, 0, baseMapSide - 1)) * baseMapSide + size_t(std::clamp(x, 0, baseMapSide - 1))];
-                return std::array<uint32_t, 3>{c.r, c.g, c.b};
-            };
-            const std::array<uint32_t, 3> own = texel(bx, bz);
-            if (texel(bx - 1, bz) != own || texel(bx + 1, bz) != own || texel(bx, bz - 1) != own || texel(bx, bz + 1) != own)
-                continue;
-            ++lit.farPixels;
-            lit.unlit += !NearLit(pixel, own.data(), light);
+            // The base map's filtering blends the two layers within a texel of the painted border.
+            const float baseTexel = size.x / kBaseMapResolution;
+            if (patch && (patch->near || std::fabs(point.x - size.x / 2.0f) >= baseTexel))
+                samples.push_back({column, row, half, patch->near});
         }
+    }
+    return samples;
+}
+
+// Near the camera a pixel is one of its layer's two shades lit; past the base-map distance the
+// base map's texel, the average of the two, lit.
+LitGround CheckLitGround(const RgbaImage& image, const std::vector<GroundSample>& samples, const Vector3f& light)
+{
+    LitGround lit;
+    for (const GroundSample& sample : samples)
+    {
+        const uint8_t* pixel = &image.pixels[(static_cast<size_t>(sample.row) * image.width + sample.column) * 4];
+        const uint32_t* const shades = &kLayerColors[sample.half][0][0];
+        if (!sample.near)
+        {
+            ++lit.farPixels;
+            const uint32_t average[3] = {(shades[0] + shades[3]) / 2, (shades[1] + shades[4]) / 2,
+                                         (shades[2] + shades[5]) / 2};
+            lit.unlit += !NearLit(pixel, average, light);
+            continue;
+        }
+        ++lit.nearPixels;
+        int matched = -1;
+        for (int shade = 0; shade < 2 && matched < 0; ++shade)
+            if (NearLit(pixel, kLayerColors[sample.half][shade], light))
+                matched = shade;
+        if (matched < 0)
+            ++lit.unlit;
+        else
+            ++lit.shades[sample.half][matched];
     }
     return lit;
 }
@@ -302,7 +300,8 @@ protected:
        "terrain": {"heightmap": "Height.png", "size": [512, 60, 512],
                    "splats": [{"texture": {"ref": "layer0"}, "tileSize": [64, 64]},
                               {"texture": {"ref": "layer1"}, "tileSize": [64, 64]}],
-                   "alphamaps": [{"ref": "splat0"}], "baseMapResolution": 64}}
+                   "alphamaps": [{"ref": "splat0"}], "baseMapResolution": )" +
+                                          std::to_string(kBaseMapResolution) + R"(}}
     ]
   }]
 })";
@@ -336,12 +335,8 @@ TEST_F(TerrainDrawRunTest, TheRidgesSilhouetteShowsWhereTheHeightsAndTheCameraPu
     int frame = 0;
     size_t drawn[3] = {0, 0, 0};
     std::vector<int> horizons[3];
-    std::vector<DrawnPatch> patches[3];
-    Matrix4x4f clipToWorld[3];
-    Vector3f light[3];
-    std::vector<ColorRGBABytes> baseMap;
-    int baseMapSide = 0;
-    const Heightmap* heightmap = nullptr;
+    std::vector<GroundSample> flatGround[3];
+    Vector3f light;
     while (player.RunFrame())
     {
         ++frame;
@@ -359,30 +354,28 @@ TEST_F(TerrainDrawRunTest, TheRidgesSilhouetteShowsWhereTheHeightsAndTheCameraPu
         {
             ASSERT_EQ(terrain.GetRenderers().size(), 1u);
             size_t count = 0;
+            std::vector<DrawnPatch> patches;
             for (const QuadTreeNode& patch : terrain.GetRenderers()[0].terrain->GetPatches())
             {
                 if (patch.state != QuadTreeNode::kDrawn)
                     continue;
                 ++count;
                 const AABB& bounds = patch.worldBounds;
-                patches[segment].push_back({bounds.m_Center.x - bounds.m_Extent.x, bounds.m_Center.z - bounds.m_Extent.z,
-                                            bounds.m_Center.x + bounds.m_Extent.x, bounds.m_Center.z + bounds.m_Extent.z,
-                                            (patch.flags & QuadTreeNode::kNearFlag) != 0});
+                patches.push_back({bounds.m_Center.x - bounds.m_Extent.x, bounds.m_Center.z - bounds.m_Extent.z,
+                                   bounds.m_Center.x + bounds.m_Extent.x, bounds.m_Center.z + bounds.m_Extent.z,
+                                   (patch.flags & QuadTreeNode::kNearFlag) != 0});
             }
             drawn[segment] = count;
-            Matrix4x4f::InvertFull(camera->GetWorldToClipMatrix(), clipToWorld[segment]);
-            light[segment] = LightOnFlatGround();
-            heightmap = &terrain.GetTerrainData()->GetHeightmap();
-            Texture2D* base = terrain.GetTerrainData()->GetSplatDatabase().GetBasemap();
-            ASSERT_NE(base, nullptr);
-            baseMapSide = base->ImageWidth();
-            baseMap.resize(size_t(baseMapSide) * baseMapSide);
-            ASSERT_TRUE(base->GetPixels32(0, baseMap.data()));
             std::printf("terrain: frame %d, camera at %.0f, %zu patches drawn\n", kShotFrames[segment],
                         static_cast<double>(kHeights[segment]), count);
             const Rectf viewport = camera->GetScreenViewportRect();
             horizons[segment] = ComputedHorizon(*camera, *terrain.GetTerrainData(), int(viewport.width),
                                                 int(viewport.height));
+            Matrix4x4f clipToWorld;
+            Matrix4x4f::InvertFull(camera->GetWorldToClipMatrix(), clipToWorld);
+            flatGround[segment] = SampleFlatGround(int(viewport.width), int(viewport.height), horizons[segment],
+                                               clipToWorld, terrain.GetTerrainData()->GetHeightmap(), patches);
+            light = LightOnFlatGround();
         }
     }
     EXPECT_EQ(0, player.Finish());
@@ -440,8 +433,7 @@ TEST_F(TerrainDrawRunTest, TheRidgesSilhouetteShowsWhereTheHeightsAndTheCameraPu
         EXPECT_EQ(wrong[0], 0) << "ground pixels of the left half not in the first layer's colour, of " << seen[0];
         EXPECT_EQ(wrong[1], 0) << "ground pixels of the right half not in the second layer's colour, of " << seen[1];
 
-        const LitGround lit = CheckLitGround(image, horizons[segment], clipToWorld[segment], *heightmap,
-                                             patches[segment], light[segment], baseMap, baseMapSide);
+        const LitGround lit = CheckLitGround(image, flatGround[segment], light);
         std::printf("terrain: frame %d, %d near and %d far pixels of flat ground checked\n", kShotFrames[segment],
                     lit.nearPixels, lit.farPixels);
         EXPECT_EQ(lit.unlit, 0) << "flat ground pixels not their texel as lit, of " << lit.nearPixels + lit.farPixels;

@@ -192,6 +192,8 @@ void TreeRenderer::ReloadTrees()
     m_SceneNodes.clear();
     m_NodeBounds.clear();
     m_Ranges.clear();
+    // The last walk's trees name renderers that are gone; a terrain left without trees walks no more.
+    m_Walk.meshTrees.clear();
     for (int i = 0; i < int(m_Database->GetInstances().size()); ++i)
         CreateTreeRenderers(i);
 }

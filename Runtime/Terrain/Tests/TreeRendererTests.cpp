@@ -9,10 +9,12 @@
 #include "Runtime/Graphics/MaterialPropertyBlock.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "TreeFixture.h"
 
@@ -39,6 +41,8 @@ protected:
     {
         m_Renderer.reset();
         TreeDatabaseTest::TearDown();
+        // The cameras' intermediate renderers went with their game objects; their pools go too.
+        CleanupIntermediateRendererPools();
     }
 
     // A tree at world (x, z) of the 64 x 64 terrain at the origin.
@@ -106,6 +110,23 @@ TEST_F(TreeRendererTest, ABillboardDistanceBeyondTheTreeDistanceLeavesOnlyFullMe
     EXPECT_EQ(3u, nodes.size());
     EXPECT_EQ(3u, bounds.size());
     EXPECT_EQ(3, nodes[0].layer);
+}
+
+TEST_F(TreeRendererTest, ATerrainWhoseTreesAreAllRemovedHandsTheCameraNoTree)
+{
+    PlaceAt(32, 20);
+    MakeRenderer();
+    Look(Vector3f(32, 5, 0));
+    Pass(150, 100, 30);
+    ASSERT_EQ(std::vector<int>{0}, m_Renderer->GetMeshTrees());
+    Trees().GetInstances().clear();
+    m_Renderer->ReloadTrees();
+    Pass(150, 100, 30);
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+    m_Renderer->CollectTreeRenderers(nodes, bounds);
+    EXPECT_TRUE(nodes.empty());
+    EXPECT_TRUE(m_Renderer->GetMeshTrees().empty());
 }
 
 TEST_F(TreeRendererTest, HalfwayThroughTheCrossFadeATreeFadesToHalfAndCastsNoShadow)
