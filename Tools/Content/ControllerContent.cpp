@@ -197,9 +197,7 @@ private:
         const int id = m_Resolver.Resolve(reference, "PPtr<AnimationClip>", path);
         if (!PPtr<AnimationClip>(id).Get())
             FailAt(path, "must name an animation clip");
-        for (size_t slot = 0; slot < m_Clips.size(); ++slot)
-            if (m_Clips[slot].GetInstanceID() == id)
-                return uint32_t(slot);
+        // The runtime gives every leaf its own slot, so a clip used twice is listed twice.
         m_Clips.push_back(PPtr<AnimationClip>(id));
         return uint32_t(m_Clips.size() - 1);
     }
