@@ -22,7 +22,6 @@ void AnimatorRecorder::StartRecording(int frameCount)
         m_Frames.resize(size_t(frameCount));
         m_FrameCount = int(m_Frames.size());
     }
-    m_StartIndex = m_StopIndex = m_CurrentIndex = -1;
 }
 
 void AnimatorRecorder::Clear()
@@ -31,6 +30,8 @@ void AnimatorRecorder::Clear()
         if (frame.blob)
             m_Allocator.Deallocate(frame.blob);
     m_Frames.clear();
+    m_FrameCount = -1;
+    m_StartIndex = m_StopIndex = m_CurrentIndex = -1;
 }
 
 void AnimatorRecorder::RecordFrame(float deltaTime, kelvara::AvatarMemory& memory)

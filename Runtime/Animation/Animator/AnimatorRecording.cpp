@@ -30,6 +30,12 @@ void Animator::StopRecording()
     m_RecorderMode = kRecorderOff;
 }
 
+void Animator::DropRecording()
+{
+    m_Recorder.Clear();
+    m_RecorderMode = kRecorderOff;
+}
+
 void Animator::StartPlayback()
 {
     if (m_RecorderMode == kRecorderRecording)

@@ -532,3 +532,30 @@ TEST_F(AnimatorScriptTest, RecordingBackwardsRewindsFrameByFrameThenWarnsAndHold
     EXPECT_EQ(first, StateTime(*animator));
     EXPECT_EQ(2, log.Count("Cannot rewind Animator Recorder anymore. No more recorded data"));
 }
+
+TEST_F(AnimatorScriptTest, ANewControllerOrAvatarDropsTheFramesRecordedForTheOldLayout)
+{
+    for (bool avatar : {false, true})
+    {
+        SCOPED_TRACE(avatar ? "avatar" : "controller");
+        Animator* animator = avatar ? Human(Moves()) : Generic(Moves());
+        animator->StartRecording(0);
+        Frames(3);
+        animator->StopRecording();
+        animator->StartPlayback();
+        ASSERT_EQ(0, animator->GetRecorderStartTime());
+        if (avatar)
+            animator->SetAvatar(nullptr);
+        else
+            animator->SetRuntimeAnimatorController(Moves(false));
+        EXPECT_EQ(kRecorderOff, animator->GetRecorderMode());
+        EXPECT_EQ(-1, animator->GetRecorderStartTime());
+        EXPECT_EQ(-1, animator->GetRecorderStopTime());
+        animator->StartPlayback();
+        LogCapture log;
+        animator->SetPlaybackTime(0.1f);
+        EXPECT_EQ("Can't playback from recorder, no recorded data found", Joined(log));
+        Frame();
+        EXPECT_TRUE(animator->IsInitialized());
+    }
+}
