@@ -559,3 +559,27 @@ TEST_F(AnimatorScriptTest, ANewControllerOrAvatarDropsTheFramesRecordedForTheOld
         EXPECT_TRUE(animator->IsInitialized());
     }
 }
+
+TEST_F(AnimatorScriptTest, RecordingOnAfterARewindReplacesTheFramesFromThereOn)
+{
+    Animator* animator = Generic(Moves());
+    Frame();
+    AvatarMemory& memory = *animator->GetEvaluationSet().records.avatarMemory;
+    for (int ring : {0, 4})
+    {
+        SCOPED_TRACE(ring);
+        AnimatorRecorder recorder(kMemAnimation);
+        recorder.StartRecording(ring);
+        for (int i = 0; i < 6; ++i)
+            recorder.RecordFrame(0.1f, memory);
+        ASSERT_NEAR(0.3f, recorder.FindFrame(0.35f)->time, 1e-6f);
+        recorder.RecordFrame(0.5f, memory);
+        EXPECT_NEAR(0.8f, recorder.GetStopTime(), 1e-6f);
+        EXPECT_NEAR(ring ? 0.2f : 0.0f, recorder.GetStartTime(), 1e-6f);
+        // The frames after the rewound one are gone: 0.4 finds 0.3, a later time the new frame.
+        EXPECT_NEAR(0.3f, recorder.FindFrame(0.45f)->time, 1e-6f);
+        EXPECT_NEAR(0.8f, recorder.FindFrame(2.0f)->time, 1e-6f);
+        recorder.RecordFrame(0.1f, memory);
+        EXPECT_NEAR(0.9f, recorder.GetStopTime(), 1e-6f);
+    }
+}
