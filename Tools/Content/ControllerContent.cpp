@@ -328,9 +328,10 @@ private:
                 if (!threshold || FindKey(child, "position"))
                     FailAt(at, "a child of a 1D tree gives its \"threshold\"");
                 const float value = Number(*threshold, at + ".threshold");
-                for (float earlier : content.nodes[index].thresholds)
-                    if (earlier == value)
-                        FailAt(at + ".threshold", "repeats the threshold of an earlier child");
+                // The weights assume thresholds that rise child by child.
+                const std::vector<float>& earlier = content.nodes[index].thresholds;
+                if (!earlier.empty() && !(value > earlier.back()))
+                    FailAt(at + ".threshold", "must be above the earlier child's threshold");
                 content.nodes[index].thresholds.push_back(value);
             }
             else

@@ -205,7 +205,9 @@ TEST_F(ContentTest, ControllerFaultsAreReportedAtTheirPaths)
         {"equals on a trigger", "/layers/0/anyStateTransitions/0/conditions/1/parameter", "Jump",
          ".anyStateTransitions[0].conditions[1].mode: does not fit the type of the parameter 'Jump'"},
         {"equal thresholds", "/layers/0/states/1/tree/children/1/threshold", 0,
-         ".states[1].tree.children[1].threshold: repeats the threshold of an earlier child"},
+         ".states[1].tree.children[1].threshold: must be above the earlier child's threshold"},
+        {"falling thresholds", "/layers/0/states/1/tree/children/1/threshold", -1,
+         ".states[1].tree.children[1].threshold: must be above the earlier child's threshold"},
         {"two children at one point", "/layers/0/states/1/tree",
          json::parse(R"({"type": "freeformCartesian2d", "parameter": "Speed", "parameterY": "Speed", "children": [
              {"clip": {"ref": "slow"}, "position": [1, 0]}, {"clip": {"ref": "fast"}, "position": [1, 0]}]})"),
