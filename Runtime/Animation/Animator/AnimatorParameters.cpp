@@ -19,6 +19,14 @@ const kelvara::LayerConstant& LayerAt(const kelvara::ControllerConstant& constan
     return *constant.m_LayerArray.data.Get()[layer].Get();
 }
 
+bool DrivenByCurve(const AnimatorEvaluationSet& set, int32_t entry)
+{
+    const kelvara::AnimationSet* animationSet =
+        set.genericBindings ? set.genericBindings->m_SetBindings.m_AnimationSet : nullptr;
+    return animationSet && uint32_t(entry) < animationSet->m_ParameterCount &&
+           animationSet->m_ParameterCurveIndex[entry] != -1;
+}
+
 bool AcceptsType(uint32_t type, uint32_t wanted)
 {
     return type == wanted || (wanted == kelvara::BoolValue && type == kelvara::TriggerValue);
@@ -48,13 +56,8 @@ int Animator::ParameterEntry(uint32_t id, bool setter, int32_t& entry)
     entry = kelvara::FindValueIndex(m_EvaluationSet.controllerConstant->m_Values.Get(), id);
     if (entry == -1)
         return kParameterDoesNotExist;
-    if (setter)
-    {
-        const kelvara::AnimationSet* set =
-            m_EvaluationSet.genericBindings ? m_EvaluationSet.genericBindings->m_SetBindings.m_AnimationSet : nullptr;
-        if (set && uint32_t(entry) < set->m_ParameterCount && set->m_ParameterCurveIndex[entry] != -1)
-            return kParameterControlledByCurve;
-    }
+    if (setter && DrivenByCurve(m_EvaluationSet, entry))
+        return kParameterControlledByCurve;
     return kParameterOK;
 }
 
@@ -145,9 +148,10 @@ int Animator::SetFloatDamp(uint32_t id, float value, float dampTime, float delta
 int Animator::IsParameterControlledByCurve(uint32_t id, bool& controlled)
 {
     int32_t entry = -1;
-    const int code = ParameterEntry(id, true, entry);
-    controlled = code == kParameterControlledByCurve;
-    return code == kParameterDoesNotExist || code == kAnimatorNotInitialized ? code : kParameterOK;
+    // Asked as a reader: playback refuses writes, yet the curve still drives the parameter.
+    const int code = ParameterEntry(id, false, entry);
+    controlled = code == kParameterOK && DrivenByCurve(m_EvaluationSet, entry);
+    return code;
 }
 
 void Animator::ReportParameterError(int code, const std::string& name) const

@@ -125,6 +125,15 @@ TEST_F(AnimatorScriptTest, AParameterACurveDrivesRefusesScriptWritesButReads)
     float value = -1;
     EXPECT_EQ(kParameterOK, animator->GetFloat(kSpeed, value));
     EXPECT_NE(3, value);
+    // In playback writes are refused for every parameter, but the curve still drives this one.
+    animator->StartRecording(0);
+    Frame();
+    animator->StopRecording();
+    animator->StartPlayback();
+    EXPECT_EQ(kParameterWriteRefused, animator->SetFloat(kSpeed, 3));
+    controlled = false;
+    EXPECT_EQ(kParameterOK, animator->IsParameterControlledByCurve(kSpeed, controlled));
+    EXPECT_TRUE(controlled);
 }
 
 TEST_F(AnimatorScriptTest, ErrorsAreReportedWithTheNameOrTheHashVerbatimAndOnlyWithLogWarnings)
