@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr uint32_t kNoStateMachine = 0xFFFFFFFFu;
-
 const kelvara::LayerConstant& LayerAt(const kelvara::ControllerConstant& constant, int layer)
 {
     return *constant.m_LayerArray.data.Get()[layer].Get();
@@ -217,7 +215,7 @@ bool LayerMachine(const kelvara::ControllerConstant& constant, kelvara::Controll
                   const kelvara::StateMachineConstant*& machine, kelvara::StateMachineMemory*& machineMemory)
 {
     const uint32_t index = LayerAt(constant, layer).m_StateMachineIndex;
-    if (index == kNoStateMachine || index >= constant.m_StateMachineArray.count || index >= memory.m_StateMachineCount)
+    if (index == kelvara::kNoStateMachine || index >= constant.m_StateMachineArray.count || index >= memory.m_StateMachineCount)
         return false;
     machine = constant.m_StateMachineArray.data.Get()[index].Get();
     machineMemory = memory.m_StateMachineMemory.Get()[index].Get();
@@ -305,7 +303,7 @@ bool Animator::GetAnimationClipState(int layer, bool current, std::vector<Animat
     for (int l = 0; l < layer; ++l)
     {
         const kelvara::LayerConstant& earlier = LayerAt(constant, l);
-        if (earlier.m_StateMachineIndex == kNoStateMachine || earlier.m_StateMachineIndex >= constant.m_StateMachineArray.count)
+        if (earlier.m_StateMachineIndex == kelvara::kNoStateMachine || earlier.m_StateMachineIndex >= constant.m_StateMachineArray.count)
             continue;
         const kelvara::StateMachineConstant& earlierMachine =
             *constant.m_StateMachineArray.data.Get()[earlier.m_StateMachineIndex].Get();

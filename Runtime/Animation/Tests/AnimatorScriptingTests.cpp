@@ -9,6 +9,9 @@
 #include "AnimatorFixture.h"
 #include "Runtime/Animation/Animator/AnimatorManager.h"
 #include "Runtime/Animation/Animator/AnimatorRecorder.h"
+#include "Runtime/Animation/Animator/ControllerBindingSet.h"
+#include "Runtime/Animation/Evaluation/Clips/Clip.h"
+#include "Runtime/Animation/Evaluation/Clips/ClipMuscleConstant.h"
 #include "Runtime/Animation/Evaluation/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Animation/Testing/ScriptedControllers.h"
@@ -182,9 +185,18 @@ TEST_F(AnimatorScriptTest, AClipWhoseCurvesBindNothingIsSampledIntoRoomForAllOfT
     ClipMotion unbound;
     unbound.start = {0, 1, 2};
     unbound.stop = {1, 2, 3};
-    Animator* animator = Generic(Controller({Clip(unbound)}));
+    AnimatorController* controller = Controller({Clip(unbound)});
+    Animator* animator = Generic(controller);
     Frames(2);
     EXPECT_TRUE(animator->IsInManagerList());
+    const ControllerBindingSet* bindings = controller->GetBindingSet();
+    ASSERT_NE(nullptr, bindings);
+    const AnimationSet::Clip& slot = bindings->m_AnimationSet->m_ClipConstant[0][0];
+    ASSERT_NE(nullptr, slot.m_Clip);
+    const kelvara::Clip& clip = *slot.m_Clip->m_Clip.Get();
+    const uint32_t animated = clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount;
+    EXPECT_GE(animated, 3u);
+    EXPECT_GE(slot.m_CurveCount, animated);
 }
 
 TEST_F(AnimatorScriptTest, ADestroyedClipLeavesItsSlotEmptyAndTheAnimatorPlaying)
