@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 using OrvunEngine;
 
@@ -25,6 +26,10 @@ public static class Frames
         s_IDs = new int[kParameters];
         for (int i = 0; i < kParameters; ++i)
             s_IDs[i] = Animator.StringToHash("p" + i);
+        // A controller without the parameters would time only refused calls.
+        s_Animator.SetFloat(s_IDs[0], 42f);
+        if (s_Animator.GetFloat(s_IDs[0]) != 42f)
+            throw new InvalidOperationException("The benchmark animator does not hold its float parameters.");
     }
 
     public static float Run(int frames)

@@ -197,9 +197,7 @@ private:
         const int id = m_Resolver.Resolve(reference, "PPtr<AnimationClip>", path);
         if (!PPtr<AnimationClip>(id).Get())
             FailAt(path, "must name an animation clip");
-        for (size_t slot = 0; slot < m_Clips.size(); ++slot)
-            if (m_Clips[slot].GetInstanceID() == id)
-                return uint32_t(slot);
+        // The runtime gives every leaf its own slot, so a clip used twice is listed twice.
         m_Clips.push_back(PPtr<AnimationClip>(id));
         return uint32_t(m_Clips.size() - 1);
     }
@@ -330,9 +328,10 @@ private:
                 if (!threshold || FindKey(child, "position"))
                     FailAt(at, "a child of a 1D tree gives its \"threshold\"");
                 const float value = Number(*threshold, at + ".threshold");
-                for (float earlier : content.nodes[index].thresholds)
-                    if (earlier == value)
-                        FailAt(at + ".threshold", "repeats the threshold of an earlier child");
+                // The weights assume thresholds that rise child by child.
+                const std::vector<float>& earlier = content.nodes[index].thresholds;
+                if (!earlier.empty() && !(value > earlier.back()))
+                    FailAt(at + ".threshold", "must be above the earlier child's threshold");
                 content.nodes[index].thresholds.push_back(value);
             }
             else

@@ -205,7 +205,9 @@ TEST_F(ContentTest, ControllerFaultsAreReportedAtTheirPaths)
         {"equals on a trigger", "/layers/0/anyStateTransitions/0/conditions/1/parameter", "Jump",
          ".anyStateTransitions[0].conditions[1].mode: does not fit the type of the parameter 'Jump'"},
         {"equal thresholds", "/layers/0/states/1/tree/children/1/threshold", 0,
-         ".states[1].tree.children[1].threshold: repeats the threshold of an earlier child"},
+         ".states[1].tree.children[1].threshold: must be above the earlier child's threshold"},
+        {"falling thresholds", "/layers/0/states/1/tree/children/1/threshold", -1,
+         ".states[1].tree.children[1].threshold: must be above the earlier child's threshold"},
         {"two children at one point", "/layers/0/states/1/tree",
          json::parse(R"({"type": "freeformCartesian2d", "parameter": "Speed", "parameterY": "Speed", "children": [
              {"clip": {"ref": "slow"}, "position": [1, 0]}, {"clip": {"ref": "fast"}, "position": [1, 0]}]})"),
@@ -222,4 +224,46 @@ TEST_F(ContentTest, ControllerFaultsAreReportedAtTheirPaths)
         ASSERT_EQ(1u, log.Messages().size());
         EXPECT_EQ(0u, log.Messages()[0].find("Invalid content description at " + layer + c.message)) << log.AllText();
     }
+}
+
+TEST_F(ContentTest, AClipUsedByTwoStatesHasASlotForEachAndEveryStatePlaysItsOwnClip)
+{
+    json controller = Moves();
+    // "Again" sits before "Walk", so a shared slot would shift Walk's clips onto the wrong slots.
+    controller["layers"][0]["states"].insert(controller["layers"][0]["states"].begin() + 1,
+                                             json::parse(R"({"name": "Again", "clip": {"ref": "idle"}})"));
+    LogCapture log;
+    ASSERT_TRUE(Build(MovesDescription(controller))) << log.AllText();
+    UnloadAllObjects();
+    AnimatorController* loaded = CheckedObjectCast<AnimatorController>(Load("sharedassets0.assets", 4));
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_NE(nullptr, loaded->GetBindingSet());
+    const kelvara::AnimationSet& set = *loaded->GetBindingSet()->m_AnimationSet;
+    ASSERT_EQ(1u, set.m_LayerCount);
+    ASSERT_EQ(4u, set.m_ClipPerLayer[0]);
+    const AnimationClipVector clips = loaded->GetAnimationClips();
+    ASSERT_EQ(4u, clips.size());
+    const char* expected[] = {"Idle", "Idle", "WalkSlow", "WalkFast"};
+    for (uint32_t k = 0; k < 4; ++k)
+    {
+        SCOPED_TRACE(k);
+        ASSERT_NE(nullptr, clips[k].Get());
+        EXPECT_STREQ(expected[k], clips[k]->GetName());
+        EXPECT_NE(nullptr, set.m_ClipConstant[0][k].m_Clip);
+    }
+    // Each state's leaves name their own slots, in order.
+    const kelvara::StateMachineConstant& machine = *loaded->GetControllerConstant()->m_StateMachineArray.data.Get()[0].Get();
+    uint32_t slot = 0;
+    for (uint32_t s = 0; s < machine.m_StateConstantArray.count; ++s)
+    {
+        const kelvara::BlendTreeConstant& tree =
+            *machine.m_StateConstantArray.data.Get()[s].Get()->m_BlendTreeConstantArray.data.Get()[0].Get();
+        for (uint32_t n = 0; n < tree.m_NodeArray.count; ++n)
+        {
+            const kelvara::BlendTreeNodeConstant& node = *tree.m_NodeArray.data.Get()[n].Get();
+            if (kelvara::IsBlendTreeLeaf(node))
+                EXPECT_EQ(slot++, node.m_ClipID) << "state " << s << " node " << n;
+        }
+    }
+    EXPECT_EQ(4u, slot);
 }

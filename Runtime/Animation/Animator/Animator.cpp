@@ -374,6 +374,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     if (id == m_Controller.GetInstanceID())
         return;
     m_Controller.SetInstanceID(id);
+    DropRecording();
     UpdateRegistration();
     Bind();
 }
@@ -389,6 +390,7 @@ void Animator::SetAvatar(Avatar* avatar)
     if (id == m_Avatar.GetInstanceID())
         return;
     m_Avatar.SetInstanceID(id);
+    DropRecording();
     UpdateRegistration();
     Bind();
 }

@@ -250,6 +250,8 @@ public:
     void StopRecording();
     void StartPlayback();
     void StopPlayback();
+    // The frames copy the bound layout's memory, so a new controller or avatar discards them.
+    void DropRecording();
     float GetPlaybackTime() const;
     void SetPlaybackTime(float time);
     float GetRecorderStartTime() const { return m_Recorder.GetStartTime(); }

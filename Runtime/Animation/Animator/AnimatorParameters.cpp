@@ -12,11 +12,17 @@
 
 namespace
 {
-constexpr uint32_t kNoStateMachine = 0xFFFFFFFFu;
-
 const kelvara::LayerConstant& LayerAt(const kelvara::ControllerConstant& constant, int layer)
 {
     return *constant.m_LayerArray.data.Get()[layer].Get();
+}
+
+bool DrivenByCurve(const AnimatorEvaluationSet& set, int32_t entry)
+{
+    const kelvara::AnimationSet* animationSet =
+        set.genericBindings ? set.genericBindings->m_SetBindings.m_AnimationSet : nullptr;
+    return animationSet && uint32_t(entry) < animationSet->m_ParameterCount &&
+           animationSet->m_ParameterCurveIndex[entry] != -1;
 }
 
 bool AcceptsType(uint32_t type, uint32_t wanted)
@@ -48,13 +54,8 @@ int Animator::ParameterEntry(uint32_t id, bool setter, int32_t& entry)
     entry = kelvara::FindValueIndex(m_EvaluationSet.controllerConstant->m_Values.Get(), id);
     if (entry == -1)
         return kParameterDoesNotExist;
-    if (setter)
-    {
-        const kelvara::AnimationSet* set =
-            m_EvaluationSet.genericBindings ? m_EvaluationSet.genericBindings->m_SetBindings.m_AnimationSet : nullptr;
-        if (set && uint32_t(entry) < set->m_ParameterCount && set->m_ParameterCurveIndex[entry] != -1)
-            return kParameterControlledByCurve;
-    }
+    if (setter && DrivenByCurve(m_EvaluationSet, entry))
+        return kParameterControlledByCurve;
     return kParameterOK;
 }
 
@@ -145,9 +146,10 @@ int Animator::SetFloatDamp(uint32_t id, float value, float dampTime, float delta
 int Animator::IsParameterControlledByCurve(uint32_t id, bool& controlled)
 {
     int32_t entry = -1;
-    const int code = ParameterEntry(id, true, entry);
-    controlled = code == kParameterControlledByCurve;
-    return code == kParameterDoesNotExist || code == kAnimatorNotInitialized ? code : kParameterOK;
+    // Asked as a reader: playback refuses writes, yet the curve still drives the parameter.
+    const int code = ParameterEntry(id, false, entry);
+    controlled = code == kParameterOK && DrivenByCurve(m_EvaluationSet, entry);
+    return code;
 }
 
 void Animator::ReportParameterError(int code, const std::string& name) const
@@ -213,7 +215,7 @@ bool LayerMachine(const kelvara::ControllerConstant& constant, kelvara::Controll
                   const kelvara::StateMachineConstant*& machine, kelvara::StateMachineMemory*& machineMemory)
 {
     const uint32_t index = LayerAt(constant, layer).m_StateMachineIndex;
-    if (index == kNoStateMachine || index >= constant.m_StateMachineArray.count || index >= memory.m_StateMachineCount)
+    if (index == kelvara::kNoStateMachine || index >= constant.m_StateMachineArray.count || index >= memory.m_StateMachineCount)
         return false;
     machine = constant.m_StateMachineArray.data.Get()[index].Get();
     machineMemory = memory.m_StateMachineMemory.Get()[index].Get();
@@ -301,7 +303,7 @@ bool Animator::GetAnimationClipState(int layer, bool current, std::vector<Animat
     for (int l = 0; l < layer; ++l)
     {
         const kelvara::LayerConstant& earlier = LayerAt(constant, l);
-        if (earlier.m_StateMachineIndex == kNoStateMachine || earlier.m_StateMachineIndex >= constant.m_StateMachineArray.count)
+        if (earlier.m_StateMachineIndex == kelvara::kNoStateMachine || earlier.m_StateMachineIndex >= constant.m_StateMachineArray.count)
             continue;
         const kelvara::StateMachineConstant& earlierMachine =
             *constant.m_StateMachineArray.data.Get()[earlier.m_StateMachineIndex].Get();

@@ -22,7 +22,6 @@ void AnimatorRecorder::StartRecording(int frameCount)
         m_Frames.resize(size_t(frameCount));
         m_FrameCount = int(m_Frames.size());
     }
-    m_StartIndex = m_StopIndex = m_CurrentIndex = -1;
 }
 
 void AnimatorRecorder::Clear()
@@ -31,6 +30,8 @@ void AnimatorRecorder::Clear()
         if (frame.blob)
             m_Allocator.Deallocate(frame.blob);
     m_Frames.clear();
+    m_FrameCount = -1;
+    m_StartIndex = m_StopIndex = m_CurrentIndex = -1;
 }
 
 void AnimatorRecorder::RecordFrame(float deltaTime, kelvara::AvatarMemory& memory)
@@ -54,18 +55,22 @@ void AnimatorRecorder::RecordFrame(float deltaTime, kelvara::AvatarMemory& memor
     m_CurrentIndex = m_FrameCount > 0 ? (m_CurrentIndex + 1) % m_FrameCount : m_CurrentIndex + 1;
     if (m_StartIndex == -1)
         m_StartIndex = 0;
-    else if (m_StartIndex == m_CurrentIndex)
-    {
-        // The ring is full: its oldest frame makes room.
-        if (m_Frames[size_t(m_CurrentIndex)].blob)
-            m_Allocator.Deallocate(m_Frames[size_t(m_CurrentIndex)].blob);
-        m_StartIndex = (m_StartIndex + 1) % m_FrameCount;
-    }
+    else if (m_FrameCount > 0 && m_StartIndex == m_CurrentIndex)
+        m_StartIndex = (m_StartIndex + 1) % m_FrameCount;  // the ring is full: its oldest frame makes room
     m_StopIndex = m_CurrentIndex;
+    // After a rewind the frames from the current one on are replaced.
+    const size_t from = size_t(m_CurrentIndex);
+    const size_t until = m_FrameCount > 0 ? from + 1 : m_Frames.size();
+    for (size_t i = from; i < until; ++i)
+        if (m_Frames[i].blob)
+            m_Allocator.Deallocate(m_Frames[i].blob);
     if (m_FrameCount == 0)
+    {
+        m_Frames.resize(from);
         m_Frames.push_back(frame);
+    }
     else
-        m_Frames[size_t(m_CurrentIndex)] = frame;
+        m_Frames[from] = frame;
 }
 
 const RecordedFrame* AnimatorRecorder::FindFrame(float t)

@@ -32,6 +32,7 @@ public:
 
     // Below 1 records without limit; above the maximum warns and keeps the maximum.
     void StartRecording(int frameCount);
+    // Drops every frame; recording again needs a new start.
     void Clear();
     // The first frame is at 0, every later one deltaTime after the current one.
     void RecordFrame(float deltaTime, kelvara::AvatarMemory& memory);

@@ -30,6 +30,12 @@ void Animator::StopRecording()
     m_RecorderMode = kRecorderOff;
 }
 
+void Animator::DropRecording()
+{
+    m_Recorder.Clear();
+    m_RecorderMode = kRecorderOff;
+}
+
 void Animator::StartPlayback()
 {
     if (m_RecorderMode == kRecorderRecording)
@@ -125,8 +131,8 @@ void Animator::SetPlaybackTimeInternal(float time)
     if (!block)
     {
         WarningLog("Can't playback from recorder, cannot allocate memory for recorded data.");
-        records.avatarMemory = nullptr;
-        m_MemoryBlockSize = 0;
+        // Unbound, the next pass binds the animator afresh.
+        Unbind();
         m_RecorderPendingDelta = 0;
         m_PlaybackTime = 0;
         return;

@@ -18,7 +18,6 @@ namespace
 {
 constexpr int kGoalCount = kelvara::HumanPose::kGoalCount;
 constexpr uint32_t kTargetCount = 6;
-constexpr uint32_t kNoStateMachine = 0xFFFFFFFFu;
 
 Float4 GoalOrientation(int goal)
 {
@@ -257,7 +256,7 @@ kelvara::StateMachineMemory* Animator::BaseLayerMachineMemory() const
     if (!constant || !memory || constant->m_LayerArray.count == 0)
         return nullptr;
     const uint32_t index = constant->m_LayerArray.data.Get()[0]->m_StateMachineIndex;
-    if (index == kNoStateMachine || index >= memory->m_StateMachineCount)
+    if (index == kelvara::kNoStateMachine || index >= memory->m_StateMachineCount)
         return nullptr;
     return memory->m_StateMachineMemory.Get()[index].Get();
 }
@@ -449,7 +448,7 @@ void Animator::GotoState(int layer, uint32_t stateId, float normalizedTime, floa
     if (!ValidateLayerIndex(layer))
         return;
     const kelvara::LayerConstant& layerConstant = *constant.m_LayerArray.data.Get()[layer].Get();
-    if (layerConstant.m_StateMachineIndex == kNoStateMachine)
+    if (layerConstant.m_StateMachineIndex == kelvara::kNoStateMachine)
         return;
     if (layerConstant.m_StateMachineIndex >= constant.m_StateMachineArray.count)
     {

@@ -9,6 +9,9 @@
 #include "AnimatorFixture.h"
 #include "Runtime/Animation/Animator/AnimatorManager.h"
 #include "Runtime/Animation/Animator/AnimatorRecorder.h"
+#include "Runtime/Animation/Animator/ControllerBindingSet.h"
+#include "Runtime/Animation/Evaluation/Clips/Clip.h"
+#include "Runtime/Animation/Evaluation/Clips/ClipMuscleConstant.h"
 #include "Runtime/Animation/Evaluation/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Animation/Testing/ScriptedControllers.h"
@@ -125,6 +128,15 @@ TEST_F(AnimatorScriptTest, AParameterACurveDrivesRefusesScriptWritesButReads)
     float value = -1;
     EXPECT_EQ(kParameterOK, animator->GetFloat(kSpeed, value));
     EXPECT_NE(3, value);
+    // In playback writes are refused for every parameter, but the curve still drives this one.
+    animator->StartRecording(0);
+    Frame();
+    animator->StopRecording();
+    animator->StartPlayback();
+    EXPECT_EQ(kParameterWriteRefused, animator->SetFloat(kSpeed, 3));
+    controlled = false;
+    EXPECT_EQ(kParameterOK, animator->IsParameterControlledByCurve(kSpeed, controlled));
+    EXPECT_TRUE(controlled);
 }
 
 TEST_F(AnimatorScriptTest, ErrorsAreReportedWithTheNameOrTheHashVerbatimAndOnlyWithLogWarnings)
@@ -173,9 +185,18 @@ TEST_F(AnimatorScriptTest, AClipWhoseCurvesBindNothingIsSampledIntoRoomForAllOfT
     ClipMotion unbound;
     unbound.start = {0, 1, 2};
     unbound.stop = {1, 2, 3};
-    Animator* animator = Generic(Controller({Clip(unbound)}));
+    AnimatorController* controller = Controller({Clip(unbound)});
+    Animator* animator = Generic(controller);
     Frames(2);
     EXPECT_TRUE(animator->IsInManagerList());
+    const ControllerBindingSet* bindings = controller->GetBindingSet();
+    ASSERT_NE(nullptr, bindings);
+    const AnimationSet::Clip& slot = bindings->m_AnimationSet->m_ClipConstant[0][0];
+    ASSERT_NE(nullptr, slot.m_Clip);
+    const kelvara::Clip& clip = *slot.m_Clip->m_Clip.Get();
+    const uint32_t animated = clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount;
+    EXPECT_GE(animated, 3u);
+    EXPECT_GE(slot.m_CurveCount, animated);
 }
 
 TEST_F(AnimatorScriptTest, ADestroyedClipLeavesItsSlotEmptyAndTheAnimatorPlaying)
@@ -531,4 +552,55 @@ TEST_F(AnimatorScriptTest, RecordingBackwardsRewindsFrameByFrameThenWarnsAndHold
     Frame();
     EXPECT_EQ(first, StateTime(*animator));
     EXPECT_EQ(2, log.Count("Cannot rewind Animator Recorder anymore. No more recorded data"));
+}
+
+TEST_F(AnimatorScriptTest, ANewControllerOrAvatarDropsTheFramesRecordedForTheOldLayout)
+{
+    for (bool avatar : {false, true})
+    {
+        SCOPED_TRACE(avatar ? "avatar" : "controller");
+        Animator* animator = avatar ? Human(Moves()) : Generic(Moves());
+        animator->StartRecording(0);
+        Frames(3);
+        animator->StopRecording();
+        animator->StartPlayback();
+        ASSERT_EQ(0, animator->GetRecorderStartTime());
+        if (avatar)
+            animator->SetAvatar(nullptr);
+        else
+            animator->SetRuntimeAnimatorController(Moves(false));
+        EXPECT_EQ(kRecorderOff, animator->GetRecorderMode());
+        EXPECT_EQ(-1, animator->GetRecorderStartTime());
+        EXPECT_EQ(-1, animator->GetRecorderStopTime());
+        animator->StartPlayback();
+        LogCapture log;
+        animator->SetPlaybackTime(0.1f);
+        EXPECT_EQ("Can't playback from recorder, no recorded data found", Joined(log));
+        Frame();
+        EXPECT_TRUE(animator->IsInitialized());
+    }
+}
+
+TEST_F(AnimatorScriptTest, RecordingOnAfterARewindReplacesTheFramesFromThereOn)
+{
+    Animator* animator = Generic(Moves());
+    Frame();
+    AvatarMemory& memory = *animator->GetEvaluationSet().records.avatarMemory;
+    for (int ring : {0, 4})
+    {
+        SCOPED_TRACE(ring);
+        AnimatorRecorder recorder(kMemAnimation);
+        recorder.StartRecording(ring);
+        for (int i = 0; i < 6; ++i)
+            recorder.RecordFrame(0.1f, memory);
+        ASSERT_NEAR(0.3f, recorder.FindFrame(0.35f)->time, 1e-6f);
+        recorder.RecordFrame(0.5f, memory);
+        EXPECT_NEAR(0.8f, recorder.GetStopTime(), 1e-6f);
+        EXPECT_NEAR(ring ? 0.2f : 0.0f, recorder.GetStartTime(), 1e-6f);
+        // The frames after the rewound one are gone: 0.4 finds 0.3, a later time the new frame.
+        EXPECT_NEAR(0.3f, recorder.FindFrame(0.45f)->time, 1e-6f);
+        EXPECT_NEAR(0.8f, recorder.FindFrame(2.0f)->time, 1e-6f);
+        recorder.RecordFrame(0.1f, memory);
+        EXPECT_NEAR(0.9f, recorder.GetStopTime(), 1e-6f);
+    }
 }

@@ -304,7 +304,6 @@ public class AnimatorApiTests
         Assert.Throws<NullReferenceException>(delegate { gone.SetFloat("Blend", 1f); });
         Assert.Throws<NullReferenceException>(delegate { float unused = gone.speed; });
         Assert.Throws<NullReferenceException>(delegate { gone.GetCurrentAnimatorStateInfo(0); });
-        Assert.AreEqual(Animator.StringToHash("Idle"), Animator.StringToHash("Idle"));
     }
 }
 
