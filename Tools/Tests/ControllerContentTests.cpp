@@ -262,7 +262,9 @@ TEST_F(ContentTest, AClipUsedByTwoStatesHasASlotForEachAndEveryStatePlaysItsOwnC
         {
             const kelvara::BlendTreeNodeConstant& node = *tree.m_NodeArray.data.Get()[n].Get();
             if (kelvara::IsBlendTreeLeaf(node))
+            {
                 EXPECT_EQ(slot++, node.m_ClipID) << "state " << s << " node " << n;
+            }
         }
     }
     EXPECT_EQ(4u, slot);
