@@ -2,6 +2,8 @@
 // player, the player list and the view-ID batch calls. A message is read only from a sender that
 // may send it and only as far as it reaches; anything else is refused with one log line.
 
+#include <algorithm>
+
 #include "Kits/Net/NatPunchthroughClient.h"
 #include "Kits/Net/NetKit.h"
 #include "Kits/Net/Peer.h"
@@ -580,25 +582,37 @@ void NetworkManager::ReceiveRemoveRPCs()
 
 void NetworkManager::ClientDisconnected(const NetKit::SystemAddress& address)
 {
-    for (auto record = m_Players.begin(); record != m_Players.end(); ++record)
+    const auto recordOf = [&](int playerID) {
+        return std::find_if(m_Players.begin(), m_Players.end(), [&](const PlayerRecord& record) {
+            return record.address == address && (playerID < 0 || record.playerIndex == playerID);
+        });
+    };
+    auto record = recordOf(-1);
+    if (record == m_Players.end())
     {
-        if (record->address != address)
-            continue;
-        record->isDisconnected = true;
-        SendScriptMessageToAll(kOnPlayerDisconnectedMessage, record->playerIndex);
-        if (record->initIndex >= 0 && size_t(record->initIndex) < m_UsedInitIndices.size())
-            m_UsedInitIndices[record->initIndex] = false;
-        m_Players.erase(record);
+        ErrorString("A client which was not in the connected player list disconnected. ???");
         return;
     }
-    ErrorString("A client which was not in the connected player list disconnected. ???");
+    record->isDisconnected = true;
+    const int playerID = record->playerIndex;
+    const int initIndex = record->initIndex;
+    // The record stays while scripts hear of it; a handler that disconnects, connects or starts a
+    // server changes the list, so it is looked up again afterwards.
+    SendScriptMessageToAll(kOnPlayerDisconnectedMessage, playerID);
+    record = recordOf(playerID);
+    if (record == m_Players.end())
+        return;
+    if (initIndex >= 0 && size_t(initIndex) < m_UsedInitIndices.size())
+        m_UsedInitIndices[initIndex] = false;
+    m_Players.erase(record);
 }
 
 void NetworkManager::ServerDisconnected(int reason)
 {
-    SendScriptMessageToAll(kOnDisconnectedFromServerMessage, reason);
+    // Reset before the scripts hear of it, so a server or connection started by a handler stays.
     m_PeerType = kDisconnected;
     m_Players.clear();
+    SendScriptMessageToAll(kOnDisconnectedFromServerMessage, reason);
 }
 
 int NetworkManager::AllocateInitIndex()
