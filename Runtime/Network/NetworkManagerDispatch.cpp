@@ -58,6 +58,15 @@ bool NetworkManager::SendToOne(const NetKit::SystemAddress& target)
     return m_Peer->Send(&m_BitStream, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, target, false);
 }
 
+void NetworkManager::SendRelayedEvent(const NetKit::SystemAddress& client, uint8_t event)
+{
+    m_BitStream.Reset();
+    m_BitStream.Write(kProxyRelayHeader);
+    client.Write(m_BitStream);
+    m_BitStream.Write(event);
+    SendToOne(m_ProxyAddress);
+}
+
 void NetworkManager::NetworkUpdate()
 {
     if (m_PingingTargets && NetworkWallSeconds() - m_PingStartTime > kPingTimeoutSeconds)
@@ -409,11 +418,7 @@ void NetworkManager::HandleClientInit(const NetKit::SystemAddress& proxiedAddres
     if (proxied && !RelayedPasswordMatches(request))
     {
         NetworkError("The proxied client " + address.ToString() + " did not give this server's password.");
-        m_BitStream.Reset();
-        m_BitStream.Write(kProxyRelayHeader);
-        address.Write(m_BitStream);
-        m_BitStream.Write(uint8_t(NetKit::ID_INVALID_PASSWORD));
-        SendToOne(sender);
+        SendRelayedEvent(address, NetKit::ID_INVALID_PASSWORD);
         return;
     }
     NetworkLog("Network protocol version " + std::to_string(version) + " connected");
