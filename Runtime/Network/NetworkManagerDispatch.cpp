@@ -244,6 +244,10 @@ void NetworkManager::ReceivedNatMessage(uint8_t messageID)
         uint64_t target = 0;
         if (sender != m_FacilitatorAddress || !message.Read(target))
             return Refuse("a NAT target message");
+        // A lost target matters only to the attempt this peer is making.
+        if (messageID == NetKit::ID_NAT_CONNECTION_TO_TARGET_LOST &&
+            (m_PeerType != kDisconnected || NetKit::NetGUID(target) != m_NATTargetGUID))
+            return Refuse("a lost NAT target for an attempt this peer is not making");
         const std::string guid = NetKit::NetGUID(target).ToString();
         if (messageID == NetKit::ID_NAT_TARGET_NOT_CONNECTED)
             FailedToConnect("NAT target " + guid + " not connected to NAT facilitator " + sender.ToString() + "\n",
