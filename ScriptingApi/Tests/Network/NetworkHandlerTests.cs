@@ -32,7 +32,20 @@ public class ServeOnDisconnection : MonoBehaviour
     }
 }
 
-// Scripts that connect, disconnect or start a server in the manager's own disconnection messages.
+// Takes its own view out of the send pass the first time it is serialized.
+public class LeavingSerializer : MonoBehaviour
+{
+    public static int serialized;
+
+    void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+    {
+        ++serialized;
+        GetComponent<NetworkView>().enabled = false;
+    }
+}
+
+// Scripts that change the manager's state from within its own messages: disconnection messages and
+// the send pass.
 public class NetworkHandlerTests
 {
     static void PumpUntil(Func<bool> done)
@@ -63,6 +76,44 @@ public class NetworkHandlerTests
         {
             OrvunEngine.Object.DestroyImmediate(holder);
             Network.Disconnect();
+        }
+    }
+
+    [Test]
+    public void ViewsLeavingTheSendPassDoNotEndItForTheOthers()
+    {
+        Assert.AreEqual(0, NetworkNatives.StartServer());
+        LeavingSerializer.serialized = 0;
+        float rate = Network.sendRate;
+        // A pass each 100 ms, at most one in each short pump.
+        Network.sendRate = 10;
+        GameObject[] objects = new GameObject[3];
+        try
+        {
+            Assert.AreEqual(0, NetworkNatives.ConnectOtherPeer());
+            PumpUntil(() => Network.connections.Length == 1);
+            Assert.AreEqual(1, Network.connections.Length, "the other peer joined");
+            for (int i = 0; i < objects.Length; ++i)
+            {
+                objects[i] = new GameObject("Leaving" + i);
+                NetworkView view = objects[i].AddComponent<NetworkView>();
+                view.observed = objects[i].AddComponent<LeavingSerializer>();
+                view.stateSynchronization = NetworkStateSynchronization.Unreliable;
+                view.viewID = Network.AllocateViewID();
+            }
+            PumpUntil(() => LeavingSerializer.serialized > 0);
+            Assert.AreEqual(objects.Length, LeavingSerializer.serialized, "every view was serialized in the one pass");
+        }
+        finally
+        {
+            foreach (GameObject gameObject in objects)
+            {
+                if (gameObject != null)
+                    OrvunEngine.Object.DestroyImmediate(gameObject);
+            }
+            Network.sendRate = rate;
+            Network.Disconnect();
+            NetworkNatives.DisconnectOtherPeer();
         }
     }
 
