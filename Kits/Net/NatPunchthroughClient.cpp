@@ -21,6 +21,11 @@ bool NatPunchthroughClient::OnReceive(Packet& packet)
         Begin(packet);
         return true;
     }
+    if (packet.data[0] == ID_NAT_CONNECTION_TO_TARGET_LOST)
+    {
+        End(packet);
+        return false;
+    }
     if (packet.data[0] != ID_NAT_PUNCH)
         return false;
     for (size_t i = 0; i < m_Attempts.size(); ++i)
@@ -54,6 +59,20 @@ void NatPunchthroughClient::Begin(Packet& packet)
     }
     const Time now = GetTime();
     m_Attempts.push_back({NetGUID(guid), address, initiator == 1, now, now + kPunchAttempts * kPunchIntervalMs});
+}
+
+void NatPunchthroughClient::End(const Packet& packet)
+{
+    // Only a facilitator of ours speaks for a target; the owner still hears of the loss.
+    BitStream in(packet.data + 1, packet.length - 1);
+    uint64_t guid = 0;
+    if (!GetPeer()->IsOutgoingConnection(packet.systemAddress) || !in.Read(guid))
+        return;
+    for (size_t i = m_Attempts.size(); i-- > 0;)
+    {
+        if (m_Attempts[i].guid == NetGUID(guid))
+            m_Attempts.erase(m_Attempts.begin() + long(i));
+    }
 }
 
 void NatPunchthroughClient::Succeed(size_t index, const SystemAddress& from)

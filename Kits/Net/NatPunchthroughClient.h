@@ -4,8 +4,8 @@
 // arrives; the address it came from is the way through both NATs. Outcomes reach the owner as
 // packets: 74 with byte 1 set on the side that asked (the sender is the address to connect to),
 // 73 with one bit, set on the side that asked, when no punch came in time, and from the
-// facilitator 69 when the target is not connected to it. Only a facilitator this peer connected
-// to itself may start an attempt.
+// facilitator 69 when the target is not connected to it and 71 when it lost the target mid-attempt
+// (which ends that attempt). Only a facilitator this peer connected to itself may start an attempt.
 
 #include <vector>
 
@@ -35,6 +35,8 @@ private:
         Time deadline;
     };
     void Begin(Packet& packet);
+    // The facilitator lost the target (71): its attempt ends without a 73.
+    void End(const Packet& packet);
     void Succeed(size_t attempt, const SystemAddress& from);
 
     std::vector<Attempt> m_Attempts;

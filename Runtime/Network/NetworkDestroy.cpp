@@ -72,13 +72,16 @@ void NetworkManager::ReceiveDestroy(const NetKit::RPCParameters& call)
     if (!viewID.Read(stream))
         return Refuse("a Network.Destroy without a view ID");
     NetworkLog("Network destroying view ID '" + viewID.ToString() + "'");
+    // Only the server or the view's owner may take a view away from everyone, whether or not the
+    // view is here; a client hears it from its server alone.
+    if (m_PeerType == kServer && GetOwnerOfViewID(viewID) != GetPlayerIDForAddress(call.sender))
+        return Refuse(("a Network.Destroy of view " + viewID.ToString() + ", which the sender does not own,").c_str());
+    if (m_PeerType == kClient && call.sender != m_ServerAddress)
+        return Refuse(("a Network.Destroy of view " + viewID.ToString() + " by a peer that is not the server").c_str());
     NetworkView* view = FindNetworkView(viewID);
     int group = 0;
     if (view)
     {
-        // Only the server or the view's owner may take a view away from everyone.
-        if (m_PeerType == kServer && GetOwnerOfViewID(viewID) != GetPlayerIDForAddress(call.sender))
-            return Refuse(("a Network.Destroy of view " + viewID.ToString() + ", which the sender does not own,").c_str());
         group = view->GetGroup();
         DestroyGameObjectOf(*view);
     }

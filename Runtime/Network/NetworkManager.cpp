@@ -347,7 +347,11 @@ void NetworkManager::CloseConnection(int playerID, bool sendDisconnectionNotific
         return;
     }
     const NetKit::SystemAddress address = record->address;
-    m_Peer->CloseConnection(address, sendDisconnectionNotification);
+    // A server has no connection to a proxied client: its proxy closes it.
+    if (m_PeerType == kServer && record->relayedByProxy)
+        SendRelayedEvent(address, NetKit::ID_DISCONNECTION_NOTIFICATION);
+    else
+        m_Peer->CloseConnection(address, sendDisconnectionNotification);
     // The kit tells only the other side, so the player leaves this side's list here.
     if (m_PeerType == kServer)
         ClientDisconnected(address);

@@ -355,6 +355,8 @@ private:
     void ReceiveViewIDBatch(const NetKit::RPCParameters& call);
     // Sends the whole of m_BitStream to one system, high priority, reliable ordered, channel 0.
     bool SendToOne(const NetKit::SystemAddress& target);
+    // Asks the relay proxy to pass the kit event (password refused, disconnection) to its client.
+    void SendRelayedEvent(const NetKit::SystemAddress& client, uint8_t event);
     // A message this peer may not take from its sender, or one too short for its fields.
     void Refuse(const char* what);
     static void SendScriptMessageToAll(const MessageIdentifier& message);

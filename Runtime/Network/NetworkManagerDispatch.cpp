@@ -2,6 +2,8 @@
 // player, the player list and the view-ID batch calls. A message is read only from a sender that
 // may send it and only as far as it reaches; anything else is refused with one log line.
 
+#include <algorithm>
+
 #include "Kits/Net/NatPunchthroughClient.h"
 #include "Kits/Net/NetKit.h"
 #include "Kits/Net/Peer.h"
@@ -54,6 +56,15 @@ void NetworkManager::Refuse(const char* what)
 bool NetworkManager::SendToOne(const NetKit::SystemAddress& target)
 {
     return m_Peer->Send(&m_BitStream, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, target, false);
+}
+
+void NetworkManager::SendRelayedEvent(const NetKit::SystemAddress& client, uint8_t event)
+{
+    m_BitStream.Reset();
+    m_BitStream.Write(kProxyRelayHeader);
+    client.Write(m_BitStream);
+    m_BitStream.Write(event);
+    SendToOne(m_ProxyAddress);
 }
 
 void NetworkManager::NetworkUpdate()
@@ -233,6 +244,10 @@ void NetworkManager::ReceivedNatMessage(uint8_t messageID)
         uint64_t target = 0;
         if (sender != m_FacilitatorAddress || !message.Read(target))
             return Refuse("a NAT target message");
+        // A lost target matters only to the attempt this peer is making.
+        if (messageID == NetKit::ID_NAT_CONNECTION_TO_TARGET_LOST &&
+            (m_PeerType != kDisconnected || NetKit::NetGUID(target) != m_NATTargetGUID))
+            return Refuse("a lost NAT target for an attempt this peer is not making");
         const std::string guid = NetKit::NetGUID(target).ToString();
         if (messageID == NetKit::ID_NAT_TARGET_NOT_CONNECTED)
             FailedToConnect("NAT target " + guid + " not connected to NAT facilitator " + sender.ToString() + "\n",
@@ -407,11 +422,7 @@ void NetworkManager::HandleClientInit(const NetKit::SystemAddress& proxiedAddres
     if (proxied && !RelayedPasswordMatches(request))
     {
         NetworkError("The proxied client " + address.ToString() + " did not give this server's password.");
-        m_BitStream.Reset();
-        m_BitStream.Write(kProxyRelayHeader);
-        address.Write(m_BitStream);
-        m_BitStream.Write(uint8_t(NetKit::ID_INVALID_PASSWORD));
-        SendToOne(sender);
+        SendRelayedEvent(address, NetKit::ID_INVALID_PASSWORD);
         return;
     }
     NetworkLog("Network protocol version " + std::to_string(version) + " connected");
@@ -580,25 +591,37 @@ void NetworkManager::ReceiveRemoveRPCs()
 
 void NetworkManager::ClientDisconnected(const NetKit::SystemAddress& address)
 {
-    for (auto record = m_Players.begin(); record != m_Players.end(); ++record)
+    const auto recordOf = [&](int playerID) {
+        return std::find_if(m_Players.begin(), m_Players.end(), [&](const PlayerRecord& record) {
+            return record.address == address && (playerID < 0 || record.playerIndex == playerID);
+        });
+    };
+    auto record = recordOf(-1);
+    if (record == m_Players.end())
     {
-        if (record->address != address)
-            continue;
-        record->isDisconnected = true;
-        SendScriptMessageToAll(kOnPlayerDisconnectedMessage, record->playerIndex);
-        if (record->initIndex >= 0 && size_t(record->initIndex) < m_UsedInitIndices.size())
-            m_UsedInitIndices[record->initIndex] = false;
-        m_Players.erase(record);
+        ErrorString("A client which was not in the connected player list disconnected. ???");
         return;
     }
-    ErrorString("A client which was not in the connected player list disconnected. ???");
+    record->isDisconnected = true;
+    const int playerID = record->playerIndex;
+    const int initIndex = record->initIndex;
+    // The record stays while scripts hear of it; a handler that disconnects, connects or starts a
+    // server changes the list, so it is looked up again afterwards.
+    SendScriptMessageToAll(kOnPlayerDisconnectedMessage, playerID);
+    record = recordOf(playerID);
+    if (record == m_Players.end())
+        return;
+    if (initIndex >= 0 && size_t(initIndex) < m_UsedInitIndices.size())
+        m_UsedInitIndices[initIndex] = false;
+    m_Players.erase(record);
 }
 
 void NetworkManager::ServerDisconnected(int reason)
 {
-    SendScriptMessageToAll(kOnDisconnectedFromServerMessage, reason);
+    // Reset before the scripts hear of it, so a server or connection started by a handler stays.
     m_PeerType = kDisconnected;
     m_Players.clear();
+    SendScriptMessageToAll(kOnDisconnectedFromServerMessage, reason);
 }
 
 int NetworkManager::AllocateInitIndex()

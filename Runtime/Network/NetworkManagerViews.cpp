@@ -1,6 +1,8 @@
 // The manager's side of network views: finding a view by its ID, scene IDs, the send pass of
 // their state and the state messages that arrive for them.
 
+#include <vector>
+
 #include "Kits/Net/NetKit.h"
 #include "Kits/Net/Peer.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -74,9 +76,17 @@ void NetworkManager::SendStatePass()
     if (!(now > m_LastSendTime + 1.0 / m_Sendrate) || m_Players.empty())
         return;
     const NetKit::SystemAddress self = m_Peer->GetInternalID();
+    // A script serializing its view may destroy views, which unlinks them: the pass walks a copy
+    // and skips any gone since.
+    std::vector<int> sources;
     for (ListNode<NetworkView>* node = m_Sources.First(); node; node = m_Sources.Next(*node))
+        sources.push_back(node->GetOwner()->GetInstanceID());
+    for (int instanceID : sources)
     {
-        NetworkView& view = *node->GetOwner();
+        NetworkView* source = static_cast<NetworkView*>(Object::IDToPointer(instanceID));
+        if (!source || !source->IsRegistered())
+            continue;
+        NetworkView& view = *source;
         if ((m_SendingGroups & (1u << view.GetGroup())) == 0)
             continue;
         if (m_PeerType == kClient)

@@ -162,9 +162,10 @@ void RelayProxy::RelayFromServer(const Packet& packet)
     const auto client = m_Clients.find(Key(target));
     if (client == m_Clients.end() || client->second != packet.systemAddress)
         return Drop(packet, "a message for a client of another server");
-    // The kit carries no event of its own as a message: a server refusing a client's password is
-    // told to that client by closing its connection.
-    if (packet.data[1 + kAddressBytes] == ID_INVALID_PASSWORD)
+    // The kit carries no event of its own as a message: a server refusing a client's password, or
+    // closing its connection, is told to that client by closing its connection here.
+    const uint8_t inner = packet.data[1 + kAddressBytes];
+    if (inner == ID_INVALID_PASSWORD || inner == ID_DISCONNECTION_NOTIFICATION)
     {
         m_Clients.erase(client);
         m_Peer.CloseConnection(target, true);

@@ -22,6 +22,7 @@
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -107,13 +108,45 @@ int NetworkNatives_StartMasterService()
     return s_MasterService.Port();
 }
 
-// The network step of the player's frames, for the milliseconds given.
+// A second manager, out of the slot, standing for another process on loopback.
+NetworkManager* s_OtherPeer = nullptr;
+
+NetworkManager& OtherPeer()
+{
+    if (!s_OtherPeer)
+        s_OtherPeer = static_cast<NetworkManager*>(
+            CreateObjectFromClassId(NetworkManager::kClassID, 0, kMemManager, kCreateObjectDefault));
+    return *s_OtherPeer;
+}
+
+// The other peer as a client of the slot's server: 0, or the connection error.
+int NetworkNatives_ConnectOtherPeer()
+{
+    return OtherPeer().Connect("127.0.0.1", GetNetworkManager().GetPeer().GetInternalID().port, 0, "");
+}
+
+// The other peer as a server: its port, 0 when it could not start.
+int NetworkNatives_StartOtherServer()
+{
+    if (OtherPeer().InitializeServer(4, 0, false) != 0)
+        return 0;
+    return OtherPeer().GetPeer().GetInternalID().port;
+}
+
+void NetworkNatives_DisconnectOtherPeer()
+{
+    OtherPeer().Disconnect(200, true);
+}
+
+// The network step of the player's frames, and the other peer's update, for the milliseconds given.
 void NetworkNatives_Pump(int milliseconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end)
     {
         GetPlayerLoopServices().networkUpdate();
+        if (s_OtherPeer)
+            s_OtherPeer->NetworkUpdate();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -135,6 +168,9 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.NetworkNatives::RegisteredNames", BindingFunction(NetworkNatives_RegisteredNames)},
     {"OrvunEngineTests.NetworkNatives::StartMasterService", BindingFunction(NetworkNatives_StartMasterService)},
     {"OrvunEngineTests.NetworkNatives::Pump", BindingFunction(NetworkNatives_Pump)},
+    {"OrvunEngineTests.NetworkNatives::ConnectOtherPeer", BindingFunction(NetworkNatives_ConnectOtherPeer)},
+    {"OrvunEngineTests.NetworkNatives::StartOtherServer", BindingFunction(NetworkNatives_StartOtherServer)},
+    {"OrvunEngineTests.NetworkNatives::DisconnectOtherPeer", BindingFunction(NetworkNatives_DisconnectOtherPeer)},
     {"OrvunEngineTests.NetworkNatives::BufferedCount", BindingFunction(NetworkNatives_BufferedCount)},
     {"OrvunEngineTests.NetworkNatives::WriteState", BindingFunction(NetworkNatives_WriteState)},
     {"OrvunEngineTests.NetworkNatives::ReadState", BindingFunction(NetworkNatives_ReadState)},
@@ -160,6 +196,8 @@ void StartManagers()
 void StopManagers()
 {
     GetNetworkManager().Disconnect(0, true);
+    if (s_OtherPeer)
+        s_OtherPeer->Disconnect(0, true);
     s_MasterService.Stop();
 }
 }  // namespace

@@ -166,6 +166,8 @@ TEST_F(NetworkNatTest, FacilitatorAnswersEndTheAttemptAndForgedResultsAreRefused
     };
     const Case cases[] = {
         {"target not connected", {69, 0, 0, 0, 0, 0, 0, 0, 77}, "NAT target 77 not connected to NAT facilitator " + at.ToString() + "\n"},
+        {"another target lost", {71, 0, 0, 0, 0, 0, 0, 0, 78},
+         "Refused a lost NAT target for an attempt this peer is not making from " + at.ToString() + "."},
         {"target lost", {71, 0, 0, 0, 0, 0, 0, 0, 77}, "Connection to target 77 lost\n"},
         {"short target message", {69, 0, 0}, "Refused a NAT target message from " + at.ToString() + "."},
         {"initiator's punch failed", {73, 0x80}, "Initiating NAT punchthrough attempt to target "},

@@ -270,3 +270,13 @@ TEST_F(NetworkProxyTest, ViewStatesGoThroughTheProxyToAndFromAProxiedPlayer)
     for (Orvun::GameObject* gameObject : objects)
         Orvun::DestroyObjectWithChecks(gameObject);
 }
+
+TEST_F(NetworkProxyTest, AProxiedClientTheServerClosesLeavesItsGame)
+{
+    NetworkManager& client = ProxiedClient();
+    ASSERT_EQ(0, client.Connect("127.0.0.1", m_Port, 0, ""));
+    ASSERT_TRUE(PumpUntil([&] { return client.GetPeerType() == NetworkManager::kClient; }));
+    m_Server->CloseConnection(client.GetPlayerID(), true);
+    EXPECT_EQ(0, m_Server->GetConnectionCount());
+    EXPECT_TRUE(PumpUntil([&] { return client.GetPeerType() == NetworkManager::kDisconnected; }));
+}

@@ -223,6 +223,26 @@ TEST_F(NetworkViewTest, TheServerTakesAStateOnlyFromTheViewsOwner)
     EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), TransformOf(servers).GetLocalPosition());
 }
 
+TEST_F(NetworkViewTest, AClientDestroyingAViewItDoesNotOwnIsRefusedWhetherOrNotTheViewIsHere)
+{
+    ASSERT_TRUE(JoinRaw());
+    const NetworkViewID missing = m_Server->AllocateViewID();
+    NetworkView& present = MakeView(NetworkView::kUnreliable, m_Server->AllocateViewID());
+    for (const NetworkViewID& id : {missing, present.GetViewID()})
+    {
+        SCOPED_TRACE(id.ToString());
+        LogCapture log;
+        NetKit::BitStream call;
+        id.Write(call);
+        m_Raw.peer.RPC("__RPCNetworkDestroy", &call, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0,
+                       m_ServerAddress, false, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return !log.Messages().empty(); })) << log.AllText();
+        EXPECT_EQ(1, log.Count("which the sender does not own")) << log.AllText();
+        EXPECT_EQ(0, log.Count("could not be located")) << log.AllText();
+    }
+    EXPECT_TRUE(present.GetEnabled());
+}
+
 TEST_F(NetworkViewTest, ADeltaUpdateBeforeAnyInitialStateIsIgnored)
 {
     ASSERT_TRUE(JoinRaw());

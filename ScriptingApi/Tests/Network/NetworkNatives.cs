@@ -12,8 +12,13 @@ public static class NetworkNatives
     // A master server in the runner's process, which the master server client is pointed at: its
     // port, 0 when it could not start.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int StartMasterService();
-    // The network step of the player's frames, for the milliseconds given.
+    // The network step of the player's frames, and the other peer's, for the milliseconds given.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Pump(int milliseconds);
+    // A second manager standing for another process: a client of this manager's server (0, or the
+    // connection error), or a server of its own (its port, 0 when it could not start).
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ConnectOtherPeer();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static int StartOtherServer();
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void DisconnectOtherPeer();
     // The calls the server keeps for players joining later.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int BufferedCount();
     // A view ID of the three words, as the engine lays them out.

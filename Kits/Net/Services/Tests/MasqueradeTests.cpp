@@ -162,6 +162,8 @@ std::vector<std::string> RouterCommands(const Host& router, const Host& inside, 
 struct Outcome
 {
     bool ran = false;
+    // The system refused a namespace or a command: the test cannot run here.
+    bool refused = false;
     std::string why;  // the reason the networks could not be made
     std::string server, client;
 };
@@ -174,16 +176,17 @@ Outcome RunBehindMasquerades(const std::function<std::string(const std::string&,
 {
     int channel[2], shared[2];
     if (pipe(channel) || pipe(shared))
-        return {false, "no pipe", "", ""};
+        return {false, false, "no pipe", "", ""};
     const uid_t uid = getuid();
     const gid_t gid = getgid();
     const pid_t world = fork();
     if (world == 0)
     {
         close(channel[0]);
-        auto finish = [&](const std::string& why, const std::string& a, const std::string& b) {
+        // Exit 2: the system refused; 3: the services under test failed.
+        auto finish = [&](const std::string& why, const std::string& a, const std::string& b, int failure = 2) {
             WriteAll(channel[1], why + "\x1e" + a + "\x1e" + b);
-            _exit(why.empty() ? 0 : 2);
+            _exit(why.empty() ? 0 : failure);
         };
         if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
             finish("the system refuses new user and network namespaces", "", "");
@@ -210,12 +213,16 @@ Outcome RunBehindMasquerades(const std::function<std::string(const std::string&,
             commands.insert(commands.end(), router.begin(), router.end());
         std::string refused = RunInOrder(commands);
         std::string serverText, clientText;
+        int failure = 2;
         if (refused.empty())
         {
             NetKitServices::Facilitator facilitator;
             NetKitServices::ConnectionTester tester;
             if (!facilitator.Start(0, kServicesAddress) || !tester.Start(0, kServicesAddress))
+            {
                 refused = "the services cannot start in the private network";
+                failure = 3;
+            }
             const std::string ports = std::to_string(facilitator.Port()) + " " + std::to_string(tester.Port()) + "\n";
             WriteAll(hostA.go, ports);
             WriteAll(hostB.go, ports);
@@ -224,7 +231,7 @@ Outcome RunBehindMasquerades(const std::function<std::string(const std::string&,
         }
         for (Host* host : {&hostA, &hostB, &routerA, &routerB})
             host->Finish();
-        finish(refused, serverText, clientText);
+        finish(refused, serverText, clientText, failure);
     }
     close(channel[1]);
     close(shared[0]);
@@ -237,11 +244,12 @@ Outcome RunBehindMasquerades(const std::function<std::string(const std::string&,
     const size_t first = text.find('\x1e');
     const size_t second = first == std::string::npos ? first : text.find('\x1e', first + 1);
     if (second == std::string::npos)
-        return {false, "the private networks ended without a result", "", ""};
+        return {false, false, "the private networks ended without a result", "", ""};
     outcome.why = text.substr(0, first);
     outcome.server = text.substr(first + 1, second - first - 1);
     outcome.client = text.substr(second + 1);
     outcome.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    outcome.refused = WIFEXITED(status) && WEXITSTATUS(status) == 2;
     return outcome;
 }
 
@@ -326,8 +334,10 @@ TEST(MasqueradeTest, PunchThroughSucceedsThroughTwoMasqueradesAndTheTypeIsPortRe
         return "punched " + at.ToString(false) + "\nconnected " + (accepted ? "yes" : "no") + "\n";
     };
     const Outcome outcome = RunBehindMasquerades(server, client);
-    if (!outcome.ran)
+    if (!outcome.ran && outcome.refused)
         GTEST_SKIP() << outcome.why;
+    // A crash or failure of the services under test is a failure, not a reason to skip.
+    ASSERT_TRUE(outcome.ran) << outcome.why;
     // Each side sees the other at its router's public address, and only the asked-back traffic
     // passes a masquerade: port-restricted.
     EXPECT_EQ(outcome.server, "type 3\npunched 198.51.100.6\nincoming 198.51.100.6\n");

@@ -131,6 +131,8 @@ TEST_F(PunchthroughTest, ATargetThatLeavesTheFacilitatorMidAttemptGives71ToTheIn
     uint64_t guid = 0;
     ASSERT_TRUE(in.Read(guid));
     EXPECT_EQ(guid, target.g);
+    const int attemptMs = int(NatPunchthroughClient::kPunchAttempts * NatPunchthroughClient::kPunchIntervalMs);
+    EXPECT_EQ(NextMessage(client.peer, nullptr, attemptMs + 500), -1) << "the loss ended the attempt: no 73 follows";
 
     // Once an attempt is over, a target leaving is nobody's concern.
     NatPeer late(facilitator.Port(), false), asker(facilitator.Port(), true);
