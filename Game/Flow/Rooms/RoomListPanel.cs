@@ -142,8 +142,18 @@ public class RoomListPanel : MonoBehaviour
         rows.Clear();
     }
 
+    // A release where the press went down joins the row's room; a swipe turns the page.
+    public void OnRowPress(GameObject row, bool pressed)
+    {
+        float y = Input.mousePosition.y;
+        RoomRow room = row.GetComponent<RoomRow>();
+        if (!pressed && pressY == y && room != null)
+            room.Join(row);
+        else
+            Swipe(pressed, y);
+    }
+
     // Up the screen is the next page, down the previous; the page is asked for again either way.
-    public void OnRowPress(GameObject row, bool pressed) { Swipe(pressed, Input.mousePosition.y); }
 
     public void Swipe(bool pressed, float y)
     {
