@@ -161,6 +161,7 @@ public class RoomPanel : MonoBehaviour
         ShowRoomInfo(reply);
         GameUtil util = RequiredUtil();
         ownerId = reply.ownerId;
+        ClearLeavers(util, reply.members);
         foreach (RoomMemberEntry member in reply.members)
             ShowMember(util, member, reply.ownerId);
         if (reply.startCount >= 1 && !startAsked)
@@ -217,15 +218,30 @@ public class RoomPanel : MonoBehaviour
     public void ClearSlot(GameUtil util, int slot)
     {
         foreach (AvatarModel player in Players())
-        {
-            if (player.slot != slot)
-                continue;
-            Transform plate = PlateOf(slot);
-            if (plate != null)
-                UIHelper.DestroyObject(plate.gameObject);
-            util.RemovePlayer(player.userId);
-            return;
-        }
+            if (player.slot == slot)
+            {
+                Remove(util, player);
+                return;
+            }
+    }
+
+    // The server lists only the players still in the room: one it no longer lists has left.
+    void ClearLeavers(GameUtil util, List<RoomMemberEntry> members)
+    {
+        var listed = new HashSet<long>();
+        foreach (RoomMemberEntry member in members)
+            listed.Add(member.userId);
+        foreach (AvatarModel player in Players())
+            if (player.userId != GameUtil.currentUserId && !listed.Contains(player.userId))
+                Remove(util, player);
+    }
+
+    void Remove(GameUtil util, AvatarModel player)
+    {
+        Transform plate = PlateOf(player.slot);
+        if (plate != null)
+            UIHelper.DestroyObject(plate.gameObject);
+        util.RemovePlayer(player.userId);
     }
 
     Transform HolderOf(int slot)

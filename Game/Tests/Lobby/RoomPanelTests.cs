@@ -169,6 +169,27 @@ public class RoomPanelTests
         }
     }
 
+    // The server lists only the members still there: one missing from the reply has left.
+    [Test]
+    public void AMemberMissingFromTheReplyLosesItsAvatarAndPlate()
+    {
+        using (var room = new Room())
+        {
+            long me = PanelManagerTests.kPlayer;
+            const long third = 78;
+            room.panel.OnRoomInfo(Info(me, 0, Member(me, "Dee", 1, 0, kOutfit), Member(kOther, "Bo", 2, 0, kOutfit),
+                                       Member(third, "Cy", 3, 0, kOutfit)));
+            Frame();
+            Assert.IsTrue(room.Plate(2) != null && room.Plate(3) != null, "plates on slots 2 and 3");
+            room.panel.OnRoomInfo(Info(me, 0, Member(me, "Dee", 1, 0, kOutfit), Member(third, "Cy", 3, 0, kOutfit)));
+            Frame();
+            Assert.IsTrue(!room.lobby.util.HasPlayer(kOther), "the member who left went");
+            Assert.IsTrue(room.Plate(2) == null, "with its plate");
+            Assert.IsTrue(room.lobby.util.HasPlayer(third) && room.Plate(3) != null, "the one who stayed keeps both");
+            Assert.IsTrue(room.lobby.util.HasPlayer(me) && room.Plate(1) != null, "and so does the local player");
+        }
+    }
+
     [Test]
     public void OddFramesMoveNoAvatar()
     {
