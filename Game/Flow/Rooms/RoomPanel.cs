@@ -60,7 +60,8 @@ public class RoomPanel : MonoBehaviour
     public GameUtil gameUtil;
     public readonly Dictionary<int, List<string>> avatarBundles = new Dictionary<int, List<string>>();
     public bool isReady;
-    // One game-start request at a time: the refresh goes on every second while it waits.
+    // One game-start request at a time: the refresh goes on every second while it waits, and asks
+    // again once the request has failed.
     public bool startAsked;
     long m_OwnerId;
     public long ownerId { get { return m_OwnerId; } set { m_OwnerId = value; } }
@@ -167,9 +168,12 @@ public class RoomPanel : MonoBehaviour
         if (reply.startCount >= 1 && !startAsked)
         {
             startAsked = true;
-            PanelAccess.GetServerRequests().GetGameStart(GameUtil.currentUserId, OnStart);
+            PanelAccess.GetServerRequests().GetGameStart(GameUtil.currentUserId, OnStart, OnStartFailed);
         }
     }
+
+    // No reply reached OnStart: the next refresh asks again.
+    public void OnStartFailed() { startAsked = false; }
 
     void ShowMember(GameUtil util, RoomMemberEntry member, int owner)
     {
@@ -348,6 +352,7 @@ public class RoomPanel : MonoBehaviour
 
     public void OnLeft(string replyText)
     {
+        CancelInvoke();
         PanelManager.startIndex = RoomStartIndex;
         RequiredUtil().ClearOthers();
         PanelAccess.GoToLevel(LobbyLevel);
@@ -385,6 +390,8 @@ public class RoomPanel : MonoBehaviour
         GameStartReply reply = JsonText.Read<GameStartReply>(replyText);
         if (reply.status != 0)
             return;
+        // The refresh would ask for the start again while the dance loads.
+        CancelInvoke();
         GameUtil util = RequiredUtil();
         AvatarModel local = util.GetLocalPlayer();
         if (local != null)

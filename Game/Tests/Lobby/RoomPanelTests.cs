@@ -225,7 +225,30 @@ public class RoomPanelTests
             room.panel.OnStart("{\"status\":29,\"participants\":[],\"songId\":0}");
             lines = Logged(() => room.panel.OnRoomInfo(starting));
             Assert.AreEqual(1, Posts(lines, "get-game-start"), "the next after the reply");
+            // Nobody answers this one: its failure, with no reply, lets the next refresh ask again.
+            lines = Logged(() => Pump(() => !room.panel.startAsked));
+            Assert.Contains("The game server could not be reached", string.Join("\n", lines));
+            lines = Logged(() => room.panel.OnRoomInfo(starting));
+            Assert.AreEqual(1, Posts(lines, "get-game-start"), "asked again after the failure");
         }
+    }
+
+    // Once the room ends, by the game's start or by leaving, the refresh stops.
+    [Test]
+    public void TheStartAndTheLeavingStopTheRoomsRefresh()
+    {
+        foreach (bool start in new[] { true, false })
+            using (var room = new Room())
+            {
+                Assert.IsTrue(room.panel.IsInvoking("RefreshRoom"), "the room refreshes");
+                Logged(() => {
+                    if (start)
+                        room.panel.OnStart("{\"status\":0,\"participants\":[],\"songId\":" + kSong + "}");
+                    else
+                        room.panel.OnLeft("{\"status\":0}");
+                });
+                Assert.IsTrue(!room.panel.IsInvoking("RefreshRoom"), (start ? "the start" : "the leaving") + " stops it");
+            }
     }
 
     [Test]
