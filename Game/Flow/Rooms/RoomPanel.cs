@@ -63,6 +63,9 @@ public class RoomPanel : MonoBehaviour
     // One game-start request at a time: the refresh goes on every second while it waits, and asks
     // again once the request has failed.
     public bool startAsked;
+    // Set once the room ends, by leaving or by the game's start: replies still on their way then
+    // change nothing.
+    public bool leaving;
     long m_OwnerId;
     public long ownerId { get { return m_OwnerId; } set { m_OwnerId = value; } }
 
@@ -153,6 +156,8 @@ public class RoomPanel : MonoBehaviour
 
     public void OnRoomInfo(string replyText)
     {
+        if (leaving)
+            return;
         RoomInfoReply reply = JsonText.Read<RoomInfoReply>(replyText);
         if (reply.status != 0)
         {
@@ -352,6 +357,9 @@ public class RoomPanel : MonoBehaviour
 
     public void OnLeft(string replyText)
     {
+        if (leaving)
+            return;
+        leaving = true;
         CancelInvoke();
         PanelManager.startIndex = RoomStartIndex;
         RequiredUtil().ClearOthers();
@@ -373,7 +381,7 @@ public class RoomPanel : MonoBehaviour
     // The owner cannot start twice.
     public void OnStartSent(string replyText)
     {
-        if (JsonText.Read<ServerReply>(replyText).status != 0)
+        if (leaving || JsonText.Read<ServerReply>(replyText).status != 0)
             return;
         GameObject button = GameObject.Find(ReadyButtonName);
         UIStateTint tint = button != null ? button.GetComponent<UIStateTint>() : null;
@@ -382,15 +390,22 @@ public class RoomPanel : MonoBehaviour
     }
 
     // The next refresh shows the new state.
-    public void OnReadySent(string replyText) { JsonText.Read<ServerReply>(replyText); }
+    public void OnReadySent(string replyText)
+    {
+        if (!leaving)
+            JsonText.Read<ServerReply>(replyText);
+    }
 
     public void OnStart(string replyText)
     {
+        if (leaving)
+            return;
         startAsked = false;
         GameStartReply reply = JsonText.Read<GameStartReply>(replyText);
         if (reply.status != 0)
             return;
         // The refresh would ask for the start again while the dance loads.
+        leaving = true;
         CancelInvoke();
         GameUtil util = RequiredUtil();
         AvatarModel local = util.GetLocalPlayer();
@@ -417,6 +432,8 @@ public class RoomPanel : MonoBehaviour
 
     public void OnOwnedItems(string replyText)
     {
+        if (leaving)
+            return;
         PairListReply reply = JsonText.Read<PairListReply>(replyText);
         if (reply.status != 0)
             return;

@@ -251,6 +251,45 @@ public class RoomPanelTests
             }
     }
 
+    // Replies that arrive after the room ended, by leaving or by the start, change nothing.
+    [Test]
+    public void RepliesAfterTheRoomEndedChangeNothing()
+    {
+        long me = PanelManagerTests.kPlayer;
+        string info = Info(kOther, 1, Member(me, "Dee", 1, 0, kOutfit), Member(kOther, "Bo", 2, 0, kOutfit));
+        string started = "{\"status\":0,\"participants\":[" + Member(kOther, "Bo", 0, 0, kOutfit) + "],\"songId\":" + kSong + "}";
+        foreach (bool start in new[] { true, false })
+            using (var room = new Room())
+            {
+                string ended = start ? "the start" : "the leaving";
+                string[] first = Logged(() => {
+                    if (start)
+                        room.panel.OnStart(started);
+                    else
+                        room.panel.OnLeft("{\"status\":0}");
+                });
+                string[] late = Logged(() => {
+                    room.panel.OnRoomInfo(info);
+                    room.panel.OnRoomInfo("{\"status\":28,\"members\":[]}");
+                    room.panel.OnLeft("{\"status\":0}");
+                    room.panel.OnStart(started);
+                });
+                Assert.AreEqual(start, room.lobby.util.HasPlayer(kOther), ended + ": only the start's players");
+                Assert.AreEqual(0, Posts(late, "get-game-start"), ended + ": no start asked");
+                Assert.AreEqual(1, Levels(first), ended + " changes the scene");
+                Assert.AreEqual(0, Levels(late), ended + ": and nothing changes it again");
+            }
+    }
+
+    static int Levels(string[] lines)
+    {
+        int changes = 0;
+        foreach (string line in lines)
+            if (line.Contains("PanelAccess: there is no level"))
+                ++changes;
+        return changes;
+    }
+
     [Test]
     public void AnAvatarClickOpensTheMenuOnlyOverAnotherAndASecondClickClosesIt()
     {
