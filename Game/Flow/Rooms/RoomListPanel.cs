@@ -72,11 +72,12 @@ public class RoomListPanel : MonoBehaviour
 
     public void OpenHalls(GameObject button) { PanelManager.Instance.OpenPanel(PanelManager.HallPanelName, true); }
 
-    // The list starts only once the player is out of any room.
+    // The list starts only once the player is out of any room. A closed panel's late reply starts
+    // nothing, not even on the panel opened since.
     public void OnLeaveRoomReply(string replyText)
     {
-        if (instance != null)
-            instance.InvokeRepeating("Refresh", 0.5f, 10f);
+        if (this != null && instance == this)
+            InvokeRepeating("Refresh", 0.5f, 10f);
     }
 
     static int Requested(int page) { return page == 0 ? 1 : page; }

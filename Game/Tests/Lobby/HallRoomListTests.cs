@@ -200,6 +200,28 @@ public class HallRoomListTests
     }
 
     [Test]
+    public void OnlyTheLivePanelsOwnLeaveReplyStartsItsRefresh()
+    {
+        GameObject store = new GameObject("Messages");
+        store.AddComponent<MessageStore>();
+        using (var lobby = new PanelManagerTests.Lobby(3))
+        {
+            RoomListPanel closed = OpenList(lobby);
+            lobby.manager.OpenPanel(PanelManager.HallPanelName, true);
+            Frame();
+            lobby.manager.OpenPanel(PanelManager.RoomListPanelName, true);
+            Frame();
+            RoomListPanel open = OpenList(lobby);
+            Assert.IsTrue(open != closed && RoomListPanel.instance == open, "a second list");
+            closed.OnLeaveRoomReply("{\"status\":0}");
+            Assert.IsTrue(!open.IsInvoking("Refresh"), "the closed list's reply starts nothing");
+            open.OnLeaveRoomReply("{\"status\":0}");
+            Assert.IsTrue(open.IsInvoking("Refresh"), "its own reply starts the refresh");
+        }
+        OrvunEngine.Object.DestroyImmediate(store);
+    }
+
+    [Test]
     public void JoiningByNumberTakesOnlyANumberAndQuickJoinSkipsOnlyFullRooms()
     {
         GameObject store = new GameObject("Messages");
