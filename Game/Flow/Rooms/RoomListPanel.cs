@@ -155,7 +155,6 @@ public class RoomListPanel : MonoBehaviour
     }
 
     // Up the screen is the next page, down the previous; the page is asked for again either way.
-
     public void Swipe(bool pressed, float y)
     {
         if (pressed)
