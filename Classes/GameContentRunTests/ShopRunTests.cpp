@@ -236,10 +236,11 @@ TEST_F(ShopRunTest, AGuestTriesTheCapOnBuysItAtTheCartsPriceAndTheLobbysDancerWe
     const RgbaImage cart = Shot(m_Folder + "/poor-cart.png");
     ExpectCart(cart, 300, "a balance of 300");
     ExpectTextShown(cart, {548, 397}, 24, "300", kWhite, "the balance");
-    // The alert's text (the server's reason, 22) is drawn at the popup's scale over the cart.
-    EXPECT_EQ(0, CountNear(cart, 430, 268, 710, 298, {255, 255, 255}, 30)) << "no text there before the refusal";
-    EXPECT_GT(CountNear(Shot(m_Folder + "/poor-refused.png"), 430, 268, 710, 298, {255, 255, 255}, 30), 300)
-        << "the refusal's text";
+    // The refusal (the server's reason, 22) is told once, by the request layer's alert: no notice of
+    // the shop's own is drawn over the cart.
+    EXPECT_EQ(1u, Count(guest.Output(), "MessageBox: \"Your balance is too low.\" is shown")) << guest.Output();
+    EXPECT_EQ(0, CountNear(Shot(m_Folder + "/poor-refused.png"), 430, 268, 710, 298, {255, 255, 255}, 30))
+        << "no second notice over the cart";
     EXPECT_EQ((std::vector<std::vector<long long>>{{300}}), StoredRows(database, kBalance, 1));
     EXPECT_EQ((std::vector<std::vector<long long>>{{0}}), StoredRows(database, kOwnsCap, 1));
     EXPECT_EQ((std::vector<std::string>{"10001|10002"}), StoredBlobs(database, kOutfit));

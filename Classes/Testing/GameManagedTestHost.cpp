@@ -83,6 +83,12 @@ void GameNatives_SendMouse(int type, float x, float y)
     SendTestMouseEvent(type, Vector2f(x, y));
 }
 
+// The pointer Input.mousePosition gives, as the device last reported it.
+void GameNatives_SetMousePosition(float x, float y)
+{
+    GetInputManager().SetMousePosition(Vector2f(x, y));
+}
+
 // A key held or let go, as the device reports it; the edge shows until the frame ends.
 void KeyStateNatives_SetKey(int keyCode, int down)
 {
@@ -167,6 +173,7 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.GameNatives::RepaintGUI", BindingFunction(GameNatives_RepaintGUI)},
     {"OrvunEngineTests.GameAudioNatives::MixFrame", BindingFunction(GameAudioNatives_MixFrame)},
     {"OrvunEngineTests.GameNatives::SendMouse", BindingFunction(GameNatives_SendMouse)},
+    {"OrvunEngineTests.GameNatives::SetMousePosition", BindingFunction(GameNatives_SetMousePosition)},
     {"OrvunEngineTests.LayoutHostNatives::SetScreenSize", BindingFunction(LayoutHostNatives_SetScreenSize)},
     {"OrvunEngineTests.LayoutHostNatives::StepEngineTime", BindingFunction(LayoutHostNatives_StepEngineTime)},
     {"OrvunEngineTests.WebNatives::NextTurn", BindingFunction(WebNatives_NextTurn)},

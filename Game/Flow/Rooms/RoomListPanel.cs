@@ -72,11 +72,12 @@ public class RoomListPanel : MonoBehaviour
 
     public void OpenHalls(GameObject button) { PanelManager.Instance.OpenPanel(PanelManager.HallPanelName, true); }
 
-    // The list starts only once the player is out of any room.
+    // The list starts only once the player is out of any room. A closed panel's late reply starts
+    // nothing, not even on the panel opened since.
     public void OnLeaveRoomReply(string replyText)
     {
-        if (instance != null)
-            instance.InvokeRepeating("Refresh", 0.5f, 10f);
+        if (this != null && instance == this)
+            InvokeRepeating("Refresh", 0.5f, 10f);
     }
 
     static int Requested(int page) { return page == 0 ? 1 : page; }
@@ -142,9 +143,18 @@ public class RoomListPanel : MonoBehaviour
         rows.Clear();
     }
 
-    // Up the screen is the next page, down the previous; the page is asked for again either way.
-    public void OnRowPress(GameObject row, bool pressed) { Swipe(pressed, Input.mousePosition.y); }
+    // A release where the press went down joins the row's room; a swipe turns the page.
+    public void OnRowPress(GameObject row, bool pressed)
+    {
+        float y = Input.mousePosition.y;
+        RoomRow room = row.GetComponent<RoomRow>();
+        if (!pressed && pressY == y && room != null)
+            room.Join(row);
+        else
+            Swipe(pressed, y);
+    }
 
+    // Up the screen is the next page, down the previous; the page is asked for again either way.
     public void Swipe(bool pressed, float y)
     {
         if (pressed)

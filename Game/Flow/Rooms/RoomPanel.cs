@@ -60,8 +60,12 @@ public class RoomPanel : MonoBehaviour
     public GameUtil gameUtil;
     public readonly Dictionary<int, List<string>> avatarBundles = new Dictionary<int, List<string>>();
     public bool isReady;
-    // One game-start request at a time: the refresh goes on every second while it waits.
+    // One game-start request at a time: the refresh goes on every second while it waits, and asks
+    // again once the request has failed.
     public bool startAsked;
+    // Set once the room ends, by leaving or by the game's start: replies still on their way then
+    // change nothing.
+    public bool leaving;
     long m_OwnerId;
     public long ownerId { get { return m_OwnerId; } set { m_OwnerId = value; } }
 
@@ -152,6 +156,8 @@ public class RoomPanel : MonoBehaviour
 
     public void OnRoomInfo(string replyText)
     {
+        if (leaving)
+            return;
         RoomInfoReply reply = JsonText.Read<RoomInfoReply>(replyText);
         if (reply.status != 0)
         {
@@ -161,14 +167,18 @@ public class RoomPanel : MonoBehaviour
         ShowRoomInfo(reply);
         GameUtil util = RequiredUtil();
         ownerId = reply.ownerId;
+        ClearLeavers(util, reply.members);
         foreach (RoomMemberEntry member in reply.members)
             ShowMember(util, member, reply.ownerId);
         if (reply.startCount >= 1 && !startAsked)
         {
             startAsked = true;
-            PanelAccess.GetServerRequests().GetGameStart(GameUtil.currentUserId, OnStart);
+            PanelAccess.GetServerRequests().GetGameStart(GameUtil.currentUserId, OnStart, OnStartFailed);
         }
     }
+
+    // No reply reached OnStart: the next refresh asks again.
+    public void OnStartFailed() { startAsked = false; }
 
     void ShowMember(GameUtil util, RoomMemberEntry member, int owner)
     {
@@ -217,15 +227,30 @@ public class RoomPanel : MonoBehaviour
     public void ClearSlot(GameUtil util, int slot)
     {
         foreach (AvatarModel player in Players())
-        {
-            if (player.slot != slot)
-                continue;
-            Transform plate = PlateOf(slot);
-            if (plate != null)
-                UIHelper.DestroyObject(plate.gameObject);
-            util.RemovePlayer(player.userId);
-            return;
-        }
+            if (player.slot == slot)
+            {
+                Remove(util, player);
+                return;
+            }
+    }
+
+    // The server lists only the players still in the room: one it no longer lists has left.
+    void ClearLeavers(GameUtil util, List<RoomMemberEntry> members)
+    {
+        var listed = new HashSet<long>();
+        foreach (RoomMemberEntry member in members)
+            listed.Add(member.userId);
+        foreach (AvatarModel player in Players())
+            if (player.userId != GameUtil.currentUserId && !listed.Contains(player.userId))
+                Remove(util, player);
+    }
+
+    void Remove(GameUtil util, AvatarModel player)
+    {
+        Transform plate = PlateOf(player.slot);
+        if (plate != null)
+            UIHelper.DestroyObject(plate.gameObject);
+        util.RemovePlayer(player.userId);
     }
 
     Transform HolderOf(int slot)
@@ -332,6 +357,10 @@ public class RoomPanel : MonoBehaviour
 
     public void OnLeft(string replyText)
     {
+        if (leaving)
+            return;
+        leaving = true;
+        CancelInvoke();
         PanelManager.startIndex = RoomStartIndex;
         RequiredUtil().ClearOthers();
         PanelAccess.GoToLevel(LobbyLevel);
@@ -352,7 +381,7 @@ public class RoomPanel : MonoBehaviour
     // The owner cannot start twice.
     public void OnStartSent(string replyText)
     {
-        if (JsonText.Read<ServerReply>(replyText).status != 0)
+        if (leaving || JsonText.Read<ServerReply>(replyText).status != 0)
             return;
         GameObject button = GameObject.Find(ReadyButtonName);
         UIStateTint tint = button != null ? button.GetComponent<UIStateTint>() : null;
@@ -361,14 +390,23 @@ public class RoomPanel : MonoBehaviour
     }
 
     // The next refresh shows the new state.
-    public void OnReadySent(string replyText) { JsonText.Read<ServerReply>(replyText); }
+    public void OnReadySent(string replyText)
+    {
+        if (!leaving)
+            JsonText.Read<ServerReply>(replyText);
+    }
 
     public void OnStart(string replyText)
     {
+        if (leaving)
+            return;
         startAsked = false;
         GameStartReply reply = JsonText.Read<GameStartReply>(replyText);
         if (reply.status != 0)
             return;
+        // The refresh would ask for the start again while the dance loads.
+        leaving = true;
+        CancelInvoke();
         GameUtil util = RequiredUtil();
         AvatarModel local = util.GetLocalPlayer();
         if (local != null)
@@ -394,6 +432,8 @@ public class RoomPanel : MonoBehaviour
 
     public void OnOwnedItems(string replyText)
     {
+        if (leaving)
+            return;
         PairListReply reply = JsonText.Read<PairListReply>(replyText);
         if (reply.status != 0)
             return;

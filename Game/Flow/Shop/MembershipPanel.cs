@@ -174,10 +174,7 @@ public class MembershipPanel : MonoBehaviour
         ordering = false;
         QuadStatusReply reply = JsonText.Read<QuadStatusReply>(replyText);
         if (reply.status != 0)
-        {
-            ShopScreens.TellRefusal(reply.status);
             return;
-        }
         if (localPlayer == null)
             return;
         localPlayer.membership = reply.int3;

@@ -98,10 +98,7 @@ public class OfferPanel : MonoBehaviour
         QuadStatusReply reply = JsonText.Read<QuadStatusReply>(replyText);
         AvatarModel player = PanelManager.LocalPlayer(PanelAccess.FindGameUtil());
         if (reply.status != 0)
-        {
-            ShopScreens.TellRefusal(reply.status);
             return;
-        }
         if (player == null)
             return;
         player.secondBalance = reply.int2;

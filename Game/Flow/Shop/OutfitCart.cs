@@ -204,16 +204,13 @@ public class OutfitCart : MonoBehaviour
         return ids;
     }
 
-    // A refusal is told: the player's coins stay, and the notice says why.
+    // The request layer tells a refusal; the player's coins stay.
     public void OnBuyReply(string replyText)
     {
         BoughtItemsReply reply = JsonText.Read<BoughtItemsReply>(replyText);
         AvatarModel player = LocalPlayer();
         if (reply.status != 0)
-        {
-            ShopScreens.TellRefusal(reply.status);
             return;
-        }
         if (player == null)
             return;
         player.firstBalance = reply.int1;

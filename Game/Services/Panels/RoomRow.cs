@@ -45,7 +45,13 @@ public class RoomRow : PanelBase
     public void SetRoomValue(int value) { roomId = value; }
 
     void Awake() { RegisterChildren(kKeys); }
-    void Start() { PanelAccess.BindPressHandler(gameObject, OnPress); }
+    // A list that binds the row's press itself (to swipe its pages) keeps its handler.
+    void Start()
+    {
+        UIEventHooks hooks = GetComponent<UIEventHooks>();
+        if (hooks == null || hooks.pressHook == null)
+            PanelAccess.BindPressHandler(gameObject, OnPress);
+    }
 
     public void SetTitle(string text) { SetText(TitleKey, text); }
     public void SetCount(int count) { SetText(CountKey, count + CountSuffix); }

@@ -83,7 +83,14 @@ public class ServerRequests : MonoBehaviour
 
     public void Post(string path, string json, ReplyCallback callback, bool showBusy)
     {
-        StartCoroutine(PostRoutine(path, json, callback, showBusy));
+        Post(path, json, callback, showBusy, null);
+    }
+
+    // failed, when given, runs where no reply reaches the callback: the server refused or not
+    // reached, or a reply without text.
+    public void Post(string path, string json, ReplyCallback callback, bool showBusy, Action failed)
+    {
+        StartCoroutine(PostRoutine(path, json, callback, showBusy, failed));
     }
 
     // The reply's result code: its integer "status" member. The server writes it first, but any
@@ -129,13 +136,14 @@ public class ServerRequests : MonoBehaviour
     }
 
     // The log names the address only: bodies carry passwords, replies the session.
-    IEnumerator PostRoutine(string path, string json, ReplyCallback callback, bool showBusy)
+    IEnumerator PostRoutine(string path, string json, ReplyCallback callback, bool showBusy, Action failed)
     {
         string address = baseUrl + PathSeparator + path;
         string refused = CheckAddress(baseUrl);
         if (refused != null)
         {
             ShowNetworkError(refused);
+            Failed(failed);
             yield break;
         }
         if (showBusy)
@@ -150,11 +158,15 @@ public class ServerRequests : MonoBehaviour
         if (request.error != null)
         {
             ShowNetworkError(request.error);
+            Failed(failed);
             yield break;
         }
         string reply = request.bodyText;
         if (reply.Length == 0)
+        {
+            Failed(failed);
             yield break;
+        }
         int resultCode = ParseResultCode(reply);
         Debug.Log("ServerRequests: " + address + " answered " + resultCode);
         if (resultCode != 0)
@@ -167,6 +179,12 @@ public class ServerRequests : MonoBehaviour
             }
         }
         callback(reply);
+    }
+
+    static void Failed(Action failed)
+    {
+        if (failed != null)
+            failed();
     }
 
     IEnumerator UploadRoutine(string fileName, byte[] bytes, ReplyCallback callback)
@@ -384,7 +402,7 @@ public class ServerRequests : MonoBehaviour
     public void Request35(long id, ReplyCallback callback) { PostId("request-35", id, callback, false); }
     public void Request36(long id, int value, ReplyCallback callback) { PostIdValue("request-36", id, value, callback, false); }
     public void Request37(long id, string text, ReplyCallback callback) { PostIdText("set-signature", id, text, callback, false); }
-    public void Request38(long id, ReplyCallback callback) { PostId("get-game-start", id, callback, false); }
+    public void Request38(long id, ReplyCallback callback) { GetGameStart(id, callback, null); }
     public void Request39(long id, int value, ReplyCallback callback) { PostIdValue("request-39", id, value, callback, false); }
     public void Request40(long id, string text, ReplyCallback callback) { PostIdText("set-head-icon", id, text, callback, false); }
     public void Request41(long id, int value, ReplyCallback callback) { PostIdValue("request-41", id, value, callback, true); }
@@ -457,6 +475,10 @@ public class ServerRequests : MonoBehaviour
     public void GetRoomInfo(long id, ReplyCallback callback) { Request45(id, callback); }
     public void StartRoomGame(long id, ReplyCallback callback) { Request50(id, callback); }
     public void GetGameStart(long id, ReplyCallback callback) { Request38(id, callback); }
+    public void GetGameStart(long id, ReplyCallback callback, Action failed)
+    {
+        Post("get-game-start", JsonText.Write(new IdBody { id = id }), callback, false, failed);
+    }
     public void Send(string path, string json, ReplyCallback callback) { Post(path, json, callback); }
     public void Send(string path, string json, ReplyCallback callback, bool showBusy) { Post(path, json, callback, showBusy); }
     public void UploadVoice(string fileName, byte[] bytes, ReplyCallback callback) { UploadBinary(fileName, bytes, callback); }

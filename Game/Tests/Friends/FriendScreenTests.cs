@@ -23,6 +23,7 @@ namespace OrvunEngineTests
 public static partial class GameNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SendMouse(int type, float x, float y);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void SetMousePosition(float x, float y);
 }
 }
 

@@ -163,6 +163,64 @@ public class HallRoomListTests
         OrvunEngine.Object.DestroyImmediate(store);
     }
 
+    // Through the row's own press messages, once its start has run: a swipe turns the page and joins
+    // nothing, a press released where it went down joins the room.
+    [Test]
+    public void ARowsPressSwipesThePageOrJoinsOnAStillRelease()
+    {
+        GameObject store = new GameObject("Messages");
+        store.AddComponent<MessageStore>();
+        using (var lobby = new PanelManagerTests.Lobby(3))
+        {
+            RoomListPanel list = OpenList(lobby);
+            list.OnRoomList(List(1, 3, Room("Loft", 0, 1, 7)));
+            Frame();
+            GameObject row = list.rows[7];
+            var cases = new[] {
+                new { what = "a swipe up", from = 100f, to = 180f, page = 2, pages = 1, joins = 0 },
+                new { what = "a still press", from = 150f, to = 150f, page = 2, pages = 0, joins = 1 },
+            };
+            foreach (var c in cases)
+            {
+                string[] down = Logged(() => {
+                    GameNatives.SetMousePosition(10f, c.from);
+                    row.SendMessage("OnPress", true);
+                });
+                Assert.AreEqual(0, Posts(down, "join-room"), c.what + ": nothing joins on the touch going down");
+                string[] up = Logged(() => {
+                    GameNatives.SetMousePosition(10f, c.to);
+                    row.SendMessage("OnPress", false);
+                });
+                Assert.AreEqual(c.page, list.page, c.what);
+                Assert.AreEqual(c.pages, Posts(up, "get-room-list"), c.what + ": pages asked for");
+                Assert.AreEqual(c.joins, Posts(up, "join-room"), c.what + ": joins");
+            }
+        }
+        OrvunEngine.Object.DestroyImmediate(store);
+    }
+
+    [Test]
+    public void OnlyTheLivePanelsOwnLeaveReplyStartsItsRefresh()
+    {
+        GameObject store = new GameObject("Messages");
+        store.AddComponent<MessageStore>();
+        using (var lobby = new PanelManagerTests.Lobby(3))
+        {
+            RoomListPanel closed = OpenList(lobby);
+            lobby.manager.OpenPanel(PanelManager.HallPanelName, true);
+            Frame();
+            lobby.manager.OpenPanel(PanelManager.RoomListPanelName, true);
+            Frame();
+            RoomListPanel open = OpenList(lobby);
+            Assert.IsTrue(open != closed && RoomListPanel.instance == open, "a second list");
+            closed.OnLeaveRoomReply("{\"status\":0}");
+            Assert.IsTrue(!open.IsInvoking("Refresh"), "the closed list's reply starts nothing");
+            open.OnLeaveRoomReply("{\"status\":0}");
+            Assert.IsTrue(open.IsInvoking("Refresh"), "its own reply starts the refresh");
+        }
+        OrvunEngine.Object.DestroyImmediate(store);
+    }
+
     [Test]
     public void JoiningByNumberTakesOnlyANumberAndQuickJoinSkipsOnlyFullRooms()
     {

@@ -169,6 +169,27 @@ public class RoomPanelTests
         }
     }
 
+    // The server lists only the members still there: one missing from the reply has left.
+    [Test]
+    public void AMemberMissingFromTheReplyLosesItsAvatarAndPlate()
+    {
+        using (var room = new Room())
+        {
+            long me = PanelManagerTests.kPlayer;
+            const long third = 78;
+            room.panel.OnRoomInfo(Info(me, 0, Member(me, "Dee", 1, 0, kOutfit), Member(kOther, "Bo", 2, 0, kOutfit),
+                                       Member(third, "Cy", 3, 0, kOutfit)));
+            Frame();
+            Assert.IsTrue(room.Plate(2) != null && room.Plate(3) != null, "plates on slots 2 and 3");
+            room.panel.OnRoomInfo(Info(me, 0, Member(me, "Dee", 1, 0, kOutfit), Member(third, "Cy", 3, 0, kOutfit)));
+            Frame();
+            Assert.IsTrue(!room.lobby.util.HasPlayer(kOther), "the member who left went");
+            Assert.IsTrue(room.Plate(2) == null, "with its plate");
+            Assert.IsTrue(room.lobby.util.HasPlayer(third) && room.Plate(3) != null, "the one who stayed keeps both");
+            Assert.IsTrue(room.lobby.util.HasPlayer(me) && room.Plate(1) != null, "and so does the local player");
+        }
+    }
+
     [Test]
     public void OddFramesMoveNoAvatar()
     {
@@ -204,7 +225,69 @@ public class RoomPanelTests
             room.panel.OnStart("{\"status\":29,\"participants\":[],\"songId\":0}");
             lines = Logged(() => room.panel.OnRoomInfo(starting));
             Assert.AreEqual(1, Posts(lines, "get-game-start"), "the next after the reply");
+            // Nobody answers this one: its failure, with no reply, lets the next refresh ask again.
+            lines = Logged(() => Pump(() => !room.panel.startAsked));
+            Assert.Contains("The game server could not be reached", string.Join("\n", lines));
+            lines = Logged(() => room.panel.OnRoomInfo(starting));
+            Assert.AreEqual(1, Posts(lines, "get-game-start"), "asked again after the failure");
         }
+    }
+
+    // Once the room ends, by the game's start or by leaving, the refresh stops.
+    [Test]
+    public void TheStartAndTheLeavingStopTheRoomsRefresh()
+    {
+        foreach (bool start in new[] { true, false })
+            using (var room = new Room())
+            {
+                Assert.IsTrue(room.panel.IsInvoking("RefreshRoom"), "the room refreshes");
+                Logged(() => {
+                    if (start)
+                        room.panel.OnStart("{\"status\":0,\"participants\":[],\"songId\":" + kSong + "}");
+                    else
+                        room.panel.OnLeft("{\"status\":0}");
+                });
+                Assert.IsTrue(!room.panel.IsInvoking("RefreshRoom"), (start ? "the start" : "the leaving") + " stops it");
+            }
+    }
+
+    // Replies that arrive after the room ended, by leaving or by the start, change nothing.
+    [Test]
+    public void RepliesAfterTheRoomEndedChangeNothing()
+    {
+        long me = PanelManagerTests.kPlayer;
+        string info = Info(kOther, 1, Member(me, "Dee", 1, 0, kOutfit), Member(kOther, "Bo", 2, 0, kOutfit));
+        string started = "{\"status\":0,\"participants\":[" + Member(kOther, "Bo", 0, 0, kOutfit) + "],\"songId\":" + kSong + "}";
+        foreach (bool start in new[] { true, false })
+            using (var room = new Room())
+            {
+                string ended = start ? "the start" : "the leaving";
+                string[] first = Logged(() => {
+                    if (start)
+                        room.panel.OnStart(started);
+                    else
+                        room.panel.OnLeft("{\"status\":0}");
+                });
+                string[] late = Logged(() => {
+                    room.panel.OnRoomInfo(info);
+                    room.panel.OnRoomInfo("{\"status\":28,\"members\":[]}");
+                    room.panel.OnLeft("{\"status\":0}");
+                    room.panel.OnStart(started);
+                });
+                Assert.AreEqual(start, room.lobby.util.HasPlayer(kOther), ended + ": only the start's players");
+                Assert.AreEqual(0, Posts(late, "get-game-start"), ended + ": no start asked");
+                Assert.AreEqual(1, Levels(first), ended + " changes the scene");
+                Assert.AreEqual(0, Levels(late), ended + ": and nothing changes it again");
+            }
+    }
+
+    static int Levels(string[] lines)
+    {
+        int changes = 0;
+        foreach (string line in lines)
+            if (line.Contains("PanelAccess: there is no level"))
+                ++changes;
+        return changes;
     }
 
     [Test]

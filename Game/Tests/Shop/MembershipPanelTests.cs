@@ -81,7 +81,7 @@ public class MembershipPanelTests
             Assert.AreEqual("none", ShopTestAlerts.Take(), "no alert before the refusal");
             panel.OnBought("{\"status\":22,\"int1\":0,\"int2\":0,\"int3\":2,\"int4\":0}");
             Assert.AreEqual(0, player.membership, "a refused order changes nothing");
-            Assert.AreEqual("Your balance is too low.", ShopTestAlerts.Take(), "and is told");
+            Assert.AreEqual("none", ShopTestAlerts.Take(), "the request layer tells it, not the panel");
             panel.OnBought("{\"status\":0,\"int1\":1,\"int2\":900,\"int3\":2,\"int4\":2592000}");
             Assert.AreEqual(2, player.membership);
             Assert.AreEqual(1, player.secondBalance);

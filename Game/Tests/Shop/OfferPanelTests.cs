@@ -76,7 +76,7 @@ public class OfferPanelTests
             Assert.AreEqual("none", ShopTestAlerts.Take(), "no alert before the refusal");
             panel.OnOfferReply("{\"status\":22,\"int1\":0,\"int2\":0,\"int3\":0,\"int4\":0}");
             Assert.AreEqual(6500, player.firstBalance, "a refusal changes nothing");
-            Assert.AreEqual("Your balance is too low.", ShopTestAlerts.Take(), "and is told");
+            Assert.AreEqual("none", ShopTestAlerts.Take(), "the request layer tells it, not the panel");
         }
         finally
         {
