@@ -97,6 +97,30 @@ void CheckFountain(int frame, ParticleSystem& fountain)
 // The frames the player writes a screenshot of.
 constexpr int kShotFrames[] = {60, 90, 120};
 
+// The player's screenshot arguments for the frames: folder/<prefix><frame>.png.
+template <size_t N>
+void AddScreenshots(std::vector<std::string>& arguments, const std::string& folder, const char* prefix,
+                    const int (&frames)[N])
+{
+    for (int shot : frames)
+    {
+        arguments.push_back("--screenshot");
+        arguments.push_back(std::to_string(shot) + ":" + folder + "/" + prefix + std::to_string(shot) + ".png");
+    }
+}
+
+// Two runs' screenshots of the frames are alike byte for byte.
+template <size_t N>
+void ExpectShotsAlike(const std::string& firstFolder, const std::string& secondFolder, const char* prefix,
+                      const int (&frames)[N])
+{
+    for (int shot : frames)
+    {
+        const std::string name = "/" + std::string(prefix) + std::to_string(shot) + ".png";
+        EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(secondFolder + name)) << "two runs draw alike: " << name;
+    }
+}
+
 // A particle's quad on the screen: its centre, half its side in pixels, its turn and its colour.
 struct ScreenQuad
 {
@@ -253,11 +277,7 @@ TEST_F(PlayerRunTest, ThePlayerStepsParticleSystemsByTheirRatesBurstsSpeedsAndGr
         ExpectChildPassed();
         EXPECT_NE("", first);
         EXPECT_EQ(first, HookLines(m_Output)) << "two runs of one bundle simulate alike";
-        for (int shot : kShotFrames)
-        {
-            const std::string name = "/shot" + std::to_string(shot) + ".png";
-            EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(m_Folder + name)) << "two runs draw alike: " << name;
-        }
+        ExpectShotsAlike(firstFolder, m_Folder, "shot", kShotFrames);
         // Reading a system on the loading thread must not resolve its game object.
         EXPECT_EQ(std::string::npos, m_Output.find("Internal thread activation error")) << m_Output;
         return;
@@ -266,11 +286,7 @@ TEST_F(PlayerRunTest, ThePlayerStepsParticleSystemsByTheirRatesBurstsSpeedsAndGr
     // 9 1/3 s at the player's 30 frames a second: past the second cycle's start, short of the first
     // particles' death.
     std::vector<std::string> arguments = {"--frames", "280", "-batchmode"};
-    for (int shot : kShotFrames)
-    {
-        arguments.push_back("--screenshot");
-        arguments.push_back(std::to_string(shot) + ":" + GetChildFolder() + "/shot" + std::to_string(shot) + ".png");
-    }
+    AddScreenshots(arguments, GetChildFolder(), "shot", kShotFrames);
     Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
     int frame = 0, checked = 0, culledFrames = 0, comparedAfter = 0;
     ParticleSystem* glitter = nullptr;
@@ -409,20 +425,12 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
         ExpectChildPassed();
         EXPECT_EQ(hook, HookLines(m_Output)) << "two runs simulate alike";
         EXPECT_EQ(messages, CollisionLines(m_Output)) << "two runs send alike";
-        for (int shot : kCollisionShotFrames)
-        {
-            const std::string name = "/spark" + std::to_string(shot) + ".png";
-            EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(m_Folder + name)) << "two runs draw alike: " << name;
-        }
+        ExpectShotsAlike(firstFolder, m_Folder, "spark", kCollisionShotFrames);
         return;
     }
     OrvunPlayer player;
     std::vector<std::string> arguments = {"--frames", "120", "-batchmode"};
-    for (int shot : kCollisionShotFrames)
-    {
-        arguments.push_back("--screenshot");
-        arguments.push_back(std::to_string(shot) + ":" + GetChildFolder() + "/spark" + std::to_string(shot) + ".png");
-    }
+    AddScreenshots(arguments, GetChildFolder(), "spark", kCollisionShotFrames);
     Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
     int frame = 0, bounced = 0;
     std::vector<Vector3f> lastSparks;
@@ -570,20 +578,12 @@ TEST_F(PlayerRunTest, ThePlayerHangsTheBannerFromItsCollidersWhileItsLowerHalfMo
         ExpectChildPassed();
         EXPECT_NE("", first);
         EXPECT_EQ(first, LinesStartingWith(m_Output, "cloth:")) << "two runs move the banner alike";
-        for (int shot : kShotFrames)
-        {
-            const std::string name = "/shot" + std::to_string(shot) + ".png";
-            EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(m_Folder + name)) << "two runs draw alike: " << name;
-        }
+        ExpectShotsAlike(firstFolder, m_Folder, "shot", kShotFrames);
         return;
     }
     OrvunPlayer player;
     std::vector<std::string> arguments = {"--frames", "125", "-batchmode"};
-    for (int shot : kShotFrames)
-    {
-        arguments.push_back("--screenshot");
-        arguments.push_back(std::to_string(shot) + ":" + GetChildFolder() + "/shot" + std::to_string(shot) + ".png");
-    }
+    AddScreenshots(arguments, GetChildFolder(), "shot", kShotFrames);
     Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
     int frame = 0;
     float lowX0 = 1e9f, lowY0 = 1e9f, lowX1 = -1e9f, lowY1 = -1e9f;
@@ -711,20 +711,12 @@ TEST_F(PlayerRunTest, TheSkirtTrailsTheSwayingHipsWithinItsReach)
         EXPECT_GT(trailing, fast * 3 / 4) << "the hem trails the hips in " << trailing << " of " << fast;
         ExpectChildPassed();
         EXPECT_EQ(first, LinesStartingWith(m_Output, "skirt:")) << "two runs move the skirt alike";
-        for (int shot : kShotFrames)
-        {
-            const std::string name = "/shot" + std::to_string(shot) + ".png";
-            EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(m_Folder + name)) << "two runs draw alike: " << name;
-        }
+        ExpectShotsAlike(firstFolder, m_Folder, "shot", kShotFrames);
         return;
     }
     OrvunPlayer player;
     std::vector<std::string> arguments = {"--frames", "125", "-batchmode"};
-    for (int shot : kShotFrames)
-    {
-        arguments.push_back("--screenshot");
-        arguments.push_back(std::to_string(shot) + ":" + GetChildFolder() + "/shot" + std::to_string(shot) + ".png");
-    }
+    AddScreenshots(arguments, GetChildFolder(), "shot", kShotFrames);
     Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
     int frame = 0;
     float lastHips = 0.0f;

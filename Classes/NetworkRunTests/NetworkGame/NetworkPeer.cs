@@ -5,8 +5,8 @@ namespace NetworkGame
 // One peer of the network run: its role, the server's port and the master server's come from the
 // player preferences. The server registers on the master server; the client asks it for the game
 // and joins the host it lists. The server greets each player that joins with a call; the player
-// answers it; each side logs what it heard with its sender and quits a little later, or after 20
-// seconds whatever happened.
+// answers it; each side logs what it heard with its sender and quits a little later, or after 60
+// seconds whatever happened (a busy machine's two players and master server can take 20).
 public class NetworkPeer : MonoBehaviour
 {
     string role;
@@ -90,7 +90,7 @@ public class NetworkPeer : MonoBehaviour
             FindServer();
         if (framesSinceDone >= 0 && ++framesSinceDone > 30 && clock.ElapsedMilliseconds > 500)
             Quit();
-        else if (clock.ElapsedMilliseconds > 20000)
+        else if (clock.ElapsedMilliseconds > 60000)
             Quit();
     }
 

@@ -304,11 +304,18 @@ TEST(MasqueradeTest, PunchThroughSucceedsThroughTwoMasqueradesAndTheTypeIsPortRe
         if (!WaitFor(peer, ID_CONNECTION_REQUEST_ACCEPTED, 5000))
             return text + "no facilitator\n";
         WriteAll(toClient, peer.GetGuid().ToString() + "\n");
-        PacketPtr punched = WaitFor(peer, ID_NAT_PUNCHTHROUGH_SUCCEEDED, 15000);
-        text += "punched " + (punched ? punched->systemAddress.ToString(false) : std::string("no")) + "\n";
-        PacketPtr incoming = WaitFor(peer, ID_NEW_INCOMING_CONNECTION, 10000);
-        text += "incoming " + (incoming ? incoming->systemAddress.ToString(false) : std::string("no")) + "\n";
-        return text;
+        // The client may connect before this side hears its own punch succeed: either comes first.
+        std::string punched = "no", incoming = "no";
+        const Time end = GetTime() + 20000;
+        while ((punched == "no" || incoming == "no") && GetTime() < end)
+        {
+            PacketPtr packet = WaitForPacket(peer, 50);
+            if (packet && packet->data[0] == ID_NAT_PUNCHTHROUGH_SUCCEEDED)
+                punched = packet->systemAddress.ToString(false);
+            else if (packet && packet->data[0] == ID_NEW_INCOMING_CONNECTION)
+                incoming = packet->systemAddress.ToString(false);
+        }
+        return text + "punched " + punched + "\nincoming " + incoming + "\n";
     };
     // Host B: the client, which punches through to the server by its GUID and connects.
     auto client = [](const std::string& ports, int fromServer) {
