@@ -183,11 +183,7 @@ const NetKit::SystemAddress& NetworkManager::GetProxyAddress(bool resolve)
 
 bool NetworkManager::ConnectToProxy()
 {
-    const NetKit::SystemAddress& proxy = GetProxyAddress(true);
-    if (proxy.binaryAddress == 0)
-        return false;
-    return m_Peer->Connect(proxy.ToString(false).c_str(), proxy.port, m_ProxyPassword.data(),
-                           int(m_ProxyPassword.size()));
+    return ConnectToService(GetProxyAddress(true), m_ProxyPassword);
 }
 
 const NetKit::SystemAddress& NetworkManager::GetFacilitatorAddress(bool resolve)
@@ -201,11 +197,16 @@ const NetKit::SystemAddress& NetworkManager::GetFacilitatorAddress(bool resolve)
 
 bool NetworkManager::ConnectToFacilitator()
 {
-    const NetKit::SystemAddress& facilitator = GetFacilitatorAddress(true);
+    return ConnectToService(GetFacilitatorAddress(true), std::string());
+}
+
+bool NetworkManager::ConnectToService(const NetKit::SystemAddress& address, const std::string& password)
+{
     // An address the lookup could not fill would start a connect to 0.0.0.0.
-    if (facilitator.binaryAddress == 0)
+    if (address.binaryAddress == 0)
         return false;
-    return m_Peer->Connect(facilitator.ToString(false).c_str(), facilitator.port, nullptr, 0);
+    return m_Peer->Connect(address.ToString(false).c_str(), address.port, password.empty() ? nullptr : password.data(),
+                           int(password.size()));
 }
 
 void NetworkManager::SetUseNat(bool useNat)

@@ -323,6 +323,8 @@ private:
     // proxied address is the client's as the proxy reports it, unassigned for a direct client.
     void HandleClientInit(const NetKit::SystemAddress& proxiedAddress, NetKit::BitStream& request);
     bool ConnectToProxy();
+    // A service's resolved address, with its password (empty for none); false for an unset one.
+    bool ConnectToService(const NetKit::SystemAddress& address, const std::string& password);
     bool IsProxiedServerItself(int playerID) const;
     // The password a relayed request carries is this server's incoming one.
     bool RelayedPasswordMatches(NetKit::BitStream& request) const;

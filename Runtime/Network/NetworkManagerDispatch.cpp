@@ -7,6 +7,7 @@
 #include "Kits/Net/NatPunchthroughClient.h"
 #include "Kits/Net/NetKit.h"
 #include "Kits/Net/Peer.h"
+#include "Kits/Net/RelayMessages.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
@@ -22,14 +23,13 @@ namespace
 constexpr uint8_t kServerInitMessage = 129;
 constexpr uint8_t kRemoveRPCsMessage = 130;
 constexpr uint8_t kClientInitRequest = 131;
-constexpr uint8_t kProxiedClientInitRequest = 132;
-constexpr uint8_t kProxyRelayHeader = 134;
-constexpr uint8_t kRelayedMessage = 135;
-constexpr uint8_t kProxyServerInit = 136;
+using NetKit::kMaxRelayedPasswordLength;
+using NetKit::kProxiedClientInitRequest;
+using NetKit::kProxyRelayHeader;
+using NetKit::kProxyServerInit;
+using NetKit::kRelayedMessage;
 // What the proxy puts before a client's message: the identifier and the client's address.
 constexpr size_t kRelayedHeaderBytes = 7;
-// A password no longer than any the kit takes.
-constexpr uint32_t kMaxRelayedPasswordLength = 256;
 constexpr int32_t kProtocolVersion = 1;
 constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
 constexpr double kPingTimeoutSeconds = 5.0;

@@ -3,14 +3,15 @@
 
 #include "Kits/Net/NetKit.h"
 #include "Kits/Net/Peer.h"
+#include "Kits/Net/RelayMessages.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Network/NetworkManager.h"
 
 namespace
 {
 constexpr uint8_t kRemoveRPCsMessage = 130;
-constexpr uint8_t kProxyClientMessage = 133;
-constexpr uint8_t kProxyRelayHeader = 134;
+using NetKit::kProxyClientMessage;
+using NetKit::kProxyRelayHeader;
 constexpr int kTargetBits = 3;
 
 bool InGroupMask(uint32_t mask, int group)

@@ -102,7 +102,7 @@ void RelayProxy::RegisterClient(const Packet& packet)
         return Drop(packet, "a malformed client request");
     if (hasPassword)
     {
-        if (!in.Read(passwordLength) || passwordLength > kMaxPasswordLength || passwordLength * 8 > in.GetNumberOfUnreadBits())
+        if (!in.Read(passwordLength) || passwordLength > kMaxRelayedPasswordLength || passwordLength * 8 > in.GetNumberOfUnreadBits())
             return Drop(packet, "a client request with a malformed password");
         password.resize(passwordLength);
         in.ReadBytes(password.data(), passwordLength);

@@ -18,22 +18,16 @@
 #include <map>
 #include <vector>
 
+#include "Kits/Net/RelayMessages.h"
 #include "Kits/Net/Services/Service.h"
 
 namespace NetKitServices
 {
-const uint8_t kProxiedClientInitRequest = 132;
-const uint8_t kProxyClientMessage = 133;
-const uint8_t kProxyRelayHeader = 134;
-const uint8_t kRelayedMessage = 135;
-const uint8_t kProxyServerInit = 136;
 
 class RelayProxy : public Service
 {
 public:
     static const int32_t kVersion = 1;
-    // Longer passwords are refused: the server's own limit is far below.
-    static const uint32_t kMaxPasswordLength = 256;
 
     // The relay ports handed out, from firstRelayPort on.
     RelayProxy(uint16_t firstRelayPort, unsigned relayPortCount);
