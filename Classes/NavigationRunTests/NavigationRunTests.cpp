@@ -1,6 +1,6 @@
 // Navigation as the player runs it (NavigationGame/Game.json): the content tool baked a 20 x 20
 // floor with a wall along x = 10 open beyond z = 16, and an island beyond a 2-wide gap at z = 20
-// that a link crosses. A crate carves its box (x 12..18, z 9.5..10.5) out of the mesh in the first
+// that a link baked into the mesh crosses. A crate carves its box (x 12..18, z 9.5..10.5) out of the mesh in the first
 // frame. Eight agents stand on the floor, one of them far off it. The native hook prints the tiles
 // and polygons, where each agent was placed, and, every 60 frames, where the agents walking to the
 // goals the hook gave them have got to; halfway it disables the crate, whose hole closes, and sends
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Classes/OrvunPlayer.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
@@ -41,6 +42,13 @@ std::map<std::string, NavMeshAgent*> Agents()
     for (size_t i = 0; i < list.size(); ++i)
         agents[list[i]->GetGameObject()->GetName()] = list[i];
     return agents;
+}
+
+const OffMeshLink* GapLink()
+{
+    std::vector<Object*> links;
+    Object::FindObjectsOfType(OffMeshLink::kClassID, &links, false);
+    return links.size() == 1 ? static_cast<const OffMeshLink*>(links[0]) : nullptr;
 }
 
 Vector3f PositionOf(NavMeshAgent& agent) { return agent.GetGameObject()->GetTransform()->GetPosition(); }
@@ -141,9 +149,15 @@ TEST_F(PlayerRunTest, AgentsArePlacedOnTheBakedMeshAndWalkRoundTheCarvedCrate)
             EXPECT_NEAR(0.0f, at.y, 0.11f) << name << " stands on the floor, within a cell height";
         }
     }
-    const dynamic_array<OffMeshLink*>& links = GetNavMeshManager()->GetOffMeshLinks();
-    ASSERT_EQ(1u, links.size());
-    EXPECT_NE(0u, links[0]->GetRuntimeLink());
+    // The gap's link was baked into the mesh: the link finds its connection there and needs no
+    // run-time link of its own.
+    EXPECT_TRUE(GetNavMeshManager()->GetOffMeshLinks().empty());
+    const OffMeshLink* gapLink = GapLink();
+    ASSERT_NE(nullptr, gapLink);
+    uint32_t userValue = 0;
+    ASSERT_TRUE(NavStatusSucceeded(mesh->GetOffMeshUserValue(gapLink->GetBakedPolyRef(), &userValue)));
+    EXPECT_EQ(uint32_t(gapLink->GetInstanceID()), userValue);
+    EXPECT_EQ(0u, gapLink->GetRuntimeLink());
 
     // The crate's hole turns the straight way across it into one round its end.
     NavMeshAgent& crossing = *agents.at("Agent G");

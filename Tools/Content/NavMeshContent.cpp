@@ -4,6 +4,7 @@
 #include "Runtime/Navigation/Bake/NavMeshBake.h"
 #include "Runtime/Navigation/Components/NavMesh.h"
 #include "Runtime/Navigation/Components/NavMeshLayers.h"
+#include "Runtime/Navigation/Components/OffMeshLink.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/MeshFilter.h"
@@ -76,13 +77,38 @@ void AddMeshOf(Orvun::GameObject& gameObject, uint8_t area, const std::string& p
         input.triangles.push_back(base + index);
     input.areas.insert(input.areas.end(), triangles.size() / 3, area);
 }
+
+// The link's ends where its transforms stand, its layer as the connection's area.
+OffMeshLink& AddConnectionOf(Orvun::GameObject& gameObject, float radius, const std::string& path, NavBakeInput& input)
+{
+    OffMeshLink* link = gameObject.QueryComponent<OffMeshLink>();
+    if (!link)
+        FailAt(path, "the game object has no OffMeshLink to bake");
+    Transform* start = link->GetStart();
+    Transform* end = link->GetEnd();
+    if (!start || !end)
+        FailAt(path, "the game object's OffMeshLink needs both its start and its end transform");
+    const uint32_t layer = link->GetNavMeshLayer();
+    if (layer == NavMeshLayers::kNotWalkable || layer >= NavMeshLayers::kLayerCount)
+        FailAt(path, "the game object's OffMeshLink must be on a walkable navigation layer from 0 to 31");
+    NavBakeConnection connection;
+    const Vector3f from = start->GetPosition();
+    const Vector3f to = end->GetPosition();
+    std::copy(&from.x, &from.x + 3, connection.start);
+    std::copy(&to.x, &to.x + 3, connection.end);
+    connection.radius = radius;
+    connection.area = static_cast<uint8_t>(layer);
+    connection.bidirectional = link->GetBiDirectional();
+    input.connections.push_back(connection);
+    return *link;
+}
 }  // namespace
 
 void BakeNavMeshAsset(NavMesh& navMesh, const json& bake, const std::string& path, const std::vector<Object*>& objects,
                       const NavMeshLayers* layers)
 {
     CheckKeys(bake, path,
-              {"objects", "agentRadius", "agentHeight", "agentClimb", "agentSlope", "cellSize", "tileSize"});
+              {"objects", "links", "agentRadius", "agentHeight", "agentClimb", "agentSlope", "cellSize", "tileSize"});
     NavBakeSettings settings;
     settings.agentRadius = Number(bake, "agentRadius", settings.agentRadius, path);
     settings.agentHeight = Number(bake, "agentHeight", settings.agentHeight, path);
@@ -107,8 +133,24 @@ void BakeNavMeshAsset(NavMesh& navMesh, const json& bake, const std::string& pat
             FailAt(at + ".name", "names no game object of the level: '" + name + "'");
         AddMeshOf(*gameObject, AreaOf(entry.value("layer", json(0)), layers, at + ".layer"), at, input);
     }
+    std::vector<OffMeshLink*> links;
+    const json names = bake.value("links", json::array());
+    if (!names.is_array())
+        FailAt(path + ".links", "must list the game objects whose off-mesh links are baked");
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string at = path + ".links[" + std::to_string(i) + "]";
+        if (!names[i].is_string())
+            FailAt(at, "must be the name of a game object of the level");
+        Orvun::GameObject* gameObject = FindGameObject(objects, names[i].get<std::string>());
+        if (!gameObject)
+            FailAt(at, "names no game object of the level: '" + names[i].get<std::string>() + "'");
+        links.push_back(&AddConnectionOf(*gameObject, settings.agentRadius, at, input));
+    }
     NavBakeResult result;
     if (!BakeNavMesh(input, settings, result))
         FailAt(path, "the objects could not be baked into a navigation mesh (the bake's error above says why)");
     navMesh.GetMeshData().assign(result.tileSet.data(), result.tileSet.data() + result.tileSet.size());
+    for (size_t i = 0; i < links.size(); ++i)
+        links[i]->SetBakedPolyRef(result.connectionRefs[i]);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A NavMesh's "bake": the level's game objects whose meshes make the walkable surface, each with a
 // navigation layer (a name of the layers manager or a number; "Not Walkable" ones are solid and cut
-// holes), and the agent and cell sizes. The tool bakes their triangles, in world space, into the
-// asset's tile set.
+// holes), the game objects whose off-mesh links become connections of the mesh, and the agent and
+// cell sizes. The tool bakes their triangles, in world space, into the asset's tile set, and gives
+// each named link its connection's polygon reference.
 
 #include <string>
 #include <vector>

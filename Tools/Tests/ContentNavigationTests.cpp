@@ -8,6 +8,7 @@
 #include "Runtime/Navigation/Components/NavMesh.h"
 #include "Runtime/Navigation/Components/NavMeshAgent.h"
 #include "Runtime/Navigation/Components/NavMeshSettings.h"
+#include "Runtime/Navigation/Components/OffMeshLink.h"
 #include "Runtime/Navigation/Core/TiledNavMesh.h"
 
 using nlohmann::json;
@@ -98,5 +99,103 @@ TEST_F(ContentTest, BakeFaultsNameTheirPlace)
         EXPECT_NE(std::string::npos, log.AllText().find(c.fault)) << log.AllText();
         EXPECT_NE(std::string::npos, log.AllText().find(std::string("levels[0].assets[1].") + c.path))
             << log.AllText();
+    }
+}
+
+namespace
+{
+// Two 6 x 6 floors 2 apart along x and the link "Jump" across the gap, baked or not.
+json GapDescription(bool bakeTheLink)
+{
+    json description = json::parse(R"({
+        "levels": [{"scene": "Assets/Scenes/Gap.scene",
+          "assets": [
+            {"class": "Mesh", "id": "ground", "fields": {"m_Name": "Ground",
+             "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 1], [1, 0, 0]],
+             "subMeshes": [{"topology": 0, "indices": [0, 1, 2, 0, 2, 3]}]}},
+            {"class": "NavMesh", "id": "navMesh", "pathID": 7, "fields": {"m_Name": "Gap"},
+             "bake": {"objects": [{"name": "West"}, {"name": "East"}], "tileSize": 8}}],
+          "objects": [
+            {"name": "West", "transform": {"fields": {"m_LocalScale": [6, 1, 6]}},
+             "components": [{"class": "MeshFilter", "fields": {"m_Mesh": {"ref": "ground"}}}]},
+            {"name": "East", "transform": {"fields": {"m_LocalPosition": [8, 0, 0], "m_LocalScale": [6, 1, 6]}},
+             "components": [{"class": "MeshFilter", "fields": {"m_Mesh": {"ref": "ground"}}}]},
+            {"name": "Take-off", "transform": {"id": "takeOff", "fields": {"m_LocalPosition": [5, 0, 3]}}},
+            {"name": "Landing", "transform": {"id": "landing", "fields": {"m_LocalPosition": [9, 0, 3]}}},
+            {"name": "Jump", "components": [{"class": "OffMeshLink", "pathID": 50, "fields": {
+              "m_Start": {"ref": "takeOff"}, "m_End": {"ref": "landing"}, "m_NavMeshLayer": 2,
+              "m_BiDirectional": false}}]},
+            {"class": "NavMeshSettings", "fields": {"m_NavMesh": {"ref": "navMesh"}}}]}]})");
+    if (bakeTheLink)
+        description["levels"][0]["assets"][1]["bake"]["links"] = {"Jump"};
+    return description;
+}
+
+const Vector3f kWest(2, 0, 3), kEast(12, 0, 3);
+
+int PathStatus(const NavMesh& navMesh, const Vector3f& from, const Vector3f& to)
+{
+    NavMeshPathData path;
+    EXPECT_GT(navMesh.CalculatePolygonPath(from, to, NavAreaFilter(), path), 0);
+    return path.status;
+}
+}  // namespace
+
+
+
+TEST_F(ContentTest, WithoutABakedLinkNoPathCrossesTheGap)
+{
+    ASSERT_TRUE(Build(GapDescription(false)));
+    NavMesh* navMesh = CheckedObjectCast<NavMesh>(Load("sharedassets0.assets", 7));
+    ASSERT_NE(nullptr, navMesh);
+    navMesh->Create();
+    EXPECT_EQ(NavMeshPathData::kPartial, PathStatus(*navMesh, kWest, kEast));
+    EXPECT_EQ(0u, CheckedObjectCast<OffMeshLink>(Load("mainData", 50))->GetBakedPolyRef());
+}
+
+TEST_F(ContentTest, ANamedLinkIsBakedIntoTheMeshAsAConnectionTheLinkRefersTo)
+{
+    ASSERT_TRUE(Build(GapDescription(true)));
+    NavMesh* navMesh = CheckedObjectCast<NavMesh>(Load("sharedassets0.assets", 7));
+    ASSERT_NE(nullptr, navMesh);
+    navMesh->Create();
+    const OffMeshLink* link = CheckedObjectCast<OffMeshLink>(Load("mainData", 50));
+    ASSERT_NE(nullptr, link);
+    const NavMeshOffMeshConnection* connection = nullptr;
+    const NavMeshPoly* poly = nullptr;
+    ASSERT_TRUE(navMesh->GetRuntimeMesh()->GetOffMeshConnectionByRef(link->GetBakedPolyRef(), connection, poly));
+    EXPECT_FLOAT_EQ(5.0f, connection->start[0]);
+    EXPECT_FLOAT_EQ(9.0f, connection->end[0]);
+    EXPECT_EQ(0, connection->flags & kNavOffMeshBidirectional);
+    EXPECT_EQ(2, poly->GetArea()) << "the link's layer";
+    EXPECT_EQ(NavMeshPathData::kComplete, PathStatus(*navMesh, kWest, kEast)) << "over the connection";
+    EXPECT_EQ(NavMeshPathData::kPartial, PathStatus(*navMesh, kEast, kWest)) << "one way only";
+}
+
+TEST_F(ContentTest, BakedLinkFaultsNameTheirPlace)
+{
+    struct Case
+    {
+        const char* name;
+        const char* object;
+        json fields;
+        const char* fault;
+    } cases[] = {
+        {"no such object", "Nowhere", json::object(), "names no game object of the level"},
+        {"no link", "West", json::object(), "has no OffMeshLink to bake"},
+        {"no end", "Jump", {{"m_End", nullptr}}, "needs both its start and its end transform"},
+        {"the solid layer", "Jump", {{"m_NavMeshLayer", 1}}, "on a walkable navigation layer"},
+        {"a layer past 31", "Jump", {{"m_NavMeshLayer", 32}}, "on a walkable navigation layer"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        json description = GapDescription(true);
+        description["levels"][0]["assets"][1]["bake"]["links"] = {c.object};
+        description["levels"][0]["objects"][4]["components"][0]["fields"].update(c.fields);
+        LogCapture log;
+        EXPECT_FALSE(Build(description));
+        EXPECT_NE(std::string::npos, log.AllText().find(c.fault)) << log.AllText();
+        EXPECT_NE(std::string::npos, log.AllText().find("levels[0].assets[1].bake.links[0]")) << log.AllText();
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Navigation/Core/NavGeometry.h"
 #include "Runtime/Navigation/Core/TiledNavMesh.h"
 
 namespace
@@ -179,6 +180,38 @@ NavTileWriterInput ConvertTile(const dtMeshTile& tile)
     }
     return input;
 }
+
+// Each connection joins the tile whose cell holds its start, after that tile's ground polygons.
+bool PlaceConnections(const std::vector<NavBakeConnection>& connections, std::vector<NavTileWriterInput>& tiles,
+                      std::vector<std::pair<size_t, size_t>>& placed)
+{
+    placed.clear();
+    for (size_t i = 0; i < connections.size(); ++i)
+    {
+        const NavBakeConnection& source = connections[i];
+        if (source.area >= RC_WALKABLE_AREA)
+            return Fail("connection " + std::to_string(i) + "'s area " + std::to_string(source.area) + " above 62");
+        if (!NavIsFinite(source.start) || !NavIsFinite(source.end) || !(source.radius > 0.0f))
+            return Fail("connection " + std::to_string(i) + " has no finite ends and radius above 0");
+        size_t tile = 0;
+        while (tile < tiles.size() &&
+               ClassifyPointToTileSide(source.start, tiles[tile].bmin, tiles[tile].bmax) != kNavInternalSide)
+            ++tile;
+        if (tile == tiles.size())
+            return Fail("connection " + std::to_string(i) + " starts outside every tile of the mesh");
+        NavTileWriterConnection con;
+        std::copy(source.start, source.start + 3, con.start);
+        std::copy(source.end, source.end + 3, con.end);
+        con.radius = source.radius;
+        con.area = source.area;
+        con.flags = source.area < kNavAreaCount ? 1u << source.area : 0;
+        con.bidirectional = source.bidirectional;
+        con.side = ClassifyPointToTileSide(source.end, tiles[tile].bmin, tiles[tile].bmax);
+        placed.emplace_back(tile, tiles[tile].polys.size() + tiles[tile].connections.size());
+        tiles[tile].connections.push_back(con);
+    }
+    return true;
+}
 }
 
 NavBakeResult::~NavBakeResult()
@@ -246,6 +279,9 @@ bool BakeNavMesh(const NavBakeInput& input, const NavBakeSettings& settings, Nav
             }
             converted.push_back(ConvertTile(*result.detourMesh->getTileByRef(ref)));
         }
+    std::vector<std::pair<size_t, size_t>> placed;
+    if (!PlaceConnections(input.connections, converted, placed))
+        return false;
 
     result.params = {};
     std::copy(worldMin, worldMin + 3, result.params.origin);
@@ -254,7 +290,8 @@ bool BakeNavMesh(const NavBakeInput& input, const NavBakeSettings& settings, Nav
     result.params.maxTiles = int32_t(converted.size());
     result.params.maxPolys = 1;
     for (const NavTileWriterInput& tile : converted)
-        result.params.maxPolys = std::max(result.params.maxPolys, int32_t(tile.polys.size()));
+        result.params.maxPolys =
+            std::max(result.params.maxPolys, int32_t(tile.polys.size() + tile.connections.size()));
     // References use the mesh's own bit split: slot i with salt 1.
     TiledNavMesh bits;
     if (NavStatusFailed(bits.Init(result.params, int(converted.size()))))
@@ -263,5 +300,8 @@ bool BakeNavMesh(const NavBakeInput& input, const NavBakeSettings& settings, Nav
     for (size_t i = 0; i < converted.size(); ++i)
         result.tiles.push_back({bits.EncodePolyId(1, uint32_t(i), 0), WriteNavMeshTile(converted[i])});
     result.tileSet = WriteNavMeshTileSet(result.params, result.tiles);
+    result.connectionRefs.clear();
+    for (const auto& [tile, poly] : placed)
+        result.connectionRefs.push_back(bits.EncodePolyId(1, uint32_t(tile), uint32_t(poly)));
     return true;
 }

@@ -31,11 +31,22 @@ struct NavBakeSettings
 // A triangle of this area is solid but never walked on: it cuts its footprint out of the floor.
 constexpr uint8_t kNavBakeNotWalkable = 0xFF;
 
+// A jump or gap joined by no surface, kept in the tile holding its start.
+struct NavBakeConnection
+{
+    float start[3] = {};
+    float end[3] = {};
+    float radius = 0.5f;
+    uint8_t area = 0;  // 0..62
+    bool bidirectional = true;
+};
+
 struct NavBakeInput
 {
     std::vector<float> verts;     // x, y, z
     std::vector<int> triangles;   // three vertex indices each
     std::vector<uint8_t> areas;   // per triangle, 0..62 or kNavBakeNotWalkable
+    std::vector<NavBakeConnection> connections;
 };
 
 struct NavBakeResult
@@ -43,7 +54,9 @@ struct NavBakeResult
     NavMeshTileParams params = {};
     std::vector<NavTileSetEntry> tiles;
     std::vector<uint8_t> tileSet;
-    dtNavMesh* detourMesh = nullptr;  // the same tiles in Detour's format
+    // The polygon reference of each input connection in the loaded tile set.
+    std::vector<NavPolyRef> connectionRefs;
+    dtNavMesh* detourMesh = nullptr;  // the same tiles in Detour's format, without the connections
 
     NavBakeResult() = default;
     NavBakeResult(const NavBakeResult&) = delete;
