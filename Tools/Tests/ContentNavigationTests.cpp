@@ -122,6 +122,7 @@ json GapDescription(bool bakeTheLink)
              "components": [{"class": "MeshFilter", "fields": {"m_Mesh": {"ref": "ground"}}}]},
             {"name": "Take-off", "transform": {"id": "takeOff", "fields": {"m_LocalPosition": [5, 0, 3]}}},
             {"name": "Landing", "transform": {"id": "landing", "fields": {"m_LocalPosition": [9, 0, 3]}}},
+            {"name": "Far", "transform": {"id": "far", "fields": {"m_LocalPosition": [40, 0, 3]}}},
             {"name": "Jump", "components": [{"class": "OffMeshLink", "pathID": 50, "fields": {
               "m_Start": {"ref": "takeOff"}, "m_End": {"ref": "landing"}, "m_NavMeshLayer": 2,
               "m_BiDirectional": false}}]},
@@ -180,22 +181,25 @@ TEST_F(ContentTest, BakedLinkFaultsNameTheirPlace)
         const char* object;
         json fields;
         const char* fault;
+        const char* path = "levels[0].assets[1].bake.links[0]";
     } cases[] = {
         {"no such object", "Nowhere", json::object(), "names no game object of the level"},
         {"no link", "West", json::object(), "has no OffMeshLink to bake"},
         {"no end", "Jump", {{"m_End", nullptr}}, "needs both its start and its end transform"},
         {"the solid layer", "Jump", {{"m_NavMeshLayer", 1}}, "on a walkable navigation layer"},
         {"a layer past 31", "Jump", {{"m_NavMeshLayer", 32}}, "on a walkable navigation layer"},
+        {"a start on no tile", "Jump", {{"m_Start", {{"ref", "far"}}}}, "connection 0 starts outside every tile",
+         "levels[0].assets[1].bake"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         json description = GapDescription(true);
         description["levels"][0]["assets"][1]["bake"]["links"] = {c.object};
-        description["levels"][0]["objects"][4]["components"][0]["fields"].update(c.fields);
+        description["levels"][0]["objects"][5]["components"][0]["fields"].update(c.fields);
         LogCapture log;
         EXPECT_FALSE(Build(description));
         EXPECT_NE(std::string::npos, log.AllText().find(c.fault)) << log.AllText();
-        EXPECT_NE(std::string::npos, log.AllText().find("levels[0].assets[1].bake.links[0]")) << log.AllText();
+        EXPECT_NE(std::string::npos, log.AllText().find(c.path)) << log.AllText();
     }
 }
