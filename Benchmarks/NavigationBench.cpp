@@ -141,6 +141,8 @@ BENCHMARK(BM_DetourPaths);
 constexpr int kMazeCells = 8;
 constexpr int kCrowdUpdates = 300;
 constexpr float kCrowdDt = 1.0f / 60;
+// The crowd updates inline, on this thread only.
+JobScheduler* const kInline = nullptr;
 constexpr float kAgentRadius = 0.4f, kAgentHeight = 2, kAgentAcceleration = 8, kAgentSpeed = 3.5f;
 const float kCrowdExtents[3] = {2, 1.5f, 2};
 
@@ -231,7 +233,7 @@ struct DetourCrowd
 void BM_NavCrowd100(benchmark::State& state)
 {
     StepFreshWorlds<OurCrowd<100>>(state, kCrowdUpdates,
-                                   [](OurCrowd<100>& world) { world.crowd.Update(kCrowdDt, nullptr); });
+                                   [](OurCrowd<100>& world) { world.crowd.Update(kCrowdDt, kInline); });
 }
 BENCHMARK(BM_NavCrowd100);
 
@@ -245,7 +247,7 @@ BENCHMARK(BM_DetourCrowd100);
 void BM_NavCrowd400OneJob(benchmark::State& state)
 {
     StepFreshWorlds<OurCrowd<400>>(state, kCrowdUpdates,
-                                   [](OurCrowd<400>& world) { world.crowd.Update(kCrowdDt, nullptr); });
+                                   [](OurCrowd<400>& world) { world.crowd.Update(kCrowdDt, kInline); });
 }
 BENCHMARK(BM_NavCrowd400OneJob)->UseRealTime();
 

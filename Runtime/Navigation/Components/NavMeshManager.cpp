@@ -169,7 +169,7 @@ void NavMeshManager::Update()
     const float deltaTime = GetTimeManager().GetDeltaTime();
     if (deltaTime == 0.0f)
         return;
-    m_Crowd->Update(deltaTime);
+    m_Crowd->Update(deltaTime, &m_Profiler);
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->UpdateState();
     for (size_t i = 0; i < m_Agents.size(); ++i)

@@ -7,6 +7,7 @@
 // main thread only.
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Navigation/Core/NavProfilingContext.h"
 
 class NavCrowd;
 class NavHeightQuery;
@@ -16,6 +17,15 @@ class NavMeshObstacle;
 class NavQuery;
 class OffMeshLink;
 class TiledNavMesh;
+
+// The context the manager hands the crowd's update: it keeps no time.
+class CrowdProfiler : public dtContext
+{
+protected:
+    void DoStartTimer(int) override {}
+    void DoStopTimer(int) override {}
+    int DoGetAccumulatedTime(int) const override { return -1; }
+};
 
 class NavMeshManager
 {
@@ -45,6 +55,7 @@ public:
     const dynamic_array<NavMeshObstacle*>& GetObstacles() const { return m_Obstacles; }
     const dynamic_array<OffMeshLink*>& GetOffMeshLinks() const { return m_OffMeshLinks; }
     NavCrowd* GetCrowd() const { return m_Crowd; }
+    const CrowdProfiler& GetProfiler() const { return m_Profiler; }
     NavMeshCarving* GetCarving() const { return m_Carving; }
     // The crowd's query and its mesh; null without a crowd.
     const NavQuery* GetQuery() const;
@@ -59,6 +70,7 @@ private:
     dynamic_array<OffMeshLink*> m_OffMeshLinks;
     NavMeshCarving* m_Carving = nullptr;
     NavCrowd* m_Crowd = nullptr;
+    CrowdProfiler m_Profiler;
     // The crowd's mesh, writable for run-time links.
     TiledNavMesh* m_Mesh = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Navigation/Core/NavProfilingContext.h"
 #include "Runtime/Navigation/Core/NavGeometry.h"
 #include "Runtime/Navigation/Core/NavMemory.h"
 
@@ -742,12 +743,12 @@ void NavCrowd::Snapshot(bool desiredVelocities)
     }
 }
 
-void NavCrowd::Update(float dt)
+void NavCrowd::Update(float dt, dtContext* profiler)
 {
-    Update(dt, GetJobScheduler());
+    Update(dt, GetJobScheduler(), profiler);
 }
 
-void NavCrowd::Update(float dt, JobScheduler* scheduler)
+void NavCrowd::Update(float dt, JobScheduler* scheduler, dtContext* profiler)
 {
     m_ActiveAgentCount = 0;
     for (int i = 0; i < m_AgentCapacity; ++i)
@@ -767,9 +768,18 @@ void NavCrowd::Update(float dt, JobScheduler* scheduler)
             if (const NavPolyRef ref = m_Animations[m_ActiveAgents[i]].ref)
                 m_Occupied.Add(ref);
 
+    if (profiler)
+        profiler->StartTimer(kNavTimerPlanning);
     UpdateMoveRequests();
     OptimizeTopology(dt);
+    if (profiler)
+    {
+        profiler->StopTimer(kNavTimerPlanning);
+        profiler->StartTimer(kNavTimerNeighbourGrid);
+    }
     RebuildGrid();
+    if (profiler)
+        profiler->StopTimer(kNavTimerNeighbourGrid);
 
     m_Dt = dt;
     SplitJobs(scheduler ? scheduler->GetWorkerCount() : 0);

@@ -14,6 +14,7 @@
 #include "Runtime/Navigation/Core/PathRequestQueue.h"
 
 class JobScheduler;
+class dtContext;
 
 // Agent update flags.
 constexpr uint8_t kNavCrowdObstacleAvoidance = 1;  // neighbours, wall cache and avoidance
@@ -176,9 +177,10 @@ public:
     void SetObstacleVelocity(int index, const float* velocity);
     void SetObstacleShape(int index, float radius, float height);
 
-    // Splits the phases over the process's job scheduler.
-    void Update(float dt);
-    void Update(float dt, JobScheduler* scheduler);
+    // Splits the phases over the process's job scheduler. The profiler, when given, times the
+    // planning and the neighbour grid.
+    void Update(float dt, dtContext* profiler = nullptr);
+    void Update(float dt, JobScheduler* scheduler, dtContext* profiler = nullptr);
 
     int GetAgentCapacity() const { return m_AgentCapacity; }
     int GetActiveAgentCount() const { return m_ActiveAgentCount; }

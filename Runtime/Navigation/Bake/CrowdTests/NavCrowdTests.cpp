@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "NavCrowdFixture.h"
 #include "Runtime/Navigation/Core/NavGeometry.h"
+#include "Runtime/Navigation/Core/NavProfilingContext.h"
 
 namespace
 {
@@ -29,6 +31,33 @@ TEST_F(NavCrowdTest, AnAgentWalksToItsTargetAndStopsThere)
     EXPECT_EQ(0.0f, Agent(agent).velocity[0]);
     EXPECT_EQ(0.0f, Agent(agent).velocity[2]);
     EXPECT_NEAR(0.0f, m_Crowd.GetRemainingDistance(agent), 1e-3f);
+}
+
+// Writes "+label" and "-label" for each timer the crowd starts and stops.
+class TimerLog : public dtContext
+{
+public:
+    explicit TimerLog(bool timerEnabled) : dtContext(timerEnabled) {}
+    std::string log;
+
+protected:
+    void DoStartTimer(int label) override { log += "+" + std::to_string(label); }
+    void DoStopTimer(int label) override { log += "-" + std::to_string(label); }
+    int DoGetAccumulatedTime(int) const override { return 0; }
+};
+
+TEST_F(NavCrowdTest, AnUpdateTimesItsPlanningThenItsGridOnlyWithAgentsAndTimersOn)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadGrid({MakeGridTile(GridTileLayout())}));
+    TimerLog timed(true), untimed(false);
+    m_Crowd.Update(1.0f / 60, &timed);
+    EXPECT_EQ("", timed.log) << "no agent, nothing timed";
+    Add(1.5f, 1.5f);
+    m_Crowd.Update(1.0f / 60, &timed);
+    m_Crowd.Update(1.0f / 60, &untimed);
+    EXPECT_EQ("+6-6+4-4", timed.log);
+    EXPECT_EQ("", untimed.log);
+    EXPECT_EQ(-1, untimed.GetAccumulatedTime(kNavTimerPlanning));
 }
 
 TEST_F(NavCrowdTest, AgentsSplitIntoJobsOfAtLeastFiftyAndAtMostSixteenJobs)
