@@ -1,7 +1,9 @@
 #include "Kits/Physics/NxCloth.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletSoftBody/btDefaultSoftBodySolver.h>
 #include <BulletSoftBody/btSoftBody.h>
+#include <BulletSoftBody/btSoftBodyInternals.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include <algorithm>
@@ -18,6 +20,55 @@ using namespace PhysicsKit;
 
 namespace
 {
+// For the soft bodies' solve, an actor a one-way cloth touches weighs nothing to it: its inverse
+// mass is 0, so the contacts neither push it nor follow it, and its own mass comes back after.
+class ClothSolver : public btDefaultSoftBodySolver
+{
+public:
+    void solveConstraints(btScalar solverdt) override
+    {
+        std::vector<btRigidBody*> held;
+        for (int b = 0; b < m_softBodySet.size(); ++b)
+        {
+            btSoftBody& soft = *m_softBodySet[b];
+            if (!IsClothObject(&soft) ||
+                (static_cast<const NxCloth*>(soft.getUserPointer())->getFlags() & kNxClothCollisionTwoWay))
+                continue;
+            for (int i = 0; i < soft.m_rcontacts.size(); ++i)
+            {
+                btSoftBody::RContact& contact = soft.m_rcontacts[i];
+                btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(contact.m_cti.m_colObj));
+                if (!body || IsTriggerObject(body) || IsAnchoredTo(soft, *body))
+                    continue;
+                // The contact was prepared against the actor's mass.
+                contact.m_c0 = ImpulseMatrix(soft.m_sst.sdt, contact.m_node->m_im, 0, btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0),
+                                             contact.m_c1);
+                if (body->getInvMass() == 0)
+                    continue;
+                held.push_back(body);
+                body->setMassProps(0, btVector3(0, 0, 0));
+                body->updateInertiaTensor();
+            }
+        }
+        btDefaultSoftBodySolver::solveConstraints(solverdt);
+        for (btRigidBody* body : held)
+        {
+            const NxActor& actor = *ActorOf(body);
+            body->setMassProps(actor.getMass(), ToBullet(actor.getMassSpaceInertiaTensor()));
+            body->updateInertiaTensor();
+        }
+    }
+
+private:
+    static bool IsAnchoredTo(const btSoftBody& soft, const btRigidBody& body)
+    {
+        for (int i = 0; i < soft.m_anchors.size(); ++i)
+            if (soft.m_anchors[i].m_body == &body)
+                return true;
+        return false;
+    }
+};
+
 constexpr uint32_t kClothMeshTag = 0x4c434b4f;  // "OKCL"
 // A torn step splits at most this many nodes: a cloth torn apart in one step would blow up.
 constexpr int kMaxTearsPerStep = 8;
@@ -838,4 +889,9 @@ void NxCloth::writeResults()
     }
     if (data.numParentIndicesPtr)
         *data.numParentIndicesPtr = parents;
+}
+
+std::unique_ptr<btSoftBodySolver> MakeClothSolver()
+{
+    return std::make_unique<ClothSolver>();
 }

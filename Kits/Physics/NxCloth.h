@@ -12,7 +12,13 @@
 #include "Kits/Physics/PhysicsKit.h"
 
 class btSoftBody;
+class btSoftBodySolver;
 class btVector3;
+
+// Steps the scene's soft bodies as Bullet's default solver does, except that a cloth without
+// two-way collision pushes no actor: its contacts see the actor as immovable (actors the cloth is
+// attached to two-way still feel it).
+std::unique_ptr<btSoftBodySolver> MakeClothSolver();
 
 class NxClothMesh : public NxMeshReferences
 {

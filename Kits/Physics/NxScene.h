@@ -20,6 +20,7 @@ class btPersistentManifold;
 class btCollisionDispatcher;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
+class btSoftBodySolver;
 class btSoftRigidDynamicsWorld;
 class btDbvtBroadphase;
 class btOverlapFilterCallback;
@@ -196,6 +197,7 @@ private:
     std::unique_ptr<btDbvtBroadphase> m_Broadphase;
     std::unique_ptr<btConstraintSolver> m_Solver;
     std::unique_ptr<btOverlapFilterCallback> m_Filter;
+    std::unique_ptr<btSoftBodySolver> m_ClothSolver;  // outlives the world that steps with it
     std::unique_ptr<btSoftRigidDynamicsWorld> m_World;
     std::vector<std::unique_ptr<NxActor>> m_Actors;
     std::vector<NxActor*> m_ActorList;

@@ -320,6 +320,37 @@ TEST_F(ClothTest, FallingClothComesToRestOnABoxAndNeverPassesIt)
     EXPECT_EQ(cloth->getNumberOfParticles(), 100u);
 }
 
+TEST_F(ClothTest, OnlyTwoWayCollisionLetsFallingClothPushTheBoxItLandsOn)
+{
+    for (bool twoWay : {false, true})
+    {
+        SCOPED_TRACE(twoWay ? "two-way" : "one-way");
+        TearDown();
+        SetUp();
+        NxCloth* cloth = Make(Grid(10, 0.1f, 1.5f), kNxClothGravity | (twoWay ? kNxClothCollisionTwoWay : 0));
+        ASSERT_NE(cloth, nullptr);
+        // A light floating box under the sheet: only the cloth's weight can move it.
+        NxActor* box = DynamicActor(BoxShape({1.0f, 0.5f, 1.0f}), {0.45f, 0.5f, 0.45f}, 0.05f);
+        ASSERT_TRUE(box->raiseBodyFlag(kNxBodyDisableGravity));
+        float lowestEver = 1e9f;
+        for (int step = 0; step < 120; ++step)
+        {
+            Step(1);
+            lowestEver = std::min(lowestEver, Lowest() - box->getGlobalPosition().y);
+        }
+        EXPECT_GT(lowestEver, 0.5f - 0.05f) << "the cloth passed into the box";
+        if (twoWay)
+        {
+            EXPECT_LT(box->getGlobalPosition().y, 0.45f) << "the cloth's weight pushed the box down";
+        }
+        else
+        {
+            EXPECT_EQ(0.5f, box->getGlobalPosition().y);
+            EXPECT_EQ(0.0f, box->getLinearVelocity().y);
+        }
+    }
+}
+
 TEST_F(ClothTest, GravityDampingAndBendingFlagsSwitchTheirEffects)
 {
     // Each case runs with and without one flag. Clamped sheets hang from two held rows; the measure
@@ -536,8 +567,10 @@ TEST_F(ClothTest, SkinConstraintsHoldEveryNodeWithinItsMaxDistanceAfterEachStep)
         }
         EXPECT_NEAR(Lowest(), c.lowest, 0.002f) << c.maxDistance << " " << c.bias;
         if (c.maxDistance == 0.0f)
+        {
             for (uint32_t i = 0; i < vertexCount; ++i)
                 EXPECT_EQ(positions[i].y, grid.points[i].y) << i;
+        }
         // The collision sphere pair is kept as given.
         EXPECT_EQ(cloth->getConstrainCoefficients()[3].collisionSphereRadius, 0.5f);
         EXPECT_EQ(cloth->getConstrainCoefficients()[3].collisionSphereDistance, 0.25f);
