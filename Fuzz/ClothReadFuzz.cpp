@@ -1,10 +1,12 @@
 // Feeds bytes to the stored-form readers of the interactive cloth (with its attachments) and the
-// cloth renderer, builds an inline mesh from the rest of the input (positions, triangles and
-// sometimes uv, floats and indices as they come), hands what was read to a live cloth through its
-// setters with that mesh, and steps it 20 times in the physics scene under two posts it may be
-// attached to, drawing it every fifth step on the recording device. Half the inputs damage a valid
-// stored object, so the run reaches past the first fields without a corpus. Whatever the bytes,
-// the cloth must refuse cleanly (an error at worst).
+// cloth renderer, or of the skinned cloth (with its coefficients), builds an inline mesh from the
+// rest of the input (positions, triangles and sometimes uv, floats and indices as they come), and
+// hands what was read to a live cloth through its setters with that mesh. An interactive cloth is
+// stepped 20 times in the physics scene under two posts it may be attached to, drawn every fifth
+// step on the recording device; a skinned cloth, its mesh skinned to a swaying hip bone, runs 20
+// frames of the late update and the cloth jobs. Half the inputs damage a valid stored object, so
+// the run reaches past the first fields without a corpus. Whatever the bytes, the cloth must
+// refuse cleanly (an error at worst).
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target ClothReadFuzz
@@ -39,14 +41,16 @@
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 
 namespace
 {
-std::vector<UInt8> s_ValidCloth, s_ValidRenderer;
+std::vector<UInt8> s_ValidCloth, s_ValidRenderer, s_ValidSkinned;
 BoxCollider* s_Posts[2] = {};
 RecordingGfxDevice* s_Device = nullptr;
 
@@ -80,6 +84,13 @@ void WriteValid()
     renderer->SetPauseWhenNotVisible(false);
     s_ValidRenderer = Write(*renderer);
     DestroyObjectLocked(renderer);
+    SkinnedCloth* skinned = static_cast<SkinnedCloth*>(New(SkinnedCloth::kClassID));
+    skinned->SetBendingStiffness(0.5f);
+    skinned->SetWorldVelocityScale(0.25f);
+    skinned->SetWorldAccelerationScale(0.75f);
+    skinned->SetRandomAcceleration(Vector3f(0, 0, 1));
+    s_ValidSkinned = Write(*skinned);
+    DestroyObjectLocked(skinned);
 }
 
 class Reader
@@ -180,6 +191,61 @@ void Run(const InteractiveCloth& stored, const ClothRenderer& storedRenderer, Me
     renderer->NotifyBecameVisible();
     Orvun::DestroyObjectWithChecks(gameObject);
 }
+
+void RunSkinned(const SkinnedCloth& stored, Mesh* mesh, bool withNormals)
+{
+    if (withNormals)
+        mesh->RecalculateNormals();
+    std::vector<BoneInfluence> skin(mesh->GetVertexCount());
+    for (BoneInfluence& influence : skin)
+    {
+        influence.weight[0] = 1;
+        influence.boneIndex[0] = 0;
+    }
+    mesh->SetBoneWeights(skin.data(), static_cast<uint32_t>(skin.size()));
+    mesh->SetBindposes(&Matrix4x4f::identity, 1);
+    mesh->RecalculateBounds();
+    Orvun::GameObject* body = Orvun::CreateGameObject("Dancer", "Transform", nullptr);
+    body->Deactivate(kDeactivateNormal);
+    Orvun::GameObject* hips = Orvun::CreateGameObject("Hips", "Transform", nullptr);
+    hips->GetTransform()->SetParent(body->GetTransform());
+    SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(
+        Orvun::ProduceAndAddComponent(*body, SkinnedMeshRenderer::kClassID, nullptr));
+    renderer->SetMesh(mesh);
+    renderer->SetBones({TransformReference(hips->GetTransform()->GetInstanceID())});
+    renderer->SetRootBone(TransformReference(hips->GetTransform()->GetInstanceID()));
+    SkinnedCloth* cloth =
+        static_cast<SkinnedCloth*>(Orvun::ProduceAndAddComponent(*body, SkinnedCloth::kClassID, nullptr));
+    cloth->SetBendingStiffness(stored.GetBendingStiffness());
+    cloth->SetStretchingStiffness(stored.GetStretchingStiffness());
+    cloth->SetDamping(stored.GetDamping());
+    cloth->SetThickness(stored.GetThickness());
+    cloth->SetUseGravity(stored.GetUseGravity());
+    cloth->SetSelfCollision(stored.GetSelfCollision());
+    cloth->SetExternalAcceleration(stored.GetExternalAcceleration());
+    cloth->SetRandomAcceleration(stored.GetRandomAcceleration());
+    cloth->SetWorldVelocityScale(stored.GetWorldVelocityScale());
+    cloth->SetWorldAccelerationScale(stored.GetWorldAccelerationScale());
+    body->Activate();
+    renderer->NotifyBecameVisible();
+    // The stored list is as long as it says; the cloth takes as many as it has vertices.
+    std::vector<ClothConstrainCoefficients> coefficients = stored.GetCoefficients();
+    coefficients.resize(std::max(coefficients.size(), cloth->GetCoefficients().size()));
+    if (!coefficients.empty())
+        cloth->SetCoefficients(coefficients.data());
+    cloth->SetEnabled(stored.GetEnabled());
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        hips->GetTransform()->SetLocalPosition(Vector3f(0.1f * float(frame % 5), 0, 0));
+        GetTimeManager().Update();
+        GetLateBehaviourManager()->Update();
+        GetPhysicsManager().BeginClothJobs();
+        GetPhysicsManager().EndClothJobs();
+        if (frame == 10)
+            cloth->SetEnabledFading(false, 0.1f);
+    }
+    Orvun::DestroyObjectWithChecks(body);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -234,7 +300,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadObjectFromMemory(*renderer, bytes, 0);
     Reader reader(stored + storedSize, size - 2 - storedSize);
     Mesh* mesh = MeshFrom(reader, (flags & 2) != 0);
-    Run(*cloth, *renderer, mesh, (flags & 4) != 0);
+    if (flags & 64)
+    {
+        const std::vector<UInt8> skinnedBytes =
+            (flags & 8) ? XorInto(s_ValidSkinned, data[1], stored, storedSize) : clothBytes;
+        bytes.assign(skinnedBytes.data(), skinnedBytes.data() + skinnedBytes.size());
+        SkinnedCloth* skinned = static_cast<SkinnedCloth*>(New(SkinnedCloth::kClassID));
+        ReadObjectFromMemory(*skinned, bytes, 0);
+        RunSkinned(*skinned, mesh, (flags & 4) != 0);
+        DestroyObjectLocked(skinned);
+    }
+    else
+        Run(*cloth, *renderer, mesh, (flags & 4) != 0);
     DestroyObjectLocked(mesh);
     DestroyObjectLocked(renderer);
     DestroyObjectLocked(cloth);

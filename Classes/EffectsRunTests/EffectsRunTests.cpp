@@ -347,9 +347,9 @@ TEST_F(PlayerRunTest, ThePlayerStepsParticleSystemsByTheirRatesBurstsSpeedsAndGr
 
 namespace
 {
-// The sparks fall from (0, -6, 2) onto the floor box, whose top lies at y -7.5, below everything
-// else the camera sees; each of the six dies after 1.5 s and bursts twelve slow particles where it
-// died.
+// The sparks fall from (0, -6, 2) onto the floor box, whose top lies at y -7.5 (drawn dark grey),
+// below everything else the camera sees; each of the six dies after 1.5 s and bursts twelve slow
+// particles where it died, which the burst's script logs.
 constexpr float kFloorTop = -7.5f;
 constexpr int kSparkCount = 6;
 constexpr int kBurstPerDeath = 12;
@@ -394,6 +394,48 @@ std::vector<int> HookEventCounts(const std::string& hookLines)
     return counts;
 }
 
+// Brighter than the dark floor: a particle drawn there.
+bool IsLit(const uint8_t* pixel)
+{
+    return pixel[0] + pixel[1] + pixel[2] > 150;
+}
+
+// A lit pixel within the reach of a screen point (y up from the bottom row).
+bool LitNear(const RgbaImage& image, int x, int y, int reach)
+{
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+        {
+            const int px = x + dx, py = image.height - 1 - (y + dy);
+            if (px >= 0 && py >= 0 && px < image.width && py < image.height && IsLit(image.PixelAt(px, py)))
+                return true;
+        }
+    return false;
+}
+
+struct DeathPoint
+{
+    int frame;
+    float x, y;  // on the screen
+};
+
+// The script's "DeathLog frame F death at X,Y screen SX,SY" lines.
+std::vector<DeathPoint> DeathPoints(const std::string& lines)
+{
+    std::vector<DeathPoint> points;
+    std::istringstream in(lines);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        DeathPoint point;
+        float worldX = 0, worldY = 0;
+        if (std::sscanf(line.c_str(), "DeathLog frame %d death at %f,%f screen %f,%f", &point.frame, &worldX, &worldY,
+                        &point.x, &point.y) == 5)
+            points.push_back(point);
+    }
+    return points;
+}
+
 // Where a burst particle started: it moves in a straight line from there.
 Vector3f Origin(const ParticleBuffer& p, size_t i)
 {
@@ -421,10 +463,27 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
         for (int hit : hits)
             events += hit;
         EXPECT_EQ(2 * events, points) << messages;
+        // The script logs where each burst began; its cluster is drawn there in every later shot.
+        const std::string deathLines = LinesStartingWith(m_Output, "DeathLog");
+        const std::vector<DeathPoint> deaths = DeathPoints(deathLines);
+        EXPECT_EQ(size_t(kSparkCount), deaths.size()) << deathLines;
+        for (int shot : {60, 80, 100})
+        {
+            RgbaImage image;
+            ASSERT_TRUE(ReadPng(firstFolder + "/spark" + std::to_string(shot) + ".png", image));
+            for (const DeathPoint& death : deaths)
+            {
+                if (death.frame >= shot)
+                    continue;
+                EXPECT_TRUE(LitNear(image, int(death.x), int(death.y), 4))
+                    << "frame " << shot << ": no burst at " << death.x << ", " << death.y;
+            }
+        }
         ASSERT_FALSE(InChild());
         ExpectChildPassed();
         EXPECT_EQ(hook, HookLines(m_Output)) << "two runs simulate alike";
         EXPECT_EQ(messages, CollisionLines(m_Output)) << "two runs send alike";
+        EXPECT_EQ(deathLines, LinesStartingWith(m_Output, "DeathLog")) << "two runs die alike";
         ExpectShotsAlike(firstFolder, m_Folder, "spark", kCollisionShotFrames);
         return;
     }
@@ -463,7 +522,6 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
             for (const Vector3f& spark : lastSparks)
                 nearest = std::min(nearest, Magnitude(origin - spark));
             EXPECT_LT(nearest, 0.3f) << "frame " << frame << " burst particle " << i;
-            std::printf("effects: death at %.3f %.3f\n", origin.x, origin.y);
         }
         lastBursts = bursts;
         lastSparks.assign(p.position.begin(), p.position.end());
@@ -503,7 +561,7 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
             if (centre.z < 1.5f || x < 0 || y < 0 || x >= image.width || y >= image.height)
                 continue;
             const uint8_t* pixel = image.PixelAt(x, image.height - 1 - y);
-            lit += (pixel[0] + pixel[1] + pixel[2]) > 30 ? 1 : 0;
+            lit += IsLit(pixel) ? 1 : 0;
         }
         EXPECT_GE(lit, shot.first == 40 ? kSparkCount : kBurstPerDeath) << "frame " << shot.first;
     }
