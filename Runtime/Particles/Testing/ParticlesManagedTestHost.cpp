@@ -1,7 +1,7 @@
 // The managed test runner's program for the particle system and legacy particle classes: the player's and the
 // particles module's bindings (the module's own connection, as the player makes it) over a time
-// manager that moves 1/60 s a frame, with natives that run the frame's particle update and plant a
-// collision event where scripts read them.
+// manager that moves 1/60 s a frame, with a native that runs the frame's particle update (collisions
+// with colliders are tested on the physics runner).
 
 #include <mono/metadata/class.h>
 #include <mono/metadata/reflection.h>
@@ -36,27 +36,6 @@ void ParticlesNatives_RunFrames(int count)
     }
 }
 
-// A hit of the collider's object as the collision module records it during an update, on a system
-// that records events: the next frame's end makes it readable and sends its messages. No physics
-// runs in this host.
-void ParticlesNatives_RecordHit(MonoObject* system, MonoObject* collider, MonoObject* receiver, const Vector3f* point,
-                                const Vector3f* normal, const Vector3f* velocity)
-{
-    ParticleSystem& native = *ManagedObjectToNative<ParticleSystem>(system);
-    native.GetCollisionModule().enabled = true;
-    native.GetCollisionModule().collisionMessages = true;
-    native.Wake();
-    ParticleBuffer& particles = native.GetParticles();
-    particles.SetUsesCollisionEvents(true);
-    ParticleCollisionEvent event;
-    event.intersection = *point;
-    event.normal = *normal;
-    event.velocity = *velocity;
-    event.colliderInstanceID = GetManagedInstanceID(collider);
-    event.receiverInstanceID = GetManagedInstanceID(receiver);
-    particles.collisionEvents[particles.currentCollisionEvents].push_back(event);
-}
-
 // The unboxed sizes of the particle and collision-event records as Mono lays them out.
 int ParticlesNatives_RecordSize(MonoReflectionType* type)
 {
@@ -67,7 +46,6 @@ MonoArray* ParticlesNatives_RegisteredNames() { return BindingTableNames({GetPar
 
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.ParticlesNatives::RunFrames", BindingFunction(ParticlesNatives_RunFrames)},
-    {"OrvunEngineTests.ParticlesNatives::RecordHit", BindingFunction(ParticlesNatives_RecordHit)},
     {"OrvunEngineTests.ParticlesNatives::RegisteredNames", BindingFunction(ParticlesNatives_RegisteredNames)},
     {"OrvunEngineTests.ParticlesNatives::RecordSize", BindingFunction(ParticlesNatives_RecordSize)},
 };

@@ -1,5 +1,6 @@
 // The managed test runner's program for the 3D physics classes: the player's and the physics
-// module's bindings over a physics manager the tests step by fixed steps of their own.
+// module's bindings over a physics manager the tests step by fixed steps of their own, with the
+// particles module's, whose systems collide with the colliders through the physics queries.
 
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
@@ -15,6 +16,9 @@
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemScheduler.h"
+#include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/SkinnedCloth.h"
@@ -85,6 +89,28 @@ void PhysicsNatives_ClothFrame()
     GetPhysicsManager().EndClothJobs();
 }
 
+// Frames of the player's particle entries: the time moves on, then begin and end.
+void PhysicsNatives_ParticleFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        GetTimeManager().Update();
+        ParticleSystemsBeginUpdate(nullptr);
+        ParticleSystemsEndUpdate();
+    }
+}
+
+// The stored collision settings content would give the system, which scripts cannot set: the
+// world's colliders at the best quality, with messages.
+void PhysicsNatives_CollideWithWorld(MonoObject* system)
+{
+    CollisionModule& collision = ManagedObjectToNative<ParticleSystem>(system)->GetCollisionModule();
+    collision.enabled = true;
+    collision.type = 1;
+    collision.quality = 0;
+    collision.collisionMessages = true;
+}
+
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::Step", BindingFunction(PhysicsNatives_Step)},
     {"OrvunEngineTests.PhysicsNatives::FixedDeltaTime", BindingFunction(PhysicsNatives_FixedDeltaTime)},
@@ -98,6 +124,8 @@ const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.PhysicsNatives::ClothFadeTarget", BindingFunction(PhysicsNatives_ClothFadeTarget)},
     {"OrvunEngineTests.PhysicsNatives::ClothFadeTime", BindingFunction(PhysicsNatives_ClothFadeTime)},
     {"OrvunEngineTests.PhysicsNatives::ClothFrame", BindingFunction(PhysicsNatives_ClothFrame)},
+    {"OrvunEngineTests.PhysicsNatives::ParticleFrames", BindingFunction(PhysicsNatives_ParticleFrames)},
+    {"OrvunEngineTests.PhysicsNatives::CollideWithWorld", BindingFunction(PhysicsNatives_CollideWithWorld)},
 };
 
 void AddBindings()
@@ -107,6 +135,7 @@ void AddBindings()
     ConnectMeshes();
     ConnectRendering();
     ConnectPhysics();
+    ConnectParticles();
     AddInternalCalls(kHostNatives, std::size(kHostNatives));
 }
 

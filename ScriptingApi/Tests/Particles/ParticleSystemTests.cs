@@ -54,29 +54,6 @@ public class ParticleSystemTests
     }
 
     [Test]
-    public void CollisionHandlersMayDestroyReceiversAndTheSystemWhileMessagesGoOut()
-    {
-        ParticleSystem system = Make("Sparks");
-        GameObject floor = new GameObject("Floor");
-        GameObject wall = new GameObject("Wall");
-        GameObject roof = new GameObject("Roof");
-        ParticleCollisionRecorder.Reset();
-        floor.AddComponent<ParticleCollisionRecorder>().destroy = wall;
-        wall.AddComponent<ParticleCollisionRecorder>();
-        roof.AddComponent<ParticleCollisionRecorder>().destroy = system.gameObject;
-        Vector3 point = Vector3.zero, up = Vector3.up, down = Vector3.down;
-        // Receivers in the order the list holds them: floor (which destroys the wall), wall, roof
-        // (which destroys the system), floor again.
-        foreach (GameObject receiver in new GameObject[] { floor, wall, roof, floor })
-            ParticlesNatives.RecordHit(system, receiver.transform, receiver.transform, ref point, ref up, ref down);
-        ParticlesNatives.RunFrames(1);
-        Assert.AreEqual("Floor Roof", ParticleCollisionRecorder.heard.Trim(),
-                        "the wall was gone before its turn, and nothing after the system went");
-        Assert.IsTrue(!wall && !system, "both were destroyed");
-        ParticlesNatives.RunFrames(1);
-    }
-
-    [Test]
     public void SetParticlesTakesAsManyAsTheArrayHoldsForSizesOutsideIt()
     {
         ParticleSystem system = Make("Sparks");
@@ -295,33 +272,6 @@ public class ParticleSystemTests
         Assert.AreEqual(5, system.particleCount);
         system.Emit(0);
         Assert.AreEqual(5, system.particleCount);
-    }
-
-    [Test]
-    public void CollisionEventsAreReadByTheReceiversGameObject()
-    {
-        ParticleSystem system = Make("Sparks");
-        GameObject floor = new GameObject("Floor");
-        GameObject wall = new GameObject("Wall");
-        Vector3 point = new Vector3(1, 0, 2), up = Vector3.up, down = new Vector3(0, -3, 0);
-        ParticlesNatives.RecordHit(system, floor.transform, wall.transform, ref point, ref up, ref down);
-        ParticlesNatives.RecordHit(system, floor.transform, floor.transform, ref point, ref up, ref down);
-        ParticlesNatives.RecordHit(system, floor.transform, floor.transform, ref point, ref up, ref down);
-        Assert.AreEqual(0, system.safeCollisionEventSize, "readable once the frame ends");
-        ParticlesNatives.RunFrames(1);
-        Assert.AreEqual(3, system.safeCollisionEventSize);
-        ParticleSystem.CollisionEvent[] events = new ParticleSystem.CollisionEvent[4];
-        Assert.AreEqual(2, system.GetCollisionEvents(floor, events));
-        Assert.AreEqual(point, events[0].intersection);
-        Assert.AreEqual(up, events[1].normal);
-        Assert.AreEqual(down, events[1].velocity);
-        Assert.AreEqual(null, events[0].collider, "a transform is no collider");
-        Assert.AreEqual(1, system.GetCollisionEvents(floor, new ParticleSystem.CollisionEvent[1]), "the capacity");
-        Assert.AreEqual(1, system.GetCollisionEvents(wall, events));
-        Assert.AreEqual(0, system.GetCollisionEvents(system.gameObject, events));
-        Assert.AreEqual(0, system.GetCollisionEvents(floor, null));
-        Assert.AreEqual(null, ParticleSystem.InstanceIDToCollider(0));
-        Assert.Throws<NullReferenceException>(() => system.GetCollisionEvents(null, events));
     }
 }
 }

@@ -20,5 +20,9 @@ public static class PhysicsNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static float ClothFadeTime(OrvunEngine.SkinnedCloth cloth);
     // One frame's late update and cloth update.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ClothFrame();
+    // Frames of the particle update, and world collision with messages for a system (its stored
+    // settings, which scripts cannot set).
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void ParticleFrames(int count);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void CollideWithWorld(OrvunEngine.ParticleSystem system);
 }
 }
