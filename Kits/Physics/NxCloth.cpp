@@ -40,6 +40,13 @@ public:
                 btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(contact.m_cti.m_colObj));
                 if (!body || IsTriggerObject(body) || IsAnchoredTo(soft, *body))
                     continue;
+                // A pinned node meeting an immovable actor has nothing to solve.
+                if (contact.m_node->m_im == 0)
+                {
+                    soft.m_rcontacts.swap(i--, soft.m_rcontacts.size() - 1);
+                    soft.m_rcontacts.pop_back();
+                    continue;
+                }
                 // The contact was prepared against the actor's mass.
                 contact.m_c0 = ImpulseMatrix(soft.m_sst.sdt, contact.m_node->m_im, 0, btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0),
                                              contact.m_c1);

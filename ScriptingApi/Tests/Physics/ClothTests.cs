@@ -159,6 +159,34 @@ public class ClothTests
     }
 
     [Test]
+    public void OnlyATwoWayAttachmentPullsTheBodyItHangsFrom()
+    {
+        PhysicsNatives.SetFrameRate(50);
+        foreach (bool twoWay in new[] { false, true })
+        {
+            float x = twoWay ? 3060 : 3050;
+            InteractiveCloth cloth = ClothAt("Hanging", new Vector3(x, 0, 0));
+            cloth.density = 20;
+            // A light floating post along the top edge: only the cloth's weight can move it.
+            GameObject post = new GameObject("Post");
+            post.transform.position = new Vector3(x + 0.375f, 0, 0);
+            post.AddComponent<BoxCollider>().size = new Vector3(1, 0.1f, 0.1f);
+            Rigidbody body = post.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            body.mass = 0.1f;
+            cloth.AttachToCollider(post.GetComponent<BoxCollider>(), false, twoWay);
+            PhysicsNatives.Step(50);
+            if (twoWay)
+                Assert.IsTrue(post.transform.position.y < -0.05f, "the cloth pulls the post down: " + post.transform.position.y);
+            else
+                Assert.AreEqual(0.0f, post.transform.position.y, "the post stays where it is");
+            Assert.IsTrue(Mathf.Abs(cloth.vertices[0].y - post.transform.position.y) < 0.05f, "the corner hangs on the post");
+            Object.DestroyImmediate(cloth.gameObject);
+            Object.DestroyImmediate(post);
+        }
+    }
+
+    [Test]
     public void VerticesAreSnapshots()
     {
         InteractiveCloth cloth = ClothAt("Snap", new Vector3(3040, 0, 0));
