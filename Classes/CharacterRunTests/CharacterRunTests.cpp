@@ -12,40 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "Classes/CharacterRunTests/CharacterSteps.h"
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
 namespace
 {
-struct Step
-{
-    int frame = 0;
-    float x = 0.0f, y = 0.0f;
-    bool grounded = false;
-    std::string hits;
-};
-
-// The walker's "character: " lines.
-std::vector<Step> Steps(const std::string& output)
-{
-    std::vector<Step> steps;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.rfind("character: ", 0) != 0)
-            continue;
-        std::istringstream fields(line.substr(11));
-        Step step;
-        std::string ground;
-        fields >> step.frame >> step.x >> step.y >> ground;
-        step.grounded = ground == "grounded";
-        std::getline(fields, step.hits);
-        steps.push_back(step);
-    }
-    return steps;
-}
-
 struct CartFrame
 {
     int frame = 0;
@@ -104,9 +76,6 @@ bool RedCentre(const RgbaImage& image, float& x, float& y)
     return true;
 }
 
-// The wedge's surface under x: from the floor at x = -2 to a height of 1 at x = 2.
-float RampHeight(float x) { return x <= -2.0f ? 0.0f : (x + 2.0f) / 4.0f; }
-
 class CharacterRunTest : public testing::Test
 {
 protected:
@@ -129,19 +98,19 @@ protected:
     {
         s_Folder = MakeTemporaryFolder();
         s_Output = Run(s_Folder);
-        s_Steps = Steps(s_Output);
+        s_Steps = CharacterSteps(s_Output);
         s_Cart = CartFrames(s_Output);
     }
 
     static std::string s_Folder;
     static std::string s_Output;
-    static std::vector<Step> s_Steps;
+    static std::vector<CharacterStep> s_Steps;
     static std::vector<CartFrame> s_Cart;
 };
 
 std::string CharacterRunTest::s_Folder;
 std::string CharacterRunTest::s_Output;
-std::vector<Step> CharacterRunTest::s_Steps;
+std::vector<CharacterStep> CharacterRunTest::s_Steps;
 std::vector<CartFrame> CharacterRunTest::s_Cart;
 }  // namespace
 
@@ -151,7 +120,7 @@ TEST_F(CharacterRunTest, TheCharacterWalksUpTheRampStandingOnItAllTheWay)
     EXPECT_EQ(std::string::npos, s_Output.find("Exception")) << s_Output;
     float highest = 0.0f;
     bool touchedRamp = false;
-    for (const Step& step : s_Steps)
+    for (const CharacterStep& step : s_Steps)
     {
         SCOPED_TRACE(step.frame);
         EXPECT_TRUE(step.grounded);
@@ -163,7 +132,7 @@ TEST_F(CharacterRunTest, TheCharacterWalksUpTheRampStandingOnItAllTheWay)
     }
     EXPECT_TRUE(touchedRamp);
     // It stopped at the top.
-    const Step& last = s_Steps.back();
+    const CharacterStep& last = s_Steps.back();
     EXPECT_GE(last.x, 1.6f);
     EXPECT_LT(last.x, 1.7f);
     EXPECT_NEAR(RampHeight(last.x), last.y, 0.05f);
@@ -181,7 +150,7 @@ TEST_F(CharacterRunTest, TwoRunsWalkAndDriveAlike)
         EXPECT_EQ(s_Cart[i].rpm, cart[i].rpm);
         EXPECT_EQ(s_Cart[i].speed, cart[i].speed);
     }
-    const std::vector<Step> again = Steps(output);
+    const std::vector<CharacterStep> again = CharacterSteps(output);
     ASSERT_EQ(s_Steps.size(), again.size());
     for (size_t i = 0; i < again.size(); ++i)
     {
@@ -200,7 +169,7 @@ TEST_F(CharacterRunTest, ThePicturesShowTheCapsuleAtTheFootAndAtTheTop)
     for (int frame : kShotFrames)
     {
         SCOPED_TRACE(frame);
-        const Step& step = s_Steps[size_t(frame - 1)];
+        const CharacterStep& step = s_Steps[size_t(frame - 1)];
         ASSERT_EQ(frame, step.frame);
         RgbaImage image;
         ASSERT_TRUE(ReadPng(s_Folder + "/shot" + std::to_string(frame) + ".png", image));

@@ -94,13 +94,24 @@ void CheckFountain(int frame, ParticleSystem& fountain)
     }
 }
 
-// The frames the player writes a screenshot of.
-constexpr int kShotFrames[] = {60, 90, 120};
+// The frames a run writes a screenshot of.
+using Shots = std::vector<int>;
+const Shots kShotFrames = {60, 90, 120};
+
+// Whether the screenshot of a frame is taken. The one the player names frame N is drawn from what
+// a run's loop (counting from 1) reads after its frame N - 2.
+bool Shows(const Shots& shots, int frame) { return std::find(shots.begin(), shots.end(), frame) != shots.end(); }
+
+const Camera& OnscreenCamera()
+{
+    const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
+    EXPECT_NE(nullptr, camera);
+    return *camera;
+}
 
 // The player's screenshot arguments for the frames: folder/<prefix><frame>.png.
-template <size_t N>
-void AddScreenshots(std::vector<std::string>& arguments, const std::string& folder, const char* prefix,
-                    const int (&frames)[N])
+void AddScreenshots(std::vector<std::string>& arguments, const std::string& folder, const std::string& prefix,
+                    const Shots& frames)
 {
     for (int shot : frames)
     {
@@ -110,13 +121,12 @@ void AddScreenshots(std::vector<std::string>& arguments, const std::string& fold
 }
 
 // Two runs' screenshots of the frames are alike byte for byte.
-template <size_t N>
-void ExpectShotsAlike(const std::string& firstFolder, const std::string& secondFolder, const char* prefix,
-                      const int (&frames)[N])
+void ExpectShotsAlike(const std::string& firstFolder, const std::string& secondFolder, const std::string& prefix,
+                      const Shots& frames)
 {
     for (int shot : frames)
     {
-        const std::string name = "/" + std::string(prefix) + std::to_string(shot) + ".png";
+        const std::string name = "/" + prefix + std::to_string(shot) + ".png";
         EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(secondFolder + name)) << "two runs draw alike: " << name;
     }
 }
@@ -208,13 +218,14 @@ void PrintShotExpectations(int frame, const Camera& camera, ParticleSystem& foun
 }
 
 // The screenshots show what the hook expected of them, for enough particles of each frame.
-void CheckScreenshots(const std::string& hookLines, const std::string& folder)
+void CheckScreenshots(const std::string& hookLines, const std::string& folder, const std::string& prefix,
+                      const Shots& shots)
 {
-    for (int shot : kShotFrames)
+    for (int shot : shots)
     {
         SCOPED_TRACE("frame " + std::to_string(shot));
         RgbaImage image;
-        ASSERT_TRUE(ReadPng(folder + "/shot" + std::to_string(shot) + ".png", image));
+        ASSERT_TRUE(ReadPng(folder + "/" + prefix + std::to_string(shot) + ".png", image));
         std::istringstream lines(hookLines);
         std::string line;
         int colours = 0, clears = 0;
@@ -272,7 +283,7 @@ TEST_F(PlayerRunTest, ThePlayerStepsParticleSystemsByTheirRatesBurstsSpeedsAndGr
         ExpectChildPassed();
         const std::string first = HookLines(m_Output);
         const std::string firstFolder = m_Folder;
-        CheckScreenshots(first, firstFolder);
+        CheckScreenshots(first, firstFolder, "shot", kShotFrames);
         ASSERT_FALSE(InChild());
         ExpectChildPassed();
         EXPECT_NE("", first);
@@ -325,14 +336,8 @@ TEST_F(PlayerRunTest, ThePlayerStepsParticleSystemsByTheirRatesBurstsSpeedsAndGr
         }
         // The screenshot the player names frame N is drawn from the particles this loop (counting
         // from 1) read after its frame N - 2.
-        const int shown = frame + 2;
-        if (std::find(std::begin(kShotFrames), std::end(kShotFrames), shown) != std::end(kShotFrames))
-        {
-            ASSERT_FALSE(GetCameraRegistry().GetOnscreenCameras().empty());
-            const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
-            ASSERT_NE(nullptr, camera);
-            PrintShotExpectations(shown, *camera, *fountain, {sparkles, twin, glitter});
-        }
+        if (Shows(kShotFrames, frame + 2))
+            PrintShotExpectations(frame + 2, OnscreenCamera(), *fountain, {sparkles, twin, glitter});
         if (frame == 100 || frame == 160)
             RendererOf(*glitter)->SetEnabled(frame == 160);
         if (HasFatalFailure())
@@ -353,7 +358,8 @@ namespace
 constexpr float kFloorTop = -7.5f;
 constexpr int kSparkCount = 6;
 constexpr int kBurstPerDeath = 12;
-constexpr int kCollisionShotFrames[] = {40, 60, 80, 100};
+// Frames after its death that a burst's particles still cover the death point.
+constexpr int kBurstGatheredFrames = 60;
 
 std::string CollisionLines(const std::string& output)
 {
@@ -441,6 +447,126 @@ Vector3f Origin(const ParticleBuffer& p, size_t i)
 {
     return p.position[i] - p.velocity[i] * (p.startLifetime[i] - p.lifetime[i]);
 }
+
+// The sparks and their bursts as a run reads them after each frame.
+class SparkWatch
+{
+public:
+    SparkWatch(Shots shots, std::string prefix) : m_Shots(std::move(shots)), m_Prefix(std::move(prefix)) {}
+
+    // No spark below the floor's top; prints the frame's counts and events ("effects: collision");
+    // each new burst starts where a spark was the frame before.
+    void Observe(int frame)
+    {
+        m_Sparks = m_Sparks ? m_Sparks : Find("Sparks");
+        m_Burst = m_Burst ? m_Burst : Find("Burst");
+        ASSERT_NE(nullptr, m_Sparks) << "frame " << frame;
+        const ParticleBuffer& p = m_Sparks->GetParticles();
+        for (size_t i = 0; i < p.array_size(); ++i)
+        {
+            ASSERT_GE(p.position[i].y, kFloorTop - 1e-4f) << "frame " << frame << " spark " << i;
+            m_Bounced += p.velocity[i].y > 0.0f ? 1 : 0;
+        }
+        const size_t bursts = m_Burst ? m_Burst->GetParticles().array_size() : 0;
+        std::printf("effects: collision frame %d sparks %zu events %d bursts %zu\n", frame, p.array_size(),
+                    m_Sparks->GetSafeCollisionEventSize(), bursts);
+        // Every new cluster starts where a spark of the frame before was, give or take its last
+        // step and the burst's small sphere.
+        ASSERT_EQ(0u, (bursts - m_LastBursts) % kBurstPerDeath) << "frame " << frame;
+        for (size_t i = m_LastBursts; i < bursts; ++i)
+        {
+            const Vector3f origin = Origin(m_Burst->GetParticles(), i);
+            float nearest = 1e9f;
+            for (const Vector3f& spark : m_LastSparks)
+                nearest = std::min(nearest, Magnitude(origin - spark));
+            EXPECT_LT(nearest, 0.3f) << "frame " << frame << " burst particle " << i;
+        }
+        m_LastBursts = bursts;
+        m_LastSparks.assign(p.position.begin(), p.position.end());
+        if (!Shows(m_Shots, frame + 2))
+            return;
+        std::vector<Vector3f> centres;
+        for (ParticleSystem* system : {m_Sparks, m_Burst})
+            if (system)
+                for (const ScreenQuad& quad : ScreenQuads(OnscreenCamera(), *system))
+                    centres.push_back(Vector3f(quad.x, quad.y, quad.half));
+        m_Drawn.push_back({frame + 2, centres});
+    }
+
+    // After the run: some sparks rose again off the floor, all died, each death burst its twelve,
+    // and each shot has the drawn particles' centres lit: the sparks while they live, the bursts
+    // after.
+    void Finish(const std::string& folder) const
+    {
+        EXPECT_GT(m_Bounced, 0) << "some sparks rose again off the floor";
+        // The player's world is gone once it has finished: its last frame's sparks are all dead.
+        EXPECT_EQ(0u, m_LastSparks.size());
+        EXPECT_EQ(size_t(kSparkCount * kBurstPerDeath), m_LastBursts) << "each death bursts its twelve";
+        ASSERT_EQ(m_Shots.size(), m_Drawn.size());
+        for (const auto& shot : m_Drawn)
+        {
+            RgbaImage image;
+            ASSERT_TRUE(ReadPng(folder + "/" + m_Prefix + std::to_string(shot.first) + ".png", image));
+            int lit = 0;
+            for (const Vector3f& centre : shot.second)
+            {
+                const int x = int(centre.x), y = int(centre.y);
+                if (centre.z < 1.5f || x < 0 || y < 0 || x >= image.width || y >= image.height)
+                    continue;
+                lit += IsLit(image.PixelAt(x, image.height - 1 - y)) ? 1 : 0;
+            }
+            // The six sparks die after frame 45; the bursts live on.
+            EXPECT_GE(lit, shot.first < 45 ? kSparkCount : kBurstPerDeath) << "frame " << shot.first;
+        }
+    }
+
+private:
+    Shots m_Shots;
+    std::string m_Prefix;
+    int m_Bounced = 0;
+    std::vector<Vector3f> m_LastSparks;
+    size_t m_LastBursts = 0;
+    std::vector<std::pair<int, std::vector<Vector3f>>> m_Drawn;
+    ParticleSystem* m_Sparks = nullptr;
+    ParticleSystem* m_Burst = nullptr;
+};
+
+// Judged from a run's output and screenshots: one pair of messages a frame the floor is hit, each
+// side reading the frame's events, each event's point on the floor's top on both sides; the script
+// logs six deaths, and each burst is drawn at its logged point while it is still gathered there.
+void JudgeSparks(const std::string& output, const std::string& folder, const std::string& prefix, const Shots& shots)
+{
+    const std::string messages = CollisionLines(output);
+    const std::vector<int> hits = HookEventCounts(HookLines(output));
+    EXPECT_FALSE(hits.empty());
+    EXPECT_EQ(hits, EventCounts(messages, "Floor")) << messages;
+    EXPECT_EQ(hits, EventCounts(messages, "Sparks")) << messages;
+    int points = 0;
+    for (size_t at = messages.find(",-7.500"); at != std::string::npos; at = messages.find(",-7.500", at + 1))
+        ++points;
+    int events = 0;
+    for (int hit : hits)
+        events += hit;
+    EXPECT_EQ(2 * events, points) << messages;
+    const std::string deathLines = LinesStartingWith(output, "DeathLog");
+    const std::vector<DeathPoint> deaths = DeathPoints(deathLines);
+    EXPECT_EQ(size_t(kSparkCount), deaths.size()) << deathLines;
+    for (int shot : shots)
+    {
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(folder + "/" + prefix + std::to_string(shot) + ".png", image));
+        for (const DeathPoint& death : deaths)
+        {
+            // A burst spreads at 0.3 a second: two seconds on, its particles have left the point.
+            if (death.frame >= shot || shot - death.frame > kBurstGatheredFrames)
+                continue;
+            EXPECT_TRUE(LitNear(image, int(death.x), int(death.y), 4))
+                << "frame " << shot << ": no burst at " << death.x << ", " << death.y;
+        }
+    }
+}
+
+const Shots kCollisionShotFrames = {40, 60, 80, 100};
 }  // namespace
 
 TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
@@ -448,42 +574,12 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string hook = HookLines(m_Output), messages = CollisionLines(m_Output);
-        const std::string firstFolder = m_Folder;
-        // One pair a frame the floor is hit, each side reading the frame's events.
-        const std::vector<int> hits = HookEventCounts(hook);
-        EXPECT_FALSE(hits.empty());
-        EXPECT_EQ(hits, EventCounts(messages, "Floor")) << messages;
-        EXPECT_EQ(hits, EventCounts(messages, "Sparks")) << messages;
-        // Both sides print each event's point, which lies on the floor's top.
-        int points = 0;
-        for (size_t at = messages.find(",-7.500"); at != std::string::npos; at = messages.find(",-7.500", at + 1))
-            ++points;
-        int events = 0;
-        for (int hit : hits)
-            events += hit;
-        EXPECT_EQ(2 * events, points) << messages;
-        // The script logs where each burst began; its cluster is drawn there in every later shot.
-        const std::string deathLines = LinesStartingWith(m_Output, "DeathLog");
-        const std::vector<DeathPoint> deaths = DeathPoints(deathLines);
-        EXPECT_EQ(size_t(kSparkCount), deaths.size()) << deathLines;
-        for (int shot : {60, 80, 100})
-        {
-            RgbaImage image;
-            ASSERT_TRUE(ReadPng(firstFolder + "/spark" + std::to_string(shot) + ".png", image));
-            for (const DeathPoint& death : deaths)
-            {
-                if (death.frame >= shot)
-                    continue;
-                EXPECT_TRUE(LitNear(image, int(death.x), int(death.y), 4))
-                    << "frame " << shot << ": no burst at " << death.x << ", " << death.y;
-            }
-        }
+        const std::string output = m_Output, firstFolder = m_Folder;
+        JudgeSparks(output, firstFolder, "spark", kCollisionShotFrames);
         ASSERT_FALSE(InChild());
         ExpectChildPassed();
-        EXPECT_EQ(hook, HookLines(m_Output)) << "two runs simulate alike";
-        EXPECT_EQ(messages, CollisionLines(m_Output)) << "two runs send alike";
-        EXPECT_EQ(deathLines, LinesStartingWith(m_Output, "DeathLog")) << "two runs die alike";
+        for (const char* prefix : {"effects:", "OnParticleCollision", "DeathLog"})
+            EXPECT_EQ(LinesStartingWith(output, prefix), LinesStartingWith(m_Output, prefix)) << "two runs alike: " << prefix;
         ExpectShotsAlike(firstFolder, m_Folder, "spark", kCollisionShotFrames);
         return;
     }
@@ -491,80 +587,16 @@ TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
     std::vector<std::string> arguments = {"--frames", "120", "-batchmode"};
     AddScreenshots(arguments, GetChildFolder(), "spark", kCollisionShotFrames);
     Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
-    int frame = 0, bounced = 0;
-    std::vector<Vector3f> lastSparks;
-    size_t lastBursts = 0;
-    std::vector<std::pair<int, std::vector<Vector3f>>> drawn;
-    ParticleSystem* sparks = nullptr;
-    ParticleSystem* burst = nullptr;
+    SparkWatch watch(kCollisionShotFrames, "spark");
+    int frame = 0;
     while (player.RunFrame())
     {
-        ++frame;
-        sparks = sparks ? sparks : Find("Sparks");
-        burst = burst ? burst : Find("Burst");
-        ASSERT_NE(nullptr, sparks) << "frame " << frame;
-        const ParticleBuffer& p = sparks->GetParticles();
-        for (size_t i = 0; i < p.array_size(); ++i)
-        {
-            ASSERT_GE(p.position[i].y, kFloorTop - 1e-4f) << "frame " << frame << " spark " << i;
-            bounced += p.velocity[i].y > 0.0f ? 1 : 0;
-        }
-        const size_t bursts = burst ? burst->GetParticles().array_size() : 0;
-        std::printf("effects: collision frame %d sparks %zu events %d bursts %zu\n", frame, p.array_size(),
-                    sparks->GetSafeCollisionEventSize(), bursts);
-        // Every new cluster starts where a spark of the frame before was, give or take its last
-        // step and the burst's small sphere.
-        ASSERT_EQ(0u, (bursts - lastBursts) % kBurstPerDeath) << "frame " << frame;
-        for (size_t i = lastBursts; i < bursts; ++i)
-        {
-            const Vector3f origin = Origin(burst->GetParticles(), i);
-            float nearest = 1e9f;
-            for (const Vector3f& spark : lastSparks)
-                nearest = std::min(nearest, Magnitude(origin - spark));
-            EXPECT_LT(nearest, 0.3f) << "frame " << frame << " burst particle " << i;
-        }
-        lastBursts = bursts;
-        lastSparks.assign(p.position.begin(), p.position.end());
-        // The screenshot named frame N shows the particles read after frame N - 2.
-        const int shown = frame + 2;
-        if (std::find(std::begin(kCollisionShotFrames), std::end(kCollisionShotFrames), shown) !=
-            std::end(kCollisionShotFrames))
-        {
-            const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
-            ASSERT_NE(nullptr, camera);
-            std::vector<Vector3f> centres;
-            for (ParticleSystem* system : {sparks, burst})
-                if (system)
-                    for (const ScreenQuad& quad : ScreenQuads(*camera, *system))
-                        centres.push_back(Vector3f(quad.x, quad.y, quad.half));
-            drawn.push_back({shown, centres});
-        }
+        watch.Observe(++frame);
         if (HasFatalFailure())
             return;
     }
     EXPECT_EQ(0, player.Finish());
-    EXPECT_GT(bounced, 0) << "some sparks rose again off the floor";
-    // The player's world is gone once it has finished: its last frame's sparks are all dead.
-    EXPECT_EQ(0u, lastSparks.size());
-    EXPECT_EQ(size_t(kSparkCount * kBurstPerDeath), lastBursts) << "each death bursts its twelve";
-    // The drawn particles' centres are lit in their frame's screenshot: the six sparks at 40, the
-    // bursts (the sparks die after frame 45) at 60, 80 and 100.
-    ASSERT_EQ(4u, drawn.size());
-    for (const auto& shot : drawn)
-    {
-        RgbaImage image;
-        ASSERT_TRUE(ReadPng(GetChildFolder() + "/spark" + std::to_string(shot.first) + ".png", image));
-        int lit = 0;
-        for (const Vector3f& centre : shot.second)
-        {
-            const int x = int(centre.x), y = int(centre.y);
-            if (centre.z < 1.5f || x < 0 || y < 0 || x >= image.width || y >= image.height)
-                continue;
-            const uint8_t* pixel = image.PixelAt(x, image.height - 1 - y);
-            lit += IsLit(pixel) ? 1 : 0;
-        }
-        EXPECT_GE(lit, shot.first == 40 ? kSparkCount : kBurstPerDeath) << "frame " << shot.first;
-    }
+    watch.Finish(GetChildFolder());
 }
 
 namespace
@@ -589,65 +621,18 @@ bool WhiteNear(const RgbaImage& image, int x, int y)
 }
 }  // namespace
 
-TEST_F(PlayerRunTest, ThePlayerHangsTheBannerFromItsCollidersWhileItsLowerHalfMoves)
+namespace
 {
-    if (!InChild())
+// The banner as a run reads it after each frame: its vertex trace ("cloth: frame"), where its posts
+// lie on the screen in each shot ("cloth: shot") and, at the end, the box its lower half swept on the
+// screen over the shots ("cloth: lower").
+class BannerWatch
+{
+public:
+    explicit BannerWatch(Shots shots) : m_Shots(std::move(shots)) {}
+
+    void Observe(int frame)
     {
-        ExpectChildPassed();
-        const std::string first = LinesStartingWith(m_Output, "cloth:");
-        const std::string firstFolder = m_Folder;
-        std::vector<RgbaImage> shots;
-        for (int shot : kShotFrames)
-        {
-            SCOPED_TRACE("frame " + std::to_string(shot));
-            RgbaImage image;
-            ASSERT_TRUE(ReadPng(firstFolder + "/shot" + std::to_string(shot) + ".png", image));
-            std::istringstream lines(first);
-            std::string line;
-            int posts = 0;
-            while (std::getline(lines, line))
-            {
-                int frame = 0, x = 0, y = 0;
-                if (std::sscanf(line.c_str(), "cloth: shot %d post %d %d", &frame, &x, &y) == 3 && frame == shot)
-                {
-                    ++posts;
-                    EXPECT_TRUE(WhiteNear(image, x, y)) << line;
-                }
-            }
-            EXPECT_EQ(posts, 2);
-            shots.push_back(std::move(image));
-        }
-        // The lower half (the box the hook gave around its vertices over the three frames) moves.
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        ASSERT_EQ(std::sscanf(first.substr(first.find("cloth: lower")).c_str(), "cloth: lower %d %d %d %d", &x0, &y0,
-                              &x1, &y1),
-                  4);
-        for (size_t a = 0; a + 1 < shots.size(); ++a)
-        {
-            int changed = 0;
-            for (int y = std::max(y0, 0); y <= std::min(y1, shots[a].height - 1); ++y)
-                for (int x = std::max(x0, 0); x <= std::min(x1, shots[a].width - 1); ++x)
-                {
-                    const int row = shots[a].height - 1 - y;
-                    changed += shots[a].PixelAt(x, row)[0] != shots[a + 1].PixelAt(x, row)[0];
-                }
-            EXPECT_GT(changed, 50) << "the lower half stood still between shots " << a << " and " << a + 1;
-        }
-        ExpectChildPassed();
-        EXPECT_NE("", first);
-        EXPECT_EQ(first, LinesStartingWith(m_Output, "cloth:")) << "two runs move the banner alike";
-        ExpectShotsAlike(firstFolder, m_Folder, "shot", kShotFrames);
-        return;
-    }
-    OrvunPlayer player;
-    std::vector<std::string> arguments = {"--frames", "125", "-batchmode"};
-    AddScreenshots(arguments, GetChildFolder(), "shot", kShotFrames);
-    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
-    int frame = 0;
-    float lowX0 = 1e9f, lowY0 = 1e9f, lowX1 = -1e9f, lowY1 = -1e9f;
-    while (player.RunFrame())
-    {
-        ++frame;
         NxScene* scene = GetPhysicsScene();
         ASSERT_NE(nullptr, scene);
         ASSERT_EQ(1u, scene->getNbCloths()) << "frame " << frame;
@@ -663,33 +648,107 @@ TEST_F(PlayerRunTest, ThePlayerHangsTheBannerFromItsCollidersWhileItsLowerHalfMo
             trace += number;
         }
         std::printf("%s\n", trace.c_str());
-        // As with the particles, shot N draws what this loop reads after its frame N - 2.
-        const int shown = frame + 2;
-        if (std::find(std::begin(kShotFrames), std::end(kShotFrames), shown) != std::end(kShotFrames))
+        if (!Shows(m_Shots, frame + 2))
+            return;
+        const Camera& camera = OnscreenCamera();
+        // The posts are where their colliders' transforms are, whatever the cloth does.
+        ASSERT_EQ(2u, cloth->GetAttachedColliders().size());
+        for (const ClothAttachment& attachment : cloth->GetAttachedColliders())
         {
-            ASSERT_FALSE(GetCameraRegistry().GetOnscreenCameras().empty());
-            const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
-            ASSERT_NE(nullptr, camera);
-            // The posts are where their colliders' transforms are, whatever the cloth does.
-            ASSERT_EQ(2u, cloth->GetAttachedColliders().size());
-            for (const ClothAttachment& attachment : cloth->GetAttachedColliders())
+            const Collider* post = attachment.m_Collider;
+            ASSERT_NE(nullptr, post);
+            const Vector3f centre = camera.WorldToScreenPoint(post->GetGameObject()->GetTransform()->GetPosition());
+            std::printf("cloth: shot %d post %d %d\n", frame + 2, int(centre.x), int(centre.y));
+        }
+        for (int i = kBannerSide * kBannerSide / 2 + kBannerSide; i < kBannerSide * kBannerSide; ++i)
+        {
+            const Vector3f p = camera.WorldToScreenPoint(at[i]);
+            m_LowX0 = std::min(m_LowX0, p.x), m_LowY0 = std::min(m_LowY0, p.y);
+            m_LowX1 = std::max(m_LowX1, p.x), m_LowY1 = std::max(m_LowY1, p.y);
+        }
+    }
+
+    void Finish() const
+    {
+        std::printf("cloth: lower %d %d %d %d\n", int(m_LowX0), int(m_LowY0), int(m_LowX1), int(m_LowY1));
+    }
+
+private:
+    Shots m_Shots;
+    float m_LowX0 = 1e9f, m_LowY0 = 1e9f, m_LowX1 = -1e9f, m_LowY1 = -1e9f;
+};
+
+// Judged from a run's output and screenshots: in each shot a white pixel at each post, and pixels of
+// the lower half's box changing from each shot to the next.
+void JudgeBanner(const std::string& output, const std::string& folder, const std::string& prefix, const Shots& shots)
+{
+    const std::string lines = LinesStartingWith(output, "cloth:");
+    std::vector<RgbaImage> images;
+    for (int shot : shots)
+    {
+        SCOPED_TRACE("frame " + std::to_string(shot));
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(folder + "/" + prefix + std::to_string(shot) + ".png", image));
+        std::istringstream in(lines);
+        std::string line;
+        int posts = 0;
+        while (std::getline(in, line))
+        {
+            int frame = 0, x = 0, y = 0;
+            if (std::sscanf(line.c_str(), "cloth: shot %d post %d %d", &frame, &x, &y) == 3 && frame == shot)
             {
-                const Collider* post = attachment.m_Collider;
-                ASSERT_NE(nullptr, post);
-                const Vector3f centre = camera->WorldToScreenPoint(post->GetGameObject()->GetTransform()->GetPosition());
-                std::printf("cloth: shot %d post %d %d\n", shown, int(centre.x), int(centre.y));
-            }
-            for (int i = kBannerSide * kBannerSide / 2 + kBannerSide; i < kBannerSide * kBannerSide; ++i)
-            {
-                const Vector3f p = camera->WorldToScreenPoint(at[i]);
-                lowX0 = std::min(lowX0, p.x), lowY0 = std::min(lowY0, p.y);
-                lowX1 = std::max(lowX1, p.x), lowY1 = std::max(lowY1, p.y);
+                ++posts;
+                EXPECT_TRUE(WhiteNear(image, x, y)) << line;
             }
         }
+        EXPECT_EQ(posts, 2);
+        images.push_back(std::move(image));
+    }
+    const size_t lower = lines.find("cloth: lower");
+    ASSERT_NE(std::string::npos, lower) << lines;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_EQ(std::sscanf(lines.substr(lower).c_str(), "cloth: lower %d %d %d %d", &x0, &y0, &x1, &y1), 4);
+    for (size_t a = 0; a + 1 < images.size(); ++a)
+    {
+        int changed = 0;
+        for (int y = std::max(y0, 0); y <= std::min(y1, images[a].height - 1); ++y)
+            for (int x = std::max(x0, 0); x <= std::min(x1, images[a].width - 1); ++x)
+            {
+                const int row = images[a].height - 1 - y;
+                changed += images[a].PixelAt(x, row)[0] != images[a + 1].PixelAt(x, row)[0];
+            }
+        EXPECT_GT(changed, 50) << "the lower half stood still between shots " << a << " and " << a + 1;
+    }
+}
+}  // namespace
+
+TEST_F(PlayerRunTest, ThePlayerHangsTheBannerFromItsCollidersWhileItsLowerHalfMoves)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const std::string first = LinesStartingWith(m_Output, "cloth:");
+        const std::string firstFolder = m_Folder;
+        JudgeBanner(m_Output, firstFolder, "shot", kShotFrames);
+        ExpectChildPassed();
+        EXPECT_NE("", first);
+        EXPECT_EQ(first, LinesStartingWith(m_Output, "cloth:")) << "two runs move the banner alike";
+        ExpectShotsAlike(firstFolder, m_Folder, "shot", kShotFrames);
+        return;
+    }
+    OrvunPlayer player;
+    std::vector<std::string> arguments = {"--frames", "125", "-batchmode"};
+    AddScreenshots(arguments, GetChildFolder(), "shot", kShotFrames);
+    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
+    BannerWatch watch(kShotFrames);
+    int frame = 0;
+    while (player.RunFrame())
+    {
+        watch.Observe(++frame);
         if (HasFatalFailure())
             return;
     }
-    std::printf("cloth: lower %d %d %d %d\n", int(lowX0), int(lowY0), int(lowX1), int(lowY1));
+    watch.Finish();
     EXPECT_EQ(0, player.Finish());
 }
 
@@ -712,75 +771,17 @@ float RingMeanX(const std::vector<uint8_t>& copy, size_t stride, int row)
     }
     return sum / kSkirtColumns;
 }
-}  // namespace
 
-TEST_F(PlayerRunTest, TheSkirtTrailsTheSwayingHipsWithinItsReach)
+// The skirt as a run reads it after each frame: the hips, their speed and the top and hem rings'
+// mean x ("skirt: frame"), and in each shot where the rest outline's trailing edge lies at the hem
+// ("skirt: shot").
+class SkirtWatch
 {
-    if (!InChild())
+public:
+    explicit SkirtWatch(Shots shots) : m_Shots(std::move(shots)) {}
+
+    void Observe(int frame)
     {
-        ExpectChildPassed();
-        const std::string first = LinesStartingWith(m_Output, "skirt:");
-        const std::string firstFolder = m_Folder;
-        std::istringstream lines(first);
-        std::string line;
-        int frames = 0, fast = 0, trailing = 0, shots = 0;
-        while (std::getline(lines, line))
-        {
-            int frame = 0;
-            float hips = 0, velocity = 0, top = 0, bottom = 0;
-            if (std::sscanf(line.c_str(), "skirt: frame %d hips %f velocity %f top %f bottom %f", &frame, &hips,
-                            &velocity, &top, &bottom) == 5)
-            {
-                ++frames;
-                // The top ring is held on its skin; the hem stays within its reach of it.
-                EXPECT_NEAR(top, hips, 1e-4f) << line;
-                EXPECT_LE(std::fabs(bottom - hips), kSkirtReach + 1e-3f) << line;
-                if (frame > 10 && std::fabs(velocity) > 1.0f)
-                {
-                    ++fast;
-                    // Behind the hips: on the side away from the sway.
-                    trailing += (velocity > 0 ? hips - bottom : bottom - hips) > 0.02f ? 1 : 0;
-                }
-                continue;
-            }
-            int shot = 0, x = 0, y0 = 0, y1 = 0, side = 0;
-            if (std::sscanf(line.c_str(), "skirt: shot %d outline %d rows %d %d side %d", &shot, &x, &y0, &y1,
-                            &side) != 5)
-                continue;
-            ++shots;
-            RgbaImage image;
-            ASSERT_TRUE(ReadPng(firstFolder + "/shot" + std::to_string(shot) + ".png", image));
-            // A skirt pixel past the rest outline's edge, on the trailing side, in the hem's rows.
-            int outside = 0;
-            for (int y = std::max(y0, 0); y <= std::min(y1, image.height - 1); ++y)
-                for (int dx = 2; dx <= 8; ++dx)
-                {
-                    const int px = x + side * dx;
-                    if (px < 0 || px >= image.width)
-                        continue;
-                    const uint8_t* pixel = image.PixelAt(px, image.height - 1 - y);
-                    outside += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200 ? 1 : 0;
-                }
-            EXPECT_GT(outside, 0) << line;
-        }
-        EXPECT_GT(frames, 100);
-        EXPECT_EQ(shots, 3);
-        EXPECT_GT(fast, 20);
-        EXPECT_GT(trailing, fast * 3 / 4) << "the hem trails the hips in " << trailing << " of " << fast;
-        ExpectChildPassed();
-        EXPECT_EQ(first, LinesStartingWith(m_Output, "skirt:")) << "two runs move the skirt alike";
-        ExpectShotsAlike(firstFolder, m_Folder, "shot", kShotFrames);
-        return;
-    }
-    OrvunPlayer player;
-    std::vector<std::string> arguments = {"--frames", "125", "-batchmode"};
-    AddScreenshots(arguments, GetChildFolder(), "shot", kShotFrames);
-    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
-    int frame = 0;
-    float lastHips = 0.0f;
-    while (player.RunFrame())
-    {
-        ++frame;
         // The skirt is the only skinned cloth, in a cloth scene of its own.
         const SkinnedCloth* cloth = nullptr;
         for (NxScene* scene : GetClothSceneSlots())
@@ -794,30 +795,107 @@ TEST_F(PlayerRunTest, TheSkirtTrailsTheSwayingHipsWithinItsReach)
         if (copy.empty())
         {
             ASSERT_LE(frame, 10);
-            continue;
+            return;
         }
         const size_t stride = copy.size() / size_t(kSkirtColumns * kSkirtRows);
         const float hips = renderer->GetActualRootBone()->GetPosition().x;
-        const float velocity = frame == 1 ? 0.0f : (hips - lastHips) * 30.0f;
-        lastHips = hips;
+        const float velocity = frame == 1 ? 0.0f : (hips - m_LastHips) * 30.0f;
+        m_LastHips = hips;
         const float bottom = RingMeanX(copy, stride, kSkirtRows - 1);
         std::printf("skirt: frame %d hips %.6g velocity %.6g top %.6g bottom %.6g\n", frame, hips, velocity,
                     RingMeanX(copy, stride, 0), bottom);
-        // As with the particles, shot N draws what this loop reads after its frame N - 2.
-        const int shown = frame + 2;
-        if (std::find(std::begin(kShotFrames), std::end(kShotFrames), shown) != std::end(kShotFrames))
+        if (!Shows(m_Shots, frame + 2))
+            return;
+        const Camera& camera = OnscreenCamera();
+        // The rest outline's edge on the trailing side, at the hem's height and the hips' depth.
+        const float side = velocity > 0 ? -1.0f : 1.0f;
+        const Vector3f root = renderer->GetActualRootBone()->GetPosition();
+        const float hem = root.y - 0.2f * float(kSkirtRows - 1);
+        const Vector3f edge = camera.WorldToScreenPoint(Vector3f(root.x + side * kSkirtRadius, hem, root.z));
+        const Vector3f above = camera.WorldToScreenPoint(Vector3f(root.x, hem + 0.2f, root.z));
+        std::printf("skirt: shot %d outline %d rows %d %d side %d\n", frame + 2, int(edge.x), int(edge.y), int(above.y),
+                    int(side));
+    }
+
+private:
+    Shots m_Shots;
+    float m_LastHips = 0.0f;
+};
+
+// Judged from a run's output and screenshots: the top ring held on its skin, the hem within its
+// reach of it and trailing the hips while they move fast, and in each shot skirt pixels past the
+// rest outline on the trailing side.
+void JudgeSkirt(const std::string& output, const std::string& folder, const std::string& prefix, const Shots& shots)
+{
+    std::istringstream lines(LinesStartingWith(output, "skirt:"));
+    std::string line;
+    int frames = 0, fast = 0, trailing = 0, seen = 0;
+    while (std::getline(lines, line))
+    {
+        int frame = 0;
+        float hips = 0, velocity = 0, top = 0, bottom = 0;
+        if (std::sscanf(line.c_str(), "skirt: frame %d hips %f velocity %f top %f bottom %f", &frame, &hips,
+                        &velocity, &top, &bottom) == 5)
         {
-            const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
-            ASSERT_NE(nullptr, camera);
-            // The rest outline's edge on the trailing side, at the hem's height and the hips' depth.
-            const float side = velocity > 0 ? -1.0f : 1.0f;
-            const Vector3f root = renderer->GetActualRootBone()->GetPosition();
-            const float hem = root.y - 0.2f * float(kSkirtRows - 1);
-            const Vector3f edge = camera->WorldToScreenPoint(Vector3f(root.x + side * kSkirtRadius, hem, root.z));
-            const Vector3f above = camera->WorldToScreenPoint(Vector3f(root.x, hem + 0.2f, root.z));
-            std::printf("skirt: shot %d outline %d rows %d %d side %d\n", shown, int(edge.x), int(edge.y),
-                        int(above.y), int(side));
+            ++frames;
+            EXPECT_NEAR(top, hips, 1e-4f) << line;
+            EXPECT_LE(std::fabs(bottom - hips), kSkirtReach + 1e-3f) << line;
+            if (frame > 10 && std::fabs(velocity) > 1.0f)
+            {
+                ++fast;
+                // Behind the hips: on the side away from the sway.
+                trailing += (velocity > 0 ? hips - bottom : bottom - hips) > 0.02f ? 1 : 0;
+            }
+            continue;
         }
+        int shot = 0, x = 0, y0 = 0, y1 = 0, side = 0;
+        if (std::sscanf(line.c_str(), "skirt: shot %d outline %d rows %d %d side %d", &shot, &x, &y0, &y1, &side) != 5)
+            continue;
+        ++seen;
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(folder + "/" + prefix + std::to_string(shot) + ".png", image));
+        // A skirt pixel past the rest outline's edge, on the trailing side, in the hem's rows.
+        int outside = 0;
+        for (int y = std::max(y0, 0); y <= std::min(y1, image.height - 1); ++y)
+            for (int dx = 2; dx <= 8; ++dx)
+            {
+                const int px = x + side * dx;
+                if (px < 0 || px >= image.width)
+                    continue;
+                const uint8_t* pixel = image.PixelAt(px, image.height - 1 - y);
+                outside += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200 ? 1 : 0;
+            }
+        EXPECT_GT(outside, 0) << line;
+    }
+    EXPECT_GT(frames, 100);
+    EXPECT_EQ(seen, int(shots.size()));
+    EXPECT_GT(fast, 20);
+    EXPECT_GT(trailing, fast * 3 / 4) << "the hem trails the hips in " << trailing << " of " << fast;
+}
+}  // namespace
+
+TEST_F(PlayerRunTest, TheSkirtTrailsTheSwayingHipsWithinItsReach)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const std::string first = LinesStartingWith(m_Output, "skirt:");
+        const std::string firstFolder = m_Folder;
+        JudgeSkirt(m_Output, firstFolder, "shot", kShotFrames);
+        ExpectChildPassed();
+        EXPECT_EQ(first, LinesStartingWith(m_Output, "skirt:")) << "two runs move the skirt alike";
+        ExpectShotsAlike(firstFolder, m_Folder, "shot", kShotFrames);
+        return;
+    }
+    OrvunPlayer player;
+    std::vector<std::string> arguments = {"--frames", "125", "-batchmode"};
+    AddScreenshots(arguments, GetChildFolder(), "shot", kShotFrames);
+    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
+    SkirtWatch watch(kShotFrames);
+    int frame = 0;
+    while (player.RunFrame())
+    {
+        watch.Observe(++frame);
         if (HasFatalFailure())
             return;
     }
