@@ -15,9 +15,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Classes/CharacterRunTests/CharacterSteps.h"
+#include "Classes/EffectsRunTests/LegacyPuffWatch.h"
 #include "Classes/OrvunPlayer.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
 #include "Kits/Host/Tests/ReadPng.h"
@@ -102,6 +106,20 @@ const Shots kShotFrames = {60, 90, 120};
 // a run's loop (counting from 1) reads after its frame N - 2.
 bool Shows(const Shots& shots, int frame) { return std::find(shots.begin(), shots.end(), frame) != shots.end(); }
 
+// The walker's transform: its capsule's foot.
+const Transform* FindWalker()
+{
+    std::vector<Object*> transforms;
+    Object::FindObjectsOfType(ClassID::Transform, &transforms, false);
+    for (Object* object : transforms)
+    {
+        const Transform* transform = static_cast<const Transform*>(object);
+        if (transform->GetGameObject() && std::string(transform->GetGameObject()->GetName()) == "Walker")
+            return transform;
+    }
+    return nullptr;
+}
+
 const Camera& OnscreenCamera()
 {
     const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
@@ -175,10 +193,14 @@ std::vector<ScreenQuad> ScreenQuads(const Camera& camera, ParticleSystem& system
     return quads;
 }
 
+// The floor box's top and the far edge of it, the last thing drawn towards the bottom of the screen.
+constexpr float kFloorTop = -7.5f;
+constexpr float kFloorFarZ = 4.0f;
+
 // What the screenshot of this frame must show, where it can be told: at each fountain particle's
 // centre and just past its right edge, the colour of the last quad drawn over the point, or the
-// black of the camera's clear where none is. Points near any quad's edge, or under the other
-// systems, are left out.
+// black of the camera's clear where none is. Points near any quad's edge, under the other systems,
+// or down on the floor and its edge's sparks are left out.
 void PrintShotExpectations(int frame, const Camera& camera, ParticleSystem& fountain,
                            const std::vector<ParticleSystem*>& others)
 {
@@ -190,11 +212,12 @@ void PrintShotExpectations(int frame, const Camera& camera, ParticleSystem& foun
         rest.insert(rest.end(), more.begin(), more.end());
     }
     const Rectf screen = camera.GetScreenViewportRect();
+    const float floorEdge = camera.WorldToScreenPoint(Vector3f(0.0f, kFloorTop, kFloorFarZ)).y;
     for (const ScreenQuad& quad : quads)
         for (const float px : {quad.x, quad.x + 1.6f * quad.half})
         {
             const float py = quad.y;
-            if (px < 0.0f || py < 0.0f || px >= screen.width || py >= screen.height)
+            if (px < 0.0f || py < floorEdge + 2.0f || px >= screen.width || py >= screen.height)
                 continue;
             bool clear = true;
             for (const ScreenQuad& other : rest)
@@ -355,7 +378,6 @@ namespace
 // The sparks fall from (0, -6, 2) onto the floor box, whose top lies at y -7.5 (drawn dark grey),
 // below everything else the camera sees; each of the six dies after 1.5 s and bursts twelve slow
 // particles where it died, which the burst's script logs.
-constexpr float kFloorTop = -7.5f;
 constexpr int kSparkCount = 6;
 constexpr int kBurstPerDeath = 12;
 // Frames after its death that a burst's particles still cover the death point.
@@ -813,8 +835,8 @@ public:
         const float hem = root.y - 0.2f * float(kSkirtRows - 1);
         const Vector3f edge = camera.WorldToScreenPoint(Vector3f(root.x + side * kSkirtRadius, hem, root.z));
         const Vector3f above = camera.WorldToScreenPoint(Vector3f(root.x, hem + 0.2f, root.z));
-        std::printf("skirt: shot %d outline %d rows %d %d side %d\n", frame + 2, int(edge.x), int(edge.y), int(above.y),
-                    int(side));
+        std::printf("skirt: shot %d outline %d rows %d %d side %d velocity %.6g\n", frame + 2, int(edge.x), int(edge.y),
+                    int(above.y), int(side), velocity);
     }
 
 private:
@@ -823,13 +845,13 @@ private:
 };
 
 // Judged from a run's output and screenshots: the top ring held on its skin, the hem within its
-// reach of it and trailing the hips while they move fast, and in each shot skirt pixels past the
-// rest outline on the trailing side.
+// reach of it and trailing the hips while they move fast, and in each shot of fast hips skirt
+// pixels past the rest outline on the trailing side (near the turns the hem hangs in the outline).
 void JudgeSkirt(const std::string& output, const std::string& folder, const std::string& prefix, const Shots& shots)
 {
     std::istringstream lines(LinesStartingWith(output, "skirt:"));
     std::string line;
-    int frames = 0, fast = 0, trailing = 0, seen = 0;
+    int frames = 0, fast = 0, trailing = 0, seen = 0, fastShots = 0;
     while (std::getline(lines, line))
     {
         int frame = 0;
@@ -849,9 +871,14 @@ void JudgeSkirt(const std::string& output, const std::string& folder, const std:
             continue;
         }
         int shot = 0, x = 0, y0 = 0, y1 = 0, side = 0;
-        if (std::sscanf(line.c_str(), "skirt: shot %d outline %d rows %d %d side %d", &shot, &x, &y0, &y1, &side) != 5)
+        float shotVelocity = 0;
+        if (std::sscanf(line.c_str(), "skirt: shot %d outline %d rows %d %d side %d velocity %f", &shot, &x, &y0, &y1,
+                        &side, &shotVelocity) != 6)
             continue;
         ++seen;
+        if (std::fabs(shotVelocity) <= 1.0f)
+            continue;
+        ++fastShots;
         RgbaImage image;
         ASSERT_TRUE(ReadPng(folder + "/" + prefix + std::to_string(shot) + ".png", image));
         // A skirt pixel past the rest outline's edge, on the trailing side, in the hem's rows.
@@ -869,6 +896,7 @@ void JudgeSkirt(const std::string& output, const std::string& folder, const std:
     }
     EXPECT_GT(frames, 100);
     EXPECT_EQ(seen, int(shots.size()));
+    EXPECT_GE(fastShots, int(shots.size()) / 2) << "shots of fast hips";
     EXPECT_GT(fast, 20);
     EXPECT_GT(trailing, fast * 3 / 4) << "the hem trails the hips in " << trailing << " of " << fast;
 }
@@ -900,4 +928,138 @@ TEST_F(PlayerRunTest, TheSkirtTrailsTheSwayingHipsWithinItsReach)
             return;
     }
     EXPECT_EQ(0, player.Finish());
+}
+
+namespace
+{
+// The whole game's shots, from the sparks' fall to the walker's rest at the top of its ramp.
+const Shots kWholeShotFrames = {40, 60, 80, 100, 120, 150};
+
+// The walker's ramp in the effects game: the character game's wedge moved to (-5, -9, 12), and
+// where the walker script stops.
+constexpr float kRampX = -5.0f, kRampY = -9.0f;
+constexpr float kWalkerStopX = -3.4f;
+
+// What every watch logs, compared between two runs.
+const char* const kWholeRunPrefixes[] = {"effects:", "OnParticleCollision", "DeathLog", "cloth:",
+                                         "skirt:",   "legacy:",             "character:", "walker:"};
+
+// Judged from a run's output and screenshots: the walker stands on the ground or the ramp all the
+// way up, stops at the top, and its red body is drawn where it stands in each shot.
+void JudgeWalker(const std::string& output, const std::string& folder, const std::string& prefix, const Shots& shots)
+{
+    const std::vector<CharacterStep> steps = CharacterSteps(output);
+    ASSERT_GT(steps.size(), 140u) << output;
+    float highest = kRampY;
+    bool touchedRamp = false;
+    for (const CharacterStep& step : steps)
+    {
+        SCOPED_TRACE(step.frame);
+        EXPECT_TRUE(step.grounded);
+        EXPECT_NEAR(kRampY + RampHeight(step.x - kRampX), step.y, 0.05f);
+        EXPECT_GE(step.y, highest - 1e-3f);
+        highest = std::max(highest, step.y);
+        touchedRamp = touchedRamp || step.hits.find("Ramp") != std::string::npos;
+    }
+    EXPECT_TRUE(touchedRamp);
+    EXPECT_GE(steps.back().x, kWalkerStopX);
+    EXPECT_LT(steps.back().x, kWalkerStopX + 0.1f);
+    std::istringstream lines(LinesStartingWith(output, "walker:"));
+    std::string line;
+    int seen = 0;
+    while (std::getline(lines, line))
+    {
+        int shot = 0, x = 0, y = 0;
+        ASSERT_EQ(3, std::sscanf(line.c_str(), "walker: shot %d at %d %d", &shot, &x, &y)) << line;
+        ++seen;
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(folder + "/" + prefix + std::to_string(shot) + ".png", image));
+        bool red = false;
+        // Anywhere on its body, which the fountain's falling particles may cover in part.
+        for (int dy = -18; dy <= 18; ++dy)
+            for (int dx = -6; dx <= 6; ++dx)
+            {
+                const int px = x + dx, py = image.height - 1 - (y + dy);
+                if (px < 0 || py < 0 || px >= image.width || py >= image.height)
+                    continue;
+                const uint8_t* pixel = image.PixelAt(px, py);
+                red = red || (pixel[0] > 200 && pixel[1] < 60 && pixel[2] < 60);
+            }
+        EXPECT_TRUE(red) << line;
+    }
+    EXPECT_EQ(int(shots.size()), seen);
+}
+}  // namespace
+
+// The whole effects game in one run, screenshots at frames 40 to 150: the particle systems by
+// their rates, speeds and gravity and the fountain's colours and sizes in the shots; the sparks
+// bouncing on the floor and bursting where they die; the banner hanging from its colliders and
+// moving; the skirt trailing the swaying hips; the legacy puff and the floor's edge; the walker on
+// its ramp. Each is judged as in its own run, and the log and every shot are alike over two runs.
+TEST_F(PlayerRunTest, TheWholeEffectsGameRunsEveryEffectInOneRun)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        const std::string output = m_Output, firstFolder = m_Folder;
+        CheckScreenshots(HookLines(output), firstFolder, "whole", kWholeShotFrames);
+        JudgeSparks(output, firstFolder, "whole", kWholeShotFrames);
+        JudgeBanner(output, firstFolder, "whole", kWholeShotFrames);
+        JudgeSkirt(output, firstFolder, "whole", kWholeShotFrames);
+        JudgeWalker(output, firstFolder, "whole", kWholeShotFrames);
+        ASSERT_FALSE(InChild());
+        ExpectChildPassed();
+        for (const char* prefix : kWholeRunPrefixes)
+        {
+            EXPECT_NE("", LinesStartingWith(output, prefix)) << prefix;
+            EXPECT_EQ(LinesStartingWith(output, prefix), LinesStartingWith(m_Output, prefix)) << "two runs alike: " << prefix;
+        }
+        ExpectShotsAlike(firstFolder, m_Folder, "whole", kWholeShotFrames);
+        return;
+    }
+    OrvunPlayer player;
+    std::vector<std::string> arguments = {"--frames", "152", "-batchmode"};
+    AddScreenshots(arguments, GetChildFolder(), "whole", kWholeShotFrames);
+    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
+    SparkWatch sparks(kWholeShotFrames, "whole");
+    BannerWatch banner(kWholeShotFrames);
+    SkirtWatch skirt(kWholeShotFrames);
+    PuffWatch puff(kWholeShotFrames, "whole");
+    int frame = 0;
+    while (player.RunFrame())
+    {
+        ++frame;
+        ParticleSystem* fountain = Find("Fountain");
+        ParticleSystem* sparkles = Find("Sparkles");
+        ASSERT_NE(nullptr, fountain) << "frame " << frame;
+        ASSERT_NE(nullptr, sparkles) << "frame " << frame;
+        Print(frame, *fountain);
+        Print(frame, *sparkles);
+        CheckFountain(frame, *fountain);
+        CheckSparkles(frame, *sparkles);
+        sparks.Observe(frame);
+        banner.Observe(frame);
+        skirt.Observe(frame);
+        puff.Observe(frame);
+        if (Shows(kWholeShotFrames, frame + 2))
+        {
+            const Camera& camera = OnscreenCamera();
+            // The burst is scheduled from the first death on.
+            std::vector<ParticleSystem*> others;
+            for (const char* name : {"Sparkles", "Glitter", "Glitter Twin", "Sparks", "Burst"})
+                if (ParticleSystem* other = Find(name))
+                    others.push_back(other);
+            PrintShotExpectations(frame + 2, camera, *fountain, others);
+            const Transform* walker = FindWalker();
+            ASSERT_NE(nullptr, walker);
+            const Vector3f body = camera.WorldToScreenPoint(walker->GetPosition() + Vector3f(0, 1, 0));
+            std::printf("walker: shot %d at %d %d\n", frame + 2, int(body.x), int(body.y));
+        }
+        if (HasFatalFailure())
+            return;
+    }
+    banner.Finish();
+    EXPECT_EQ(0, player.Finish());
+    sparks.Finish(GetChildFolder());
+    puff.CheckShots(GetChildFolder());
 }
