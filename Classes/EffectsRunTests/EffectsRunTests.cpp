@@ -8,6 +8,8 @@
 // must show the fountain's particles in the colours and sizes of their ages. Above them a 16 x 16
 // white banner hangs from two small box colliders at its top corners under a random acceleration.
 // To the right a dancer's hips sway from a script; its skinned skirt, held at the waist, trails them.
+// Below, the sparks fall onto the floor and burst where they die; far behind, the character game's
+// walker climbs its ramp. Each effect has a run of its own, and one run judges them all together.
 
 #include <gtest/gtest.h>
 
