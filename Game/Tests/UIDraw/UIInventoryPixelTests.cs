@@ -94,31 +94,8 @@ public class UIInventoryPixelTests
         UITypeface face = UIBlockGlyphs.Face("FineHatLvl50 Epc");
         face.material = UIDraw.ColoredMaterial("Glyphs");
         UIRenderPanel panel = UIDraw.NewPanel("Tip panel");
-        GameObject root = new GameObject("Tip");
-        root.transform.parent = panel.transform;
-        root.transform.localPosition = new Vector3(0f, 0f, 2f);
-        GameObject frame = new GameObject("Frame");
-        frame.transform.parent = root.transform;
-        frame.transform.localPosition = Vector3.zero;
-        UIAtlasImage background = frame.AddComponent<UIAtlasImage>();
-        background.pivot = UIPivot.TopLeft;
-        background.atlas = atlas;
-        background.spriteLabel = "frame";
-        background.color = Color.black;
-        GameObject text = new GameObject("Text");
-        text.transform.parent = root.transform;
-        UITextBlock label = text.AddComponent<UITextBlock>();
-        label.pivot = UIPivot.TopLeft;
-        // In front of the frame, as the drawing sorts the two materials' draw calls by distance.
-        text.transform.localPosition = new Vector3(2f, -2f, -1f);
-        text.transform.localScale = new Vector3(4f, 4f, 1f);
-        label.typeface = face;
-        label.color = Color.white;
-        label.depth = 1;
-        UIHoverTip tip = root.AddComponent<UIHoverTip>();
-        tip.label = label;
-        tip.background = background;
-        tip.tipCamera = camera;
+        UIHoverTip tip = UIDraw.HoverTip(panel, atlas, Color.black, face, new Vector2(2f, -2f), 4f, camera);
+        UITextBlock label = tip.label;
 
         GameObject catalogObject = new GameObject("Catalog");
         InvCatalog catalog = catalogObject.AddComponent<InvCatalog>();
@@ -149,7 +126,7 @@ public class UIInventoryPixelTests
             picture = UIPixelTests.Draw(camera);
         }
         Assert.AreEqual(1f, tip.visibility, "faded in");
-        Assert.AreEqual(new Vector3(4f, 64f, 2f), root.transform.position, "the tip's corner");
+        Assert.AreEqual(new Vector3(4f, 64f, 2f), tip.transform.position, "the tip's corner");
         Color fine = new Color(0xE0 / 255f, 1f, 0xBE / 255f, 1f);
         Color level = new Color(0xAF / 255f, 0xAF / 255f, 0xAF / 255f, 1f);
         // The first glyph covers the columns 6.2 to 8.2 and the rows 58.4 to 61.6; the next one starts
