@@ -3,6 +3,8 @@
 // shaders; beside a replay of the GL calls recorded from that same frame, issued straight to the
 // library. Both end in glFinish. The ratio frame / replay (of the medians) is what the halo batch
 // and the flares cost on top of the driver; BM_SceneFeaturesOverReplay gives it steadier.
+// The game's scripted features (the floor's reflection, the camera glow) run in a script host of
+// their own: SceneFeatureScriptBench.
 //
 // The set-up checks that the replay is faithful: both pictures are read back and must be equal.
 // The flares are faded in fully before the frame is recorded, so every frame draws all of them.

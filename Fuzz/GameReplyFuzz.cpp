@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes, as UTF-8, to the game's reading of server replies: the result code of the
 // request layer, the start-up and login replies, the friend screen's and friend chat's replies and
-// the room list's, the waiting room's and the game start's replies as the game maps them, and the friend screen's reading of a location answer, with the game assembly
-// loaded in the script runtime. The only outcomes allowed are the documented errors (a reply
-// without an integer status; a reply the mapper cannot read); any other exception, or a crash,
-// stops the run.
+// the room list's, the waiting room's and the game start's replies as the game maps them, and the
+// friend screen's reading of a location answer; then, as the request layer hands a reply on, to the
+// reply handlers of the scripts' handler table (the friend screen's, the chat's, the request row's,
+// conversations filed through the message store), with the game assembly loaded in the script
+// runtime. The only outcomes allowed are the documented errors (a reply without an integer status;
+// a reply the mapper cannot read); any other exception, or a crash, stops the run.
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target GameReplyFuzz

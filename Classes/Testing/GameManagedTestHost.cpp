@@ -19,6 +19,7 @@
 #include "Classes/LibEntryPoints.h"
 #include "Classes/Modules/EngineModules.h"
 #include "Classes/SystemInfoBindings.h"
+#include "Classes/Testing/GameResources.h"
 #include "Classes/Testing/KeyboardTestNatives.h"
 #include "Classes/Testing/TestHostFolder.h"
 #include "Classes/Testing/TimeTestNatives.h"
@@ -31,16 +32,9 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GuiEventDispatcher.h"
 #include "Runtime/IMGUI/Testing/GUITestDevice.h"
-#include "Runtime/Loading/BuiltinResourceManager.h"
-#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
-#include "Runtime/Loading/ResourceManager.h"
-#include "Runtime/Loading/SerializedFile.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameManagerTable.h"
-#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -119,51 +113,10 @@ void WebNatives_NextTurn()
     RunTestHostTurn(s_Host);
 }
 
-// The built game bundle's resources as its player has them: the resource catalogue of its
-// mainData, and its built-in resources file under the name the player opens it by.
+// The built game bundle's resources as its player has them.
 MonoBoolean GameNatives_UseGameResources()
 {
-    PersistentManager& files = *GetPersistentManager();
-    const std::string data = std::string(ORVUN_GAME_BUNDLE) + "/Data";
-    // The sample's built-in file, which the GUI device opened, gives way to the game's; a name
-    // keeps its remap until it is removed.
-    files.CloseFile(BuiltinResourceManager::kResourceFileName);
-    files.SetPathRemap(BuiltinResourceManager::kResourceFileName, "");
-    files.SetPathRemap(BuiltinResourceManager::kResourceFileName, data + "/orvun default resources");
-    GetBuiltinResourceManager().BuildTable();
-    const std::string mainData = data + "/mainData";
-    int catalogue = 0;
-    int tags = 0;
-    std::vector<int> scripts;
-    files.Lock();
-    // The player reads the script assets before anything that uses them (its script manager lists
-    // them): the prefabs' script components need their classes while they are read.
-    if (SerializedFile* builtin = files.OpenFileByName(BuiltinResourceManager::kResourceFileName))
-        for (const ObjectEntry& entry : builtin->GetObjects())
-            if (entry.classID == MonoScript::kClassID)
-                scripts.push_back(files.InstanceIdForPathAndPathId(BuiltinResourceManager::kResourceFileName, entry.pathID));
-    if (SerializedFile* file = files.OpenFileByName(mainData))
-    {
-        for (const ObjectEntry& entry : file->GetObjects())
-        {
-            if (entry.classID == ResourceManager::kClassID)
-                catalogue = files.InstanceIdForPathAndPathId(mainData, entry.pathID);
-            else if (entry.classID == TagManager::kClassID)
-                tags = files.InstanceIdForPathAndPathId(mainData, entry.pathID);
-        }
-    }
-    files.Unlock();
-    // As the player's script manager lists them, so that a script is found by its class name.
-    for (int script : scripts)
-        if (MonoScript* loaded = CheckedObjectCast<MonoScript>(files.LoadObjectNow(script)))
-            GetMonoManager().RegisterScript(loaded);
-    // The game's user tags, which its prefabs carry, are registered when its tag manager is read.
-    if (TagManager* read = tags ? CheckedObjectCast<TagManager>(files.LoadObjectNow(tags)) : nullptr)
-        SetGameManager(kTagManagerSlot, read);
-    ResourceManager* loaded = catalogue ? CheckedObjectCast<ResourceManager>(files.LoadObjectNow(catalogue)) : nullptr;
-    if (loaded)
-        SetGameManager(kResourceManagerSlot, loaded);
-    return loaded != nullptr;
+    return UseGameResources(ORVUN_GAME_BUNDLE);
 }
 
 const InternalCallEntry kHostNatives[] = {

@@ -1,8 +1,14 @@
 using System;
 using System.Collections.Generic;
 using System.Text;
+using OrvunEngine;
+using OrvunGame.Access;
+using OrvunGame.Chat;
+using OrvunGame.Dancers;
+using OrvunGame.Friends;
 using OrvunGame.FriendsFlow;
 using OrvunGame.Json;
+using OrvunGame.Messages;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 
@@ -11,7 +17,8 @@ namespace GameReplyFuzz
 // Runs one input through the request layer's result code, the start-up and login reply reads, the
 // friend screen's and the friend chat's reply reads as their handlers take them apart, the room
 // list's, the waiting room's and the game start's reply reads, and the friend screen's reading of a
-// location answer.
+// location answer; then, when the request layer would hand it on (it carries an integer status),
+// through each screen's reply handler in the table below, on a fresh screen each time.
 // The result code may raise only its format error; the mapper only its JSON error (and the number
 // conversions it documents). Anything else is a fault, returned as text for the native side to
 // stop on. The features (outcomes) stand in for the coverage the fuzzer cannot see inside managed
@@ -20,6 +27,30 @@ public static class Harness
 {
     static readonly List<int> s_Features = new List<int>();
     static string s_Fault;
+
+    // A reply handler as the request layer calls it, on the screens the rig holds; its answer is a
+    // feature of the state the reply left.
+    delegate int Handler(Screens screens, string reply);
+
+    // Places from 16 on, in this order.
+    static readonly Handler[] s_Handlers = {
+        (s, text) => { s.friends.OnFriendListLoaded(text); return s.Counts(); },
+        (s, text) => { s.friends.OnRequestListLoaded(text); return s.Counts(); },
+        (s, text) => { s.friends.OnSearchLoaded(text); return s.Counts() + (s.friends.searchResults.Count > 0 ? 16 : 0); },
+        (s, text) => { s.friends.OnShakeListLoaded(text); return s.Counts() + (s.friends.nearbyResults.Count > 0 ? 16 : 0); },
+        (s, text) => { s.friends.OnNearbyListLoaded(text); return s.Counts() + (s.friends.nearbyResults.Count > 0 ? 16 : 0); },
+        (s, text) => { s.friends.OnNotificationsLoaded(text); return s.Counts(); },
+        // The notice poll's conversation reply, no chat open: filed through the message store.
+        (s, text) => { s.friends.OnConversationLoaded(Screens.FriendKey, text); return s.Counts(); },
+        (s, text) => { s.chat.OnMessagesLoaded(text); return s.Counts() + (s.chat.dirty ? 16 : 0); },
+        (s, text) => {
+            ChatMessage sent = new ChatMessage { senderName = Screens.LocalName, receiverName = Screens.FriendKey, channel = -1 };
+            s.chat.OnMessageSent(text, sent, null);
+            return s.Counts() + (sent.extraText != null ? 16 : 0);
+        },
+        (s, text) => { s.request.OnAccepted(text); return s.Counts(); },
+        (s, text) => { s.request.OnRejected(text); return s.Counts(); },
+    };
 
     public static int[] Run(byte[] data)
     {
@@ -49,9 +80,30 @@ public static class Harness
             double latitude, longitude;
             return UIFriend.ParseLocation(text, out latitude, out longitude) ? 1 + (latitude < 0 ? 2 : 0) + (longitude < 0 ? 4 : 0) : 0;
         });
+        if (Handed(text))
+            for (int i = 0; i < s_Handlers.Length; ++i)
+            {
+                Handler handler = s_Handlers[i];
+                using (Screens screens = new Screens())
+                    Guard(16 + i, () => handler(screens, text));
+            }
         if (s_Fault != null)
             throw new InvalidOperationException(s_Fault);
         return s_Features.ToArray();
+    }
+
+    // The request layer hands a reply on only when it finds its integer status.
+    static bool Handed(string text)
+    {
+        try
+        {
+            ServerRequests.ParseResultCode(text);
+            return true;
+        }
+        catch (FormatException)
+        {
+            return false;
+        }
     }
 
     // A list reply's status and how many of its entries carry a text, as the handlers walk them.
@@ -96,6 +148,81 @@ public static class Harness
             outcome = 63;
         }
         s_Features.Add(place * 64 + outcome);
+    }
+}
+
+// The friends scene as its handlers meet it: the service root with the friend registry, the notices,
+// the local player and the message store; the friend screen with the children it requires (its
+// Start, which would ask the server, never runs: no frame passes); the screen's host; a friend's
+// chat; a pending request's row.
+sealed class Screens : IDisposable
+{
+    public const string LocalName = "Ivor";
+    public const long LocalId = 77;
+    public const string FriendKey = "42";
+
+    readonly GameObject root, host, screen, chatObject, requestObject;
+    public readonly UIFriend friends;
+    public readonly FriendChat chat;
+    public readonly FriendRequestRow request;
+    readonly FriendRegistry registry;
+    readonly MessageStore messages;
+
+    public Screens()
+    {
+        root = new GameObject(PanelAccess.RootName);
+        registry = root.AddComponent<FriendRegistry>();
+        root.AddComponent<NotificationStore>();
+        GameObject utility = Child(root, PanelAccess.UtilityName);
+        GameUtil.userId = LocalId;
+        utility.AddComponent<GameUtil>().GetOrCreateDancer(LocalId, false, LocalName, 1);
+        messages = Child(root, MessageStore.ObjectName).AddComponent<MessageStore>();
+
+        screen = new GameObject(PrefabHost.FriendScreenName);
+        screen.SetActive(false);
+        Child(Child(screen, UIFriend.FriendsTabName), UIFriend.FriendsTabName + UIFriend.TabLabelSuffix).AddComponent<UITextBlock>();
+        Child(Child(screen, UIFriend.RequestsTabName), UIFriend.RequestBadgeName);
+        foreach (string name in new[] { UIFriend.ShakeTabName, UIFriend.NearbyTabName, UIFriend.ListName, UIFriend.SearchInputName,
+                                        UIFriend.SearchButtonName, UIFriend.BackButtonName })
+            Child(screen, name);
+        Child(Child(screen, UIFriend.StatusPanelName), UIFriend.StatusTextName).AddComponent<UITextBlock>();
+        friends = screen.AddComponent<UIFriend>();
+        screen.SetActive(true);
+        host = new GameObject(PrefabHost.ObjectName);
+        host.AddComponent<PrefabHost>().objects.Add(PrefabHost.FriendScreenName, screen);
+
+        // Not under the chat's screen name, so that the poll's reply goes to the store.
+        chatObject = new GameObject("Fuzz friend chat");
+        chat = chatObject.AddComponent<FriendChat>();
+        chat.FriendKey = FriendKey;
+
+        requestObject = new GameObject("Fuzz request row");
+        Child(requestObject, FriendRequestRow.AcceptName);
+        Child(requestObject, FriendRequestRow.RejectName);
+        request = requestObject.AddComponent<FriendRequestRow>();
+        request.Key = FriendKey;
+    }
+
+    static GameObject Child(GameObject parent, string name)
+    {
+        GameObject child = new GameObject(name);
+        child.transform.parent = parent.transform;
+        return child;
+    }
+
+    // Friends, requests, unread messages and conversations: whether any is there.
+    public int Counts()
+    {
+        return (registry.friends.Count > 0 ? 1 : 0) + (registry.requests.Count > 0 ? 2 : 0) +
+               (messages.unread.Count > 0 ? 4 : 0) + (ConversationListPanel.Conversations().Count > 0 ? 8 : 0) +
+               (messages.conversations.Count > 0 ? 32 : 0);
+    }
+
+    public void Dispose()
+    {
+        foreach (GameObject made in new[] { requestObject, chatObject, host, screen, root })
+            OrvunEngine.Object.DestroyImmediate(made);
+        GameUtil.userId = 0;
     }
 }
 }

@@ -490,6 +490,8 @@ public class UICamera : MonoBehaviour
         }
     }
 
+    // A pick that finds nothing leaves no hit: a drop read from it lands on nothing, not on what
+    // the pointer last passed over.
     GameObject PickObject(Vector2 position)
     {
         RaycastHit hit;
@@ -498,6 +500,7 @@ public class UICamera : MonoBehaviour
             lastRayHit = hit;
             return hit.collider.gameObject;
         }
+        lastRayHit = new RaycastHit();
         return null;
     }
 

@@ -51,13 +51,11 @@ public class FriendRequestRow : PlayerRow
                 registry.RemoveRequest(request.name);
                 break;
             }
-        if (accepted)
-            foreach (FriendEntry friend in reply.entries)
-                registry.AddFriend(friend);
+        int friends = accepted ? registry.AddFriends(reply.entries) : ReplyRecords.Present(reply.entries).Count;
         UIFriend screen = PrefabHost.Instance.Get(PrefabHost.FriendScreenName).GetComponent<UIFriend>();
         if (screen == null)
             return;
-        screen.SetFriendCount(reply.entries.Count);
+        screen.SetFriendCount(friends);
         screen.RequestUpdate(UIFriend.NeedType.RequestList);
     }
 }

@@ -293,10 +293,7 @@ public class UIFriend : MonoBehaviour
         FriendListReply reply = JsonText.Read<FriendListReply>(replyText);
         if (reply.status == 0)
         {
-            FriendRegistry registry = Registry();
-            foreach (FriendEntry friend in reply.entries)
-                registry.AddFriend(friend);
-            SetFriendCount(reply.entries.Count);
+            SetFriendCount(Registry().AddFriends(reply.entries));
             RequestUpdate(NeedType.FriendList);
         }
         SelectTab(FriendsTabName);
@@ -307,13 +304,8 @@ public class UIFriend : MonoBehaviour
         FriendListReply reply = JsonText.Read<FriendListReply>(replyText);
         if (reply.status == 0)
         {
-            FriendRegistry registry = Registry();
-            if (reply.entries.Count > 0)
-            {
-                foreach (FriendEntry request in reply.entries)
-                    registry.AddRequest(request);
+            if (Registry().AddRequests(reply.entries) > 0)
                 RequestUpdate(NeedType.RequestList);
-            }
         }
         SelectTab(RequestsTabName);
         if (requestBadge.activeSelf)
@@ -326,7 +318,7 @@ public class UIFriend : MonoBehaviour
         if (reply.status == 0)
         {
             searchResults.Clear();
-            searchResults.AddRange(reply.entries);
+            searchResults.AddRange(ReplyRecords.Present(reply.entries));
             RequestUpdate(NeedType.SearchList);
         }
         ShowStatus(false, false, "");
@@ -345,13 +337,14 @@ public class UIFriend : MonoBehaviour
         NearbyListReply reply = JsonText.Read<NearbyListReply>(replyText);
         if (reply.status != 0)
             return;
-        if (reply.entries.Count == 0)
+        List<NearbyPlayerEntry> found = ReplyRecords.Present(reply.entries);
+        if (found.Count == 0)
         {
             ShowStatus(true, false, texts[6]);
             return;
         }
         nearbyResults.Clear();
-        nearbyResults.AddRange(reply.entries);
+        nearbyResults.AddRange(found);
         RequestUpdate(NeedType.NearbyList);
         ShowStatus(false, false, "");
     }

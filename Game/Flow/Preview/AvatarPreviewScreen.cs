@@ -20,8 +20,9 @@ public class AvatarPreviewScreen : MonoBehaviour
     public const string MaleCaption = "Male";
     public const string FemaleCaption = "Female";
     // The selector buttons 3 to 9: their captions, the slot or group each steps, and their labels'
-    // prefixes; the labels start as their captions.
-    public static readonly string[] SelectorCaptions = { "Hair", "Top", "Bottom", "Shoes", "Set", "Effect", "Dance" };
+    // prefixes; the labels start as their captions. A caption names the slot its button steps:
+    // this game's top and legs, its two whole-body slots and slot 3, which it has no name for.
+    public static readonly string[] SelectorCaptions = { "Legs", "Top", "Body 0", "Body 4", "Slot 3", "Effect", "Dance" };
     public static readonly int[] SelectorSlots = { 2, 1, 0, 4, 3, 0, 0 };
     public const int EffectSelector = 5;
     public const int MusicSelector = 6;

@@ -70,7 +70,7 @@ public class MessageStore : MonoBehaviour
                 known.Add(message.extraText ?? "");
         int unreadBefore = unread.Count;
         bool added = false;
-        foreach (ConversationEntry entry in reply.entries)
+        foreach (ConversationEntry entry in ReplyRecords.Present(reply.entries))
         {
             if (string.IsNullOrEmpty(entry.key) || !known.Add(entry.key))
                 continue;

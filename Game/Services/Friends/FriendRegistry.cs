@@ -24,6 +24,11 @@ public class FriendRegistry : MonoBehaviour
     }
 
     public void AddFriend(FriendEntry friend) { AddFirst(friendsByName, friend); }
+
+    // A reply's friends or requests: those without a name, which nothing could file, are left out.
+    // The number of records taken.
+    public int AddFriends(List<FriendEntry> records) { return AddNamed(friendsByName, records); }
+    public int AddRequests(List<FriendEntry> records) { return AddNamed(requestsByName, records); }
     public void RemoveFriend(string name) { friendsByName.Remove(name); }
     public void AddRequest(FriendEntry request) { AddFirst(requestsByName, request); }
     public void RemoveRequest(string name) { requestsByName.Remove(name); }
@@ -35,6 +40,18 @@ public class FriendRegistry : MonoBehaviour
         if (!friendsByName.TryGetValue(name, out friend))
             throw new NullReferenceException(name);
         return friend;
+    }
+
+    static int AddNamed(Dictionary<string, FriendEntry> entries, List<FriendEntry> records)
+    {
+        int taken = 0;
+        foreach (FriendEntry record in ReplyRecords.Present(records))
+            if (record.name != null)
+            {
+                AddFirst(entries, record);
+                ++taken;
+            }
+        return taken;
     }
 
     // A record without a name raises the argument-null error.

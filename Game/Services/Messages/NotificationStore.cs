@@ -26,9 +26,9 @@ public class NotificationStore : MonoBehaviour
     public void Take(NoticeReply reply)
     {
         m_Entries.Clear();
-        foreach (NoticeEntry notice in reply.notices)
+        foreach (NoticeEntry notice in ReplyRecords.Present(reply.notices))
             m_Entries.Add(new NotificationItem(notice.text, notice.secondText));
-        flagB = reply.count.count;
+        flagB = reply.count != null ? reply.count.count : 0;
         flagA = reply.value;
     }
 }

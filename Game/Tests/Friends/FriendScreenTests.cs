@@ -441,6 +441,70 @@ public class FriendScreenTests
         }
     }
 
+    // Replies the server would never give, with a list left out or null, a null record, or a friend
+    // without the name the registry files him by: each handler takes the records it can use and
+    // raises nothing.
+    [Test]
+    public void DamagedRepliesGiveTheHandlersTheRecordsTheyCanUseAndRaiseNothing()
+    {
+        using (Screen screen = new Screen())
+        {
+            const string noList = "{\"status\":0,\"entries\":null}";
+            const string empty = "{\"status\":0}";
+            string damaged = "{\"status\":0,\"entries\":[null,{\"key\":\"5\",\"value\":1}," + Friend("11", "Ana", 3) + "]}";
+            foreach (string reply in new[] { noList, empty, damaged })
+            {
+                screen.friends.OnFriendListLoaded(reply);
+                screen.friends.OnRequestListLoaded(reply);
+            }
+            Assert.AreEqual("Ana", string.Join(",", new List<string>(screen.registry.friends.Keys).ToArray()), "the named friend only");
+            Assert.AreEqual("Ana", string.Join(",", new List<string>(screen.registry.requests.Keys).ToArray()), "the named request only");
+            Assert.AreEqual(UIFriend.texts[0] + " (1)", screen.Caption(), "the friends counted");
+
+            foreach (string reply in new[] { noList, empty })
+            {
+                screen.friends.OnSearchLoaded(reply);
+                screen.friends.OnNearbyListLoaded(reply);
+            }
+            screen.friends.OnSearchLoaded(damaged);
+            screen.friends.OnShakeListLoaded(damaged);
+            Assert.AreEqual(2, screen.friends.searchResults.Count, "the found players but the null record");
+            Assert.AreEqual(2, screen.friends.nearbyResults.Count, "the players nearby but the null record");
+
+            screen.friends.OnNotificationsLoaded("{\"status\":0,\"notices\":null,\"count\":null,\"value\":1}");
+            Assert.AreEqual(0, screen.notices.entries.Count + screen.notices.flagB, "no notices, no pending requests");
+            screen.friends.OnNotificationsLoaded("{\"status\":0,\"notices\":[null,{\"text\":\"Ana\",\"secondText\":\"\"}],\"count\":{\"count\":2}}");
+            Assert.AreEqual(1, screen.notices.entries.Count, "the notice but the null record");
+            Assert.AreEqual(2, screen.notices.flagB, "and the count");
+
+            string conversation = "{\"status\":0,\"entries\":[null,{\"content\":\"False|0|hi\",\"key\":\"k1\",\"kind\":0,\"value\":0,\"senderId\":-1}]}";
+            GameObject closed = new GameObject("Closed chat");
+            closed.SetActive(false);
+            FriendChat chat = closed.AddComponent<FriendChat>();
+            chat.FriendKey = "43";
+            foreach (string reply in new[] { noList, empty })
+            {
+                screen.friends.OnConversationLoaded("42", reply);
+                chat.OnMessagesLoaded(reply);
+            }
+            screen.friends.OnConversationLoaded("42", conversation);
+            chat.OnMessagesLoaded(conversation.Replace("k1", "k2"));
+            Assert.IsTrue(screen.messages.HasUnreadFrom("42"), "the poll files the friend's message");
+            Assert.AreEqual(1, screen.messages.conversations["43"].Count, "the chat files its own");
+
+            GameObject rowObject = new GameObject("Request row");
+            rowObject.SetActive(false);
+            FriendRequestRow row = rowObject.AddComponent<FriendRequestRow>();
+            row.Key = "11";
+            row.OnAccepted(noList);
+            row.OnAccepted("{\"status\":0,\"entries\":[null,{\"key\":\"6\"}," + Friend("12", "Bea", 2) + "]}");
+            Assert.AreEqual("Ana,Bea", string.Join(",", new List<string>(screen.registry.friends.Keys).ToArray()), "the accepted friend named");
+            Assert.AreEqual(0, screen.registry.requests.Count, "the request answered");
+            OrvunEngine.Object.DestroyImmediate(rowObject);
+            OrvunEngine.Object.DestroyImmediate(closed);
+        }
+    }
+
     // Before the screen starts, Ivor accepts Bobo, who then writes the lines to him.
     static Action<Screen> BoboWrites(params string[] lines)
     {

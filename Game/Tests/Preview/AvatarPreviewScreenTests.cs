@@ -5,6 +5,7 @@ using OrvunEngineTests;
 using OrvunGame.Access;
 using OrvunGame.Bundles;
 using OrvunGame.Dancers;
+using OrvunGame.Items;
 using OrvunGame.Preview;
 using OrvunGame.Tables;
 
@@ -51,6 +52,20 @@ public class AvatarPreviewScreenTests
         Assert.AreEqual(0, screen.state, "still waiting");
         Assert.AreEqual(0, PanelAccess.GetGameUtil().dancers.Count, "no dancer yet");
         loader.StopDownloads();
+    }
+
+    // A button's caption names the slot it steps, by the names the game gives its top and legs.
+    [Test]
+    public void TheTopAndLegsButtonsStepTheSlotsTheirCaptionsName()
+    {
+        string[] captions = { "Top", "Legs" };
+        int[] slots = { EquipItem.TopType, EquipItem.LegsType };
+        for (int i = 0; i < captions.Length; ++i)
+        {
+            int k = System.Array.IndexOf(AvatarPreviewScreen.SelectorCaptions, captions[i]);
+            Assert.IsTrue(k >= 0, "a button is captioned " + captions[i]);
+            Assert.AreEqual(slots[i], AvatarPreviewScreen.SelectorSlots[k], captions[i] + " steps its slot");
+        }
     }
 
     [Test]
@@ -103,7 +118,7 @@ public class AvatarPreviewScreenTests
             screen.StepMusic();
         });
         Assert.AreEqual(3, logged.Length, "one message each: " + string.Join(" | ", logged));
-        Assert.Contains("Hair has no items of gender 1 in slot 2", logged[0]);
+        Assert.Contains("Legs has no items of gender 1 in slot 2", logged[0]);
         Assert.Contains("Effect has no effects in group 0", logged[1]);
         Assert.Contains("Dance has no dances in group 0", logged[2]);
         for (int k = 0; k < AvatarPreviewScreen.selection.Length; ++k)

@@ -154,31 +154,8 @@ public class UIDragLogPixelTests
         UITypeface face = UIBlockGlyphs.Face("AB");
         face.material = UIDraw.ColoredMaterial("Glyphs");
         UIRenderPanel panel = UIDraw.NewPanel("Tip panel");
-        GameObject root = new GameObject("Tip");
-        root.transform.parent = panel.transform;
-        root.transform.localPosition = new Vector3(0f, 0f, 2f);
-        GameObject frame = new GameObject("Frame");
-        frame.transform.parent = root.transform;
-        UIAtlasImage background = frame.AddComponent<UIAtlasImage>();
-        background.pivot = UIPivot.TopLeft;
-        frame.transform.localPosition = Vector3.zero;
-        background.atlas = atlas;
-        background.spriteLabel = "frame";
-        background.color = Color.red;
-        GameObject text = new GameObject("Text");
-        text.transform.parent = root.transform;
-        UITextBlock label = text.AddComponent<UITextBlock>();
-        label.pivot = UIPivot.TopLeft;
-        // In front of the frame, as the drawing sorts the two materials' draw calls by distance.
-        text.transform.localPosition = new Vector3(4f, -4f, -1f);
-        text.transform.localScale = new Vector3(10f, 10f, 1f);
-        label.typeface = face;
-        label.color = Color.white;
-        label.depth = 1;
-        UIHoverTip tip = root.AddComponent<UIHoverTip>();
-        tip.label = label;
-        tip.background = background;
-        tip.tipCamera = camera;
+        UIHoverTip tip = UIDraw.HoverTip(panel, atlas, Color.red, face, new Vector2(4f, -4f), 10f, camera);
+        UITextBlock label = tip.label;
         UIPixelTests.Draw(camera);
 
         RenderingNatives.SetMousePosition(15f, 1f);

@@ -104,6 +104,40 @@ public static class UIDraw
         return quad;
     }
 
+    // The one hover tip, in the panel at depth 2: a frame of the atlas's "frame" sprite in the colour,
+    // pivoted at its top-left corner at the tip's origin, and in front of it a white label of the
+    // face at the offset and scale (its top-left corner there), drawn on the camera.
+    public static UIHoverTip HoverTip(UIRenderPanel panel, UISpriteAtlas atlas, Color frameColour, UITypeface face,
+                                      Vector2 labelOffset, float labelScale, Camera camera)
+    {
+        GameObject root = new GameObject("Tip");
+        root.transform.parent = panel.transform;
+        root.transform.localPosition = new Vector3(0f, 0f, 2f);
+        GameObject frame = new GameObject("Frame");
+        frame.transform.parent = root.transform;
+        frame.transform.localPosition = Vector3.zero;
+        UIAtlasImage background = frame.AddComponent<UIAtlasImage>();
+        background.pivot = UIPivot.TopLeft;
+        background.atlas = atlas;
+        background.spriteLabel = "frame";
+        background.color = frameColour;
+        GameObject text = new GameObject("Text");
+        text.transform.parent = root.transform;
+        UITextBlock label = text.AddComponent<UITextBlock>();
+        label.pivot = UIPivot.TopLeft;
+        // In front of the frame, as the drawing sorts the two materials' draw calls by distance.
+        text.transform.localPosition = new Vector3(labelOffset.x, labelOffset.y, -1f);
+        text.transform.localScale = new Vector3(labelScale, labelScale, 1f);
+        label.typeface = face;
+        label.color = Color.white;
+        label.depth = 1;
+        UIHoverTip tip = root.AddComponent<UIHoverTip>();
+        tip.label = label;
+        tip.background = background;
+        tip.tipCamera = camera;
+        return tip;
+    }
+
     // One frame: scripts' updates and late updates, as the player loop runs them.
     public static void Frame()
     {

@@ -321,6 +321,40 @@ public class UICameraEventTests
         CleanUp(camera, b);
     }
 
+    // A card is carried from its tray over the zone B and let go over B, or carried on past B and
+    // let go where the ray meets nothing: the drop reads the release's own pick, so the second goes
+    // home rather than into the zone it passed.
+    [Test]
+    public void APickThatFindsNothingLeavesNoHitSoACardLetGoThereGoesHome()
+    {
+        foreach (bool overZone in new bool[] { true, false })
+        {
+            GameObject a, b;
+            UICamera camera = TwoBoxes(8, out a, out b);
+            GameObject tray = new GameObject("Tray");
+            GameObject layer = new GameObject("Drag Layer");
+            layer.AddComponent<UIDragLayer>();
+            a.transform.parent = tray.transform;
+            a.AddComponent<UIPickupItem>();
+            b.AddComponent<UIDropZone>();
+            Frame(1.05f);
+            string what = overZone ? "let go over the zone" : "let go past it";
+            Finger(TouchPhase.Began, 150f, 500f);
+            Frame(2f);
+            Finger(TouchPhase.Moved, 400f, 500f);
+            Frame(2.1f);
+            Assert.IsTrue(UICamera.lastRayHit.collider == b.GetComponent<Collider>(), what + ": over the zone the pick hits it");
+            float x = overZone ? 410f : 620f, y = overZone ? 500f : 100f;
+            Finger(TouchPhase.Moved, x, y);
+            Frame(2.2f);
+            Assert.IsTrue(overZone == (UICamera.lastRayHit.collider != null), what + ": the last pick's hit");
+            Finger(TouchPhase.Ended, x, y);
+            Frame(2.3f);
+            Assert.IsTrue(a.transform.parent == (overZone ? b.transform : tray.transform), what + ": where the card ends");
+            CleanUp(camera, a, b, tray, layer);
+        }
+    }
+
     [Test]
     public void RayPickTakesCamerasByDepthWithinTheirViewportsAndHonoursPanelClipping()
     {
