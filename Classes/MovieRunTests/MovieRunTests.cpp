@@ -276,3 +276,13 @@ TEST(MovieRunTest, ThePlayPauseControlHoldsThePicturesAndTheSoundAlike)
     // The fourth colour's tone comes the paused half second later.
     EXPECT_NEAR(run.TickSeconds(kMovieStartTick) + 1.5 + 0.5, FirstLoud(run.mix, run.TickSeconds(60), 10.0), 0.005);
 }
+
+TEST(MovieRunTest, ARunEndingWhileTheMovieSoundsEndsCleanlyWithTheSameSoundEveryTime)
+{
+    // Ends at tick 40, in the second colour's tone: the player exits 0 and the file keeps the tone.
+    const MovieRun run = PlayControlsMovie("", 40, {});
+    EXPECT_NEAR(run.TickSeconds(kMovieStartTick) + 0.5, FirstLoud(run.mix, 0.0, 10.0), 0.005) << run.output;
+    EXPECT_GE(run.mix.size(), static_cast<size_t>(run.TickSeconds(39) * kRate));
+    // The mix waits for the decoder, whatever its speed.
+    EXPECT_TRUE(run.mix == PlayControlsMovie("", 40, {}).mix);
+}

@@ -2,7 +2,10 @@
 
 MoviePlayer::~MoviePlayer()
 {
-    // The textures belong to a context that may already be gone; only the worker is stopped.
+    // The textures belong to a context that may already be gone; only the worker is stopped
+    // (the sound's reader may hold the decoder a while longer).
+    if (m_Decoder)
+        m_Decoder->Cancel();
     m_Decoder.reset();
 }
 
