@@ -19,6 +19,10 @@ namespace
 constexpr size_t kQueuedFrames = 8;
 // The same for the sound: the mixer reads ahead by its decode chunks, well under this.
 constexpr double kQueuedAudioSeconds = 2.0;
+// How far one queue may grow past its bound while a reader waits for the other: a file whose
+// sound and pictures lie further apart than this plays with silence or a held picture instead.
+constexpr size_t kMostQueuedFrames = 64;
+constexpr double kMostQueuedAudioSeconds = 10.0;
 // Containers a movie may come in; the others (playlists, concatenation lists, image sequences)
 // would open further files or addresses of their own.
 constexpr const char* kFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpeg,mpegts,m4v";
@@ -136,7 +140,7 @@ std::unique_ptr<MovieFrame> MovieDecoder::TakeFrameDue(double time, bool wait)
             m_Frames.pop_front();
             m_Changed.notify_all();
         }
-        if (!wait || !m_Frames.empty() || m_WorkerDone)
+        if (!wait || !m_Frames.empty() || m_WorkerDone || (!m_Audio.empty() && m_Audio.size() >= MostQueuedAudio()))
         {
             m_FramesWanted = false;
             return due;
@@ -156,7 +160,8 @@ void MovieDecoder::ReadAudio(float* dst, unsigned int frames, bool wait)
         m_AudioWanted = true;
         m_Changed.notify_all();
         m_Changed.wait(lock, [&] {
-            return m_Cancelled || m_WorkerDone || m_Sound == Sound::kNone || m_Audio.size() >= wanted;
+            return m_Cancelled || m_WorkerDone || m_Sound == Sound::kNone || m_Audio.size() >= wanted ||
+                   m_Frames.size() >= kMostQueuedFrames;
         });
         m_AudioWanted = false;
     }
@@ -198,7 +203,9 @@ void MovieDecoder::Finish(const std::string& error)
 bool MovieDecoder::Push(std::unique_ptr<MovieFrame> frame)
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Changed.wait(lock, [this] { return m_Cancelled || m_Frames.size() < kQueuedFrames || m_AudioWanted; });
+    m_Changed.wait(lock, [this] {
+        return m_Cancelled || m_Frames.size() < kQueuedFrames || (m_AudioWanted && m_Frames.size() < kMostQueuedFrames);
+    });
     if (m_Cancelled)
         return false;
     m_Frames.push_back(std::move(frame));
@@ -213,11 +220,18 @@ void MovieDecoder::SetSound(Sound sound)
     m_Changed.notify_all();
 }
 
+size_t MovieDecoder::MostQueuedAudio() const
+{
+    return static_cast<size_t>(kMostQueuedAudioSeconds * m_AudioRate) * kAudioChannels;
+}
+
 bool MovieDecoder::PushAudio(const float* samples, size_t frames)
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
     const size_t limit = static_cast<size_t>(kQueuedAudioSeconds * m_AudioRate) * kAudioChannels;
-    m_Changed.wait(lock, [&] { return m_Cancelled || m_Audio.size() < limit || m_FramesWanted; });
+    m_Changed.wait(lock, [&] {
+        return m_Cancelled || m_Audio.size() < limit || (m_FramesWanted && m_Audio.size() < MostQueuedAudio());
+    });
     if (m_Cancelled)
         return false;
     m_Audio.insert(m_Audio.end(), samples, samples + frames * kAudioChannels);

@@ -92,6 +92,7 @@ private:
     bool Push(std::unique_ptr<MovieFrame> frame);
     void SetSound(Sound sound);
     bool PushAudio(const float* samples, size_t frames);
+    size_t MostQueuedAudio() const;
     static bool OpenSound(AVFormatContext& format, int videoStream, int rate, SoundStream& sound);
     bool DecodeSound(SoundStream& sound, bool flush);
 

@@ -134,8 +134,9 @@ std::array<uint8_t, 3> MovieFixtureYuv(const std::array<uint8_t, 3>& rgb)
 
 bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std::string& error)
 {
-    // The encoders' own lines (the AAC encoder's statistics) are not the tests' output.
-    av_log_set_level(AV_LOG_ERROR);
+    // The encoders' own lines (the AAC encoder's statistics) are not the tests' output; a failure
+    // comes back in `error`.
+    av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* made = nullptr;
     int result = avformat_alloc_output_context2(&made, nullptr, "mp4", path.c_str());
     if (result < 0 || !made)
