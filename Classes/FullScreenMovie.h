@@ -23,7 +23,8 @@ struct MovieLocation
 bool ResolveMoviePath(const std::string& path, const std::string& bundlePath, MovieLocation& resolved,
                       std::string& reason);
 
-// Control modes 0-3; 2 ends at a touch (there are no player controls: 0 and 1 play as 3).
+// Control modes 0-3: 0 full controls and 1 embedded ones (stop, play/pause, progress), 2 none and
+// ends at a touch, 3 none. The movie's sound goes through the mixer, on the frame clock headless.
 // Scaling modes 0-3 (none, aspect fit, aspect fill, fill). False when nothing was started: a
 // movie already plays, the path is empty or it is refused.
 bool PlayFullScreenMovie(const char* path, const uint8_t colour[4], int controlMode, int scalingMode);

@@ -21,7 +21,7 @@ packages=(
   # Compression, audio, data
   liblzma-dev xz-utils libvorbis-dev libogg-dev libmpg123-dev vorbis-tools sox libopenal-dev
   libsqlite3-dev libsparsehash-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
-  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # Game server
   libcpp-httplib-dev libsodium-dev libpq-dev postgresql wrk libexpat1-dev
   # The load benchmark counts the accounts a run made (sqlite3; psql comes with postgresql)

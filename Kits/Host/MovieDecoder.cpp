@@ -1,6 +1,8 @@
 #include "Kits/Host/MovieDecoder.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -8,12 +10,19 @@
 
 extern "C" {
 #include <libavutil/log.h>
+#include <libswresample/swresample.h>
 }
 
 namespace
 {
 // Enough frames ahead to ride out a slow decode, few enough to bound the memory.
 constexpr size_t kQueuedFrames = 8;
+// The same for the sound: the mixer reads ahead by its decode chunks, well under this.
+constexpr double kQueuedAudioSeconds = 2.0;
+// How far one queue may grow past its bound while a reader waits for the other: a file whose
+// sound and pictures lie further apart than this plays with silence or a held picture instead.
+constexpr size_t kMostQueuedFrames = 64;
+constexpr double kMostQueuedAudioSeconds = 10.0;
 // Containers a movie may come in; the others (playlists, concatenation lists, image sequences)
 // would open further files or addresses of their own.
 constexpr const char* kFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpeg,mpegts,m4v";
@@ -36,6 +45,11 @@ struct Interrupt
 struct FormatCloser
 {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+
+struct ResamplerFree
+{
+    void operator()(SwrContext* context) const { swr_free(&context); }
 };
 
 bool IsPlanar420(int format)
@@ -63,6 +77,26 @@ std::unique_ptr<MovieFrame> CopyPlanes(const AVFrame& decoded)
 }
 }  // namespace
 
+struct MovieDecoder::SoundStream
+{
+    int index = -1;
+    MediaCodecContext decoder;
+    std::unique_ptr<SwrContext, ResamplerFree> resampler;
+    MediaFrame frame;
+    // What the resampler was set up for; a frame that differs ends the sound.
+    int inFormat = 0;
+    int inRate = 0;
+    int inChannels = 0;
+    int rate = 0;
+    double timeBase = 0.0;
+    // Seconds of the video stream's start: the sound is laid out from there.
+    double videoStart = 0.0;
+    bool placed = false;
+    // Frames of sound before the first picture, still to drop.
+    int64_t toDrop = 0;
+    std::vector<float> converted;
+};
+
 MovieDecoder::~MovieDecoder()
 {
     Cancel();
@@ -77,7 +111,10 @@ void MovieDecoder::Start(const Source& source)
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     if (!m_Worker.joinable())
+    {
+        m_AudioRate = source.audioRate;
         m_Worker = std::thread(&MovieDecoder::Run, this, source);
+    }
 }
 
 void MovieDecoder::Cancel()
@@ -103,16 +140,48 @@ std::unique_ptr<MovieFrame> MovieDecoder::TakeFrameDue(double time, bool wait)
             m_Frames.pop_front();
             m_Changed.notify_all();
         }
-        if (!wait || !m_Frames.empty() || m_WorkerDone)
+        if (!wait || !m_Frames.empty() || m_WorkerDone || (!m_Audio.empty() && m_Audio.size() >= MostQueuedAudio()))
+        {
+            m_FramesWanted = false;
             return due;
+        }
+        m_FramesWanted = true;
+        m_Changed.notify_all();
         m_Changed.wait(lock);
     }
+}
+
+void MovieDecoder::ReadAudio(float* dst, unsigned int frames, bool wait)
+{
+    const size_t wanted = static_cast<size_t>(frames) * kAudioChannels;
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (wait)
+    {
+        m_AudioWanted = true;
+        m_Changed.notify_all();
+        m_Changed.wait(lock, [&] {
+            return m_Cancelled || m_WorkerDone || m_Sound == Sound::kNone || m_Audio.size() >= wanted ||
+                   m_Frames.size() >= kMostQueuedFrames;
+        });
+        m_AudioWanted = false;
+    }
+    const size_t taken = std::min(wanted, m_Audio.size());
+    std::copy_n(m_Audio.begin(), taken, dst);
+    m_Audio.erase(m_Audio.begin(), m_Audio.begin() + static_cast<std::ptrdiff_t>(taken));
+    std::fill(dst + taken, dst + wanted, 0.0f);
+    m_Changed.notify_all();
 }
 
 bool MovieDecoder::IsFinished()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_WorkerDone && m_Frames.empty();
+}
+
+double MovieDecoder::GetDuration()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Duration;
 }
 
 std::string MovieDecoder::GetError()
@@ -125,6 +194,8 @@ void MovieDecoder::Finish(const std::string& error)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_WorkerDone = true;
+    if (m_Sound == Sound::kUnknown)
+        m_Sound = Sound::kNone;
     m_Error = m_Cancelled ? std::string() : error;
     m_Changed.notify_all();
 }
@@ -132,11 +203,141 @@ void MovieDecoder::Finish(const std::string& error)
 bool MovieDecoder::Push(std::unique_ptr<MovieFrame> frame)
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Changed.wait(lock, [this] { return m_Cancelled || m_Frames.size() < kQueuedFrames; });
+    m_Changed.wait(lock, [this] {
+        return m_Cancelled || m_Frames.size() < kQueuedFrames || (m_AudioWanted && m_Frames.size() < kMostQueuedFrames);
+    });
     if (m_Cancelled)
         return false;
     m_Frames.push_back(std::move(frame));
     m_Changed.notify_all();
+    return true;
+}
+
+void MovieDecoder::SetSound(Sound sound)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Sound = sound;
+    m_Changed.notify_all();
+}
+
+size_t MovieDecoder::MostQueuedAudio() const
+{
+    return static_cast<size_t>(kMostQueuedAudioSeconds * m_AudioRate) * kAudioChannels;
+}
+
+bool MovieDecoder::PushAudio(const float* samples, size_t frames)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    const size_t limit = static_cast<size_t>(kQueuedAudioSeconds * m_AudioRate) * kAudioChannels;
+    m_Changed.wait(lock, [&] {
+        return m_Cancelled || m_Audio.size() < limit || (m_FramesWanted && m_Audio.size() < MostQueuedAudio());
+    });
+    if (m_Cancelled)
+        return false;
+    m_Audio.insert(m_Audio.end(), samples, samples + frames * kAudioChannels);
+    m_Changed.notify_all();
+    return true;
+}
+
+bool MovieDecoder::OpenSound(AVFormatContext& format, int videoStream, int rate, SoundStream& sound)
+{
+    const AVCodec* codec = nullptr;
+    const int index = av_find_best_stream(&format, AVMEDIA_TYPE_AUDIO, -1, videoStream, &codec, 0);
+    if (index < 0 || !codec)
+        return false;
+    const AVStream* stream = format.streams[index];
+    sound.decoder.reset(avcodec_alloc_context3(codec));
+    if (!sound.decoder || avcodec_parameters_to_context(sound.decoder.get(), stream->codecpar) < 0)
+        return false;
+    sound.decoder->thread_count = 1;
+    if (avcodec_open2(sound.decoder.get(), codec, nullptr) < 0)
+        return false;
+    AVChannelLayout in = {};
+    if (sound.decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&in, sound.decoder->ch_layout.nb_channels);
+    else if (av_channel_layout_copy(&in, &sound.decoder->ch_layout) < 0)
+        return false;
+    AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
+    SwrContext* made = nullptr;
+    const int set = swr_alloc_set_opts2(&made, &out, AV_SAMPLE_FMT_FLT, rate, &in, sound.decoder->sample_fmt,
+                                        sound.decoder->sample_rate, 0, nullptr);
+    sound.resampler.reset(made);
+    sound.inChannels = in.nb_channels;
+    av_channel_layout_uninit(&in);
+    if (set < 0 || swr_init(sound.resampler.get()) < 0)
+        return false;
+    sound.frame.reset(av_frame_alloc());
+    if (!sound.frame)
+        return false;
+    sound.index = index;
+    sound.inFormat = sound.decoder->sample_fmt;
+    sound.inRate = sound.decoder->sample_rate;
+    sound.rate = rate;
+    sound.timeBase = av_q2d(stream->time_base);
+    const AVStream* video = format.streams[videoStream];
+    sound.videoStart = video->start_time != AV_NOPTS_VALUE ? video->start_time * av_q2d(video->time_base) : 0.0;
+    return true;
+}
+
+// Takes every decoded sound frame the decoder has and queues it; with `flush`, the resampler's
+// tail too. A damaged sound ends the sound only; the pictures play on. False when cancelled.
+bool MovieDecoder::DecodeSound(SoundStream& sound, bool flush)
+{
+    AVFrame* frame = sound.frame.get();
+    for (;;)
+    {
+        const int received = avcodec_receive_frame(sound.decoder.get(), frame);
+        if (received == AVERROR(EAGAIN))
+            return true;
+        if (received < 0)
+            break;
+        if (frame->format != sound.inFormat || frame->sample_rate != sound.inRate ||
+            frame->ch_layout.nb_channels != sound.inChannels)
+        {
+            av_frame_unref(frame);
+            sound.index = -1;
+            return true;
+        }
+        if (!sound.placed)
+        {
+            sound.placed = true;
+            const int64_t stamp = frame->best_effort_timestamp;
+            const double start = stamp != AV_NOPTS_VALUE ? stamp * sound.timeBase - sound.videoStart : 0.0;
+            const int64_t offset = std::llround(start * sound.rate);
+            // Bounded, so a damaged stamp cannot queue hours of silence.
+            if (offset > 0)
+            {
+                const std::vector<float> silence(static_cast<size_t>(std::min<int64_t>(offset, sound.rate)) *
+                                                 kAudioChannels);
+                if (!PushAudio(silence.data(), silence.size() / kAudioChannels))
+                    return false;
+            }
+            sound.toDrop = offset < 0 ? -offset : 0;
+        }
+        const int room = swr_get_out_samples(sound.resampler.get(), frame->nb_samples);
+        sound.converted.resize(static_cast<size_t>(std::max(room, 0)) * kAudioChannels);
+        uint8_t* out = reinterpret_cast<uint8_t*>(sound.converted.data());
+        const int made = swr_convert(sound.resampler.get(), &out, room, const_cast<const uint8_t**>(frame->extended_data),
+                                     frame->nb_samples);
+        av_frame_unref(frame);
+        if (made < 0)
+            break;
+        const int64_t dropped = std::min<int64_t>(sound.toDrop, made);
+        sound.toDrop -= dropped;
+        if (!PushAudio(sound.converted.data() + dropped * kAudioChannels, static_cast<size_t>(made - dropped)))
+            return false;
+    }
+    if (flush && sound.index >= 0)
+    {
+        const int room = swr_get_out_samples(sound.resampler.get(), 0);
+        sound.converted.resize(static_cast<size_t>(std::max(room, 0)) * kAudioChannels);
+        uint8_t* out = reinterpret_cast<uint8_t*>(sound.converted.data());
+        const int made = room > 0 ? swr_convert(sound.resampler.get(), &out, room, nullptr, 0) : 0;
+        if (made > sound.toDrop && !PushAudio(sound.converted.data() + sound.toDrop * kAudioChannels,
+                                              static_cast<size_t>(made - sound.toDrop)))
+            return false;
+    }
+    sound.index = -1;
     return true;
 }
 
@@ -183,6 +384,14 @@ void MovieDecoder::Run(Source source)
     double frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
     if (!(frameDuration >= 1.0 / 240.0 && frameDuration <= 1.0))
         frameDuration = 1.0 / 30.0;
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Duration = static_cast<double>(format->duration) / AV_TIME_BASE;
+    }
+    SoundStream sound;
+    SetSound(source.audioRate > 0 && OpenSound(*format, stream, source.audioRate, sound) ? Sound::kPresent
+                                                                                          : Sound::kNone);
     MediaPacket packet(av_packet_alloc());
     MediaFrame decoded(av_frame_alloc());
     if (!packet || !decoded)
@@ -193,6 +402,7 @@ void MovieDecoder::Run(Source source)
     double lastTime = -frameDuration;
     int frames = 0;
     bool draining = false;
+    bool pictureDone = false;
     for (;;)
     {
         if (m_Cancelled)
@@ -206,27 +416,33 @@ void MovieDecoder::Run(Source source)
             {
                 draining = true;
                 sent = avcodec_send_packet(decoder.get(), nullptr);
+                if (sound.index >= 0)
+                    avcodec_send_packet(sound.decoder.get(), nullptr);
             }
             else if (read < 0)
                 return Finish(m_Cancelled ? std::string() : "cannot read: " + MediaErrorText(read));
             else
             {
-                if (packet->stream_index == stream)
+                if (packet->stream_index == stream && !pictureDone)
                     sent = avcodec_send_packet(decoder.get(), packet.get());
+                else if (packet->stream_index == sound.index && sound.index >= 0 &&
+                         avcodec_send_packet(sound.decoder.get(), packet.get()) < 0)
+                    sound.index = -1;
                 av_packet_unref(packet.get());
             }
         }
         if (sent < 0 && sent != AVERROR(EAGAIN))
             return Finish("damaged video data: " + MediaErrorText(sent));
-        for (;;)
+        while (!pictureDone)
         {
             const int received = avcodec_receive_frame(decoder.get(), decoded.get());
-            if (received == AVERROR(EAGAIN) && draining)
-                return Finish(std::string());
-            if (received == AVERROR(EAGAIN))
+            if (received == AVERROR(EAGAIN) && !draining)
                 break;
-            if (received == AVERROR_EOF)
-                return Finish(std::string());
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            {
+                pictureDone = true;
+                break;
+            }
             if (received < 0)
                 return Finish("damaged video data: " + MediaErrorText(received));
             if (!IsPlanar420(decoded->format) || decoded->width <= 0 || decoded->height <= 0 ||
@@ -252,5 +468,9 @@ void MovieDecoder::Run(Source source)
             if (source.maxFrames > 0 && ++frames >= source.maxFrames)
                 return Finish(std::string());
         }
+        if (sound.index >= 0 && !DecodeSound(sound, draining))
+            return Finish(std::string());
+        if (draining && pictureDone)
+            return Finish(std::string());
     }
 }

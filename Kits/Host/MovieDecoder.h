@@ -2,7 +2,8 @@
 // Reads one movie on a worker thread of its own, over libavformat and libavcodec: opens the file
 // or the http(s) address, demuxes its first video stream and decodes it into planar Y, U and V
 // frames with their presentation times (seconds from the first frame), queued for the main
-// thread. Only the listed protocols and container formats are opened, so an address or a damaged
+// thread, and, when asked, its sound into stereo floats that start at the first frame's time,
+// queued for the mixer. Only the listed protocols and container formats are opened, so an address or a damaged
 // file cannot reach pipes, other files or playlists. Opening and every later read give up after
 // the stall timeout; Cancel (and the destructor) stop the worker at its next step. Taking frames
 // is the main thread's; the worker touches nothing but its queue.
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+struct AVFormatContext;
 
 struct MovieFrame
 {
@@ -41,7 +44,11 @@ public:
         double stallTimeoutSeconds = 10.0;
         // Decoding stops after this many frames; 0 decodes them all.
         int maxFrames = 0;
+        // The sound's rate: the best audio stream is decoded at this rate; 0 leaves the sound out.
+        int audioRate = 0;
     };
+
+    static constexpr int kAudioChannels = 2;
 
     // The largest frame side taken; bigger streams end as damaged.
     static constexpr int kMaxFrameSide = 4096;
@@ -63,16 +70,44 @@ public:
     bool IsFinished();
     // Why the worker ended early; empty after a whole movie. Valid once IsFinished().
     std::string GetError();
+    // The movie's length in seconds as its file gives it; 0 until opened or when unknown.
+    double GetDuration();
+
+    // The next `frames` stereo frames of the sound, silence where there is none. With `wait`,
+    // first waits until the worker has decoded them, has ended or has found no sound to decode,
+    // so that a mix on the virtual clock is the same whatever the worker's speed. Any thread.
+    void ReadAudio(float* dst, unsigned int frames, bool wait);
 
 private:
+    enum class Sound
+    {
+        kUnknown,
+        kNone,
+        kPresent,
+    };
+    struct SoundStream;
+
     void Run(Source source);
     void Finish(const std::string& error);
     bool Push(std::unique_ptr<MovieFrame> frame);
+    void SetSound(Sound sound);
+    bool PushAudio(const float* samples, size_t frames);
+    size_t MostQueuedAudio() const;
+    static bool OpenSound(AVFormatContext& format, int videoStream, int rate, SoundStream& sound);
+    bool DecodeSound(SoundStream& sound, bool flush);
 
     std::thread m_Worker;
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
     std::deque<std::unique_ptr<MovieFrame>> m_Frames;
+    // Interleaved stereo. A reader waiting for one queue lets the worker fill the other past its
+    // bound, so a file that stores its sound far from its pictures cannot stall both.
+    std::deque<float> m_Audio;
+    Sound m_Sound = Sound::kUnknown;
+    int m_AudioRate = 0;
+    double m_Duration = 0.0;
+    bool m_FramesWanted = false;
+    bool m_AudioWanted = false;
     std::atomic<bool> m_Cancelled{false};
     bool m_WorkerDone = false;
     std::string m_Error;

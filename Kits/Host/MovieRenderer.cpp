@@ -39,6 +39,24 @@ void main()
 }
 )";
 
+const char* const kShapeVertexShader = R"(
+attribute vec2 position;
+uniform vec2 screen;
+void main()
+{
+    gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kShapeFragmentShader = R"(
+precision mediump float;
+uniform vec3 colour;
+void main()
+{
+    gl_FragColor = vec4(colour, 1.0);
+}
+)";
+
 GLuint Compile(GLenum kind, const char* source)
 {
     const GLuint shader = glCreateShader(kind);
@@ -289,6 +307,31 @@ void MovieRenderer::Draw(int screenWidth, int screenHeight, const float backgrou
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
+bool MovieRenderer::DrawShapes(int screenWidth, int screenHeight, const std::vector<MovieShape>& shapes)
+{
+    if (!m_ShapeProgram)
+        m_ShapeProgram = LinkScreenPassProgram(kShapeVertexShader, kShapeFragmentShader, {"position"});
+    if (!m_ShapeProgram)
+        return false;
+    const SavedState saved;
+    SavedState::DisableAll();
+    glViewport(0, 0, screenWidth, screenHeight);
+    glUseProgram(m_ShapeProgram);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUniform2f(glGetUniformLocation(m_ShapeProgram, "screen"), static_cast<float>(screenWidth),
+                static_cast<float>(screenHeight));
+    const GLint colour = glGetUniformLocation(m_ShapeProgram, "colour");
+    glEnableVertexAttribArray(kPositionAttribute);
+    glDisableVertexAttribArray(kCornerAttribute);
+    for (const MovieShape& shape : shapes)
+    {
+        glUniform3f(colour, shape.colour[0], shape.colour[1], shape.colour[2]);
+        glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, shape.triangles.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(shape.triangles.size() / 2));
+    }
+    return true;
+}
+
 void MovieRenderer::Release()
 {
     for (int plane = 0; plane < 3; ++plane)
@@ -300,6 +343,8 @@ void MovieRenderer::Release()
     }
     if (m_Program)
         glDeleteProgram(m_Program);
-    m_Program = 0;
+    if (m_ShapeProgram)
+        glDeleteProgram(m_ShapeProgram);
+    m_Program = m_ShapeProgram = 0;
     m_FrameWidth = m_FrameHeight = 0;
 }

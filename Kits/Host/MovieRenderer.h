@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 struct MovieFrame;
 
@@ -28,6 +29,13 @@ struct MovieRectangle
 MovieRectangle ComputeMovieRectangle(int scalingMode, int movieWidth, int movieHeight, int screenWidth,
                                      int screenHeight);
 
+// A flat shape drawn over the picture: triangles as x, y pairs in pixels from the top left.
+struct MovieShape
+{
+    std::vector<float> triangles;
+    float colour[3] = {};
+};
+
 class MovieRenderer
 {
 public:
@@ -42,7 +50,9 @@ public:
     // The background, then the last uploaded frame (none before the first upload). Colour
     // channels 0..1.
     void Draw(int screenWidth, int screenHeight, const float background[4], int scalingMode);
-    // Deletes the textures and the program.
+    // The shapes, opaque and in order, over what is drawn. False when their shader cannot be made.
+    bool DrawShapes(int screenWidth, int screenHeight, const std::vector<MovieShape>& shapes);
+    // Deletes the textures and the programs.
     void Release();
 
     bool HasFrame() const { return m_FrameWidth > 0; }
@@ -51,6 +61,7 @@ private:
     bool MakeProgram();
 
     uint32_t m_Program = 0;
+    uint32_t m_ShapeProgram = 0;
     uint32_t m_Textures[3] = {};
     int m_TextureWidth[3] = {};
     int m_TextureHeight[3] = {};

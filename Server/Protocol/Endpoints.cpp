@@ -83,6 +83,10 @@ std::vector<Endpoint> MakeEndpoints()
         {"get-ranking", {"IdValuePairBody", {Id(), Int("value", 0, 2), Int("secondValue", 0, 0x7fffffff)}}, true},
         {"claim-notice-reward", {"SessionIdBody", {Id(), SessionNumber()}}, true},
         {"download", {"DownloadBody", {Text("key", kKeyBytes)}}, true},
+        {"request-35", idBody, true},
+        {"request-41", {"IdValueBody", {Id(), Int("value")}}, true},
+        {"request-51", idBody, true},
+        {"request-53", idBody, true},
         {"mingame", {"MinGameBody", {Id("pid")}}, true},
     };
 }

@@ -233,6 +233,10 @@ public:
             {"get-song-records", &Handlers::SongRecords},
             {"get-ranking", &Handlers::Ranking},
             {"claim-notice-reward", &Handlers::ClaimNoticeReward},
+            {"request-35", &Handlers::Acknowledge},
+            {"request-41", &Handlers::Acknowledge},
+            {"request-51", &Handlers::Acknowledge},
+            {"request-53", &Handlers::Acknowledge},
         };
     }
 
@@ -603,6 +607,13 @@ private:
             return;
         exchange.session.playerId = player.id;
         ProfileList(exchange);
+    }
+
+    // The requests the game can post but no screen of it does: answered, and nothing changes.
+    void Acknowledge(Exchange& exchange) const
+    {
+        if (OwnId(exchange))
+            AnswerStatus(exchange, kSuccess);
     }
 
     void Heartbeat(Exchange& exchange) const

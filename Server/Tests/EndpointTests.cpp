@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 
 using nlohmann::json;
 using namespace server;
@@ -343,6 +347,49 @@ TEST_P(EndpointTest, TheShellsResignPostActsOnlyForItsOwnSession)
     EXPECT_EQ(a->client.PostRaw("/mingame", type, "{\"pid\":" + std::to_string(b->id) + "}").Status(), kSessionInvalid);
     GameClient stranger(server.Port());
     EXPECT_EQ(stranger.PostRaw("/mingame", type, "{\"pid\":" + std::to_string(a->id) + "}").Status(), kSessionInvalid);
+}
+
+// The paths the game's request layer posts, read from its source.
+std::set<std::string> GamePostedPaths()
+{
+    std::ifstream in(std::string(ORVUN_SERVER_SOURCE) + "/../Game/Services/Requests/ServerRequests.cs");
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex post(R"re(Post[A-Za-z]*\("([a-z0-9-]+)")re");
+    std::set<std::string> paths;
+    for (std::sregex_iterator it(source.begin(), source.end(), post), end; it != end; ++it)
+        paths.insert((*it)[1].str());
+    return paths;
+}
+
+TEST_P(EndpointTest, EveryPathTheGamesRequestLayerPostsIsServed)
+{
+    // The requests of panels the game does not have yet: they are served with their screens.
+    const std::set<std::string> screensToCome = {"request-14", "request-31", "request-36", "request-39"};
+    // Posted by no screen of the game: answered, changing nothing.
+    const std::set<std::string> unused = {"request-35", "request-41", "request-51", "request-53"};
+    const std::set<std::string> paths = GamePostedPaths();
+    ASSERT_GT(paths.size(), 50u) << "the request layer's source was not read";
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        const Endpoint* endpoint = FindEndpoint(path);
+        const HttpAnswer post = a->client.Post("/" + path, endpoint ? ValidBody(*endpoint, a->id) : json{{"id", a->id}});
+        if (screensToCome.count(path))
+        {
+            EXPECT_EQ(404, post.status) << "served now: take it off the list";
+            continue;
+        }
+        ASSERT_NE(nullptr, endpoint) << "no row in the endpoint table";
+        EXPECT_NE(404, post.status);
+        if (unused.count(path))
+        {
+            EXPECT_EQ(kSuccess, post.Status());
+            json other = ValidBody(*endpoint, b->id);
+            EXPECT_EQ(kSessionInvalid, a->client.Post("/" + path, other).Status()) << "another player's id";
+        }
+    }
+    for (const std::string& path : unused)
+        EXPECT_EQ(1u, paths.count(path)) << path << " is no longer posted";
 }
 
 TEST_P(EndpointTest, AnUnknownPathIs404)

@@ -2,17 +2,23 @@ using OrvunEngine;
 
 namespace MovieGame
 {
-// Logs every frame it runs, starts the bundle's intro movie at frame 10 (a touch ends it) and logs
-// the pauses the movie causes, on lines starting "probe:".
+// Logs every frame it runs, starts a bundle movie at frame 10 and logs the pauses the movie
+// causes, on lines starting "probe:". The movie is "controls.mp4" with full controls when the
+// bundle has one, else "intro.mp4", which a touch ends. With controls it also logs the mix's time
+// at frames 9 and 10, which places the frames in the run's sound file.
 public class MovieProbe : MonoBehaviour
 {
     void Update()
     {
         Debug.Log("probe: frame " + Time.frameCount);
+        bool controls = System.IO.File.Exists(Application.dataPath + "/Raw/controls.mp4");
+        if (controls && (Time.frameCount == 9 || Time.frameCount == 10))
+            Debug.Log("probe: dsp " + AudioSettings.dspTime.ToString("R"));
         if (Time.frameCount == 10)
         {
-            bool started = Zuvarova.PlayFullScreenMovie("intro.mp4", Color.black,
-                                                        FullScreenMovieControlMode.CancelOnInput,
+            bool started = Zuvarova.PlayFullScreenMovie(controls ? "controls.mp4" : "intro.mp4", Color.black,
+                                                        controls ? FullScreenMovieControlMode.Full
+                                                                 : FullScreenMovieControlMode.CancelOnInput,
                                                         FullScreenMovieScalingMode.AspectFit);
             Debug.Log("probe: started " + started);
         }

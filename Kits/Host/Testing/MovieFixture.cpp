@@ -6,6 +6,10 @@
 
 #include "Kits/Host/MediaHandles.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace
 {
 struct OutputCloser
@@ -26,6 +30,8 @@ uint8_t Clamp(double value)
 // Sends a frame (or the end, for null) and writes every packet the encoder gives back.
 int Encode(AVCodecContext* encoder, AVFrame* frame, AVFormatContext* output, AVStream* stream, AVPacket* packet)
 {
+    if (!encoder)
+        return 0;
     int result = avcodec_send_frame(encoder, frame);
     while (result >= 0)
     {
@@ -37,6 +43,72 @@ int Encode(AVCodecContext* encoder, AVFrame* frame, AVFormatContext* output, AVS
         av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
         result = av_interleaved_write_frame(output, packet);
+    }
+    return result;
+}
+struct SoundTrack
+{
+    AVStream* stream = nullptr;
+    MediaCodecContext encoder;
+    MediaFrame frame;
+    int64_t written = 0;
+};
+
+int OpenSoundTrack(AVFormatContext* output, const MovieFixture& fixture, SoundTrack& track)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec)
+        return AVERROR_ENCODER_NOT_FOUND;
+    track.stream = avformat_new_stream(output, nullptr);
+    track.encoder.reset(avcodec_alloc_context3(codec));
+    if (!track.stream || !track.encoder)
+        return AVERROR(ENOMEM);
+    AVCodecContext* encoder = track.encoder.get();
+    encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    encoder->sample_rate = fixture.sampleRate;
+    encoder->bit_rate = 128000;
+    av_channel_layout_default(&encoder->ch_layout, 2);
+    encoder->time_base = AVRational{1, fixture.sampleRate};
+    if (output->oformat->flags & AVFMT_GLOBALHEADER)
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(encoder, codec, nullptr);
+    if (result < 0 || (result = avcodec_parameters_from_context(track.stream->codecpar, encoder)) < 0)
+        return result;
+    track.stream->time_base = encoder->time_base;
+    track.frame.reset(av_frame_alloc());
+    if (!track.frame)
+        return AVERROR(ENOMEM);
+    track.frame->format = AV_SAMPLE_FMT_FLTP;
+    track.frame->nb_samples = encoder->frame_size;
+    track.frame->sample_rate = fixture.sampleRate;
+    av_channel_layout_copy(&track.frame->ch_layout, &encoder->ch_layout);
+    return av_frame_get_buffer(track.frame.get(), 0);
+}
+
+// Encodes the tone up to `until` samples, a whole encoder frame at a time.
+int WriteSound(SoundTrack& track, const MovieFixture& fixture, int64_t until, int64_t samplesPerColour,
+               AVFormatContext* output, AVPacket* packet)
+{
+    if (!track.encoder)
+        return 0;
+    AVFrame* frame = track.frame.get();
+    int result = 0;
+    while (track.written < until && result >= 0)
+    {
+        av_frame_make_writable(frame);
+        for (int i = 0; i < frame->nb_samples; ++i)
+        {
+            const int64_t sample = track.written + i;
+            const size_t colour = static_cast<size_t>(sample / samplesPerColour);
+            const float loudness = colour < fixture.loudness.size() ? fixture.loudness[colour] : 0.0f;
+            const float value = loudness * static_cast<float>(std::sin(2.0 * M_PI * kMovieFixtureToneHz * sample /
+                                                                       fixture.sampleRate));
+            for (int channel = 0; channel < 2; ++channel)
+                reinterpret_cast<float*>(frame->data[channel])[i] = value;
+        }
+        frame->pts = track.written;
+        track.written += frame->nb_samples;
+        result = Encode(track.encoder.get(), frame, output, track.stream, packet);
     }
     return result;
 }
@@ -62,6 +134,9 @@ std::array<uint8_t, 3> MovieFixtureYuv(const std::array<uint8_t, 3>& rgb)
 
 bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std::string& error)
 {
+    // The encoders' own lines (the AAC encoder's statistics) are not the tests' output; a failure
+    // comes back in `error`.
+    av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* made = nullptr;
     int result = avformat_alloc_output_context2(&made, nullptr, "mp4", path.c_str());
     if (result < 0 || !made)
@@ -97,6 +172,12 @@ bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std
         return false;
     }
     stream->time_base = encoder->time_base;
+    SoundTrack sound;
+    if (!fixture.loudness.empty() && (result = OpenSoundTrack(output.get(), fixture, sound)) < 0)
+    {
+        error = "cannot set up the sound encoder: " + MediaErrorText(result);
+        return false;
+    }
     if ((result = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0 ||
         (result = avformat_write_header(output.get(), nullptr)) < 0)
     {
@@ -115,6 +196,7 @@ bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std
         return false;
     }
     const int framesPerColour = static_cast<int>(std::lround(fixture.secondsPerColour * fixture.framesPerSecond));
+    const int64_t samplesPerColour = std::llround(fixture.secondsPerColour * fixture.sampleRate);
     int64_t index = 0;
     for (const auto& colour : fixture.colours)
     {
@@ -131,10 +213,16 @@ bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std
             }
             frame->pts = index;
             result = Encode(encoder.get(), frame.get(), output.get(), stream, packet.get());
+            // The sound runs just ahead of the pictures, as a muxer interleaves them.
+            if (result >= 0)
+                result = WriteSound(sound, fixture, (index + 1) * fixture.sampleRate / fixture.framesPerSecond,
+                                    samplesPerColour, output.get(), packet.get());
         }
     }
     if (result >= 0)
         result = Encode(encoder.get(), nullptr, output.get(), stream, packet.get());
+    if (result >= 0)
+        result = Encode(sound.encoder.get(), nullptr, output.get(), sound.stream, packet.get());
     if (result >= 0)
         result = av_write_trailer(output.get());
     if (result < 0)

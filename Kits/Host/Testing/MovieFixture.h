@@ -1,6 +1,7 @@
 #pragma once
 // Writes the movies the tests play: an MP4 file of MPEG-4 video (libavcodec's own encoder), one
-// solid colour after another, each for the same time. The sample's intro movie is one of them
+// solid colour after another, each for the same time, and, when asked, AAC sound: a 440 Hz tone
+// at each colour's loudness. The sample's intro movie is one of them
 // (write-movie-fixture FILE writes it).
 
 #include <array>
@@ -19,7 +20,12 @@ struct MovieFixture
     double secondsPerColour = 0.5;
     // RGB.
     std::vector<std::array<uint8_t, 3>> colours = IntroMovieColours();
+    // The tone's amplitude (0..1) while each colour shows; empty: no sound stream.
+    std::vector<float> loudness;
+    int sampleRate = 44100;
 };
+
+constexpr double kMovieFixtureToneHz = 440.0;
 
 // False, with the reason in `error`, when the file cannot be written.
 bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std::string& error);

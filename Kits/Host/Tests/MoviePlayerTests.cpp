@@ -2,11 +2,14 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Kits/Host/Display.h"
 #include "Kits/Host/MoviePlayer.h"
@@ -411,4 +414,232 @@ TEST_F(MoviePixelTest, DrawingLeavesTheStateItFound)
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     EXPECT_EQ(0.5f, clear[1]);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
+namespace
+{
+struct Sound
+{
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
+// The decoder's sound, read as a mixer would, in its 4096-frame chunks.
+Sound ReadSound(MovieDecoder& decoder, double seconds)
+{
+    Sound sound;
+    const size_t frames = static_cast<size_t>(seconds * 44100);
+    std::vector<float> chunk(4096 * MovieDecoder::kAudioChannels);
+    while (sound.left.size() < frames)
+    {
+        decoder.ReadAudio(chunk.data(), 4096, true);
+        for (size_t i = 0; i < 4096; ++i)
+        {
+            sound.left.push_back(chunk[i * 2]);
+            sound.right.push_back(chunk[i * 2 + 1]);
+        }
+    }
+    return sound;
+}
+
+// Seconds of the first sample from `from` on that is louder than the level.
+double FirstLoud(const std::vector<float>& samples, double from, float level = 0.1f)
+{
+    for (size_t i = static_cast<size_t>(from * 44100); i < samples.size(); ++i)
+        if (std::fabs(samples[i]) > level)
+            return i / 44100.0;
+    return -1.0;
+}
+
+float Peak(const std::vector<float>& samples, double from, double to)
+{
+    float peak = 0.0f;
+    for (size_t i = static_cast<size_t>(from * 44100); i < static_cast<size_t>(to * 44100); ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+int Crossings(const std::vector<float>& samples, double from, double to)
+{
+    int crossings = 0;
+    for (size_t i = static_cast<size_t>(from * 44100) + 1; i < static_cast<size_t>(to * 44100); ++i)
+        crossings += (samples[i - 1] < 0.0f) != (samples[i] < 0.0f);
+    return crossings;
+}
+
+void Tap(MoviePlayer& player, const MovieControls::Box& box, double time)
+{
+    TouchSource touches;
+    touches.SetTarget(&player, &player);
+    const float x = box.x + box.width * 0.5f;
+    const float y = box.y + box.height * 0.5f;
+    touches.Deliver(TouchReading{TouchPhase::kBegan, 0, x, y, 1}, time);
+    touches.Deliver(TouchReading{TouchPhase::kEnded, 0, x, y, 1}, time + 0.05);
+}
+}  // namespace
+
+TEST(MovieDecoderTest, TheSoundIsLaidOutFromTheFirstPictureAndKeepsItsTimes)
+{
+    const TempFolder folder("movie-sound");
+    MovieFixture fixture;
+    fixture.loudness = {0.0f, 0.5f, 0.0f, 0.5f};
+    MovieDecoder decoder;
+    MovieDecoder::Source source;
+    source.location = WriteFixture(folder, fixture);
+    source.audioRate = 44100;
+    decoder.Start(source);
+    // Read alone, without taking a picture: the pictures queue past their bound for it.
+    const Sound sound = ReadSound(decoder, 2.2);
+    EXPECT_LT(Peak(sound.left, 0.0, 0.49), 0.02f);
+    EXPECT_NEAR(0.5, FirstLoud(sound.left, 0.0), 0.005);
+    EXPECT_NEAR(0.5, FirstLoud(sound.right, 0.0), 0.005);
+    EXPECT_NEAR(0.5f, Peak(sound.left, 0.55, 0.95), 0.05f);
+    // A 440 Hz tone: two crossings a period.
+    EXPECT_NEAR(2 * 440 * 0.4, Crossings(sound.left, 0.55, 0.95), 4);
+    EXPECT_LT(Peak(sound.left, 1.02, 1.48), 0.02f);
+    EXPECT_NEAR(1.5, FirstLoud(sound.left, 1.02), 0.005);
+    EXPECT_LT(Peak(sound.left, 2.05, 2.2), 0.02f);
+    // Every picture is still there to take.
+    int frames = 0;
+    for (int step = 0; step < 90; ++step)
+        frames += decoder.TakeFrameDue(step / 30.0 + 1e-6, true) ? 1 : 0;
+    EXPECT_EQ(60, frames);
+    EXPECT_TRUE(decoder.IsFinished());
+}
+
+TEST(MovieDecoderTest, AMovieWithoutSoundOrNotAskedForItReadsSilenceAtOnce)
+{
+    const TempFolder folder("movie-silent");
+    MovieFixture loud;
+    loud.loudness = {0.5f, 0.5f, 0.5f, 0.5f};
+    struct Case
+    {
+        const char* name;
+        MovieFixture fixture;
+        int audioRate;
+    };
+    const Case cases[] = {{"no sound stream", MovieFixture(), 44100}, {"sound not asked for", loud, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MovieDecoder decoder;
+        MovieDecoder::Source source;
+        source.location = WriteFixture(folder, c.fixture);
+        source.audioRate = c.audioRate;
+        decoder.Start(source);
+        const Sound sound = ReadSound(decoder, 1.0);
+        EXPECT_EQ(0.0f, Peak(sound.left, 0.0, 1.0));
+        std::unique_ptr<MovieFrame> first = decoder.TakeFrameDue(0.0, true);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(0.0, first->time);
+    }
+}
+
+TEST(MovieControlsTest, EachStyleHasItsControlsWhereItPutsThem)
+{
+    struct Case
+    {
+        int style;
+        // The control at the top left, the bottom left and the bottom right corners.
+        MovieControls::Control topLeft, bottomLeft, bottomRight;
+    };
+    using C = MovieControls::Control;
+    const Case cases[] = {
+        {2, C::kStop, C::kPlayPause, C::kNone},
+        {1, C::kNone, C::kPlayPause, C::kStop},
+        {0, C::kNone, C::kNone, C::kNone},
+        {3, C::kNone, C::kNone, C::kNone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.style);
+        MovieControls controls;
+        controls.Layout(c.style, 320.0f, 568.0f);
+        EXPECT_EQ(c.topLeft, controls.HitTest(20.0f, 20.0f));
+        EXPECT_EQ(c.bottomLeft, controls.HitTest(20.0f, 548.0f));
+        EXPECT_EQ(c.bottomRight, controls.HitTest(300.0f, 548.0f));
+        EXPECT_EQ(C::kNone, controls.HitTest(160.0f, 284.0f));
+        EXPECT_EQ(c.style == 1 || c.style == 2, !controls.Shapes(2.0f, false, 0.5f).empty());
+    }
+}
+
+TEST(MoviePlayerTest, AStopTapEndsTheMovieAndPlayPauseHoldsItsClock)
+{
+    const TempFolder folder("movie-player-controls");
+    const std::string path = WriteFixture(folder);
+    for (const int style : {1, 2})
+    {
+        SCOPED_TRACE(style);
+        MoviePlayer player;
+        player.SetBounds(320.0f, 568.0f);
+        Finishes finishes;
+        CountFinishes(player, finishes);
+        MoviePlayer::Request request = FileRequest(path);
+        request.controlStyle = style;
+        ASSERT_TRUE(player.Play(request));
+        const MovieControls& controls = player.GetControls();
+        player.Advance(0.0);
+        // A tap away from the controls changes nothing.
+        Tap(player, {150.0f, 270.0f, 20.0f, 20.0f}, 0.01);
+        EXPECT_FALSE(player.IsPaused());
+
+        player.Advance(0.2);
+        Tap(player, controls.GetBox(MovieControls::Control::kPlayPause), 0.21);
+        EXPECT_TRUE(player.IsPaused());
+        const double held = player.GetShownFrameTime();
+        for (double now = 0.25; now < 5.0; now += 0.25)
+            player.Advance(now);
+        EXPECT_EQ(held, player.GetShownFrameTime()) << "a paused movie takes no frame";
+        EXPECT_TRUE(player.IsPlaying()) << "nor does it end";
+        Tap(player, controls.GetBox(MovieControls::Control::kPlayPause), 4.8);
+        EXPECT_FALSE(player.IsPaused());
+        // Paused from 0.2 (its last tick before the tap) to 4.75: 0.5 s later it is at 0.7.
+        player.Advance(5.25);
+        EXPECT_NEAR(0.7, player.GetShownFrameTime(), 1.0 / 30.0);
+
+        Tap(player, controls.GetBox(MovieControls::Control::kStop), 5.3);
+        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_EQ(1, finishes.count);
+        EXPECT_EQ("", finishes.error);
+    }
+}
+
+TEST_F(MoviePixelTest, TheControlsAreDrawnOverThePictureAndShowThePause)
+{
+    MoviePlayer player;
+    // Two pixels a point, as on the phone.
+    player.SetBounds(kWidth / 2.0f, kHeight / 2.0f);
+    MoviePlayer::Request request = FileRequest(m_Path, 3);
+    request.controlStyle = 2;
+    ASSERT_TRUE(player.Play(request));
+    const MovieControls& controls = player.GetControls();
+    // Near the colour: the shader's float precision may round a level either way.
+    const auto pixel = [](const RgbaImage& image, const MovieControls::Box& box, float fx, float fy) {
+        const uint8_t* p = image.PixelAt(static_cast<int>((box.x + box.width * fx) * 2),
+                                         static_cast<int>((box.y + box.height * fy) * 2));
+        return std::array<int, 3>{p[0] / 4, p[1] / 4, p[2] / 4};
+    };
+    const std::array<int, 3> bar = {38 / 4, 38 / 4, 38 / 4};
+    const std::array<int, 3> white = {255 / 4, 255 / 4, 255 / 4};
+    const MovieControls::Box stop = controls.GetBox(MovieControls::Control::kStop);
+    const MovieControls::Box playPause = controls.GetBox(MovieControls::Control::kPlayPause);
+    RgbaImage image = Show(player, 0);
+    EXPECT_EQ(white, pixel(image, stop, 0.5f, 0.5f));
+    EXPECT_EQ(bar, pixel(image, stop, 0.1f, 0.5f));
+    EXPECT_EQ(bar, pixel(image, {0, 0, kWidth / 2.0f, MovieControls::kBarHeight}, 0.9f, 0.5f)) << "the top bar";
+    // Playing: the pause sign's two bars, with the bar's colour between them.
+    EXPECT_EQ(white, pixel(image, playPause, 0.35f, 0.5f));
+    EXPECT_EQ(bar, pixel(image, playPause, 0.5f, 0.5f));
+    // The picture shows between the bars.
+    const uint8_t* middle = image.PixelAt(kWidth / 2, kHeight / 2);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(MovieFixture().colours[0][c], middle[c], kCodecTolerance);
+
+    player.SetPaused(true);
+    m_Display.GetSystemFramebuffer().Bind();
+    player.Draw(kWidth, kHeight);
+    std::string error;
+    ASSERT_TRUE(m_Display.GetSystemFramebuffer().ReadPixels(image, error)) << error;
+    EXPECT_EQ(white, pixel(image, playPause, 0.5f, 0.5f)) << "paused: the play sign";
+    EXPECT_EQ(bar, pixel(image, playPause, 0.62f, 0.35f));
 }
