@@ -42,6 +42,7 @@ public class TerrainTests
     {
         BindingRuns.Check(TerrainNatives.RegisteredNames(),
                           new object[][] { new object[] { typeof(Terrain), 46 }, new object[] { typeof(Tree), 2 },
+                                           new object[] { typeof(TerrainCollider), 2 },
                                            new object[] { typeof(TerrainData), 66 } },
                           new string[0]);
     }
@@ -182,18 +183,19 @@ public class TerrainTests
     public void CreateTerrainGameObjectMakesAnEnabledTerrainNamedTerrain()
     {
         Clear();
-        // The terrain collider's native class comes with the collider; until then adding it is
-        // refused with one error.
-        Natives.BeginLogCapture();
         GameObject made = Terrain.CreateTerrainGameObject(null);
-        string[] log = Natives.EndLogCapture();
-        Assert.AreEqual(1, log.Length);
-        Assert.Contains("TerrainCollider", log[0]);
         Assert.AreEqual("Terrain", made.name);
         Terrain terrain = made.GetComponent<Terrain>();
         Assert.IsTrue(terrain != null, "a terrain component");
         Assert.AreEqual(terrain, Terrain.activeTerrain);
         Assert.AreEqual(null, terrain.terrainData);
+        Assert.AreEqual(null, made.GetComponent<TerrainCollider>().terrainData);
+        Clear();
+
+        TerrainData data = TerrainNatives.NewTerrainData();
+        GameObject given = Terrain.CreateTerrainGameObject(data);
+        Assert.AreEqual(data, given.GetComponent<Terrain>().terrainData);
+        Assert.AreEqual(data, given.GetComponent<TerrainCollider>().terrainData);
         Clear();
     }
 
