@@ -180,6 +180,27 @@ public class TerrainTests
     }
 
     [Test]
+    public void ARayOnATerrainColliderHitsItsSurfaceAndGivesItsPlaceOnTheTerrain()
+    {
+        TerrainData data = TerrainNatives.NewTerrainData();
+        data.size = new Vector3(64, 10, 32);
+        GameObject ground = new GameObject("Ground", typeof(TerrainCollider));
+        ground.transform.position = new Vector3(4, 1, -2);
+        TerrainCollider collider = ground.GetComponent<TerrainCollider>();
+        collider.terrainData = data;
+        Assert.AreEqual(data, collider.terrainData);
+        RaycastHit hit;
+        Assert.IsTrue(Physics.Raycast(new Vector3(4 + 16, 50, -2 + 24), Vector3.down, out hit, 100), "a hit");
+        Assert.AreEqual(collider, hit.collider);
+        Assert.AreNear(1.0f, hit.point.y, 1e-4f, "the flat terrain's height at its position");
+        Assert.AreNear(0.25f, hit.textureCoord.x, 1e-5f, "u");
+        Assert.AreNear(0.75f, hit.textureCoord.y, 1e-5f, "v");
+        collider.terrainData = null;
+        Assert.IsTrue(!Physics.Raycast(new Vector3(4 + 16, 50, -2 + 24), Vector3.down, out hit, 100), "no terrain");
+        OrvunEngine.Object.DestroyImmediate(ground);
+    }
+
+    [Test]
     public void CreateTerrainGameObjectMakesAnEnabledTerrainNamedTerrain()
     {
         Clear();
