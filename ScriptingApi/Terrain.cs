@@ -438,6 +438,8 @@ public sealed class Terrain : MonoBehaviour
         GameObject gameObject = new GameObject("Terrain", typeof(Terrain), typeof(TerrainCollider));
         gameObject.isStatic = true;
         Terrain terrain = gameObject.GetComponent(typeof(Terrain)) as Terrain;
+        TerrainCollider collider = gameObject.GetComponent(typeof(TerrainCollider)) as TerrainCollider;
+        collider.terrainData = assignTerrain;
         terrain.terrainData = assignTerrain;
         terrain.OnEnable();
         return gameObject;

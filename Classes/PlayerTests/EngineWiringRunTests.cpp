@@ -78,11 +78,9 @@ TEST_F(EngineWiringRunTest, TheStartedPlayerLeavesNoSlotOfItsModulesEmpty)
     OrvunPlayer player;
     Start(player, {"--frames", "2"});
     EXPECT_EQ("", Names(ListEmptySlots()));
-    // The inventory holds the slots of the modules still to come, empty and not reported.
-    bool unbuilt = false;
+    // Every module that fills slots is built: none leaves its slots empty on purpose.
     for (const SlotRow& row : ListSlots())
-        unbuilt = unbuilt || !GetSlotModuleInfo(row.module).built;
-    EXPECT_TRUE(unbuilt);
+        EXPECT_TRUE(GetSlotModuleInfo(row.module).built) << row.table << "::" << row.slot;
     // A primitive takes the default material, made once from the shader runtime's default shader
     // (this bundle has no "Diffuse").
     Orvun::GameObject* cube = CreatePrimitive(kPrimitiveCube);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "Kits/Physics/KitInternal.h"
 #include "Kits/Physics/NxMaterial.h"
@@ -76,6 +77,14 @@ bool NxShapeDesc::isValid() const
         return triangleMesh != nullptr;
     case kNxShapeWheel:
         return Positive(radius) && !(flags & kNxTriggerEnable) && wheel.isValid();
+    case kNxShapeHeightField:
+    {
+        const float epsilon = std::numeric_limits<float>::epsilon();
+        return heightField != nullptr && std::isfinite(heightScale) && heightScale > epsilon &&
+               std::isfinite(rowScale) && rowScale > epsilon && std::isfinite(columnScale) &&
+               columnScale > epsilon && (materialIndexHighBits & 0x7F) == 0 && holeMaterial <= 0x7F &&
+               meshFlags < 2;
+    }
     }
     return false;
 }

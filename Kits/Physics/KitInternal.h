@@ -31,10 +31,11 @@ inline float FrictionBasis(const NxMaterialDesc& desc)
                                                  : desc.dynamicFriction;
 }
 
-// Calls visit(corners, triangle index) for each of the mesh's triangles whose box meets
-// [low, high], in the mesh's own frame. Reads the mesh only, so threads may share it.
-template <class Mesh, class Visit>
-void ForEachTriangleIn(const Mesh& mesh, const btVector3& low, const btVector3& high, Visit&& visit)
+// Calls visit(corners, triangle index) for each of a triangle mesh's or height field's triangles
+// whose box meets [low, high], in the shape's own frame. Reads the shape only, so threads may
+// share it.
+template <class Visit>
+void ForEachTriangleIn(const btConcaveShape& shape, const btVector3& low, const btVector3& high, Visit&& visit)
 {
     struct Callback : btTriangleCallback
     {
@@ -42,7 +43,7 @@ void ForEachTriangleIn(const Mesh& mesh, const btVector3& low, const btVector3& 
         void processTriangle(btVector3* corners, int, int triangleIndex) override { visit(corners, triangleIndex); }
         Visit& visit;
     } callback(visit);
-    mesh.bulletShape()->processAllTriangles(&callback, low, high);
+    shape.processAllTriangles(&callback, low, high);
 }
 
 // Trigger shapes are collision objects of their own, marked by this user index; every other

@@ -322,9 +322,12 @@ void NxHeightField::buildShape()
         low = std::min(low, m_Heights[i]);
         high = std::max(high, m_Heights[i]);
     }
-    // Bullet's grid runs along its x with the width and along z with the length.
+    m_Low = low;
+    m_High = high;
+    // Bullet's grid runs along its x with the width and along z with the length; flipped, it splits
+    // each cell on the diagonal from its first sample, the one the kit's triangles use.
     m_Shape = std::make_unique<btHeightfieldTerrainShape>(static_cast<int>(m_Columns), static_cast<int>(m_Rows),
-                                                          m_Heights.data(), 1.0f, low, high, 1, PHY_FLOAT, false);
+                                                          m_Heights.data(), 1.0f, low, high, 1, PHY_FLOAT, true);
 }
 
 NxHeightField::~NxHeightField() = default;

@@ -80,7 +80,9 @@ private:
     float m_Volume = 0.0f;
 };
 
-class NxHeightField
+// Shapes made from a field see its new samples after a reload or a block replace; their bounds
+// stay those of the heights when the shape was made.
+class NxHeightField : public NxMeshReferences
 {
 public:
     explicit NxHeightField(const NxHeightFieldDesc& desc);
@@ -91,6 +93,10 @@ public:
     uint32_t getNbRows() const { return m_Rows; }
     uint32_t getNbColumns() const { return m_Columns; }
     float getHeight(uint32_t row, uint32_t column) const { return m_Heights[row * m_Columns + column]; }
+    const NxHeightFieldSample& getSample(uint32_t row, uint32_t column) const
+    {
+        return m_Samples[static_cast<size_t>(row) * m_Columns + column];
+    }
     const std::vector<NxHeightFieldSample>& getSamples() const { return m_Samples; }
     float getThickness() const { return m_Thickness; }
     // Everything anew from the description; false (nothing changed) when it is invalid.
@@ -99,8 +105,11 @@ public:
     // bytes. False (nothing changed) when the block reaches outside the field.
     bool modifySamples(uint32_t startRow, uint32_t startColumn, uint32_t nbRows, uint32_t nbColumns,
                        uint32_t rowStride, const void* samples);
-    // Kit internals: heights in sample units, x along rows, z along columns.
+    // Kit internals: Bullet's grid in sample units, its x along the columns and its z along the
+    // rows, centred on the middle of the grid and of the height range [low, high].
     btHeightfieldTerrainShape* bulletShape() const { return m_Shape.get(); }
+    float getLowestHeight() const { return m_Low; }
+    float getHighestHeight() const { return m_High; }
 
 private:
     // Bullet's shape keeps its height range, so it is rebuilt whenever samples change.
@@ -109,6 +118,8 @@ private:
     uint32_t m_Rows;
     uint32_t m_Columns;
     float m_Thickness;
+    float m_Low = 0.0f;
+    float m_High = 0.0f;
     std::vector<NxHeightFieldSample> m_Samples;
     std::vector<float> m_Heights;
     std::unique_ptr<btHeightfieldTerrainShape> m_Shape;

@@ -7,10 +7,10 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include "Kits/Physics/HeightFieldShape.h"
 #include "Kits/Physics/KitInternal.h"
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxMeshes.h"
-#include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/NxScene.h"
 
 using namespace PhysicsKit;
@@ -67,6 +67,8 @@ NxShape::NxShape(NxActor& actor, const NxShapeDesc& desc, uint32_t creationIndex
         m_Desc.convexMesh->addReference();
     else if (m_Desc.type == kNxShapeMesh)
         m_Desc.triangleMesh->addReference();
+    else if (m_Desc.type == kNxShapeHeightField)
+        m_Desc.heightField->addReference();
     else if (m_Desc.type == kNxShapeWheel)
         m_Wheel = std::make_unique<NxWheelShape>(*this);
     rebuildBulletShape();
@@ -80,6 +82,8 @@ NxShape::~NxShape()
         delete m_Desc.convexMesh;
     else if (m_Desc.type == kNxShapeMesh && m_Desc.triangleMesh->removeReference())
         delete m_Desc.triangleMesh;
+    else if (m_Desc.type == kNxShapeHeightField && m_Desc.heightField->removeReference())
+        delete m_Desc.heightField;
 }
 
 void NxShape::rebuildBulletShape()
@@ -116,8 +120,18 @@ void NxShape::rebuildBulletShape()
         // A wrapper of its own carries this shape's pointer; the tree stays the mesh's.
         m_Shape = new btScaledBvhTriangleMeshShape(m_Desc.triangleMesh->bulletShape(), btVector3(1, 1, 1));
         break;
+    case kNxShapeHeightField:
+        m_Shape = new HeightFieldShape(m_Desc);
+        break;
     }
     m_Shape->setUserPointer(this);
+}
+
+uint16_t NxShape::getFaceMaterial(uint32_t face) const
+{
+    if (m_Desc.type == kNxShapeHeightField)
+        return static_cast<const HeightFieldShape*>(m_Shape)->getFaceMaterial(face);
+    return m_Desc.materialIndex;
 }
 
 void NxShape::setFlag(uint32_t flag, bool value)
@@ -249,15 +263,16 @@ bool NxShape::checkOverlapCapsule(const NxCapsule& capsule) const
         return CoresWithin(queryCore, queryPose, capsule.radius, *static_cast<const btConvexShape*>(m_Shape), pose,
                            0.0f);
     case kNxShapeMesh:
+    case kNxShapeHeightField:
     {
-        // Triangle by triangle in the mesh's frame, over those near the capsule.
+        // Triangle by triangle in the shape's frame, over those near the capsule.
         const btTransform inverse = pose.inverse();
         const btTransform localQuery = inverse * queryPose;
         const btVector3 a = inverse * p0;
         const btVector3 b = inverse * p1;
         const btVector3 reach(capsule.radius, capsule.radius, capsule.radius);
         bool touching = false;
-        ForEachTriangleIn(*m_Desc.triangleMesh, Lowest(a, b) - reach, Highest(a, b) + reach,
+        ForEachTriangleIn(*static_cast<const btConcaveShape*>(m_Shape), Lowest(a, b) - reach, Highest(a, b) + reach,
                           [&](const btVector3* corners, int) {
                               btTriangleShape triangle(corners[0], corners[1], corners[2]);
                               touching = touching || CoresWithin(queryCore, localQuery, capsule.radius, triangle,
@@ -324,6 +339,7 @@ float NxShape::getVolume() const
     case kNxShapeConvex:
         return m_Desc.convexMesh->getVolume();
     case kNxShapeMesh:
+    case kNxShapeHeightField:
     case kNxShapeWheel:
         return 0.0f;
     }
@@ -339,6 +355,7 @@ void NxShape::getWorldBounds(NxBounds3& bounds) const
     {
     case kNxShapeConvex:
     case kNxShapeMesh:
+    case kNxShapeHeightField:
     {
         btVector3 low, high;
         m_Shape->getAabb(pose, low, high);
@@ -380,8 +397,8 @@ bool NxShape::raycast(const NxRay& ray, float maxDistance, NxRaycastHit& hit) co
     const btVector3 direction = ToBullet(ray.direction);
     const btVector3 localOrigin = inverse * origin;
     const btVector3 localDirection = inverse.getBasis() * direction;
-    if (m_Desc.type == kNxShapeMesh)
-        return raycastMesh(ray, pose, localOrigin, localDirection, maxDistance, hit);
+    if (isConcave())
+        return raycastConcave(ray, pose, localOrigin, localDirection, maxDistance, hit);
     float t = 0.0f;
     NxVec3 localNormal;
     if (!raycastLocal(FromBullet(localOrigin), FromBullet(localDirection), maxDistance, t, localNormal))
@@ -525,6 +542,7 @@ bool NxShape::raycastLocal(const NxVec3& originIn, const NxVec3& directionIn, fl
         break;
     }
     case kNxShapeMesh:
+    case kNxShapeHeightField:
     case kNxShapeWheel:
         return false;
     }
@@ -541,6 +559,11 @@ namespace
 struct NearestTriangle : btTriangleRaycastCallback
 {
     NearestTriangle(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to) {}
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override
+    {
+        current = triangle;
+        btTriangleRaycastCallback::processTriangle(triangle, partId, triangleIndex);
+    }
     btScalar reportHit(const btVector3& normal, btScalar fraction, int, int triangleIndex) override
     {
         if (fraction < m_hitFraction)
@@ -548,22 +571,25 @@ struct NearestTriangle : btTriangleRaycastCallback
             found = true;
             nearestNormal = normal;
             nearestTriangle = triangleIndex;
+            std::copy(current, current + 3, corners);
             return fraction;
         }
         return m_hitFraction;
     }
+    const btVector3* current = nullptr;
     bool found = false;
     btVector3 nearestNormal;
+    btVector3 corners[3];
     int nearestTriangle = 0;
 };
 }  // namespace
 
-bool NxShape::raycastMesh(const NxRay& ray, const btTransform& pose, const btVector3& origin,
-                          const btVector3& direction, float maxDistance, NxRaycastHit& hit) const
+bool NxShape::raycastConcave(const NxRay& ray, const btTransform& pose, const btVector3& origin,
+                             const btVector3& direction, float maxDistance, NxRaycastHit& hit) const
 {
-    // The segment is cut to the mesh's box so that huge distances keep their precision.
+    // The segment is cut to the shape's box so that huge distances keep their precision.
     btVector3 low, high;
-    m_Desc.triangleMesh->bulletShape()->getAabb(btTransform::getIdentity(), low, high);
+    m_Shape->getAabb(btTransform::getIdentity(), low, high);
     // A flat mesh has a flat box: padded, the segment through it has a length.
     const btVector3 pad(kMeshBoxPad, kMeshBoxPad, kMeshBoxPad);
     low -= pad;
@@ -589,16 +615,17 @@ bool NxShape::raycastMesh(const NxRay& ray, const btTransform& pose, const btVec
     const btVector3 from = origin + direction * enter;
     const btVector3 to = origin + direction * leave;
     NearestTriangle nearest(from, to);
-    m_Desc.triangleMesh->bulletShape()->performRaycast(&nearest, from, to);
+    if (m_Desc.type == kNxShapeHeightField)
+        static_cast<const HeightFieldShape*>(m_Shape)->processRayTriangles(&nearest, from, to);
+    else
+        m_Desc.triangleMesh->bulletShape()->performRaycast(&nearest, from, to);
     if (!nearest.found)
         return false;
     const float t = enter + nearest.m_hitFraction * (leave - enter);
     const btVector3 local = origin + direction * t;
-    const std::vector<NxVec3>& vertices = m_Desc.triangleMesh->getVertices();
-    const uint16_t* corner = &m_Desc.triangleMesh->getIndices()[3 * static_cast<size_t>(nearest.nearestTriangle)];
-    const btVector3 v0 = ToBullet(vertices[corner[0]]);
-    const btVector3 e1 = ToBullet(vertices[corner[1]]) - v0;
-    const btVector3 e2 = ToBullet(vertices[corner[2]]) - v0;
+    const btVector3 v0 = nearest.corners[0];
+    const btVector3 e1 = nearest.corners[1] - v0;
+    const btVector3 e2 = nearest.corners[2] - v0;
     const btVector3 w = local - v0;
     const float d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2);
     const float denominator = d11 * d22 - d12 * d12;

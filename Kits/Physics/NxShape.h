@@ -1,5 +1,5 @@
 #pragma once
-// A box, sphere, capsule, convex, triangle-mesh or wheel shape of an actor. Solid shapes are children of the actor's
+// A box, sphere, capsule, convex, triangle-mesh, height-field or wheel shape of an actor. Solid shapes are children of the actor's
 // compound; a trigger shape is a collision object of its own that follows the actor and never pushes; a wheel shape is
 // neither: the actor's vehicle casts its ray, and scene queries and contacts never meet it.
 
@@ -34,11 +34,15 @@ public:
     bool isSolid() const { return !isTrigger() && m_Desc.type != kNxShapeWheel; }
     // Null for a shape of another type.
     NxWheelShape* isWheel() const { return m_Wheel.get(); }
+    // A triangle mesh or height field: triangles with no inside.
+    bool isConcave() const { return m_Desc.type == kNxShapeMesh || m_Desc.type == kNxShapeHeightField; }
     // False for a group of 32 or more.
     bool setGroup(uint16_t group);
     uint16_t getGroup() const { return m_Desc.group; }
     void setMaterial(uint16_t index) { m_Desc.materialIndex = index; }
     uint16_t getMaterial() const { return m_Desc.materialIndex; }
+    // A height field's triangles have materials of their own; every other shape's is its material.
+    uint16_t getFaceMaterial(uint32_t face) const;
     // False for a NaN pose.
     bool setLocalPose(const NxPose& pose);
     NxPose getLocalPose() const { return m_Desc.localPose; }
@@ -80,8 +84,8 @@ public:
     NxWheelShapeDesc& wheelDesc() { return m_Desc.wheel; }
 
 private:
-    bool raycastMesh(const NxRay& ray, const btTransform& pose, const btVector3& origin, const btVector3& direction,
-                     float maxDistance, NxRaycastHit& hit) const;
+    bool raycastConcave(const NxRay& ray, const btTransform& pose, const btVector3& origin,
+                        const btVector3& direction, float maxDistance, NxRaycastHit& hit) const;
     bool raycastLocal(const NxVec3& origin, const NxVec3& direction, float maxDistance, float& t,
                       NxVec3& normal) const;
 

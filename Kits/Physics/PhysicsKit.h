@@ -76,6 +76,7 @@ enum NxShapeType
     kNxShapeWheel = 4,
     kNxShapeConvex = 5,
     kNxShapeMesh = 6,
+    kNxShapeHeightField = 7,
 };
 
 // Mesh shape flags. Smooth sphere collisions are kept but change nothing: Bullet has no such mode.
@@ -317,13 +318,23 @@ struct NxShapeDesc
     NxCCDSkeleton* ccdSkeleton = nullptr;
     NxConvexMesh* convexMesh = nullptr;      // convex
     NxTriangleMesh* triangleMesh = nullptr;  // mesh
-    uint32_t meshFlags = 0;                  // convex and mesh: kNxMeshSmoothSphereCollisions
+    uint32_t meshFlags = 0;                  // convex, mesh and height field: kNxMeshSmoothSphereCollisions
     NxWheelShapeDesc wheel;                  // wheel
+    // Height field: sample (0, 0) at the shape's origin, rows along its x and columns along its z,
+    // a sample's height times heightScale along its y. A triangle's material is the high bits
+    // with its sample's 7-bit index; a triangle whose 7-bit index is the hole material is left out.
+    NxHeightField* heightField = nullptr;
+    float heightScale = 1.0f;
+    float rowScale = 1.0f;
+    float columnScale = 1.0f;
+    uint16_t materialIndexHighBits = 0;
+    uint16_t holeMaterial = 0;
     void* userData = nullptr;
 
     // A box may be flat or empty (extents 0); a sphere or capsule needs a radius above 0; a
     // convex or mesh shape needs its kit mesh; a wheel needs a radius above 0, valid wheel values
-    // and no trigger flags.
+    // and no trigger flags; a height field needs its field, scales above the float epsilon, high
+    // bits with their low 7 bits clear, a hole material within 7 bits and mesh flags below 2.
     bool isValid() const;
 };
 
@@ -437,7 +448,11 @@ struct NxConvexMeshDesc
     bool isValid() const;
 };
 
-// One height sample; the material and tessellation bits are kept for the terrain.
+// One height sample. It carries the materials of the cell between it and the samples of the next
+// row and column: materialIndex0 (bits 0-6) that of the triangle on the next row's side of the
+// cell's diagonal from this sample to the sample one row and one column on, materialIndex1 that
+// of the other. Every cell is split on that diagonal, as the terrain interpolates; bit 7 of
+// materialIndex0 (the tessellation flag) is kept but changes nothing.
 struct NxHeightFieldSample
 {
     int16_t height = 0;

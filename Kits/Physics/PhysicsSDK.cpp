@@ -113,8 +113,8 @@ void KeepChildIndex(const btCollisionObjectWrapper* wrap, int& index)
 }
 
 // Each contact gets its two shapes' materials combined as they ask; Bullet would multiply.
-bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* contactWrap0, int, int,
-                      const btCollisionObjectWrapper* contactWrap1, int, int)
+bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* contactWrap0, int, int index0,
+                      const btCollisionObjectWrapper* contactWrap1, int, int index1)
 {
     const btCollisionObjectWrapper* wrap0 = KitShapeWrapper(contactWrap0);
     const btCollisionObjectWrapper* wrap1 = KitShapeWrapper(contactWrap1);
@@ -125,8 +125,11 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* co
     const NxShape* shape0 = ShapeOf(wrap0->getCollisionShape());
     const NxShape* shape1 = ShapeOf(wrap1->getCollisionShape());
     const NxScene& scene = shape0->getActor().getScene();
-    const NxMaterial* material0 = scene.getMaterialFromIndex(shape0->getMaterial());
-    const NxMaterial* material1 = scene.getMaterialFromIndex(shape1->getMaterial());
+    // Below a kit shape's own wrapper, the index is that of the triangle touched.
+    const NxMaterial* material0 = scene.getMaterialFromIndex(
+        wrap0 != contactWrap0 ? shape0->getFaceMaterial(static_cast<uint32_t>(index0)) : shape0->getMaterial());
+    const NxMaterial* material1 = scene.getMaterialFromIndex(
+        wrap1 != contactWrap1 ? shape1->getFaceMaterial(static_cast<uint32_t>(index1)) : shape1->getMaterial());
     if (!material0)
         material0 = scene.getMaterialFromIndex(0);
     if (!material1)
@@ -269,18 +272,11 @@ public:
             NX_REFUSE(kNxErrorInvalidParameter, "createHeightField: invalid height field descriptor");
             return nullptr;
         }
-        m_HeightFields.push_back(std::make_unique<NxHeightField>(desc));
-        return m_HeightFields.back().get();
+        return Keep(m_HeightFields, std::make_unique<NxHeightField>(desc));
     }
     void releaseHeightField(NxHeightField& heightField) override
     {
-        for (auto it = m_HeightFields.begin(); it != m_HeightFields.end(); ++it)
-            if (it->get() == &heightField)
-            {
-                m_HeightFields.erase(it);
-                return;
-            }
-        NX_REFUSE(kNxErrorInvalidOperation, "releaseHeightField: the height field is not one of this SDK's");
+        Release(m_HeightFields, heightField, "releaseHeightField");
     }
     uint32_t getNbHeightFields() const override { return static_cast<uint32_t>(m_HeightFields.size()); }
 

@@ -324,8 +324,8 @@ uint32_t NxScene::sweepActor(const NxActor& actor, const NxVec3& motion, uint32_
     for (uint32_t i = 0; i < actor.getNbShapes(); ++i)
     {
         const NxShape& shape = *actor.getShapes()[i];
-        // A triangle mesh has no inside to sweep; triggers and wheels push nothing.
-        if (!shape.isSolid() || shape.getType() == kNxShapeMesh)
+        // A triangle mesh or height field has no inside to sweep; triggers and wheels push nothing.
+        if (!shape.isSolid() || shape.isConcave())
             continue;
         casts.push_back(Cast{static_cast<const btConvexShape*>(shape.bulletShape()), ToBullet(shape.getGlobalPose())});
         NxBounds3 bounds;
@@ -354,7 +354,8 @@ bool CastAgainst(const btConvexShape& cast, const btTransform& start, const btTr
 }
 }  // namespace
 
-// Each target shape gives its earliest hit over all casts; a mesh, that of its nearest triangle.
+// Each target shape gives its earliest hit over all casts; a mesh or height field, that of its
+// nearest triangle.
 uint32_t NxScene::sweepCasts(const Cast* casts, size_t castCount, const NxBounds3& swept, const NxVec3& motion,
                              uint32_t flags, uint32_t maxHits, NxSweepQueryHit* hits, uint32_t groups,
                              const NxActor* exclude) const
@@ -382,14 +383,14 @@ uint32_t NxScene::sweepCasts(const Cast* casts, size_t castCount, const NxBounds
             btTransform end = casts[c].start;
             end.setOrigin(end.getOrigin() + ToBullet(motion));
             btConvexCast::CastResult result;
-            if (shape->getType() != kNxShapeMesh)
+            if (!shape->isConcave())
             {
                 if (CastAgainst(*casts[c].shape, casts[c].start, end,
                                 *static_cast<const btConvexShape*>(shape->bulletShape()), pose, result))
                     consider(result, 0);
                 continue;
             }
-            // The swept box in the mesh's frame picks the triangles to try.
+            // The swept box in the shape's frame picks the triangles to try.
             const btTransform inverse = pose.inverse();
             btVector3 low(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY), high = -low;
             for (int corner = 0; corner < 8; ++corner)
@@ -400,7 +401,8 @@ uint32_t NxScene::sweepCasts(const Cast* casts, size_t castCount, const NxBounds
                 low.setMin(local);
                 high.setMax(local);
             }
-            ForEachTriangleIn(*shape->getDesc().triangleMesh, low, high, [&](const btVector3* corners, int index) {
+            ForEachTriangleIn(*static_cast<const btConcaveShape*>(shape->bulletShape()), low, high,
+                              [&](const btVector3* corners, int index) {
                 btTriangleShape triangle(corners[0], corners[1], corners[2]);
                 triangle.setMargin(0.0f);
                 btConvexCast::CastResult triangleResult;

@@ -148,6 +148,7 @@ enum ClassKind
     X(145, SpringJoint)           \
     X(146, WheelCollider)         \
     X(153, ConfigurableJoint)     \
+    X(154, TerrainCollider)       \
     X(156, TerrainData)           \
     X(158, WebCamTexture)         \
     X(160, InteractiveCloth)      \

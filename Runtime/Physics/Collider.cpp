@@ -294,6 +294,17 @@ void Collider::RebuildShape()
     BuildShape(nullptr);
 }
 
+Vector2f Collider::GetRaycastTextureCoord(const Vector2f&, const Vector3f&, int, int) const
+{
+    return Vector2f(0.0f, 0.0f);
+}
+
+Vector2f GetRaycastHitTextureCoord(Collider* collider, const Vector2f& barycentric, const Vector3f& point,
+                                   int triangleIndex, int uvSet)
+{
+    return collider ? collider->GetRaycastTextureCoord(barycentric, point, triangleIndex, uvSet) : Vector2f(0.0f, 0.0f);
+}
+
 void Collider::SetEnabled(bool enabled)
 {
     if (enabled == m_Enabled)

@@ -13,6 +13,7 @@
 
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -65,6 +66,10 @@ public:
     void ClosestPointOnBounds(const Vector3f& position, Vector3f& point, float& sqrDistance) const;
     // This collider's shape alone; an infinite distance reaches any finite one.
     bool Raycast(const Ray& ray, float distance, RaycastHit& hit) const;
+    // The texture coordinate of a ray hit at barycentric (u, v) of its triangle, from UV set 0 or 1;
+    // (0, 0) for a collider without one.
+    virtual Vector2f GetRaycastTextureCoord(const Vector2f& barycentric, const Vector3f& point, int triangleIndex,
+                                            int uvSet) const;
 
     NxShape* GetShape() const { return m_Shape; }
     // Null without a shape or on the collider's own static actor.
@@ -114,3 +119,7 @@ protected:
     bool m_IsTrigger = false;
     bool m_Enabled = true;
 };
+
+// The hit collider's texture coordinate; (0, 0) for none.
+Vector2f GetRaycastHitTextureCoord(Collider* collider, const Vector2f& barycentric, const Vector3f& point,
+                                   int triangleIndex, int uvSet);

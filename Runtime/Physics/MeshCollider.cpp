@@ -217,11 +217,10 @@ void MeshCollider::OnTransformMoved(uint32_t mask)
         OnScaleChanged();
 }
 
-Vector2f GetRaycastHitTextureCoord(Collider* collider, const Vector2f& barycentric, const Vector3f&,
-                                   int triangleIndex, int uvSet)
+Vector2f MeshCollider::GetRaycastTextureCoord(const Vector2f& barycentric, const Vector3f&, int triangleIndex,
+                                              int uvSet) const
 {
-    MeshCollider* meshCollider = dynamic_cast<MeshCollider*>(collider);
-    Mesh* mesh = meshCollider ? dynamic_cast<Mesh*>(meshCollider->GetMesh().Resolve()) : nullptr;
+    Mesh* mesh = dynamic_cast<Mesh*>(m_Mesh.Resolve());
     uint32_t corners[3];
     // The triangle index is a field scripts can write.
     if (!mesh || triangleIndex < 0 || !mesh->GetTriangle(static_cast<uint32_t>(triangleIndex), corners))

@@ -37,6 +37,10 @@ public:
 
     void OnTransformMoved(uint32_t mask) override;
     void ReleaseShape() override;
+    // From UV set 0 or 1 of the mesh (set 1 falls back to set 0); (0, 0) for a mesh without UVs
+    // or a triangle the mesh lacks.
+    Vector2f GetRaycastTextureCoord(const Vector2f& barycentric, const Vector3f& point, int triangleIndex,
+                                    int uvSet) const override;
 
 protected:
     void BuildShape(PhysicsBody* ignore) override;
@@ -55,8 +59,3 @@ private:
     MeshUserNode m_MeshNode;
 };
 
-// The texture coordinate at barycentric (u, v) of a ray hit's triangle, from UV set 0 or 1 of
-// the hit mesh collider's mesh (set 1 falls back to set 0); (0, 0) for other colliders, a mesh
-// without UVs or a triangle the mesh lacks.
-Vector2f GetRaycastHitTextureCoord(Collider* collider, const Vector2f& barycentric, const Vector3f& point,
-                                   int triangleIndex, int uvSet);

@@ -27,8 +27,8 @@
 namespace
 {
 // The module's classes in their registration order, split where the physics manager registers
-// with its start-up and shut-down. The terrain collider will take its place at the end when it is
-// built.
+// with its start-up and shut-down. The terrain collider is listed by the terrain module, which
+// stands above this one.
 const ListedClass kBodyClasses[] = {
     ListClass<Rigidbody>(),
 };

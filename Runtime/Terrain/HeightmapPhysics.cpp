@@ -94,6 +94,8 @@ void Heightmap::RemoveCollider(HeightmapCollider* collider)
 
 void Heightmap::NotifyColliders()
 {
-    for (HeightmapCollider* collider : m_Colliders)
+    // A rebuild takes the collider off the list and puts it back.
+    const std::vector<HeightmapCollider*> colliders = m_Colliders;
+    for (HeightmapCollider* collider : colliders)
         collider->RebuildShape();
 }

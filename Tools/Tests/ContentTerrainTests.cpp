@@ -10,6 +10,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/Testing/TestImageFiles.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "ToolPrograms.h"
 
@@ -280,4 +281,23 @@ TEST_F(ContentTest, ADamagedTerrainDescriptionLoadsFlat)
     ASSERT_NE(terrain, nullptr);
     EXPECT_EQ(terrain->GetHeightmap().GetWidth(), 33);
     EXPECT_EQ(terrain->GetHeightmap().GetRawHeight(5, 7), 0);
+}
+
+// The collider that makes the terrain solid names its terrain data like any reference.
+TEST_F(ContentTest, ATerrainColliderIsWrittenWithItsTerrainData)
+{
+    json description = WithAssets(json::array({TerrainAsset()}));
+    description["levels"][0]["objects"] = json::parse(R"([
+        {"name": "Ground", "components": [
+            {"class": "TerrainCollider", "pathID": 40, "fields": {"m_TerrainData": {"ref": "hills"},
+                                                                 "m_CreateTreeColliders": false}}]}
+    ])");
+    ASSERT_TRUE(Build(description));
+    TerrainCollider* collider = CheckedObjectCast<TerrainCollider>(Load("mainData", 40));
+    ASSERT_NE(collider, nullptr);
+    TerrainData* terrain = CheckedObjectCast<TerrainData>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(collider->GetTerrainData(), terrain);
+    EXPECT_FALSE(collider->GetCreateTreeColliders());
+    EXPECT_TRUE(collider->GetEnabled());
 }

@@ -27,7 +27,7 @@
     MODULE(Shell, true, "")                                          \
     MODULE(GUI, true, "")                                            \
     MODULE(Particles, true, "")                                      \
-    MODULE(Physics, false, "the terrain collider")                   \
+    MODULE(Physics, true, "")                                        \
     MODULE(Physics2D, true, "")                                      \
     MODULE(Navigation, true, "")                                     \
     MODULE(Skinning, true, "")                                       \

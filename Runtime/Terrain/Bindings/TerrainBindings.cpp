@@ -1,5 +1,5 @@
-// The internal calls of OrvunEngine.Terrain over its native instance, and those of Tree; TerrainData's
-// have a file of their own. An instance handle from managed code is only trusted once the set of
+// The internal calls of OrvunEngine.Terrain over its native instance, and those of Tree and
+// TerrainCollider; TerrainData's have a file of their own. An instance handle from managed code is only trusted once the set of
 // live instances knows it.
 
 #include "Runtime/Terrain/Bindings/TerrainBindings.h"
@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -178,6 +179,15 @@ MonoObject* Tree_get_data(MonoObject* self)
 }
 void Tree_set_data(MonoObject* self, MonoObject*) { ManagedObjectToNative<Tree>(self); }
 
+MonoObject* TerrainCollider_get_terrainData(MonoObject* self)
+{
+    return NativeObjectToManaged(ManagedObjectToNative<TerrainCollider>(self)->GetTerrainData());
+}
+void TerrainCollider_set_terrainData(MonoObject* self, MonoObject* data)
+{
+    ManagedObjectToNative<TerrainCollider>(self)->SetTerrainData(PPtr<TerrainData>(GetManagedInstanceID(data)));
+}
+
 #define TERRAIN(name) {"OrvunEngine.Terrain::" #name, BindingFunction(Terrain_##name)}
 #define TERRAIN_PROPERTY(Name) TERRAIN(Internal_Get##Name), TERRAIN(Internal_Set##Name)
 const InternalCallEntry kTerrainBindings[] = {
@@ -214,6 +224,8 @@ const InternalCallEntry kTerrainBindings[] = {
     TERRAIN(get_activeTerrains),
     {"OrvunEngine.Tree::get_data", BindingFunction(Tree_get_data)},
     {"OrvunEngine.Tree::set_data", BindingFunction(Tree_set_data)},
+    {"OrvunEngine.TerrainCollider::get_terrainData", BindingFunction(TerrainCollider_get_terrainData)},
+    {"OrvunEngine.TerrainCollider::set_terrainData", BindingFunction(TerrainCollider_set_terrainData)},
 };
 #undef TERRAIN_PROPERTY
 #undef TERRAIN

@@ -42,6 +42,7 @@ public class TerrainTests
     {
         BindingRuns.Check(TerrainNatives.RegisteredNames(),
                           new object[][] { new object[] { typeof(Terrain), 46 }, new object[] { typeof(Tree), 2 },
+                                           new object[] { typeof(TerrainCollider), 2 },
                                            new object[] { typeof(TerrainData), 66 } },
                           new string[0]);
     }
@@ -179,21 +180,43 @@ public class TerrainTests
     }
 
     [Test]
+    public void ARayOnATerrainColliderHitsItsSurfaceAndGivesItsPlaceOnTheTerrain()
+    {
+        TerrainData data = TerrainNatives.NewTerrainData();
+        data.size = new Vector3(64, 10, 32);
+        GameObject ground = new GameObject("Ground", typeof(TerrainCollider));
+        ground.transform.position = new Vector3(4, 1, -2);
+        TerrainCollider collider = ground.GetComponent<TerrainCollider>();
+        collider.terrainData = data;
+        Assert.AreEqual(data, collider.terrainData);
+        RaycastHit hit;
+        Assert.IsTrue(Physics.Raycast(new Vector3(4 + 16, 50, -2 + 24), Vector3.down, out hit, 100), "a hit");
+        Assert.AreEqual(collider, hit.collider);
+        Assert.AreNear(1.0f, hit.point.y, 1e-4f, "the flat terrain's height at its position");
+        Assert.AreNear(0.25f, hit.textureCoord.x, 1e-5f, "u");
+        Assert.AreNear(0.75f, hit.textureCoord.y, 1e-5f, "v");
+        collider.terrainData = null;
+        Assert.IsTrue(!Physics.Raycast(new Vector3(4 + 16, 50, -2 + 24), Vector3.down, out hit, 100), "no terrain");
+        OrvunEngine.Object.DestroyImmediate(ground);
+    }
+
+    [Test]
     public void CreateTerrainGameObjectMakesAnEnabledTerrainNamedTerrain()
     {
         Clear();
-        // The terrain collider's native class comes with the collider; until then adding it is
-        // refused with one error.
-        Natives.BeginLogCapture();
         GameObject made = Terrain.CreateTerrainGameObject(null);
-        string[] log = Natives.EndLogCapture();
-        Assert.AreEqual(1, log.Length);
-        Assert.Contains("TerrainCollider", log[0]);
         Assert.AreEqual("Terrain", made.name);
         Terrain terrain = made.GetComponent<Terrain>();
         Assert.IsTrue(terrain != null, "a terrain component");
         Assert.AreEqual(terrain, Terrain.activeTerrain);
         Assert.AreEqual(null, terrain.terrainData);
+        Assert.AreEqual(null, made.GetComponent<TerrainCollider>().terrainData);
+        Clear();
+
+        TerrainData data = TerrainNatives.NewTerrainData();
+        GameObject given = Terrain.CreateTerrainGameObject(data);
+        Assert.AreEqual(data, given.GetComponent<Terrain>().terrainData);
+        Assert.AreEqual(data, given.GetComponent<TerrainCollider>().terrainData);
         Clear();
     }
 
