@@ -106,9 +106,13 @@ protected:
         m_Heights.reset(new TerrainRenderer(PPtr<TerrainData>(m_Terrain), Vector3f::zero, -1));
         m_Heights->SetupLOD(*m_Camera, 0, 5.0f, 1000.0f);
         m_Heights->Render(0, true, nullptr, m_Camera->GetIntermediateRenderers());
+        // The height field's patches carry its splat materials.
+        ASSERT_GT(m_Camera->GetIntermediateRenderers().GetCount(), 0u);
         m_Camera->GetIntermediateRenderers().Clear();
         ASSERT_NE(nullptr, m_Trees->GetImposter()->GetTexture());
+        ASSERT_NE(nullptr, m_Trees->GetImposter()->GetCamera());
         ASSERT_NE(nullptr, m_Trees->GetBillboardMaterial());
+        ASSERT_TRUE(!m_Trees->GetDrawnCells().empty() || !m_Trees->GetPassBillboards().IsEmpty());
         ASSERT_FALSE(m_Details->GetPatches(DetailRenderer::kGrassMode).empty());
         ASSERT_FALSE(Trees().GetPrototypes()[0].materials.empty());
     }
