@@ -56,14 +56,16 @@ void ForgetPatchPool()
 [[maybe_unused]] const bool s_Registered = RegisterInitCleanup(0, nullptr, &ForgetPatchPool);
 
 // Rounded down, as the window's centre patch is.
-int FloorToInt(float value)
+float RoundDown(float value)
 {
-    return value >= 0.0f ? int(value) : int(value - 0.99999994f);
+    return value >= 0.0f ? std::trunc(value) : std::trunc(value - 0.99999994f);
 }
 
-int ClampIndex(int value, int count)
+// A window edge as a patch index; clamped before the conversion, so that a camera far away, a huge
+// distance or a terrain of no size (NaN) give an edge patch.
+int ClampToPatch(float value, int count)
 {
-    return std::max(0, std::min(value, count - 1));
+    return value > 0.0f ? int(std::min(value, float(count - 1))) : 0;
 }
 
 Vector3f NormalizedOrZero(const Vector3f& v)
@@ -215,12 +217,12 @@ void DetailRenderer::Render(Camera& camera, float viewDistance, int layer, float
     const Transform* transform = camera.GetTransformComponent();
     const Vector3f l = (transform ? transform->GetPosition() : Vector3f::zero) - m_Position;
     const float d = viewDistance, sqrDistance = d * d;
-    const int cx = FloorToInt(l.x * count / m_TerrainSize.x + 0.5f);
-    const int cz = FloorToInt(l.z * count / m_TerrainSize.z + 0.5f);
-    const int rx = int(std::ceil(d * count / m_TerrainSize.x)) + 1;
-    const int rz = int(std::ceil(d * count / m_TerrainSize.z)) + 1;
-    const int firstX = ClampIndex(cx - rx, count), lastX = ClampIndex(cx + rx, count);
-    const int firstZ = ClampIndex(cz - rz, count), lastZ = ClampIndex(cz + rz, count);
+    const float cx = RoundDown(l.x * count / m_TerrainSize.x + 0.5f);
+    const float cz = RoundDown(l.z * count / m_TerrainSize.z + 0.5f);
+    const float rx = std::ceil(d * count / m_TerrainSize.x) + 1.0f;
+    const float rz = std::ceil(d * count / m_TerrainSize.z) + 1.0f;
+    const int firstX = ClampToPatch(cx - rx, count), lastX = ClampToPatch(cx + rx, count);
+    const int firstZ = ClampToPatch(cz - rz, count), lastZ = ClampToPatch(cz + rz, count);
 
     Plane planes[6];
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);

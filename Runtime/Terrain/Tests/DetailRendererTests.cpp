@@ -188,6 +188,18 @@ TEST_F(DetailRendererTest, ACameraOnTheCornerVisitsTheFirstEightColumnsAndRows)
     EXPECT_FALSE(m_Renderer->GetPatches(DetailRenderer::kGrassMode).at(0).empty);
 }
 
+TEST_F(DetailRendererTest, AHugeDistanceOrATerrainOfNoSizeClampsTheWindowToTheTerrain)
+{
+    Layout(4, 8, 64.0f, 1, 0);
+    Look(Vector3f(32, 10, -10));
+    MakeRenderer();
+    Pass(1e30f);
+    EXPECT_EQ(16u, Keys(DetailRenderer::kGrassMode).size());
+    m_Terrain->GetHeightmap().SetSize(Vector3f(0.0f, 20.0f, 0.0f));
+    Pass(80.0f);
+    EXPECT_LE(Keys(DetailRenderer::kGrassMode).size(), 16u);
+}
+
 TEST_F(DetailRendererTest, ACameraFarOutsideDrawsNothingAndKeepsOnlyTheFirstColumn)
 {
     Layout(8, 8, 64.0f, 1, 1);
