@@ -177,8 +177,10 @@ TEST_F(TerrainDetailRunTest, GrassShowsOnlyOnThePaintedHalfWithinTheDetailDistan
     OrvunPlayer player;
     std::vector<std::string> arguments = {"--frames", "155"};
     for (int shot : kShots)
-        arguments.insert(arguments.end(),
-                         {"--screenshot", std::to_string(shot) + ":" + GetChildFolder() + "/shot" + std::to_string(shot) + ".png"});
+    {
+        const std::string path = GetChildFolder() + "/shot" + std::to_string(shot) + ".png";
+        arguments.insert(arguments.end(), {"--screenshot", std::to_string(shot) + ":" + path});
+    }
     Start(player, arguments, std::getenv("ORVUN_TERRAIN_GAME"));
     int frame = 0;
     std::vector<GroundSample> samples[2];
