@@ -94,86 +94,100 @@ ImposterRenderTexture::ImposterRenderTexture(const TreeDatabase& database)
         total += share;
     }
 
-    m_Texture = static_cast<RenderTexture*>(
+    RenderTexture* texture = static_cast<RenderTexture*>(
         CreateObjectFromClassId(ClassID::RenderTexture, 0, kMemTerrain, kCreateObjectDefault));
-    m_Texture->ResetDefaults();
-    m_Texture->SetHideFlags(kImposterHideFlags);
-    m_Texture->SetWidth(width);
-    m_Texture->SetHeight(kAtlasHeight);
-    m_Texture->SetColorFormat(0);
-    m_Texture->SetDepthFormat(1);
-    m_Texture->SetName("Tree Imposter Texture");
-    m_Texture->SetMipMap(true);
-    m_Texture->SetMipMapBias(-1.0f);
-    m_Texture->OnLoaded(kLoadModeCreatedByCode);
+    m_Texture = texture;
+    texture->ResetDefaults();
+    texture->SetHideFlags(kImposterHideFlags);
+    texture->SetWidth(width);
+    texture->SetHeight(kAtlasHeight);
+    texture->SetColorFormat(0);
+    texture->SetDepthFormat(1);
+    texture->SetName("Tree Imposter Texture");
+    texture->SetMipMap(true);
+    texture->SetMipMapBias(-1.0f);
+    texture->OnLoaded(kLoadModeCreatedByCode);
 
     Orvun::GameObject* gameObject = Orvun::CreateGameObjectWithHideFlags("Imposter Camera", true,
                                                                          kImposterCameraHideFlags, "Transform",
                                                                          "Camera", nullptr);
-    m_Camera = gameObject ? gameObject->QueryComponent<Camera>() : nullptr;
-    if (m_Camera)
+    Camera* camera = gameObject ? gameObject->QueryComponent<Camera>() : nullptr;
+    m_Camera = camera;
+    if (camera)
     {
-        m_Camera->SetTargetTexture(m_Texture);
-        m_Camera->SetClearFlags(kClearSolidColor);
-        m_Camera->SetBackgroundColor(ColorRGBA(0.2f, 0.2f, 0.2f, 0.0f));
-        m_Camera->SetOrthographic(true);
-        m_Camera->SetCullingMask(0);
-        m_Camera->SetEnabled(false);
+        camera->SetTargetTexture(texture);
+        camera->SetClearFlags(kClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBA(0.2f, 0.2f, 0.2f, 0.0f));
+        camera->SetOrthographic(true);
+        camera->SetCullingMask(0);
+        camera->SetEnabled(false);
     }
     RenderTexture::AllowInternalUse(false);
 }
 
 ImposterRenderTexture::~ImposterRenderTexture()
 {
-    if (m_Camera)
-        Orvun::DestroyObjectWithChecks(m_Camera->GetGameObject());
-    Orvun::DestroyObjectWithChecks(m_Texture);
+    if (Camera* camera = GetCamera())
+        Orvun::DestroyObjectWithChecks(camera->GetGameObject());
+    if (RenderTexture* texture = GetTexture())
+        Orvun::DestroyObjectWithChecks(texture);
+}
+
+RenderTexture* ImposterRenderTexture::GetTexture() const
+{
+    return m_Texture.Get();
+}
+
+Camera* ImposterRenderTexture::GetCamera() const
+{
+    return m_Camera.Get();
 }
 
 void ImposterRenderTexture::UpdateImposters(const Camera& camera)
 {
-    if (!m_Camera || !m_Texture)
+    RenderTexture* texture = GetTexture();
+    Camera* own = GetCamera();
+    if (!own || !texture)
         return;
     const Transform* transform = camera.GetTransformComponent();
     if (!transform)
         return;
     const Vector3f euler = QuaternionToEuler(transform->GetRotation());
-    if (m_Texture->IsCreated() && std::isfinite(m_LastPitch) &&
+    if (texture->IsCreated() && std::isfinite(m_LastPitch) &&
         std::fabs(AngleDifference(euler.x, m_LastPitch)) < kTenthOfADegree && std::isfinite(m_LastYaw) &&
         std::fabs(AngleDifference(euler.y, m_LastYaw)) < kTenthOfADegree)
         return;
     m_LastPitch = euler.x;
     m_LastYaw = euler.y;
-    Transform& own = *m_Camera->GetTransformComponent();
-    own.SetLocalEulerAngles(Vector3f(euler.x, euler.y, 0.0f) * 57.29578f);
-    m_CameraMatrix = m_Camera->GetCameraToWorldMatrix();
+    own->GetTransformComponent()->SetLocalEulerAngles(Vector3f(euler.x, euler.y, 0.0f) * 57.29578f);
+    m_CameraMatrix = own->GetCameraToWorldMatrix();
 
     CameraRegistry& registry = GetCameraRegistry();
     Camera* current = registry.GetCurrentCamera();
-    m_Camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
-    m_Camera->SetClearFlags(kClearSolidColor);
-    m_Camera->StandaloneRender(kImposterRenderFlags);
+    own->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+    own->SetClearFlags(kClearSolidColor);
+    own->StandaloneRender(kImposterRenderFlags);
     const std::vector<PreparedTreePrototype>& prototypes = m_Database.GetPrototypes();
     for (size_t i = 0; i < prototypes.size() && i < m_Areas.size(); ++i)
-        RenderImposter(m_Areas[i], prototypes[i]);
+        RenderImposter(*own, m_Areas[i], prototypes[i]);
     registry.SetCurrentCamera(current);
 }
 
-void ImposterRenderTexture::RenderImposter(const Rectf& area, const PreparedTreePrototype& prototype)
+void ImposterRenderTexture::RenderImposter(Camera& own, const Rectf& area, const PreparedTreePrototype& prototype)
 {
     Mesh* mesh = prototype.mesh;
     if (prototype.billboardMaterials.empty() || !mesh)
         return;
-    Transform& transform = *m_Camera->GetTransformComponent();
+    Transform& transform = *own.GetTransformComponent();
     transform.SetPosition(Vector3f(0, prototype.top - prototype.height * 0.5f, 0));
     transform.SetPosition(transform.GetPosition() +
                           transform.TransformDirection(
                               Vector3f(0, 0, -2 * (prototype.height + prototype.billboardWidth))));
-    m_Camera->SetClearFlags(kClearNothing);
-    m_Camera->SetNormalizedViewportRect(area);
-    m_Camera->SetAspect(std::min(prototype.billboardAspect, 1.0f));
-    m_Camera->SetOrthographicSize(0.5f * std::max(prototype.height, prototype.billboardWidth));
-    m_Camera->StandaloneRender(kImposterRenderFlags);
+    own.SetClearFlags(kClearNothing);
+    own.SetNormalizedViewportRect(area);
+    own.SetAspect(std::min(prototype.billboardAspect, 1.0f));
+    own.SetOrthographicSize(0.5f * std::max(prototype.height, prototype.billboardWidth));
+    own.StandaloneRender(kImposterRenderFlags);
 
     const FastPropertyName color("_Color"), halfOverCutoff("_HalfOverCutoff"), bend("_TerrainEngineBendTree");
     for (size_t j = 0; j < prototype.billboardMaterials.size() && j < mesh->GetSubMeshCount(); ++j)

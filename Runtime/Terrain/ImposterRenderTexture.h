@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Objects/PPtr.h"
 
 class Camera;
 class RenderTexture;
@@ -31,19 +32,20 @@ public:
     void GetBillboardAngleFactors(float& first, float& second) const;
 
     bool GetRenderTexturesUsable() const { return m_RenderTexturesUsable; }
-    RenderTexture* GetTexture() const { return m_Texture; }
-    Camera* GetCamera() const { return m_Camera; }
+    RenderTexture* GetTexture() const;
+    Camera* GetCamera() const;
     const std::vector<Rectf>& GetAreas() const { return m_Areas; }
     // The imposter camera's camera-to-world matrix: right, up and front in its first columns.
     const Matrix4x4f& GetCameraMatrix() const { return m_CameraMatrix; }
 
 private:
-    void RenderImposter(const Rectf& area, const PreparedTreePrototype& prototype);
+    void RenderImposter(Camera& own, const Rectf& area, const PreparedTreePrototype& prototype);
 
     const TreeDatabase& m_Database;
     std::vector<Rectf> m_Areas;
-    Camera* m_Camera = nullptr;
-    RenderTexture* m_Texture = nullptr;
+    // Live objects an unload of everything may delete first: held by reference, never by address.
+    PPtr<Camera> m_Camera;
+    PPtr<RenderTexture> m_Texture;
     bool m_RenderTexturesUsable = false;
     float m_LastPitch;
     float m_LastYaw;

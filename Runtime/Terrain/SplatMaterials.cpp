@@ -37,11 +37,11 @@ Orvun::Material* NewMaterial(Shader* shader)
     return Orvun::Material::CreateWithShader(shader, kSplatHideFlags);
 }
 
-void DestroyMaterial(Orvun::Material*& material)
+void DestroyMaterial(PPtr<Orvun::Material>& material)
 {
-    if (material)
-        DestroyAndDeleteObject(material);
-    material = nullptr;
+    if (Orvun::Material* live = material.Get())
+        DestroyAndDeleteObject(live);
+    material = PPtr<Orvun::Material>();
 }
 }  // namespace
 
@@ -55,7 +55,7 @@ SplatMaterials::~SplatMaterials()
 void SplatMaterials::Cleanup()
 {
     m_BasemapShader = m_FirstPassShader = m_AddPassShader = nullptr;
-    for (Orvun::Material*& material : m_PassMaterials)
+    for (PPtr<Orvun::Material>& material : m_PassMaterials)
         DestroyMaterial(material);
     DestroyMaterial(m_BasemapMaterial);
     m_CurrentTemplate = nullptr;
@@ -100,7 +100,7 @@ void ReportMissingTerrainShaders()
                 "Graphics settings.");
 }
 
-Orvun::Material** SplatMaterials::GetSplatMaterials(Orvun::Material* templateMaterial, int& passCount)
+const PPtr<Orvun::Material>* SplatMaterials::GetSplatMaterials(Orvun::Material* templateMaterial, int& passCount)
 {
     TerrainData* terrain = m_TerrainData.Get();
     UpdateShaders(templateMaterial);
@@ -121,12 +121,13 @@ Orvun::Material** SplatMaterials::GetSplatMaterials(Orvun::Material* templateMat
     for (int i = 0; i < walked; ++i)
     {
         const int b = i / kLayersPerPass;
-        Orvun::Material*& material = m_PassMaterials[b];
+        Orvun::Material* material = m_PassMaterials[b].Get();
         if (b != pass)
         {
             if (!material)
             {
                 material = NewMaterial(b == 0 ? m_FirstPassShader : m_AddPassShader);
+                m_PassMaterials[b] = material;
                 if (!material)
                     break;
                 // Each pass draws after the one before.
@@ -184,17 +185,19 @@ Orvun::Material* SplatMaterials::GetBasemapMaterial(Orvun::Material* templateMat
     UpdateShaders(templateMaterial);
     TerrainData* terrain = m_TerrainData.Get();
     Texture2D* baseMap = terrain ? terrain->GetSplatDatabase().GetBasemap() : nullptr;
-    if (!m_BasemapMaterial || !m_BasemapMaterial->GetTexture(MainTexName()))
+    Orvun::Material* material = m_BasemapMaterial.Get();
+    if (!material || !material->GetTexture(MainTexName()))
     {
         DestroyMaterial(m_BasemapMaterial);
-        m_BasemapMaterial = NewMaterial(m_BasemapShader);
-        if (m_BasemapMaterial)
-            m_BasemapMaterial->SetTexture(MainTexName(), baseMap);
+        material = NewMaterial(m_BasemapShader);
+        m_BasemapMaterial = material;
+        if (material)
+            material->SetTexture(MainTexName(), baseMap);
     }
-    if (templateMaterial && m_BasemapMaterial)
+    if (templateMaterial && material)
     {
-        m_BasemapMaterial->CopyPropertiesFromMaterial(*templateMaterial);
-        m_BasemapMaterial->SetTexture(MainTexName(), baseMap);
+        material->CopyPropertiesFromMaterial(*templateMaterial);
+        material->SetTexture(MainTexName(), baseMap);
     }
-    return m_BasemapMaterial;
+    return material;
 }

@@ -28,7 +28,7 @@ public:
     void Cleanup();
     void UpdateShaders(Orvun::Material* templateMaterial);
     // The pass materials; the first passCount are drawn, in order.
-    Orvun::Material** GetSplatMaterials(Orvun::Material* templateMaterial, int& passCount);
+    const PPtr<Orvun::Material>* GetSplatMaterials(Orvun::Material* templateMaterial, int& passCount);
     Orvun::Material* GetBasemapMaterial(Orvun::Material* templateMaterial);
     // Layer slot 0..3 of a pass material: the layer's texture with its tiling (and normal map), or
     // none past the last layer.
@@ -39,8 +39,10 @@ private:
     Shader* m_BasemapShader = nullptr;
     Shader* m_FirstPassShader = nullptr;
     Shader* m_AddPassShader = nullptr;
-    Orvun::Material* m_PassMaterials[kMaxPasses] = {};
-    Orvun::Material* m_BasemapMaterial = nullptr;
+    // The materials are this object's own; an unload of everything may delete them first, so they
+    // are held by reference, never by address.
+    PPtr<Orvun::Material> m_PassMaterials[kMaxPasses];
+    PPtr<Orvun::Material> m_BasemapMaterial;
     Orvun::Material* m_CurrentTemplate = nullptr;
     bool m_WarnedOfLayersBeyondPasses = false;
 };

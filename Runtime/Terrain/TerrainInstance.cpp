@@ -8,6 +8,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -120,6 +121,8 @@ void TerrainInstance::ApplyPendingChanges()
             set.terrain->ReloadPrecomputedError();
         if (changes & (kHeightmapChanged | kTreesChanged))
             set.trees->ReloadTrees();
+        if (changes & kHeightmapChanged)
+            set.details->ReleaseAllPatches();
     }
     m_PendingChanges = 0;
 }
@@ -148,6 +151,7 @@ CameraRenderers* TerrainInstance::GetCurrentRendererSet()
     set.camera = PPtr<Camera>(camera);
     set.terrain.reset(new TerrainRenderer(m_TerrainData, GetPosition(), m_LightmapIndex));
     set.trees.reset(new TreeRenderer(GetTerrainData()->GetTreeDatabase(), GetPosition(), m_LightmapIndex));
+    set.details.reset(new DetailRenderer(m_TerrainData, GetPosition(), m_LightmapIndex));
     set.lastUsedFrame = frame;
     m_Renderers.push_back(std::move(set));
     return &m_Renderers.back();
@@ -169,13 +173,19 @@ void TerrainInstance::SetLightmapIndex(int index)
     {
         set.terrain->SetLightmapIndex(index);
         set.trees->SetLightmapIndex(index);
+        set.details->SetLightmapIndex(index);
     }
 }
 
 void TerrainInstance::SetDetailObjectDensity(float density)
 {
     // Written so that NaN becomes 0.
-    m_DetailObjectDensity = density > 0.0f ? std::min(density, 1.0f) : 0.0f;
+    const float clamped = density > 0.0f ? std::min(density, 1.0f) : 0.0f;
+    if (clamped == m_DetailObjectDensity)
+        return;
+    m_DetailObjectDensity = clamped;
+    for (CameraRenderers& set : m_Renderers)
+        set.details->ReleaseAllPatches();
 }
 
 void TerrainInstance::SetNeighbors(TerrainInstance* left, TerrainInstance* top, TerrainInstance* right,
@@ -189,6 +199,9 @@ void TerrainInstance::SetNeighbors(TerrainInstance* left, TerrainInstance* top, 
 
 void TerrainInstance::OnTerrainChanged(int flags)
 {
+    if (flags & kDetailsChanged)
+        for (CameraRenderers& set : m_Renderers)
+            set.details->ReleaseDirtyPatches();
     if (flags & kRebuildAll)
         Flush();
     else
@@ -209,6 +222,7 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
     {
         set.terrain->ReloadPrecomputedError();
         set.terrain->ReloadBounds();
+        set.details->ReleaseAllPatches();
     }
 }
 

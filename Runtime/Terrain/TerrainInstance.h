@@ -14,6 +14,7 @@
 #include "Runtime/Objects/PPtr.h"
 
 class Camera;
+class DetailRenderer;
 class TerrainData;
 class TerrainRenderer;
 class TreeRenderer;
@@ -24,11 +25,12 @@ class GameObject;
 class Material;
 }  // namespace Orvun
 
-// The renderers of one camera, made and destroyed together (the trees first). The detail renderer
-// joins the set when it is built.
+// The renderers of one camera, made and destroyed together: the trees first, the details last
+// (members go in reverse order).
 struct CameraRenderers
 {
     PPtr<Camera> camera;
+    std::unique_ptr<DetailRenderer> details;
     std::unique_ptr<TerrainRenderer> terrain;
     std::unique_ptr<TreeRenderer> trees;
     int lastUsedFrame = 0;

@@ -7,6 +7,7 @@
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -48,6 +49,12 @@ TerrainRenderer* RendererOf(TerrainInstance* terrain)
 bool DrawsHeightmap(const TerrainInstance& terrain)
 {
     return (terrain.m_EditorRenderFlags & TerrainInstance::kRenderHeightmap) != 0;
+}
+
+bool DrawsDetails(const TerrainInstance& terrain)
+{
+    return (terrain.m_EditorRenderFlags & TerrainInstance::kRenderDetails) && terrain.m_DrawTreesAndFoliage &&
+           terrain.m_DetailObjectDistance > 0.001f;
 }
 
 bool DrawsTrees(const TerrainInstance& terrain)
@@ -109,6 +116,8 @@ void TerrainManager::CullAllTerrains(int cullingMask)
         if (DrawsHeightmap(*terrain))
             set->terrain->Render(layer, terrain->m_CastShadows, terrain->m_MaterialTemplate.Get(),
                                  camera->GetIntermediateRenderers());
+        if (DrawsDetails(*terrain))
+            set->details->Render(*camera, terrain->m_DetailObjectDistance, layer, terrain->m_DetailObjectDensity);
         if (DrawsTrees(*terrain))
             set->trees->RenderTrees(*camera, lights, terrain->m_TreeBillboardDistance, terrain->m_TreeDistance,
                                     terrain->m_TreeCrossFadeLength, terrain->m_TreeMaximumFullLODCount, layer);

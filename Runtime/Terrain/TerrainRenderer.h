@@ -142,7 +142,7 @@ private:
     int m_Layer = 0;
     bool m_CastShadows = false;
     Orvun::Material* m_BasemapMaterial = nullptr;
-    Orvun::Material** m_SplatMaterialArray = nullptr;
+    const PPtr<Orvun::Material>* m_SplatMaterialArray = nullptr;
     int m_SplatMaterialCount = 0;
     std::vector<VBO*> m_FreeBuffers;
 };

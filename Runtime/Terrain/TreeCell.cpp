@@ -171,15 +171,17 @@ void TreeBillboardMeshes::Build(const TreeField& field, const std::vector<int>& 
     const size_t meshCount = (trees.size() + kTreesPerMesh - 1) / kTreesPerMesh;
     while (m_Meshes.size() > meshCount)
     {
-        DestroyAndDeleteObject(m_Meshes.back());
+        DestroyAndDeleteObject(m_Meshes.back().Get());
         m_Meshes.pop_back();
     }
-    while (m_Meshes.size() < meshCount)
-        m_Meshes.push_back(NewBillboardMesh(dynamic));
+    m_Meshes.resize(meshCount);
     for (size_t m = 0; m < meshCount; ++m)
     {
+        Mesh* mesh = m_Meshes[m].Get();
+        if (!mesh)
+            m_Meshes[m] = mesh = NewBillboardMesh(dynamic);
         const size_t first = m * kTreesPerMesh;
-        BuildBillboardMesh(*m_Meshes[m], field, trees.data() + first, std::min(kTreesPerMesh, trees.size() - first),
+        BuildBillboardMesh(*mesh, field, trees.data() + first, std::min(kTreesPerMesh, trees.size() - first),
                            buildIndices);
     }
 }
@@ -188,6 +190,9 @@ void TreeBillboardMeshes::SortQuads(const TreeField& field, const std::vector<in
 {
     for (size_t m = 0; m < m_Meshes.size(); ++m)
     {
+        Mesh* mesh = m_Meshes[m].Get();
+        if (!mesh)
+            continue;
         const size_t first = m * kTreesPerMesh;
         const size_t count = std::min(kTreesPerMesh, trees.size() - first);
         std::vector<std::pair<float, uint32_t>> keys(count);
@@ -204,15 +209,18 @@ void TreeBillboardMeshes::SortQuads(const TreeField& field, const std::vector<in
         std::vector<uint32_t> order(count);
         for (size_t k = 0; k < count; ++k)
             order[k] = keys[k].second;
-        SetBillboardQuads(*m_Meshes[m], order);
+        SetBillboardQuads(*mesh, order);
     }
 }
 
 void TreeBillboardMeshes::Draw(Orvun::Material* material, int layer, Camera* camera,
                                const MaterialPropertyBlock& properties) const
 {
-    for (Mesh* mesh : m_Meshes)
+    for (const PPtr<Mesh>& reference : m_Meshes)
     {
+        Mesh* mesh = reference.Get();
+        if (!mesh)
+            continue;
         MeshIntermediateRenderer* renderer = CreateMeshIntermediateRenderer(
             Matrix4x4f::identity, mesh, PPtr<Orvun::Material>(material), layer, true, true, 0, camera);
         if (renderer)
@@ -222,8 +230,8 @@ void TreeBillboardMeshes::Draw(Orvun::Material* material, int layer, Camera* cam
 
 void TreeBillboardMeshes::Destroy()
 {
-    for (Mesh* mesh : m_Meshes)
-        DestroyAndDeleteObject(mesh);
+    for (const PPtr<Mesh>& mesh : m_Meshes)
+        DestroyAndDeleteObject(mesh.Get());
     m_Meshes.clear();
 }
 

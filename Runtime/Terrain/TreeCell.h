@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Objects/PPtr.h"
 
 class Camera;
 class MaterialPropertyBlock;
@@ -62,10 +63,11 @@ public:
     void Destroy();
 
     bool IsEmpty() const { return m_Meshes.empty(); }
-    const std::vector<Mesh*>& GetMeshes() const { return m_Meshes; }
+    const std::vector<PPtr<Mesh>>& GetMeshes() const { return m_Meshes; }
 
 private:
-    std::vector<Mesh*> m_Meshes;
+    // Live objects an unload of everything may delete first: held by reference, never by address.
+    std::vector<PPtr<Mesh>> m_Meshes;
 };
 
 // Four vertices per tree (bottom-left, bottom-right, top-left, top-right), positions at the

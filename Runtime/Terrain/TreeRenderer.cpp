@@ -107,9 +107,10 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& position, int
         ReportMissingTerrainShaders();
         shader = mapper.FindShader("Diffuse");
     }
-    m_BillboardMaterial = Orvun::Material::CreateWithShader(shader, kBillboardMaterialHideFlags);
-    if (m_BillboardMaterial->HasProperty(m_Names->mainTex))
-        m_BillboardMaterial->SetTexture(m_Names->mainTex, m_Imposter->GetTexture());
+    Orvun::Material* billboardMaterial = Orvun::Material::CreateWithShader(shader, kBillboardMaterialHideFlags);
+    m_BillboardMaterial = billboardMaterial;
+    if (billboardMaterial->HasProperty(m_Names->mainTex))
+        billboardMaterial->SetTexture(m_Names->mainTex, m_Imposter->GetTexture());
     if (database.GetInstances().empty())
         return;
     BuildCells();
@@ -121,9 +122,14 @@ TreeRenderer::~TreeRenderer()
 {
     // The cells' meshes go with the cells.
     m_PassBillboards.Destroy();
-    if (m_BillboardMaterial)
-        DestroyAndDeleteObject(m_BillboardMaterial);
+    if (Orvun::Material* billboardMaterial = m_BillboardMaterial.Get())
+        DestroyAndDeleteObject(billboardMaterial);
     DestroyTreeRenderers();
+}
+
+Orvun::Material* TreeRenderer::GetBillboardMaterial() const
+{
+    return m_BillboardMaterial.Get();
 }
 
 TreeField TreeRenderer::Field() const
@@ -216,7 +222,8 @@ void TreeRenderer::RenderTrees(Camera& camera, const std::vector<Light*>& lights
     if (RenderTexture::IsEnabled() != m_Imposter->GetRenderTexturesUsable())
     {
         m_Imposter.reset(new ImposterRenderTexture(*m_Database));
-        m_BillboardMaterial->SetTexture(m_Names->mainTex, m_Imposter->GetTexture());
+        if (Orvun::Material* billboardMaterial = m_BillboardMaterial.Get())
+            billboardMaterial->SetTexture(m_Names->mainTex, m_Imposter->GetTexture());
     }
     const bool billboards = m_Imposter->GetRenderTexturesUsable();
     float b = billboardDistance, f = 0.0f, d = billboardDistance;
@@ -265,11 +272,11 @@ void TreeRenderer::RenderTrees(Camera& camera, const std::vector<Light*>& lights
         m_Imposter->UpdateImposters(camera);
     SetBillboardCameraProperties(camera);
     for (TreeCell* cell : m_Walk.drawnCells)
-        cell->GetBillboards().Draw(m_BillboardMaterial, layer, &camera, m_PropertyBlock);
+        cell->GetBillboards().Draw(m_BillboardMaterial.Get(), layer, &camera, m_PropertyBlock);
     if (billboards && !farTrees.empty())
     {
         m_PassBillboards.Build(field, farTrees, true, true);
-        m_PassBillboards.Draw(m_BillboardMaterial, layer, &camera, m_PropertyBlock);
+        m_PassBillboards.Draw(m_BillboardMaterial.Get(), layer, &camera, m_PropertyBlock);
     }
     SetTreeProperties(layer);
     RenderTexture::AllowInternalUse(false);

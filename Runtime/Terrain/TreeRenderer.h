@@ -14,6 +14,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Memory/BlockArena.h"
 #include "Runtime/Graphics/MaterialPropertyBlock.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/SceneNode.h"
 #include "Runtime/Terrain/TreeCell.h"
 
@@ -55,7 +56,7 @@ public:
     const std::vector<std::pair<int, int>>& GetRanges() const { return m_Ranges; }
     const TreeCell* GetRootCell() const { return m_RootCell.get(); }
     const ImposterRenderTexture* GetImposter() const { return m_Imposter.get(); }
-    Orvun::Material* GetBillboardMaterial() const { return m_BillboardMaterial; }
+    Orvun::Material* GetBillboardMaterial() const;
     // The pass's distances as used: squared tree and billboard distances and the cross-fade.
     float GetSqrTreeDistance() const { return m_Walk.sqrTreeDistance; }
     float GetSqrBillboardDistance() const { return m_SqrBillboardDistance; }
@@ -74,7 +75,8 @@ private:
     std::unique_ptr<const TreeShaderNames> m_Names;
     MaterialPropertyBlock m_PropertyBlock;
     TreeDatabase* m_Database = nullptr;
-    Orvun::Material* m_BillboardMaterial = nullptr;
+    // This renderer's own, held by reference: an unload of everything may delete it first.
+    PPtr<Orvun::Material> m_BillboardMaterial;
     Vector3f m_TerrainSize;
     Vector3f m_Position;
     std::unique_ptr<TreeCell> m_RootCell;

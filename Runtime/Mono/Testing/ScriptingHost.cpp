@@ -49,11 +49,13 @@ void StartObjectModel(void (*announceClasses)())
 
 void DestroyAllObjects()
 {
-    std::vector<Object*> live;
+    // Looked up again before each deletion: an object may delete objects it owns (a terrain data its
+    // textures), which a list of addresses would delete a second time.
+    std::vector<int> live;
     for (const auto& entry : *GetInstanceIdMap())
-        live.push_back(entry.second);
-    for (Object* object : live)
-        DestroyObjectLocked(object);
+        live.push_back(entry.first);
+    for (int instanceID : live)
+        DestroyObjectLocked(GetInstanceIdMap()->Find(instanceID));
 }
 }  // namespace
 

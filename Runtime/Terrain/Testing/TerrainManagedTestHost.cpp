@@ -4,9 +4,10 @@
 
 #include <iterator>
 
-#include "Runtime/Meshes/MeshesClasses.h"
 #include <mono/metadata/appdomain.h>
 
+#include "Runtime/Graphics/GraphicsClasses.h"
+#include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Testing/ManagedTestRunner.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Player/PlayerConnection.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/RenderingClasses.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Terrain/Bindings/TerrainBindings.h"
 #include "Runtime/Terrain/TerrainClasses.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -63,6 +65,8 @@ void AddBindings()
 void AnnounceClasses()
 {
     AnnouncePlayerClasses();
+    AnnounceGraphicsClasses();
+    AnnounceShaderClasses();
     AnnounceMeshesClasses();
     AnnounceRenderingClasses();
 }

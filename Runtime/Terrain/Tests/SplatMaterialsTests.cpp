@@ -92,8 +92,11 @@ protected:
     std::vector<Material*> Passes(Material* templateMaterial = nullptr)
     {
         int count = 0;
-        Material** materials = m_Materials->GetSplatMaterials(templateMaterial, count);
-        return std::vector<Material*>(materials, materials + count);
+        const PPtr<Material>* materials = m_Materials->GetSplatMaterials(templateMaterial, count);
+        std::vector<Material*> passes;
+        for (int pass = 0; pass < count; ++pass)
+            passes.push_back(materials[pass].Get());
+        return passes;
     }
 
     Texture* Slot(Material& material, const char* name) { return material.GetTexture(FastPropertyName(name)); }

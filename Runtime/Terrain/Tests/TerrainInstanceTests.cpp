@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -22,6 +23,8 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Terrain/DetailDatabase.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -352,6 +355,72 @@ TEST_F(TerrainInstanceTest, TreeCollectionNeedsTheTreeFlagFoliageAndATreeDistanc
         EXPECT_EQ(terrain.GetRenderers().size(), row.makesSet ? 1u : 0u);
         EXPECT_TRUE(nodes.empty());
     }
+}
+
+TEST_F(TerrainInstanceTest, DetailsAreDrawnWithTheirFlagFoliageAndADistanceAboveAThousandthAndReleasedOnChanges)
+{
+    TerrainData* data = Ridge();
+    DetailPrototype grass;
+    grass.prototypeTexture = PPtr<Texture2D>(Solid(16, ColorRGBABytes(40, 200, 40, 255)));
+    DetailDatabase& details = data->GetDetailDatabase();
+    details.GetDetailPrototypes() = {grass};
+    details.SetDetailResolution(128, 16);
+    const std::vector<int> counts(128 * 128, 1);
+    details.SetLayers(0, 0, 128, 128, 0, counts.data());
+    TerrainInstance& terrain = Enabled(data);
+    NewCamera("Camera");
+    const auto grassEntries = [&terrain]() {
+        return terrain.GetRenderers().empty()
+                   ? size_t(0)
+                   : terrain.GetRenderers()[0].details->GetPatches(DetailRenderer::kGrassMode).size();
+    };
+    const struct
+    {
+        int flags;
+        bool foliage;
+        float distance;
+        bool draws;
+    } rows[] = {{7, true, 0.001f, false}, {7, true, 40.0f, true}, {3, true, 40.0f, false}, {7, false, 40.0f, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.distance);
+        terrain.Flush();
+        terrain.m_EditorRenderFlags = row.flags;
+        terrain.m_DrawTreesAndFoliage = row.foliage;
+        terrain.m_DetailObjectDistance = row.distance;
+        m_Manager->CullAllTerrains(-1);
+        ASSERT_EQ(1u, terrain.GetRenderers().size());
+        EXPECT_EQ(row.draws, grassEntries() > 0);
+        EXPECT_EQ(row.draws ? 1 : 0, terrain.GetRenderers()[0].details->GetRenderCount());
+    }
+
+    terrain.m_DrawTreesAndFoliage = true;
+    m_Manager->CullAllTerrains(-1);
+    ASSERT_GT(grassEntries(), 0u);
+    const auto firstMesh = [&terrain]() {
+        return terrain.GetRenderers()[0].details->GetPatches(DetailRenderer::kGrassMode).begin()->second.mesh;
+    };
+    const PPtr<Mesh> built = firstMesh();
+    terrain.SetDetailObjectDensity(1.0f);  // unchanged: the meshes stay
+    EXPECT_EQ(built, firstMesh());
+    terrain.SetDetailObjectDensity(0.5f);
+    EXPECT_EQ(0u, grassEntries());
+    EXPECT_EQ(nullptr, built.Get());
+
+    m_Manager->CullAllTerrains(-1);
+    ASSERT_GT(grassEntries(), 1u);
+    const PPtr<Mesh> again = firstMesh();
+    terrain.OnTerrainChanged(kHeightmapChanged);
+    EXPECT_EQ(again, firstMesh()) << "the change waits for the next pass";
+    terrain.ApplyPendingChanges();
+    EXPECT_EQ(0u, grassEntries());
+
+    m_Manager->CullAllTerrains(-1);
+    const size_t entries = grassEntries();
+    details.GetPatches()[0].dirty = true;
+    terrain.OnTerrainChanged(kDetailsChanged);
+    details.ResetDirtyDetails();
+    EXPECT_EQ(entries - 1, grassEntries()) << "the repainted patch goes at once";
 }
 
 TEST_F(TerrainInstanceTest, TheActiveListHoldsEachTerrainOnceAndTheLastEnabledIsActive)
