@@ -2,20 +2,55 @@ using OrvunEngine;
 
 namespace Sample
 {
-// The stage's blocky figure stands in its T-pose: it reports the avatar the content tool built for
-// it, builds a second one from its own transforms as they stand, and once tries a description
-// without the hips, which the builder refuses.
+// The stage's blocky figure: at its start, in its T-pose, it reports the avatar the content tool
+// built for it, builds a second one from its own transforms as they stand, and once tries a
+// description without the hips, which the builder refuses. Its animator then plays "FigureMoves":
+// it idles, walks by root motion at the default "Speed" 0.5 and, from frame 80, at "Speed" 1. Each
+// frame it reports the time its frames lasted, where the figure stands and its left upper leg's
+// turn; the slow walk's "Step" event is reported with the time.
 public class FigureDirector : MonoBehaviour
 {
     public Avatar avatar;
+    Animator animator;
+    Transform leftUpperLeg;
+    int frame;
+    float played;
 
     void Start()
     {
+        animator = GetComponent<Animator>();
+        leftUpperLeg = transform.Find("Hips/LeftUpperLeg");
+        Debug.Log("Figure: human scale " + animator.humanScale.ToString("R"));
         Report("tool-built", avatar);
         Report("script-built", AvatarBuilder.BuildHumanAvatar(gameObject, Describe(true)));
         Debug.Log("Figure: human bone 24 is " + HumanTrait.BoneName[24]);
         Avatar refused = AvatarBuilder.BuildHumanAvatar(gameObject, Describe(false));
         Debug.Log("Figure: without the hips the avatar is " + (refused.isValid ? "valid" : "not valid"));
+    }
+
+    void Update()
+    {
+        if (frame == 80)
+        {
+            animator.SetFloat("Speed", 1);
+            Debug.Log("Figure: speed 1 at frame 80");
+        }
+    }
+
+    void Step()
+    {
+        Debug.Log("Figure: step after " + played.ToString("R"));
+    }
+
+    void LateUpdate()
+    {
+        ++frame;
+        played += Time.deltaTime;
+        Vector3 at = transform.position;
+        Quaternion leg = leftUpperLeg.localRotation;
+        Debug.Log("Figure: frame " + frame + " time " + played.ToString("R") + " at " + at.x.ToString("R") + " " +
+                  at.y.ToString("R") + " " + at.z.ToString("R") + " leg " + leg.x.ToString("R") + " " +
+                  leg.y.ToString("R") + " " + leg.z.ToString("R") + " " + leg.w.ToString("R"));
     }
 
     static void Report(string how, Avatar built)
