@@ -3,7 +3,8 @@
 // of a description without hips is logged once; two runs draw the same frame. Its animator plays
 // the humanoid controller "FigureMoves": after the idle clip it walks by root motion at the speed
 // of the walk clips blended by "Speed", computed by hand, and the slow walk's step event reaches
-// the script in the frame whose time holds it.
+// the script in the frame whose time holds it; the same figure played without a transform hierarchy
+// bakes to the same vertices.
 
 #include <gtest/gtest.h>
 
@@ -194,5 +195,34 @@ TEST(FigureRunTest, TheFigureWalksByTheRootMotionOfItsBlendedWalksAndStepsOnTime
         EXPECT_LT(before, 0.9 + 0.5 + double(k));
         EXPECT_GE(before + loadFrame, 0.9 + 0.5 + double(k) - 1e-6);
     }
+
+    // "FigureOptimized" plays the same controller without a transform hierarchy; its skin, taken
+    // from the animator's pose, lies where the figure's bone transforms put the figure's.
+    struct Bake
+    {
+        int frame = 0, vertices = 0, optimized = 0;
+        double difference = 1, moved = 0;
+    };
+    std::vector<Bake> bakes;
+    const std::string bakeMarker = "Figure: baked at frame ";
+    for (size_t found = output.find(bakeMarker); found != std::string::npos; found = output.find(bakeMarker, found + 1))
+    {
+        Bake bake;
+        if (std::sscanf(output.c_str() + found, "Figure: baked at frame %d %d vertices, %d optimized, largest difference "
+                                                "%lf, moved %lf",
+                        &bake.frame, &bake.vertices, &bake.optimized, &bake.difference, &bake.moved) == 5)
+            bakes.push_back(bake);
+    }
+    ASSERT_EQ(2u, bakes.size()) << output;
+    for (const Bake& bake : bakes)
+    {
+        SCOPED_TRACE(bake.frame);
+        EXPECT_GT(bake.vertices, 0);
+        EXPECT_EQ(bake.vertices, bake.optimized);
+        EXPECT_LT(bake.difference, 1e-4);
+    }
+    // Between the two bakes the body moved, so their agreement says something.
+    EXPECT_GT(bakes[1].moved, 0.1);
+
     EXPECT_EQ(FigureLines(output), FigureLines(outputs[1])) << "the two runs played the figure differently";
 }

@@ -5,9 +5,12 @@ namespace Sample
 // The stage's blocky figure: at its start, in its T-pose, it reports the avatar the content tool
 // built for it, builds a second one from its own transforms as they stand, and once tries a
 // description without the hips, which the builder refuses. Its animator then plays "FigureMoves":
-// it idles, walks by root motion at the default "Speed" 0.5 and, from frame 80, at "Speed" 1. Each
+// it idles, walks by root motion at the default "Speed" 0.5 and, from frame 80, at "Speed" 1 (as
+// does "FigureOptimized"). Each
 // frame it reports the time its frames lasted, where the figure stands and its left upper leg's
-// turn; the slow walk's "Step" event is reported with the time.
+// turn; the slow walk's "Step" event is reported with the time. At frames 50 and 100 it bakes its
+// body and that of "FigureOptimized", the same figure played without a transform hierarchy, and
+// reports how far apart their vertices lie relative to their roots.
 public class FigureDirector : MonoBehaviour
 {
     public Avatar avatar;
@@ -15,6 +18,7 @@ public class FigureDirector : MonoBehaviour
     Transform leftUpperLeg;
     int frame;
     float played;
+    Vector3[] firstBake;
 
     void Start()
     {
@@ -33,6 +37,7 @@ public class FigureDirector : MonoBehaviour
         if (frame == 80)
         {
             animator.SetFloat("Speed", 1);
+            GameObject.Find("FigureOptimized").GetComponent<Animator>().SetFloat("Speed", 1);
             Debug.Log("Figure: speed 1 at frame 80");
         }
     }
@@ -48,9 +53,35 @@ public class FigureDirector : MonoBehaviour
         played += Time.deltaTime;
         Vector3 at = transform.position;
         Quaternion leg = leftUpperLeg.localRotation;
+        if (frame == 50 || frame == 100)
+            CompareBakes();
         Debug.Log("Figure: frame " + frame + " time " + played.ToString("R") + " at " + at.x.ToString("R") + " " +
                   at.y.ToString("R") + " " + at.z.ToString("R") + " leg " + leg.x.ToString("R") + " " +
                   leg.y.ToString("R") + " " + leg.z.ToString("R") + " " + leg.w.ToString("R"));
+    }
+
+    void CompareBakes()
+    {
+        Vector3[] own = Bake(gameObject);
+        Vector3[] optimized = Bake(GameObject.Find("FigureOptimized"));
+        float largest = 0;
+        for (int i = 0; i < own.Length; ++i)
+            largest = Mathf.Max(largest, (own[i] - optimized[i]).magnitude);
+        float moved = 0;
+        if (firstBake != null)
+            for (int i = 0; i < own.Length; ++i)
+                moved = Mathf.Max(moved, (own[i] - firstBake[i]).magnitude);
+        else
+            firstBake = own;
+        Debug.Log("Figure: baked at frame " + frame + " " + own.Length + " vertices, " + optimized.Length +
+                  " optimized, largest difference " + largest.ToString("R") + ", moved " + moved.ToString("R"));
+    }
+
+    static Vector3[] Bake(GameObject body)
+    {
+        Mesh mesh = new Mesh();
+        body.GetComponent<SkinnedMeshRenderer>().BakeMesh(mesh);
+        return mesh.vertices;
     }
 
     static void Report(string how, Avatar built)
