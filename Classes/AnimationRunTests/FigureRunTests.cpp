@@ -1,16 +1,29 @@
 // The stage's figure played by the player program: its script reports the avatar the content tool
 // built and one it builds from the figure's own transforms, which agree, and the builder's refusal
-// of a description without hips is logged once; two runs draw the same frame.
+// of a description without hips is logged once; two runs draw the same frame. Its animator plays
+// the humanoid controller "FigureMoves": after the idle clip it walks by root motion at the speed
+// of the walk clips blended by "Speed", computed by hand, and the slow walk's step event reaches
+// the script in the frame whose time holds it; the same figure played without a transform hierarchy
+// bakes to the same vertices.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Classes/PlayerTests/SampleFrameProbes.h"
 
 namespace
 {
@@ -33,6 +46,110 @@ Report FindReport(const std::string& output, const std::string& how)
     std::sscanf(report.text.c_str(), "valid and human; LeftLowerArm axis length %f, Head axis length %f",
                 &report.lowerArm, &report.head);
     return report;
+}
+
+struct FigureFrame
+{
+    int frame = 0;
+    double played = 0;
+    double x = 0, y = 0, z = 0;
+    double leg[4] = {};
+    double speed = 0;
+    // Each layer's current state's name hash, and the next one's during a transition (else 0).
+    int64_t state[2] = {}, next[2] = {};
+    double hand = 0;
+    std::map<std::string, double> clips;
+};
+
+// "Figure: frame F time T at X Y Z leg QX QY QZ QW speed S states A/B C/D hand H clips NAME W ...",
+// one per frame from the stage's first.
+std::vector<FigureFrame> FindFigureFrames(const std::string& output)
+{
+    std::vector<FigureFrame> frames;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        const size_t at = line.find("Figure: frame ");
+        if (at == std::string::npos)
+            continue;
+        FigureFrame f;
+        long long hashes[4];
+        int used = 0;
+        if (std::sscanf(line.c_str() + at,
+                        "Figure: frame %d time %lf at %lf %lf %lf leg %lf %lf %lf %lf speed %lf states %lld/%lld "
+                        "%lld/%lld hand %lf clips%n",
+                        &f.frame, &f.played, &f.x, &f.y, &f.z, &f.leg[0], &f.leg[1], &f.leg[2], &f.leg[3], &f.speed,
+                        &hashes[0], &hashes[1], &hashes[2], &hashes[3], &f.hand, &used) != 15 ||
+            used == 0)
+            continue;
+        f.state[0] = hashes[0], f.next[0] = hashes[1], f.state[1] = hashes[2], f.next[1] = hashes[3];
+        std::istringstream clips(line.substr(at + size_t(used)));
+        std::string name;
+        double weight;
+        while (clips >> name >> weight)
+            f.clips[name] = weight;
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+// A state's name hash as scripts see it: the CRC-32 of its name, as a signed int.
+int64_t NameHash(const char* name)
+{
+    return int32_t(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(name), uInt(std::strlen(name)))));
+}
+
+// The sample played to frame 320, with the frames the stage's figure is seen at.
+struct FigureRun
+{
+    std::string output;
+    std::vector<FigureFrame> frames;
+    std::string folder;
+
+    const FigureFrame& At(int frame) const
+    {
+        for (const FigureFrame& f : frames)
+            if (f.frame == frame)
+                return f;
+        throw std::out_of_range("no frame " + std::to_string(frame));
+    }
+};
+
+constexpr int kShotFrames[] = {150, 205, 240, 300};
+
+FigureRun RunFigure()
+{
+    FigureRun run;
+    run.folder = MakeTemporaryFolder();
+    std::vector<std::string> arguments = {"--home", run.folder + "/home", "--frames", "320"};
+    for (int frame : kShotFrames)
+    {
+        arguments.push_back("--screenshot");
+        arguments.push_back(std::to_string(frame) + ":" + run.folder + "/figure" + std::to_string(frame) + ".png");
+    }
+    arguments.push_back(ORVUN_SAMPLE_BUNDLE);
+    EXPECT_EQ(0, RunPlayerProgram(arguments, run.folder + "/output.txt"));
+    run.output = ReadTextFile(run.folder + "/output.txt");
+    run.frames = FindFigureFrames(run.output);
+    return run;
+}
+
+std::vector<double> FindNumbersAfter(const std::string& output, const std::string& marker)
+{
+    std::vector<double> numbers;
+    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1))
+        numbers.push_back(std::atof(output.c_str() + at + marker.size()));
+    return numbers;
+}
+
+std::vector<std::string> FigureLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (const size_t at = line.find("Figure: "); at != std::string::npos)
+            lines.push_back(line.substr(at));
+    return lines;
 }
 
 size_t CountEntries(const std::vector<std::string>& entries, const std::string& message)
@@ -70,4 +187,171 @@ TEST(FigureRunTest, TheToolBuiltAndScriptBuiltAvatarsAgreeAndTheStageDrawsAlikeO
         ASSERT_FALSE(frames[run].empty());
     }
     EXPECT_TRUE(frames[0] == frames[1]) << "the two runs drew different frames";
+}
+
+TEST(FigureRunTest, TheFigureWalksByTheRootMotionOfItsBlendedWalksAndStepsOnTime)
+{
+    const FigureRun runs[2] = {RunFigure(), RunFigure()};
+    const FigureRun& run = runs[0];
+    const std::string& output = run.output;
+    ASSERT_GE(run.frames.size(), 200u) << output;
+    const std::vector<double> scales = FindNumbersAfter(output, "Figure: human scale ");
+    ASSERT_EQ(1u, scales.size()) << output;
+    const double scale = scales[0];
+    EXPECT_GT(scale, 0.5);
+    // The animator plays from the frame the level loads in, one 1/30 s frame before the script's
+    // first LateUpdate.
+    const double loadFrame = 1.0 / 30;
+    auto animatorTime = [&](const FigureFrame& f) { return f.played + loadFrame; };
+    const int64_t idle = NameHash("Idle"), walk = NameHash("Walk");
+
+    // Idle: the clip has no root motion, the figure stands where the stage put it.
+    for (const FigureFrame& f : run.frames)
+        if (animatorTime(f) < 0.9)
+        {
+            EXPECT_NEAR(-2.8, f.z, 1e-5) << f.frame;
+        }
+    // The walk's 1D tree has the slow walk at "Speed" 0 and the fast one at 1.5: from the end of the
+    // idle's transition (exit time 0.9 s, a quarter of a second long) to frame 179 it plays them by
+    // those weights.
+    int first = 0;
+    for (const FigureFrame& f : run.frames)
+        if (!first && f.state[0] == walk && f.next[0] == 0)
+            first = f.frame;
+    ASSERT_GT(first, 0) << output;
+    ASSERT_GT(animatorTime(run.At(first)), 1.15);
+    const int last = 179;
+    for (int frame = first; frame <= last; ++frame)
+    {
+        const FigureFrame& f = run.At(frame);
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(walk, f.state[0]);
+        ASSERT_EQ(0, f.next[0]);
+        auto weight = [&](const char* clip) { return f.clips.count(clip) ? f.clips.at(clip) : 0.0; };
+        EXPECT_NEAR(f.speed / 1.5, weight("FigureWalkFast"), 1e-6);
+        EXPECT_NEAR(1 - f.speed / 1.5, weight("FigureWalkSlow"), 1e-6);
+    }
+    // At "Speed" 1 (frames 160 to 179) the walk carries the figure forward by that blend of the slow
+    // (0.3) and fast (0.6) walks' body root travel a second, in human scales: 0.5.
+    const FigureFrame& from = run.At(161);
+    const FigureFrame& to = run.At(last);
+    ASSERT_EQ(1.0, from.speed);
+    const double seconds = to.played - from.played;
+    const double travelled = to.z - from.z;
+    EXPECT_NEAR(scale * 0.5 * seconds, travelled, 1e-3);
+    for (double alone : {0.3, 0.6})
+        EXPECT_GT(std::fabs(scale * alone * seconds - travelled), 1e-2) << alone;
+    EXPECT_NEAR(from.x, to.x, 1e-4);
+    EXPECT_EQ(0.0, to.y);
+    // "Speed" 0 from frame 180: the walk hands over to the idle, which stands still.
+    const FigureFrame& standing = run.At(200);
+    EXPECT_EQ(idle, standing.state[0]);
+    EXPECT_EQ(standing.z, run.At(300).z);
+    // The legs swing once a second: a cycle apart, the wider stride at "Speed" 1 turns the left leg
+    // elsewhere than the blend at frame 133 did.
+    const FigureFrame& slower = run.At(133);
+    const FigureFrame& faster = run.At(163);
+    double difference = 0;
+    for (int c = 0; c < 4; ++c)
+        difference = std::max(difference, std::fabs(slower.leg[c] - faster.leg[c]));
+    EXPECT_GT(difference, 0.01);
+
+    // The slow walk steps at 0.3 and 0.8 of each of its cycles, which began at the idle's exit
+    // time: at 1.2, 1.7, 2.2 and 2.7 s, while the walk plays (it hands over to the idle at frame 180).
+    const std::vector<double> steps = FindNumbersAfter(output, "Figure: step after ");
+    ASSERT_EQ(4u, steps.size()) << output;
+    for (size_t k = 0; k < steps.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        const double at = 0.9 + 0.3 + 0.5 * double(k);
+        const double before = steps[k] + loadFrame;
+        EXPECT_LT(before, at);
+        EXPECT_GE(before + loadFrame, at - 1e-6);
+    }
+
+    // "FigureOptimized" plays the same controller without a transform hierarchy; its skin, taken
+    // from the animator's pose, lies where the figure's bone transforms put the figure's.
+    struct Bake
+    {
+        int frame = 0, vertices = 0, optimized = 0;
+        double difference = 1, moved = 0;
+    };
+    std::vector<Bake> bakes;
+    const std::string bakeMarker = "Figure: baked at frame ";
+    for (size_t found = output.find(bakeMarker); found != std::string::npos; found = output.find(bakeMarker, found + 1))
+    {
+        Bake bake;
+        if (std::sscanf(output.c_str() + found, "Figure: baked at frame %d %d vertices, %d optimized, largest difference "
+                                                "%lf, moved %lf",
+                        &bake.frame, &bake.vertices, &bake.optimized, &bake.difference, &bake.moved) == 5)
+            bakes.push_back(bake);
+    }
+    ASSERT_EQ(2u, bakes.size()) << output;
+    for (const Bake& bake : bakes)
+    {
+        SCOPED_TRACE(bake.frame);
+        EXPECT_GT(bake.vertices, 0);
+        EXPECT_EQ(bake.vertices, bake.optimized);
+        EXPECT_LT(bake.difference, 1e-4);
+    }
+    // Between the two bakes the body moved, so their agreement says something.
+    EXPECT_GT(bakes[1].moved, 0.1);
+
+    EXPECT_EQ(FigureLines(output), FigureLines(runs[1].output)) << "the two runs played the figure differently";
+}
+
+// The director's run: the upper layer's wave follows its trigger from the first evaluation after
+// it, the left hand reaches the ball while its IK weight is 1, and the frames match their
+// references on every run.
+TEST(FigureRunTest, TheDirectorsWaveAndHandReachFollowItsCallsAndTheFramesRepeat)
+{
+    const FigureRun runs[2] = {RunFigure(), RunFigure()};
+    const FigureRun& run = runs[0];
+    ASSERT_GE(run.frames.size(), 200u) << run.output;
+    const int64_t empty = NameHash("Empty"), wave = NameHash("Wave");
+    const std::vector<std::string> entries = LogEntryMessages(run.output);
+    EXPECT_EQ(1u, CountEntries(entries, "Figure: wave set at frame 200")) << run.output;
+    for (const FigureFrame& f : run.frames)
+    {
+        SCOPED_TRACE(f.frame);
+        if (f.frame < 200)
+        {
+            EXPECT_EQ(empty, f.state[1]);
+            EXPECT_EQ(0, f.next[1]);
+        }
+        else if (f.frame == 200)
+        {
+            // Set in Update, the trigger starts the transition in that frame's evaluation.
+            EXPECT_EQ(empty, f.state[1]);
+            EXPECT_EQ(wave, f.next[1]);
+        }
+        else if (f.frame >= 210)
+        {
+            EXPECT_EQ(wave, f.state[1]);
+            EXPECT_EQ(0, f.next[1]);
+        }
+        // The ball is placed at frame 250 beside the standing figure and reached from frame 260.
+        if (f.frame >= 250 && f.frame < 260)
+            EXPECT_GT(f.hand, 0.05);
+        if (f.frame >= 260)
+            EXPECT_LT(f.hand, 1e-3);
+    }
+    EXPECT_EQ(FigureLines(run.output), FigureLines(runs[1].output));
+    for (int frame : kShotFrames)
+    {
+        SCOPED_TRACE(frame);
+        RgbaImage shots[2];
+        for (int r = 0; r < 2; ++r)
+            ASSERT_TRUE(ReadPng(runs[r].folder + "/figure" + std::to_string(frame) + ".png", shots[r]));
+        EXPECT_TRUE(shots[0].pixels == shots[1].pixels) << "the two runs drew different frames";
+    }
+    // Frame 300 against the reference beside this file, remade by hand after a look at it:
+    //   build/default/Classes/orvun-player --home /tmp/figure-home --frames 300
+    //       --screenshot 300:Classes/AnimationRunTests/Figure300.png build/default/Content/Bundle
+    RgbaImage frame, reference;
+    ASSERT_TRUE(ReadPng(run.folder + "/figure300.png", frame));
+    ASSERT_TRUE(ReadPng(ORVUN_FIGURE_REFERENCE, reference));
+    ASSERT_EQ(reference.width, frame.width);
+    ASSERT_EQ(reference.height, frame.height);
+    EXPECT_LE(CountDifferentPixels(frame, reference, 3), size_t(frame.width) * size_t(frame.height) / 1000);
 }

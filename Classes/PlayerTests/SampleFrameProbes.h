@@ -23,6 +23,20 @@ inline Rgb PixelAt(const RgbaImage& image, int x, int row)
     return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
 }
 
+// Pixels with any channel further than the tolerance from the reference.
+inline size_t CountDifferentPixels(const RgbaImage& frame, const RgbaImage& reference, int tolerance)
+{
+    size_t different = 0;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4)
+    {
+        bool far = false;
+        for (size_t c = 0; c < 4; ++c)
+            far = far || std::abs(int(frame.pixels[i + c]) - int(reference.pixels[i + c])) > tolerance;
+        different += far ? 1 : 0;
+    }
+    return different;
+}
+
 inline bool Near(const Rgb& a, const Rgb& b, int tolerance)
 {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;

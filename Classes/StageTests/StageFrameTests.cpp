@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Classes/PlayerTests/SampleFrameProbes.h"
 #include "Classes/Testing/GlyphMask.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
@@ -42,29 +43,6 @@ int RunStage(const std::string& folder, const std::string& path)
         folder + "/output.txt");
 }
 
-// Pixels with any channel further than the tolerance from the reference.
-size_t CountDifferentPixels(const RgbaImage& frame, const RgbaImage& reference, int tolerance)
-{
-    size_t different = 0;
-    for (size_t i = 0; i < frame.pixels.size(); i += 4)
-    {
-        bool far = false;
-        for (size_t c = 0; c < 4; ++c)
-            far = far || std::abs(int(frame.pixels[i + c]) - int(reference.pixels[i + c])) > tolerance;
-        different += far ? 1 : 0;
-    }
-    return different;
-}
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb PixelAt(const RgbaImage& image, int x, int row)
-{
-    const size_t i = (size_t(row) * size_t(image.width) + size_t(x)) * 4;
-    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
-}
 
 // How far from the clear colour towards the text's the pixel lies (0 to 1), or -1 when it is off
 // the line between the two: a blend of the text over the clear colour, nothing else.

@@ -17,8 +17,6 @@
 namespace
 {
 constexpr float kBoolThreshold = 0.001f;
-// The Animator's curves of its parameters and of itself.
-constexpr int kAnimatorSelfCustomType = 8;
 
 uint32_t Extend(uint32_t crc, const char* text, size_t size)
 {

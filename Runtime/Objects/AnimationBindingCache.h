@@ -98,5 +98,7 @@ int GetBoundCurveIntValue(const BoundCurve& bound);
 // once per run of writes to the same object.
 bool IsDirectMemoryBinding(const BoundCurve& bound);
 void NotifyBoundTargetChanged(Object& target);
-// The Animator's curves of its own that no value binds.
+// The Animator's curves of its own that no value binds (a humanoid clip's muscle-clip curves) have
+// this custom type.
+constexpr int kAnimatorSelfCustomType = 8;
 bool IsAnimatorSelfBinding(const GenericBinding& binding);

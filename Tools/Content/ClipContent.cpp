@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/DescriptionValues.h"
@@ -14,6 +15,21 @@ using nlohmann::json;
 
 namespace
 {
+constexpr int kLegacyType = 1;
+constexpr int kGenericType = 2;
+constexpr int kHumanoidType = 3;
+
+int AnimationType(const json& description, const std::string& path)
+{
+    const json* type = FindKey(description, "animationType");
+    if (!type)
+        return kLegacyType;
+    const std::string name = type->is_string() ? type->get<std::string>() : "";
+    if (name != "legacy" && name != "generic" && name != "humanoid")
+        FailAt(path + ".animationType", "must be \"legacy\", \"generic\" or \"humanoid\"");
+    return name == "legacy" ? kLegacyType : name == "generic" ? kGenericType : kHumanoidType;
+}
+
 // The wrap modes scripts name: 2 loop, 4 ping-pong, 8 clamp.
 int WrapMode(const json& object, const char* key, const std::string& path)
 {
@@ -119,7 +135,8 @@ void FillKeyframedCurve(AnimationCurveTpl<T>& curve, const json& description, co
     curve.SetPostInfinity(WrapMode(description, "postWrap", path));
 }
 
-void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, const ReferenceResolver& resolver)
+void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, const ReferenceResolver& resolver,
+              bool humanoid)
 {
     CheckKeys(curve, path, {"path", "class", "property", "keys", "preWrap", "postWrap", "tangents"}, "a clip");
     const std::string transformPath = Text(curve, "path", path);
@@ -166,6 +183,8 @@ void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, c
         record.attribute = property;
         record.classID = classID;
         FillKeyframedCurve(record.curve, curve, keys, 1, linear, path);
+        if (humanoid && IsFilledMuscleClipSlot(MuscleClipSlotOfCurve(record)))
+            FailAt(path + ".property", "'" + property + "' is filled in from the avatar's pose and cannot be keyed");
         clip.GetFloatCurves().push_back(record);
         return;
     }
@@ -219,19 +238,19 @@ AnimationEvent Event(const json& event, const std::string& path, const Reference
 void BuildClip(AnimationClip& clip, const json& description, const std::string& path,
                const ReferenceResolver& resolver)
 {
-    CheckKeys(description, path, {"sampleRate", "wrapMode", "compressed", "curves", "events", "animationType", "settings"},
+    CheckKeys(description, path,
+              {"sampleRate", "wrapMode", "compressed", "curves", "events", "animationType", "settings", "avatar"},
               "a clip");
-    // Legacy clips (1) play on Animation components; animator clips carry a muscle clip.
-    bool generic = false;
-    if (const json* type = FindKey(description, "animationType"))
-    {
-        if (!type->is_string() || (type->get<std::string>() != "generic" && type->get<std::string>() != "legacy"))
-            FailAt(path + ".animationType", "must be \"legacy\" or \"generic\"");
-        generic = type->get<std::string>() == "generic";
-    }
-    const json* settings = FindKey(description, "settings");
-    if (settings && !generic)
-        FailAt(path + ".settings", "is given only with \"animationType\": \"generic\"");
+    // Legacy clips (1) play on Animation components; animator clips (2 generic, 3 humanoid) carry a
+    // muscle clip.
+    const int type = AnimationType(description, path);
+    if (FindKey(description, "settings") && type == kLegacyType)
+        FailAt(path + ".settings", "is given only with \"animationType\": \"generic\" or \"humanoid\"");
+    const json* avatar = FindKey(description, "avatar");
+    if (type == kHumanoidType && !avatar)
+        FailAt(path + ".avatar", "must name the humanoid avatar the clip's muscles are posed on");
+    if (avatar && type != kHumanoidType)
+        FailAt(path + ".avatar", "is given only with \"animationType\": \"humanoid\"");
     if (const json* rate = FindKey(description, "sampleRate"))
     {
         if (!rate->is_number() || !(rate->get<float>() > 0))
@@ -256,7 +275,7 @@ void BuildClip(AnimationClip& clip, const json& description, const std::string& 
         if (!curves->is_array())
             FailAt(path + ".curves", "must be an array of curves");
         for (size_t k = 0; k < curves->size(); ++k)
-            AddCurve(clip, (*curves)[k], path + ".curves[" + std::to_string(k) + "]", resolver);
+            AddCurve(clip, (*curves)[k], path + ".curves[" + std::to_string(k) + "]", resolver, type == kHumanoidType);
     }
     std::vector<AnimationEvent> events;
     if (const json* list = FindKey(description, "events"))
@@ -275,9 +294,20 @@ void BuildClip(AnimationClip& clip, const json& description, const std::string& 
     for (auto it = events.rbegin(); it != events.rend(); ++it)
         clip.AddEvent(*it);
     clip.ClipWasModified(true);
-    if (generic)
-    {
-        clip.SetAnimationType(2);
-        CompileGenericMuscleClip(clip, settings, path + ".settings");
-    }
+    if (type != kLegacyType)
+        clip.SetAnimationType(type);
+    if (type == kGenericType)
+        CompileGenericMuscleClip(clip, FindKey(description, "settings"), path + ".settings");
+}
+
+void BuildHumanoidClip(AnimationClip& clip, const json& description, const std::string& path,
+                       const ReferenceResolver& resolver)
+{
+    if (AnimationType(description, path) != kHumanoidType)
+        return;
+    const std::string at = path + ".avatar";
+    const Avatar* avatar = PPtr<Avatar>(resolver.Resolve(*FindKey(description, "avatar"), "PPtr<Avatar>", at)).Get();
+    if (!avatar || !avatar->IsHuman())
+        FailAt(at, "must name a humanoid avatar the tool built");
+    CompileHumanoidMuscleClip(clip, *avatar, FindKey(description, "settings"), path + ".settings");
 }

@@ -1159,6 +1159,14 @@ bool ContentBuilder::Build(BuildManifest& manifest)
             BuildAvatarAsset(static_cast<Avatar&>(*m_Objects[i]), m_Plan.GetObjects()[i].avatar,
                              m_Plan.GetObjects()[i].declaredAt + ".avatar", *this);
         }
+    // Humanoid clips are posed on their built avatars.
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (!m_Plan.GetObjects()[i].clip.is_null())
+        {
+            m_Level = m_Plan.GetObjects()[i].level;
+            BuildHumanoidClip(static_cast<AnimationClip&>(*m_Objects[i]), m_Plan.GetObjects()[i].clip,
+                              m_Plan.GetObjects()[i].declaredAt + ".clip", *this);
+        }
     // Controllers take their clips complete.
     for (size_t i = 0; i < m_Objects.size(); ++i)
         if (!m_Plan.GetObjects()[i].controller.is_null())

@@ -40,6 +40,7 @@ struct LayerContent
     float weight = 1;
     int32_t blending = 0;
     bool ikPass = false;
+    kelvara::HumanPoseMask bodyMask;
     std::vector<StateContent> states;
     kelvara::StateMachineDescription machine;
 };
@@ -108,7 +109,7 @@ public:
             kelvara::LayerConstant* layer = kelvara::CreateLayerConstant(uint32_t(layers.size()), 0, allocator);
             if (!machines.back() || !layer)
                 return nullptr;
-            kelvara::InitFullHumanPoseMask(layer->m_BodyMask);
+            layer->m_BodyMask = content.bodyMask;
             layer->m_Binding = content.nameID;
             layer->m_DefaultWeight = content.weight;
             layer->m_LayerBlendingMode = content.blending;
@@ -204,7 +205,8 @@ private:
 
     void ReadLayer(const json& entry, const std::string& path)
     {
-        CheckKeys(entry, path, {"name", "weight", "blending", "ikPass", "defaultState", "states", "anyStateTransitions"},
+        CheckKeys(entry, path,
+                  {"name", "weight", "blending", "ikPass", "bodyMask", "defaultState", "states", "anyStateTransitions"},
                   "a layer");
         const std::string name = Text(entry, "name", path);
         if (name.empty())
@@ -217,6 +219,10 @@ private:
             FailAt(path + ".blending", "must be \"override\" or \"additive\"");
         layer.blending = blending == "additive" ? 1 : 0;
         layer.ikPass = FlagOr(entry, "ikPass", path, false);
+        if (FindKey(entry, "bodyMask"))
+            layer.bodyMask = BodyMask(List(entry, "bodyMask", path), path + ".bodyMask");
+        else
+            kelvara::InitFullHumanPoseMask(layer.bodyMask);
         const json& states = List(entry, "states", path);
         if (states.empty())
             FailAt(path + ".states", "must list at least one state");
@@ -238,6 +244,39 @@ private:
         for (size_t i = 0; i < any.size(); ++i)
             layer.machine.anyStateTransitions.push_back(ReadTransition(any[i], At(path + ".anyStateTransitions", i)));
         m_Layers.push_back(layer);
+    }
+
+    // "Root" the body root; a body bone its muscles, the feet and hands their goals too, and the
+    // hands their fingers.
+    static kelvara::HumanPoseMask BodyMask(const json& parts, const std::string& path)
+    {
+        kelvara::HumanPoseMask mask;
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            const std::string name = parts[i].is_string() ? parts[i].get<std::string>() : "";
+            if (name == "Root")
+            {
+                mask.Set(kelvara::kRootBit, true);
+                continue;
+            }
+            int bone = -1;
+            for (int b = kelvara::kHips; b <= kelvara::kRightToes && bone < 0; ++b)
+                if (name == kelvara::GetHumanBoneName(b))
+                    bone = b;
+            if (bone < 0)
+                FailAt(At(path, i), "must be \"Root\" or the name of a body bone from \"Hips\" to \"RightToes\"");
+            for (int axis = 0; axis < 3; ++axis)
+                if (const int32_t muscle = kelvara::MuscleFromHumanBone(bone, axis); muscle >= 0)
+                    mask.Set(kelvara::kMuscleBit + muscle, true);
+            for (int goal = 0; goal < kelvara::kHumanGoalCount; ++goal)
+                if (kelvara::GetHumanGoalChain(goal)[0] == bone)
+                    mask.Set(kelvara::kGoalBit + goal, true);
+            if (bone == kelvara::kLeftHand)
+                mask.Set(kelvara::kLeftFingersBit, true);
+            if (bone == kelvara::kRightHand)
+                mask.Set(kelvara::kRightFingersBit, true);
+        }
+        return mask;
     }
 
     uint32_t StateIndex(const json& object, const char* key, const std::string& path) const

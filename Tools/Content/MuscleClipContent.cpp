@@ -1,10 +1,17 @@
 #include "Tools/Content/MuscleClipContent.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Evaluation/Clips/ClipEncoding.h"
+#include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
+#include "Runtime/Animation/Evaluation/Human/HumanIK.h"
+#include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
+#include "Runtime/Animation/Evaluation/Math/Float4Math.h"
+#include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Objects/AnimationBindingCache.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -24,6 +31,8 @@ struct CurveGroup
     GenericBinding binding;
     std::vector<AnimationCurve> curves;
     bool constant = false;
+    // The muscle-clip curve slot of a humanoid clip's curve, else -1.
+    int slot = -1;
 };
 
 // Lane i of a vector or quaternion curve as a float curve.
@@ -136,7 +145,10 @@ void ApplySettings(kelvara::ClipMuscleConstant& muscle, const json& settings, co
 }
 }  // namespace
 
-void CompileGenericMuscleClip(AnimationClip& clip, const json* settings, const std::string& path)
+namespace
+{
+// Transforms, then properties; a humanoid clip's own curves are left to the caller.
+std::vector<CurveGroup> GenericGroups(AnimationClip& clip, bool humanoid)
 {
     std::vector<CurveGroup> groups;
     for (const QuaternionCurve& curve : clip.GetRotationCurves())
@@ -145,8 +157,16 @@ void CompileGenericMuscleClip(AnimationClip& clip, const json* settings, const s
         groups.push_back({TransformBinding(curve.path, kPositionAttribute), Lanes(curve.curve, 3)});
     for (const Vector3Curve& curve : clip.GetScaleCurves())
         groups.push_back({TransformBinding(curve.path, kScaleAttribute), Lanes(curve.curve, 3)});
-    for (const FloatCurve& curve : clip.GetFloatCurves())
-        groups.push_back({PropertyBinding(curve), {curve.curve}});
+    for (FloatCurve& curve : clip.GetFloatCurves())
+        if (!humanoid || MuscleClipSlotOfCurve(curve) < 0)
+            groups.push_back({PropertyBinding(curve), {curve.curve}});
+    return groups;
+}
+
+// fill completes the muscle clip once its curves and index array are in place.
+void CompileMuscleClip(AnimationClip& clip, std::vector<CurveGroup> groups, const json* settings,
+                       const std::string& path, const std::function<void(kelvara::ClipMuscleConstant&)>& fill)
+{
     for (CurveGroup& group : groups)
         group.constant = std::all_of(group.curves.begin(), group.curves.end(), HoldsOneValue);
     // Streamed curves come first, the constant ones after them.
@@ -155,9 +175,12 @@ void CompileGenericMuscleClip(AnimationClip& clip, const json* settings, const s
     std::vector<AnimationCurve> streamed;
     std::vector<float> constants;
     std::vector<AnimationCurve*> ordered;
+    std::vector<std::pair<int, int32_t>> slots;
     for (CurveGroup& group : groups)
         for (AnimationCurve& curve : group.curves)
         {
+            if (group.slot >= 0)
+                slots.push_back({group.slot, int32_t(ordered.size())});
             if (group.constant)
                 constants.push_back(curve.GetKey(0).value);
             else
@@ -186,6 +209,10 @@ void CompileGenericMuscleClip(AnimationClip& clip, const json* settings, const s
         muscle->m_ValueArrayDelta.data.Set(deltas);
         muscle->m_StartTime = range.first;
         muscle->m_StopTime = range.second;
+        for (const auto& [slot, curve] : slots)
+            muscle->m_IndexArray[slot] = curve;
+        if (fill)
+            fill(*muscle);
         if (settings)
             ApplySettings(*muscle, *settings, path);
         return muscle;
@@ -194,4 +221,201 @@ void CompileGenericMuscleClip(AnimationClip& clip, const json* settings, const s
     bindings.genericBindings.clear();
     for (const CurveGroup& group : groups)
         bindings.genericBindings.push_back(group.binding);
+}
+
+constexpr int kXformLanes = 7;
+
+// The posed human: skeleton poses to place its bones in.
+class HumanPoser
+{
+public:
+    explicit HumanPoser(const kelvara::Human& human)
+        : m_Human(human),
+          m_Local(kelvara::CreateSkeletonPose(*human.m_Skeleton.Get(), m_Allocator)),
+          m_Global(kelvara::CreateSkeletonPose(*human.m_Skeleton.Get(), m_Allocator))
+    {
+        for (int k = 0; k < kelvara::kMuscleClipCurveCount; ++k)
+            m_Slots.m_IndexArray[k] = k;
+    }
+
+    // The pose of one value per muscle-clip slot, its goals where the retargeting puts the feet and
+    // hands, relative to the body root at unit scale (the feet at their soles).
+    kelvara::HumanPose Pose(const float* slotValues)
+    {
+        kelvara::HumanPose pose;
+        kelvara::HumanPoseFromCurveValues(m_Slots, slotValues, pose);
+        kelvara::HumanPose working;
+        kelvara::RetargetTo(m_Human, pose, nullptr, kelvara::xform(), working, *m_Local, *m_Global);
+        m_Local->m_X.Get()[0] = working.m_RootX;
+        kelvara::SkeletonPoseComputeGlobal(*m_Human.m_Skeleton.Get(), *m_Local, *m_Global);
+        const float scale = m_Human.m_Scale;
+        for (int g = 0; g < kelvara::kHumanGoalCount; ++g)
+        {
+            const int32_t end = m_Human.m_HumanBoneIndex[kelvara::GetHumanGoalChain(g)[0]];
+            kelvara::xform goal;
+            if (end >= 0)
+            {
+                const kelvara::xform& bone = m_Global->m_X.Get()[end];
+                goal.q = kelvara::HumanGetAxesRotation(m_Human, end, bone.q);
+                Float4 t = kelvara::Load(bone.t);
+                if (g == kelvara::kLeftFootGoal || g == kelvara::kRightFootGoal)
+                {
+                    const float height = kelvara::HumanGetFootHeight(m_Human, g == kelvara::kLeftFootGoal);
+                    t = t + kelvara::Rotate(kelvara::Load(goal.q), Float4{height, 0, 0, 0});
+                }
+                kelvara::Store(goal.t, t * Splat(1 / scale));
+            }
+            pose.m_GoalArray[g].m_X = kelvara::InverseCompose(pose.m_RootX, goal);
+        }
+        return pose;
+    }
+
+private:
+    const kelvara::Human& m_Human;
+    kelvara::memory::ChainedAllocator m_Allocator{64 * 1024};
+    kelvara::SkeletonPose* m_Local;
+    kelvara::SkeletonPose* m_Global;
+    kelvara::ClipMuscleConstant m_Slots;
+};
+
+void XformLanes(const kelvara::xform& x, float* lanes)
+{
+    const float values[kXformLanes] = {x.t.x, x.t.y, x.t.z, x.q.x, x.q.y, x.q.z, x.q.w};
+    std::copy(values, values + kXformLanes, lanes);
+}
+
+// Keys through the values at times, each segment a straight line.
+AnimationCurve LinearCurve(const std::vector<float>& times, const std::vector<float>& values)
+{
+    AnimationCurve curve;
+    for (size_t k = 0; k < times.size(); ++k)
+    {
+        Keyframe key(times[k], values[k]);
+        if (times.size() > 1)
+        {
+            const size_t a = k == 0 ? 0 : k - 1, b = k == 0 ? 1 : k;
+            key.inSlope = (values[b] - values[a]) / (times[b] - times[a]);
+            const size_t c = k + 1 < times.size() ? k : k - 1;
+            key.outSlope = (values[c + 1] - values[c]) / (times[c + 1] - times[c]);
+        }
+        curve.AddKey(key);
+    }
+    return curve;
+}
+}  // namespace
+
+int MuscleClipSlotOfCurve(const FloatCurve& curve)
+{
+    if (curve.classID != ClassID::Animator || !curve.path.empty())
+        return -1;
+    for (int slot = 0; slot < kelvara::kMuscleClipCurveCount; ++slot)
+        if (curve.attribute == kelvara::GetMuscleClipCurveName(slot))
+            return slot;
+    return -1;
+}
+
+bool IsFilledMuscleClipSlot(int slot)
+{
+    return slot >= 0 && (slot < kelvara::kRootCurveSlot ||
+                         (slot >= kelvara::kGoalCurveSlot && slot < kelvara::kBodyMuscleCurveSlot));
+}
+
+void CompileGenericMuscleClip(AnimationClip& clip, const json* settings, const std::string& path)
+{
+    CompileMuscleClip(clip, GenericGroups(clip, false), settings, path, nullptr);
+}
+
+void CompileHumanoidMuscleClip(AnimationClip& clip, const Avatar& avatar, const json* settings,
+                               const std::string& path)
+{
+    const kelvara::Human& human = *avatar.GetAvatarConstant()->m_Human.Get();
+    // Unkeyed body root lanes hold the T-pose's body root, unkeyed muscles 0.
+    float defaults[kelvara::kMuscleClipCurveCount] = {};
+    for (int slot = kelvara::kMotionCurveSlot; slot < kelvara::kBodyMuscleCurveSlot; slot += kXformLanes)
+        defaults[slot + kXformLanes - 1] = 1;
+    kelvara::xform rest = human.m_RootX;
+    kelvara::Store(rest.t, kelvara::Load(rest.t) * Splat(1 / human.m_Scale));
+    XformLanes(rest, defaults + kelvara::kRootCurveSlot);
+    AnimationCurve* keyed[kelvara::kMuscleClipCurveCount] = {};
+    for (FloatCurve& curve : clip.GetFloatCurves())
+        if (const int slot = MuscleClipSlotOfCurve(curve); slot >= 0)
+            keyed[slot] = &curve.curve;
+
+    // The pose at every frame of the clip's range and at its end.
+    const std::pair<float, float> range = clip.GetRange();
+    const float rate = clip.GetSampleRate() > 0 ? clip.GetSampleRate() : 60;
+    std::vector<float> times;
+    for (int frame = 0; range.first + frame / rate < range.second; ++frame)
+        times.push_back(range.first + frame / rate);
+    times.push_back(range.second);
+    HumanPoser poser(human);
+    std::vector<kelvara::HumanPose> poses;
+    for (float time : times)
+    {
+        float values[kelvara::kMuscleClipCurveCount];
+        for (int slot = 0; slot < kelvara::kMuscleClipCurveCount; ++slot)
+            values[slot] = keyed[slot] ? keyed[slot]->Evaluate(time) : defaults[slot];
+        poses.push_back(poser.Pose(values));
+    }
+
+    std::vector<CurveGroup> groups;
+    auto addSlot = [&](int slot, AnimationCurve curve) {
+        GenericBinding binding;
+        binding.classID = ClassID::Animator;
+        binding.customType = kAnimatorSelfCustomType;
+        binding.attribute = kelvara::CRC32(kelvara::GetMuscleClipCurveName(slot));
+        CurveGroup group{binding, {curve}};
+        group.slot = slot;
+        groups.push_back(group);
+    };
+    for (int slot = kelvara::kRootCurveSlot; slot < kelvara::kGoalCurveSlot; ++slot)
+        addSlot(slot, keyed[slot] ? *keyed[slot] : LinearCurve({range.first}, {defaults[slot]}));
+    for (int g = 0; g < kelvara::kHumanGoalCount; ++g)
+    {
+        std::vector<float> lanes[kXformLanes];
+        kelvara::float4 previous{0, 0, 0, 1};
+        for (const kelvara::HumanPose& pose : poses)
+        {
+            kelvara::xform goal = pose.m_GoalArray[g].m_X;
+            // Neighbouring keys on one side of the quaternion sphere, so that keys blend the short way.
+            if (kelvara::Dot(kelvara::Load(goal.q), kelvara::Load(previous)) < 0)
+                kelvara::Store(goal.q, -kelvara::Load(goal.q));
+            previous = goal.q;
+            float values[kXformLanes];
+            XformLanes(goal, values);
+            for (int lane = 0; lane < kXformLanes; ++lane)
+                lanes[lane].push_back(values[lane]);
+        }
+        for (int lane = 0; lane < kXformLanes; ++lane)
+            addSlot(kelvara::kGoalCurveSlot + kXformLanes * g + lane, LinearCurve(times, lanes[lane]));
+    }
+    for (int slot = kelvara::kBodyMuscleCurveSlot; slot < kelvara::kMuscleClipCurveCount; ++slot)
+        if (keyed[slot])
+            addSlot(slot, *keyed[slot]);
+    for (CurveGroup& group : GenericGroups(clip, true))
+        groups.push_back(group);
+
+    const kelvara::HumanPose& first = poses.front();
+    const kelvara::HumanPose& last = poses.back();
+    CompileMuscleClip(clip, std::move(groups), settings, path, [&](kelvara::ClipMuscleConstant& muscle) {
+        muscle.m_StartX = first.m_RootX;
+        muscle.m_LeftFootStartX = first.m_GoalArray[kelvara::kLeftFootGoal].m_X;
+        muscle.m_RightFootStartX = first.m_GoalArray[kelvara::kRightFootGoal].m_X;
+        muscle.m_MotionStartX = first.m_RootX;
+        muscle.m_MotionStopX = last.m_RootX;
+        // From the stop pose to the start pose.
+        kelvara::HumanPose& delta = muscle.m_DeltaPose;
+        delta.m_RootX = kelvara::InverseCompose(last.m_RootX, first.m_RootX);
+        for (int g = 0; g < kelvara::kHumanGoalCount; ++g)
+            delta.m_GoalArray[g].m_X = kelvara::InverseCompose(last.m_GoalArray[g].m_X, first.m_GoalArray[g].m_X);
+        for (int m = 0; m < kelvara::HumanPose::kDoFCount; ++m)
+            delta.m_DoFArray[m] = first.m_DoFArray[m] - last.m_DoFArray[m];
+        for (int i = 0; i < kelvara::HandPose::kDoFCount; ++i)
+        {
+            delta.m_LeftHandPose.m_DoFArray[i] =
+                first.m_LeftHandPose.m_DoFArray[i] - last.m_LeftHandPose.m_DoFArray[i];
+            delta.m_RightHandPose.m_DoFArray[i] =
+                first.m_RightHandPose.m_DoFArray[i] - last.m_RightHandPose.m_DoFArray[i];
+        }
+    });
 }

@@ -1,14 +1,23 @@
-// An avatar written by the file writer: orvun-dump shows its stored constant and the player's
-// loader reads back an empty, valid, not human avatar.
+// Avatars written by the file writer: orvun-dump shows their stored constant and the player's
+// loader reads them back; humanoid clips are posed on a built avatar.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Evaluation/Clips/ClipSampling.h"
+#include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
+#include "Runtime/Animation/Evaluation/Human/HumanIK.h"
+#include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
+#include "Runtime/Animation/Evaluation/Math/Float4Math.h"
+#include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
+#include "Runtime/Objects/AnimationBindingCache.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -176,4 +185,124 @@ TEST_F(ContentTest, AGenericAvatarTakesItsRootMotionTransform)
     EXPECT_TRUE(loaded->IsValid());
     EXPECT_FALSE(loaded->IsHuman());
     EXPECT_EQ(1, loaded->GetAvatarConstant()->m_RootMotionBoneIndex);
+}
+
+namespace
+{
+// A humanoid clip over the figure's avatar: the legs swing and the body root travels forward.
+json HumanoidClipAsset(const char* avatar)
+{
+    auto curve = [](const char* name, float from, float to) {
+        return json{{"path", ""},
+                    {"class", "Animator"},
+                    {"property", name},
+                    {"tangents", "linear"},
+                    {"keys", {{{"time", 0}, {"value", from}}, {{"time", 1}, {"value", to}}}}};
+    };
+    return {{"class", "AnimationClip"},
+            {"id", "walk"},
+            {"pathID", 3},
+            {"fields", {{"m_Name", "Walk"}}},
+            {"clip",
+             {{"animationType", "humanoid"},
+              {"avatar", {{"ref", avatar}}},
+              {"sampleRate", 30},
+              {"settings", {{"loopTime", true}}},
+              {"curves",
+               {curve("Left Upper Leg Front-Back", -0.6f, 0.6f), curve("Right Upper Leg Front-Back", 0.6f, -0.6f),
+                curve("Left Lower Leg Stretch", 0.2f, -0.4f), curve("Right Arm Down-Up", 0.0f, 0.8f),
+                curve("Left Forearm Stretch", -0.3f, 0.3f), curve("Spine Front-Back", 0.0f, 0.2f),
+                curve("RootT.z", 0.0f, 0.8f)}}}}};
+}
+}  // namespace
+
+// The tool poses the avatar at every frame: the retargeted pose of the clip's muscles and body root
+// puts the feet and hands where the compiled goals say, and those change as the muscles do.
+TEST_F(ContentTest, AHumanoidClipsGoalsMatchTheRetargetedPosesFeetAndHands)
+{
+    json description = FigureDescription({{"root", {{"ref", "figure"}}}, {"human", FigureHuman()}});
+    description["levels"][0]["assets"].push_back(HumanoidClipAsset("rig"));
+    LogCapture log;
+    ASSERT_TRUE(Build(description)) << log.AllText();
+    UnloadAllObjects();
+    Avatar* avatar = CheckedObjectCast<Avatar>(Load("sharedassets0.assets", 2));
+    AnimationClip* clip = CheckedObjectCast<AnimationClip>(Load("sharedassets0.assets", 3));
+    ASSERT_NE(nullptr, avatar);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    EXPECT_EQ(3, clip->GetAnimationType());
+    const kelvara::ClipMuscleConstant* muscle = clip->GetMuscleClip();
+    ASSERT_NE(nullptr, muscle);
+    EXPECT_TRUE(muscle->m_LoopTime);
+    // Motion stays to the root; root, goals and the keyed muscles have curves, the rest none.
+    EXPECT_EQ(-1, muscle->m_IndexArray[kelvara::kMotionCurveSlot]);
+    for (int slot = kelvara::kRootCurveSlot; slot < kelvara::kBodyMuscleCurveSlot; ++slot)
+        EXPECT_NE(-1, muscle->m_IndexArray[slot]) << kelvara::GetMuscleClipCurveName(slot);
+    int muscles = 0;
+    for (int slot = kelvara::kBodyMuscleCurveSlot; slot < kelvara::kMuscleClipCurveCount; ++slot)
+        muscles += muscle->m_IndexArray[slot] != -1 ? 1 : 0;
+    EXPECT_EQ(6, muscles);
+    for (const GenericBinding& binding : clip->GetBindingConstant().genericBindings)
+        EXPECT_TRUE(IsAnimatorSelfBinding(binding));
+
+    const kelvara::Human& human = *avatar->GetAvatarConstant()->m_Human.Get();
+    const kelvara::Clip& compiled = *muscle->m_Clip.Get();
+    const uint32_t curves = kelvara::GetMuscleClipCurveCount(*muscle);
+    kelvara::memory::ChainedAllocator allocator(64 * 1024);
+    kelvara::ClipMemory* memory = kelvara::CreateClipMemory(compiled, curves, allocator);
+    kelvara::ClipOutput* output = kelvara::CreateClipOutput(curves, allocator);
+    kelvara::SkeletonPose* local = kelvara::CreateSkeletonPose(*human.m_Skeleton.Get(), allocator);
+    kelvara::SkeletonPose* global = kelvara::CreateSkeletonPose(*human.m_Skeleton.Get(), allocator);
+    float firstLeftFoot = 0;
+    for (int frame : {0, 7, 15, 30})
+    {
+        const float time = frame / 30.0f;
+        SCOPED_TRACE(time);
+        kelvara::SampleClip(compiled, kelvara::ClipInput{time}, *memory, *output);
+        kelvara::HumanPose pose;
+        kelvara::HumanPoseFromCurveValues(*muscle, output->m_Values, pose);
+        for (kelvara::HumanGoal& goal : pose.m_GoalArray)
+            goal.m_X = kelvara::Compose(pose.m_RootX, goal.m_X);
+        kelvara::HumanPose working;
+        kelvara::RetargetTo(human, pose, nullptr, kelvara::xform(), working, *local, *global);
+        local->m_X.Get()[0] = working.m_RootX;
+        kelvara::SkeletonPoseComputeGlobal(*human.m_Skeleton.Get(), *local, *global);
+        EXPECT_NEAR(0.8f * time, pose.m_RootX.t.z, 1e-5f);
+        for (int g = 0; g < kelvara::kHumanGoalCount; ++g)
+        {
+            SCOPED_TRACE(g);
+            const int32_t node = human.m_HumanBoneIndex[kelvara::GetHumanGoalChain(g)[0]];
+            const kelvara::xform& bone = global->m_X.Get()[node];
+            // The retargeting takes the foot goals from the sole up to the foot bone.
+            const kelvara::float4 end = working.m_GoalArray[g].m_X.t;
+            const Float4 rotation = kelvara::Load(kelvara::HumanGetAxesRotation(human, node, bone.q));
+            EXPECT_GT(kelvara::Dot(rotation, kelvara::Load(working.m_GoalArray[g].m_X.q)) *
+                          kelvara::Dot(rotation, kelvara::Load(working.m_GoalArray[g].m_X.q)),
+                      1 - 1e-4f);
+            EXPECT_NEAR(bone.t.x, end.x, 1e-4f);
+            EXPECT_NEAR(bone.t.y, end.y, 1e-4f);
+            EXPECT_NEAR(bone.t.z, end.z, 1e-4f);
+        }
+        // The swung leg's foot moves along the body, which the root alone does not do.
+        const float leftFoot = working.m_GoalArray[kelvara::kLeftFootGoal].m_X.t.z - working.m_RootX.t.z;
+        if (frame == 0)
+            firstLeftFoot = leftFoot;
+        else if (frame == 30)
+            EXPECT_GT(std::fabs(leftFoot - firstLeftFoot), 0.1f);
+    }
+    // The start root and feet are the clip's first pose; the delta pose leads from stop to start.
+    EXPECT_NEAR(0.0f, muscle->m_StartX.t.z, 1e-6f);
+    EXPECT_NEAR(-0.8f, muscle->m_DeltaPose.m_RootX.t.z, 1e-5f);
+    EXPECT_NEAR(-1.2f, muscle->m_DeltaPose.m_DoFArray[kelvara::MuscleFromHumanBone(kelvara::kLeftUpperLeg, 2)], 1e-5f);
+}
+
+TEST_F(ContentTest, AHumanoidClipNeedsAHumanAvatar)
+{
+    json description = FigureDescription({{"root", {{"ref", "figure"}}}, {"generic", {{"rootMotion", "Hips"}}}});
+    description["levels"][0]["assets"].push_back(HumanoidClipAsset("rig"));
+    LogCapture log;
+    EXPECT_FALSE(Build(description));
+    EXPECT_EQ(std::vector<std::string>{"Invalid content description at levels[0].assets[1].clip.avatar: must name a "
+                                       "humanoid avatar the tool built"},
+              log.Messages());
 }

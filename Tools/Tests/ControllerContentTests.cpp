@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +16,8 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/AnimatorOverrideController.h"
+#include "Runtime/Animation/Evaluation/Human/Human.h"
+#include "Runtime/Animation/Evaluation/Human/HumanPoseMask.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -148,6 +153,9 @@ TEST_F(ContentTest, ADescribedControllerIsLaidOutAndLoadsWithItsNamesClipsAndDef
     const kelvara::LayerConstant& layer = *constant.m_LayerArray.data.Get()[0].Get();
     EXPECT_EQ(1.0f, layer.m_DefaultWeight);
     EXPECT_EQ(kelvara::CRC32("Base"), layer.m_Binding);
+    // Without a body mask the layer owns the whole body.
+    EXPECT_EQ(0xFFFFFFFFu, layer.m_BodyMask.word0);
+    EXPECT_EQ(0x07FFFFFFu, layer.m_BodyMask.word1);
     const kelvara::StateMachineConstant& machine = *constant.m_StateMachineArray.data.Get()[0].Get();
     ASSERT_EQ(2u, machine.m_StateConstantArray.count);
     EXPECT_EQ(0u, machine.m_DefaultState);
@@ -213,6 +221,8 @@ TEST_F(ContentTest, ControllerFaultsAreReportedAtTheirPaths)
              {"clip": {"ref": "slow"}, "position": [1, 0]}, {"clip": {"ref": "fast"}, "position": [1, 0]}]})"),
          ".states[1].tree.children[1].position: is the position of an earlier child"},
         {"repeated state", "/layers/0/states/1/name", "Idle", ".states[1].name: names the state 'Idle' a second time"},
+        {"unknown body part", "/layers/0/bodyMask", json::array({"Root", "LeftEye"}),
+         ".bodyMask[1]: must be \"Root\" or the name of a body bone from \"Hips\" to \"RightToes\""},
     };
     for (const Case& c : cases)
     {
@@ -224,6 +234,36 @@ TEST_F(ContentTest, ControllerFaultsAreReportedAtTheirPaths)
         ASSERT_EQ(1u, log.Messages().size());
         EXPECT_EQ(0u, log.Messages()[0].find("Invalid content description at " + layer + c.message)) << log.AllText();
     }
+}
+
+// A layer's body mask owns the root, each named bone's muscles, the goal at a foot or hand and a
+// hand's fingers.
+TEST_F(ContentTest, ALayersBodyMaskOwnsTheNamedPartsOnly)
+{
+    json controller = Moves();
+    controller["layers"][0]["bodyMask"] = {"Root", "LeftUpperArm", "LeftHand", "RightFoot"};
+    LogCapture log;
+    ASSERT_TRUE(Build(MovesDescription(controller))) << log.AllText();
+    UnloadAllObjects();
+    AnimatorController* loaded = CheckedObjectCast<AnimatorController>(Load("sharedassets0.assets", 4));
+    ASSERT_NE(nullptr, loaded);
+    const kelvara::HumanPoseMask& mask =
+        loaded->GetControllerConstant()->m_LayerArray.data.Get()[0].Get()->m_BodyMask;
+    std::vector<int> owned;
+    for (int bit = 0; bit < kelvara::HumanPoseMask::kBitCount; ++bit)
+        if (mask.Test(bit))
+            owned.push_back(bit);
+    std::vector<int> expected = {kelvara::kRootBit};
+    for (int bone : {kelvara::kRightFoot, kelvara::kLeftUpperArm, kelvara::kLeftHand})
+        for (int axis = 0; axis < 3; ++axis)
+            if (kelvara::MuscleFromHumanBone(bone, axis) >= 0)
+                expected.push_back(kelvara::kMuscleBit + kelvara::MuscleFromHumanBone(bone, axis));
+    expected.push_back(kelvara::kGoalBit + kelvara::kRightFootGoal);
+    expected.push_back(kelvara::kGoalBit + kelvara::kLeftHandGoal);
+    expected.push_back(kelvara::kLeftFingersBit);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, owned);
+    EXPECT_FALSE(kelvara::MaskHasLegs(mask));
 }
 
 TEST_F(ContentTest, AClipUsedByTwoStatesHasASlotForEachAndEveryStatePlaysItsOwnClip)

@@ -2,20 +2,130 @@ using OrvunEngine;
 
 namespace Sample
 {
-// The stage's blocky figure stands in its T-pose: it reports the avatar the content tool built for
-// it, builds a second one from its own transforms as they stand, and once tries a description
-// without the hips, which the builder refuses.
+// The stage's blocky figure: at its start, in its T-pose, it reports the avatar the content tool
+// built for it, builds a second one from its own transforms as they stand, and once tries a
+// description without the hips, which the builder refuses. Its animator then plays "FigureMoves",
+// which the director drives by the player's frame: "Speed" keeps its default 0.5 while the figure
+// idles, rises from 0 to 1 over frames 100 to 160 as it walks by root motion, and drops to 0 at 180,
+// when it stands again; "Wave" is set at frame 200, and from frame 260 its left hand reaches for
+// the "Ball" placed before it while it looks at the camera. "FigureOptimized", the same figure
+// played without a transform hierarchy, gets the same parameters. Each frame it reports the time
+// its frames lasted, where the figure stands, its left upper leg's turn, "Speed", both layers'
+// states and transitions, the base layer's clip weights and the hand's distance from the ball;
+// the slow walk's "Step" events are reported with the time. At frames 130 and 170 it bakes its
+// body and that of "FigureOptimized" and reports how far apart their vertices lie relative to
+// their roots.
 public class FigureDirector : MonoBehaviour
 {
     public Avatar avatar;
+    Animator animator;
+    Animator optimized;
+    Transform leftUpperLeg;
+    Transform leftHand;
+    Transform ball;
+    float played;
+    Vector3[] firstBake;
 
     void Start()
     {
+        animator = GetComponent<Animator>();
+        optimized = GameObject.Find("FigureOptimized").GetComponent<Animator>();
+        leftUpperLeg = transform.Find("Hips/LeftUpperLeg");
+        leftHand = transform.Find("Hips/Spine/Chest/LeftShoulder/LeftUpperArm/LeftLowerArm/LeftHand");
+        ball = GameObject.Find("Ball").transform;
+        Debug.Log("Figure: human scale " + animator.humanScale.ToString("R"));
         Report("tool-built", avatar);
         Report("script-built", AvatarBuilder.BuildHumanAvatar(gameObject, Describe(true)));
         Debug.Log("Figure: human bone 24 is " + HumanTrait.BoneName[24]);
         Avatar refused = AvatarBuilder.BuildHumanAvatar(gameObject, Describe(false));
         Debug.Log("Figure: without the hips the avatar is " + (refused.isValid ? "valid" : "not valid"));
+    }
+
+    void Update()
+    {
+        int frame = Time.frameCount;
+        if (frame >= 100 && frame <= 180)
+            SetSpeed(frame < 160 ? (frame - 100) / 60.0f : (frame < 180 ? 1 : 0));
+        if (frame == 200)
+        {
+            // The upper layer's empty state would hold the upper body in the muscles' zero pose, so
+            // the layer comes in with the wave.
+            animator.SetLayerWeight(1, 1);
+            animator.SetTrigger("Wave");
+            Debug.Log("Figure: wave set at frame " + frame);
+        }
+        if (frame == 250)
+            ball.position = transform.TransformPoint(new Vector3(-0.45f, 1.1f, 0.1f));
+    }
+
+    void SetSpeed(float speed)
+    {
+        animator.SetFloat("Speed", speed);
+        optimized.SetFloat("Speed", speed);
+    }
+
+    void OnAnimatorIK(int layer)
+    {
+        if (Time.frameCount < 260)
+            return;
+        animator.SetIKPositionWeight(AvatarIKGoal.LeftHand, 1);
+        animator.SetIKPosition(AvatarIKGoal.LeftHand, ball.position);
+        animator.SetLookAtWeight(1);
+        animator.SetLookAtPosition(Camera.main.transform.position);
+    }
+
+    void Step()
+    {
+        Debug.Log("Figure: step after " + played.ToString("R"));
+    }
+
+    void LateUpdate()
+    {
+        int frame = Time.frameCount;
+        played += Time.deltaTime;
+        if (frame == 130 || frame == 170)
+            CompareBakes(frame);
+        Vector3 at = transform.position;
+        Quaternion leg = leftUpperLeg.localRotation;
+        string weights = "";
+        foreach (AnimationInfo info in animator.GetCurrentAnimationClipState(0))
+            weights += " " + info.clip.name + " " + info.weight.ToString("R");
+        Debug.Log("Figure: frame " + frame + " time " + played.ToString("R") + " at " + at.x.ToString("R") + " " +
+                  at.y.ToString("R") + " " + at.z.ToString("R") + " leg " + leg.x.ToString("R") + " " +
+                  leg.y.ToString("R") + " " + leg.z.ToString("R") + " " + leg.w.ToString("R") + " speed " +
+                  animator.GetFloat("Speed").ToString("R") + " states " + State(0) + " " + State(1) + " hand " +
+                  (leftHand.position - ball.position).magnitude.ToString("R") + " clips" + weights);
+    }
+
+    // The layer's current state's name hash, and the next one's during a transition (else 0).
+    string State(int layer)
+    {
+        int next = animator.IsInTransition(layer) ? animator.GetNextAnimatorStateInfo(layer).nameHash : 0;
+        return animator.GetCurrentAnimatorStateInfo(layer).nameHash + "/" + next;
+    }
+
+    void CompareBakes(int frame)
+    {
+        Vector3[] own = Bake(gameObject);
+        Vector3[] optimized = Bake(GameObject.Find("FigureOptimized"));
+        float largest = 0;
+        for (int i = 0; i < own.Length; ++i)
+            largest = Mathf.Max(largest, (own[i] - optimized[i]).magnitude);
+        float moved = 0;
+        if (firstBake != null)
+            for (int i = 0; i < own.Length; ++i)
+                moved = Mathf.Max(moved, (own[i] - firstBake[i]).magnitude);
+        else
+            firstBake = own;
+        Debug.Log("Figure: baked at frame " + frame + " " + own.Length + " vertices, " + optimized.Length +
+                  " optimized, largest difference " + largest.ToString("R") + ", moved " + moved.ToString("R"));
+    }
+
+    static Vector3[] Bake(GameObject body)
+    {
+        Mesh mesh = new Mesh();
+        body.GetComponent<SkinnedMeshRenderer>().BakeMesh(mesh);
+        return mesh.vertices;
     }
 
     static void Report(string how, Avatar built)
