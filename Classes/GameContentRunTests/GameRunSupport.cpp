@@ -244,29 +244,26 @@ void ExpectHeaderText(const RgbaImage& shot, const std::string& child, const std
                     static_cast<int>(std::lround(26 * pixelsPerUnit)), text, {1, 1, 1}, "the " + child + " label");
 }
 
-void ExpectTextShown(const RgbaImage& shot, const std::array<int, 2>& near, int pixelSize, const std::string& text,
+namespace
+{
+// A pixel of a text drawn in that tint: bright in each channel as far as the tint lets it be.
+bool Inked(const RgbaImage& shot, const std::array<float, 3>& tint, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= shot.width || y >= shot.height)
+        return false;
+    const uint8_t* pixel = shot.PixelAt(x, y);
+    for (int c = 0; c < 3; ++c)
+        if (pixel[c] <= 160 * tint[c])
+            return false;
+    return true;
+}
+
+// The ink of a text drawn in the box of a screenshot has the size and the shape of FreeType's
+// glyphs of the text at that pixel size.
+void ExpectInkIsText(const RgbaImage& shot, const Box& drawn, int pixelSize, const std::string& text,
                      const std::array<float, 3>& tint, const std::string& what)
 {
-    // A pixel of the text: bright in each channel as far as the tint lets it be.
-    auto inked = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height)
-            return false;
-        const uint8_t* pixel = shot.PixelAt(x, y);
-        for (int c = 0; c < 3; ++c)
-            if (pixel[c] <= 160 * tint[c])
-                return false;
-        return true;
-    };
-    const int labelX = near[0];
-    const int labelY = near[1];
-    // The label's own reach: half its characters' width on either side, and a glyph more.
-    const int reach = static_cast<int>((text.size() / 2.0 + 1) * pixelSize);
-    Box drawn;
-    for (int y = labelY - pixelSize; y < labelY + pixelSize; ++y)
-        for (int x = labelX - reach; x < labelX + reach; ++x)
-            if (inked(x, y))
-                drawn.Add(x, y);
-    ASSERT_FALSE(drawn.Empty()) << "no text at " << what;
+    auto inked = [&](int x, int y) { return Inked(shot, tint, x, y); };
     GlyphMask mask;
     ASSERT_TRUE(DrawGlyphMask(text, pixelSize, mask));
     Box covered;
@@ -307,11 +304,65 @@ void ExpectTextShown(const RgbaImage& shot, const std::array<int, 2>& near, int 
                 clearHit += inked(fx, fy) ? 1 : 0;
             }
         }
-    ASSERT_GT(solid, 20) << what;
+    // A lone thin glyph (a slash) has few solid pixels.
+    ASSERT_GT(solid, text.size() == 1 ? 8 : 20) << what;
     // The face's glyphs are placed at whole pixels, so a longer text drifts a pixel here and there
     // from FreeType's own placement.
     EXPECT_LE(solidMissed, solid / (text.size() > 6 ? 10 : 20)) << what << ": solid glyph pixels the screenshot does not show";
     EXPECT_LE(clearHit, clear / 20) << what << ": inked pixels where the glyphs of \"" << text << "\" have none";
+}
+
+// The inked pixels within the label's reach of a point: half the text's characters' width on
+// either side, and a glyph more.
+Box InkNear(const RgbaImage& shot, const std::array<int, 2>& near, int pixelSize, const std::string& text,
+            const std::array<float, 3>& tint)
+{
+    const int reach = static_cast<int>((text.size() / 2.0 + 1) * pixelSize);
+    Box drawn;
+    for (int y = near[1] - pixelSize; y < near[1] + pixelSize; ++y)
+        for (int x = near[0] - reach; x < near[0] + reach; ++x)
+            if (Inked(shot, tint, x, y))
+                drawn.Add(x, y);
+    return drawn;
+}
+}  // namespace
+
+void ExpectTextShown(const RgbaImage& shot, const std::array<int, 2>& near, int pixelSize, const std::string& text,
+                     const std::array<float, 3>& tint, const std::string& what)
+{
+    const Box drawn = InkNear(shot, near, pixelSize, text, tint);
+    ASSERT_FALSE(drawn.Empty()) << "no text at " << what;
+    ExpectInkIsText(shot, drawn, pixelSize, text, tint, what);
+}
+
+void ExpectGlyphsShown(const RgbaImage& shot, const std::array<int, 2>& near, int pixelSize, const std::string& text,
+                       const std::array<float, 3>& tint, const std::string& what)
+{
+    const Box reach = InkNear(shot, near, pixelSize, text, tint);
+    ASSERT_FALSE(reach.Empty()) << "no text at " << what;
+    // Each run of inked columns is one glyph, in the text's order.
+    std::vector<Box> glyphs;
+    bool inRun = false;
+    for (int x = reach.x0; x < reach.x1; ++x)
+    {
+        bool column = false;
+        for (int y = reach.y0; y < reach.y1; ++y)
+            if (Inked(shot, tint, x, y))
+            {
+                if (!inRun && !column)
+                    glyphs.emplace_back();
+                glyphs.back().Add(x, y);
+                column = true;
+            }
+        inRun = column;
+    }
+    std::string found;
+    for (const Box& glyph : glyphs)
+        found += " [" + std::to_string(glyph.x0) + ", " + std::to_string(glyph.y0) + " to " + std::to_string(glyph.x1) + ", " +
+                 std::to_string(glyph.y1) + ")";
+    ASSERT_EQ(text.size(), glyphs.size()) << what << ": the glyphs of \"" << text << "\", found" << found;
+    for (size_t i = 0; i < text.size(); ++i)
+        ExpectInkIsText(shot, glyphs[i], pixelSize, text.substr(i, 1), tint, what + ", glyph " + std::to_string(i + 1));
 }
 
 const nlohmann::json& GameDescription()

@@ -85,6 +85,11 @@ void ExpectHeaderText(const RgbaImage& shot, const std::string& child, const std
 void ExpectTextShown(const RgbaImage& shot, const std::array<int, 2>& near, int pixelSize, const std::string& text,
                      const std::array<float, 3>& tint, const std::string& what);
 
+// The same, each glyph on its own, in the text's order, for a text whose glyphs the face spaces
+// apart from FreeType's placement (a slash between digits); the text has no spaces.
+void ExpectGlyphsShown(const RgbaImage& shot, const std::array<int, 2>& near, int pixelSize, const std::string& text,
+                       const std::array<float, 3>& tint, const std::string& what);
+
 // The results board's header on a screenshot shows the song's kind (its group in the song table)
 // in its mark and the local dancer's grade index (0 to 6) in its grade, each as its sprite's texels.
 void ExpectHeaderMarks(const RgbaImage& shot, int songId, int grade);

@@ -28,9 +28,8 @@ int LobbyGuest::Play(const std::string& address, const LobbyRun& run)
         if (!run.microphone.empty())
             lines << "{\"frame\": 0, \"microphone\": {\"name\": \"Desk\", \"file\": \"" << run.microphone << "\"}}\n";
         lines << "{\"frame\": 150, \"alert\": {\"button\": 0}}\n";
-        std::vector<std::array<int, 4>> taps;
-        for (int frame = 400; frame < 2400; frame += 400)
-            taps.push_back({frame, 369, 275, 2});
+        // Frames wait for the login's reply, so one tap of the guest button brings the lobby.
+        std::vector<std::array<int, 4>> taps = {{kGuestTapFrame, 369, 275, 2}};
         taps.insert(taps.end(), run.taps.begin(), run.taps.end());
         for (const std::array<int, 4>& tap : taps)
             lines << "{\"frame\": " << tap[0] << ", \"touch\": {\"phase\": \"began\", \"finger\": 1, \"x\": " << tap[1]
@@ -41,7 +40,7 @@ int LobbyGuest::Play(const std::string& address, const LobbyRun& run)
             lines << line << "\n";
     }
     setenv("ORVUN_GAME_SERVER_URL", address.c_str(), 1);
-    std::vector<std::string> arguments = {"--home", Home(), "--frames", "3000", "--scenario", scenario};
+    std::vector<std::string> arguments = {"--home", Home(), "--frames", std::to_string(run.frames), "--scenario", scenario};
     for (const std::string& shot : run.screenshots)
         arguments.insert(arguments.end(), {"--screenshot", shot});
     if (!run.wav.empty())

@@ -15,9 +15,15 @@
 
 namespace gamerun
 {
+// A lobby run's 3000 frames, at 60 a second from before any frame the tests look at.
+constexpr int kLastFrame = 3000;
+// The guest button's tap, and the first frame the lobby takes touches at.
+constexpr int kGuestTapFrame = 400;
+constexpr int kLobbyShown = 500;
+
 // What one lobby run does after the guest's login: touches (frame, x, y in points, frames held),
 // further scenario lines as they stand, screenshots ("frame:file"), the sound written to a WAV
-// file and a microphone reading a WAV file (none when empty).
+// file and a microphone reading a WAV file (none when empty), and the run's last frame.
 struct LobbyRun
 {
     std::vector<std::array<int, 4>> taps;
@@ -25,6 +31,7 @@ struct LobbyRun
     std::vector<std::string> screenshots;
     std::string wav;
     std::string microphone;
+    int frames = kLastFrame;
 };
 
 class LobbyGuest
@@ -33,9 +40,8 @@ public:
     // The guest's home, scenario and output are in the folder, which must exist.
     explicit LobbyGuest(const std::string& folder) : m_Folder(folder) {}
 
-    // 3000 frames of the game: the alert of the start-up is dismissed, then the guest button is
-    // tapped until the lobby shows (the login is answered in real time under the virtual clock; in
-    // the lobby that point holds no button), then the run's own lines. The player's exit status.
+    // The run's frames of the game: the alert of the start-up is dismissed, the guest button is
+    // tapped once, then the run's own lines. The player's exit status.
     int Play(const std::string& address, const LobbyRun& run);
 
     // The first run logs a new guest in, which has no character yet; its character is then made
@@ -55,9 +61,6 @@ private:
 
 // A whole number member of a JSON reply's text; -1 when it has none.
 int IntMember(const std::string& reply, const std::string& name);
-
-// A lobby run's 3000 frames, at 60 a second from before any frame the tests look at.
-constexpr int kLastFrame = 3000;
 
 // The left channel of a run's WAV (44.1 kHz, 16-bit stereo) over frames first to last, counted
 // back from the run's last frame.

@@ -213,6 +213,11 @@ const char kSetClosed[] = "UPDATE rooms SET closed_slots = $2 WHERE id = $1";
 const char kSetSong[] = "UPDATE rooms SET song_id = $2 WHERE id = $1";
 const char kNotReady[] = "SELECT count(*) FROM room_members WHERE room_id = $1 AND player_id != $2 AND ready != 1";
 const char kStartRoom[] = "UPDATE rooms SET start_count = start_count + 1 WHERE id = $1";
+// Whether the player's latest match has no round of it yet: a start it has not danced.
+const char kStartNotDanced[] =
+    "SELECT count(*) FROM match_members m WHERE m.player_id = $1 AND m.match_id = "
+    "(SELECT max(match_id) FROM match_members WHERE player_id = $2) AND NOT EXISTS "
+    "(SELECT 1 FROM rounds r WHERE r.player_id = m.player_id AND r.match_id = m.match_id)";
 const char kRoomMemberIds[] = "SELECT player_id FROM room_members WHERE room_id = $1 ORDER BY slot";
 const char kInsertChat[] =
     "INSERT INTO chat_messages(key, sender_id, receiver_id, content, kind, value) VALUES($1, $2, $3, $4, $5, $6)";
@@ -1495,6 +1500,12 @@ StoreStatus SqlStore::RoomOf(int32_t playerId, Room& room, std::vector<RoomMembe
         if (status != StoreStatus::kOk)
             return status;
         room = row.room;
+        // Back from the dance the room is waiting again, until the owner's next start.
+        int64_t notDanced = 0;
+        if (room.startCount > 0 && CountOf(c, kStartNotDanced, playerId, playerId, notDanced) != StoreStatus::kOk)
+            return StoreStatus::kFailed;
+        if (notDanced == 0)
+            room.startCount = 0;
         Query rows(c, kRoomMembers);
         rows.Bind(roomId);
         while (rows.Next())

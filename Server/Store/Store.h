@@ -163,6 +163,7 @@ struct Room
     std::string name;
     int32_t ownerId = 0;
     int32_t songId = 0;
+    // The owner's starts; 0 to a member that has begun its round of the latest one.
     int32_t startCount = 0;
     std::string passwordHash; // Argon2id of the password's 16 digest bytes; empty when open
 };

@@ -187,9 +187,20 @@ TEST_P(RoomTest, OnlyTheOwnerActsOnSlotsTheSongAndTheStart)
     EXPECT_EQ(start["songId"], 2);
 
     // The room's dancers share one round board.
-    for (int who : {0, 1, 2})
+    for (int who : {0, 1})
         ASSERT_EQ(Post(who, "/dance-start", json::object()), 0);
+    // A member back from its round finds the room waiting; one still on its way is started.
+    EXPECT_EQ(Reply(1, "/get-room-info", json::object())["startCount"], 0);
+    EXPECT_EQ(Post(1, "/get-game-start", json::object()), kNotFound);
+    EXPECT_EQ(Reply(2, "/get-room-info", json::object())["startCount"], 1);
+    ASSERT_EQ(Post(2, "/dance-start", json::object()), 0);
     EXPECT_EQ(Reply(1, "/room-scores", json::object())["entries"].size(), 3u);
+    EXPECT_EQ(Reply(2, "/get-room-info", json::object())["startCount"], 0);
+    // The owner's next start is everyone's again.
+    EXPECT_EQ(Post(0, "/start-room-game", json::object()), 0);
+    for (int who : {0, 1, 2})
+        EXPECT_EQ(Reply(who, "/get-room-info", json::object())["startCount"], 2) << who;
+    EXPECT_EQ(Reply(1, "/get-game-start", json::object())["status"], 0);
 }
 
 TEST_P(RoomTest, TheOwnerLeavingHandsTheRoomOnAndAnEmptyRoomGoes)
