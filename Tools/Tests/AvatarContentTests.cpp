@@ -286,9 +286,13 @@ TEST_F(ContentTest, AHumanoidClipsGoalsMatchTheRetargetedPosesFeetAndHands)
         // The swung leg's foot moves along the body, which the root alone does not do.
         const float leftFoot = working.m_GoalArray[kelvara::kLeftFootGoal].m_X.t.z - working.m_RootX.t.z;
         if (frame == 0)
+        {
             firstLeftFoot = leftFoot;
+        }
         else if (frame == 30)
+        {
             EXPECT_GT(std::fabs(leftFoot - firstLeftFoot), 0.1f);
+        }
     }
     // The start root and feet are the clip's first pose; the delta pose leads from stop to start.
     EXPECT_NEAR(0.0f, muscle->m_StartX.t.z, 1e-6f);
