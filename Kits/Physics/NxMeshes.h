@@ -80,8 +80,9 @@ private:
     float m_Volume = 0.0f;
 };
 
-// Shapes made from a field see its new samples after a reload or a block replace; their bounds
-// stay those of the heights when the shape was made.
+// Shapes made from a field see its new samples after a reload or a block replace, but the scene
+// keeps their actors' bounds from when they were made: heights beyond the old range want the
+// actor made again. A field released while shapes use it goes with the last of them.
 class NxHeightField : public NxMeshReferences
 {
 public:
