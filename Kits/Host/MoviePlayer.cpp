@@ -37,6 +37,8 @@ void MoviePlayer::Advance(double now)
     {
         m_Started = true;
         m_StartTime = now;
+        // Paused before its first frame: the pause counts from its start.
+        m_PausedAt = now;
     }
     if (m_Paused)
         return;

@@ -604,6 +604,23 @@ TEST(MoviePlayerTest, AStopTapEndsTheMovieAndPlayPauseHoldsItsClock)
     }
 }
 
+TEST(MoviePlayerTest, AMoviePausedBeforeItsFirstFrameStartsWhereItIsResumed)
+{
+    const TempFolder folder("movie-player-paused-early");
+    MoviePlayer player;
+    player.SetBounds(320.0f, 568.0f);
+    MoviePlayer::Request request = FileRequest(WriteFixture(folder));
+    request.controlStyle = 2;
+    ASSERT_TRUE(player.Play(request));
+    player.SetPaused(true);
+    player.Advance(100.0);
+    player.Advance(103.0);
+    EXPECT_EQ(0, player.GetShownFrameCount());
+    player.SetPaused(false);
+    player.Advance(103.5);
+    EXPECT_NEAR(0.5, player.GetShownFrameTime(), 1e-6);
+}
+
 TEST_F(MoviePixelTest, TheControlsAreDrawnOverThePictureAndShowThePause)
 {
     MoviePlayer player;
