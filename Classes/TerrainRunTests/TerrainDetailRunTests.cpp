@@ -75,11 +75,6 @@ protected:
             for (int column = 0; column < kCells; ++column)
                 counts.push_back(row < kPaintedRows ? 3 : 0);
         ASSERT_TRUE(WriteSquarePng(s_Folder + "/Density.png", kCells, PNG_COLOR_TYPE_GRAY, 8, counts));
-        for (const char* file : {"TerrainDiffuse.shader", "TerrainAddPass.shader", "TreeDiffuse.shader",
-                                 "TreeImposter.shader", "TreeBillboard.shader", "DetailGrass.shader",
-                                 "DetailBillboard.shader", "DetailVertexLit.shader"})
-            std::filesystem::copy_file(std::string(ORVUN_TERRAIN_SHADERS) + "/" + file, s_Folder + "/" + file);
-        std::filesystem::copy_file(ORVUN_SAMPLE_SHADERS "/Diffuse.shader", s_Folder + "/Diffuse.shader");
         std::ofstream(s_Folder + "/Game.json") << R"({
   "managed": [{"file": "OrvunEngine.dll", "source": "OrvunEngine.dll"}],
   "managers": {"MonoManager": {"m_AssemblyNames": ["OrvunEngine.dll"]}},
@@ -97,15 +92,7 @@ protected:
         "m_DetailObjectDistance": 80, "m_TreeDistance": 300, "m_TreeBillboardDistance": 60}}]}
     ],
     "assets": [
-      {"class": "Shader", "id": "terrainDiffuse", "source": "TerrainDiffuse.shader"},
-      {"class": "Shader", "id": "terrainAddPass", "source": "TerrainAddPass.shader"},
-      {"class": "Shader", "id": "diffuse", "source": "Diffuse.shader"},
-      {"class": "Shader", "id": "treeDiffuse", "source": "TreeDiffuse.shader"},
-      {"class": "Shader", "id": "treeImposter", "source": "TreeImposter.shader"},
-      {"class": "Shader", "id": "treeBillboard", "source": "TreeBillboard.shader"},
-      {"class": "Shader", "id": "detailGrass", "source": "DetailGrass.shader"},
-      {"class": "Shader", "id": "detailBillboard", "source": "DetailBillboard.shader"},
-      {"class": "Shader", "id": "detailVertexLit", "source": "DetailVertexLit.shader"},
+      )" + TerrainShaderAssets(s_Folder) + R"(,
       {"class": "Material", "id": "bark", "shader": {"ref": "treeDiffuse"},
        "properties": {"_Color": [0.45, 0.27, 0.1, 1]}, "fields": {"m_Name": "Bark"}},
       {"class": "Mesh", "id": "crossMesh", "fields": {"m_Name": "Cross",

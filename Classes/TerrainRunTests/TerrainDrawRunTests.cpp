@@ -269,9 +269,6 @@ protected:
                 weights.insert(weights.end(), {first, 255 - first, 0, 0});
             }
         ASSERT_TRUE(WriteSquarePng(s_Folder + "/Splat0.png", kAlphamapSide, PNG_COLOR_TYPE_RGBA, 8, weights));
-        std::filesystem::copy_file(ORVUN_TERRAIN_SHADERS "/TerrainDiffuse.shader", s_Folder + "/TerrainDiffuse.shader");
-        std::filesystem::copy_file(ORVUN_TERRAIN_SHADERS "/TerrainAddPass.shader", s_Folder + "/TerrainAddPass.shader");
-        std::filesystem::copy_file(ORVUN_SAMPLE_SHADERS "/Diffuse.shader", s_Folder + "/Diffuse.shader");
         std::ofstream(s_Folder + "/Game.json") << R"({
   "managed": [{"file": "OrvunEngine.dll", "source": "OrvunEngine.dll"}],
   "managers": {"MonoManager": {"m_AssemblyNames": ["OrvunEngine.dll"]}},
@@ -287,9 +284,7 @@ protected:
         "m_HeightmapPixelError": 1, "m_BasemapDistance": )" + std::to_string(kBasemapDistance) + R"(}}]}
     ],
     "assets": [
-      {"class": "Shader", "id": "terrainDiffuse", "source": "TerrainDiffuse.shader"},
-      {"class": "Shader", "id": "terrainAddPass", "source": "TerrainAddPass.shader"},
-      {"class": "Shader", "id": "diffuse", "source": "Diffuse.shader"},
+      )" + TerrainShaderAssets(s_Folder) + R"(,
       {"class": "Texture2D", "id": "layer0", "image": "Layer0.png",
        "fields": {"m_Name": "Layer0", "m_TextureSettings": {"m_FilterMode": 0}}},
       {"class": "Texture2D", "id": "layer1", "image": "Layer1.png",

@@ -30,3 +30,26 @@ bool BuildRidgeBundle(const std::string& folder, const std::string& identifier)
                                 "/content.txt' 2>&1";
     return std::system(command.c_str()) == 0;
 }
+
+std::string TerrainShaderAssets(const std::string& folder)
+{
+    const struct
+    {
+        const char* id;
+        const char* file;
+    } shaders[] = {{"terrainDiffuse", "TerrainDiffuse.shader"}, {"terrainAddPass", "TerrainAddPass.shader"},
+                   {"treeDiffuse", "TreeDiffuse.shader"},       {"treeImposter", "TreeImposter.shader"},
+                   {"treeBillboard", "TreeBillboard.shader"},   {"detailGrass", "DetailGrass.shader"},
+                   {"detailBillboard", "DetailBillboard.shader"}, {"detailVertexLit", "DetailVertexLit.shader"}};
+    std::string assets = R"({"class": "Shader", "id": "diffuse", "source": "Diffuse.shader"})";
+    std::filesystem::copy_file(ORVUN_SAMPLE_SHADERS "/Diffuse.shader", folder + "/Diffuse.shader",
+                               std::filesystem::copy_options::overwrite_existing);
+    for (const auto& shader : shaders)
+    {
+        std::filesystem::copy_file(std::string(ORVUN_TERRAIN_SHADERS) + "/" + shader.file, folder + "/" + shader.file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        assets += std::string(",\n      {\"class\": \"Shader\", \"id\": \"") + shader.id + "\", \"source\": \"" +
+                  shader.file + "\"}";
+    }
+    return assets;
+}

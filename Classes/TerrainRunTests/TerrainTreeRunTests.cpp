@@ -59,10 +59,6 @@ protected:
         for (int i = 0; i < 512 * 512; ++i)
             weights.insert(weights.end(), {255, 0, 0, 0});
         ASSERT_TRUE(WriteSquarePng(s_Folder + "/Splat0.png", 512, PNG_COLOR_TYPE_RGBA, 8, weights));
-        for (const char* file : {"TerrainDiffuse.shader", "TerrainAddPass.shader", "TreeDiffuse.shader",
-                                 "TreeImposter.shader", "TreeBillboard.shader"})
-            std::filesystem::copy_file(std::string(ORVUN_TERRAIN_SHADERS) + "/" + file, s_Folder + "/" + file);
-        std::filesystem::copy_file(ORVUN_SAMPLE_SHADERS "/Diffuse.shader", s_Folder + "/Diffuse.shader");
         std::string trees;
         for (const auto& tree : kTrees)
             trees += std::string(trees.empty() ? "" : ", ") + "{\"position\": [" + std::to_string(tree[0] / 512) +
@@ -84,12 +80,7 @@ protected:
         "m_TreeDistance": 160, "m_TreeBillboardDistance": 50, "m_TreeCrossFadeLength": 5}}]}
     ],
     "assets": [
-      {"class": "Shader", "id": "terrainDiffuse", "source": "TerrainDiffuse.shader"},
-      {"class": "Shader", "id": "terrainAddPass", "source": "TerrainAddPass.shader"},
-      {"class": "Shader", "id": "diffuse", "source": "Diffuse.shader"},
-      {"class": "Shader", "id": "treeDiffuse", "source": "TreeDiffuse.shader"},
-      {"class": "Shader", "id": "treeImposter", "source": "TreeImposter.shader"},
-      {"class": "Shader", "id": "treeBillboard", "source": "TreeBillboard.shader"},
+      )" + TerrainShaderAssets(s_Folder) + R"(,
       {"class": "Material", "id": "leaves", "shader": {"ref": "treeDiffuse"},
        "properties": {"_Color": [1, 0, 0, 1]}, "fields": {"m_Name": "Leaves"}},
       {"class": "Mesh", "id": "crossMesh", "fields": {"m_Name": "Cross",
