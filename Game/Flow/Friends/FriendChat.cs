@@ -169,7 +169,7 @@ public class FriendChat : MonoBehaviour
     {
         Debug.Log("FriendChat: " + replyText);
         ConversationReply reply = JsonText.Read<ConversationReply>(replyText);
-        if (ReplyRecords.Present(reply.entries).Count == 0 || MessageStore.instance == null)
+        if (reply.entries == null || reply.entries.Count == 0 || MessageStore.instance == null)
             return;
         dirty = MessageStore.instance.FileConversation(friendKey, reply, ScreenLinks.LocalAvatar()) || dirty;
         MessageStore.instance.MarkRead(friendKey);

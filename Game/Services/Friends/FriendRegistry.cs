@@ -42,15 +42,20 @@ public class FriendRegistry : MonoBehaviour
         return friend;
     }
 
+    public const string NamelessText = "The server's reply listed {0} player(s) without a name; the game left them out.";
+
     static int AddNamed(Dictionary<string, FriendEntry> entries, List<FriendEntry> records)
     {
+        List<FriendEntry> present = ReplyRecords.Present(records);
         int taken = 0;
-        foreach (FriendEntry record in ReplyRecords.Present(records))
+        foreach (FriendEntry record in present)
             if (record.name != null)
             {
                 AddFirst(entries, record);
                 ++taken;
             }
+        if (taken < present.Count)
+            Debug.LogWarning(string.Format(NamelessText, present.Count - taken));
         return taken;
     }
 

@@ -442,13 +442,14 @@ public class FriendScreenTests
     }
 
     // Replies the server would never give, with a list left out or null, a null record, or a friend
-    // without the name the registry files him by: each handler takes the records it can use and
-    // raises nothing.
+    // without the name the registry files him by: each handler takes the records it can use, raises
+    // nothing and warns of what it skipped.
     [Test]
     public void DamagedRepliesGiveTheHandlersTheRecordsTheyCanUseAndRaiseNothing()
     {
         using (Screen screen = new Screen())
         {
+            Natives.BeginLogCapture();
             const string noList = "{\"status\":0,\"entries\":null}";
             const string empty = "{\"status\":0}";
             string damaged = "{\"status\":0,\"entries\":[null,{\"key\":\"5\",\"value\":1}," + Friend("11", "Ana", 3) + "]}";
@@ -502,6 +503,14 @@ public class FriendScreenTests
             Assert.AreEqual(0, screen.registry.requests.Count, "the request answered");
             OrvunEngine.Object.DestroyImmediate(rowObject);
             OrvunEngine.Object.DestroyImmediate(closed);
+            var warned = new List<string>();
+            foreach (string line in Natives.EndLogCapture())
+                if (line.Contains("the game skipped them") || line.Contains("without a name"))
+                    warned.Add(line);
+            // Every damaged list says so once: the friend lists and requests (null and nameless), the
+            // search and shake (null), the notices, the two conversations, the accepted request (both).
+            Assert.AreEqual(11, warned.Count, string.Join(" | ", warned.ToArray()));
+            Assert.Contains(string.Format(FriendRegistry.NamelessText, 1), warned[1]);
         }
     }
 

@@ -11,7 +11,7 @@ namespace OrvunGameTests
 {
 public class RecordTests
 {
-    static readonly Type[] kHelpers = { typeof(JsonText), typeof(ResultScoreOrder), typeof(OrderedEntryOrder) };
+    static readonly Type[] kHelpers = { typeof(JsonText), typeof(ResultScoreOrder), typeof(OrderedEntryOrder), typeof(ReplyRecords) };
 
     static IEnumerable<Type> RecordTypes()
     {
