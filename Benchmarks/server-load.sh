@@ -21,6 +21,10 @@
 #                  table): half of them for the plain outfit the player owns (nothing paid),
 #                  half for the plain set, which the player's balance cannot pay (a spend tried
 #                  and refused inside its transaction)
+#   ranking        get-ranking on the same sessions, each request the next of pages 0 to 3 of
+#                  the three rankings in turn (every player of the run is on the level ranking,
+#                  the dancing ones on the other two): the ranking panel's swipes
+#   notices        get-notices on the same sessions: the lobby's poll every 10 s
 #   room-info      get-room-info over 50 rooms of two members (hall 1), each request the next
 #                  member's: the waiting room's refresh, which each member sends once a second
 #   room-chat      get-messages of the room channel from its start, the same way: the waiting
@@ -197,6 +201,19 @@ end
 LUA
     } > "$work/$1.lua"
 }
+# A script of requests that change from one to the next, on one of the sessions: the script's
+# name, then its Lua (a request function) on standard input.
+session_script() {
+    { cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
+local session
+init = function()
+  session = sessions[(index - 1) % #sessions + 1]
+  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+  wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
+end
+LUA
+      cat; } > "$work/$1.lua"
+}
 session_form info /get-player-info "''"
 # The lobby's chat: the everyone channel's poll from the start, and a line posted to it.
 session_form chat-poll /get-messages "',\"value\":2,\"secondValue\":0'"
@@ -207,21 +224,26 @@ session_form friend-chat /fetch-chat-messages "',\"text\":\"' .. session.friend 
 session_form nearby /search-nearby "',\"latitude\":21.028511,\"longitude\":105.804817'"
 # The shop: the outfit saved, and purchases of owned items and of one the balance cannot pay.
 session_form save-outfit /save-outfit "',\"text\":\"10001|10002\"'"
-{ cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
-local session
+session_script buy-items <<'LUA'
 local owned = true
-init = function()
-  session = sessions[(index - 1) % #sessions + 1]
-  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-  wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
-end
 request = function()
   local items = owned and "10001|10002" or "40001"
   owned = not owned
   return wrk.format("POST", "/buy-items", nil, encode('{"id":' .. session.id .. ',"text":"' .. items .. '"}'))
 end
 LUA
-} > "$work/buy-items.lua"
+# The ranking panel: each request the next page of the next ranking.
+session_script ranking <<'LUA'
+local asked = 0
+request = function()
+  local ranking, page = asked % 3, math.floor(asked / 3) % 4
+  asked = asked + 1
+  return wrk.format("POST", "/get-ranking", nil,
+                    encode('{"id":' .. session.id .. ',"value":' .. ranking .. ',"secondValue":' .. page .. '}'))
+end
+LUA
+# The lobby's notice poll, with the session number 0 the game sends.
+session_form notices /get-notices "',\"sessionNumber\":0'"
 # A form of the waiting room, each request on the next room member's session: the script's name,
 # the path, and the body's members after the id as a Lua expression.
 room_form() {
@@ -238,15 +260,9 @@ LUA
 }
 room_form room-info /get-room-info "''"
 room_form room-chat /get-messages "',\"value\":0,\"secondValue\":0'"
-{ cat "$work/failures.lua" "$work/encode.lua"; echo "sessions = {}"; cat "$work/sessions.lua"; cat <<'LUA'
+session_script rounds <<'LUA'
 -- One player per thread and one connection per thread, so that a player's requests go in order.
 local step = -3
-local session
-init = function()
-  session = sessions[(index - 1) % #sessions + 1]
-  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-  wrk.headers["Cookie"] = "orvun_session=" .. session.cookie
-end
 request = function()
   local path, body
   if step == -3 then path, body = "/request-robot-match", '{"id":' .. session.id .. ',"value":101}'
@@ -259,7 +275,6 @@ request = function()
   return wrk.format("POST", path, nil, encode(body))
 end
 LUA
-} > "$work/rounds.lua"
 }
 
 measure() { # name, then wrk arguments; prints "name requests/s p50-ms p99-ms non-2xx failed socket-errors"
@@ -314,6 +329,8 @@ forms() { # store label
         measure "nearby.$1" -t "$threads" -c "$connections" -s "$work/nearby.lua" "$base" &&
         measure "save-outfit.$1" -t "$threads" -c "$connections" -s "$work/save-outfit.lua" "$base" &&
         measure "buy-items.$1" -t "$threads" -c "$connections" -s "$work/buy-items.lua" "$base" &&
+        measure "ranking.$1" -t "$threads" -c "$connections" -s "$work/ranking.lua" "$base" &&
+        measure "notices.$1" -t "$threads" -c "$connections" -s "$work/notices.lua" "$base" &&
         measure "room-info.$1" -t "$threads" -c "$connections" -s "$work/room-info.lua" "$base" &&
         measure "room-chat.$1" -t "$threads" -c "$connections" -s "$work/room-chat.lua" "$base" &&
         measure "rounds.$1" -t "$players" -c "$players" -s "$work/rounds.lua" "$base"

@@ -16,9 +16,10 @@ namespace GameReplyFuzz
 {
 // Runs one input through the request layer's result code, the start-up and login reply reads, the
 // friend screen's and the friend chat's reply reads as their handlers take them apart, the room
-// list's, the waiting room's and the game start's reply reads, and the friend screen's reading of a
-// location answer; then, when the request layer would hand it on (it carries an integer status),
-// through each screen's reply handler in the table below, on a fresh screen each time.
+// list's, the waiting room's and the game start's reply reads, the friend screen's reading of a
+// location answer, and the lobby's profile, ranking and play gift reply reads; then, when the
+// request layer would hand it on (it carries an integer status), through each screen's reply
+// handler in the table below, on a fresh screen each time.
 // The result code may raise only its format error; the mapper only its JSON error (and the number
 // conversions it documents). Anything else is a fault, returned as text for the native side to
 // stop on. The features (outcomes) stand in for the coverage the fuzzer cannot see inside managed
@@ -80,6 +81,7 @@ public static class Harness
             double latitude, longitude;
             return UIFriend.ParseLocation(text, out latitude, out longitude) ? 1 + (latitude < 0 ? 2 : 0) + (longitude < 0 ? 4 : 0) : 0;
         });
+        LobbyReplies(text);
         if (Handed(text))
             for (int i = 0; i < s_Handlers.Length; ++i)
             {
@@ -104,6 +106,16 @@ public static class Harness
         {
             return false;
         }
+    }
+
+    // Places 40 on: the profile setters' stored value, a ranking page with the own rank, the gift
+    // list, a collection's play count and the player information with the level's goal.
+    static void LobbyReplies(string text)
+    {
+        Guard(40, () => { QuintListReply reply = JsonText.Read<QuintListReply>(text); return reply == null ? 48 : Keys(reply.status, reply.entries, e => e.text1) + (reply.int1 < 0 ? 16 : 0); });
+        Guard(41, () => { ValueTextListReply reply = JsonText.Read<ValueTextListReply>(text); return reply == null ? 48 : Keys(reply.status, reply.entries, e => e.text1); });
+        Guard(42, () => { ValueStatusReply reply = JsonText.Read<ValueStatusReply>(text); return reply == null ? 48 : (reply.status & 7) + ((short)reply.value > 6 ? 8 : 0); });
+        Guard(43, () => { StatsRecord reply = JsonText.Read<StatsRecord>(text); return reply == null ? 48 : (reply.int9 > 0 ? 1 : 0) + (reply.int8 >= reply.int9 ? 2 : 0) + (reply.text1 == null ? 0 : 4); });
     }
 
     // A list reply's status and how many of its entries carry a text, as the handlers walk them.

@@ -68,7 +68,7 @@ std::vector<Endpoint> MakeEndpoints()
         {"get-notices", {"SessionIdBody", {Id(), SessionNumber()}}, true},
         {"collect-gift", {"IdPairValueBody", {Id(), Id("secondId"), Int("value")}}, true},
         {"get-play-gifts", idBody, true},
-        {"collect-all-gifts", idBody, true},
+        {"collect-all-gifts", {"SessionIdBody", {Id(), SessionNumber()}}, true},
         {"send-chat-message", {"RecordingBody", {Id(), Text("text", kNameBytes), {"short1", MemberKind::Int16},
                                                   Text("secondText", kChatBytes), Int("value")}}, true},
         {"fetch-chat-messages", idTextBody, true},

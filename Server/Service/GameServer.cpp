@@ -127,7 +127,7 @@ Reply Profile(const Player& player, int64_t now)
     profile["int5"] = player.statTwo;
     profile["int6"] = player.levelProgress;
     profile["text3"] = "";
-    profile["int7"] = 0;
+    profile["int7"] = LevelGoal(player.level);
     profile["int8"] = player.refillAt > now ? static_cast<int32_t>(player.refillAt - now) : 0;
     return profile;
 }
@@ -640,6 +640,8 @@ private:
         reply["int6"] = player.statOne;
         reply["int7"] = player.statTwo;
         reply["text1"] = player.outfit;
+        reply["int8"] = player.levelProgress;
+        reply["int9"] = LevelGoal(player.level);
         Answer(exchange, reply);
     }
 
@@ -1068,11 +1070,16 @@ private:
     void SearchNearby(Exchange& exchange) const { SearchLocated(exchange, 0, 600, 10.0); }
     void SearchByShake(Exchange& exchange) const { SearchLocated(exchange, 1, 10, 50.0); }
 
+    // The game keeps what the server answers, so the reply carries the stored value.
     void SetProfileText(Exchange& exchange, ProfileText which) const
     {
-        if (OwnId(exchange) &&
-            Stored(exchange, m_Store.SetProfileText(exchange.session.playerId, which, exchange.body.Text("text").value_or(""))))
-            AnswerStatus(exchange, kSuccess);
+        std::string stored;
+        if (!OwnId(exchange) ||
+            !Stored(exchange, m_Store.SetProfileText(exchange.session.playerId, which, exchange.body.Text("text").value_or(""), stored)))
+            return;
+        Reply reply = StatusReply(kSuccess);
+        reply["text"] = stored;
+        Answer(exchange, reply);
     }
 
     void SetSignature(Exchange& exchange) const { SetProfileText(exchange, ProfileText::kSignature); }

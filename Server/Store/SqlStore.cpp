@@ -47,8 +47,8 @@ const char kPlayerColumns[] =
 const char kPlayerById[] =
     "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
     " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE id = $1";
-const char kSetHeadIcon[] = "UPDATE players SET head_icon = $2 WHERE id = $1";
-const char kSetSignature[] = "UPDATE players SET signature = $2 WHERE id = $1";
+const char kSetHeadIcon[] = "UPDATE players SET head_icon = $2 WHERE id = $1 RETURNING head_icon";
+const char kSetSignature[] = "UPDATE players SET signature = $2 WHERE id = $1 RETURNING signature";
 const char kPutLocation[] =
     "INSERT INTO locations(player_id, kind, latitude, longitude, at) VALUES($1, $2, $3, $4, $5)"
     " ON CONFLICT(player_id, kind) DO UPDATE SET latitude = excluded.latitude, longitude = excluded.longitude,"
@@ -98,7 +98,9 @@ const char kLockLatestRound[] =
     " RETURNING id, match_id, open, score";
 const char kCloseRound[] = "UPDATE rounds SET open = 0, grade = $2, gain1 = $3, gain2 = $4 WHERE id = $1";
 const char kPayRound[] =
-    "UPDATE players SET level_progress = level_progress + $2, first_balance = first_balance + $3 WHERE id = $1";
+    "UPDATE players SET level_progress = level_progress + $2, first_balance = first_balance + $3 WHERE id = $1"
+    " RETURNING level, level_progress";
+const char kSetLevel[] = "UPDATE players SET level = $2, level_progress = $3 WHERE id = $1";
 // The latest round of every member of a match, or of the player alone when there is no match.
 const char kMatchRounds[] =
     "SELECT r.player_id, p.name, r.score, r.grade, r.gain1, r.gain2, r.open FROM rounds r JOIN players p ON p.id = r.player_id"
@@ -806,12 +808,18 @@ StoreStatus SqlStore::SearchPlayers(const std::string& namePart, int32_t limit, 
     });
 }
 
-StoreStatus SqlStore::SetProfileText(int32_t playerId, ProfileText which, const std::string& text)
+StoreStatus SqlStore::SetProfileText(int32_t playerId, ProfileText which, const std::string& text, std::string& stored)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        const char* sql = which == ProfileText::kHeadIcon ? kSetHeadIcon : kSetSignature;
-        Query update(c, sql);
-        return update.Bind(playerId).Bind(text).Run() ? transaction.Commit() : StoreStatus::kFailed;
+        {
+            // The returned row ends the statement only when the query is reset, before the commit.
+            const char* sql = which == ProfileText::kHeadIcon ? kSetHeadIcon : kSetSignature;
+            Query update(c, sql);
+            if (!update.Bind(playerId).Bind(text).Next())
+                return update.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+            stored = update.Text(0);
+        }
+        return transaction.Commit();
     });
 }
 
@@ -1070,7 +1078,12 @@ StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, s
                 if (!close.Bind(round).Bind(gains.gradeIndex).Bind(gains.gain1).Bind(gains.gain2).Run())
                     return StoreStatus::kFailed;
                 Query pay(c, kPayRound);
-                if (!pay.Bind(playerId).Bind(gains.gain1).Bind(gains.gain2).Run())
+                if (!pay.Bind(playerId).Bind(gains.gain1).Bind(gains.gain2).Next())
+                    return StoreStatus::kFailed;
+                const int32_t level = static_cast<int32_t>(pay.Int(0));
+                const LevelStanding standing = LevelAfter(level, pay.Int(1));
+                Query setLevel(c, kSetLevel);
+                if (standing.level != level && !setLevel.Bind(playerId).Bind(standing.level).Bind(standing.progress).Run())
                     return StoreStatus::kFailed;
                 // A round outside any match has no song to keep a record of.
                 Query record(c, kRecordSong);

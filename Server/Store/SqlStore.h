@@ -36,7 +36,7 @@ public:
     StoreStatus GetPlayer(int32_t playerId, Player& player) override;
     StoreStatus FindPlayerByName(const std::string& name, Player& player) override;
     StoreStatus SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players) override;
-    StoreStatus SetProfileText(int32_t playerId, ProfileText which, const std::string& text) override;
+    StoreStatus SetProfileText(int32_t playerId, ProfileText which, const std::string& text, std::string& stored) override;
     StoreStatus PutLocation(int32_t playerId, int32_t kind, double latitude, double longitude, int64_t at) override;
     StoreStatus LocatedPlayers(int32_t playerId, int32_t kind, int64_t since, int32_t limit,
                                std::vector<LocatedPlayer>& players) override;

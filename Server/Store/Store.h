@@ -270,7 +270,7 @@ public:
     virtual StoreStatus GetPlayer(int32_t playerId, Player& player) = 0;
     virtual StoreStatus FindPlayerByName(const std::string& name, Player& player) = 0;
     virtual StoreStatus SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players) = 0;
-    virtual StoreStatus SetProfileText(int32_t playerId, ProfileText which, const std::string& text) = 0;
+    virtual StoreStatus SetProfileText(int32_t playerId, ProfileText which, const std::string& text, std::string& stored) = 0;
     // Where a player searched from, by search kind (0 nearby, 1 shake); the others who searched
     // with that kind since `since`.
     virtual StoreStatus PutLocation(int32_t playerId, int32_t kind, double latitude, double longitude, int64_t at) = 0;

@@ -77,6 +77,26 @@ inline const std::vector<int32_t>& ThresholdsOf(const SongGrades& grades, int64_
     return found == grades.end() ? none : found->second;
 }
 
+// The level progress a level needs before the next one; the results of a round move a player up
+// as often as its progress reaches the goal, keeping what is left over. Levels stop at the 16-bit
+// top the game reads.
+constexpr int32_t kTopLevel = 32767;
+
+inline int32_t LevelGoal(int32_t level) { return ClampToInt32(static_cast<int64_t>(level) * 100); }
+
+struct LevelStanding
+{
+    int32_t level;
+    int32_t progress;
+};
+
+inline LevelStanding LevelAfter(int32_t level, int64_t progress)
+{
+    while (level < kTopLevel && LevelGoal(level) > 0 && progress >= LevelGoal(level))
+        progress -= LevelGoal(level++);
+    return {level, ClampToInt32(progress)};
+}
+
 // A member pays each currency's sum of items times the grade's rate, rounded down, the same
 // product in the same double arithmetic as the game's cart shows.
 inline int64_t DiscountedCost(int64_t sum, int32_t grade)

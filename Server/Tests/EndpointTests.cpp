@@ -523,8 +523,17 @@ TEST_P(EndpointTest, NearbyPlayersAreFoundByTheirSearchesAndSortedByDistance)
 
 TEST_P(EndpointTest, TheSignatureAndHeadIconShowInTheProfile)
 {
+    // Each setter answers the value it stored, which the game keeps.
+    json signature = a->client.Post("/set-signature", json{{"id", a->id}, {"text", "Dancing since 2025"}}).Json();
+    EXPECT_EQ(signature, json({{"status", 0}, {"text", "Dancing since 2025"}}));
+    json icon = a->client.Post("/set-head-icon", json{{"id", a->id}, {"text", "icon_star"}}).Json();
+    EXPECT_EQ(icon, json({{"status", 0}, {"text", "icon_star"}}));
+    EXPECT_EQ(a->client.Post("/set-signature", json{{"id", a->id}, {"text", ""}}).Json()["text"], "");
+    EXPECT_EQ(a->client.Post("/set-signature", json{{"id", a->id}, {"text", std::string(128, 's')}}).Json()["text"],
+              std::string(128, 's'));
+    HttpAnswer over = a->client.Post("/set-signature", json{{"id", a->id}, {"text", std::string(129, 's')}});
+    EXPECT_EQ(over.status, 400);
     ASSERT_EQ(a->client.Post("/set-signature", json{{"id", a->id}, {"text", "Dancing since 2025"}}).Status(), 0);
-    ASSERT_EQ(a->client.Post("/set-head-icon", json{{"id", a->id}, {"text", "icon_star"}}).Status(), 0);
     json profile = a->client.Post("/get-character-list", json{{"sessionNumber", a->sessionNumber}}).Json()["profiles"][0];
     EXPECT_EQ(profile["text2"], "Dancing since 2025");
     EXPECT_EQ(profile["text1"], "icon_star");

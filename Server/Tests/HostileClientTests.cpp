@@ -89,7 +89,7 @@ TEST(HostileClient, ABodyCutShortIsRefusedAndNothingOfItApplied)
     RawConnection whole(server.Port());
     const std::string form = JsonForm({{"id", dancer.id}, {"text", "whole"}});
     ASSERT_TRUE(whole.Send(RawPost("/set-signature", form, dancer.client.SessionCookie())));
-    EXPECT_NE(whole.Receive(2s).find("{\"status\":0}"), std::string::npos);
+    EXPECT_NE(whole.Receive(2s).find("{\"status\":0,\"text\":\"whole\"}"), std::string::npos);
     EXPECT_EQ(Signature(dancer), "whole");
 }
 

@@ -57,8 +57,10 @@ TEST(PostgresStore, ATextWithANulIsRefusedNotCut)
     Dancer dancer(server.Port(), "12345678-1234-4234-8234-123456789abc", "Nulla");
     ASSERT_GT(dancer.id, 0);
     const int32_t id = static_cast<int32_t>(dancer.id);
-    ASSERT_EQ(server.Store().SetProfileText(id, ProfileText::kSignature, "whole"), StoreStatus::kOk);
-    EXPECT_EQ(server.Store().SetProfileText(id, ProfileText::kSignature, std::string("cut\0here", 8)), StoreStatus::kFailed);
+    std::string stored;
+    ASSERT_EQ(server.Store().SetProfileText(id, ProfileText::kSignature, "whole", stored), StoreStatus::kOk);
+    EXPECT_EQ(stored, "whole");
+    EXPECT_EQ(server.Store().SetProfileText(id, ProfileText::kSignature, std::string("cut\0here", 8), stored), StoreStatus::kFailed);
     Player player;
     ASSERT_EQ(server.Store().GetPlayer(id, player), StoreStatus::kOk);
     EXPECT_EQ(player.signature, "whole");

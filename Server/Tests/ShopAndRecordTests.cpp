@@ -285,6 +285,61 @@ TEST_P(ShopTest, RoundsLeaveSongRecordsAndTheRankingsCountThem)
     EXPECT_EQ(Post(*a, "/open-song-detail", {{"value", 4242}})["status"], kNotFound);
 }
 
+// A round's level progress moves a player up once it reaches the level's goal, and the profile,
+// the player information and the level ranking show the stored values.
+TEST_P(ShopTest, AProgressThatReachesTheGoalMovesUpALevelAndTheLevelRankingFollows)
+{
+    Dance(*a, 5, 99); // one point below the first level's goal of 100
+    Dance(*b, 5, 100);
+    json info = Info(*a);
+    EXPECT_EQ(info["short2"], 1);
+    EXPECT_EQ(info["int8"], 99);
+    EXPECT_EQ(info["int9"], 100);
+    info = Info(*b);
+    EXPECT_EQ(info["short2"], 2);
+    EXPECT_EQ(info["int8"], 0);
+    EXPECT_EQ(info["int9"], 200);
+    json profile = b->client.Post("/get-character-list", json{{"sessionNumber", b->sessionNumber}}).Json()["profiles"][0];
+    EXPECT_EQ(profile["first16BitValue"], 2);
+    EXPECT_EQ(profile["int6"], 0);
+    EXPECT_EQ(profile["int7"], 200);
+    json levels = Post(*a, "/get-ranking", {{"value", 0}, {"secondValue", 0}});
+    ASSERT_EQ(levels["entries"].size(), 2u) << levels;
+    EXPECT_EQ(levels["entries"][0], json({{"text1", "Bobby"}, {"int1", 2}, {"int2", 0}, {"int3", 1}, {"int4", 0}}));
+    EXPECT_EQ(levels["entries"][1], json({{"text1", "Alice"}, {"int1", 1}, {"int2", 99}, {"int3", 2}, {"int4", 0}}));
+    EXPECT_EQ(levels["int1"], 2);
+
+    // What is over the goal is kept: 199 is level 2 with 99, ahead of Bobby's 0.
+    Dance(*a, 5, 100);
+    EXPECT_EQ(Info(*a)["short2"], 2);
+    EXPECT_EQ(Info(*a)["int8"], 99);
+    levels = Post(*a, "/get-ranking", {{"value", 0}, {"secondValue", 0}});
+    EXPECT_EQ(levels["entries"][0]["text1"], "Alice");
+    EXPECT_EQ(levels["entries"][1]["text1"], "Bobby");
+    EXPECT_EQ(levels["int1"], 1);
+}
+
+TEST(LevelRules, AGoalReachedMovesUpAndKeepsWhatIsOver)
+{
+    const struct
+    {
+        int32_t level;
+        int64_t progress;
+        int32_t newLevel, left;
+    } cases[] = {
+        {1, 99, 1, 99}, {1, 100, 2, 0}, {1, 299, 2, 199}, {1, 300, 3, 0}, {4, 0, 4, 0}, {kTopLevel, 1000000, kTopLevel, 1000000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.level) + " with " + std::to_string(c.progress));
+        LevelStanding standing = LevelAfter(c.level, c.progress);
+        EXPECT_EQ(standing.level, c.newLevel);
+        EXPECT_EQ(standing.progress, c.left);
+    }
+    EXPECT_EQ(LevelGoal(1), 100);
+    EXPECT_EQ(LevelGoal(7), 700);
+}
+
 TEST_P(ShopTest, ChannelMessagesReachTheRoomTheHallOrEveryoneAfterTheirMark)
 {
     Dancer c(server.Port(), "0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9", "Carla");

@@ -221,11 +221,11 @@ TEST_P(GuardTest, CollectingAllGiftsPaysEachOnceAndListsNoneAfter)
     EXPECT_EQ(gifts["entries"][0]["int2"], 2);
     // The collect-one path and the collect-all path do not pay one gift twice.
     ASSERT_EQ(dancer->client.Post("/collect-gift", json{{"id", dancer->id}, {"secondId", first}, {"value", 0}}).Status(), 0);
-    json all = dancer->client.Post("/collect-all-gifts", json{{"id", dancer->id}}).Json();
+    json all = dancer->client.Post("/collect-all-gifts", json{{"id", dancer->id}, {"sessionNumber", 0}}).Json();
     ASSERT_EQ(all["status"], 0);
     EXPECT_EQ(all["int1"], 1);
     EXPECT_EQ(all["value"], 11);
-    EXPECT_EQ(dancer->client.Post("/collect-all-gifts", json{{"id", dancer->id}}).Status(), kAlreadyDone);
+    EXPECT_EQ(dancer->client.Post("/collect-all-gifts", json{{"id", dancer->id}, {"sessionNumber", 0}}).Status(), kAlreadyDone);
     EXPECT_EQ(dancer->client.Post("/get-play-gifts", json{{"id", dancer->id}}).Json()["entries"].size(), 0u);
     EXPECT_EQ(Info()["short1"], 11);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-# Draws the stage's number badges (Images/Stage/Number1.png … Number9.png) and the results' grade
-# marks (Images/Match/GradeF.png … GradeS.png): a glyph of a 5 x 7 pixel font, scaled up, on a
+# Draws the stage's number badges (Images/Stage/Number1.png … Number9.png), the results' grade
+# marks (Images/Match/GradeF.png … GradeS.png) and the profile's three head icons
+# (Images/Lobby/HeadIcon1.png … HeadIcon3.png): a glyph of a 5 x 7 pixel font, scaled up, on a
 # coloured disc. Run it from this folder after changing a mark; the PNG files are kept in the tree.
 import os
 import struct
@@ -63,3 +64,6 @@ grades = {"F": (120, 120, 130), "D": (60, 110, 200), "C": (40, 160, 90), "B": (2
           "S": (220, 40, 80)}
 for letter, colour in grades.items():
     mark("Match/Grade%s.png" % letter, letter, colour, (255, 255, 255))
+heads = [(200, 60, 160), (40, 150, 200), (90, 170, 60)]
+for n, colour in enumerate(heads, 1):
+    mark("Lobby/HeadIcon%d.png" % n, str(n), colour, (255, 255, 255))

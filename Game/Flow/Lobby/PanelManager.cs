@@ -75,16 +75,16 @@ public class PanelManager : MonoBehaviour
         new PanelRow(HomePanelName, LoaderKind.Home, typeof(LobbyPanelStandIn)),
         new PanelRow(MatchPanelName, LoaderKind.Plain, typeof(QuickMatch)),
         new PanelRow(SongRecordsPanelName, LoaderKind.Plain, typeof(SongRecordsPanel)),
-        new PanelRow(RankingPanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
+        new PanelRow(RankingPanelName, LoaderKind.Plain, typeof(RankingPanel)),
         new PanelRow(WardrobePanelName, LoaderKind.Plain, typeof(WardrobePanel)),
         new PanelRow(OutfitCartPanelName, LoaderKind.Plain, typeof(OutfitCart)),
         new PanelRow(SongDetailPanelName, LoaderKind.Plain, typeof(SongDetailPanel)),
         new PanelRow(RefillPanelName, LoaderKind.Once, typeof(RefillPanel)),
         new PanelRow(OfferPanelName, LoaderKind.Once, typeof(OfferPanel)),
         new PanelRow(WebPagePanelName, LoaderKind.Web, null),
-        new PanelRow(PlayGiftPanelName, LoaderKind.Once, typeof(LobbyPanelStandIn)),
+        new PanelRow(PlayGiftPanelName, LoaderKind.Once, typeof(PlayGiftPanel)),
         new PanelRow(AccountPanelName, LoaderKind.Plain, typeof(AccountPanel)),
-        new PanelRow(ProfilePanelName, LoaderKind.Plain, typeof(LobbyPanelStandIn)),
+        new PanelRow(ProfilePanelName, LoaderKind.Plain, typeof(ProfilePanel)),
         new PanelRow(RewardPopupName, LoaderKind.Plain, typeof(IconRowPopup)),
         new PanelRow(HallPanelName, LoaderKind.MenuOn, typeof(HallPanel)),
         new PanelRow(RoomListPanelName, LoaderKind.MenuOff, typeof(RoomListPanel)),
@@ -98,10 +98,10 @@ public class PanelManager : MonoBehaviour
         "ProfileButton", "PracticeButton", "FriendListButton", "OptionsButton",
     };
 
-    // The buttons of screens not built yet (the news page's web view, the buddies list): the lobby
-    // takes them away rather than strand the player there.
+    // The buttons of screens not built yet (the news page's web view): the lobby takes them away
+    // rather than strand the player there.
     public static readonly string[] UnbuiltScreenButtonNames = {
-        "WebPageButton", "FriendListButton",
+        "WebPageButton",
     };
     // A button's label is the object of the button's name with this suffix, beside it.
     public const string ButtonLabelSuffix = "Label";
@@ -455,7 +455,7 @@ public class PanelManager : MonoBehaviour
         GameObject copy = Instantiate(Resources.Load(FriendListPopupName, typeof(GameObject))) as GameObject;
         if (copy == null)
             throw new NullReferenceException(FriendListPopupName);
-        if (copy.GetComponent<LobbyPanelStandIn>() == null)
+        if (copy.GetComponent<FriendListPopup>() == null)
             throw new NullReferenceException();
         Resources.UnloadUnusedAssets();
     }
@@ -534,6 +534,8 @@ public class PanelManager : MonoBehaviour
         player.membership = reply.int5;
         player.statOne = reply.int6;
         player.statTwo = reply.int7;
+        player.levelProgress = reply.int8;
+        player.levelProgressGoal = reply.int9;
         ShowPlayCount(player.playCount);
         // The label shows the plays beyond the icons; the refill time replaces the -1 that a
         // positive count stores.

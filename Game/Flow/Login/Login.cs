@@ -141,6 +141,7 @@ public class Login : MonoBehaviour
         player.statOne = profile.int4;
         player.statTwo = profile.int5;
         player.levelProgress = profile.int6;
+        player.levelProgressGoal = profile.int7;
         player.headIcon = profile.text1;
         player.signature = profile.text2;
     }

@@ -14,7 +14,6 @@ public static class ScreenLinks
     // panel, whose object bears the panel's name.
     public const string PanelManagerName = "Lobby";
     public const string MusicDetailPanelName = "SongDetailPanel";
-    public const string NotificationListName = "NotificationList";
     public const string PrefabHostName = "PrefabHost";
     public const string FriendScreenName = "FriendScreen";
 

@@ -12,5 +12,8 @@ public class StatsRecord
     public int int6 { get; set; }
     public int int7 { get; set; }
     public string text1 { get; set; }
+    // The level progress and its goal, which the profile panel's bar shows.
+    public int int8 { get; set; }
+    public int int9 { get; set; }
 }
 }

@@ -332,7 +332,7 @@ public class ServerRequests : MonoBehaviour
 
     public void RequestFriendList(long id, ReplyCallback callback) { PostId("friend-list", id, callback, true); }
     public void RequestDanceResults(long id, ReplyCallback callback) { PostId("dance-results", id, callback, false); }
-    public void Request14(long id, ReplyCallback callback) { PostId("request-14", id, callback, true); }
+    public void Request14(long id, ReplyCallback callback) { PostId("get-play-gifts", id, callback, true); }
     public void RequestRoomScores(long id, ReplyCallback callback) { PostId("room-scores", id, callback, false); }
     public void SearchPlayers(long id, string text, ReplyCallback callback) { PostIdText("search-players", id, text, callback, true); }
 
@@ -388,7 +388,7 @@ public class ServerRequests : MonoBehaviour
 
     public void Request31(long id, ReplyCallback callback)
     {
-        Post("request-31", JsonText.Write(new SessionIdBody { id = id }), callback);
+        Post("collect-all-gifts", JsonText.Write(new SessionIdBody { id = id }), callback);
     }
 
     public void FetchChatMessages(long id, string key, ReplyCallback callback) { PostIdText("fetch-chat-messages", id, key, callback, false); }
@@ -454,6 +454,8 @@ public class ServerRequests : MonoBehaviour
     public void ClaimNoticeReward(long id, ReplyCallback callback) { Request29(id, callback); }
     public void GetNotices(long id, ReplyCallback callback) { RequestNotifications(id, callback); }
     public void CollectGift(long id, long gift, int value, ReplyCallback callback) { AcceptNotice(id, gift, value, callback); }
+    public void GetPlayGifts(long id, ReplyCallback callback) { Request14(id, callback); }
+    public void CollectAllGifts(long id, ReplyCallback callback) { Request31(id, callback); }
     public void GetRanking(long id, int ranking, int page, ReplyCallback callback) { Request33(id, ranking, page, callback); }
     public void CreateRoom(long id, int hall, string name, string password, ReplyCallback callback) { Request42(id, hall, name, password, callback); }
     public void LeaveRoom(long id, ReplyCallback callback) { RequestLeave(id, callback); }
@@ -491,8 +493,6 @@ public class ServerRequests : MonoBehaviour
     public void GetSongRecords(long id, ReplyCallback callback) { PostId("get-song-records", id, callback, false); }
     public void ChooseSong(long id, int songId, ReplyCallback callback) { PostIdValue("choose-song", id, songId, callback, false); }
     public void OpenSongDetail(long id, int songId, ReplyCallback callback) { PostIdValue("open-song-detail", id, songId, callback, false); }
-    public void GetPlayGifts(long id, ReplyCallback callback) { PostId("get-play-gifts", id, callback, false); }
-    public void CollectAllGifts(long id, ReplyCallback callback) { PostId("collect-all-gifts", id, callback, false); }
 
     void PostId(string path, long id, ReplyCallback callback, bool showBusy)
     {

@@ -48,13 +48,27 @@ public class PanelManagerTests
         readonly BundleLoader loader;
         readonly List<GameObject> made = new List<GameObject>();
 
+        public readonly long id;
+        public readonly ServerRequests requests;
+
         public Lobby() : this(0) { }
 
-        public Lobby(int start)
+        public Lobby(int start) : this(start, null) { }
+
+        // With a server, the local player is a new character of that server's, signed up by the
+        // lobby's own request layer.
+        public Lobby(int start, ServerRequestRunTests.GameServer server)
         {
             Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
             root = ServiceRoot.New();
-            root.AddComponent<ServerRequests>().baseUrl = "http://127.0.0.1:9";
+            requests = root.AddComponent<ServerRequests>();
+            requests.baseUrl = server != null ? server.address : "http://127.0.0.1:9";
+            id = kPlayer;
+            if (server != null)
+            {
+                LocalizedText.Read(System.IO.File.ReadAllText(GameTestPaths.LocalizedTexts));
+                id = ServerRequestRunTests.NewPlayer(requests, "dee" + start + "lobby", "dee-pass-" + start, 0, "Dee");
+            }
             loader = root.AddComponent<BundleLoader>();
             GameBundleFiles.Add(loader, "Data/items.data.orvun3d");
             root.AddComponent<EquipItemTable>().Load();
@@ -63,8 +77,8 @@ public class PanelManagerTests
             GameObject utility = new GameObject(PanelAccess.UtilityName);
             utility.transform.parent = root.transform;
             util = utility.AddComponent<GameUtil>();
-            GameUtil.userId = kPlayer;
-            player = util.GetOrCreateDancer(kPlayer, false, "Dee", 5);
+            GameUtil.userId = id;
+            player = util.GetOrCreateDancer(id, false, "Dee", 5);
             player.worn = kOutfit;
             player.equipment = kOutfit;
             Scene(PanelManager.AvatarAnchorName, PanelManager.PlayCountObjectName, PanelManager.StatusBadgeName);
@@ -171,20 +185,21 @@ public class PanelManagerTests
                     Assert.AreEqual(c.home, member.activeSelf, what + ": " + member.name);
                 foreach (GameObject member in lobby.manager.subScreenObjects)
                     Assert.AreEqual(c.sub, member.activeSelf, what + ": " + member.name);
-                Assert.AreEqual(3, lobby.manager.menuObjects.Count, what);
+                Assert.AreEqual(4, lobby.manager.menuObjects.Count, what);
                 Assert.AreEqual(2, lobby.manager.homeObjects.Count, what);
                 Assert.AreEqual(2, lobby.manager.subScreenObjects.Count, what);
             }
     }
 
-    // The buttons of screens not built yet, and the home buttons of panels still stand-ins, are
-    // gone from the lobby, and stay gone when the menu group is shown again; the others are there.
+    // The button of the screen not built yet is gone from the lobby, and stays gone when the menu
+    // group is shown again; the others are there.
     [Test]
     public void TheButtonsOfScreensNotBuiltYetAreTakenAwayAndStayAway()
     {
-        string[] away = { "WebPageButton", "PlayGiftButton", "ProfileButton", "FriendListButton" };
+        string[] away = { "WebPageButton" };
         string[] there = { "PracticeButton", "FriendsButton", "OptionsButton", "MenuMatchButton", "MenuRankingButton",
-                           "AvatarRoomButton", "RefillButton", "OfferButton" };
+                           "AvatarRoomButton", "RefillButton", "OfferButton", "PlayGiftButton", "ProfileButton",
+                           "FriendListButton" };
         using (Lobby lobby = new Lobby(0))
         {
             var buttons = new List<GameObject>();
@@ -204,14 +219,16 @@ public class PanelManagerTests
             foreach (GameObject button in buttons)
                 OrvunEngine.Object.DestroyImmediate(button);
         }
-        // The menu group hidden by a sub-screen and shown again by the hall leaves the buddies
-        // button away.
+        // The menu group hidden by a sub-screen and shown again by the hall brings the friend list
+        // button with it and leaves the news page's button away.
         using (Lobby lobby = new Lobby(3))
         {
-            Assert.IsTrue(GameObject.Find("OptionsButton") == null, "the menu group is hidden");
+            Assert.IsTrue(GameObject.Find("OptionsButton") == null && GameObject.Find("FriendListButton") == null,
+                          "the menu group is hidden");
             lobby.manager.OpenPanel(PanelManager.HallPanelName, true);
             Assert.IsTrue(GameObject.Find("OptionsButton") != null, "the menu group is shown again");
-            Assert.IsTrue(GameObject.Find("FriendListButton") == null, "the buddies button stays away");
+            Assert.IsTrue(GameObject.Find("FriendListButton") != null, "the friend list button with it");
+            Assert.IsTrue(GameObject.Find("WebPageButton") == null, "the news page's button stays away");
         }
     }
 
@@ -252,7 +269,7 @@ public class PanelManagerTests
             foreach (var gift in gifts)
             {
                 GameObject row = OrvunEngine.Object.Instantiate(Resources.Load("rows/requestrow")) as GameObject;
-                row.GetComponent<RequestRow>().OnAccepted("{\"status\":0,\"value\":" + gift.value + "}");
+                row.GetComponent<PlayGiftRow>().OnAccepted("{\"status\":0,\"value\":" + gift.value + "}");
                 for (int i = 0; i < PanelManager.PlayIcons; ++i)
                     Assert.AreEqual(i < gift.on ? PanelManager.PlayOnSprite : PanelManager.PlayOffSprite, IconSprite(i),
                                     "gift count " + gift.value + ", icon " + i);
@@ -311,12 +328,10 @@ public class PanelManagerTests
             GameObject bearer = new GameObject(PanelManager.ProfilePanelName);
             lobby.manager.OpenPanel(PanelManager.ProfilePanelName);
             Assert.IsTrue(!lobby.manager.IsPanelOpen(PanelManager.ProfilePanelName), "another object bears the name");
-            // The stand-in shows the panel's name.
             lobby.manager.OpenPanel(PanelManager.RankingPanelName);
             Frame();
-            GameObject ranking = lobby.manager.openPanels[PanelManager.RankingPanelName];
-            Assert.AreEqual(PanelManager.RankingPanelName,
-                            PanelAccess.FindDescendant(ranking, LobbyPanelStandIn.NameLabelName).GetComponent<UITextBlock>().text);
+            Assert.IsTrue(lobby.manager.openPanels[PanelManager.RankingPanelName].GetComponent<RankingPanel>() != null,
+                          "the ranking panel's screen");
             Assert.IsTrue(lobby.manager.IsPanelOpen(PanelManager.HomePanelName), "the one-argument open keeps the others");
             OrvunEngine.Object.DestroyImmediate(bearer);
         }
@@ -335,14 +350,14 @@ public class PanelManagerTests
             Assert.IsTrue(lobby.manager.IsPanelOpen(PanelManager.HomePanelName), "and stays registered");
             Assert.IsTrue(!Shown(PanelManager.RankingPanelName), "the others are closed");
             Assert.AreEqual(1, lobby.manager.openPanels.Count);
-            // A stand-in's back button opens the home panel closing the others.
+            // The profile panel opens in place of the others and its close button takes it away.
             lobby.manager.OpenPanel(PanelManager.ProfilePanelName, true);
             Frame();
             GameObject profile = lobby.manager.openPanels[PanelManager.ProfilePanelName];
-            PanelAccess.FindDescendant(profile, LobbyPanelStandIn.BackButtonName).GetComponent<UIEventHooks>().clickHook(null);
+            Assert.IsTrue(!Shown(PanelManager.HomePanelName), "home is closed");
+            PanelAccess.FindDescendant(profile, ProfilePanel.CloseButtonName).GetComponent<UIEventHooks>().clickHook(null);
             Frame();
             Assert.IsTrue(profile == null, "the profile panel went");
-            Assert.IsTrue(Shown(PanelManager.HomePanelName), "home is shown");
         }
     }
 

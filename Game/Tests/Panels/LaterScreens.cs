@@ -17,12 +17,6 @@ public class MusicDetailPanel : MonoBehaviour
     public void SetGroup(string text) { calls.Add("group " + text); }
 }
 
-public class NotificationListPanel : MonoBehaviour
-{
-    public int hiddenCount = -100;
-    public void SetHiddenCount(int n) { hiddenCount = n; }
-}
-
 public class SelectionScreen : MonoBehaviour
 {
     public readonly List<int> selected = new List<int>();

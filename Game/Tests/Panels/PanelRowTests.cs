@@ -10,6 +10,7 @@ using OrvunGame.Chat;
 using OrvunGame.FriendsFlow;
 using OrvunGame.Dancers;
 using OrvunGame.Items;
+using OrvunGame.Lobby;
 using OrvunGame.Messages;
 using OrvunGame.Panels;
 using OrvunGame.Popups;
@@ -293,7 +294,7 @@ public class PanelRowTests
     }
 
     [Test]
-    public void AcceptedGiftsCountTheHiddenRowsAndEndTheRow()
+    public void AcceptedGiftsCountThePlaysBeyondTheIconsAndEndTheRow()
     {
         GameUtil util = NewScreen<GameUtil>(PanelAccess.UtilityName);
         long saved = GameUtil.userId;
@@ -301,7 +302,7 @@ public class PanelRowTests
         try
         {
             AvatarModel local = util.GetOrCreateDancer(77, false, "Me", 1);
-            NotificationListPanel list = NewScreen<NotificationListPanel>(ScreenLinks.NotificationListName);
+            PlayCountLabel label = NewScreen<PlayCountLabel>(PlayGiftRow.PlayCountLabelName);
             var cases = new[] {
                 new { count = 4, hidden = 0 }, new { count = 6, hidden = 0 }, new { count = 7, hidden = 1 },
                 new { count = 10, hidden = 4 }, new { count = 65537, hidden = 0 },
@@ -309,24 +310,24 @@ public class PanelRowTests
             foreach (var c in cases)
             {
                 GameObject row = NewRow("requestrow");
-                RequestRow request = row.GetComponent<RequestRow>();
-                request.SetEntry(new ValueTextEntry { text1 = "Lena", int1 = 9, int2 = 2 });
-                Assert.AreEqual("Lena" + LocalizedText.GetText(RequestRow.AcceptText), PrefabParts.Label(row, RequestRow.LabelPath));
+                PlayGiftRow request = row.GetComponent<PlayGiftRow>();
+                request.Setup(new ValueTextEntry { text1 = "Lena", int1 = 9, int2 = 2 });
+                Assert.AreEqual("Lena" + LocalizedText.GetText(PlayGiftRow.AcceptText), PrefabParts.Label(row, PlayGiftRow.LabelPath));
                 request.OnAccepted("{\"status\":0,\"value\":" + c.count + "}");
                 int count = (short)c.count;
                 Assert.AreEqual(count, local.number5, "the play count of " + c.count);
-                Assert.AreEqual(c.hidden, list.hiddenCount, "hidden rows of " + c.count);
+                Assert.AreEqual(c.hidden, label.count, "plays beyond the icons of " + c.count);
                 Frame();
                 Assert.IsTrue(row == null, "the accepted row is gone");
             }
             // A refused gift leaves everything as it was.
             GameObject kept = NewRow("requestrow");
-            kept.GetComponent<RequestRow>().OnAccepted("{\"status\":30,\"value\":12}");
+            kept.GetComponent<PlayGiftRow>().OnAccepted("{\"status\":30,\"value\":12}");
             Frame();
             Assert.IsTrue(kept != null, "the row stays");
             Assert.AreEqual(1, local.number5);
             OrvunEngine.Object.DestroyImmediate(kept);
-            OrvunEngine.Object.DestroyImmediate(list.gameObject);
+            OrvunEngine.Object.DestroyImmediate(label.gameObject);
         }
         finally
         {

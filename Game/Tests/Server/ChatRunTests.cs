@@ -1,7 +1,6 @@
 using System;
 using System.Collections.Generic;
 using System.IO;
-using Mono.Data.Sqlite;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
@@ -224,26 +223,6 @@ public class ChatRunTests
         }
     }
 
-    static void AddReward(string database, long player)
-    {
-        // The server keeps the file in WAL mode, which the provider would otherwise change on open.
-        using (var connection = new SqliteConnection("Data Source=" + database + ";Journal Mode=Wal"))
-        {
-            connection.Open();
-            using (SqliteCommand wait = connection.CreateCommand())
-            {
-                // The running server holds the file now and then.
-                wait.CommandText = "PRAGMA busy_timeout = 10000";
-                wait.ExecuteNonQuery();
-            }
-            using (SqliteCommand insert = connection.CreateCommand())
-            {
-                insert.CommandText = "INSERT INTO rewards(player_id, first_amount, second_amount) VALUES (@player, 50, 5)";
-                insert.Parameters.AddWithValue("@player", player);
-                insert.ExecuteNonQuery();
-            }
-        }
-    }
 
     static string NoticeReply(int reward)
     {
@@ -263,7 +242,7 @@ public class ChatRunTests
             NoticeWatcher watcher = chat.Make("Watcher", null).AddComponent<NoticeWatcher>();
             // Its own polls would report the reward too: this test feeds them.
             watcher.enabled = false;
-            AddReward(chat.server.Database, chat.local.userId);
+            chat.server.Query("INSERT INTO rewards(player_id, first_amount, second_amount) VALUES (" + chat.local.userId + ", 50, 5)");
             watcher.OnNotices(NoticeReply(0));
             RunUntil(() => false, 0.3);
             Assert.AreEqual(0, chat.Count("/claim-notice-reward"), "no reward reported, no claim");

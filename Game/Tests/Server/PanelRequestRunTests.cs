@@ -118,7 +118,7 @@ public class PanelRequestRunTests
     }
 
     [Test]
-    public void ARequestRowCollectsItsGiftOnceTheLocalDancerIsShownAndARefusalKeepsIt()
+    public void APlayGiftRowCollectsItsGiftOnceTheLocalDancerIsShownAndARefusalKeepsIt()
     {
         using (var server = new ServerRequestRunTests.GameServer(600))
         {
@@ -129,7 +129,7 @@ public class PanelRequestRunTests
             try
             {
                 GameUtil.userId = me;
-                RequestRow row = NewRow<RequestRow>(RequestRow.LabelPath);
+                PlayGiftRow row = NewRow<PlayGiftRow>(PlayGiftRow.LabelPath);
                 row.SetEntry(new ValueTextEntry { text1 = "Lena", int1 = 4242, int2 = 3 });
                 // No local dancer: nothing is sent.
                 row.OnPress(row.gameObject, true);

@@ -134,7 +134,7 @@ public class RequestBodyTests
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.RequestDanceResults(9, d)),
                   path = "/dance-results", body = "{\"id\":9}" },
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.Request14(9, d)),
-                  path = "/request-14", body = "{\"id\":9}" },
+                  path = "/get-play-gifts", body = "{\"id\":9}" },
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.RequestRoomScores(9, d)),
                   path = "/room-scores", body = "{\"id\":9}" },
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.SearchPlayers(9, "Mi", d)),
@@ -169,7 +169,7 @@ public class RequestBodyTests
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.AcceptNotice(9, 12, 3, d)),
                   path = "/collect-gift", body = "{\"id\":9,\"secondId\":12,\"value\":3}" },
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.Request31(9, d)),
-                  path = "/request-31", body = "{\"id\":9,\"sessionNumber\":0}" },
+                  path = "/collect-all-gifts", body = "{\"id\":9,\"sessionNumber\":0}" },
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.FetchChatMessages(9, "12", d)),
                   path = "/fetch-chat-messages", body = "{\"id\":9,\"text\":\"12\"}" },
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.Request33(9, 1, 2, d)),
@@ -257,7 +257,7 @@ public class RequestBodyTests
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.GetPlayGifts(9, d)),
                   path = "/get-play-gifts", body = "{\"id\":9}" },
             new { send = (Action<ServerRequests, ReplyCallback>)((r, d) => r.CollectAllGifts(9, d)),
-                  path = "/collect-all-gifts", body = "{\"id\":9}" },
+                  path = "/collect-all-gifts", body = "{\"id\":9,\"sessionNumber\":0}" },
         };
         using (RecordingServer server = new RecordingServer())
         {

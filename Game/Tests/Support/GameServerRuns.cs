@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Diagnostics;
 using System.IO;
+using Mono.Data.Sqlite;
 using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
@@ -54,6 +55,27 @@ public partial class ServerRequestRunTests
 
         // The store file the server keeps its players in.
         public string Database { get { return Path.Combine(folder, "game.db"); } }
+
+        // One statement on the store beside the running server: its first value, or null.
+        public object Query(string sql)
+        {
+            // The server keeps the file in WAL mode, which the provider would otherwise change on open.
+            using (var connection = new SqliteConnection("Data Source=" + Database + ";Journal Mode=Wal"))
+            {
+                connection.Open();
+                using (SqliteCommand wait = connection.CreateCommand())
+                {
+                    // The running server holds the file now and then.
+                    wait.CommandText = "PRAGMA busy_timeout = 10000";
+                    wait.ExecuteNonQuery();
+                }
+                using (SqliteCommand command = connection.CreateCommand())
+                {
+                    command.CommandText = sql;
+                    return command.ExecuteScalar();
+                }
+            }
+        }
 
         public string Log
         {

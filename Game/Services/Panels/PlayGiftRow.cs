@@ -7,18 +7,22 @@ using OrvunGame.Text;
 
 namespace OrvunGame.Panels
 {
-// One pending gift of the notification list, accepted with one press.
-public class RequestRow : MonoBehaviour
+// One gift of plays on the play gift panel, collected with one press; its reply's count is the
+// player's new play count, shown by the lobby's six icons and the play-count label.
+public class PlayGiftRow : MonoBehaviour
 {
     public const string LabelPath = "RequestLabel";
     public const int AcceptText = 10065;
-    // Rows the list shows without scrolling.
-    public const int ShownRows = 6;
+    // The plays the lobby's icons show; the label counts those beyond.
+    public const int ShownPlays = 6;
+    public const string PlayCountLabelName = "PlayCountLabel";
 
     // text1 the sender's name, int1 the gift's id, int2 its value.
     ValueTextEntry entry;
 
     public ValueTextEntry GetEntry() { return entry; }
+
+    public void Setup(ValueTextEntry value) { SetEntry(value); }
 
     public void SetEntry(ValueTextEntry value)
     {
@@ -41,20 +45,26 @@ public class RequestRow : MonoBehaviour
             PanelAccess.GetServerRequests().AcceptNotice(local.userId, entry.int1, entry.int2, OnAccepted);
     }
 
+    // The new play count on the local player, the lobby's six icons and its label, which counts the
+    // plays beyond them.
+    public static void ShowPlayCount(int count)
+    {
+        AvatarModel local = ScreenLinks.LocalAvatar();
+        if (local != null)
+            local.number5 = count;
+        ScreenLinks.SetPanelCount(count);
+        Component label = ScreenLinks.Find(PlayCountLabelName, "PlayCountLabel");
+        if (label != null)
+            ScreenLinks.Call(label, "SetCount", Math.Max(count - ShownPlays, 0));
+    }
+
     // The reply's count is the player's new play count.
     public void OnAccepted(string replyText)
     {
         ValueStatusReply reply = JsonText.Read<ValueStatusReply>(replyText);
         if (reply.status != 0)
             return;
-        int count = (short)reply.value;
-        AvatarModel local = ScreenLinks.LocalAvatar();
-        if (local != null)
-            local.number5 = count;
-        ScreenLinks.SetPanelCount(count);
-        Component list = ScreenLinks.Find(ScreenLinks.NotificationListName, "NotificationListPanel");
-        if (list != null)
-            ScreenLinks.Call(list, "SetHiddenCount", Math.Max(count - ShownRows, 0));
+        ShowPlayCount((short)reply.value);
         UIHelper.DestroyObject(gameObject);
     }
 }

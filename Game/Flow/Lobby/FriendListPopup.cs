@@ -1,0 +1,50 @@
+using System;
+using OrvunEngine;
+using OrvunGame.Access;
+using OrvunGame.Friends;
+using OrvunGame.Rooms;
+
+namespace OrvunGame.Lobby
+{
+// The lobby's friend list popup: one plain row for each friend the registry knows.
+public class FriendListPopup : MonoBehaviour
+{
+    public const string CloseButtonName = "FriendListCloseButton";
+    // The first is named as the player menu's friend button.
+    public static readonly string[] FurtherButtonNames = { PlayerMenuPopup.FriendButtonName, "FriendListInviteButton" };
+    public const string ListName = "FriendListRows";
+    public const string RowPrefabName = "FriendListRow";
+
+    void Start()
+    {
+        Setup();
+        Fill();
+    }
+
+    public void Setup()
+    {
+        PanelAccess.BindHandlerByName(CloseButtonName, OnClose);
+        foreach (string name in FurtherButtonNames)
+            PanelAccess.BindHandlerByName(name, Ignore);
+    }
+
+    public void Fill()
+    {
+        FriendRegistry registry = PanelAccess.GetFriendRegistry();
+        if (registry == null)
+            throw new NullReferenceException("FriendRegistry");
+        GameObject list = GameObject.Find(ListName);
+        if (list == null)
+            return;
+        GameObject prefab = Resources.Load(RowPrefabName, typeof(GameObject)) as GameObject;
+        if (prefab == null)
+            throw new NullReferenceException(RowPrefabName);
+        foreach (var friend in registry.friends)
+            UIHelper.CreateChild(list, prefab);
+    }
+
+    public void OnClose(GameObject button) { UIHelper.DestroyObject(gameObject); }
+
+    static void Ignore(GameObject button) { }
+}
+}
