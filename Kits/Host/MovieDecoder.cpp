@@ -220,6 +220,13 @@ void MovieDecoder::SetSound(Sound sound)
     m_Changed.notify_all();
 }
 
+void MovieDecoder::EndSound(SoundStream& sound)
+{
+    sound.index = -1;
+    // A reader waiting for more sound reads what is queued, then silence.
+    SetSound(Sound::kNone);
+}
+
 size_t MovieDecoder::MostQueuedAudio() const
 {
     return static_cast<size_t>(kMostQueuedAudioSeconds * m_AudioRate) * kAudioChannels;
@@ -295,7 +302,7 @@ bool MovieDecoder::DecodeSound(SoundStream& sound, bool flush)
             frame->ch_layout.nb_channels != sound.inChannels)
         {
             av_frame_unref(frame);
-            sound.index = -1;
+            EndSound(sound);
             return true;
         }
         if (!sound.placed)
@@ -304,14 +311,13 @@ bool MovieDecoder::DecodeSound(SoundStream& sound, bool flush)
             const int64_t stamp = frame->best_effort_timestamp;
             const double start = stamp != AV_NOPTS_VALUE ? stamp * sound.timeBase - sound.videoStart : 0.0;
             const int64_t offset = std::llround(start * sound.rate);
-            // Bounded, so a damaged stamp cannot queue hours of silence.
-            if (offset > 0)
-            {
-                const std::vector<float> silence(static_cast<size_t>(std::min<int64_t>(offset, sound.rate)) *
-                                                 kAudioChannels);
-                if (!PushAudio(silence.data(), silence.size() / kAudioChannels))
+            // No longer than the movie, so a damaged stamp cannot hold the sound back for ever; a
+            // second at a time, as the queue takes it.
+            const int64_t longest = m_Duration > 0.0 ? std::llround(m_Duration * sound.rate) : sound.rate;
+            const std::vector<float> silence(static_cast<size_t>(sound.rate) * kAudioChannels);
+            for (int64_t left = std::min(offset, longest); left > 0; left -= sound.rate)
+                if (!PushAudio(silence.data(), static_cast<size_t>(std::min<int64_t>(left, sound.rate))))
                     return false;
-            }
             sound.toDrop = offset < 0 ? -offset : 0;
         }
         const int room = swr_get_out_samples(sound.resampler.get(), frame->nb_samples);
@@ -337,7 +343,7 @@ bool MovieDecoder::DecodeSound(SoundStream& sound, bool flush)
                                               static_cast<size_t>(made - sound.toDrop)))
             return false;
     }
-    sound.index = -1;
+    EndSound(sound);
     return true;
 }
 
@@ -427,7 +433,7 @@ void MovieDecoder::Run(Source source)
                     sent = avcodec_send_packet(decoder.get(), packet.get());
                 else if (packet->stream_index == sound.index && sound.index >= 0 &&
                          avcodec_send_packet(sound.decoder.get(), packet.get()) < 0)
-                    sound.index = -1;
+                    EndSound(sound);
                 av_packet_unref(packet.get());
             }
         }

@@ -91,6 +91,8 @@ private:
     void Finish(const std::string& error);
     bool Push(std::unique_ptr<MovieFrame> frame);
     void SetSound(Sound sound);
+    // The sound stream is done with, ended or given up.
+    void EndSound(SoundStream& sound);
     bool PushAudio(const float* samples, size_t frames);
     size_t MostQueuedAudio() const;
     static bool OpenSound(AVFormatContext& format, int videoStream, int rate, SoundStream& sound);

@@ -60,17 +60,21 @@ void MoviePlayer::Advance(double now)
 
 void MoviePlayer::Draw(int width, int height)
 {
+    // A device that cannot link the movie's shaders ends it with the reason, once.
     if (m_Pending)
     {
-        m_Renderer.Upload(*m_Pending);
+        const bool uploaded = m_Renderer.Upload(*m_Pending);
         m_Pending.reset();
+        if (!uploaded)
+            return Finish("the movie's pictures cannot be drawn: the device does not link their shader program");
     }
     m_Renderer.Draw(width, height, m_Request.background, m_Request.scalingMode);
     if (!m_Controls.IsShown() || GetBoundsWidth() <= 0.0f)
         return;
     const double duration = m_Decoder ? m_Decoder->GetDuration() : 0.0;
     const float progress = duration > 0.0 ? static_cast<float>(m_Elapsed / duration) : 0.0f;
-    m_Renderer.DrawShapes(width, height, m_Controls.Shapes(width / GetBoundsWidth(), m_Paused, progress));
+    if (!m_Renderer.DrawShapes(width, height, m_Controls.Shapes(width / GetBoundsWidth(), m_Paused, progress)))
+        Finish("the movie's controls cannot be drawn: the device does not link their shader program");
 }
 
 void MoviePlayer::SetPaused(bool paused)

@@ -106,7 +106,7 @@ int WriteSound(SoundTrack& track, const MovieFixture& fixture, int64_t until, in
             for (int channel = 0; channel < 2; ++channel)
                 reinterpret_cast<float*>(frame->data[channel])[i] = value;
         }
-        frame->pts = track.written;
+        frame->pts = track.written + std::llround(fixture.soundStartSeconds * fixture.sampleRate);
         track.written += frame->nb_samples;
         result = Encode(track.encoder.get(), frame, output, track.stream, packet);
     }

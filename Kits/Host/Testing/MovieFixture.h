@@ -22,6 +22,8 @@ struct MovieFixture
     std::vector<std::array<uint8_t, 3>> colours = IntroMovieColours();
     // The tone's amplitude (0..1) while each colour shows; empty: no sound stream.
     std::vector<float> loudness;
+    // Where the sound stream's first sample is stamped, after the first picture.
+    double soundStartSeconds = 0.0;
     int sampleRate = 44100;
 };
 

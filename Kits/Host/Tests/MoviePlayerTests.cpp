@@ -507,6 +507,22 @@ TEST(MovieDecoderTest, TheSoundIsLaidOutFromTheFirstPictureAndKeepsItsTimes)
     EXPECT_TRUE(decoder.IsFinished());
 }
 
+TEST(MovieDecoderTest, ASoundStampedMoreThanASecondAfterTheFirstPictureStartsThen)
+{
+    const TempFolder folder("movie-late-sound");
+    MovieFixture fixture;
+    fixture.loudness.assign(fixture.colours.size(), 0.5f);
+    fixture.soundStartSeconds = 1.8;
+    MovieDecoder decoder;
+    MovieDecoder::Source source;
+    source.location = WriteFixture(folder, fixture);
+    source.audioRate = 44100;
+    decoder.Start(source);
+    const Sound sound = ReadSound(decoder, 2.5);
+    EXPECT_LT(Peak(sound.left, 0.0, 1.75), 0.02f);
+    EXPECT_NEAR(1.8, FirstLoud(sound.left, 0.0), 0.005);
+}
+
 TEST(MovieDecoderTest, AMovieWithoutSoundOrNotAskedForItReadsSilenceAtOnce)
 {
     const TempFolder folder("movie-silent");
