@@ -138,6 +138,8 @@ public:
     // Bullet's swept sphere from the largest continuous-collision hull of the shapes; none without.
     void applyContinuousCollision();
     float getContinuousSweepRadius() const { return m_SweepRadius; }
+    // Gives Bullet the actor's mass and inertia again (none while static or kinematic).
+    void updateMassProperties();
 
 private:
     void applyKinematicTarget();
@@ -147,7 +149,6 @@ private:
     void addToWorld();
     void removeFromWorld();
     void applyBodyFlags();
-    void updateMassProperties();
     void distributeMassOverShapes();
     bool applyForce(const btVector3& force, const btVector3* position, int mode, bool wakeUp);
     bool applyTorque(const btVector3& torque, int mode, bool wakeUp);

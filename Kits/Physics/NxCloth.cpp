@@ -20,53 +20,57 @@ using namespace PhysicsKit;
 
 namespace
 {
-// For the soft bodies' solve, an actor a one-way cloth touches weighs nothing to it: its inverse
-// mass is 0, so the contacts neither push it nor follow it, and its own mass comes back after.
+// For each soft body's own solve, an actor a one-way cloth touches weighs nothing to that cloth: its
+// inverse mass is 0, so the contacts neither push it nor follow it, and its own mass comes back
+// before the next body's solve. The loop is the default solver's, one body at a time.
 class ClothSolver : public btDefaultSoftBodySolver
 {
 public:
-    void solveConstraints(btScalar solverdt) override
+    void solveConstraints(btScalar) override
     {
         std::vector<btRigidBody*> held;
         for (int b = 0; b < m_softBodySet.size(); ++b)
         {
             btSoftBody& soft = *m_softBodySet[b];
-            if (!IsClothObject(&soft) ||
-                (static_cast<const NxCloth*>(soft.getUserPointer())->getFlags() & kNxClothCollisionTwoWay))
+            if (!soft.isActive())
                 continue;
-            for (int i = 0; i < soft.m_rcontacts.size(); ++i)
-            {
-                btSoftBody::RContact& contact = soft.m_rcontacts[i];
-                btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(contact.m_cti.m_colObj));
-                if (!body || IsTriggerObject(body) || IsAnchoredTo(soft, *body))
-                    continue;
-                // A pinned node meeting an immovable actor has nothing to solve.
-                if (contact.m_node->m_im == 0)
-                {
-                    soft.m_rcontacts.swap(i--, soft.m_rcontacts.size() - 1);
-                    soft.m_rcontacts.pop_back();
-                    continue;
-                }
-                // The contact was prepared against the actor's mass.
-                contact.m_c0 = ImpulseMatrix(soft.m_sst.sdt, contact.m_node->m_im, 0, btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0),
-                                             contact.m_c1);
-                if (body->getInvMass() == 0)
-                    continue;
-                held.push_back(body);
-                body->setMassProps(0, btVector3(0, 0, 0));
-                body->updateInertiaTensor();
-            }
-        }
-        btDefaultSoftBodySolver::solveConstraints(solverdt);
-        for (btRigidBody* body : held)
-        {
-            const NxActor& actor = *ActorOf(body);
-            body->setMassProps(actor.getMass(), ToBullet(actor.getMassSpaceInertiaTensor()));
-            body->updateInertiaTensor();
+            if (IsClothObject(&soft) &&
+                !(static_cast<const NxCloth*>(soft.getUserPointer())->getFlags() & kNxClothCollisionTwoWay))
+                HoldTouchedActors(soft, held);
+            soft.solveConstraints();
+            for (btRigidBody* body : held)
+                ActorOf(body)->updateMassProperties();
+            held.clear();
         }
     }
 
 private:
+    static void HoldTouchedActors(btSoftBody& soft, std::vector<btRigidBody*>& held)
+    {
+        for (int i = 0; i < soft.m_rcontacts.size(); ++i)
+        {
+            btSoftBody::RContact& contact = soft.m_rcontacts[i];
+            btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(contact.m_cti.m_colObj));
+            if (!body || IsTriggerObject(body) || IsAnchoredTo(soft, *body))
+                continue;
+            // A pinned node meeting an immovable actor has nothing to solve.
+            if (contact.m_node->m_im == 0)
+            {
+                soft.m_rcontacts.swap(i--, soft.m_rcontacts.size() - 1);
+                soft.m_rcontacts.pop_back();
+                continue;
+            }
+            // The contact was prepared against the actor's mass.
+            contact.m_c0 = ImpulseMatrix(soft.m_sst.sdt, contact.m_node->m_im, 0, btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0),
+                                         contact.m_c1);
+            if (body->getInvMass() == 0)
+                continue;
+            held.push_back(body);
+            body->setMassProps(0, btVector3(0, 0, 0));
+            body->updateInertiaTensor();
+        }
+    }
+
     static bool IsAnchoredTo(const btSoftBody& soft, const btRigidBody& body)
     {
         for (int i = 0; i < soft.m_anchors.size(); ++i)
