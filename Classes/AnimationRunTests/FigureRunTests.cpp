@@ -1,10 +1,11 @@
 // The stage's figure played by the player program: its script reports the avatar the content tool
-// built and one it builds from the figure's own transforms, which agree, and the builder's refusal
-// of a description without hips is logged once; two runs draw the same frame. Its animator plays
-// the humanoid controller "FigureMoves": after the idle clip it walks by root motion at the speed
-// of the walk clips blended by "Speed", computed by hand, and the slow walk's step event reaches
-// the script in the frame whose time holds it; the same figure played without a transform hierarchy
-// bakes to the same vertices.
+// built and one it builds from the figure's own transforms, which agree (their human scales too),
+// and the builder's refusal of a description without hips is logged once; two runs draw the same
+// frame. Its animator plays the humanoid controller "FigureMoves": after the idle clip it walks by
+// root motion at the speed of the walk clips blended by "Speed", computed by hand, and the slow
+// walk's step event reaches the script in the frame whose time holds it; the same figure played
+// without a transform hierarchy bakes to the same vertices; the director's wave and hand reach
+// follow its calls.
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,11 @@ struct Report
     std::string text;
     float lowerArm = 0;
     float head = 0;
+    float scale = 0;
 };
 
-// "Figure: the <how> avatar is valid and human; LeftLowerArm axis length A, Head axis length B"
+// "Figure: the <how> avatar is valid and human; LeftLowerArm axis length A, Head axis length B,
+// human scale S"
 Report FindReport(const std::string& output, const std::string& how)
 {
     Report report;
@@ -43,8 +46,8 @@ Report FindReport(const std::string& output, const std::string& how)
     if (at == std::string::npos)
         return report;
     report.text = output.substr(at + marker.size(), output.find('\n', at) - at - marker.size());
-    std::sscanf(report.text.c_str(), "valid and human; LeftLowerArm axis length %f, Head axis length %f",
-                &report.lowerArm, &report.head);
+    std::sscanf(report.text.c_str(), "valid and human; LeftLowerArm axis length %f, Head axis length %f, human scale %f",
+                &report.lowerArm, &report.head, &report.scale);
     return report;
 }
 
@@ -177,6 +180,10 @@ TEST(FigureRunTest, TheToolBuiltAndScriptBuiltAvatarsAgreeAndTheStageDrawsAlikeO
         EXPECT_NEAR(0.25f, tool.lowerArm, 1e-6f);
         EXPECT_NEAR(tool.lowerArm, script.lowerArm, 1e-6f);
         EXPECT_NEAR(tool.head, script.head, 1e-6f);
+        // The human scale is the T-pose's mass centre height, near the hips' 1 m.
+        EXPECT_GT(tool.scale, 0.9f);
+        EXPECT_LT(tool.scale, 1.2f);
+        EXPECT_NEAR(tool.scale, script.scale, 1e-6f);
         EXPECT_GT(tool.head, 0.0f);
         const std::vector<std::string> entries = LogEntryMessages(output);
         EXPECT_EQ(1u, CountEntries(entries, "Figure: human bone 24 is Left Thumb Proximal")) << output;

@@ -132,7 +132,19 @@ public class FigureDirector : MonoBehaviour
     {
         Debug.Log("Figure: the " + how + " avatar is " + (built.isValid ? "valid" : "not valid") + " and " +
                   (built.isHuman ? "human" : "not human") + "; LeftLowerArm axis length " +
-                  built.GetAxisLength(15).ToString("R") + ", Head axis length " + built.GetAxisLength(10).ToString("R"));
+                  built.GetAxisLength(15).ToString("R") + ", Head axis length " + built.GetAxisLength(10).ToString("R") +
+                  ", human scale " + HumanScale(built).ToString("R"));
+    }
+
+    // Scripts read an avatar's human scale through an animator that holds it.
+    static float HumanScale(Avatar built)
+    {
+        GameObject probe = new GameObject("Scale Probe");
+        Animator holder = (Animator)probe.AddComponent(typeof(Animator));
+        holder.avatar = built;
+        float scale = holder.humanScale;
+        Object.Destroy(probe);
+        return scale;
     }
 
     // Every transform below the figure that carries a human bone's name plays that bone.

@@ -146,6 +146,14 @@ MonoObject* AnimatorNatives_NewAnimatorClip(MonoString* name)
     return NativeObjectToManaged(NewStraightAnimatorClip(ConvertManagedString(name).c_str(), {0}, {1}));
 }
 
+MonoObject* AnimatorNatives_NewAnimatorClipWithEvent(MonoString* name, float time, MonoString* function)
+{
+    AnimationEvent event;
+    event.time = time;
+    event.functionName = ConvertManagedString(function);
+    return NativeObjectToManaged(NewStraightAnimatorClip(ConvertManagedString(name).c_str(), {0}, {1}, 0, {event}));
+}
+
 MonoObject* AnimatorNatives_NewMovesController(MonoArray* clips, bool baseLoops)
 {
     AnimationClipVector references;
@@ -191,6 +199,7 @@ MonoArray* AnimatorNatives_RecordSizes()
 
 const InternalCallEntry kHostNatives[] = {
     {"OrvunEngineTests.AnimatorNatives::RunFrames", BindingFunction(AnimatorNatives_RunFrames)},
+    {"OrvunEngineTests.AnimatorNatives::NewAnimatorClipWithEvent", BindingFunction(AnimatorNatives_NewAnimatorClipWithEvent)},
     {"OrvunEngineTests.AnimatorNatives::NewAnimatorClip", BindingFunction(AnimatorNatives_NewAnimatorClip)},
     {"OrvunEngineTests.AnimatorNatives::NewMovesController", BindingFunction(AnimatorNatives_NewMovesController)},
     {"OrvunEngineTests.AnimatorNatives::GotoRequest", BindingFunction(AnimatorNatives_GotoRequest)},

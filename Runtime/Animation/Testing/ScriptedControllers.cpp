@@ -10,12 +10,15 @@
 using namespace kelvara;
 
 AnimationClip* NewStraightAnimatorClip(const char* name, const std::vector<float>& start,
-                                       const std::vector<float>& stop, float rootSpeed)
+                                       const std::vector<float>& stop, float rootSpeed,
+                                       const std::vector<AnimationEvent>& events)
 {
     AnimationClip* clip = static_cast<AnimationClip*>(
         CreateObjectFromClassId(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
     clip->SetName(name);
     clip->SetAnimationType(2);
+    for (const AnimationEvent& event : events)
+        clip->AddEvent(event);
     clip->SetMuscleClip(
         [&](memory::Allocator& allocator) { return BuildStraightMuscleClip(start, stop, rootSpeed, allocator); });
     return clip;

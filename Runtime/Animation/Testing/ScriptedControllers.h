@@ -5,14 +5,17 @@
 
 #include <vector>
 
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Animator/ControllerBindingSet.h"
 
 class AnimationClip;
 class AnimatorController;
 
-// Values from start to stop over 1 s; a root speed other than 0 moves the root along x.
+// Values from start to stop over 1 s; a root speed other than 0 moves the root along x. The events
+// are added before the muscle clip is laid out (adding one later drops it).
 AnimationClip* NewStraightAnimatorClip(const char* name, const std::vector<float>& start,
-                                       const std::vector<float>& stop, float rootSpeed = 0);
+                                       const std::vector<float>& stop, float rootSpeed = 0,
+                                       const std::vector<AnimationEvent>& events = {});
 
 // Layer "Base": "Idle" (slot 0, path "Base.Idle"), which bool "Go" leads over 0.5 to "Walk"
 // (slot 1, "Base.Walk"); layer "Upper": "Wave" (slot 2); layer "Lower": "Deep" (slot 3).

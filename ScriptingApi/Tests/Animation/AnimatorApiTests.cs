@@ -15,6 +15,10 @@ public static class AnimatorNatives
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void RunFrames(int count);
     // A clip of the animator kind, 1 s long.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static AnimationClip NewAnimatorClip(string name);
+    // The same with one event calling the function at the time (an event added later drops the
+    // clip's muscle clip).
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public extern static AnimationClip NewAnimatorClipWithEvent(string name, float time, string function);
     // Layers "Base" (Idle, which bool "Go" leads to Walk), "Upper" (Wave), "Lower" (Deep); parameters
     // Blend (float), Count (int), Go (bool), Jump (trigger); clips in slot order.
     [MethodImpl(MethodImplOptions.InternalCall)]
@@ -24,6 +28,26 @@ public static class AnimatorNatives
     // (clamp, body, head, eyes).
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static Vector4 LookAtWeights(Animator animator);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static int[] RecordSizes();
+}
+
+// An animation event's receiver that switches off its own object and another one from inside the
+// animators' pass (destroying at once is refused in an event), and has both destroyed after it.
+public class EventDestroyer : MonoBehaviour
+{
+    public static int hits;
+    public GameObject other;
+
+    void Hit()
+    {
+        ++hits;
+        if (other != null)
+        {
+            other.SetActive(false);
+            Object.Destroy(other);
+        }
+        gameObject.SetActive(false);
+        Object.Destroy(gameObject);
+    }
 }
 
 // The Animator for scripts through the real bindings: hashing, parameters with their warnings,
@@ -304,6 +328,33 @@ public class AnimatorApiTests
         Assert.Throws<NullReferenceException>(delegate { gone.SetFloat("Blend", 1f); });
         Assert.Throws<NullReferenceException>(delegate { float unused = gone.speed; });
         Assert.Throws<NullReferenceException>(delegate { gone.GetCurrentAnimatorStateInfo(0); });
+    }
+
+    [Test]
+    public void EventsThatSwitchOffTheirOwnAndOtherAnimatorsLeaveThePassSound()
+    {
+        AnimationClip struck = AnimatorNatives.NewAnimatorClipWithEvent("Struck", 0.5f, "Hit");
+        // Every layer plays the clip, so each animator has more events of the frame after the first.
+        RuntimeAnimatorController moves =
+            AnimatorNatives.NewMovesController(new AnimationClip[] { struck, struck, struck, struck }, true);
+        GameObject[] objects = { new GameObject("A"), new GameObject("B"), new GameObject("C") };
+        EventDestroyer[] receivers = new EventDestroyer[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            ((Animator)objects[i].AddComponent(typeof(Animator))).runtimeAnimatorController = moves;
+            receivers[i] = (EventDestroyer)SceneNatives.AddScript(objects[i], typeof(EventDestroyer));
+        }
+        // A and B take each other down, whichever fires first; C takes only itself. The other layers'
+        // events of the frame reach no switched-off object.
+        receivers[0].other = objects[1];
+        receivers[1].other = objects[0];
+        EventDestroyer.hits = 0;
+        AnimatorNatives.RunFrames(40);
+        Assert.AreEqual(2, EventDestroyer.hits);
+        foreach (GameObject off in objects)
+            Assert.IsTrue(!off.activeSelf, "every object is switched off");
+        AnimatorNatives.RunFrames(40);
+        Assert.AreEqual(2, EventDestroyer.hits);
     }
 }
 
