@@ -18,7 +18,6 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -130,20 +129,11 @@ bool WaitUntilSettled(const Peer& peer, bool server)
     return settled;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The lines of the log matching the pattern, in order.
 std::vector<std::string> Matching(const std::string& log, const std::string& pattern)
 {
     std::vector<std::string> found;
-    for (const std::string& line : Lines(log))
+    for (const std::string& line : TextLines(log))
         if (std::regex_match(line, std::regex(pattern)))
             found.push_back(line);
     return found;

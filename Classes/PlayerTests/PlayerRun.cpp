@@ -184,12 +184,18 @@ std::string LinesStartingWith(const std::string& output, const std::string& pref
     return kept;
 }
 
-std::vector<std::string> LogEntryMessages(const std::string& output)
+std::vector<std::string> TextLines(const std::string& text)
 {
     std::vector<std::string> lines;
-    std::istringstream text(output);
-    for (std::string line; std::getline(text, line);)
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
         lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> LogEntryMessages(const std::string& output)
+{
+    const std::vector<std::string> lines = TextLines(output);
     std::vector<std::string> messages;
     for (size_t i = 2; i < lines.size(); ++i)
     {

@@ -39,6 +39,8 @@ int StartPlayerProgram(const std::vector<std::string>& arguments, const std::str
 int WaitForPlayerProgram(int processID);
 
 std::string ReadTextFile(const std::string& path);
+// The text's lines, without their newlines.
+std::vector<std::string> TextLines(const std::string& text);
 // The lines of a run's output that start with the prefix ("physics:"), each with its newline.
 std::string LinesStartingWith(const std::string& output, const std::string& prefix);
 // The log entries of a player's output, in order. Each entry ends with its "(Filename: ... Line:
