@@ -111,7 +111,9 @@ bool WaitForLine(const Peer& peer, const std::string& start)
     {
         if (HasLineStartingWith(peer, start))
             return true;
-        if (waitpid(peer.process, nullptr, WNOHANG) != 0)
+        // Asked without reaping it, so that its exit status stays for the end of the run.
+        siginfo_t ended{};
+        if (waitid(P_PID, id_t(peer.process), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
             return HasLineStartingWith(peer, start);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -238,8 +240,9 @@ public:
             Start(s_Late);
             s_LateSettled = WaitUntilSettled(s_Late, false);
         }
-        // The second client goes without a word, once it has taken its screenshot.
-        kill(s_Second.process, SIGKILL);
+        // The second client goes without a word, once the late joiner has seen its cube.
+        if (s_Second.process > 0)
+            kill(s_Second.process, SIGKILL);
         for (Peer* peer : {&s_Server, &s_First, &s_Second, &s_Late})
         {
             if (peer->process <= 0)
