@@ -325,8 +325,9 @@ void EachGreetingReachesEveryOtherPeerOnceWithItsArgumentsAndSender()
             char text[160];
             // A call the server relays or replays from its buffer comes from the server.
             const int sender = me == 0 || player == 0 ? player : 0;
-            snprintf(text, sizeof(text), "net: heard %d cube of player %d \\(%.1f, 0\\.0, %.1f\\) from %d", player,
-                     player, place.x, place.z, sender);
+            snprintf(text, sizeof(text),
+                     "net: heard %d cube of player %d \\(%.1f, 0\\.0, %.1f\\) next to %d %d from %d with its time",
+                     player, player, place.x, place.z, (player + 1) % 3, (player + 2) % 3, sender);
             EXPECT_EQ(player == me ? 0u : 1u, Matching(log, std::regex_replace(text, std::regex("-"), "\\-")).size())
                 << player;
         }

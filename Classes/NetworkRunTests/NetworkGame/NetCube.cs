@@ -57,10 +57,12 @@ public class NetCube : MonoBehaviour
     }
 
     [RPC]
-    void Hello(int player, string text, Vector3 place, NetworkMessageInfo info)
+    void Hello(int player, string text, Vector3 place, int[] neighbours, NetworkMessageInfo info)
     {
         Become(player);
-        NetworkPeer.Log("heard " + player + " " + text + " " + place + " from " + info.sender);
+        NetworkPeer.Log("heard " + player + " " + text + " " + place + " next to " +
+                        string.Join(" ", System.Array.ConvertAll(neighbours, n => n.ToString())) + " from " +
+                        info.sender + (info.sendTime > 0 ? " with its time" : " without a time"));
     }
 
     void OnDestroy()

@@ -81,7 +81,8 @@ public class NetworkPeer : MonoBehaviour
     {
         int me = int.Parse(Network.player.ToString());
         GameObject cube = (GameObject)Network.Instantiate(prefab, Vector3.zero, Quaternion.identity, 0);
-        cube.networkView.RPC("Hello", RPCMode.OthersBuffered, me, "cube of player " + me, NetCube.Place(me));
+        cube.networkView.RPC("Hello", RPCMode.OthersBuffered, me, "cube of player " + me, NetCube.Place(me),
+                             new int[] {(me + 1) % 3, (me + 2) % 3});
     }
 
     void OnPlayerDisconnected(NetworkPlayer player)
