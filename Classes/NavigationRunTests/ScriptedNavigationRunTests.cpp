@@ -64,15 +64,6 @@ struct ScriptedRun
     std::map<int, std::string> shots;
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // "agent: Agent A frame 60 at x y z status S remaining R" and "arrived: Agent A frame F at x y z
 // goal x y z stopping s": the name is two words.
 std::istringstream AfterName(const std::string& line, const std::string& tag, std::string& name)
@@ -103,7 +94,7 @@ ScriptedRun Play()
     EXPECT_EQ(0, status) << run.output;
     for (const char* tag : {"agent: ", "arrived: ", "link: ", "corners: ", "crate: ", "goal: "})
         run.log += LinesStartingWith(run.output, tag);
-    for (const std::string& line : Lines(LinesStartingWith(run.output, "agent: ")))
+    for (const std::string& line : TextLines(LinesStartingWith(run.output, "agent: ")))
     {
         Sample sample;
         std::istringstream in = AfterName(line, "agent: ", sample.agent);
@@ -111,7 +102,7 @@ ScriptedRun Play()
         in >> word >> sample.frame >> word >> sample.x >> sample.y >> sample.z;
         run.samples.push_back(sample);
     }
-    for (const std::string& line : Lines(LinesStartingWith(run.output, "arrived: ")))
+    for (const std::string& line : TextLines(LinesStartingWith(run.output, "arrived: ")))
     {
         std::string name, word;
         Arrival arrival;
@@ -121,8 +112,8 @@ ScriptedRun Play()
             arrival.goalZ >> word >> arrival.stopping;
         run.arrivals[name] = arrival;
     }
-    run.links = Lines(LinesStartingWith(run.output, "link: "));
-    run.corners = Lines(LinesStartingWith(run.output, "corners: "));
+    run.links = TextLines(LinesStartingWith(run.output, "link: "));
+    run.corners = TextLines(LinesStartingWith(run.output, "corners: "));
     return run;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,31 @@ int RunPlayerProgram(const std::vector<std::string>& arguments, const std::strin
     return StatusOf(std::system(command.c_str()));
 }
 
+int StartPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath)
+{
+    std::vector<char*> argv{const_cast<char*>(ORVUN_PLAYER)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (!freopen(outputPath.c_str(), "w", stdout) || dup2(1, 2) < 0)
+            _exit(127);
+        execv(ORVUN_PLAYER, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+int WaitForPlayerProgram(int processID)
+{
+    int status = 0;
+    if (waitpid(processID, &status, 0) != processID)
+        return -1;
+    return StatusOf(status);
+}
+
 std::string ReadTextFile(const std::string& path)
 {
     std::ifstream file(path);
@@ -158,12 +184,18 @@ std::string LinesStartingWith(const std::string& output, const std::string& pref
     return kept;
 }
 
-std::vector<std::string> LogEntryMessages(const std::string& output)
+std::vector<std::string> TextLines(const std::string& text)
 {
     std::vector<std::string> lines;
-    std::istringstream text(output);
-    for (std::string line; std::getline(text, line);)
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
         lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> LogEntryMessages(const std::string& output)
+{
+    const std::vector<std::string> lines = TextLines(output);
     std::vector<std::string> messages;
     for (size_t i = 2; i < lines.size(); ++i)
     {

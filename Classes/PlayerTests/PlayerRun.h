@@ -32,8 +32,15 @@ int RunThisTestInChild(const std::string& environment, const std::string& output
 // (errorPath given), or its standard output through a pipe (throughPipe).
 int RunPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath,
                      const std::string& errorPath = "", bool throughPipe = false);
+// The player program started beside the test, its standard output and error into the file: its
+// process ID (-1 when it could not start). WaitForPlayerProgram gives its exit status (-1 when a
+// signal ended it).
+int StartPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath);
+int WaitForPlayerProgram(int processID);
 
 std::string ReadTextFile(const std::string& path);
+// The text's lines, without their newlines.
+std::vector<std::string> TextLines(const std::string& text);
 // The lines of a run's output that start with the prefix ("physics:"), each with its newline.
 std::string LinesStartingWith(const std::string& output, const std::string& prefix);
 // The log entries of a player's output, in order. Each entry ends with its "(Filename: ... Line:

@@ -262,7 +262,10 @@ void NetworkView::SendStateToPlayers(const NetKit::SystemAddress& target, bool b
     {
         dynamic_array<uint8_t> newState;
         newState.reserve(m_LastSentState.size());
-        if (WriteStateMessage(message, &newState, delta ? &m_LastSentState : nullptr, kStateUpdateMessage))
+        // Only mode 1 keeps a state: a packer given one writes change bits, which the receivers of
+        // the other modes do not read.
+        if (WriteStateMessage(message, delta ? &newState : nullptr, delta ? &m_LastSentState : nullptr,
+                              kStateUpdateMessage))
         {
             SendToRecords(updates, message, updateReliability, "Failed to send state update");
             manager.NetworkLog(std::string("Sending generic state update, broadcast ") + OnOff(broadcast) +

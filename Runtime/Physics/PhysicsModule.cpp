@@ -72,6 +72,13 @@ bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& positions, dy
 void PhysicsModule::ApplyBodyState(Orvun::Component& component, const PhysicsBodyState& state)
 {
     Rigidbody& body = static_cast<Rigidbody&>(component);
+    // The kit keeps a sleeping body asleep through these setters, and the write-back skips it, so
+    // a copy at rest would never show a state that moves it.
+    PhysicsBodyState current;
+    ReadBodyState(component, current);
+    if (current.position != state.position || current.rotation != state.rotation ||
+        current.velocity != state.velocity || current.angularVelocity != state.angularVelocity)
+        body.WakeUp();
     body.SetPosition(state.position);
     body.SetRotation(state.rotation);
     body.SetVelocity(state.velocity);

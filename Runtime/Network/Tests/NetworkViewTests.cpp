@@ -140,10 +140,26 @@ TEST_F(NetworkViewTest, ReliableDeltaSendsOneInitialStateThenUpdatesOnlyForMoves
 
 TEST_F(NetworkViewTest, UnreliableSendsTheWholeStateEveryPass)
 {
-    MakeView(NetworkView::kUnreliable, m_Server->AllocateViewID());
+    NetworkView& view = MakeView(NetworkView::kUnreliable, m_Server->AllocateViewID());
+    TransformOf(view).SetLocalTRS(Vector3f(2.0f, 3.0f, 4.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1, 1, 1));
     ASSERT_TRUE(JoinRaw());
     const std::vector<int> heard = SendPasses(4);
     EXPECT_EQ((std::vector<int>{128, 127, 127, 127}), heard);
+    // The last update holds every value in full, as a receiver in this mode reads it.
+    NetKit::BitStream update(m_LastState.data(), m_LastState.size());
+    update.IgnoreBits(10 * 8);
+    NetworkViewID id;
+    ASSERT_TRUE(id.Read(update));
+    NetworkValuePacker packer(update, true);
+    Vector3f position, scale;
+    Quaternionf rotation;
+    packer.Serialize(position, 0.0f);
+    packer.Serialize(rotation, 0.0f);
+    packer.Serialize(scale, 0.0f);
+    ASSERT_TRUE(packer.isReadOK());
+    EXPECT_EQ(Vector3f(2.0f, 3.0f, 4.0f), position);
+    EXPECT_EQ(Vector3f(1.0f, 1.0f, 1.0f), scale);
+    EXPECT_EQ(0u, update.GetNumberOfUnreadBits() / 8) << "nothing after the values";
 }
 
 TEST_F(NetworkViewTest, NoPassSendsBeforeTheIntervalHasPassed)

@@ -107,6 +107,37 @@ TEST_F(PhysicsModuleTest, GravityAndBodyStateGoThroughTheInterface)
     EXPECT_EQ(Physics().GetBodyVelocity(*body), state.velocity);
 }
 
+TEST_F(PhysicsModuleTest, AStateThatMovesASleepingBodyWakesItAndOneThatKeepsItLeavesItAsleep)
+{
+    Rigidbody* body = Add<Rigidbody>(Make("Body"));
+    Add<BoxCollider>(*body->GetGameObject());
+    PhysicsBodyState resting;
+    Physics().ReadBodyState(*body, resting);
+    body->Sleep();
+    ASSERT_TRUE(body->IsSleeping());
+    Physics().ApplyBodyState(*body, resting);
+    EXPECT_TRUE(body->IsSleeping()) << "nothing changed";
+    // Each part of a state alone.
+    PhysicsBodyState moved[4] = {resting, resting, resting, resting};
+    moved[0].position = Vector3f(0, 0, 1);
+    moved[1].rotation = Quaternionf(0, 0.70710677f, 0, 0.70710677f);
+    moved[2].velocity = Vector3f(0, 0, 1);
+    moved[3].angularVelocity = Vector3f(0, 1, 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        Physics().ApplyBodyState(*body, resting);
+        body->Sleep();
+        Physics().ApplyBodyState(*body, moved[i]);
+        EXPECT_FALSE(body->IsSleeping()) << i;
+    }
+    // Woken, the next step writes the received place into the transform (falling a little).
+    Physics().ApplyBodyState(*body, resting);
+    body->Sleep();
+    Physics().ApplyBodyState(*body, moved[0]);
+    m_Manager->FixedUpdate();
+    EXPECT_NEAR(1.0f, body->GetGameObject()->GetTransform()->GetPosition().z, 1e-5f);
+}
+
 TEST_F(PhysicsModuleTest, CapsuleHeightMaterialAndMeshOfColliders)
 {
     CapsuleCollider* capsule = MakeCollider<CapsuleCollider>("Capsule", Vector3f());
