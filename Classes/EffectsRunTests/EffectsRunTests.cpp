@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Classes/CharacterRunTests/CharacterSteps.h"
+#include "Classes/EffectsRunTests/EffectsShots.h"
 #include "Classes/EffectsRunTests/LegacyPuffWatch.h"
 #include "Classes/OrvunPlayer.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
@@ -100,13 +101,7 @@ void CheckFountain(int frame, ParticleSystem& fountain)
     }
 }
 
-// The frames a run writes a screenshot of.
-using Shots = std::vector<int>;
 const Shots kShotFrames = {60, 90, 120};
-
-// Whether the screenshot of a frame is taken. The one the player names frame N is drawn from what
-// a run's loop (counting from 1) reads after its frame N - 2.
-bool Shows(const Shots& shots, int frame) { return std::find(shots.begin(), shots.end(), frame) != shots.end(); }
 
 // The walker's transform: its capsule's foot.
 const Transform* FindWalker()
@@ -127,28 +122,6 @@ const Camera& OnscreenCamera()
     const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
     EXPECT_NE(nullptr, camera);
     return *camera;
-}
-
-// The player's screenshot arguments for the frames: folder/<prefix><frame>.png.
-void AddScreenshots(std::vector<std::string>& arguments, const std::string& folder, const std::string& prefix,
-                    const Shots& frames)
-{
-    for (int shot : frames)
-    {
-        arguments.push_back("--screenshot");
-        arguments.push_back(std::to_string(shot) + ":" + folder + "/" + prefix + std::to_string(shot) + ".png");
-    }
-}
-
-// Two runs' screenshots of the frames are alike byte for byte.
-void ExpectShotsAlike(const std::string& firstFolder, const std::string& secondFolder, const std::string& prefix,
-                      const Shots& frames)
-{
-    for (int shot : frames)
-    {
-        const std::string name = "/" + prefix + std::to_string(shot) + ".png";
-        EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(secondFolder + name)) << "two runs draw alike: " << name;
-    }
 }
 
 // A particle's quad on the screen: its centre, half its side in pixels, its turn and its colour.

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "Classes/EffectsRunTests/EffectsShots.h"
 #include "Classes/EffectsRunTests/LegacyPuffWatch.h"
 #include "Classes/OrvunPlayer.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
 
 namespace
 {
-const std::vector<int> kLegacyShotFrames = {60, 120};
+const Shots kLegacyShotFrames = {60, 120};
 }  // namespace
 
 TEST_F(PlayerRunTest, ThePuffFadesByItsKeysAndTheEdgeSpawnsAlongTheFloor)
@@ -26,20 +27,12 @@ TEST_F(PlayerRunTest, ThePuffFadesByItsKeysAndTheEdgeSpawnsAlongTheFloor)
         ExpectChildPassed();
         EXPECT_NE("", first);
         EXPECT_EQ(first, LinesStartingWith(m_Output, "legacy:")) << "two runs simulate alike";
-        for (int shot : kLegacyShotFrames)
-        {
-            const std::string name = "/legacy" + std::to_string(shot) + ".png";
-            EXPECT_EQ(ReadTextFile(firstFolder + name), ReadTextFile(m_Folder + name)) << "two runs draw alike: " << name;
-        }
+        ExpectShotsAlike(firstFolder, m_Folder, "legacy", kLegacyShotFrames);
         return;
     }
     OrvunPlayer player;
     std::vector<std::string> arguments = {"--frames", "120", "-batchmode"};
-    for (int shot : kLegacyShotFrames)
-    {
-        arguments.push_back("--screenshot");
-        arguments.push_back(std::to_string(shot) + ":" + GetChildFolder() + "/legacy" + std::to_string(shot) + ".png");
-    }
+    AddScreenshots(arguments, GetChildFolder(), "legacy", kLegacyShotFrames);
     Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
     PuffWatch watch(kLegacyShotFrames, "legacy");
     int frame = 0;

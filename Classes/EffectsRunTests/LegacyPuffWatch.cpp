@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Classes/EffectsRunTests/EffectsShots.h"
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/Legacy/ParticleAnimator.h"
@@ -88,7 +89,7 @@ void PuffWatch::Observe(int frame)
                 edge->GetParticleArray().size());
     // As for the particle systems, the shot named frame N shows what is read after frame N - 2.
     const int shown = frame + 2;
-    if (std::find(m_Shots.begin(), m_Shots.end(), shown) == m_Shots.end())
+    if (!Shows(m_Shots, shown))
         return;
     const Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
     ASSERT_NE(nullptr, camera);

@@ -125,7 +125,7 @@ Orvun::Material* DetailRenderer::GetMaterial(int mode) const
     return m_Materials[mode].Get();
 }
 
-DetailRenderPatch& DetailRenderer::GetOrCreatePatch(int x, int y, int, int mode, float density)
+DetailRenderPatch& DetailRenderer::GetOrCreatePatch(int x, int y, int mode, float density)
 {
     TerrainData* terrain = m_TerrainData.Get();
     DetailDatabase& details = terrain->GetDetailDatabase();
@@ -235,7 +235,7 @@ void DetailRenderer::Render(Camera& camera, float viewDistance, int layer, float
             if (details.IsPatchEmpty(x, z))
                 continue;
             for (int mode = firstMode; mode < kModeCount; ++mode)
-                Cull(GetOrCreatePatch(x, z, m_LightmapIndex, mode, density), l, sqrDistance, planes);
+                Cull(GetOrCreatePatch(x, z, mode, density), l, sqrDistance, planes);
         }
 
     // The world's up in the camera's image plane, and the camera's horizontal axis.

@@ -63,7 +63,7 @@ public:
 
     // One pass for the camera; the terrain data must resolve.
     void Render(Camera& camera, float viewDistance, int layer, float density);
-    DetailRenderPatch& GetOrCreatePatch(int x, int y, int lightmapIndex, int mode, float density);
+    DetailRenderPatch& GetOrCreatePatch(int x, int y, int mode, float density);
     void ReleaseAllPatches();
     void ReleaseDirtyPatches();
     void SetLightmapIndex(int index) { m_LightmapIndex = index; }

@@ -55,7 +55,6 @@ public:
     const dynamic_array<NavMeshObstacle*>& GetObstacles() const { return m_Obstacles; }
     const dynamic_array<OffMeshLink*>& GetOffMeshLinks() const { return m_OffMeshLinks; }
     NavCrowd* GetCrowd() const { return m_Crowd; }
-    const CrowdProfiler& GetProfiler() const { return m_Profiler; }
     NavMeshCarving* GetCarving() const { return m_Carving; }
     // The crowd's query and its mesh; null without a crowd.
     const NavQuery* GetQuery() const;

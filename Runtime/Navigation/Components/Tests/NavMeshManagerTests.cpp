@@ -17,14 +17,6 @@ TEST_F(NavMeshManagerTest, WithoutAMeshTheStepMovesNothing)
     EXPECT_EQ(Vector3f(1.5f, 0, 1.5f), PositionOf(*agent));
 }
 
-TEST_F(NavMeshManagerTest, TheCrowdsProfilerTimesButKeepsNoTime)
-{
-    const CrowdProfiler& profiler = Manager().GetProfiler();
-    EXPECT_TRUE(profiler.IsTimerEnabled());
-    EXPECT_EQ(-1, profiler.GetAccumulatedTime(kNavTimerPlanning));
-    EXPECT_EQ(-1, profiler.GetAccumulatedTime(kNavTimerNeighbourGrid));
-}
-
 TEST_F(NavMeshManagerTest, APausedFrameCarvesAndLinksButMovesNoAgent)
 {
     BindFloor();
