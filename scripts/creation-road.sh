@@ -7,10 +7,13 @@
 #   scripts/creation-road.sh [BUILD_DIR] [RUNS] [JOBS]
 #
 # BUILD_DIR defaults to build/asan (the asan preset, whose reports end a run as failed); RUNS to
-# 200; JOBS to 4. With RUNNER set, each player runs under it (RUNNER="valgrind --error-exitcode=99
-# -q" on the default build). A run fails when the player ends with another status than 0, prints a
-# sanitizer's, valgrind's or the C library's heap report, or never loads the creation scene; the
-# failed runs' folders are kept and named. Prints the counts; exits 1 when any run failed.
+# 200; JOBS to 4. With RUNNER set, each player runs under it; on the default build
+#   RUNNER="valgrind -q --error-exitcode=99 --smc-check=all-non-file
+#           --suppressions=scripts/valgrind-suppressions.txt" scripts/creation-road.sh build/default 3 3
+# (the JIT writes code, hence the self-modifying-code check). A run fails when the player ends with
+# another status than 0, prints a sanitizer's, valgrind's or the C library's heap report, or never
+# loads the creation scene; the failed runs' folders are kept and named. Prints the counts; exits 1
+# when any run failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/asan}" && pwd) || exit 2
@@ -59,7 +62,7 @@ run_road() {
   local folder=$work/run$1
   mkdir -p "$folder"
   # shellcheck disable=SC2086 # the runner is a command with its options
-  ORVUN_GAME_SERVER_URL=$address ASAN_OPTIONS=detect_leaks=0 timeout 600 $runner \
+  ORVUN_GAME_SERVER_URL=$address ASAN_OPTIONS=detect_leaks=0 timeout 3600 $runner \
     "$player" --home "$folder/home" --frames 800 --scenario "$work/road.jsonl" "$bundle" >"$folder/output.txt" 2>&1
   local status=$?
   if [ "$status" -ne 0 ] || grep -Eq "$heap_report" "$folder/output.txt" ||

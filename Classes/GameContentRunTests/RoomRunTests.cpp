@@ -208,11 +208,12 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBac
     });
 
     // The room list shows from the hall's tap on; the waiting room from the dialog's create on, with
-    // the other's join and ready shown by its once-a-second refresh. The 10 s song started by the
-    // first start tap has the board's rows in 1160 frames later, by the third 120 frames after that;
-    // the board's close leads to the room, whose leave leads to the lobby's room list.
+    // the other's join and ready (in real time, so given a few seconds) shown by its once-a-second
+    // refresh. The 10 s song started by the first start tap has the board's rows in 1160 frames
+    // later, by the third 120 frames after that; the board's close leads to the room, whose leave
+    // leads to the lobby's room list.
     constexpr int kHallTap = kLobbyShown + 100, kRoomsShot = kHallTap + 150, kConfirmTap = kHallTap + 370;
-    constexpr int kWaitingShot = kConfirmTap + 230, kSongTap = kWaitingShot + 10, kGoTap = kSongTap + 90;
+    constexpr int kWaitingShot = kConfirmTap + 400, kSongTap = kWaitingShot + 10, kGoTap = kSongTap + 90;
     constexpr int kFirstStart = kGoTap + 90, kResultsShot = kFirstStart + 1300, kCloseTap = kResultsShot + 10;
     constexpr int kBackShot = kCloseTap + 100, kLeaveTap = kBackShot + 10;
     LobbyRun run;
@@ -245,10 +246,13 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBac
     EXPECT_NE(std::string::npos, guest.At("/choose-song answered 0")) << guest.Output();
     EXPECT_NE(std::string::npos, guest.At("/start-room-game answered 0")) << guest.Output();
     EXPECT_NE(std::string::npos, guest.At("/get-game-start answered 0")) << guest.Output();
-    // The road: the room, the stage and its results, the room again, and the lobby's room list.
+    // The road: the room, the stage with the other's dancer and its results, the room again, and
+    // the lobby's room list.
     size_t at = 0;
-    for (const char* line : {"Loading: loading level 9", "Loading: loading level 4", "/dance-results answered 0",
-                             "Loading: loading level 9", "Loading: loading level 3", "/get-room-list answered 0"})
+    for (const std::string& line : {std::string("Loading: loading level 9"), std::string("Loading: loading level 4"),
+                                    "AvatarModel: dancer " + std::to_string(bea) + " wears", std::string("/dance-results answered 0"),
+                                    std::string("Loading: loading level 9"), std::string("Loading: loading level 3"),
+                                    std::string("/get-room-list answered 0")})
     {
         at = guest.Output().find(line, at);
         ASSERT_NE(std::string::npos, at) << "then " << line << ": " << guest.Output();
