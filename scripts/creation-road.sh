@@ -55,7 +55,9 @@ cat >"$work/road.jsonl" <<'EOF'
 {"frame": 700, "quit": true}
 EOF
 
-heap_report='ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|corrupted|double free|free\(\): |malloc\(\): |Invalid (read|write|free)|uninitialised value'
+# The sanitizer's reports and glibc's own heap checks (leaks are not looked for: the runtime keeps
+# what it loaded until exit).
+heap_report='ERROR: AddressSanitizer|runtime error:|corrupted (double-linked list|size vs\. prev_size|top size|unsorted chunks)|double free|(free|malloc|realloc)\(\): |Invalid (read|write|free)|uninitialised value'
 
 # One run; its verdict is the folder's name.
 run_road() {
