@@ -311,9 +311,9 @@ bool MovieDecoder::DecodeSound(SoundStream& sound, bool flush)
             const int64_t stamp = frame->best_effort_timestamp;
             const double start = stamp != AV_NOPTS_VALUE ? stamp * sound.timeBase - sound.videoStart : 0.0;
             const int64_t offset = std::llround(start * sound.rate);
-            // No longer than the movie, so a damaged stamp cannot hold the sound back for ever; a
-            // second at a time, as the queue takes it.
-            const int64_t longest = m_Duration > 0.0 ? std::llround(m_Duration * sound.rate) : sound.rate;
+            // No longer than the sound the queue may hold, so a damaged stamp cannot freeze the
+            // pictures while silence drains; a second at a time, as the queue takes it.
+            const int64_t longest = static_cast<int64_t>(kMostQueuedAudioSeconds) * sound.rate;
             const std::vector<float> silence(static_cast<size_t>(sound.rate) * kAudioChannels);
             for (int64_t left = std::min(offset, longest); left > 0; left -= sound.rate)
                 if (!PushAudio(silence.data(), static_cast<size_t>(std::min<int64_t>(left, sound.rate))))

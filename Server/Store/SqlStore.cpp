@@ -407,7 +407,7 @@ void ReadPlayer(const Query& query, Player& player)
     player.playCount = static_cast<int32_t>(query.Int(9));
     player.statOne = static_cast<int32_t>(query.Int(10));
     player.statTwo = static_cast<int32_t>(query.Int(11));
-    player.levelProgress = static_cast<int32_t>(query.Int(12));
+    player.levelProgress = ClampToInt32(query.Int(12));
     player.refillAt = query.Int(13);
     player.headIcon = query.Text(14);
     player.signature = query.Text(15);
@@ -1083,7 +1083,9 @@ StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, s
                 const int32_t level = static_cast<int32_t>(pay.Int(0));
                 const LevelStanding standing = LevelAfter(level, pay.Int(1));
                 Query setLevel(c, kSetLevel);
-                if (standing.level != level && !setLevel.Bind(playerId).Bind(standing.level).Bind(standing.progress).Run())
+                // Written back whenever it differs, so progress at the top level stays clamped too.
+                if ((standing.level != level || standing.progress != pay.Int(1)) &&
+                    !setLevel.Bind(playerId).Bind(standing.level).Bind(standing.progress).Run())
                     return StoreStatus::kFailed;
                 // A round outside any match has no song to keep a record of.
                 Query record(c, kRecordSong);

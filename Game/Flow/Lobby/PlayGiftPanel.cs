@@ -67,10 +67,10 @@ public class PlayGiftPanel : MonoBehaviour
     public void OnGifts(string replyText)
     {
         ValueTextListReply reply = JsonText.Read<ValueTextListReply>(replyText);
-        if (reply.status != 0)
+        if (reply == null || reply.status != 0)
             return;
         entries.Clear();
-        entries.AddRange(reply.entries);
+        entries.AddRange(ReplyRecords.Present(reply.entries));
         dirty = true;
     }
 

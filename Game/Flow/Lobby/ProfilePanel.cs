@@ -165,9 +165,9 @@ public class ProfilePanel : MonoBehaviour
     {
         ChatMessageSentReply reply = JsonText.Read<ChatMessageSentReply>(replyText);
         AvatarModel player = LocalPlayer();
-        if (reply.status != 0 || player == null)
+        if (reply == null || reply.status != 0 || player == null)
             return;
-        player.signature = reply.text;
+        player.signature = reply.text ?? "";
     }
 
     public void OnIconClicked(GameObject cell)
@@ -185,15 +185,15 @@ public class ProfilePanel : MonoBehaviour
     {
         ChatMessageSentReply reply = JsonText.Read<ChatMessageSentReply>(replyText);
         AvatarModel player = LocalPlayer();
-        if (reply.status != 0)
+        if (reply == null || reply.status != 0)
         {
             ShowIcon(m_ShownIcon);
             return;
         }
         if (player == null)
             return;
-        player.headIcon = reply.text;
-        ShowIcon(reply.text);
+        player.headIcon = reply.text ?? "";
+        ShowIcon(player.headIcon);
     }
 
     public void SetLabel(string name, string text) { PanelAccess.SetLabelTextByName(name, text); }

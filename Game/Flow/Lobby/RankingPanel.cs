@@ -118,17 +118,18 @@ public class RankingPanel : MonoBehaviour
     public void OnRankingPage(string replyText)
     {
         QuintListReply reply = JsonText.Read<QuintListReply>(replyText);
-        if (reply.status != 0)
+        if (reply == null || reply.status != 0)
             return;
         SetLabelByName(OwnRankLabelName, reply.int1 < 0 ? LocalizedText.GetText(UnrankedText) : reply.int1.ToString());
-        if (reply.entries.Count == 0)
+        List<QuintRecord> got = ReplyRecords.Present(reply.entries);
+        if (got.Count == 0)
         {
             // The rows keep the last page that had entries.
             --page;
             return;
         }
         entries.Clear();
-        entries.AddRange(reply.entries);
+        entries.AddRange(got);
         entries.Sort((a, b) => a.int3.CompareTo(b.int3));
         RefreshRows();
     }
@@ -193,6 +194,9 @@ public class RankingPanel : MonoBehaviour
             return;
         rankingType = type;
         page = 0;
+        // Another kind's rows are not shown under this kind's title, even when its first page is empty.
+        entries.Clear();
+        RefreshRows();
         RequestPage(type, 0);
     }
 }

@@ -264,14 +264,14 @@ public class SocialPanelTests
                 Press(RankingPanel.TabNames[2]);
                 Frames(0.5);
                 Assert.AreEqual(3, Posts(server, "get-ranking"));
-                // Nobody danced a song: on the score ranking Dee is unranked, on every page.
+                // Nobody danced a song: on the score ranking Dee is unranked, and no rows are left
+                // of the level ranking.
                 Press(RankingPanel.TabNames[1]);
                 WaitFor(server, "get-ranking", 4);
                 Assert.AreEqual(LocalizedText.GetText(RankingPanel.UnrankedText), Text(RankingPanel.OwnRankLabelName));
                 Assert.AreEqual(LocalizedText.GetText(10027), Text(RankingPanel.TitleLabelName));
-                Swipe(first, 200, 300);
-                WaitFor(server, "get-ranking", 5);
-                Assert.AreEqual(LocalizedText.GetText(RankingPanel.UnrankedText), Text(RankingPanel.OwnRankLabelName));
+                for (int i = 0; i < RankingPanel.Rows; ++i)
+                    Assert.IsTrue(!ranking.cells[i.ToString()].activeSelf, "no level rows under the score's title: row " + i);
             }
         }
     }
