@@ -279,13 +279,16 @@ TEST_F(HeightFieldTest, AFieldReleasedUnderItsShapeLastsUntilTheShapeGoes)
 }
 
 // A plane rising 0.15 along the rows, every triangle of the given material.
+// Height samples gained per row: a slope of 0.25, 14 degrees.
+constexpr int kSlopeRise = 50;
+
 void MakeSlope(std::vector<NxHeightFieldSample>& samples, uint8_t material)
 {
     for (uint32_t r = 0; r < kRows; ++r)
         for (uint32_t c = 0; c < kColumns; ++c)
         {
             NxHeightFieldSample& sample = samples[r * kColumns + c];
-            sample.height = static_cast<int16_t>(r * 30);
+            sample.height = static_cast<int16_t>(r * kSlopeRise);
             sample.materialIndex0 = 0x80 | material;
             sample.materialIndex1 = material;
         }
@@ -300,12 +303,14 @@ TEST_F(HeightFieldTest, ABoxOnASlopeComesToRestOnIt)
     NxActor* box = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {kOrigin.x + x, kOrigin.y + Interpolated(x, z) + 1.0f,
                                                                 kOrigin.z + z});
     ASSERT_NE(box, nullptr);
+    // Its own inertia: with the body default it rolls over its edges after landing on one.
+    ASSERT_TRUE(box->updateMassFromShapes(0.0f, 1.0f));
     Step(600);
     const NxVec3 at = box->getGlobalPosition();
     const NxVec3 velocity = box->getLinearVelocity();
     EXPECT_LT(std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z), 0.05f);
     // Its centre half its size from the plane, along the plane's normal.
-    const float slope = 30.0f * kHeightScale / kRowScale;
+    const float slope = kSlopeRise * kHeightScale / kRowScale;
     const float gap = at.y - kOrigin.y - Interpolated(at.x - kOrigin.x, at.z - kOrigin.z);
     EXPECT_NEAR(gap / std::sqrt(1.0f + slope * slope), 0.5f, 0.03f);
     EXPECT_NEAR(at.x - kOrigin.x, x, 1.0f);

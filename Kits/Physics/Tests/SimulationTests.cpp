@@ -306,3 +306,124 @@ TEST_F(KitTest, AnAnisotropicMaterialBrakesByItsSecondFrictionAlongItsDirection)
         scene->releaseActor(*box);
     }
 }
+
+namespace
+{
+constexpr float kDegree = 3.14159265f / 180.0f;
+
+// A long static box tilted about z, rising towards +x, and a unit box on it.
+class SlopeTest : public KitTest
+{
+protected:
+    void MakeSlope(float degrees, float slopeFriction)
+    {
+        angle = degrees * kDegree;
+        NxMaterialDesc material;
+        material.dynamicFriction = material.staticFriction = slopeFriction;
+        NxShapeDesc shape = BoxShape({40.0f, 0.5f, 5.0f});
+        shape.materialIndex = scene->createMaterial(material)->getMaterialIndex();
+        NxActorDesc desc;
+        desc.globalPose.rotation = Tilt();
+        desc.shapes.push_back(shape);
+        ASSERT_NE(scene->createActor(desc), nullptr);
+    }
+
+    // The box's centre starts `lift` above where it would rest on the slope; travel is from there.
+    NxActor* MakeBox(float boxFriction, bool alongTheSlope, float lift = 0.0f)
+    {
+        NxMaterialDesc material;
+        material.dynamicFriction = material.staticFriction = boxFriction;
+        NxShapeDesc shape = BoxShape({0.5f, 0.5f, 0.5f});
+        shape.materialIndex = scene->createMaterial(material)->getMaterialIndex();
+        start = {-std::sin(angle), std::cos(angle), 0.0f};
+        NxActor* box = DynamicActor(shape, {start.x, start.y + lift, start.z});
+        if (box && alongTheSlope)
+            box->setGlobalOrientationQuat(Tilt());
+        return box;
+    }
+
+    float Travel(const NxActor& box) const
+    {
+        const NxVec3 at = box.getGlobalPosition();
+        return std::hypot(at.x - start.x, at.y - start.y);
+    }
+
+    NxQuat Tilt() const { return {0.0f, 0.0f, std::sin(angle / 2.0f), std::cos(angle / 2.0f)}; }
+
+    float angle = 0.0f;
+    NxVec3 start;
+};
+}  // namespace
+
+// Bullet has one friction for sticking and sliding: a box set down on a slope holds while the
+// pair's friction is above the slope's tangent and otherwise slides at g (sin - friction cos).
+TEST_F(SlopeTest, ABoxHoldsBelowItsFrictionAndSlidesAboveIt)
+{
+    struct Case
+    {
+        float degrees;
+        float boxFriction, slopeFriction;  // averaged, the default mode
+        bool slides;
+    };
+    const Case cases[] = {
+        {10.0f, 0.5f, 0.5f, false}, {14.0f, 0.5f, 0.5f, false}, {30.0f, 0.5f, 0.5f, true},
+        {14.0f, 0.5f, 0.1f, false}, {20.0f, 0.5f, 0.1f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.degrees);
+        SCOPED_TRACE(c.slopeFriction);
+        TearDown();
+        SetUp();
+        MakeSlope(c.degrees, c.slopeFriction);
+        NxActor* box = MakeBox(c.boxFriction, true);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->updateMassFromShapes(0.0f, 1.0f));
+        Step(120);
+        const float friction = 0.5f * (c.boxFriction + c.slopeFriction);
+        if (c.slides)
+        {
+            const float expected = 9.81f * (std::sin(angle) - friction * std::cos(angle));
+            const NxVec3 v = box->getLinearVelocity();
+            EXPECT_NEAR(std::hypot(v.x, v.y) / 2.0f, expected, 0.1f * expected);
+            EXPECT_LT(v.x, 0.0f) << "downhill";
+        }
+        else
+        {
+            EXPECT_LT(Travel(*box), 0.01f);
+            Step(300);
+            EXPECT_LT(Travel(*box), 0.01f) << "no creep";
+        }
+    }
+}
+
+// A box dropped level onto a 14 degree slope lands on its upper edge and turns onto its face. With
+// the inertia of its shape it stays there; with the default body inertia of 1, six times that of a
+// unit cube of 1 kg, each landing keeps two thirds of its spin and it rolls down over its edges.
+TEST_F(SlopeTest, ABoxDroppedOnASlopeStaysUnlessItsInertiaIsFarTooLarge)
+{
+    for (const bool shapeInertia : {true, false})
+    {
+        SCOPED_TRACE(shapeInertia);
+        TearDown();
+        SetUp();
+        MakeSlope(14.0f, 0.5f);
+        NxActor* box = MakeBox(0.5f, false, 1.0f);
+        ASSERT_NE(box, nullptr);
+        if (shapeInertia)
+            ASSERT_TRUE(box->updateMassFromShapes(0.0f, 1.0f));
+        Step(360);
+        if (shapeInertia)
+        {
+            const NxQuat q = box->getGlobalOrientation();
+            EXPECT_NEAR(2.0f * std::atan2(q.z, q.w) / kDegree, 14.0f, 1.0f) << "on its face";
+            EXPECT_LT(Travel(*box), 0.5f) << "turning onto its face moves it less than its half size";
+            EXPECT_TRUE(box->isSleeping());
+        }
+        else
+        {
+            EXPECT_GT(Travel(*box), 3.0f) << "over its edges";
+            EXPECT_GT(std::fabs(box->getAngularVelocity().z), 0.5f) << "still turning";
+        }
+    }
+}
