@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Plane.h"
@@ -38,11 +39,12 @@ constexpr size_t kPoolChunkBytes = 32768;
 // A cache node: the tree's colour word and three links, then the entry (40 bytes with 32-bit links).
 constexpr size_t kPatchNodeBlockSize = 4 * sizeof(void*) + sizeof(std::pair<const int, DetailRenderPatch>);
 
-const char* const kDetailShaderNames[DetailRenderer::kModeCount] = {
+const char* const kDetailShaderNames[] = {
     "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
     "Hidden/TerrainEngine/Details/Vertexlit",
     "Hidden/TerrainEngine/Details/WavingDoublePass",
 };
+static_assert(std::size(kDetailShaderNames) == DetailRenderer::kModeCount, "one shader per render mode");
 
 // The process's pool registry destroys it at shut-down; the cleanup forgets it so that a restarted
 // runtime makes it anew.

@@ -74,7 +74,6 @@ public:
     int GetRenderCount() const { return m_RenderCount; }
     const PatchCache& GetPatches(int mode) const { return m_PatchMeshes[mode]; }
     Orvun::Material* GetMaterial(int mode) const;
-    TerrainData* GetTerrainData() const { return m_TerrainData.Get(); }
 
 private:
     void ErasePatch(PatchCache& cache, PatchCache::iterator entry);

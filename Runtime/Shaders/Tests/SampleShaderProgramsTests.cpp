@@ -115,9 +115,10 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
     // shadow blurs, the two camera depth shaders and the UI toolkit's four (coloured, its two clip
     // variants, depth only), each at both precisions.
     EXPECT_EQ(60 * 2, checked) << "one program with both stages per sample program variant";
-    // The terrain's first and add splat passes, the tree mesh, its imposter and the billboards.
+    // The terrain's first and add splat passes, the tree mesh, its imposter, the billboards and
+    // the three detail shaders (waving grass, billboard grass, vertex-lit meshes).
     checked = 0;
     CheckPrograms(ORVUN_TERRAIN_SHADERS, folder, checked);
-    EXPECT_EQ(5 * 2, checked);
+    EXPECT_EQ(8 * 2, checked);
 }
 }  // namespace
