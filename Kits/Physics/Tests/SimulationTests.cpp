@@ -411,7 +411,9 @@ TEST_F(SlopeTest, ABoxDroppedOnASlopeStaysUnlessItsInertiaIsFarTooLarge)
         NxActor* box = MakeBox(0.5f, false, 1.0f);
         ASSERT_NE(box, nullptr);
         if (shapeInertia)
+        {
             ASSERT_TRUE(box->updateMassFromShapes(0.0f, 1.0f));
+        }
         Step(360);
         if (shapeInertia)
         {
