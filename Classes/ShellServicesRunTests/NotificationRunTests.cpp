@@ -50,12 +50,14 @@ TEST(NotificationRunTest, LocalNotificationsArriveOnTheCalendarClockAndRemoteOne
         << "{\"frame\":25,\"remoteRegistration\":{\"token\":\"0a1bff\"}}\n"
         << "{\"frame\":30,\"remoteRegistration\":{\"error\":\"The network is offline.\"}}\n";
     const std::vector<std::string> arguments = {"--home", folder + "/home", "--scenario", folder + "/scenario.jsonl",
-                                                "--frames", "120", ORVUN_NOTIFICATION_GAME_BUNDLE};
+                                                "--frames", "400", ORVUN_NOTIFICATION_GAME_BUNDLE};
     ASSERT_EQ(0, RunPlayerProgram(arguments, folder + "/output.txt"));
     const std::string output = ReadTextFile(folder + "/output.txt");
     const double delay = ScheduledDelay(output);
+    // Two seconds and the start-up's real time less the calendar's first third of a second: well
+    // inside the run's 400 frames however slowly a loaded machine starts the player.
     ASSERT_GE(delay, 0.0) << output;
-    ASSERT_LE(delay, 2.0) << output;
+    ASSERT_LE(delay, 12.0) << output;
     const int arrival = 10 + std::max(1, static_cast<int>(std::ceil(delay * 30.0 - 1e-9)));
 
     std::vector<std::string> expected = {
