@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "Classes/CharacterRunTests/CharacterSteps.h"
-#include "Classes/EffectsRunTests/EffectsShots.h"
+#include "Classes/EffectsRunTests/EffectsRunTest.h"
 #include "Classes/EffectsRunTests/LegacyPuffWatch.h"
 #include "Classes/OrvunPlayer.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
@@ -566,32 +566,19 @@ void JudgeSparks(const std::string& output, const std::string& folder, const std
 const Shots kCollisionShotFrames = {40, 60, 80, 100};
 }  // namespace
 
-TEST_F(PlayerRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
+TEST_F(EffectsRunTest, SparksBounceOffTheFloorAndBurstWhereTheyDie)
 {
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string output = m_Output, firstFolder = m_Folder;
-        JudgeSparks(output, firstFolder, "spark", kCollisionShotFrames);
-        ASSERT_FALSE(InChild());
-        ExpectChildPassed();
-        for (const char* prefix : {"effects:", "OnParticleCollision", "DeathLog"})
-            EXPECT_EQ(LinesStartingWith(output, prefix), LinesStartingWith(m_Output, prefix)) << "two runs alike: " << prefix;
-        ExpectShotsAlike(firstFolder, m_Folder, "spark", kCollisionShotFrames);
+        JudgeSparks(m_Output, m_Folder, "spark", kCollisionShotFrames);
+        ExpectASecondRunAlike({"effects:", "OnParticleCollision", "DeathLog"}, "spark", kCollisionShotFrames);
         return;
     }
     OrvunPlayer player;
-    std::vector<std::string> arguments = {"--frames", "120", "-batchmode"};
-    AddScreenshots(arguments, GetChildFolder(), "spark", kCollisionShotFrames);
-    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
     SparkWatch watch(kCollisionShotFrames, "spark");
-    int frame = 0;
-    while (player.RunFrame())
-    {
-        watch.Observe(++frame);
-        if (HasFatalFailure())
-            return;
-    }
+    if (!PlayEffects(player, 120, "spark", kCollisionShotFrames, [&](int frame) { watch.Observe(frame); }))
+        return;
     EXPECT_EQ(0, player.Finish());
     watch.Finish(GetChildFolder());
 }
@@ -719,32 +706,19 @@ void JudgeBanner(const std::string& output, const std::string& folder, const std
 }
 }  // namespace
 
-TEST_F(PlayerRunTest, ThePlayerHangsTheBannerFromItsCollidersWhileItsLowerHalfMoves)
+TEST_F(EffectsRunTest, ThePlayerHangsTheBannerFromItsCollidersWhileItsLowerHalfMoves)
 {
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string first = LinesStartingWith(m_Output, "cloth:");
-        const std::string firstFolder = m_Folder;
-        JudgeBanner(m_Output, firstFolder, "shot", kShotFrames);
-        ExpectChildPassed();
-        EXPECT_NE("", first);
-        EXPECT_EQ(first, LinesStartingWith(m_Output, "cloth:")) << "two runs move the banner alike";
-        ExpectShotsAlike(firstFolder, m_Folder, "shot", kShotFrames);
+        JudgeBanner(m_Output, m_Folder, "shot", kShotFrames);
+        ExpectASecondRunAlike({"cloth:"}, "shot", kShotFrames);
         return;
     }
     OrvunPlayer player;
-    std::vector<std::string> arguments = {"--frames", "125", "-batchmode"};
-    AddScreenshots(arguments, GetChildFolder(), "shot", kShotFrames);
-    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
     BannerWatch watch(kShotFrames);
-    int frame = 0;
-    while (player.RunFrame())
-    {
-        watch.Observe(++frame);
-        if (HasFatalFailure())
-            return;
-    }
+    if (!PlayEffects(player, 125, "shot", kShotFrames, [&](int frame) { watch.Observe(frame); }))
+        return;
     watch.Finish();
     EXPECT_EQ(0, player.Finish());
 }
@@ -877,31 +851,19 @@ void JudgeSkirt(const std::string& output, const std::string& folder, const std:
 }
 }  // namespace
 
-TEST_F(PlayerRunTest, TheSkirtTrailsTheSwayingHipsWithinItsReach)
+TEST_F(EffectsRunTest, TheSkirtTrailsTheSwayingHipsWithinItsReach)
 {
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string first = LinesStartingWith(m_Output, "skirt:");
-        const std::string firstFolder = m_Folder;
-        JudgeSkirt(m_Output, firstFolder, "shot", kShotFrames);
-        ExpectChildPassed();
-        EXPECT_EQ(first, LinesStartingWith(m_Output, "skirt:")) << "two runs move the skirt alike";
-        ExpectShotsAlike(firstFolder, m_Folder, "shot", kShotFrames);
+        JudgeSkirt(m_Output, m_Folder, "shot", kShotFrames);
+        ExpectASecondRunAlike({"skirt:"}, "shot", kShotFrames);
         return;
     }
     OrvunPlayer player;
-    std::vector<std::string> arguments = {"--frames", "125", "-batchmode"};
-    AddScreenshots(arguments, GetChildFolder(), "shot", kShotFrames);
-    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
     SkirtWatch watch(kShotFrames);
-    int frame = 0;
-    while (player.RunFrame())
-    {
-        watch.Observe(++frame);
-        if (HasFatalFailure())
-            return;
-    }
+    if (!PlayEffects(player, 125, "shot", kShotFrames, [&](int frame) { watch.Observe(frame); }))
+        return;
     EXPECT_EQ(0, player.Finish());
 }
 
@@ -916,8 +878,8 @@ constexpr float kRampX = -5.0f, kRampY = -9.0f;
 constexpr float kWalkerStopX = -3.4f;
 
 // What every watch logs, compared between two runs.
-const char* const kWholeRunPrefixes[] = {"effects:", "OnParticleCollision", "DeathLog", "cloth:",
-                                         "skirt:",   "legacy:",             "character:", "walker:"};
+const std::vector<std::string> kWholeRunPrefixes = {"effects:", "OnParticleCollision", "DeathLog", "cloth:",
+                                                    "skirt:",   "legacy:",             "character:", "walker:"};
 
 // Judged from a run's output and screenshots: the walker stands on the ground or the ramp all the
 // way up, stops at the top, and its red body is drawn where it stands in each shot.
@@ -971,39 +933,25 @@ void JudgeWalker(const std::string& output, const std::string& folder, const std
 // bouncing on the floor and bursting where they die; the banner hanging from its colliders and
 // moving; the skirt trailing the swaying hips; the legacy puff and the floor's edge; the walker on
 // its ramp. Each is judged as in its own run, and the log and every shot are alike over two runs.
-TEST_F(PlayerRunTest, TheWholeEffectsGameRunsEveryEffectInOneRun)
+TEST_F(EffectsRunTest, TheWholeEffectsGameRunsEveryEffectInOneRun)
 {
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string output = m_Output, firstFolder = m_Folder;
-        CheckScreenshots(HookLines(output), firstFolder, "whole", kWholeShotFrames);
-        JudgeSparks(output, firstFolder, "whole", kWholeShotFrames);
-        JudgeBanner(output, firstFolder, "whole", kWholeShotFrames);
-        JudgeSkirt(output, firstFolder, "whole", kWholeShotFrames);
-        JudgeWalker(output, firstFolder, "whole", kWholeShotFrames);
-        ASSERT_FALSE(InChild());
-        ExpectChildPassed();
-        for (const char* prefix : kWholeRunPrefixes)
-        {
-            EXPECT_NE("", LinesStartingWith(output, prefix)) << prefix;
-            EXPECT_EQ(LinesStartingWith(output, prefix), LinesStartingWith(m_Output, prefix)) << "two runs alike: " << prefix;
-        }
-        ExpectShotsAlike(firstFolder, m_Folder, "whole", kWholeShotFrames);
+        CheckScreenshots(HookLines(m_Output), m_Folder, "whole", kWholeShotFrames);
+        JudgeSparks(m_Output, m_Folder, "whole", kWholeShotFrames);
+        JudgeBanner(m_Output, m_Folder, "whole", kWholeShotFrames);
+        JudgeSkirt(m_Output, m_Folder, "whole", kWholeShotFrames);
+        JudgeWalker(m_Output, m_Folder, "whole", kWholeShotFrames);
+        ExpectASecondRunAlike(kWholeRunPrefixes, "whole", kWholeShotFrames);
         return;
     }
     OrvunPlayer player;
-    std::vector<std::string> arguments = {"--frames", "152", "-batchmode"};
-    AddScreenshots(arguments, GetChildFolder(), "whole", kWholeShotFrames);
-    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
     SparkWatch sparks(kWholeShotFrames, "whole");
     BannerWatch banner(kWholeShotFrames);
     SkirtWatch skirt(kWholeShotFrames);
     PuffWatch puff(kWholeShotFrames, "whole");
-    int frame = 0;
-    while (player.RunFrame())
-    {
-        ++frame;
+    const bool played = PlayEffects(player, 152, "whole", kWholeShotFrames, [&](int frame) {
         ParticleSystem* fountain = Find("Fountain");
         ParticleSystem* sparkles = Find("Sparkles");
         ASSERT_NE(nullptr, fountain) << "frame " << frame;
@@ -1030,9 +978,9 @@ TEST_F(PlayerRunTest, TheWholeEffectsGameRunsEveryEffectInOneRun)
             const Vector3f body = camera.WorldToScreenPoint(walker->GetPosition() + Vector3f(0, 1, 0));
             std::printf("walker: shot %d at %d %d\n", frame + 2, int(body.x), int(body.y));
         }
-        if (HasFatalFailure())
-            return;
-    }
+    });
+    if (!played)
+        return;
     banner.Finish();
     EXPECT_EQ(0, player.Finish());
     sparks.Finish(GetChildFolder());

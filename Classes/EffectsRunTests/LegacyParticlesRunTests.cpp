@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/EffectsRunTests/EffectsShots.h"
+#include "Classes/EffectsRunTests/EffectsRunTest.h"
 #include "Classes/EffectsRunTests/LegacyPuffWatch.h"
 #include "Classes/OrvunPlayer.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
@@ -17,31 +17,18 @@ namespace
 const Shots kLegacyShotFrames = {60, 120};
 }  // namespace
 
-TEST_F(PlayerRunTest, ThePuffFadesByItsKeysAndTheEdgeSpawnsAlongTheFloor)
+TEST_F(EffectsRunTest, ThePuffFadesByItsKeysAndTheEdgeSpawnsAlongTheFloor)
 {
     if (!InChild())
     {
         ExpectChildPassed();
-        const std::string first = LinesStartingWith(m_Output, "legacy:");
-        const std::string firstFolder = m_Folder;
-        ExpectChildPassed();
-        EXPECT_NE("", first);
-        EXPECT_EQ(first, LinesStartingWith(m_Output, "legacy:")) << "two runs simulate alike";
-        ExpectShotsAlike(firstFolder, m_Folder, "legacy", kLegacyShotFrames);
+        ExpectASecondRunAlike({"legacy:"}, "legacy", kLegacyShotFrames);
         return;
     }
     OrvunPlayer player;
-    std::vector<std::string> arguments = {"--frames", "120", "-batchmode"};
-    AddScreenshots(arguments, GetChildFolder(), "legacy", kLegacyShotFrames);
-    Start(player, arguments, ORVUN_EFFECTS_GAME_BUNDLE);
     PuffWatch watch(kLegacyShotFrames, "legacy");
-    int frame = 0;
-    while (player.RunFrame())
-    {
-        watch.Observe(++frame);
-        if (HasFatalFailure())
-            return;
-    }
+    if (!PlayEffects(player, 120, "legacy", kLegacyShotFrames, [&](int frame) { watch.Observe(frame); }))
+        return;
     EXPECT_EQ(0, player.Finish());
     watch.CheckShots(GetChildFolder());
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Classes/EffectsRunTests/EffectsShots.h"
+#include "Classes/EffectsRunTests/EffectsRunTest.h"
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/Legacy/ParticleAnimator.h"
