@@ -110,17 +110,20 @@ void TerrainManager::CullAllTerrains(int cullingMask)
         if (!set)
             continue;
         const int layer = terrain->GetLayer();
-        LightManager* lightManager = GetLightManagerPointer();
-        const std::vector<Light*> lights =
-            lightManager ? lightManager->GetLightsOfType(kLightDirectional, layer) : std::vector<Light*>();
         if (DrawsHeightmap(*terrain))
             set->terrain->Render(layer, terrain->m_CastShadows, terrain->m_MaterialTemplate.Get(),
                                  camera->GetIntermediateRenderers());
         if (DrawsDetails(*terrain))
             set->details->Render(*camera, terrain->m_DetailObjectDistance, layer, terrain->m_DetailObjectDensity);
         if (DrawsTrees(*terrain))
+        {
+            // Only the trees are lit by the directional lights of the terrain's layer.
+            LightManager* lightManager = GetLightManagerPointer();
+            const std::vector<Light*> lights =
+                lightManager ? lightManager->GetLightsOfType(kLightDirectional, layer) : std::vector<Light*>();
             set->trees->RenderTrees(*camera, lights, terrain->m_TreeBillboardDistance, terrain->m_TreeDistance,
                                     terrain->m_TreeCrossFadeLength, terrain->m_TreeMaximumFullLODCount, layer);
+        }
     }
 }
 

@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
+using OrvunGame.Match;
 using OrvunGame.Panels;
 using OrvunGame.Records;
 using OrvunGame.Text;
@@ -38,7 +39,6 @@ public class RankingPanel : MonoBehaviour
     public readonly Dictionary<string, GameObject> tabs = new Dictionary<string, GameObject>();
     public int rankingType;
     public int page;
-    public int fixedPage;
     public float pressY;
 
     void Awake()
@@ -95,15 +95,7 @@ public class RankingPanel : MonoBehaviour
     }
 
     // The highlighted tab is the one whose tint is off.
-    public void HighlightTab(string name)
-    {
-        foreach (KeyValuePair<string, GameObject> tab in tabs)
-        {
-            UIStateTint tint = tab.Value != null ? tab.Value.GetComponent<UIStateTint>() : null;
-            if (tint != null)
-                tint.SetEnabled(!string.Equals(tab.Key, name, StringComparison.Ordinal));
-        }
-    }
+    public void HighlightTab(string name) { SongTabs.Select(tabs, name); }
 
     public void RequestPage(int type, int pageNumber)
     {
@@ -173,11 +165,6 @@ public class RankingPanel : MonoBehaviour
             ++page;
         else if (--page <= 0)
             page = 0;
-        if (fixedPage != 0)
-        {
-            page = fixedPage;
-            return;
-        }
         RequestPage(rankingType, page);
     }
 

@@ -13,13 +13,6 @@ public class RoomWidgetTests
 {
     static void Frame() { SceneNatives.RunFrame(1f / 60f, 0); }
 
-    static string Logged(Action action)
-    {
-        Natives.BeginLogCapture();
-        action();
-        return string.Join("\n", Natives.EndLogCapture());
-    }
-
     static PlayerNamePlate NewPlate()
     {
         GameObject plate = new GameObject("Plate");
@@ -96,7 +89,7 @@ public class RoomWidgetTests
         plate.SetMembership(1);
         Assert.IsTrue(badge.activeSelf && sprite.spriteLabel == PlayerNamePlate.BadgeSprites[1], "grade 1's badge");
         // A grade the table lacks hides the badge and says so.
-        string log = Logged(() => plate.SetMembership(3));
+        string log = ServerRequestRunTests.Logged(() => plate.SetMembership(3));
         Assert.IsTrue(!badge.activeSelf, "grade 3 hides the badge");
         Assert.AreEqual("PlayerNamePlate: no badge for membership grade 3", log);
         OrvunEngine.Object.DestroyImmediate(plate.gameObject);
@@ -129,7 +122,7 @@ public class RoomWidgetTests
         GameObject partial = new GameObject("Partial");
         foreach (string name in new[] { PlayerMenuPopup.FriendButtonName, PlayerMenuPopup.FreeSlotButtonName })
             new GameObject(name).transform.parent = partial.transform;
-        string log = Logged(() => partial.AddComponent<PlayerMenuPopup>());
+        string log = ServerRequestRunTests.Logged(() => partial.AddComponent<PlayerMenuPopup>());
         Assert.Contains("NullReferenceException: " + PlayerMenuPopup.CloseSlotButtonName, log);
         OrvunEngine.Object.DestroyImmediate(partial);
     }

@@ -82,13 +82,6 @@ public class RoomRequestRunTests
         return replies[0];
     }
 
-    static string Logged(Action action)
-    {
-        Natives.BeginLogCapture();
-        action();
-        return string.Join("\n", Natives.EndLogCapture());
-    }
-
     static void DismissAlerts()
     {
         while (WebNatives.OldestAlert() != "none")
@@ -114,7 +107,7 @@ public class RoomRequestRunTests
             RoomListPanel.hall = 1;
             RoomListPanel list = root.Make(PanelManager.RoomListPanelName).AddComponent<RoomListPanel>();
             ServerRequestRunTests.ShowIndicator();
-            string log = Logged(() => {
+            string log = ServerRequestRunTests.Logged(() => {
                 list.OnCreateConfirm(null);
                 ServerRequestRunTests.RunUntil(() => root.Posts("create-room") > 0, 20);
                 ServerRequestRunTests.RunUntil(() => false, 0.3);
