@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
 #include "Runtime/Animation/Evaluation/Human/HumanIK.h"
 #include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
+#include "Runtime/Animation/Evaluation/Human/HumanPoseOperations.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
@@ -404,18 +405,6 @@ void CompileHumanoidMuscleClip(AnimationClip& clip, const Avatar& avatar, const 
         muscle.m_MotionStartX = first.m_RootX;
         muscle.m_MotionStopX = last.m_RootX;
         // From the stop pose to the start pose.
-        kelvara::HumanPose& delta = muscle.m_DeltaPose;
-        delta.m_RootX = kelvara::InverseCompose(last.m_RootX, first.m_RootX);
-        for (int g = 0; g < kelvara::kHumanGoalCount; ++g)
-            delta.m_GoalArray[g].m_X = kelvara::InverseCompose(last.m_GoalArray[g].m_X, first.m_GoalArray[g].m_X);
-        for (int m = 0; m < kelvara::HumanPose::kDoFCount; ++m)
-            delta.m_DoFArray[m] = first.m_DoFArray[m] - last.m_DoFArray[m];
-        for (int i = 0; i < kelvara::HandPose::kDoFCount; ++i)
-        {
-            delta.m_LeftHandPose.m_DoFArray[i] =
-                first.m_LeftHandPose.m_DoFArray[i] - last.m_LeftHandPose.m_DoFArray[i];
-            delta.m_RightHandPose.m_DoFArray[i] =
-                first.m_RightHandPose.m_DoFArray[i] - last.m_RightHandPose.m_DoFArray[i];
-        }
+        kelvara::HumanPoseSub(muscle.m_DeltaPose, first, last);
     });
 }
