@@ -108,10 +108,7 @@ void StartRendering()
 // As the player connects them; the glow asks the shell's SystemInfo whether image effects run.
 void ConnectModules()
 {
-    size_t count = 0;
-    const EngineModule* modules = GetEngineModules(count);
-    for (size_t i = 0; i < count; ++i)
-        modules[i].connect();
+    ConnectEngineModules();
     RegisterSystemInfoBindings();
 }
 }  // namespace

@@ -28,6 +28,8 @@ packages=(
   sqlite3
   # Time zones by name (local notifications)
   tzdata
+  # The cubes benchmark's comparison renderer (benchmarks only)
+  godot3-runner
   # Allocator baselines
   libmimalloc-dev libjemalloc-dev
   # Build and test tools

@@ -93,3 +93,9 @@ void AnnounceEngineModuleClasses()
             module.announceClasses();
     }
 }
+
+void ConnectEngineModules()
+{
+    for (const EngineModule& module : kEngineModules)
+        module.connect();
+}

@@ -23,3 +23,5 @@ const EngineModule* GetEngineModules(size_t& count);
 
 // Every module's class list, in the rows' order.
 void AnnounceEngineModuleClasses();
+// Every module's Connect, in the rows' order: the hosts that run the modules without the shell.
+void ConnectEngineModules();

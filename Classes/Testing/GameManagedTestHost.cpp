@@ -149,10 +149,7 @@ void ConnectTestShell()
 void AddBindings()
 {
     ConnectTestShell();
-    size_t count = 0;
-    const EngineModule* modules = GetEngineModules(count);
-    for (size_t i = 0; i < count; ++i)
-        modules[i].connect();
+    ConnectEngineModules();
     ConnectShellRequests();
     RegisterKeyboardBindings();
     RegisterSystemInfoBindings();
