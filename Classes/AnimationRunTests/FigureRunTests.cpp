@@ -118,20 +118,23 @@ struct FigureRun
     }
 };
 
+// The frames the sample's scenario takes its pictures of, "Figure<frame>.png" in the working folder.
 constexpr int kShotFrames[] = {150, 205, 240, 300};
 
+std::string ShotPath(const FigureRun& run, int frame)
+{
+    return run.folder + "/Figure" + std::to_string(frame) + ".png";
+}
+
+// The sample's own run, its scenario played from a fresh folder.
 FigureRun RunFigure()
 {
     FigureRun run;
     run.folder = MakeTemporaryFolder();
-    std::vector<std::string> arguments = {"--home", run.folder + "/home", "--frames", "320"};
-    for (int frame : kShotFrames)
-    {
-        arguments.push_back("--screenshot");
-        arguments.push_back(std::to_string(frame) + ":" + run.folder + "/figure" + std::to_string(frame) + ".png");
-    }
-    arguments.push_back(ORVUN_SAMPLE_BUNDLE);
-    EXPECT_EQ(0, RunPlayerProgram(arguments, run.folder + "/output.txt"));
+    EXPECT_EQ(0, RunPlayerProgramIn(run.folder,
+                                    {"--home", run.folder + "/home", "--frames", "320", "--scenario",
+                                     ORVUN_SAMPLE_SCENARIO, ORVUN_SAMPLE_BUNDLE},
+                                    run.folder + "/output.txt"));
     run.output = ReadTextFile(run.folder + "/output.txt");
     run.frames = FindFigureFrames(run.output);
     return run;
@@ -158,6 +161,97 @@ std::vector<std::string> FigureLines(const std::string& output)
 size_t CountEntries(const std::vector<std::string>& entries, const std::string& message)
 {
     return size_t(std::count(entries.begin(), entries.end(), message));
+}
+
+// "Figure: bones at frame F lower arm M16 hand M16 ball X Y Z camera M16 screen W H", the matrices
+// row by row: the left forearm's and hand's bones as the skin takes them and the main camera's
+// world-to-clip matrix, logged in the frames the screenshots are taken of.
+struct BoneShot
+{
+    double lowerArm[16] = {}, hand[16] = {}, ball[3] = {}, camera[16] = {};
+    int width = 0, height = 0;
+
+    // A point in a bone's space, in the world.
+    static void Transform(const double (&m)[16], const double (&local)[3], double (&world)[3])
+    {
+        for (int row = 0; row < 3; ++row)
+            world[row] = m[row * 4] * local[0] + m[row * 4 + 1] * local[1] + m[row * 4 + 2] * local[2] + m[row * 4 + 3];
+    }
+
+    // The screenshot pixel (column, row from the top) a world point is drawn at.
+    void Project(const double (&world)[3], int& x, int& row) const
+    {
+        double clip[4];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = camera[r * 4] * world[0] + camera[r * 4 + 1] * world[1] + camera[r * 4 + 2] * world[2] +
+                      camera[r * 4 + 3];
+        x = int(std::floor((clip[0] / clip[3] * 0.5 + 0.5) * width));
+        row = int(std::floor((0.5 - clip[1] / clip[3] * 0.5) * height));
+    }
+};
+
+bool FindBoneShot(const std::string& output, int frame, BoneShot& shot)
+{
+    const std::string marker = "Figure: bones at frame " + std::to_string(frame) + " ";
+    const size_t at = output.find(marker);
+    if (at == std::string::npos)
+        return false;
+    std::istringstream in(output.substr(at + marker.size(), output.find('\n', at) - at - marker.size()));
+    std::string word, second;
+    auto numbers = [&in](double* into, int count) {
+        for (int i = 0; i < count; ++i)
+            in >> into[i];
+    };
+    in >> word >> second;
+    numbers(shot.lowerArm, 16);
+    in >> word;
+    numbers(shot.hand, 16);
+    in >> word;
+    numbers(shot.ball, 3);
+    in >> word;
+    numbers(shot.camera, 16);
+    in >> word >> shot.width >> shot.height;
+    return bool(in) && word == "screen";
+}
+
+// The figure's light blue lit by the stage's white to blue lights and ambient: green about 0.4 to
+// 0.63 of red's share, blue at least green. The ball's orange, the floor's checker and the backdrop
+// behind the reaching arm lie outside it.
+bool IsSkin(const Rgb& pixel)
+{
+    return pixel.g >= 20 && pixel.b >= pixel.g && pixel.r >= 0.35 * pixel.g && pixel.r <= 0.72 * pixel.g;
+}
+
+// The pixel and its eight neighbours.
+bool IsSkinAround(const RgbaImage& image, int x, int row)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (!IsSkin(PixelAt(image, x + dx, row + dy)))
+                return false;
+    return true;
+}
+
+// Where the left forearm's box (Figure.obj: 0.25 m from elbow to wrist, about its bone's axis) and
+// the hand's (0.12 m on past the wrist) are drawn: points a fifth, half and four fifths down the
+// forearm and the hand's middle.
+std::vector<std::pair<int, int>> ArmProbes(const BoneShot& shot)
+{
+    std::vector<std::pair<int, int>> probes;
+    for (double along : {0.2, 0.5, 0.8})
+    {
+        double world[3];
+        BoneShot::Transform(shot.lowerArm, {-0.25 * along, 0, 0}, world);
+        int x = 0, row = 0;
+        shot.Project(world, x, row);
+        probes.push_back({x, row});
+    }
+    double middle[3];
+    BoneShot::Transform(shot.hand, {-0.06, 0, 0}, middle);
+    int x = 0, row = 0;
+    shot.Project(middle, x, row);
+    probes.push_back({x, row});
+    return probes;
 }
 }  // namespace
 
@@ -308,8 +402,9 @@ TEST(FigureRunTest, TheFigureWalksByTheRootMotionOfItsBlendedWalksAndStepsOnTime
 }
 
 // The director's run: the upper layer's wave follows its trigger from the first evaluation after
-// it, the left hand reaches the ball while its IK weight is 1, and the frames match their
-// references on every run.
+// it, the left hand reaches the ball while its IK weight is 1, the drawn arm lies where its logged
+// bones put it, covering the ball once the hand holds it, and the frames match their references on
+// every run.
 TEST(FigureRunTest, TheDirectorsWaveAndHandReachFollowItsCallsAndTheFramesRepeat)
 {
     const FigureRun runs[2] = {RunFigure(), RunFigure()};
@@ -339,9 +434,13 @@ TEST(FigureRunTest, TheDirectorsWaveAndHandReachFollowItsCallsAndTheFramesRepeat
         }
         // The ball is placed at frame 250 beside the standing figure and reached from frame 260.
         if (f.frame >= 250 && f.frame < 260)
+        {
             EXPECT_GT(f.hand, 0.05);
+        }
         if (f.frame >= 260)
+        {
             EXPECT_LT(f.hand, 1e-3);
+        }
     }
     EXPECT_EQ(FigureLines(run.output), FigureLines(runs[1].output));
     for (int frame : kShotFrames)
@@ -349,14 +448,49 @@ TEST(FigureRunTest, TheDirectorsWaveAndHandReachFollowItsCallsAndTheFramesRepeat
         SCOPED_TRACE(frame);
         RgbaImage shots[2];
         for (int r = 0; r < 2; ++r)
-            ASSERT_TRUE(ReadPng(runs[r].folder + "/figure" + std::to_string(frame) + ".png", shots[r]));
+            ASSERT_TRUE(ReadPng(ShotPath(runs[r], frame), shots[r]));
         EXPECT_TRUE(shots[0].pixels == shots[1].pixels) << "the two runs drew different frames";
     }
-    // Frame 300 against the reference beside this file, remade by hand after a look at it:
-    //   build/default/Classes/orvun-player --home /tmp/figure-home --frames 300
-    //       --screenshot 300:Classes/AnimationRunTests/Figure300.png build/default/Content/Bundle
+    // The drawn arm follows its bones in every shot, and in frame 300, where the IK has put the wrist
+    // on the ball (smaller than the wrist), the hand hides the ball's middle.
+    for (int frame : kShotFrames)
+    {
+        SCOPED_TRACE(frame);
+        BoneShot shot;
+        ASSERT_TRUE(FindBoneShot(run.output, frame, shot)) << run.output;
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(ShotPath(run, frame), image));
+        ASSERT_EQ(image.width, shot.width);
+        ASSERT_EQ(image.height, shot.height);
+        for (const auto& [x, row] : ArmProbes(shot))
+        {
+            ASSERT_TRUE(x > 0 && x < image.width - 1 && row > 0 && row < image.height - 1) << x << ", " << row;
+            const Rgb pixel = PixelAt(image, x, row);
+            EXPECT_TRUE(IsSkinAround(image, x, row))
+                << "at " << x << ", " << row << ": " << pixel.r << " " << pixel.g << " " << pixel.b;
+        }
+    }
+    BoneShot reached;
+    ASSERT_TRUE(FindBoneShot(run.output, 300, reached));
+    int ballX = 0, ballRow = 0;
+    reached.Project(reached.ball, ballX, ballRow);
+    RgbaImage reaching, before;
+    ASSERT_TRUE(ReadPng(ShotPath(run, 300), reaching));
+    ASSERT_TRUE(ReadPng(ShotPath(run, 240), before));
+    EXPECT_TRUE(IsSkinAround(reaching, ballX, ballRow)) << "the ball shows at " << ballX << ", " << ballRow;
+    // In frame 240, before the reach, those pixels show what lies behind the arm.
+    std::vector<std::pair<int, int>> reachedPixels = ArmProbes(reached);
+    reachedPixels.push_back({ballX, ballRow});
+    for (const auto& [x, row] : reachedPixels)
+        EXPECT_FALSE(IsSkin(PixelAt(before, x, row))) << x << ", " << row;
+
+    // Frame 300 against the reference beside this file, remade by hand after a look at it, from the
+    // top folder (the scenario writes its pictures into the folder the player runs in):
+    //   mkdir -p /tmp/figure && (cd /tmp/figure && "$OLDPWD"/build/default/Classes/orvun-player --home home
+    //       --frames 300 --scenario "$OLDPWD"/Content/Sample/Scenarios/Sample.jsonl "$OLDPWD"/build/default/Content/Bundle)
+    //       && cp /tmp/figure/Figure300.png Classes/AnimationRunTests/
     RgbaImage frame, reference;
-    ASSERT_TRUE(ReadPng(run.folder + "/figure300.png", frame));
+    ASSERT_TRUE(ReadPng(ShotPath(run, 300), frame));
     ASSERT_TRUE(ReadPng(ORVUN_FIGURE_REFERENCE, reference));
     ASSERT_EQ(reference.width, frame.width);
     ASSERT_EQ(reference.height, frame.height);

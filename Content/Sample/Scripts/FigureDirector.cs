@@ -14,7 +14,9 @@ namespace Sample
 // states and transitions, the base layer's clip weights and the hand's distance from the ball;
 // the slow walk's "Step" events are reported with the time. At frames 130 and 170 it bakes its
 // body and that of "FigureOptimized" and reports how far apart their vertices lie relative to
-// their roots.
+// their roots. In the frames the sample's scenario takes pictures of (150, 205, 240 and 300) it
+// reports the left forearm's and hand's bone matrices and the camera's, which the pictures are
+// checked by.
 public class FigureDirector : MonoBehaviour
 {
     public Avatar avatar;
@@ -85,6 +87,8 @@ public class FigureDirector : MonoBehaviour
         played += Time.deltaTime;
         if (frame == 130 || frame == 170)
             CompareBakes(frame);
+        if (frame == 150 || frame == 205 || frame == 240 || frame == 300)
+            ReportBones(frame);
         Vector3 at = transform.position;
         Quaternion leg = leftUpperLeg.localRotation;
         string weights = "";
@@ -102,6 +106,28 @@ public class FigureDirector : MonoBehaviour
     {
         int next = animator.IsInTransition(layer) ? animator.GetNextAnimatorStateInfo(layer).nameHash : 0;
         return animator.GetCurrentAnimatorStateInfo(layer).nameHash + "/" + next;
+    }
+
+    // What the frame's screenshot is checked by: the left forearm's and hand's bone matrices as the
+    // skin takes them, where the ball is, and the main camera's matrix from world to clip space.
+    void ReportBones(int frame)
+    {
+        Camera camera = Camera.main;
+        Debug.Log("Figure: bones at frame " + frame + " lower arm" + Numbers(leftHand.parent.localToWorldMatrix) +
+                  " hand" + Numbers(leftHand.localToWorldMatrix) + " ball " + ball.position.x.ToString("R") + " " +
+                  ball.position.y.ToString("R") + " " + ball.position.z.ToString("R") + " camera" +
+                  Numbers(camera.projectionMatrix * camera.worldToCameraMatrix) + " screen " + camera.pixelWidth +
+                  " " + camera.pixelHeight);
+    }
+
+    // The matrix's sixteen numbers, row by row.
+    static string Numbers(Matrix4x4 m)
+    {
+        string text = "";
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                text += " " + m[row, column].ToString("R");
+        return text;
     }
 
     void CompareBakes(int frame)
