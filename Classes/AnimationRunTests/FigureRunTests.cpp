@@ -1,11 +1,12 @@
 // The stage's figure played by the player program: its script reports the avatar the content tool
 // built and one it builds from the figure's own transforms, which agree (their human scales too),
-// and the builder's refusal of a description without hips is logged once; two runs draw the same
-// frame. Its animator plays the humanoid controller "FigureMoves": after the idle clip it walks by
-// root motion at the speed of the walk clips blended by "Speed", computed by hand, and the slow
-// walk's step event reaches the script in the frame whose time holds it; the same figure played
-// without a transform hierarchy bakes to the same vertices; the director's wave and hand reach
-// follow its calls.
+// and the builder's refusal of a description without hips is logged once; the stage frame shows the
+// figure in its T-pose, the same on two runs. Its animator, on from the next frame, plays the
+// humanoid controller "FigureMoves": from the idle it walks by root motion at the speed of the walk
+// clips blended by "Speed", computed by hand, and the slow walk's step event reaches the script in
+// the frame whose time holds it; the same figure played without a transform hierarchy bakes to the
+// same vertices; the director's wave and hand reach follow its calls, and the drawn arm follows its
+// bones in the sample scenario's pictures.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <sstream>
 #include <string>
@@ -61,11 +63,12 @@ struct FigureFrame
     // Each layer's current state's name hash, and the next one's during a transition (else 0).
     int64_t state[2] = {}, next[2] = {};
     double hand = 0;
-    std::map<std::string, double> clips;
+    // The base layer's current state's clips and, during a transition, the next state's, by weight.
+    std::map<std::string, double> clips, nextClips;
 };
 
-// "Figure: frame F time T at X Y Z leg QX QY QZ QW speed S states A/B C/D hand H clips NAME W ...",
-// one per frame from the stage's first.
+// "Figure: frame F time T at X Y Z leg QX QY QZ QW speed S states A/B C/D hand H clips NAME W ...
+// next NAME W ...", one per frame from the stage's first.
 std::vector<FigureFrame> FindFigureFrames(const std::string& output)
 {
     std::vector<FigureFrame> frames;
@@ -87,10 +90,15 @@ std::vector<FigureFrame> FindFigureFrames(const std::string& output)
             continue;
         f.state[0] = hashes[0], f.next[0] = hashes[1], f.state[1] = hashes[2], f.next[1] = hashes[3];
         std::istringstream clips(line.substr(at + size_t(used)));
-        std::string name;
-        double weight;
-        while (clips >> name >> weight)
-            f.clips[name] = weight;
+        std::map<std::string, double>* into = &f.clips;
+        for (std::string name; clips >> name;)
+        {
+            double weight = 0;
+            if (name == "next")
+                into = &f.nextClips;
+            else if (clips >> weight)
+                (*into)[name] = weight;
+        }
         frames.push_back(f);
     }
     return frames;
@@ -286,6 +294,30 @@ TEST(FigureRunTest, TheToolBuiltAndScriptBuiltAvatarsAgreeAndTheStageDrawsAlikeO
         EXPECT_EQ(1u, CountEntries(entries, "Figure: without the hips the avatar is not valid")) << output;
         frames[run] = ReadTextFile(folder + "/stage.png");
         ASSERT_FALSE(frames[run].empty());
+        // The stage frame shows the figure in its T-pose: its left forearm and hand unturned, the
+        // forearm level, and the arm drawn straight out along it from the elbow inwards (the GUI
+        // frame's border covers the rest of the forearm).
+        BoneShot shot;
+        ASSERT_TRUE(FindBoneShot(output, 152, shot)) << output;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+            {
+                EXPECT_NEAR(row == column ? 1.0 : 0.0, shot.lowerArm[row * 4 + column], 1e-6);
+                EXPECT_NEAR(row == column ? 1.0 : 0.0, shot.hand[row * 4 + column], 1e-6);
+            }
+        EXPECT_NEAR(shot.lowerArm[7], shot.hand[7], 1e-6);
+        RgbaImage stage;
+        ASSERT_TRUE(ReadPng(folder + "/stage.png", stage));
+        for (double along : {0.2, 0.1, -0.05})
+        {
+            double world[3];
+            BoneShot::Transform(shot.lowerArm, {along, 0, 0}, world);
+            int x = 0, row = 0;
+            shot.Project(world, x, row);
+            const Rgb pixel = PixelAt(stage, x, row);
+            EXPECT_TRUE(IsSkinAround(stage, x, row))
+                << "at " << x << ", " << row << ": " << pixel.r << " " << pixel.g << " " << pixel.b;
+        }
     }
     EXPECT_TRUE(frames[0] == frames[1]) << "the two runs drew different frames";
 }
@@ -300,44 +332,76 @@ TEST(FigureRunTest, TheFigureWalksByTheRootMotionOfItsBlendedWalksAndStepsOnTime
     ASSERT_EQ(1u, scales.size()) << output;
     const double scale = scales[0];
     EXPECT_GT(scale, 0.5);
-    // The animator plays from the frame the level loads in, one 1/30 s frame before the script's
-    // first LateUpdate.
-    const double loadFrame = 1.0 / 30;
-    auto animatorTime = [&](const FigureFrame& f) { return f.played + loadFrame; };
+    // The director turns the animator on at frame 153: until then the figure stands in its T-pose
+    // (every bone's local rotation the identity) where the stage put it.
     const int64_t idle = NameHash("Idle"), walk = NameHash("Walk");
-
-    // Idle: the clip has no root motion, the figure stands where the stage put it.
     for (const FigureFrame& f : run.frames)
-        if (animatorTime(f) < 0.9)
+        if (f.frame < 153)
         {
-            EXPECT_NEAR(-2.8, f.z, 1e-5) << f.frame;
+            SCOPED_TRACE(f.frame);
+            EXPECT_EQ(-2.8, f.z);
+            EXPECT_EQ(0.0, f.leg[0]);
+            EXPECT_EQ(1.0, f.leg[3]);
+            EXPECT_TRUE(f.clips.empty());
         }
-    // The walk's 1D tree has the slow walk at "Speed" 0 and the fast one at 1.5: from the end of the
-    // idle's transition (exit time 0.9 s, a quarter of a second long) to frame 179 it plays them by
-    // those weights.
+    // Its first evaluation, with "Speed" at 0.88, starts the idle's transition to the walk (a quarter
+    // of a second): the walk's 1D tree has the slow walk at "Speed" 0 and the fast one at 1.5, and
+    // plays them by those weights while coming in, alone at "Speed" 1 and, going out to the idle from
+    // frame 180, at "Speed" 0.
+    const FigureFrame& started = run.At(153);
+    EXPECT_EQ(idle, started.state[0]);
+    EXPECT_EQ(walk, started.next[0]);
     int first = 0;
     for (const FigureFrame& f : run.frames)
         if (!first && f.state[0] == walk && f.next[0] == 0)
             first = f.frame;
-    ASSERT_GT(first, 0) << output;
-    ASSERT_GT(animatorTime(run.At(first)), 1.15);
-    const int last = 179;
-    for (int frame = first; frame <= last; ++frame)
+    ASSERT_GT(first, 153) << output;
+    ASSERT_LE(first, 162) << output;
+    size_t weighed = 0;
+    std::set<double> speeds;
+    for (const FigureFrame& f : run.frames)
     {
-        const FigureFrame& f = run.At(frame);
-        SCOPED_TRACE(frame);
-        ASSERT_EQ(walk, f.state[0]);
-        ASSERT_EQ(0, f.next[0]);
-        auto weight = [&](const char* clip) { return f.clips.count(clip) ? f.clips.at(clip) : 0.0; };
-        EXPECT_NEAR(f.speed / 1.5, weight("FigureWalkFast"), 1e-6);
-        EXPECT_NEAR(1 - f.speed / 1.5, weight("FigureWalkSlow"), 1e-6);
+        if (f.frame < 153 || f.frame > 190)
+            continue;
+        SCOPED_TRACE(f.frame);
+        const std::map<std::string, double>* walking = f.state[0] == walk   ? &f.clips
+                                                       : f.next[0] == walk ? &f.nextClips
+                                                                           : nullptr;
+        if (!walking)
+            continue;
+        if (f.frame < first || f.frame >= 180)
+        {
+            EXPECT_NE(0, f.next[0]);
+        }
+        else
+        {
+            ASSERT_EQ(walk, f.state[0]);
+            ASSERT_EQ(0, f.next[0]);
+        }
+        // Each clip's weight is its share of the walk times the walk's share of the transition.
+        auto weight = [&](const char* clip) { return walking->count(clip) ? walking->at(clip) : 0.0; };
+        const double walkWeight = weight("FigureWalkFast") + weight("FigureWalkSlow");
+        if (walkWeight == 0)
+            continue;
+        EXPECT_NEAR(f.speed / 1.5, weight("FigureWalkFast") / walkWeight, 1e-5);
+        EXPECT_NEAR(1 - f.speed / 1.5, weight("FigureWalkSlow") / walkWeight, 1e-5);
+        EXPECT_EQ(0.0, weight("FigureRun"));
+        ++weighed;
+        speeds.insert(f.speed);
     }
-    // At "Speed" 1 (frames 160 to 179) the walk carries the figure forward by that blend of the slow
-    // (0.3) and fast (0.6) walks' body root travel a second, in human scales: 0.5.
-    const FigureFrame& from = run.At(161);
+    EXPECT_GE(weighed, 27u);
+    // The weights were seen at "Speed" 0, 1 and several between.
+    EXPECT_GE(speeds.size(), 5u);
+    EXPECT_EQ(1u, speeds.count(0.0));
+    // At "Speed" 1 (from the end of the transition to frame 179) the walk carries the figure forward
+    // by that blend of the slow (0.3) and fast (0.6) walks' body root travel a second, in human
+    // scales: 0.5.
+    const int last = 179;
+    const FigureFrame& from = run.At(first);
     const FigureFrame& to = run.At(last);
     ASSERT_EQ(1.0, from.speed);
     const double seconds = to.played - from.played;
+    ASSERT_GT(seconds, 0.5);
     const double travelled = to.z - from.z;
     EXPECT_NEAR(scale * 0.5 * seconds, travelled, 1e-3);
     for (double alone : {0.3, 0.6})
@@ -348,26 +412,28 @@ TEST(FigureRunTest, TheFigureWalksByTheRootMotionOfItsBlendedWalksAndStepsOnTime
     const FigureFrame& standing = run.At(200);
     EXPECT_EQ(idle, standing.state[0]);
     EXPECT_EQ(standing.z, run.At(300).z);
-    // The legs swing once a second: a cycle apart, the wider stride at "Speed" 1 turns the left leg
-    // elsewhere than the blend at frame 133 did.
-    const FigureFrame& slower = run.At(133);
-    const FigureFrame& faster = run.At(163);
+    // The legs swing while it walks.
     double difference = 0;
-    for (int c = 0; c < 4; ++c)
-        difference = std::max(difference, std::fabs(slower.leg[c] - faster.leg[c]));
-    EXPECT_GT(difference, 0.01);
+    for (int frame = first; frame <= last; ++frame)
+        for (int c = 0; c < 4; ++c)
+            difference = std::max(difference, std::fabs(run.At(frame).leg[c] - from.leg[c]));
+    EXPECT_GT(difference, 0.1);
 
-    // The slow walk steps at 0.3 and 0.8 of each of its cycles, which began at the idle's exit
-    // time: at 1.2, 1.7, 2.2 and 2.7 s, while the walk plays (it hands over to the idle at frame 180).
+    // The slow walk steps at 0.3 and 0.8 of each of its cycles, which began with the transition: its
+    // clock starts at the time frame 152 ended. A step is reported from the first frame whose
+    // evaluation passes it, before that frame's time is added: while the walk plays (it goes out by
+    // frame 187) it steps twice.
+    const double walkStart = run.At(152).played;
+    const double frameTime = 1.0 / 30;
     const std::vector<double> steps = FindNumbersAfter(output, "Figure: step after ");
-    ASSERT_EQ(4u, steps.size()) << output;
+    ASSERT_EQ(2u, steps.size()) << output;
     for (size_t k = 0; k < steps.size(); ++k)
     {
         SCOPED_TRACE(k);
-        const double at = 0.9 + 0.3 + 0.5 * double(k);
-        const double before = steps[k] + loadFrame;
+        const double at = 0.3 + 0.5 * double(k);
+        const double before = steps[k] - walkStart;
         EXPECT_LT(before, at);
-        EXPECT_GE(before + loadFrame, at - 1e-6);
+        EXPECT_GE(before + frameTime, at - 1e-6);
     }
 
     // "FigureOptimized" plays the same controller without a transform hierarchy; its skin, taken
@@ -451,9 +517,10 @@ TEST(FigureRunTest, TheDirectorsWaveAndHandReachFollowItsCallsAndTheFramesRepeat
             ASSERT_TRUE(ReadPng(ShotPath(runs[r], frame), shots[r]));
         EXPECT_TRUE(shots[0].pixels == shots[1].pixels) << "the two runs drew different frames";
     }
-    // The drawn arm follows its bones in every shot, and in frame 300, where the IK has put the wrist
-    // on the ball (smaller than the wrist), the hand hides the ball's middle.
-    for (int frame : kShotFrames)
+    // The drawn arm follows its bones in the shots after the T-pose (whose forearm lies under the GUI
+    // frame's border; the stage run checks it), and in frame 300, where the IK has put the wrist on
+    // the ball (smaller than the wrist), the hand hides the ball's middle.
+    for (int frame : {205, 240, 300})
     {
         SCOPED_TRACE(frame);
         BoneShot shot;
