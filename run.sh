@@ -4,7 +4,8 @@
 # headless, plays the sample's scenario (Content/Sample/Scenarios/Sample.jsonl), ends after frame
 # 600 (twenty seconds of its virtual clock at the player's 30 frames a second) and writes frame 152,
 # the stage's, to build/<preset>/Stage.png and frame 60, the menu's, to build/<preset>/Menu.png,
-# whose paths it prints. It
+# whose paths it prints; the player runs in build/<preset>, where the scenario writes the stage
+# figure's pictures (Figure150.png, Figure205.png, Figure240.png, Figure300.png). It
 # starts no game server. It starts a static file server over the sample's web archives
 # (build/<preset>/Content/Bundle/Web) on 127.0.0.1 at a port the system picks, prints its address,
 # passes it to the player in ORVUN_SAMPLE_BUNDLE_URL (the menu downloads the props bundle from it)
@@ -102,17 +103,20 @@ step "the build" cmake --build --preset "$preset" -j "$jobs" --target orvun-play
 step "building the sample content" cmake --build --preset "$preset" -j "$jobs" --target SampleContent
 step "building the static file server" cmake --build --preset "$preset" -j "$jobs" --target orvun-static-server
 
-bundle=build/$preset/Content/Bundle
+bundle=$PWD/build/$preset/Content/Bundle
+player=$PWD/build/$preset/Classes/orvun-player
 screenshot=
 menu=
+runs_in=.
 if [ "$#" -eq 0 ]; then
   screenshot=$PWD/build/$preset/Stage.png
   menu=$PWD/build/$preset/Menu.png
-  rm -f "$screenshot" "$menu"
+  runs_in=build/$preset
+  rm -f "$screenshot" "$menu" "$runs_in"/Figure*.png
   set -- --frames 600 --screenshot "152:$screenshot" --screenshot "60:$menu" \
-    --scenario Content/Sample/Scenarios/Sample.jsonl
+    --scenario "$PWD/Content/Sample/Scenarios/Sample.jsonl"
 fi
-web=$bundle/Web
+web=build/$preset/Content/Bundle/Web
 served=$(mktemp)
 "build/$preset/Testing/orvun-static-server" "$web" >"$served" &
 files=$!
@@ -132,12 +136,13 @@ if [ -z "$address" ]; then
 fi
 echo "run.sh: serving $web at $address"
 status=0
-ORVUN_SAMPLE_BUNDLE_URL=$address "build/$preset/Classes/orvun-player" "$@" "$bundle" || status=$?
+(cd "$runs_in" && ORVUN_SAMPLE_BUNDLE_URL=$address "$player" "$@" "$bundle") || status=$?
 stop_files
 if [ "$status" -ne 0 ]; then
   echo "run.sh: the player ended with status $status on $bundle (its reason is printed above)."
 elif [ -n "$screenshot" ]; then
   echo "run.sh: the stage's frame is in $screenshot"
   echo "run.sh: the menu's frame is in $menu"
+  echo "run.sh: the figure's frames are in $PWD/$runs_in/Figure*.png"
 fi
 exit "$status"

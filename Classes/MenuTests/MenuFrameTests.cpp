@@ -309,7 +309,7 @@ TEST(MenuFrameTest, TheScenariosTapOnPlayClicksItOnceAndATapBesideItDoesNothing)
                 << "\n";
     }
 
-    const MenuRun tapped = RunMenuScenario(ORVUN_SAMPLE_SCENARIO);
+    const MenuRun tapped = RunMenuScenario(ScenarioWithoutScreenshots(ORVUN_SAMPLE_SCENARIO));
     const MenuRun beside = RunMenuScenario(besidePath);
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(1u, Count(tapped.output, "Sample: Play clicked")) << tapped.output;

@@ -21,6 +21,8 @@
 #include "Runtime/Rendering/RenderingClasses.h"
 #include "Testing/TempFolder.h"
 
+#include <nlohmann/json.hpp>
+
 namespace
 {
 constexpr const char* kBundleIdentifier = "com.orvun.shelltest";
@@ -130,15 +132,41 @@ int RunThisTestInChild(const std::string& environment, const std::string& output
     return StatusOf(std::system(command.c_str()));
 }
 
-int RunPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath,
-                     const std::string& errorPath, bool throughPipe)
+namespace
+{
+std::string PlayerCommand(const std::vector<std::string>& arguments)
 {
     std::string command = std::string("'") + ORVUN_PLAYER + "'";
     for (const std::string& argument : arguments)
         command += " '" + argument + "'";
+    return command;
+}
+}  // namespace
+
+int RunPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath,
+                     const std::string& errorPath, bool throughPipe)
+{
+    std::string command = PlayerCommand(arguments);
     const std::string errors = errorPath.empty() ? " 2>&1" : " 2> '" + errorPath + "'";
     command += throughPipe ? errors + " | cat > '" + outputPath + "'" : " > '" + outputPath + "'" + errors;
     return StatusOf(std::system(command.c_str()));
+}
+
+int RunPlayerProgramIn(const std::string& folder, const std::vector<std::string>& arguments,
+                       const std::string& outputPath)
+{
+    const std::string command = "cd '" + folder + "' && " + PlayerCommand(arguments) + " > '" + outputPath + "' 2>&1";
+    return StatusOf(std::system(command.c_str()));
+}
+
+std::string ScenarioWithoutScreenshots(const std::string& scenarioPath)
+{
+    const std::string path = MakeTemporaryFolder() + "/scenario.jsonl";
+    std::ofstream out(path);
+    for (const std::string& line : TextLines(ReadTextFile(scenarioPath)))
+        if (line.empty() || !nlohmann::json::parse(line).contains("screenshot"))
+            out << line << "\n";
+    return path;
 }
 
 int StartPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath)

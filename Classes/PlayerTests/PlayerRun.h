@@ -32,6 +32,13 @@ int RunThisTestInChild(const std::string& environment, const std::string& output
 // (errorPath given), or its standard output through a pipe (throughPipe).
 int RunPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath,
                      const std::string& errorPath = "", bool throughPipe = false);
+// The player program run from the folder (a scenario's screenshots are written there), its standard
+// output and error into one file.
+int RunPlayerProgramIn(const std::string& folder, const std::vector<std::string>& arguments,
+                       const std::string& outputPath);
+// A copy of the scenario without its screenshots, for a run that takes its own: those the scenario
+// asks for after the run's last frame would fail it.
+std::string ScenarioWithoutScreenshots(const std::string& scenarioPath);
 // The player program started beside the test, its standard output and error into the file: its
 // process ID (-1 when it could not start). WaitForPlayerProgram gives its exit status (-1 when a
 // signal ended it).

@@ -515,9 +515,10 @@ TEST(StageFrameTest, TheScenariosTapOnTheButtonChangesTheLabelAndATapBesideItDoe
         EXPECT_TRUE(ReadPng(folder + "/stage.png", result.frame));
         return result;
     };
-    const Run tapped = run(ORVUN_SAMPLE_SCENARIO);
+    const std::string scenario = ScenarioWithoutScreenshots(ORVUN_SAMPLE_SCENARIO);
+    const Run tapped = run(scenario);
     // The same frames, 60 points left of the button: on the skin's box, which takes no input.
-    std::string beside = ReadTextFile(ORVUN_SAMPLE_SCENARIO);
+    std::string beside = ReadTextFile(scenario);
     const std::string onButton = "\"x\": 190", onBox = "\"x\": 130";
     for (size_t at = beside.find(onButton); at != std::string::npos; at = beside.find(onButton, at))
         beside.replace(at, onButton.size(), onBox);
@@ -602,7 +603,7 @@ TEST(StageFrameTest, TheScenarioTapsAndDragsTheCrateWithTheSameMessagesEveryRun)
     const auto crateLines = [] {
         const std::string folder = MakeTemporaryFolder();
         EXPECT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "175", "--scenario",
-                                       ORVUN_SAMPLE_SCENARIO, ORVUN_SAMPLE_BUNDLE},
+                                       ScenarioWithoutScreenshots(ORVUN_SAMPLE_SCENARIO), ORVUN_SAMPLE_BUNDLE},
                                       folder + "/output.txt"));
         const std::string output = ReadTextFile(folder + "/output.txt");
         std::string lines;

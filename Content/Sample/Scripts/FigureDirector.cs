@@ -4,17 +4,22 @@ namespace Sample
 {
 // The stage's blocky figure: at its start, in its T-pose, it reports the avatar the content tool
 // built for it, builds a second one from its own transforms as they stand, and once tries a
-// description without the hips, which the builder refuses. Its animator then plays "FigureMoves",
-// which the director drives by the player's frame: "Speed" keeps its default 0.5 while the figure
-// idles, rises from 0 to 1 over frames 100 to 160 as it walks by root motion, and drops to 0 at 180,
-// when it stands again; "Wave" is set at frame 200, and from frame 260 its left hand reaches for
-// the "Ball" placed before it while it looks at the camera. "FigureOptimized", the same figure
-// played without a transform hierarchy, gets the same parameters. Each frame it reports the time
-// its frames lasted, where the figure stands, its left upper leg's turn, "Speed", both layers'
-// states and transitions, the base layer's clip weights and the hand's distance from the ball;
+// description without the hips, which the builder refuses. The figure keeps its T-pose through the
+// stage's frame (152): its animator, and that of "FigureOptimized" (the same figure played without
+// a transform hierarchy, given the same parameters), start off, and the director turns them on at
+// frame 153. The animator plays "FigureMoves", which the director drives by the player's frame:
+// "Speed" rises from 0 to 1 over frames 100 to 160, so the figure goes from the idle to the walk
+// as soon as it plays, walks by root motion, and stands again when "Speed" drops to 0 at 180;
+// "Wave" is set at frame 200, and from frame 260 its left hand reaches for the "Ball" placed before
+// it while it looks at the camera. Each frame it reports the time its frames lasted, where the
+// figure stands, its left upper leg's turn, "Speed", both layers' states and transitions, the base
+// layer's clip weights (the next state's too, during a transition) and the hand's distance from
+// the ball;
 // the slow walk's "Step" events are reported with the time. At frames 130 and 170 it bakes its
 // body and that of "FigureOptimized" and reports how far apart their vertices lie relative to
-// their roots.
+// their roots. In the frames the sample's scenario takes pictures of (150, 205, 240 and 300) and
+// in the stage's it reports the left forearm's and hand's bone matrices and the camera's, which the
+// pictures are checked by.
 public class FigureDirector : MonoBehaviour
 {
     public Avatar avatar;
@@ -44,6 +49,11 @@ public class FigureDirector : MonoBehaviour
     void Update()
     {
         int frame = Time.frameCount;
+        if (frame == 153)
+        {
+            animator.enabled = true;
+            optimized.enabled = true;
+        }
         if (frame >= 100 && frame <= 180)
             SetSpeed(frame < 160 ? (frame - 100) / 60.0f : (frame < 180 ? 1 : 0));
         if (frame == 200)
@@ -85,10 +95,15 @@ public class FigureDirector : MonoBehaviour
         played += Time.deltaTime;
         if (frame == 130 || frame == 170)
             CompareBakes(frame);
+        if (frame == 150 || frame == 152 || frame == 205 || frame == 240 || frame == 300)
+            ReportBones(frame);
         Vector3 at = transform.position;
         Quaternion leg = leftUpperLeg.localRotation;
         string weights = "";
         foreach (AnimationInfo info in animator.GetCurrentAnimationClipState(0))
+            weights += " " + info.clip.name + " " + info.weight.ToString("R");
+        weights += " next";
+        foreach (AnimationInfo info in animator.GetNextAnimationClipState(0))
             weights += " " + info.clip.name + " " + info.weight.ToString("R");
         Debug.Log("Figure: frame " + frame + " time " + played.ToString("R") + " at " + at.x.ToString("R") + " " +
                   at.y.ToString("R") + " " + at.z.ToString("R") + " leg " + leg.x.ToString("R") + " " +
@@ -102,6 +117,28 @@ public class FigureDirector : MonoBehaviour
     {
         int next = animator.IsInTransition(layer) ? animator.GetNextAnimatorStateInfo(layer).nameHash : 0;
         return animator.GetCurrentAnimatorStateInfo(layer).nameHash + "/" + next;
+    }
+
+    // What the frame's picture is checked by: the left forearm's and hand's bone matrices as the
+    // skin takes them, where the ball is, and the main camera's matrix from world to clip space.
+    void ReportBones(int frame)
+    {
+        Camera camera = Camera.main;
+        Debug.Log("Figure: bones at frame " + frame + " lower arm" + Numbers(leftHand.parent.localToWorldMatrix) +
+                  " hand" + Numbers(leftHand.localToWorldMatrix) + " ball " + ball.position.x.ToString("R") + " " +
+                  ball.position.y.ToString("R") + " " + ball.position.z.ToString("R") + " camera" +
+                  Numbers(camera.projectionMatrix * camera.worldToCameraMatrix) + " screen " + camera.pixelWidth +
+                  " " + camera.pixelHeight);
+    }
+
+    // The matrix's sixteen numbers, row by row.
+    static string Numbers(Matrix4x4 m)
+    {
+        string text = "";
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                text += " " + m[row, column].ToString("R");
+        return text;
     }
 
     void CompareBakes(int frame)
