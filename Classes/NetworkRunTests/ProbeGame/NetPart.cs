@@ -1,0 +1,36 @@
+using OrvunEngine;
+
+namespace NetworkProbe
+{
+// A part of a network-instantiated prefab: it logs its view ID when made. The slider's copies on
+// the clients log each place its state gives them and take a screenshot once it has moved.
+public class NetPart : MonoBehaviour
+{
+    public static NetPart Slider;
+    Vector3 logged;
+
+    void OnNetworkInstantiate(NetworkMessageInfo info)
+    {
+        NetProbe.Log("built " + name + " " + networkView.viewID + " from " + info.sender);
+        if (name.StartsWith("Slider"))
+            Slider = this;
+        logged = transform.position;
+    }
+
+    void Update()
+    {
+        if (this != Slider || networkView.isMine || transform.position == logged)
+            return;
+        logged = transform.position;
+        NetProbe.Log("slider at " + Text(logged));
+        // Past the server's nudge: where its move put it.
+        if (logged.x > 0.25f)
+            Application.CaptureScreenshot("slider.png");
+    }
+
+    public static string Text(Vector3 v)
+    {
+        return v.x.ToString("R") + " " + v.y.ToString("R") + " " + v.z.ToString("R");
+    }
+}
+}
