@@ -49,17 +49,20 @@ public:
     {
         const std::string folder = MakeTemporaryFolder();
         const std::pair<pid_t, int> facilitator = RunNetworkService("facilitator");
-        s_FacilitatorPort = facilitator.second;
+        const std::pair<pid_t, int> proxy = RunNetworkService("proxy");
+        s_ServicePorts = {facilitator.second, proxy.second};
         const int port = FreeUdpPort();
         const int natPort = FreeUdpPort();
+        const int proxiedPort = FreeUdpPort();
         const auto make = [&](const char* name, int serverPort) {
             return MakeNetworkPeer(folder, name, kProbeIdentifier, name,
-                                   {{"port", serverPort}, {"facilitator", facilitator.second}});
+                                   {{"port", serverPort}, {"facilitator", facilitator.second}, {"proxy", proxy.second}});
         };
         s_Server = make("server", port);
         s_NatServer = make("natserver", natPort);
-        StartNetworkPeer(s_Server, ORVUN_NETWORK_PROBE_BUNDLE);
-        StartNetworkPeer(s_NatServer, ORVUN_NETWORK_PROBE_BUNDLE);
+        s_ProxyServer = make("proxyserver", proxiedPort);
+        for (NetworkPeer* peer : {&s_Server, &s_NatServer, &s_ProxyServer})
+            StartNetworkPeer(*peer, ORVUN_NETWORK_PROBE_BUNDLE);
         // Each client comes once the server has done what the one before it led to.
         const struct
         {
@@ -87,28 +90,38 @@ public:
                                      {{"guid", After(s_NatServer.Log(), "net: guid ")}});
             StartNetworkPeer(s_Guid, ORVUN_NETWORK_PROBE_BUNDLE);
         }
+        if (going && WaitForLine(s_ProxyServer, "net: initialized "))
+        {
+            s_ProxyClient = make("proxyclient", proxiedPort);
+            StartNetworkPeer(s_ProxyClient, ORVUN_NETWORK_PROBE_BUNDLE);
+        }
         // The server goes without a word; its clients lose it.
         if (s_Server.process > 0)
             kill(s_Server.process, SIGKILL);
-        for (NetworkPeer* peer : {&s_Server, &s_First, &s_Second, &s_Third, &s_Wrong, &s_Ips, &s_Full, &s_NatServer, &s_Guid})
+        for (NetworkPeer* peer : {&s_Server, &s_First, &s_Second, &s_Third, &s_Wrong, &s_Ips, &s_Full, &s_NatServer, &s_Guid,
+                                  &s_ProxyServer, &s_ProxyClient})
             EndNetworkPeer(*peer);
         StopNetworkService(facilitator.first);
+        StopNetworkService(proxy.first);
     }
 
-    static int s_FacilitatorPort;
-    static NetworkPeer s_Server, s_First, s_Second, s_Third, s_Wrong, s_Ips, s_Full, s_NatServer, s_Guid;
+    static std::vector<int> s_ServicePorts;
+    static NetworkPeer s_Server, s_First, s_Second, s_Third, s_Wrong, s_Ips, s_Full, s_NatServer, s_Guid, s_ProxyServer,
+        s_ProxyClient;
 };
 
-int NetworkProbeRunTest::s_FacilitatorPort = 0;
+std::vector<int> NetworkProbeRunTest::s_ServicePorts;
 NetworkPeer NetworkProbeRunTest::s_Server, NetworkProbeRunTest::s_First, NetworkProbeRunTest::s_Second,
     NetworkProbeRunTest::s_Third, NetworkProbeRunTest::s_Wrong, NetworkProbeRunTest::s_Ips, NetworkProbeRunTest::s_Full,
-    NetworkProbeRunTest::s_NatServer, NetworkProbeRunTest::s_Guid;
+    NetworkProbeRunTest::s_NatServer, NetworkProbeRunTest::s_Guid, NetworkProbeRunTest::s_ProxyServer,
+    NetworkProbeRunTest::s_ProxyClient;
 
 using T = NetworkProbeRunTest;
 
 void TheServerTakesItsPlayersWithTheirIDsInitIndicesAndBatches()
 {
-    ASSERT_GT(T::s_FacilitatorPort, 0) << "the services program did not start";
+    for (int port : T::s_ServicePorts)
+        ASSERT_GT(port, 0) << "the services program did not start";
     const std::string server = T::s_Server.Log();
     // "OnServerInitialized" comes while the server starts.
     EXPECT_EQ(0u, server.find("net: initialized 0\n")) << server;
@@ -234,6 +247,10 @@ void TheSliderSendsItsFullStateThenOnlyTheMovePastItsDelta()
     EXPECT_EQ(0u, Matching(server.substr(0, moved), updates).size());
     EXPECT_EQ(1u, Matching(server.substr(moved, still - moved), updates).size());
     EXPECT_LE(1u, Matching(server.substr(0, nudged), initials).size()) << "the second's initial state";
+    // The beacon, unreliable, sends its whole state every pass though it never moves: a second of
+    // passes at 15 a second.
+    const std::string beacon = ".*Sending generic state update, broadcast on, view ID 'AllocatedID: 5'";
+    EXPECT_LE(8u, Matching(server.substr(nudged, still - nudged), beacon).size()) << server;
 
     // The second heard the initial state and the one update, and its copy stands where the
     // server's does, in its screenshot too.
@@ -278,6 +295,27 @@ void ACallThroughTheServerReachesOnlyItsTarget()
     // The server passed it on without running it.
     EXPECT_EQ(1u, Matching(T::s_Server.Output(), ".*Relay RPC to specifc target - player ID 3.*").size());
 }
+
+void AServerBehindTheProxyTakesAClientAndItsBatchRequest()
+{
+    // The proxy's answer brings "OnServerInitialized" with -2: a relay port was granted. The
+    // server's own shut-down tells it it has left the game.
+    const std::string server = T::s_ProxyServer.Log();
+    EXPECT_EQ("net: server NoError\nnet: limit 2\nnet: initialized -2\nnet: player connected 1\nnet: player left 1\n"
+              "net: quits\nnet: disconnected Disconnected\n",
+              server)
+        << T::s_ProxyServer.Output();
+    const std::string output = T::s_ProxyServer.Output();
+    EXPECT_EQ(1u, Matching(output, ".*Registering new proxied client .*").size()) << output;
+    // The client's request for more IDs came through the proxy, and its answer went back.
+    EXPECT_LE(1u, Matching(output, ".*Sent batch 3 of size 50 to 1").size()) << output;
+    EXPECT_EQ("net: connect NoError\nnet: connected as 1\nnet: view ID AllocatedID: 150\nnet: disconnected Disconnected\n"
+              "net: quits\n",
+              T::s_ProxyClient.Log())
+        << T::s_ProxyClient.Output();
+    for (const NetworkPeer* peer : {&T::s_ProxyServer, &T::s_ProxyClient})
+        EXPECT_EQ(0, peer->status) << peer->Output();
+}
 }  // namespace
 
 // One run for every check: each peer is a whole player program.
@@ -288,6 +326,7 @@ TEST_F(NetworkProbeRunTest, ClientsJoinLeaveAndAreRefusedAndTheirViewsStatesAndC
     RefusedClientsHearWhyTheyWereRefused();
     AListOfAddressesJoinsTheOneThatAnswers();
     AClientJoinsANatServerByItsGuidThroughTheFacilitator();
+    AServerBehindTheProxyTakesAClientAndItsBatchRequest();
     ATowerOfThreeViewsHasTheSameIDsInHierarchyOrderOnEveryPeer();
     TheSliderSendsItsFullStateThenOnlyTheMovePastItsDelta();
     CallsToAllRunOnTheSenderFirstAndOnEveryDeclaringScriptInComponentOrder();

@@ -3,17 +3,21 @@ using OrvunEngine;
 namespace NetworkProbe
 {
 // One peer of the probe run, whose role and ports come from the player preferences; it logs every
-// network message it hears. The server ("server") starts with a limit of 8, makes a three-view tower
-// and a slider, calls "Both" in modes 2 and 6, and reacts to its players: the second tells the first
-// to leave and starts the slider; the first leaving raises the view-ID minimum to 101; the third
-// sets a password and has the second call the third through the server; the fourth fills the
-// server. The clients each try one way in: "first", "second" and "third" connect plainly, "wrong"
-// with a wrong password, "ips" by address lists, "full" with the password to a full server. A NAT
-// server ("natserver") and a client joining it by its GUID ("guid") go through the facilitator.
+// network message it hears. The server ("server") starts with a limit of 8, makes a three-view
+// tower, a slider that sends only its changes and a beacon that sends every pass, calls "Both" in
+// modes 2 and 6, and reacts to its players: the second tells the first to leave and starts the
+// slider; the first leaving raises the view-ID minimum to 101; the third sets a password and has
+// the second call the third through the server; the fourth fills the server. The clients each try
+// one way in: "first", "second" and "third" connect plainly, "wrong" with a wrong password, "ips"
+// by address lists, "full" with the password to a full server. A NAT server ("natserver") and a
+// client joining it by its GUID ("guid") go through the facilitator; a server and a client through
+// the relay proxy ("proxyserver", "proxyclient"), where the client takes view IDs until it has
+// used up its first batches.
 public class NetProbe : MonoBehaviour
 {
     public GameObject tower;
     public GameObject slider;
+    public GameObject beacon;
     public static bool Quitting;
     string role;
     NetworkPlayer firstPlayer;
@@ -30,7 +34,13 @@ public class NetProbe : MonoBehaviour
         Network.logLevel = NetworkLogLevel.Full;
         Network.natFacilitatorIP = "127.0.0.1";
         Network.natFacilitatorPort = PlayerPrefs.GetInt("facilitator");
-        if (role == "server" || role == "natserver")
+        if (role.StartsWith("proxy"))
+        {
+            Network.useProxy = true;
+            Network.proxyIP = "127.0.0.1";
+            Network.proxyPort = PlayerPrefs.GetInt("proxy");
+        }
+        if (role.EndsWith("server"))
         {
             Log("server " + Network.InitializeServer(role == "server" ? 8 : 2, port, role == "natserver"));
             Log("limit " + Network.maxConnections);
@@ -59,6 +69,7 @@ public class NetProbe : MonoBehaviour
             return;
         Network.Instantiate(tower, Vector3.zero, Quaternion.identity, 0);
         Network.Instantiate(slider, Vector3.zero, Quaternion.identity, 0);
+        Network.Instantiate(beacon, new Vector3(0, 0, 3), Quaternion.identity, 0);
         networkView.RPC("Both", RPCMode.All, 2);
         networkView.RPC("Both", RPCMode.AllBuffered, 6);
     }
@@ -94,7 +105,7 @@ public class NetProbe : MonoBehaviour
     void OnPlayerDisconnected(NetworkPlayer player)
     {
         Log("player left " + player);
-        if (role == "natserver")
+        if (role != "server")
             Quit();
         else if (player.ToString() == "1")
         {
@@ -156,6 +167,8 @@ public class NetProbe : MonoBehaviour
     {
         if (sliderDue >= 0 && clock.ElapsedMilliseconds >= sliderDue)
             MoveSlider();
+        if (role == "proxyclient" && Network.isClient)
+            AllocatePastTheFirstBatches();
         if (!Quitting && clock.ElapsedMilliseconds > 300000)
         {
             Log("gives up");
@@ -185,6 +198,17 @@ public class NetProbe : MonoBehaviour
             sliderDue = -1;
         }
         ++sliderStep;
+    }
+
+    // One view ID a frame until one comes from a batch the client asked for through the proxy:
+    // its first two batches end at 149.
+    void AllocatePastTheFirstBatches()
+    {
+        string id = Network.AllocateViewID().ToString();
+        if (int.Parse(id.Substring(id.LastIndexOf(' ') + 1)) < 150)
+            return;
+        Log("view ID " + id);
+        Network.Disconnect();
     }
 
     void Quit()
