@@ -144,7 +144,8 @@ std::pair<double, double> ProjectedOnGround(const RgbaImage& image, float x, flo
 {
     constexpr double kOrthographicSize = 5;
     const double aspect = double(image.width) / double(image.height);
-    return {(0.5 + x / (2 * kOrthographicSize * aspect)) * image.width, (0.5 - z / (2 * kOrthographicSize)) * image.height};
+    return {(0.5 + x / (2 * kOrthographicSize * aspect)) * image.width,
+            (0.5 - z / (2 * kOrthographicSize)) * image.height};
 }
 
 ColourPatch PatchOf(const RgbaImage& image, const uint8_t (&colour)[3])

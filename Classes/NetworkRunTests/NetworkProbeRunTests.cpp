@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/NetworkRunTests/NetworkPeers.h"
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Kits/Net/NetKit.h"
+#include "Kits/Net/Peer.h"
 
 namespace
 {
@@ -41,6 +46,37 @@ int InitIndexOf(const std::string& output, int player)
                : -1;
 }
 
+// Kit peers of the test's own connect to the server one at a time and hold their connections
+// until one is told the server is full: how many it took (-1 when an answer never came).
+int ConnectionsTaken(int port)
+{
+    std::vector<std::unique_ptr<NetKit::Peer>> peers;
+    for (int taken = 0; taken <= 32; ++taken)
+    {
+        peers.push_back(std::make_unique<NetKit::Peer>());
+        NetKit::Peer& peer = *peers.back();
+        if (!peer.Startup(1, 1, NetKit::SocketDescriptor()) || !peer.Connect("127.0.0.1", uint16_t(port), nullptr, 0))
+            return -1;
+        int answer = -1;
+        const auto until = std::chrono::steady_clock::now() + kNetworkStepTimeout;
+        while (answer < 0 && std::chrono::steady_clock::now() < until)
+        {
+            if (NetKit::Packet* packet = peer.Receive())
+            {
+                answer = packet->length > 0 ? packet->data[0] : -1;
+                peer.DeallocatePacket(packet);
+            }
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (answer == NetKit::ID_NO_FREE_INCOMING_CONNECTIONS)
+            return taken;
+        if (answer != NetKit::ID_CONNECTION_REQUEST_ACCEPTED)
+            return -1;
+    }
+    return -1;
+}
+
 // The one run of the peers, which the checks below read.
 class NetworkProbeRunTest : public testing::Test
 {
@@ -54,15 +90,23 @@ public:
         const int port = FreeUdpPort();
         const int natPort = FreeUdpPort();
         const int proxiedPort = FreeUdpPort();
+        const int roomPort = FreeUdpPort();
         const auto make = [&](const char* name, int serverPort) {
             return MakeNetworkPeer(folder, name, kProbeIdentifier, name,
-                                   {{"port", serverPort}, {"facilitator", facilitator.second}, {"proxy", proxy.second}});
+                                   {{"port", serverPort}, {"facilitator", facilitator.second},
+                                    {"proxy", proxy.second}});
         };
         s_Server = make("server", port);
         s_NatServer = make("natserver", natPort);
         s_ProxyServer = make("proxyserver", proxiedPort);
-        for (NetworkPeer* peer : {&s_Server, &s_NatServer, &s_ProxyServer})
+        s_RoomServer = make("roomserver", roomPort);
+        for (NetworkPeer* peer : {&s_Server, &s_NatServer, &s_ProxyServer, &s_RoomServer})
             StartNetworkPeer(*peer, ORVUN_NETWORK_PROBE_BUNDLE);
+        if (WaitForLine(s_RoomServer, "net: limit 20"))
+            s_RoomTaken = ConnectionsTaken(roomPort);
+        // Its work is done; it stays in the game until it is ended.
+        if (s_RoomServer.process > 0)
+            kill(s_RoomServer.process, SIGKILL);
         // Each client comes once the server has done what the one before it led to.
         const struct
         {
@@ -98,23 +142,25 @@ public:
         // The server goes without a word; its clients lose it.
         if (s_Server.process > 0)
             kill(s_Server.process, SIGKILL);
-        for (NetworkPeer* peer : {&s_Server, &s_First, &s_Second, &s_Third, &s_Wrong, &s_Ips, &s_Full, &s_NatServer, &s_Guid,
-                                  &s_ProxyServer, &s_ProxyClient})
+        for (NetworkPeer* peer : {&s_Server, &s_First, &s_Second, &s_Third, &s_Wrong, &s_Ips, &s_Full, &s_NatServer,
+                                  &s_Guid, &s_ProxyServer, &s_ProxyClient, &s_RoomServer})
             EndNetworkPeer(*peer);
         StopNetworkService(facilitator.first);
         StopNetworkService(proxy.first);
     }
 
     static std::vector<int> s_ServicePorts;
+    static int s_RoomTaken;
     static NetworkPeer s_Server, s_First, s_Second, s_Third, s_Wrong, s_Ips, s_Full, s_NatServer, s_Guid, s_ProxyServer,
-        s_ProxyClient;
+        s_ProxyClient, s_RoomServer;
 };
 
 std::vector<int> NetworkProbeRunTest::s_ServicePorts;
+int NetworkProbeRunTest::s_RoomTaken = -1;
 NetworkPeer NetworkProbeRunTest::s_Server, NetworkProbeRunTest::s_First, NetworkProbeRunTest::s_Second,
     NetworkProbeRunTest::s_Third, NetworkProbeRunTest::s_Wrong, NetworkProbeRunTest::s_Ips, NetworkProbeRunTest::s_Full,
     NetworkProbeRunTest::s_NatServer, NetworkProbeRunTest::s_Guid, NetworkProbeRunTest::s_ProxyServer,
-    NetworkProbeRunTest::s_ProxyClient;
+    NetworkProbeRunTest::s_ProxyClient, NetworkProbeRunTest::s_RoomServer;
 
 using T = NetworkProbeRunTest;
 
@@ -155,11 +201,21 @@ void TheServerTakesItsPlayersWithTheirIDsInitIndicesAndBatches()
     }
 }
 
+void AServerStartedForEightHasRoomForTen()
+{
+    EXPECT_EQ(0u, T::s_RoomServer.Log().find("net: initialized 0\nnet: server NoError\nnet: limit 8\nnet: limit 20\n"))
+        << T::s_RoomServer.Output();
+    // Past the limit, the room decides.
+    EXPECT_EQ(10, T::s_RoomTaken) << T::s_RoomServer.Output();
+    EXPECT_EQ(10u, Matching(T::s_RoomServer.Output(), ".*New connection established .*").size());
+}
+
 void ClientsThatLeaveOrLoseTheServerAreToldWhy()
 {
     const std::string first = T::s_First.Log();
     EXPECT_EQ(0, T::s_First.status) << T::s_First.Output();
-    EXPECT_NE(std::string::npos, first.find("net: told to leave\nnet: disconnected Disconnected\nnet: quits\n")) << first;
+    EXPECT_NE(std::string::npos, first.find("net: told to leave\nnet: disconnected Disconnected\nnet: quits\n"))
+        << first;
     // The killed server's clients lose it.
     for (const NetworkPeer* peer : {&T::s_Second, &T::s_Third, &T::s_Ips})
     {
@@ -172,7 +228,8 @@ void ClientsThatLeaveOrLoseTheServerAreToldWhy()
 
 void RefusedClientsHearWhyTheyWereRefused()
 {
-    EXPECT_EQ("net: connect NoError\nnet: failed InvalidPassword\nnet: quits\n", T::s_Wrong.Log()) << T::s_Wrong.Output();
+    EXPECT_EQ("net: connect NoError\nnet: failed InvalidPassword\nnet: quits\n", T::s_Wrong.Log())
+        << T::s_Wrong.Output();
     // The fourth player set the server's limit to its player count.
     EXPECT_EQ(1u, Matching(T::s_Server.Log(), "net: limit 3").size()) << T::s_Server.Log();
     EXPECT_EQ("net: connect NoError\nnet: failed TooManyConnectedPlayers\nnet: quits\n", T::s_Full.Log())
@@ -234,8 +291,9 @@ void ATowerOfThreeViewsHasTheSameIDsInHierarchyOrderOnEveryPeer()
 void TheSliderSendsItsFullStateThenOnlyTheMovePastItsDelta()
 {
     const std::string server = T::s_Server.Output();
-    const std::string slider = After(T::s_Server.Log(), "net: built Slider(Clone) ").substr(0, std::string("AllocatedID: 4").size());
-    ASSERT_EQ("AllocatedID: 4", slider) << T::s_Server.Log();
+    // The slider's ID follows the tower's three.
+    const std::string slider = "AllocatedID: 4";
+    ASSERT_EQ(slider + " from -1", After(T::s_Server.Log(), "net: built Slider(Clone) ")) << T::s_Server.Log();
     const std::string updates = ".*Sending generic state update, broadcast on, view ID '" + slider + "'";
     const std::string initials = ".*Sending generic initial state update, broadcast on, view ID '" + slider + "'";
     // One update in the whole run, sent after the move and not after the nudge of 1e-6.
@@ -251,6 +309,16 @@ void TheSliderSendsItsFullStateThenOnlyTheMovePastItsDelta()
     // passes at 15 a second.
     const std::string beacon = ".*Sending generic state update, broadcast on, view ID 'AllocatedID: 5'";
     EXPECT_LE(8u, Matching(server.substr(nudged, still - nudged), beacon).size()) << server;
+    // Its script wrote each of its states once, with no sender or time, and the second read them
+    // from the server with their time.
+    const std::string log = T::s_Server.Log();
+    const std::string beaconInitials = ".*Sending generic initial state update, broadcast on, view ID 'AllocatedID: 5'";
+    EXPECT_EQ(Matching(server, beacon).size() + Matching(server, beaconInitials).size(),
+              Matching(log, "net: beacon writes as -1 at -1").size());
+    EXPECT_EQ(0u, Matching(log, "net: beacon read.*").size());
+    const std::vector<std::string> reads = Matching(T::s_Second.Log(), "net: beacon .*");
+    EXPECT_LE(8u, reads.size());
+    EXPECT_EQ(reads.size(), Matching(T::s_Second.Log(), "net: beacon read from 0 with its time").size());
 
     // The second heard the initial state and the one update, and its copy stands where the
     // server's does, in its screenshot too.
@@ -309,8 +377,8 @@ void AServerBehindTheProxyTakesAClientAndItsBatchRequest()
     EXPECT_EQ(1u, Matching(output, ".*Registering new proxied client .*").size()) << output;
     // The client's request for more IDs came through the proxy, and its answer went back.
     EXPECT_LE(1u, Matching(output, ".*Sent batch 3 of size 50 to 1").size()) << output;
-    EXPECT_EQ("net: connect NoError\nnet: connected as 1\nnet: view ID AllocatedID: 150\nnet: disconnected Disconnected\n"
-              "net: quits\n",
+    EXPECT_EQ("net: connect NoError\nnet: connected as 1\nnet: view ID AllocatedID: 150\n"
+              "net: disconnected Disconnected\nnet: quits\n",
               T::s_ProxyClient.Log())
         << T::s_ProxyClient.Output();
     for (const NetworkPeer* peer : {&T::s_ProxyServer, &T::s_ProxyClient})
@@ -322,6 +390,7 @@ void AServerBehindTheProxyTakesAClientAndItsBatchRequest()
 TEST_F(NetworkProbeRunTest, ClientsJoinLeaveAndAreRefusedAndTheirViewsStatesAndCallsReachThePeersTheyAreFor)
 {
     TheServerTakesItsPlayersWithTheirIDsInitIndicesAndBatches();
+    AServerStartedForEightHasRoomForTen();
     ClientsThatLeaveOrLoseTheServerAreToldWhy();
     RefusedClientsHearWhyTheyWereRefused();
     AListOfAddressesJoinsTheOneThatAnswers();

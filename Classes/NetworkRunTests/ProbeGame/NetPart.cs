@@ -3,7 +3,8 @@ using OrvunEngine;
 namespace NetworkProbe
 {
 // A part of a network-instantiated prefab: it logs its view ID when made. The slider's copies on
-// the clients log each place its state gives them and take a screenshot once it has moved.
+// the clients log each place its state gives them and take a screenshot once it has moved; the
+// beacon's copies log each state their script writes or reads.
 public class NetPart : MonoBehaviour
 {
     public static NetPart Slider;
@@ -26,6 +27,20 @@ public class NetPart : MonoBehaviour
         // Past the server's nudge: where its move put it.
         if (logged.x > 0.25f)
             Application.CaptureScreenshot("slider.png");
+    }
+
+    // The beacon's view observes this script: its owner writes the place, the others read it.
+    void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+    {
+        Vector3 position = transform.position;
+        stream.Serialize(ref position);
+        if (!stream.isReading)
+        {
+            NetProbe.Log("beacon writes as " + info.sender + " at " + info.sendTime);
+            return;
+        }
+        transform.position = position;
+        NetProbe.Log("beacon read from " + info.sender + (info.sendTime > 0 ? " with its time" : " without a time"));
     }
 
     public static string Text(Vector3 v)

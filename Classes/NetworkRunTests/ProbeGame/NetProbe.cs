@@ -12,7 +12,8 @@ namespace NetworkProbe
 // by address lists, "full" with the password to a full server. A NAT server ("natserver") and a
 // client joining it by its GUID ("guid") go through the facilitator; a server and a client through
 // the relay proxy ("proxyserver", "proxyclient"), where the client takes view IDs until it has
-// used up its first batches.
+// used up its first batches. A server ("roomserver") lifts its limit past its room, which the test
+// fills with connections of its own.
 public class NetProbe : MonoBehaviour
 {
     public GameObject tower;
@@ -42,8 +43,15 @@ public class NetProbe : MonoBehaviour
         }
         if (role.EndsWith("server"))
         {
-            Log("server " + Network.InitializeServer(role == "server" ? 8 : 2, port, role == "natserver"));
+            int limit = role == "server" || role == "roomserver" ? 8 : 2;
+            Log("server " + Network.InitializeServer(limit, port, role == "natserver"));
             Log("limit " + Network.maxConnections);
+            // Past its room, which is two more than the limit it started with.
+            if (role == "roomserver")
+            {
+                Network.maxConnections = 20;
+                Log("limit " + Network.maxConnections);
+            }
             if (role == "natserver")
                 Log("guid " + Network.player.guid);
         }
