@@ -5,119 +5,32 @@
 // have taken their screenshots, and the second client is then killed.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "Classes/NetworkRunTests/NetworkPeers.h"
 #include "Classes/PlayerTests/PlayerRun.h"
-#include "Kits/Host/Tests/ReadPng.h"
 
 namespace
 {
-// How long a step of the run may take on a loaded machine before the test gives up on it.
-constexpr auto kStepTimeout = std::chrono::minutes(4);
-
-// A UDP port the system has just given out, for the server to listen on.
-int FreeUdpPort()
-{
-    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(socket);
-    return port;
-}
-
-// The services program's master server on a port of its choosing: its pid and port.
-std::pair<pid_t, int> RunMasterServer()
-{
-    int output[2];
-    if (pipe(output) != 0)
-        return {-1, 0};
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        dup2(output[1], 1);
-        execl(ORVUN_NET_SERVICES_PROGRAM, ORVUN_NET_SERVICES_PROGRAM, "--master", "0", nullptr);
-        _exit(127);
-    }
-    close(output[1]);
-    FILE* lines = fdopen(output[0], "r");
-    unsigned port = 0;
-    const bool read = fscanf(lines, "master %u", &port) == 1;
-    fclose(lines);
-    return {child, read ? int(port) : 0};
-}
-
-// One peer: its sandbox (its preferences holding its role and the ports), output and process.
-struct Peer
-{
-    std::string home;
-    std::string outputPath;
-    int process = -1;
-    int status = -1;
-
-    std::string Output() const { return ReadTextFile(outputPath); }
-    std::string Log() const { return LinesStartingWith(Output(), "net: "); }
-};
+using Peer = NetworkPeer;
 
 Peer MakePeer(const std::string& folder, const std::string& name, const std::string& role, int port, int master)
 {
-    Peer peer;
-    peer.home = folder + "/" + name;
-    peer.outputPath = folder + "/" + name + ".txt";
-    std::filesystem::create_directories(peer.home + "/Library/Preferences");
-    std::ofstream(peer.home + "/Library/Preferences/org.orvun.networkgame.json")
-        << "{\"role\": {\"type\": \"@\", \"value\": \"" << role << "\"}, \"port\": {\"type\": \"i\", \"value\": "
-        << port << "}, \"master\": {\"type\": \"i\", \"value\": " << master << "}}\n";
-    return peer;
+    return MakeNetworkPeer(folder, name, "org.orvun.networkgame", role, {{"port", port}, {"master", master}});
 }
 
 void Start(Peer& peer)
 {
-    peer.process =
-        StartPlayerProgram({"--home", peer.home, "--frames", "100000000", ORVUN_NETWORK_GAME_BUNDLE}, peer.outputPath);
-}
-
-bool HasLineStartingWith(const Peer& peer, const std::string& start)
-{
-    return ("\n" + peer.Log()).find("\n" + start) != std::string::npos;
-}
-
-// Waits until the peer's log holds a line starting so (or its process has ended): whether it does.
-bool WaitForLine(const Peer& peer, const std::string& start)
-{
-    const auto until = std::chrono::steady_clock::now() + kStepTimeout;
-    while (std::chrono::steady_clock::now() < until)
-    {
-        if (HasLineStartingWith(peer, start))
-            return true;
-        // Asked without reaping it, so that its exit status stays for the end of the run.
-        siginfo_t ended{};
-        if (waitid(P_PID, id_t(peer.process), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
-            return HasLineStartingWith(peer, start);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    StartNetworkPeer(peer, ORVUN_NETWORK_GAME_BUNDLE);
 }
 
 // Waits until the peer has seen the three cubes at their places, the ball at rest and the dial's
@@ -131,25 +44,7 @@ bool WaitUntilSettled(const Peer& peer, bool server)
     return settled;
 }
 
-// The lines of the log matching the pattern, in order.
-std::vector<std::string> Matching(const std::string& log, const std::string& pattern)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : TextLines(log))
-        if (std::regex_match(line, std::regex(pattern)))
-            found.push_back(line);
-    return found;
-}
-
-// The player ID the client's log gives it.
-int PlayerOf(const std::string& log)
-{
-    std::smatch match;
-    return std::regex_search(log, match, std::regex("net: connected as (\\d+)\n")) ? std::stoi(match[1]) : -1;
-}
-
-// NetCube.Place, and the camera of Game.json: above the origin, looking down with +z up the
-// screen, orthographic size 5.
+// NetCube.Place.
 struct Place
 {
     float x, z;
@@ -157,45 +52,6 @@ struct Place
 Place PlaceOf(int player)
 {
     return {-1.5f + 1.5f * float(player), player == 1 ? 2.0f : -1.0f};
-}
-
-// Where the cube's centre falls in the screenshot, in pixels from the top left.
-std::pair<double, double> Projected(const RgbaImage& image, Place place)
-{
-    constexpr double kOrthographicSize = 5;
-    const double aspect = double(image.width) / double(image.height);
-    return {(0.5 + place.x / (2 * kOrthographicSize * aspect)) * image.width,
-            (0.5 - place.z / (2 * kOrthographicSize)) * image.height};
-}
-
-// The centre of the pixels of the channel's pure colour (0 red, 1 green, 2 blue) and their count.
-struct Patch
-{
-    double x = 0, y = 0;
-    int count = 0;
-};
-Patch PatchOf(const RgbaImage& image, int channel)
-{
-    Patch patch;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-        {
-            const uint8_t* p = &image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-            bool pure = p[channel] > 200;
-            for (int other = 0; other < 3; ++other)
-                pure = pure && (other == channel || p[other] < 50);
-            if (!pure)
-                continue;
-            patch.x += x + 0.5;
-            patch.y += y + 0.5;
-            ++patch.count;
-        }
-    if (patch.count > 0)
-    {
-        patch.x /= patch.count;
-        patch.y /= patch.count;
-    }
-    return patch;
 }
 
 // Each of the three cubes shows in its colour, a square of 1 m, centred on its projected place.
@@ -208,8 +64,10 @@ void ExpectCubesAtTheirPlaces(const std::string& screenshot)
     for (int player = 0; player < 3; ++player)
     {
         SCOPED_TRACE(player);
-        const Patch patch = PatchOf(image, player);
-        const std::pair<double, double> place = Projected(image, PlaceOf(player));
+        uint8_t colour[3] = {0, 0, 0};
+        colour[player] = 255;
+        const ColourPatch patch = PatchOf(image, colour);
+        const std::pair<double, double> place = ProjectedOnGround(image, PlaceOf(player).x, PlaceOf(player).z);
         EXPECT_NEAR(metre * metre, patch.count, 4 * metre) << "a square of 1 m";
         EXPECT_NEAR(place.first, patch.x, 1.0);
         EXPECT_NEAR(place.second, patch.y, 1.0);
@@ -224,7 +82,7 @@ public:
     {
         const std::string folder = MakeTemporaryFolder();
         const int port = FreeUdpPort();
-        const std::pair<pid_t, int> master = RunMasterServer();
+        const std::pair<pid_t, int> master = RunNetworkService("master");
         s_MasterPort = master.second;
         s_Server = MakePeer(folder, "server", "server", port, master.second);
         s_First = MakePeer(folder, "first", "client", port, master.second);
@@ -243,17 +101,10 @@ public:
         // The second client goes without a word, once the late joiner has seen its cube.
         if (s_Second.process > 0)
             kill(s_Second.process, SIGKILL);
+        // A peer the run left stuck is ended; its log says how far it came.
         for (Peer* peer : {&s_Server, &s_First, &s_Second, &s_Late})
-        {
-            if (peer->process <= 0)
-                continue;
-            // A peer the run left stuck is ended; its log says how far it came.
-            if (!WaitForLine(*peer, "net: quits"))
-                kill(peer->process, SIGKILL);
-            peer->status = WaitForPlayerProgram(peer->process);
-        }
-        kill(master.first, SIGTERM);
-        waitpid(master.first, nullptr, 0);
+            EndNetworkPeer(*peer);
+        StopNetworkService(master.first);
     }
 
     static int s_MasterPort;

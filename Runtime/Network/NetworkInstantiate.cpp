@@ -245,9 +245,13 @@ Object* NetworkManager::NetworkInstantiateImpl(NetKit::BitStream& stream, const 
         return nullptr;
     }
     Object* original = FindInstantiateOriginal(payload);
-    if (!original)
-        return nullptr;
-    Object* copy = InstantiateAt(original, payload.position, payload.rotation);
+    return original ? InstantiateFromPayload(payload, *original, sender, timestamp) : nullptr;
+}
+
+Object* NetworkManager::InstantiateFromPayload(const InstantiatePayload& payload, Object& original,
+                                               const NetKit::SystemAddress& sender, uint64_t timestamp)
+{
+    Object* copy = InstantiateAt(&original, payload.position, payload.rotation);
     if (!copy)
         return nullptr;
     const int copyID = copy->GetInstanceID();
@@ -299,10 +303,10 @@ void NetworkManager::ReceiveInstantiate(const NetKit::RPCParameters& call)
         }
     }
     // What this peer cannot make is not passed on, nor kept for later players.
-    if (!FindInstantiateOriginal(payload))
+    Object* original = FindInstantiateOriginal(payload);
+    if (!original)
         return;
-    stream.ResetReadPointer();
-    NetworkInstantiateImpl(stream, call.sender, call.remoteTimestamp);
+    InstantiateFromPayload(payload, *original, call.sender, call.remoteTimestamp);
     stream.ResetReadPointer();
     RelayRPC(kNetworkInstantiateCall, kRPCAll | kRPCBuffered, payload.viewIDs.empty() ? NetworkViewID() : payload.viewIDs[0],
              int(group), call.remoteTimestamp, call.sender, stream);

@@ -314,6 +314,9 @@ private:
     bool ReadInstantiatePayload(NetKit::BitStream& stream, InstantiatePayload& payload) const;
     // The prefab or its component that a payload names, or null with an error.
     Object* FindInstantiateOriginal(const InstantiatePayload& payload) const;
+    // The copy of the original at the payload's place, its views given the payload's IDs.
+    Object* InstantiateFromPayload(const InstantiatePayload& payload, Object& original,
+                                   const NetKit::SystemAddress& sender, uint64_t timestamp);
     void ReceiveInstantiate(const NetKit::RPCParameters& call);
     void ReceiveDestroy(const NetKit::RPCParameters& call);
     void ProcessPacket(uint8_t messageID);
