@@ -45,34 +45,6 @@ struct LayerContent
     kelvara::StateMachineDescription machine;
 };
 
-std::string At(const std::string& path, size_t index)
-{
-    return path + "[" + std::to_string(index) + "]";
-}
-
-const json& List(const json& object, const char* key, const std::string& path)
-{
-    static const json empty = json::array();
-    const json* value = FindKey(object, key);
-    if (!value)
-        return empty;
-    if (!value->is_array())
-        FailAt(path + "." + key, "must be a list");
-    return *value;
-}
-
-float NumberOr(const json& object, const char* key, const std::string& path, float fallback)
-{
-    const json* value = FindKey(object, key);
-    return value ? Number(*value, path + "." + key) : fallback;
-}
-
-bool FlagOr(const json& object, const char* key, const std::string& path, bool fallback)
-{
-    const json* value = FindKey(object, key);
-    return value ? Flag(*value, path + "." + key) : fallback;
-}
-
 class ControllerReader
 {
 public:
@@ -81,10 +53,10 @@ public:
     void Read(const json& description, const std::string& path)
     {
         CheckKeys(description, path, {"parameters", "layers"}, "a controller");
-        const json& parameters = List(description, "parameters", path);
+        const json& parameters = ListOf(description, "parameters", path);
         for (size_t i = 0; i < parameters.size(); ++i)
             ReadParameter(parameters[i], At(path + ".parameters", i));
-        const json& layers = List(description, "layers", path);
+        const json& layers = ListOf(description, "layers", path);
         if (layers.empty())
             FailAt(path + ".layers", "must list at least one layer");
         for (size_t i = 0; i < layers.size(); ++i)
@@ -220,10 +192,10 @@ private:
         layer.blending = blending == "additive" ? 1 : 0;
         layer.ikPass = FlagOr(entry, "ikPass", path, false);
         if (FindKey(entry, "bodyMask"))
-            layer.bodyMask = BodyMask(List(entry, "bodyMask", path), path + ".bodyMask");
+            layer.bodyMask = BodyMask(ListOf(entry, "bodyMask", path), path + ".bodyMask");
         else
             kelvara::InitFullHumanPoseMask(layer.bodyMask);
-        const json& states = List(entry, "states", path);
+        const json& states = ListOf(entry, "states", path);
         if (states.empty())
             FailAt(path + ".states", "must list at least one state");
         // Transitions name states by name, so every name is known first.
@@ -240,7 +212,7 @@ private:
             layer.states.push_back(ReadState(states[i], At(path + ".states", i), name));
         if (FindKey(entry, "defaultState"))
             layer.machine.defaultState = StateIndex(entry, "defaultState", path);
-        const json& any = List(entry, "anyStateTransitions", path);
+        const json& any = ListOf(entry, "anyStateTransitions", path);
         for (size_t i = 0; i < any.size(); ++i)
             layer.machine.anyStateTransitions.push_back(ReadTransition(any[i], At(path + ".anyStateTransitions", i)));
         m_Layers.push_back(layer);
@@ -311,7 +283,7 @@ private:
             content.nodes.push_back(kelvara::LeafNode(ClipSlot(*clip, path + ".clip")));
         else if (tree)
             AddTree(*tree, path + ".tree", content);
-        const json& transitions = List(entry, "transitions", path);
+        const json& transitions = ListOf(entry, "transitions", path);
         for (size_t i = 0; i < transitions.size(); ++i)
             state.transitions.push_back(ReadTransition(transitions[i], At(path + ".transitions", i)));
         return content;
@@ -351,7 +323,7 @@ private:
             node.eventYID = TreeParameter(tree, "parameterY", path, content);
         else if (FindKey(tree, "parameterY"))
             FailAt(path + ".parameterY", "belongs to a 2D tree");
-        const json& children = List(tree, "children", path);
+        const json& children = ListOf(tree, "children", path);
         if (children.empty())
             FailAt(path + ".children", "must list at least one child");
         const uint32_t index = uint32_t(content.nodes.size());
@@ -412,7 +384,7 @@ private:
         transition.duration = NumberOr(entry, "duration", path, 0);
         transition.offset = NumberOr(entry, "offset", path, 0);
         transition.atomic = FlagOr(entry, "atomic", path, false);
-        const json& conditions = List(entry, "conditions", path);
+        const json& conditions = ListOf(entry, "conditions", path);
         for (size_t i = 0; i < conditions.size(); ++i)
             transition.conditions.push_back(ReadCondition(conditions[i], At(path + ".conditions", i)));
         return transition;
