@@ -309,3 +309,119 @@ TEST_F(ContentTest, AClipUsedByTwoStatesHasASlotForEachAndEveryStatePlaysItsOwnC
     }
     EXPECT_EQ(4u, slot);
 }
+
+namespace
+{
+// Moves with an "Upper" layer that follows Base's state machine, playing Idle's clip in Walk and
+// nothing in Idle, masked to the arm.
+json SyncedMoves()
+{
+    json controller = Moves();
+    controller["layers"].push_back(json::parse(R"({
+        "name": "Upper", "syncedLayer": "Base", "syncedLayerAffectsTiming": true, "weight": 0.5,
+        "skeletonMask": [{"path": "Arm"}, {"path": "Leg", "weight": 0}],
+        "motions": {"Walk": {"clip": {"ref": "idle"}}}})"));
+    return controller;
+}
+}  // namespace
+
+TEST_F(ContentTest, ASynchronizedLayerPlaysTheFollowedMachineWithItsOwnMotionsAndSkeletonMask)
+{
+    LogCapture log;
+    ASSERT_TRUE(Build(MovesDescription(SyncedMoves()))) << log.AllText();
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("sharedassets0.assets"), text));
+    EXPECT_NE(std::string::npos, text.find("m_SkeletonMask")) << text;
+    UnloadAllObjects();
+    AnimatorController* loaded = CheckedObjectCast<AnimatorController>(Load("sharedassets0.assets", 4));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+
+    const kelvara::ControllerConstant& constant = *loaded->GetControllerConstant();
+    ASSERT_EQ(2u, constant.m_LayerArray.count);
+    ASSERT_EQ(1u, constant.m_StateMachineArray.count) << "the synchronized layer has no machine of its own";
+    const kelvara::LayerConstant& base = *constant.m_LayerArray.data.Get()[0].Get();
+    const kelvara::LayerConstant& upper = *constant.m_LayerArray.data.Get()[1].Get();
+    EXPECT_EQ(0u, base.m_StateMachineMotionSetIndex);
+    EXPECT_EQ(0u, upper.m_StateMachineIndex);
+    EXPECT_EQ(1u, upper.m_StateMachineMotionSetIndex);
+    EXPECT_TRUE(upper.m_SyncedLayerAffectsTiming);
+    EXPECT_FALSE(base.m_SyncedLayerAffectsTiming);
+    EXPECT_EQ(0.5f, upper.m_DefaultWeight);
+    // A read gives a layer without a mask an empty one, which masks nothing.
+    EXPECT_TRUE(base.m_SkeletonMask.IsNull() || base.m_SkeletonMask->m_Data.count == 0);
+    ASSERT_FALSE(upper.m_SkeletonMask.IsNull());
+    const kelvara::SkeletonMask& mask = *upper.m_SkeletonMask.Get();
+    ASSERT_EQ(2u, mask.m_Data.count);
+    EXPECT_EQ(kelvara::CRC32("Arm"), mask.m_Data.data.Get()[0].m_PathHash);
+    EXPECT_EQ(1.0f, mask.m_Data.data.Get()[0].m_Weight);
+    EXPECT_EQ(kelvara::CRC32("Leg"), mask.m_Data.data.Get()[1].m_PathHash);
+    EXPECT_EQ(0.0f, mask.m_Data.data.Get()[1].m_Weight);
+
+    const kelvara::StateMachineConstant& machine = *constant.m_StateMachineArray.data.Get()[0].Get();
+    EXPECT_EQ(2u, machine.m_MotionSetCount);
+    const kelvara::StateConstant& idle = *machine.m_StateConstantArray.data.Get()[0].Get();
+    const kelvara::StateConstant& walk = *machine.m_StateConstantArray.data.Get()[1].Get();
+    ASSERT_EQ(2u, idle.m_BlendTreeConstantIndexArray.count);
+    EXPECT_GE(idle.m_BlendTreeConstantIndexArray.data.Get()[0], 0);
+    EXPECT_EQ(-1, idle.m_BlendTreeConstantIndexArray.data.Get()[1]) << "Upper plays nothing in Idle";
+    ASSERT_EQ(2u, walk.m_BlendTreeConstantIndexArray.count);
+    EXPECT_GE(walk.m_BlendTreeConstantIndexArray.data.Get()[1], 0);
+    EXPECT_EQ(1u, walk.m_LeafInfoArray.Get()[1].m_IDArray.count);
+
+    // The synchronized layer's slots follow Base's, and its mask keeps the arm it lists.
+    const AnimationClipVector clips = loaded->GetAnimationClips();
+    ASSERT_EQ(4u, clips.size());
+    EXPECT_STREQ("Idle", clips[3]->GetName());
+    ASSERT_NE(nullptr, loaded->GetBindingSet());
+    const kelvara::AnimationSet& set = *loaded->GetBindingSet()->m_AnimationSet;
+    ASSERT_EQ(2u, set.m_LayerCount);
+    EXPECT_EQ(3u, set.m_ClipPerLayer[0]);
+    ASSERT_EQ(1u, set.m_ClipPerLayer[1]);
+    EXPECT_NE(nullptr, set.m_ClipConstant[1][0].m_Clip);
+    const kelvara::ValueArrayMask& upperValues = *set.m_LayerValuesMask[1];
+    ASSERT_EQ(1u, upperValues.m_PositionCount);
+    EXPECT_TRUE(upperValues.m_PositionValues.Get()[0]);
+}
+
+TEST_F(ContentTest, SynchronizedLayerAndSkeletonMaskFaultsAreReportedAtTheirPaths)
+{
+    struct Case
+    {
+        const char* name;
+        const char* pointer;
+        json value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown followed layer", "/syncedLayer", "Legs", ".syncedLayer: must name an earlier layer with states of its own ('Legs' is none)"},
+        {"unknown state", "/motions/Run", json::parse(R"({"clip": {"ref": "idle"}})"),
+         ".motions.Run: names no state of the layer 'Base'"},
+        {"clip and tree", "/motions/Walk/tree", json::parse(R"({"type": "1d", "parameter": "Speed", "children": []})"),
+         ".motions.Walk: plays either a \"clip\" or a \"tree\""},
+        {"states of its own", "/states", json::array(),
+         ".states: belongs to a layer with states of its own, not to a synchronized one"},
+        {"mask element without a path", "/skeletonMask/0", json::parse(R"({"weight": 1})"),
+         ".skeletonMask[0].path: must be the path of a transform below the animator"},
+        {"repeated layer name", "/name", "Base", ".name: names the layer 'Base' a second time"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        json controller = SyncedMoves();
+        controller["layers"][1][json::json_pointer(c.pointer)] = c.value;
+        LogCapture log;
+        EXPECT_FALSE(Build(MovesDescription(controller)));
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ(0u, log.Messages()[0].find(std::string("Invalid content description at "
+                                                         "levels[0].assets[3].controller.layers[1]") + c.message))
+            << log.AllText();
+    }
+    json motionsOnBase = Moves();
+    motionsOnBase["layers"][0]["motions"] = json::object();
+    LogCapture log;
+    EXPECT_FALSE(Build(MovesDescription(motionsOnBase)));
+    EXPECT_TRUE(log.Contains("at levels[0].assets[3].controller.layers[0].motions: belongs to a layer that gives "
+                             "its \"syncedLayer\""))
+        << log.AllText();
+}
