@@ -127,15 +127,15 @@ json MovesDescription(const json& controller)
     return description;
 }
 
-// Moves with an "Upper" layer that follows Base's state machine, playing Idle's clip in Walk and
-// nothing in Idle, masked to the arm.
+// Moves with an "Upper" layer that follows Base's state machine, playing the fast walk alone in
+// Walk and nothing in Idle, masked to the arm.
 json SyncedMoves()
 {
     json controller = Moves();
     controller["layers"].push_back(json::parse(R"({
         "name": "Upper", "syncedLayer": "Base", "syncedLayerAffectsTiming": true, "weight": 0.5,
         "skeletonMask": [{"path": "Arm"}, {"path": "Leg", "weight": 0}],
-        "motions": {"Walk": {"clip": {"ref": "idle"}}}})"));
+        "motions": {"Walk": {"clip": {"ref": "fast"}}}})"));
     return controller;
 }
 }  // namespace
@@ -390,13 +390,15 @@ TEST_F(ControllerContentTest, ASynchronizedLayerPlaysTheFollowedMachineWithItsOw
     // The synchronized layer's slots follow Base's, and its mask keeps the arm it lists.
     const AnimationClipVector clips = loaded->GetAnimationClips();
     ASSERT_EQ(4u, clips.size());
-    EXPECT_STREQ("Idle", clips[3]->GetName());
+    EXPECT_STREQ("WalkFast", clips[3]->GetName());
     ASSERT_NE(nullptr, loaded->GetBindingSet());
     const kelvara::AnimationSet& set = *loaded->GetBindingSet()->m_AnimationSet;
     ASSERT_EQ(2u, set.m_LayerCount);
     EXPECT_EQ(3u, set.m_ClipPerLayer[0]);
     ASSERT_EQ(1u, set.m_ClipPerLayer[1]);
-    EXPECT_NE(nullptr, set.m_ClipConstant[1][0].m_Clip);
+    ASSERT_NE(nullptr, set.m_ClipConstant[1][0].m_Clip);
+    EXPECT_EQ(set.m_ClipConstant[0][2].m_Clip, set.m_ClipConstant[1][0].m_Clip) << "Upper's slot plays the fast walk";
+    EXPECT_NE(set.m_ClipConstant[0][0].m_Clip, set.m_ClipConstant[1][0].m_Clip);
     const kelvara::ValueArrayMask& upperValues = *set.m_LayerValuesMask[1];
     ASSERT_EQ(1u, upperValues.m_PositionCount);
     EXPECT_TRUE(upperValues.m_PositionValues.Get()[0]);
