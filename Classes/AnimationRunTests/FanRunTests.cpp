@@ -1,8 +1,10 @@
 // The stage's fan played by the player program: its animator's controller blends a slow spin (a
 // quarter turn a second) and a fast one (a half turn) of the blades by "Speed" at its default 0.5,
 // and the blades' turn its script reports equals that blend evaluated by hand at the animator's
-// time, on frames before and after the spins loop. The fast spin's event halfway through it
-// reaches the fan's script once per turn, in the frame whose time span holds it.
+// time, on frames before and after the spins loop; so does the float field of the fan's script that
+// both spins animate, which the animator binds in the script's managed instance. The fast spin's
+// event halfway through it reaches the fan's script once per turn, in the frame whose time span
+// holds it.
 
 #include <gtest/gtest.h>
 
@@ -22,17 +24,18 @@ struct Turn
     float played = 0;
     float z = 0;
     float w = 0;
+    float glow = 0;
 };
 
-// "Fan: frame F time T blades z Z w W": T is the time the script's frames lasted.
+// "Fan: frame F time T blades z Z w W glow G": T is the time the script's frames lasted.
 std::vector<Turn> FindTurns(const std::string& output)
 {
     std::vector<Turn> turns;
     for (size_t at = output.find("Fan: frame "); at != std::string::npos; at = output.find("Fan: frame ", at + 1))
     {
         Turn turn;
-        if (std::sscanf(output.c_str() + at, "Fan: frame %d time %f blades z %f w %f", &turn.frame, &turn.played,
-                        &turn.z, &turn.w) == 4)
+        if (std::sscanf(output.c_str() + at, "Fan: frame %d time %f blades z %f w %f glow %f", &turn.frame,
+                        &turn.played, &turn.z, &turn.w, &turn.glow) == 5)
             turns.push_back(turn);
     }
     return turns;
@@ -52,6 +55,14 @@ void Blend(float slowWeight, double time, double& z, double& w)
     const double length = std::sqrt(z * z + w * w);
     z /= length;
     w /= length;
+}
+
+// The script's glow: the slow spin raises it by 1 a second, the fast one by 3, each from 0 at
+// every loop.
+double Glow(float slowWeight, double time)
+{
+    const double u = time - std::floor(time);
+    return slowWeight * u + (1 - slowWeight) * 3 * u;
 }
 }  // namespace
 
@@ -75,15 +86,18 @@ TEST(FanRunTest, TheBladesTurnByTheControllersBlendOfTwoSpinsAtTheAnimatorsTime)
         Blend(weights[0], time, z, w);
         EXPECT_NEAR(z, turn.z, 2e-5);
         EXPECT_NEAR(w, turn.w, 2e-5);
-        // Either spin alone ("Speed" 0 or 1) turns the blades elsewhere.
+        EXPECT_NEAR(Glow(weights[0], time), turn.glow, 2e-5);
+        // Either spin alone ("Speed" 0 or 1) turns the blades elsewhere and sets another glow.
         for (float other : {weights[1], weights[2]})
         {
             Blend(other, time, z, w);
             EXPECT_GT(std::fabs(z - turn.z), 1e-3) << other;
+            EXPECT_GT(std::fabs(Glow(other, time) - turn.glow), 1e-3) << other;
         }
     }
     // Frame 40 is a second after frame 10: the spins loop and the blades stand as they did.
     EXPECT_NEAR(turns[0].z, turns[2].z, 2e-5);
+    EXPECT_NEAR(turns[0].glow, turns[2].glow, 2e-5);
     EXPECT_GT(std::fabs(turns[1].z - turns[0].z), 0.1f);
 
     // The event fires in the animator's pass, before the script's LateUpdate adds the frame.

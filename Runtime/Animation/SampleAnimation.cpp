@@ -7,7 +7,6 @@
 #include "Runtime/Objects/AnimationBindingCache.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GenericBinding.h"
-#include "Runtime/Objects/IAnimationBinding.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace
@@ -41,23 +40,39 @@ void SampleTransformCurves(Records& records, Transform& root, const char* attrib
     }
 }
 
-// An object-reference curve reaches its target only through a custom binding registered for the
-// target's class that takes the attribute.
-bool BindReferenceCurve(const PPtrCurve& record, Object& target, BoundCurve& bound)
+// The transform a property curve's path names below the root; relative paths only, so that a
+// leading "/" cannot reach outside the animated hierarchy.
+Transform* FindCurveTransform(Transform& root, const std::string& path)
 {
-    const AnimationBindingCache& cache = GetAnimationBindingCache();
-    for (const AnimationBindingCache::Registration& entry : cache.GetRegistrations())
+    if (path.empty())
+        return &root;
+    return path[0] == '/' ? nullptr : root.Find(path.c_str());
+}
+
+// Float curves bind through the binding cache, so a script's fields are written as the
+// component's are, each owner told once after its run of direct writes.
+void SampleFloatCurves(AnimationClip& clip, Transform& root, float time)
+{
+    AnimationBindingCache& cache = GetAnimationBindingCache();
+    Object* lastDirect = nullptr;
+    for (FloatCurve& record : clip.GetFloatCurves())
     {
-        IAnimationBinding* binding = cache.GetIAnimationBinding(entry.bindingType);
-        GenericBinding generic;
-        generic.classID = uint16_t(record.classID);
-        generic.customType = uint8_t(entry.bindingType);
-        generic.isPPtrCurve = 1;
-        if (binding && target.IsDerivedFrom(entry.classID) && binding->GenerateBinding(record.attribute, true, generic) &&
-            cache.BindCustomTarget(generic, target, bound) != kBindNothing)
-            return true;
+        Transform* transform = record.curve.GetKeyCount() < 2 ? nullptr : FindCurveTransform(root, record.path);
+        if (!transform)
+            continue;
+        const GenericBinding binding =
+            cache.GenerateGenericBinding(record.path, record.classID, record.attribute, record.script.Get(), false);
+        BoundCurve bound;
+        if (cache.BindGeneric(binding, *transform, bound) == kBindNothing || bound.boundType == kUnboundCurve)
+            continue;
+        const bool direct = IsDirectMemoryBinding(bound);
+        if (lastDirect && (!direct || bound.targetObject != lastDirect))
+            NotifyBoundTargetChanged(*lastDirect);
+        lastDirect = direct ? bound.targetObject : nullptr;
+        SetBoundCurveFloatValue(bound, record.curve.EvaluateClamp(time));
     }
-    return false;
+    if (lastDirect)
+        NotifyBoundTargetChanged(*lastDirect);
 }
 
 // A reference holds from its key to the next: the last key at or before the time, else the first.
@@ -69,15 +84,20 @@ int ReferenceAt(const std::vector<PPtrKeyframe>& keys, float time)
     return keys[at].value.GetInstanceID();
 }
 
+// Object-reference curves reach their targets only through custom bindings.
 void SampleReferenceCurves(AnimationClip& clip, Transform& root, float time)
 {
+    AnimationBindingCache& cache = GetAnimationBindingCache();
     for (const PPtrCurve& record : clip.GetPPtrCurves())
     {
-        Object* target =
-            record.curve.empty() ? nullptr : FindBindingTarget(root, record.path, record.classID, record.script.Get());
+        Transform* transform = record.curve.empty() ? nullptr : FindCurveTransform(root, record.path);
+        if (!transform)
+            continue;
+        const GenericBinding binding =
+            cache.GenerateGenericBinding(record.path, record.classID, record.attribute, record.script.Get(), true);
         BoundCurve bound;
-        if (target && BindReferenceCurve(record, *target, bound))
-            bound.customBinding->SetPPtrValue(bound, ReferenceAt(record.curve, time));
+        if (cache.BindPPtrGeneric(binding, *transform, bound) != kBindNothing && bound.customBinding)
+            SetBoundCurveIntValue(bound, ReferenceAt(record.curve, time));
     }
 }
 
@@ -109,14 +129,6 @@ void SampleAnimation(Orvun::GameObject& gameObject, AnimationClip& clip, float t
                           [](intptr_t field, const Vector3f& v) { *reinterpret_cast<Vector3f*>(field) = v; });
     SampleTransformCurves(clip.GetScaleCurves(), *root, "m_LocalScale", sampled,
                           [](intptr_t field, const Vector3f& v) { *reinterpret_cast<Vector3f*>(field) = v; });
-    for (FloatCurve& record : clip.GetFloatCurves())
-    {
-        LegacyBoundCurve bound;
-        if (record.curve.GetKeyCount() < 2 ||
-            !Bind(*root, record.path, record.classID, record.attribute.c_str(), record.script.Get(), bound))
-            continue;
-        if (WriteBoundCurveValue(bound, record.curve.EvaluateClamp(sampled)))
-            NotifyBoundObject(bound);
-    }
+    SampleFloatCurves(clip, *root, sampled);
     SampleReferenceCurves(clip, *root, sampled);
 }

@@ -181,6 +181,14 @@ bool RunsScriptClass(Orvun::Component& script, Object& scriptAsset)
     MonoObject* instance = static_cast<MonoBehaviour&>(script).GetInstance();
     return asset && instance && IsOfClass(mono_object_get_class(instance), asset->GetClass());
 }
+void* ScriptInstance(Orvun::Component& script, const void** scriptClass, int* instanceSize)
+{
+    MonoObject* instance = static_cast<MonoBehaviour&>(script).GetInstance();
+    MonoClass* klass = instance ? mono_object_get_class(instance) : nullptr;
+    *scriptClass = klass;
+    *instanceSize = klass ? mono_class_instance_size(klass) : 0;
+    return instance;
+}
 }  // namespace
 
 void InstallScriptComponentRules()
@@ -194,6 +202,7 @@ void InstallScriptComponentRules()
     rules.dependsOn = &DependsOn;
     rules.scriptClassName = &ScriptClassName;
     rules.runsScriptClass = &RunsScriptClass;
+    rules.scriptInstance = &ScriptInstance;
 }
 
 void RemoveScriptComponentRules()

@@ -27,13 +27,18 @@ enum BoundCurveType
     kBoundFloatField = 5,
     kBoundBoolField = 6,
     kBoundGameObjectActive = 7,
+    // A script's float or bool field: the collector moves managed instances, so the target pointer
+    // holds the field's offset in the script component's instance, found again at every access.
+    kBoundScriptFloatField = 8,
+    kBoundScriptBoolField = 9,
     // 20 to 24: the custom binding type of a custom binding.
 };
 
 // A GenericBinding bound to one object: where its values go and who serves them.
 struct BoundCurve
 {
-    // The field's address, or for a custom binding a value of its own (see the custom value).
+    // The field's address, a script field's offset, or for a custom binding a value of its own (see
+    // the custom value).
     void* targetPtr = nullptr;
     int boundType = kUnboundCurve;
     IAnimationBinding* customBinding = nullptr;

@@ -37,7 +37,10 @@ typedef std::vector<const void*> ScriptClassSet;
     /* The script's class name, empty without a script. */                                                            \
     SLOT(Mono, std::string (*)(Component& script), scriptClassName)                                                   \
     /* The script component has a managed instance of the script asset's class or a subclass. */                      \
-    SLOT(Mono, bool (*)(Component& script, Object& scriptAsset), runsScriptClass)
+    SLOT(Mono, bool (*)(Component& script, Object& scriptAsset), runsScriptClass)                                      \
+    /* The script component's managed instance as it lies now (null without one), with its class */                   \
+    /* handle and the instance's size in bytes. */                                                                     \
+    SLOT(Mono, void* (*)(Component& script, const void** scriptClass, int* instanceSize), scriptInstance)
 
 struct ScriptComponentRules
 {

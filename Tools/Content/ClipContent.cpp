@@ -5,10 +5,12 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Tools/Content/DescriptionError.h"
 #include "Tools/Content/DescriptionValues.h"
 #include "Tools/Content/FieldOverlay.h"
+#include "Tools/Content/LinearSlopes.h"
 #include "Tools/Content/MuscleClipContent.h"
 
 using nlohmann::json;
@@ -111,24 +113,7 @@ void FillKeyframedCurve(AnimationCurveTpl<T>& curve, const json& description, co
         frames.push_back(key);
     }
     if (linear)
-    {
-        for (size_t k = 0; k + 1 < frames.size(); ++k)
-        {
-            T slope{};
-            const float* from = reinterpret_cast<const float*>(&frames[k].value);
-            const float* to = reinterpret_cast<const float*>(&frames[k + 1].value);
-            float* result = reinterpret_cast<float*>(&slope);
-            for (int c = 0; c < width; ++c)
-                result[c] = (to[c] - from[c]) / (frames[k + 1].time - frames[k].time);
-            frames[k].outSlope = slope;
-            frames[k + 1].inSlope = slope;
-        }
-        if (frames.size() > 1)
-        {
-            frames.front().inSlope = frames.front().outSlope;
-            frames.back().outSlope = frames.back().inSlope;
-        }
-    }
+        SetLinearSlopes(frames, width);
     for (const KeyframeTpl<T>& key : frames)
         curve.AddKey(key);
     curve.SetPreInfinity(WrapMode(description, "preWrap", path));
@@ -138,12 +123,25 @@ void FillKeyframedCurve(AnimationCurveTpl<T>& curve, const json& description, co
 void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, const ReferenceResolver& resolver,
               bool humanoid)
 {
-    CheckKeys(curve, path, {"path", "class", "property", "keys", "preWrap", "postWrap", "tangents"}, "a clip");
+    CheckKeys(curve, path, {"path", "class", "script", "property", "keys", "preWrap", "postWrap", "tangents"},
+              "a clip");
     const std::string transformPath = Text(curve, "path", path);
     const std::string className = Text(curve, "class", path);
     const int classID = ClassRegistry::ClassNameToId(className);
     if (className.empty() || classID < 0)
         FailAt(path + ".class", "'" + className + "' is not a class this program knows");
+    // A script's field is found on the component running that script.
+    const json* scriptReference = FindKey(curve, "script");
+    if (!scriptReference != (classID != ClassID::MonoBehaviour))
+        FailAt(path + (scriptReference ? ".script" : ""),
+               scriptReference ? "belongs to a curve of a MonoBehaviour" : "a MonoBehaviour curve names its \"script\"");
+    PPtr<MonoScript> script;
+    if (scriptReference)
+    {
+        script = PPtr<MonoScript>(resolver.Resolve(*scriptReference, "PPtr<MonoScript>", path + ".script"));
+        if (!script.Get())
+            FailAt(path + ".script", "must name a MonoScript");
+    }
     const std::string property = Text(curve, "property", path);
     if (property.empty())
         FailAt(path + ".property", "must name the animated property");
@@ -182,6 +180,7 @@ void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, c
         record.path = transformPath;
         record.attribute = property;
         record.classID = classID;
+        record.script = script;
         FillKeyframedCurve(record.curve, curve, keys, 1, linear, path);
         if (humanoid && IsFilledMuscleClipSlot(MuscleClipSlotOfCurve(record)))
             FailAt(path + ".property", "'" + property + "' is filled in from the avatar's pose and cannot be keyed");
@@ -194,6 +193,7 @@ void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, c
     record.path = transformPath;
     record.attribute = property;
     record.classID = classID;
+    record.script = script;
     for (const ParsedKey& parsed : keys)
     {
         for (const char* slope : {"inSlope", "outSlope"})

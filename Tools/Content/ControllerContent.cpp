@@ -1,5 +1,6 @@
 #include "Tools/Content/ControllerContent.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -41,37 +42,17 @@ struct LayerContent
     int32_t blending = 0;
     bool ikPass = false;
     kelvara::HumanPoseMask bodyMask;
+    bool hasSkeletonMask = false;
+    std::vector<kelvara::SkeletonMaskElement> skeletonMask;
     std::vector<StateContent> states;
+    std::vector<std::string> stateNames;
     kelvara::StateMachineDescription machine;
+    // A synchronized layer plays the state machine of the layer it names, with motions of its own,
+    // one per state of that layer (an empty node list for none).
+    int32_t syncedLayer = -1;
+    bool syncedLayerAffectsTiming = false;
+    std::vector<StateContent> motions;
 };
-
-std::string At(const std::string& path, size_t index)
-{
-    return path + "[" + std::to_string(index) + "]";
-}
-
-const json& List(const json& object, const char* key, const std::string& path)
-{
-    static const json empty = json::array();
-    const json* value = FindKey(object, key);
-    if (!value)
-        return empty;
-    if (!value->is_array())
-        FailAt(path + "." + key, "must be a list");
-    return *value;
-}
-
-float NumberOr(const json& object, const char* key, const std::string& path, float fallback)
-{
-    const json* value = FindKey(object, key);
-    return value ? Number(*value, path + "." + key) : fallback;
-}
-
-bool FlagOr(const json& object, const char* key, const std::string& path, bool fallback)
-{
-    const json* value = FindKey(object, key);
-    return value ? Flag(*value, path + "." + key) : fallback;
-}
 
 class ControllerReader
 {
@@ -81,10 +62,10 @@ public:
     void Read(const json& description, const std::string& path)
     {
         CheckKeys(description, path, {"parameters", "layers"}, "a controller");
-        const json& parameters = List(description, "parameters", path);
+        const json& parameters = ListOf(description, "parameters", path);
         for (size_t i = 0; i < parameters.size(); ++i)
             ReadParameter(parameters[i], At(path + ".parameters", i));
-        const json& layers = List(description, "layers", path);
+        const json& layers = ListOf(description, "layers", path);
         if (layers.empty())
             FailAt(path + ".layers", "must list at least one layer");
         for (size_t i = 0; i < layers.size(); ++i)
@@ -93,22 +74,57 @@ public:
 
     kelvara::ControllerConstant* Build(kelvara::memory::Allocator& allocator) const
     {
-        std::vector<kelvara::StateMachineConstant*> machines;
-        std::vector<kelvara::LayerConstant*> layers;
-        for (const LayerContent& content : m_Layers)
+        // Each layer with states of its own owns a state machine; a synchronized layer takes the
+        // next motion set of the machine it follows.
+        std::vector<uint32_t> machineOf(m_Layers.size()), motionSetOf(m_Layers.size()), motionSets;
+        for (size_t i = 0; i < m_Layers.size(); ++i)
         {
+            const int32_t owner = m_Layers[i].syncedLayer;
+            if (owner < 0)
+            {
+                machineOf[i] = uint32_t(motionSets.size());
+                motionSets.push_back(1);
+                continue;
+            }
+            machineOf[i] = machineOf[owner];
+            motionSetOf[i] = motionSets[machineOf[i]]++;
+        }
+        std::vector<kelvara::StateMachineConstant*> machines;
+        for (size_t i = 0; i < m_Layers.size(); ++i)
+        {
+            const LayerContent& content = m_Layers[i];
+            if (content.syncedLayer >= 0)
+                continue;
             kelvara::StateMachineDescription machine = content.machine;
+            machine.motionSetCount = motionSets[machineOf[i]];
             for (const StateContent& state : content.states)
             {
                 machine.states.push_back(state.state);
-                if (!state.nodes.empty())
-                    machine.states.back().trees.push_back(
-                        kelvara::BuildBlendTree(state.nodes, state.treeParameters, allocator));
+                machine.states.back().trees.assign(machine.motionSetCount, nullptr);
+            }
+            for (size_t j = 0; j < m_Layers.size(); ++j)
+            {
+                const LayerContent& player = m_Layers[j];
+                if (j != i && player.syncedLayer != int32_t(i))
+                    continue;
+                const std::vector<StateContent>& motions = j == i ? content.states : player.motions;
+                for (size_t s = 0; s < motions.size(); ++s)
+                    if (!motions[s].nodes.empty())
+                        machine.states[s].trees[motionSetOf[j]] =
+                            kelvara::BuildBlendTree(motions[s].nodes, motions[s].treeParameters, allocator);
             }
             machines.push_back(kelvara::BuildStateMachine(machine, allocator));
-            kelvara::LayerConstant* layer = kelvara::CreateLayerConstant(uint32_t(layers.size()), 0, allocator);
-            if (!machines.back() || !layer)
+            if (!machines.back())
                 return nullptr;
+        }
+        std::vector<kelvara::LayerConstant*> layers;
+        for (size_t i = 0; i < m_Layers.size(); ++i)
+        {
+            const LayerContent& content = m_Layers[i];
+            kelvara::LayerConstant* layer = kelvara::CreateLayerConstant(machineOf[i], motionSetOf[i], allocator);
+            if (!layer || !SetSkeletonMask(content, *layer, allocator))
+                return nullptr;
+            layer->m_SyncedLayerAffectsTiming = content.syncedLayerAffectsTiming;
             layer->m_BodyMask = content.bodyMask;
             layer->m_Binding = content.nameID;
             layer->m_DefaultWeight = content.weight;
@@ -142,6 +158,28 @@ public:
     const AnimationClipVector& Clips() const { return m_Clips; }
 
 private:
+    static bool SetSkeletonMask(const LayerContent& content, kelvara::LayerConstant& layer,
+                                kelvara::memory::Allocator& allocator)
+    {
+        if (!content.hasSkeletonMask)
+            return true;
+        kelvara::SkeletonMask* mask = kelvara::memory::NewRecord<kelvara::SkeletonMask>(allocator);
+        if (!mask)
+            return false;
+        if (!content.skeletonMask.empty())
+        {
+            kelvara::SkeletonMaskElement* elements =
+                kelvara::memory::NewRecordArray<kelvara::SkeletonMaskElement>(content.skeletonMask.size(), allocator);
+            if (!elements)
+                return false;
+            std::copy(content.skeletonMask.begin(), content.skeletonMask.end(), elements);
+            mask->m_Data.count = uint32_t(content.skeletonMask.size());
+            mask->m_Data.data.Set(elements);
+        }
+        layer.m_SkeletonMask.Set(mask);
+        return true;
+    }
+
     uint32_t Name(const std::string& name)
     {
         const uint32_t id = kelvara::CRC32(name.c_str());
@@ -206,11 +244,16 @@ private:
     void ReadLayer(const json& entry, const std::string& path)
     {
         CheckKeys(entry, path,
-                  {"name", "weight", "blending", "ikPass", "bodyMask", "defaultState", "states", "anyStateTransitions"},
+                  {"name", "weight", "blending", "ikPass", "bodyMask", "skeletonMask", "defaultState", "states",
+                   "anyStateTransitions", "syncedLayer", "syncedLayerAffectsTiming", "motions"},
                   "a layer");
         const std::string name = Text(entry, "name", path);
         if (name.empty())
             FailAt(path, "needs a \"name\"");
+        for (const std::string& earlier : m_LayerNames)
+            if (earlier == name)
+                FailAt(path + ".name", "names the layer '" + name + "' a second time");
+        m_LayerNames.push_back(name);
         LayerContent layer;
         layer.nameID = Name(name);
         layer.weight = NumberOr(entry, "weight", path, 1);
@@ -220,10 +263,24 @@ private:
         layer.blending = blending == "additive" ? 1 : 0;
         layer.ikPass = FlagOr(entry, "ikPass", path, false);
         if (FindKey(entry, "bodyMask"))
-            layer.bodyMask = BodyMask(List(entry, "bodyMask", path), path + ".bodyMask");
+            layer.bodyMask = BodyMask(ListOf(entry, "bodyMask", path), path + ".bodyMask");
         else
             kelvara::InitFullHumanPoseMask(layer.bodyMask);
-        const json& states = List(entry, "states", path);
+        if (FindKey(entry, "skeletonMask"))
+        {
+            layer.hasSkeletonMask = true;
+            layer.skeletonMask = SkeletonMask(ListOf(entry, "skeletonMask", path), path + ".skeletonMask");
+        }
+        if (FindKey(entry, "syncedLayer"))
+        {
+            ReadSyncedLayer(entry, path, layer);
+            m_Layers.push_back(layer);
+            return;
+        }
+        for (const char* key : {"syncedLayerAffectsTiming", "motions"})
+            if (FindKey(entry, key))
+                FailAt(path + "." + key, "belongs to a layer that gives its \"syncedLayer\"");
+        const json& states = ListOf(entry, "states", path);
         if (states.empty())
             FailAt(path + ".states", "must list at least one state");
         // Transitions name states by name, so every name is known first.
@@ -240,10 +297,74 @@ private:
             layer.states.push_back(ReadState(states[i], At(path + ".states", i), name));
         if (FindKey(entry, "defaultState"))
             layer.machine.defaultState = StateIndex(entry, "defaultState", path);
-        const json& any = List(entry, "anyStateTransitions", path);
+        const json& any = ListOf(entry, "anyStateTransitions", path);
         for (size_t i = 0; i < any.size(); ++i)
             layer.machine.anyStateTransitions.push_back(ReadTransition(any[i], At(path + ".anyStateTransitions", i)));
+        for (const json& state : states)
+            layer.stateNames.push_back(Text(state, "name", path));
         m_Layers.push_back(layer);
+    }
+
+    // "motions" gives, by state name of the followed layer, the clip or tree this layer plays
+    // there; the clips take their slots in that layer's state order.
+    void ReadSyncedLayer(const json& entry, const std::string& path, LayerContent& layer)
+    {
+        for (const char* key : {"states", "defaultState", "anyStateTransitions"})
+            if (FindKey(entry, key))
+                FailAt(path + "." + key, "belongs to a layer with states of its own, not to a synchronized one");
+        const std::string followed = Text(entry, "syncedLayer", path);
+        for (size_t i = 0; i < m_Layers.size() && layer.syncedLayer < 0; ++i)
+            if (m_LayerNames[i] == followed && m_Layers[i].syncedLayer < 0)
+                layer.syncedLayer = int32_t(i);
+        if (layer.syncedLayer < 0)
+            FailAt(path + ".syncedLayer",
+                   "must name an earlier layer with states of its own ('" + followed + "' is none)");
+        layer.syncedLayerAffectsTiming = FlagOr(entry, "syncedLayerAffectsTiming", path, false);
+        const LayerContent& owner = m_Layers[size_t(layer.syncedLayer)];
+        const json* motions = FindKey(entry, "motions");
+        static const json none = json::object();
+        const json& given = motions ? *motions : none;
+        if (!given.is_object())
+            FailAt(path + ".motions", "must be an object of the followed layer's state names");
+        const std::vector<std::string>& states = owner.stateNames;
+        for (auto it = given.begin(); it != given.end(); ++it)
+            if (std::find(states.begin(), states.end(), it.key()) == states.end())
+                FailAt(path + ".motions." + it.key(), "names no state of the layer '" + followed + "'");
+        layer.motions.resize(states.size());
+        for (size_t s = 0; s < states.size(); ++s)
+            if (const json* motion = FindKey(given, states[s].c_str()))
+                ReadMotion(*motion, path + ".motions." + states[s], layer.motions[s]);
+    }
+
+    void ReadMotion(const json& entry, const std::string& path, StateContent& content)
+    {
+        CheckKeys(entry, path, {"clip", "tree"}, "a synchronized motion");
+        const json* clip = FindKey(entry, "clip");
+        const json* tree = FindKey(entry, "tree");
+        if (!clip == !tree)
+            FailAt(path, "plays either a \"clip\" or a \"tree\"");
+        if (clip)
+            content.nodes.push_back(kelvara::LeafNode(ClipSlot(*clip, path + ".clip")));
+        else
+            AddTree(*tree, path + ".tree", content);
+    }
+
+    // Transforms by their path below the animator, each with a weight (default 1); a weight of 0
+    // or below leaves the transform out.
+    static std::vector<kelvara::SkeletonMaskElement> SkeletonMask(const json& elements, const std::string& path)
+    {
+        std::vector<kelvara::SkeletonMaskElement> mask;
+        for (size_t i = 0; i < elements.size(); ++i)
+        {
+            const std::string at = At(path, i);
+            CheckKeys(elements[i], at, {"path", "weight"}, "a skeleton mask element");
+            const json* transform = FindKey(elements[i], "path");
+            if (!transform || !transform->is_string())
+                FailAt(at + ".path", "must be the path of a transform below the animator");
+            const std::string name = transform->get<std::string>();
+            mask.push_back({kelvara::CRC32(name.c_str()), NumberOr(elements[i], "weight", at, 1)});
+        }
+        return mask;
     }
 
     // "Root" the body root; a body bone its muscles, the feet and hands their goals too, and the
@@ -311,7 +432,7 @@ private:
             content.nodes.push_back(kelvara::LeafNode(ClipSlot(*clip, path + ".clip")));
         else if (tree)
             AddTree(*tree, path + ".tree", content);
-        const json& transitions = List(entry, "transitions", path);
+        const json& transitions = ListOf(entry, "transitions", path);
         for (size_t i = 0; i < transitions.size(); ++i)
             state.transitions.push_back(ReadTransition(transitions[i], At(path + ".transitions", i)));
         return content;
@@ -351,7 +472,7 @@ private:
             node.eventYID = TreeParameter(tree, "parameterY", path, content);
         else if (FindKey(tree, "parameterY"))
             FailAt(path + ".parameterY", "belongs to a 2D tree");
-        const json& children = List(tree, "children", path);
+        const json& children = ListOf(tree, "children", path);
         if (children.empty())
             FailAt(path + ".children", "must list at least one child");
         const uint32_t index = uint32_t(content.nodes.size());
@@ -412,7 +533,7 @@ private:
         transition.duration = NumberOr(entry, "duration", path, 0);
         transition.offset = NumberOr(entry, "offset", path, 0);
         transition.atomic = FlagOr(entry, "atomic", path, false);
-        const json& conditions = List(entry, "conditions", path);
+        const json& conditions = ListOf(entry, "conditions", path);
         for (size_t i = 0; i < conditions.size(); ++i)
             transition.conditions.push_back(ReadCondition(conditions[i], At(path + ".conditions", i)));
         return transition;
@@ -463,6 +584,7 @@ private:
     std::map<std::string, size_t> m_ParameterIndex;
     std::map<std::string, uint32_t> m_StateIndex;
     std::vector<LayerContent> m_Layers;
+    std::vector<std::string> m_LayerNames;
     std::map<uint32_t, std::string> m_Table;
     AnimationClipVector m_Clips;
 };

@@ -49,3 +49,31 @@ bool Flag(const json& value, const std::string& path)
         FailAt(path, "must be true or false");
     return value.get<bool>();
 }
+
+float NumberOr(const json& object, const char* key, const std::string& path, float fallback)
+{
+    const json* value = FindKey(object, key);
+    return value ? Number(*value, path + "." + key) : fallback;
+}
+
+bool FlagOr(const json& object, const char* key, const std::string& path, bool fallback)
+{
+    const json* value = FindKey(object, key);
+    return value ? Flag(*value, path + "." + key) : fallback;
+}
+
+const json& ListOf(const json& object, const char* key, const std::string& path)
+{
+    static const json empty = json::array();
+    const json* value = FindKey(object, key);
+    if (!value)
+        return empty;
+    if (!value->is_array())
+        FailAt(path + "." + key, "must be a list");
+    return *value;
+}
+
+std::string At(const std::string& path, size_t index)
+{
+    return path + "[" + std::to_string(index) + "]";
+}

@@ -15,9 +15,8 @@
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Objects/AnimationBindingCache.h"
-#include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Objects/IAnimationBinding.h"
 #include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/LinearSlopes.h"
 
 using nlohmann::json;
 
@@ -67,23 +66,8 @@ GenericBinding TransformBinding(const std::string& path, uint32_t attribute)
 // A property a custom binding of its class serves takes that binding's type and value.
 GenericBinding PropertyBinding(const FloatCurve& curve)
 {
-    GenericBinding binding;
-    binding.path = kelvara::CRC32(curve.path.c_str());
-    binding.attribute = kelvara::CRC32(curve.attribute.c_str());
-    binding.classID = uint16_t(curve.classID);
-    binding.script = PPtr<Object>(curve.script.GetInstanceID());
-    const AnimationBindingCache& cache = GetAnimationBindingCache();
-    for (const AnimationBindingCache::Registration& entry : cache.GetRegistrations())
-    {
-        IAnimationBinding* custom = cache.GetIAnimationBinding(entry.bindingType);
-        if (custom && ClassRegistry::IsDerivedFrom(curve.classID, entry.classID) &&
-            custom->GenerateBinding(curve.attribute, false, binding))
-        {
-            binding.customType = uint8_t(entry.bindingType);
-            break;
-        }
-    }
-    return binding;
+    return GetAnimationBindingCache().GenerateGenericBinding(curve.path, curve.classID, curve.attribute,
+                                                             curve.script.Get(), false);
 }
 
 bool HoldsOneValue(const AnimationCurve& curve)
@@ -288,19 +272,13 @@ void XformLanes(const kelvara::xform& x, float* lanes)
 // Keys through the values at times, each segment a straight line.
 AnimationCurve LinearCurve(const std::vector<float>& times, const std::vector<float>& values)
 {
-    AnimationCurve curve;
+    std::vector<Keyframe> frames;
     for (size_t k = 0; k < times.size(); ++k)
-    {
-        Keyframe key(times[k], values[k]);
-        if (times.size() > 1)
-        {
-            const size_t a = k == 0 ? 0 : k - 1, b = k == 0 ? 1 : k;
-            key.inSlope = (values[b] - values[a]) / (times[b] - times[a]);
-            const size_t c = k + 1 < times.size() ? k : k - 1;
-            key.outSlope = (values[c + 1] - values[c]) / (times[c + 1] - times[c]);
-        }
+        frames.emplace_back(times[k], values[k]);
+    SetLinearSlopes(frames, 1);
+    AnimationCurve curve;
+    for (const Keyframe& key : frames)
         curve.AddKey(key);
-    }
     return curve;
 }
 }  // namespace

@@ -41,7 +41,7 @@ const char* const kClip = R"({
          "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.5, "value": [1, 0, 0]}, {"time": 1.5, "value": [1, 2, 0]}]},
         {"path": "hips", "class": "Transform", "property": "localScale", "keys": [{"time": 0, "value": [1, 1, 1]}]},
         {"path": "", "class": "MeshRenderer", "property": "m_Enabled", "keys": [{"time": 0, "value": 1}, {"time": 2, "value": 0}]},
-        {"path": "", "class": "MonoBehaviour", "property": "m_Script", "keys": [{"time": 0, "value": {"ref": "script"}}]}
+        {"path": "", "class": "MonoBehaviour", "script": {"ref": "script"}, "property": "m_Script", "keys": [{"time": 0, "value": {"ref": "script"}}]}
     ],
     "events": [{"time": 0.5, "functionName": "Clap", "data": "loud"}, {"time": 0.5, "functionName": "Step", "intParameter": 3},
                {"time": 1, "functionName": "Bow", "floatParameter": 0.25, "objectReferenceParameter": {"ref": "script"}}]
@@ -91,6 +91,7 @@ TEST_P(ClipContentTest, AClipIsBuiltFromItsDescriptionAndLoadsAsWritten)
         Object* script = Load("sharedassets0.assets", 3);
         ASSERT_NE(nullptr, script);
         EXPECT_EQ(script->GetInstanceID(), loaded->GetPPtrCurves()[0].curve[0].value.GetInstanceID());
+        EXPECT_EQ(script->GetInstanceID(), loaded->GetPPtrCurves()[0].script.GetInstanceID());
         ASSERT_EQ(3u, loaded->GetEvents().size());
         EXPECT_EQ("Clap", loaded->GetEvents()[0].functionName);
         EXPECT_EQ("Step", loaded->GetEvents()[1].functionName);
@@ -199,6 +200,12 @@ TEST_F(ContentTest, ClipFaultsAreReportedAtTheirPath)
         {"transform property on another class",
          R"({"curves": [{"class": "MeshRenderer", "property": "localScale", "keys": []}]})",
          "at levels[0].assets[1].clip.curves[0].class: 'localScale' is a property of a Transform, not of a MeshRenderer"},
+        {"script curve without its script",
+         R"({"curves": [{"class": "MonoBehaviour", "property": "speed", "keys": []}]})",
+         "at levels[0].assets[1].clip.curves[0]: a MonoBehaviour curve names its \"script\""},
+        {"script of another class's curve",
+         R"({"curves": [{"class": "MeshRenderer", "script": {"ref": "script"}, "property": "m_Enabled", "keys": []}]})",
+         "at levels[0].assets[1].clip.curves[0].script: belongs to a curve of a MonoBehaviour"},
         {"events out of order",
          R"({"events": [{"time": 1, "functionName": "A"}, {"time": 0, "functionName": "B"}]})",
          "at levels[0].assets[1].clip.events[1].time: is before the time of the event before"},

@@ -1,7 +1,7 @@
 // Controllers written by the file writer: orvun-dump shows the stored controller and override
 // controller, and the player's loader links the override controller to its base and its pairs. A
-// described controller is laid out with its names, clip slots and defaults; its faults name their
-// JSON paths.
+// described controller is laid out with its names, clip slots, defaults, masks and synchronized
+// layers; its faults name their JSON paths.
 
 #include <gtest/gtest.h>
 
@@ -126,19 +126,45 @@ json MovesDescription(const json& controller)
                           {"fields", {{"m_Name", "Moves"}}}, {"controller", controller}}});
     return description;
 }
+
+// Moves with an "Upper" layer that follows Base's state machine, playing the fast walk alone in
+// Walk and nothing in Idle, masked to the arm.
+json SyncedMoves()
+{
+    json controller = Moves();
+    controller["layers"].push_back(json::parse(R"({
+        "name": "Upper", "syncedLayer": "Base", "syncedLayerAffectsTiming": true, "weight": 0.5,
+        "skeletonMask": [{"path": "Arm"}, {"path": "Leg", "weight": 0}],
+        "motions": {"Walk": {"clip": {"ref": "fast"}}}})"));
+    return controller;
+}
 }  // namespace
 
-TEST_F(ContentTest, ADescribedControllerIsLaidOutAndLoadsWithItsNamesClipsAndDefaults)
+class ControllerContentTest : public ContentTest
 {
-    LogCapture log;
-    ASSERT_TRUE(Build(MovesDescription(Moves()))) << log.AllText();
+protected:
+    // The Moves assets around the controller, built without a word logged and the controller
+    // loaded back; null when either fails. text gets the assets' dump.
+    AnimatorController* BuildAndLoad(const json& controller, std::string& text)
+    {
+        LogCapture log;
+        const bool built = Build(MovesDescription(controller));
+        EXPECT_TRUE(built) << log.AllText();
+        if (!built || !DumpSerializedFile(Manager(), DataPath("sharedassets0.assets"), text))
+            return nullptr;
+        UnloadAllObjects();
+        AnimatorController* loaded = CheckedObjectCast<AnimatorController>(Load("sharedassets0.assets", 4));
+        EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+        return loaded;
+    }
+};
+
+TEST_F(ControllerContentTest, ADescribedControllerIsLaidOutAndLoadsWithItsNamesClipsAndDefaults)
+{
     std::string text;
-    ASSERT_TRUE(DumpSerializedFile(Manager(), DataPath("sharedassets0.assets"), text));
-    EXPECT_NE(std::string::npos, text.find("m_StateConstantArray")) << text;
-    UnloadAllObjects();
-    AnimatorController* loaded = CheckedObjectCast<AnimatorController>(Load("sharedassets0.assets", 4));
+    AnimatorController* loaded = BuildAndLoad(Moves(), text);
     ASSERT_NE(nullptr, loaded);
-    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    EXPECT_NE(std::string::npos, text.find("m_StateConstantArray")) << text;
     ASSERT_NE(nullptr, loaded->GetBindingSet());
     const AnimationClipVector clips = loaded->GetAnimationClips();
     ASSERT_EQ(3u, clips.size());
@@ -201,51 +227,65 @@ TEST_F(ContentTest, ControllerFaultsAreReportedAtTheirPaths)
         json value;
         const char* message;
     };
-    const std::string layer = "levels[0].assets[3].controller.layers[0]";
+    const std::string layers = "levels[0].assets[3].controller.layers";
     const Case cases[] = {
         {"unknown state", "/layers/0/states/0/transitions/0/to", "Run",
-         ".states[0].transitions[0].to: names no state of the layer ('Run')"},
+         "[0].states[0].transitions[0].to: names no state of the layer ('Run')"},
         {"unknown parameter", "/layers/0/states/1/tree/parameter", "Pace",
-         ".states[1].tree.parameter: names no parameter of the controller ('Pace')"},
-        {"unknown clip", "/layers/0/states/0/clip", {{"ref", "missing"}}, ".states[0].clip"},
+         "[0].states[1].tree.parameter: names no parameter of the controller ('Pace')"},
+        {"unknown clip", "/layers/0/states/0/clip", {{"ref", "missing"}}, "[0].states[0].clip"},
         {"condition on a float", "/layers/0/anyStateTransitions/0/conditions/0/parameter", "Speed",
-         ".anyStateTransitions[0].conditions[0].mode: does not fit the type of the parameter 'Speed'"},
+         "[0].anyStateTransitions[0].conditions[0].mode: does not fit the type of the parameter 'Speed'"},
         {"equals on a trigger", "/layers/0/anyStateTransitions/0/conditions/1/parameter", "Jump",
-         ".anyStateTransitions[0].conditions[1].mode: does not fit the type of the parameter 'Jump'"},
+         "[0].anyStateTransitions[0].conditions[1].mode: does not fit the type of the parameter 'Jump'"},
         {"equal thresholds", "/layers/0/states/1/tree/children/1/threshold", 0,
-         ".states[1].tree.children[1].threshold: must be above the earlier child's threshold"},
+         "[0].states[1].tree.children[1].threshold: must be above the earlier child's threshold"},
         {"falling thresholds", "/layers/0/states/1/tree/children/1/threshold", -1,
-         ".states[1].tree.children[1].threshold: must be above the earlier child's threshold"},
+         "[0].states[1].tree.children[1].threshold: must be above the earlier child's threshold"},
         {"two children at one point", "/layers/0/states/1/tree",
          json::parse(R"({"type": "freeformCartesian2d", "parameter": "Speed", "parameterY": "Speed", "children": [
              {"clip": {"ref": "slow"}, "position": [1, 0]}, {"clip": {"ref": "fast"}, "position": [1, 0]}]})"),
-         ".states[1].tree.children[1].position: is the position of an earlier child"},
-        {"repeated state", "/layers/0/states/1/name", "Idle", ".states[1].name: names the state 'Idle' a second time"},
+         "[0].states[1].tree.children[1].position: is the position of an earlier child"},
+        {"repeated state", "/layers/0/states/1/name", "Idle", "[0].states[1].name: names the state 'Idle' a second time"},
         {"unknown body part", "/layers/0/bodyMask", json::array({"Root", "LeftEye"}),
-         ".bodyMask[1]: must be \"Root\" or the name of a body bone from \"Hips\" to \"RightToes\""},
+         "[0].bodyMask[1]: must be \"Root\" or the name of a body bone from \"Hips\" to \"RightToes\""},
+        {"motions of a layer with states", "/layers/0/motions", json::object(),
+         "[0].motions: belongs to a layer that gives its \"syncedLayer\""},
+        {"unknown followed layer", "/layers/1/syncedLayer", "Legs",
+         "[1].syncedLayer: must name an earlier layer with states of its own ('Legs' is none)"},
+        {"followed layer later", "/layers/1/syncedLayer", "Upper",
+         "[1].syncedLayer: must name an earlier layer with states of its own ('Upper' is none)"},
+        {"unknown followed state", "/layers/1/motions/Run", json::parse(R"({"clip": {"ref": "idle"}})"),
+         "[1].motions.Run: names no state of the layer 'Base'"},
+        {"clip and tree", "/layers/1/motions/Walk/tree",
+         json::parse(R"({"type": "1d", "parameter": "Speed", "children": []})"),
+         "[1].motions.Walk: plays either a \"clip\" or a \"tree\""},
+        {"states of a synchronized layer", "/layers/1/states", json::array(),
+         "[1].states: belongs to a layer with states of its own, not to a synchronized one"},
+        {"mask element without a path", "/layers/1/skeletonMask/0", json::parse(R"({"weight": 1})"),
+         "[1].skeletonMask[0].path: must be the path of a transform below the animator"},
+        {"repeated layer name", "/layers/1/name", "Base", "[1].name: names the layer 'Base' a second time"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        json controller = Moves();
+        json controller = SyncedMoves();
         controller[json::json_pointer(c.pointer)] = c.value;
         LogCapture log;
         EXPECT_FALSE(Build(MovesDescription(controller)));
         ASSERT_EQ(1u, log.Messages().size());
-        EXPECT_EQ(0u, log.Messages()[0].find("Invalid content description at " + layer + c.message)) << log.AllText();
+        EXPECT_EQ(0u, log.Messages()[0].find("Invalid content description at " + layers + c.message)) << log.AllText();
     }
 }
 
 // A layer's body mask owns the root, each named bone's muscles, the goal at a foot or hand and a
 // hand's fingers.
-TEST_F(ContentTest, ALayersBodyMaskOwnsTheNamedPartsOnly)
+TEST_F(ControllerContentTest, ALayersBodyMaskOwnsTheNamedPartsOnly)
 {
     json controller = Moves();
     controller["layers"][0]["bodyMask"] = {"Root", "LeftUpperArm", "LeftHand", "RightFoot"};
-    LogCapture log;
-    ASSERT_TRUE(Build(MovesDescription(controller))) << log.AllText();
-    UnloadAllObjects();
-    AnimatorController* loaded = CheckedObjectCast<AnimatorController>(Load("sharedassets0.assets", 4));
+    std::string text;
+    AnimatorController* loaded = BuildAndLoad(controller, text);
     ASSERT_NE(nullptr, loaded);
     const kelvara::HumanPoseMask& mask =
         loaded->GetControllerConstant()->m_LayerArray.data.Get()[0].Get()->m_BodyMask;
@@ -266,16 +306,14 @@ TEST_F(ContentTest, ALayersBodyMaskOwnsTheNamedPartsOnly)
     EXPECT_FALSE(kelvara::MaskHasLegs(mask));
 }
 
-TEST_F(ContentTest, AClipUsedByTwoStatesHasASlotForEachAndEveryStatePlaysItsOwnClip)
+TEST_F(ControllerContentTest, AClipUsedByTwoStatesHasASlotForEachAndEveryStatePlaysItsOwnClip)
 {
     json controller = Moves();
     // "Again" sits before "Walk", so a shared slot would shift Walk's clips onto the wrong slots.
     controller["layers"][0]["states"].insert(controller["layers"][0]["states"].begin() + 1,
                                              json::parse(R"({"name": "Again", "clip": {"ref": "idle"}})"));
-    LogCapture log;
-    ASSERT_TRUE(Build(MovesDescription(controller))) << log.AllText();
-    UnloadAllObjects();
-    AnimatorController* loaded = CheckedObjectCast<AnimatorController>(Load("sharedassets0.assets", 4));
+    std::string text;
+    AnimatorController* loaded = BuildAndLoad(controller, text);
     ASSERT_NE(nullptr, loaded);
     ASSERT_NE(nullptr, loaded->GetBindingSet());
     const kelvara::AnimationSet& set = *loaded->GetBindingSet()->m_AnimationSet;
@@ -308,4 +346,60 @@ TEST_F(ContentTest, AClipUsedByTwoStatesHasASlotForEachAndEveryStatePlaysItsOwnC
         }
     }
     EXPECT_EQ(4u, slot);
+}
+
+TEST_F(ControllerContentTest, ASynchronizedLayerPlaysTheFollowedMachineWithItsOwnMotionsAndSkeletonMask)
+{
+    std::string text;
+    AnimatorController* loaded = BuildAndLoad(SyncedMoves(), text);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_NE(std::string::npos, text.find("m_SkeletonMask")) << text;
+
+    const kelvara::ControllerConstant& constant = *loaded->GetControllerConstant();
+    ASSERT_EQ(2u, constant.m_LayerArray.count);
+    ASSERT_EQ(1u, constant.m_StateMachineArray.count) << "the synchronized layer has no machine of its own";
+    const kelvara::LayerConstant& base = *constant.m_LayerArray.data.Get()[0].Get();
+    const kelvara::LayerConstant& upper = *constant.m_LayerArray.data.Get()[1].Get();
+    EXPECT_EQ(0u, base.m_StateMachineMotionSetIndex);
+    EXPECT_EQ(0u, upper.m_StateMachineIndex);
+    EXPECT_EQ(1u, upper.m_StateMachineMotionSetIndex);
+    EXPECT_TRUE(upper.m_SyncedLayerAffectsTiming);
+    EXPECT_FALSE(base.m_SyncedLayerAffectsTiming);
+    EXPECT_EQ(0.5f, upper.m_DefaultWeight);
+    // A read gives a layer without a mask an empty one, which masks nothing.
+    EXPECT_TRUE(base.m_SkeletonMask.IsNull() || base.m_SkeletonMask->m_Data.count == 0);
+    ASSERT_FALSE(upper.m_SkeletonMask.IsNull());
+    const kelvara::SkeletonMask& mask = *upper.m_SkeletonMask.Get();
+    ASSERT_EQ(2u, mask.m_Data.count);
+    EXPECT_EQ(kelvara::CRC32("Arm"), mask.m_Data.data.Get()[0].m_PathHash);
+    EXPECT_EQ(1.0f, mask.m_Data.data.Get()[0].m_Weight);
+    EXPECT_EQ(kelvara::CRC32("Leg"), mask.m_Data.data.Get()[1].m_PathHash);
+    EXPECT_EQ(0.0f, mask.m_Data.data.Get()[1].m_Weight);
+
+    const kelvara::StateMachineConstant& machine = *constant.m_StateMachineArray.data.Get()[0].Get();
+    EXPECT_EQ(2u, machine.m_MotionSetCount);
+    const kelvara::StateConstant& idle = *machine.m_StateConstantArray.data.Get()[0].Get();
+    const kelvara::StateConstant& walk = *machine.m_StateConstantArray.data.Get()[1].Get();
+    ASSERT_EQ(2u, idle.m_BlendTreeConstantIndexArray.count);
+    EXPECT_GE(idle.m_BlendTreeConstantIndexArray.data.Get()[0], 0);
+    EXPECT_EQ(-1, idle.m_BlendTreeConstantIndexArray.data.Get()[1]) << "Upper plays nothing in Idle";
+    ASSERT_EQ(2u, walk.m_BlendTreeConstantIndexArray.count);
+    EXPECT_GE(walk.m_BlendTreeConstantIndexArray.data.Get()[1], 0);
+    EXPECT_EQ(1u, walk.m_LeafInfoArray.Get()[1].m_IDArray.count);
+
+    // The synchronized layer's slots follow Base's, and its mask keeps the arm it lists.
+    const AnimationClipVector clips = loaded->GetAnimationClips();
+    ASSERT_EQ(4u, clips.size());
+    EXPECT_STREQ("WalkFast", clips[3]->GetName());
+    ASSERT_NE(nullptr, loaded->GetBindingSet());
+    const kelvara::AnimationSet& set = *loaded->GetBindingSet()->m_AnimationSet;
+    ASSERT_EQ(2u, set.m_LayerCount);
+    EXPECT_EQ(3u, set.m_ClipPerLayer[0]);
+    ASSERT_EQ(1u, set.m_ClipPerLayer[1]);
+    ASSERT_NE(nullptr, set.m_ClipConstant[1][0].m_Clip);
+    EXPECT_EQ(set.m_ClipConstant[0][2].m_Clip, set.m_ClipConstant[1][0].m_Clip) << "Upper's slot plays the fast walk";
+    EXPECT_NE(set.m_ClipConstant[0][0].m_Clip, set.m_ClipConstant[1][0].m_Clip);
+    const kelvara::ValueArrayMask& upperValues = *set.m_LayerValuesMask[1];
+    ASSERT_EQ(1u, upperValues.m_PositionCount);
+    EXPECT_TRUE(upperValues.m_PositionValues.Get()[0]);
 }

@@ -4,9 +4,12 @@ namespace Sample
 {
 // The stage's fan turns its blades through its animator, whose controller blends a slow and a fast
 // spin by its "Speed" parameter. Once the animator has placed them, the fan reports the blades' turn
-// on a few of the level's frames, and the time its frames lasted when the fast spin's event fires.
+// and the glow both spins animate on this script on a few of the level's frames, and the time its
+// frames lasted when the fast spin's event fires.
 public class FanDirector : MonoBehaviour
 {
+    // Written by the animator: the spins raise it by 1 and 3 a second.
+    public float glow;
     Transform blades;
     int frame;
     float played;
@@ -30,7 +33,7 @@ public class FanDirector : MonoBehaviour
             return;
         Quaternion turn = blades.localRotation;
         Debug.Log("Fan: frame " + frame + " time " + played.ToString("R") + " blades z " +
-                  turn.z.ToString("R") + " w " + turn.w.ToString("R"));
+                  turn.z.ToString("R") + " w " + turn.w.ToString("R") + " glow " + glow.ToString("R"));
     }
 }
 }

@@ -1,6 +1,7 @@
 // A clip's float curves on a script's fields: bound by the field's place in the managed instance
-// and written through the object's handle, by SampleAnimation and by a playing Animation alike,
-// also after collections between the binding and the writes.
+// and written through the object's handle, by SampleAnimation, a playing Animation and the binding
+// cache the Animator binds through alike, also after collections between the binding and the
+// writes.
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,13 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
+#include "Runtime/Objects/AnimationBindingCache.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -101,6 +105,18 @@ protected:
         }
     }
 
+    // A curve on the fixture script's field, as a compiled clip names it.
+    GenericBinding ScriptBinding(const char* attribute) const
+    {
+        return GetAnimationBindingCache().GenerateGenericBinding("", ClassID::MonoBehaviour, attribute,
+                                                                 m_Target->GetScriptAsset(), false);
+    }
+    int Bind(const char* attribute, BoundCurve& bound) const
+    {
+        return GetAnimationBindingCache().BindGeneric(ScriptBinding(attribute), *m_Object->GetTransform(), bound);
+    }
+    static void ChangeLevel() { GetGlobalCallbacks()[kLevelObjectsDestroyedCallbacks].Invoke(); }
+
     Orvun::GameObject* m_Object = nullptr;
     int m_ObjectID = 0;
     MonoBehaviour* m_Target = nullptr;
@@ -158,4 +174,66 @@ TEST_F(ScriptFieldBindingTest, APlayingAnimationWritesTheScriptsFieldsEveryFrame
     EXPECT_GT(last, 1.0f);
     SetGameManager(kTimeManagerSlot, nullptr);
     DestroyObjectLocked(time);
+}
+
+TEST_F(ScriptFieldBindingTest, TheBindingCacheBindsAScriptsFieldsAndWritesThemAfterCollections)
+{
+    LogCapture log;
+    BoundCurve speed, lit, offsetY;
+    ASSERT_EQ(kBindFloatValue, Bind("speed", speed));
+    ASSERT_EQ(kBindBoolValue, Bind("lit", lit));
+    ASSERT_EQ(kBindFloatValue, Bind("offset.y", offsetY));
+    for (const BoundCurve* bound : {&speed, &lit, &offsetY})
+    {
+        EXPECT_TRUE(IsDirectMemoryBinding(*bound));
+        EXPECT_EQ(m_Target, bound->targetObject);
+    }
+    Collect();
+    SetBoundCurveFloatValue(speed, 4.5f);
+    SetBoundCurveFloatValue(lit, -1.0f);
+    SetBoundCurveFloatValue(offsetY, 0.25f);
+    Collect();
+    EXPECT_FLOAT_EQ(4.5f, Field<float>("speed"));
+    EXPECT_NE(0, Field<uint8_t>("lit"));
+    EXPECT_FLOAT_EQ(0.25f, OffsetY());
+    EXPECT_FLOAT_EQ(4.5f, GetBoundCurveFloatValue(speed));
+    EXPECT_FLOAT_EQ(1.0f, GetBoundCurveFloatValue(lit));
+    SetBoundCurveFloatValue(lit, 0.0005f);
+    EXPECT_EQ(0, Field<uint8_t>("lit"));
+
+    // A whole number, a static field, a native field of the component (its switch has its own
+    // custom binding) and a missing one bind nothing.
+    for (const char* attribute : {"count", "shared", "m_Script", "nothing"})
+    {
+        SCOPED_TRACE(attribute);
+        BoundCurve none;
+        EXPECT_EQ(kBindNothing, Bind(attribute, none));
+        EXPECT_EQ(kUnboundCurve, none.boundType);
+    }
+    GenericBinding elsewhere = ScriptBinding("speed");
+    elsewhere.script = PPtr<Object>(m_Clip->GetInstanceID());
+    BoundCurve none;
+    EXPECT_EQ(kBindNothing, GetAnimationBindingCache().BindGeneric(elsewhere, *m_Object->GetTransform(), none))
+        << "only a MonoScript names a script";
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+}
+
+TEST_F(ScriptFieldBindingTest, AScriptsTableIsDroppedOnALevelChangeAndBuiltAgainOnTheNextBinding)
+{
+    AnimationBindingCache& cache = GetAnimationBindingCache();
+    ChangeLevel();
+    EXPECT_EQ(0, cache.GetScriptTableCount());
+    BoundCurve speed, lit;
+    ASSERT_EQ(kBindFloatValue, Bind("speed", speed));
+    ASSERT_EQ(kBindBoolValue, Bind("lit", lit));
+    EXPECT_EQ(1, cache.GetScriptTableCount()) << "one table per script class";
+    ChangeLevel();
+    EXPECT_EQ(0, cache.GetScriptTableCount());
+    BoundCurve again;
+    ASSERT_EQ(kBindFloatValue, Bind("speed", again));
+    EXPECT_EQ(1, cache.GetScriptTableCount());
+    SetBoundCurveFloatValue(again, 6.0f);
+    EXPECT_FLOAT_EQ(6.0f, Field<float>("speed"));
+    SetBoundCurveFloatValue(speed, 7.0f);
+    EXPECT_FLOAT_EQ(7.0f, Field<float>("speed")) << "a bound curve outlives the table it was found in";
 }

@@ -149,7 +149,8 @@ TEST_F(ControllerBindingSetTest, CurvesBeyondTheClipBindNothingAndAnOversizedCli
 TEST_F(ControllerBindingSetTest, LayerMasksKeepFloatsAndTheTransformsOfWeightedPaths)
 {
     ControllerConstant* constant = Controller(1, 2);
-    // Layer 1 lists path 7 at weight 0 and path 9 at weight 1; layer 0 has no mask elements.
+    // Layer 1 lists path 7 at weight 0 and path 9 at weight 1; layer 0's mask is empty.
+    constant->m_LayerArray.data.Get()[0]->m_SkeletonMask.Set(memory::NewRecord<SkeletonMask>(m_Constants));
     SkeletonMask* mask = memory::NewRecord<SkeletonMask>(m_Constants);
     SkeletonMaskElement* elements = memory::NewRecordArray<SkeletonMaskElement>(2, m_Constants);
     elements[0] = {7, 0.0f};

@@ -181,7 +181,7 @@ TEST_F(AnimationBindingCacheTest, WhatNoFieldAnswersBindsNothing)
         {"a nested field by its own name", Field(AnimatedProbe::kClassID, "stride")},
         {"a class the object lacks", Field(ClassID::Light, "m_Intensity")},
         {"a class ID beyond the tables", Field(300, "m_Speed")},
-        {"a script's field", Field(ClassID::MonoBehaviour, "m_Speed")},
+        {"a script the object does not run", Field(ClassID::MonoBehaviour, "m_Speed")},
     };
     for (const auto& c : cases)
     {
