@@ -225,7 +225,7 @@ struct Shot
     // Every tree drawn, in view or not: what may cover another's middle.
     std::vector<TreeInView> drawn;
     std::vector<GroundPixel> ground;
-    size_t meshTrees = 0, billboardQuads = 0;
+    size_t billboardQuads = 0;
 };
 
 // Where the ray through the pixel meets the ground: the surface is so gentle that a few rounds of
@@ -297,7 +297,6 @@ Shot Look(int frame, const Camera& camera, TerrainInstance& terrain)
     std::vector<int> cellTrees;
     for (const TreeCell* cell : trees.GetDrawnCells())
         cellTrees.insert(cellTrees.end(), cell->GetIndices().begin(), cell->GetIndices().end());
-    shot.meshTrees = meshTrees.size();
     for (const Mesh* mesh : trees.GetPassBillboards().GetMeshes())
         shot.billboardQuads += mesh->GetVertexCount() / 4;
     const Vector3f eye = camera.GetTransformComponent()->GetPosition();
@@ -359,7 +358,7 @@ Shot Look(int frame, const Camera& camera, TerrainInstance& terrain)
 
 struct Counts
 {
-    int mesh = 0, billboard = 0, none = 0, nearGround = 0, nearGrass = 0, farGround = 0;
+    int mesh = 0, billboard = 0, none = 0, nearGround = 0, farGround = 0;
 };
 
 // The shot against what it must show. A tree's middle is covered only by a tree drawn nearer,
@@ -413,7 +412,6 @@ void CheckShot(const Shot& shot, const RgbaImage& image, Counts& counts)
     EXPECT_GT(nearGrass, nearGround / 4) << "grass near the camera";
     EXPECT_EQ(farGrass, 0) << "grass past the detail distance";
     counts.nearGround += nearGround;
-    counts.nearGrass += nearGrass;
     counts.farGround += farGround;
 }
 
