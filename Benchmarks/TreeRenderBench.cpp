@@ -145,11 +145,16 @@ void PrebuiltBillboardMesh(benchmark::State& state)
     for (const TreeCell* cell : world.renderers->GetDrawnCells())
         billboards.insert(billboards.end(), cell->GetIndices().begin(), cell->GetIndices().end());
     const std::vector<int>& meshTrees = world.renderers->GetMeshTrees();
+    const Vector3f eye = world.camera->GetTransformComponent()->GetPosition();
     for (int i = 0; i < kTrees; ++i)
+    {
+        const Vector3f at = Scale(world.terrain->GetTreeDatabase().GetInstances()[size_t(i)].position,
+                                  Vector3f(1024, 50, 1024));
         if (std::find(meshTrees.begin(), meshTrees.end(), i) == meshTrees.end() &&
             std::find(billboards.begin(), billboards.end(), i) == billboards.end() &&
-            world.terrain->GetTreeDatabase().GetInstances()[size_t(i)].temporaryDistance < 2000.0f * 2000.0f)
+            (at.x - eye.x) * (at.x - eye.x) + (at.z - eye.z) * (at.z - eye.z) < 2000.0f * 2000.0f)
             billboards.push_back(i);
+    }
     world.camera->GetIntermediateRenderers().Clear();
     TreeField field;
     field.database = &world.terrain->GetTreeDatabase();

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerTests/PlayerRunTest.h"
 #include "Classes/TerrainRunTests/TerrainRunSupport.h"
 #include "Kits/Physics/NxShape.h"
 #include "Runtime/Objects/GameObject.h"
@@ -74,22 +73,21 @@ Vector3f OpenGround(const std::vector<NxShape*>& trees)
     return best;
 }
 
-class TerrainColliderRunTest : public PlayerRunTest
+class TerrainColliderRunTest : public TerrainGameRunTest<TerrainColliderRunTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static constexpr const char* kIdentifier = "org.orvun.terraincrates";
+
+    static void WriteGame(const std::string& folder)
     {
-        if (IsTestChild())
-            return;
-        s_Folder = MakeTemporaryFolder();
         // Gentle hills: about 0.9 units up and down, slopes below 0.1.
         std::vector<uint32_t> heights;
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
                 heights.push_back(
                     static_cast<uint32_t>(20000.0 + 3000.0 * std::sin(0.2 * x) * std::cos(0.15 * y)));
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16, heights));
-        std::ofstream(s_Folder + "/Game.json") << R"({
+        ASSERT_TRUE(WriteSquarePng(folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16, heights));
+        std::ofstream(folder + "/Game.json") << R"({
   "managed": [{"file": "OrvunEngine.dll", "source": "OrvunEngine.dll"}],
   "managers": {"MonoManager": {"m_AssemblyNames": ["OrvunEngine.dll"]}},
   "levels": [{
@@ -114,31 +112,14 @@ protected:
     ]
   }]
 })";
-        s_Built = BuildRidgeBundle(s_Folder, "org.orvun.terraincrates");
     }
-
-    static std::string s_Folder;
-    static bool s_Built;
 };
-
-std::string TerrainColliderRunTest::s_Folder;
-bool TerrainColliderRunTest::s_Built = false;
 }  // namespace
 
 TEST_F(TerrainColliderRunTest, CratesRestOnTheGroundAndOnATreeAlikeOnEveryRun)
 {
-    const std::string environment = "ORVUN_TERRAIN_GAME='" + s_Folder + "/Ridge.app'";
-    if (!InChild(environment))
-    {
-        ASSERT_TRUE(s_Built) << ReadTextFile(s_Folder + "/content.txt");
-        ExpectChildPassed();
-        const std::string firstLines = LinesStartingWith(m_Output, "terrain crate:");
-        ASSERT_TRUE(InChild(environment) == false);
-        ExpectChildPassed();
-        EXPECT_NE(firstLines, "");
-        EXPECT_EQ(firstLines, LinesStartingWith(m_Output, "terrain crate:")) << "the two runs' crates differ";
+    if (!InGameChild({"terrain crate:"}))
         return;
-    }
     OrvunPlayer player;
     Start(player, {"--frames", std::to_string(kFrames)}, std::getenv("ORVUN_TERRAIN_GAME"));
     TerrainCollider* ground = nullptr;

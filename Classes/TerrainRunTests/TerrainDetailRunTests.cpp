@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerTests/PlayerRunTest.h"
 #include "Classes/TerrainRunTests/TerrainRunSupport.h"
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -50,15 +49,14 @@ struct GroundSample
     float x, z, distance;
 };
 
-class TerrainDetailRunTest : public PlayerRunTest
+class TerrainDetailRunTest : public TerrainGameRunTest<TerrainDetailRunTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static constexpr const char* kIdentifier = "org.orvun.terraindetails";
+
+    static void WriteGame(const std::string& folder)
     {
-        if (IsTestChild())
-            return;
-        s_Folder = MakeTemporaryFolder();
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Height.png", 65, PNG_COLOR_TYPE_GRAY, 16,
+        ASSERT_TRUE(WriteSquarePng(folder + "/Height.png", 65, PNG_COLOR_TYPE_GRAY, 16,
                                    std::vector<uint32_t>(65 * 65, 0)));
         std::vector<uint32_t> ground, grass, weights, counts;
         for (int i = 0; i < 16 * 16; ++i)
@@ -66,16 +64,16 @@ protected:
             ground.insert(ground.end(), {80, 120, 80, 255});
             grass.insert(grass.end(), {230, 30, 210, 255});
         }
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Ground.png", 16, PNG_COLOR_TYPE_RGBA, 8, ground));
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Grass.png", 16, PNG_COLOR_TYPE_RGBA, 8, grass));
+        ASSERT_TRUE(WriteSquarePng(folder + "/Ground.png", 16, PNG_COLOR_TYPE_RGBA, 8, ground));
+        ASSERT_TRUE(WriteSquarePng(folder + "/Grass.png", 16, PNG_COLOR_TYPE_RGBA, 8, grass));
         for (int i = 0; i < 256 * 256; ++i)
             weights.insert(weights.end(), {255, 0, 0, 0});
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Splat0.png", 256, PNG_COLOR_TYPE_RGBA, 8, weights));
+        ASSERT_TRUE(WriteSquarePng(folder + "/Splat0.png", 256, PNG_COLOR_TYPE_RGBA, 8, weights));
         for (int row = 0; row < kCells; ++row)
             for (int column = 0; column < kCells; ++column)
                 counts.push_back(row < kPaintedRows ? 3 : 0);
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Density.png", kCells, PNG_COLOR_TYPE_GRAY, 8, counts));
-        std::ofstream(s_Folder + "/Game.json") << R"({
+        ASSERT_TRUE(WriteSquarePng(folder + "/Density.png", kCells, PNG_COLOR_TYPE_GRAY, 8, counts));
+        std::ofstream(folder + "/Game.json") << R"({
   "managed": [{"file": "OrvunEngine.dll", "source": "OrvunEngine.dll"}],
   "managers": {"MonoManager": {"m_AssemblyNames": ["OrvunEngine.dll"]}},
   "levels": [{
@@ -92,7 +90,7 @@ protected:
         "m_DetailObjectDistance": 80, "m_TreeDistance": 300, "m_TreeBillboardDistance": 60}}]}
     ],
     "assets": [
-      )" + TerrainShaderAssets(s_Folder) + R"(,
+      )" + TerrainShaderAssets(folder) + R"(,
       {"class": "Material", "id": "bark", "shader": {"ref": "treeDiffuse"},
        "properties": {"_Color": [0.45, 0.27, 0.1, 1]}, "fields": {"m_Name": "Bark"}},
       {"class": "Mesh", "id": "crossMesh", "fields": {"m_Name": "Cross",
@@ -119,15 +117,8 @@ protected:
     ]
   }]
 })";
-        s_Built = BuildRidgeBundle(s_Folder, "org.orvun.terraindetails");
     }
-
-    static std::string s_Folder;
-    static bool s_Built;
 };
-
-std::string TerrainDetailRunTest::s_Folder;
-bool TerrainDetailRunTest::s_Built = false;
 
 // The sampled pixels' ground points for the camera as it stands.
 std::vector<GroundSample> SampleGround(const Camera& camera, int width, int height)
@@ -149,18 +140,8 @@ std::vector<GroundSample> SampleGround(const Camera& camera, int width, int heig
 
 TEST_F(TerrainDetailRunTest, GrassShowsOnlyOnThePaintedHalfWithinTheDetailDistanceAlikeOnEveryRun)
 {
-    const std::string environment = "ORVUN_TERRAIN_GAME='" + s_Folder + "/Ridge.app'";
-    if (!InChild(environment))
-    {
-        ASSERT_TRUE(s_Built) << ReadTextFile(s_Folder + "/content.txt");
-        ExpectChildPassed();
-        const std::string first = LinesStartingWith(m_Output, "details:");
-        ASSERT_FALSE(InChild(environment));
-        ExpectChildPassed();
-        EXPECT_NE(first, "");
-        EXPECT_EQ(first, LinesStartingWith(m_Output, "details:")) << "the two runs drew differently";
+    if (!InGameChild({"details:"}))
         return;
-    }
     OrvunPlayer player;
     std::vector<std::string> arguments = {"--frames", "155"};
     for (int shot : kShots)

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerTests/PlayerRunTest.h"
 #include "Classes/TerrainRunTests/TerrainRunSupport.h"
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Runtime/Rendering/RenderSettings.h"
@@ -235,19 +234,18 @@ LitGround CheckLitGround(const RgbaImage& image, const std::vector<GroundSample>
     return lit;
 }
 
-class TerrainDrawRunTest : public PlayerRunTest
+class TerrainDrawRunTest : public TerrainGameRunTest<TerrainDrawRunTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static constexpr const char* kIdentifier = "org.orvun.terraindraw";
+
+    static void WriteGame(const std::string& folder)
     {
-        if (IsTestChild())
-            return;
-        s_Folder = MakeTemporaryFolder();
         std::vector<uint32_t> heights;
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
                 heights.push_back(HeightSample(x, y));
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16, heights));
+        ASSERT_TRUE(WriteSquarePng(folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16, heights));
         for (int layer = 0; layer < 2; ++layer)
         {
             std::vector<uint32_t> texels;
@@ -257,7 +255,7 @@ protected:
                     const uint32_t* shade = kLayerColors[layer][(x + y) % 2];
                     texels.insert(texels.end(), {shade[0], shade[1], shade[2], 255});
                 }
-            ASSERT_TRUE(WriteSquarePng(s_Folder + "/Layer" + std::to_string(layer) + ".png", kLayerSide,
+            ASSERT_TRUE(WriteSquarePng(folder + "/Layer" + std::to_string(layer) + ".png", kLayerSide,
                                        PNG_COLOR_TYPE_RGBA, 8, texels));
         }
         // The left half (x < 256) the first layer, the right half the second.
@@ -268,8 +266,8 @@ protected:
                 const uint32_t first = x < kAlphamapSide / 2 ? 255u : 0u;
                 weights.insert(weights.end(), {first, 255 - first, 0, 0});
             }
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Splat0.png", kAlphamapSide, PNG_COLOR_TYPE_RGBA, 8, weights));
-        std::ofstream(s_Folder + "/Game.json") << R"({
+        ASSERT_TRUE(WriteSquarePng(folder + "/Splat0.png", kAlphamapSide, PNG_COLOR_TYPE_RGBA, 8, weights));
+        std::ofstream(folder + "/Game.json") << R"({
   "managed": [{"file": "OrvunEngine.dll", "source": "OrvunEngine.dll"}],
   "managers": {"MonoManager": {"m_AssemblyNames": ["OrvunEngine.dll"]}},
   "levels": [{
@@ -284,7 +282,7 @@ protected:
         "m_HeightmapPixelError": 1, "m_BasemapDistance": )" + std::to_string(kBasemapDistance) + R"(}}]}
     ],
     "assets": [
-      )" + TerrainShaderAssets(s_Folder) + R"(,
+      )" + TerrainShaderAssets(folder) + R"(,
       {"class": "Texture2D", "id": "layer0", "image": "Layer0.png",
        "fields": {"m_Name": "Layer0", "m_TextureSettings": {"m_FilterMode": 0}}},
       {"class": "Texture2D", "id": "layer1", "image": "Layer1.png",
@@ -300,25 +298,14 @@ protected:
     ]
   }]
 })";
-        s_Built = BuildRidgeBundle(s_Folder, "org.orvun.terraindraw");
     }
-
-    static std::string s_Folder;
-    static bool s_Built;
 };
-
-std::string TerrainDrawRunTest::s_Folder;
-bool TerrainDrawRunTest::s_Built = false;
 }  // namespace
 
 TEST_F(TerrainDrawRunTest, TheRidgesSilhouetteShowsWhereTheHeightsAndTheCameraPutIt)
 {
-    if (!InChild("ORVUN_TERRAIN_GAME='" + s_Folder + "/Ridge.app'"))
-    {
-        ASSERT_TRUE(s_Built) << ReadTextFile(s_Folder + "/content.txt");
-        ExpectChildPassed();
+    if (!InGameChild())
         return;
-    }
     OrvunPlayer player;
     std::vector<std::string> arguments = {"--frames", "190"};
     for (int shot : kShotFrames)

@@ -1,10 +1,13 @@
 #pragma once
 // What the terrain player runs share: the source images of their games, the shaders a terrain
-// looks up by name, and the content tool's build of a game's Game.json into its Ridge.app.
+// looks up by name, the content tool's build of a game's Game.json into its Ridge.app, and the
+// fixture that builds a game once and plays it in a child.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "Classes/PlayerTests/PlayerRunTest.h"
 
 // A square PNG of the colour type and depth, samples row by row (16-bit ones up to 65535); false
 // when it cannot be written.
@@ -19,3 +22,59 @@ bool BuildRidgeBundle(const std::string& folder, const std::string& identifier);
 // IDs terrainDiffuse, terrainAddPass, diffuse, treeDiffuse, treeImposter, treeBillboard,
 // detailGrass, detailBillboard and detailVertexLit.
 std::string TerrainShaderAssets(const std::string& folder);
+
+// The fixture of a terrain player run whose game Game::WriteGame(folder) writes and the content
+// tool builds once for the test binary, before the children run.
+template <class Game>
+class TerrainGameRunTest : public PlayerRunTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (IsTestChild())
+            return;
+        s_Folder = MakeTemporaryFolder();
+        Game::WriteGame(s_Folder);
+        s_Built = !HasFatalFailure() && BuildRidgeBundle(s_Folder, Game::kIdentifier);
+    }
+
+    // True in the child, which plays the game. The parent runs the child, expects it passed and,
+    // given line prefixes, runs it again and expects the lines they start alike and not empty.
+    bool InGameChild(const std::vector<std::string>& alikePrefixes = {})
+    {
+        const std::string environment = "ORVUN_TERRAIN_GAME='" + s_Folder + "/Ridge.app'";
+        if (InChild(environment))
+            return true;
+        if (!s_Built)
+        {
+            ADD_FAILURE() << ReadTextFile(s_Folder + "/content.txt");
+            return false;
+        }
+        ExpectChildPassed();
+        if (alikePrefixes.empty())
+            return false;
+        const std::string first = PrefixedLines(alikePrefixes);
+        EXPECT_FALSE(InChild(environment));
+        ExpectChildPassed();
+        EXPECT_NE(first, "");
+        EXPECT_EQ(first, PrefixedLines(alikePrefixes)) << "the two runs differ";
+        return false;
+    }
+
+    static std::string s_Folder;
+    static bool s_Built;
+
+private:
+    std::string PrefixedLines(const std::vector<std::string>& prefixes) const
+    {
+        std::string lines;
+        for (const std::string& prefix : prefixes)
+            lines += LinesStartingWith(m_Output, prefix);
+        return lines;
+    }
+};
+
+template <class Game>
+std::string TerrainGameRunTest<Game>::s_Folder;
+template <class Game>
+bool TerrainGameRunTest<Game>::s_Built = false;

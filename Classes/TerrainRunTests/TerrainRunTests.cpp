@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerTests/PlayerRunTest.h"
 #include "Classes/TerrainRunTests/TerrainRunSupport.h"
 #include "Kits/Physics/NxMeshes.h"
 #include "Kits/Physics/PhysicsKit.h"
@@ -48,12 +47,6 @@ uint32_t LayerSample(int layer, int x, int y, int c)
     return values[layer][c];
 }
 
-// The child's "terrain:" lines.
-std::string TerrainLines(const std::string& output)
-{
-    return LinesStartingWith(output, "terrain:");
-}
-
 uint64_t Hash(const void* data, size_t size)
 {
     uint64_t hash = 1469598103934665603ull;
@@ -62,20 +55,19 @@ uint64_t Hash(const void* data, size_t size)
     return hash;
 }
 
-class TerrainRunTest : public PlayerRunTest
+class TerrainRunTest : public TerrainGameRunTest<TerrainRunTest>
 {
-protected:
-    // The parent's side: the game's sources and its bundle, once for the binary.
-    static void SetUpTestSuite()
+public:
+    static constexpr const char* kIdentifier = "org.orvun.terrainrun";
+
+    // The game's sources.
+    static void WriteGame(const std::string& folder)
     {
-        if (IsTestChild())
-            return;
-        s_Folder = MakeTemporaryFolder();
         std::vector<uint32_t> heights;
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
                 heights.push_back(HeightSample(x, y));
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16, heights));
+        ASSERT_TRUE(WriteSquarePng(folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16, heights));
         for (int layer = 0; layer < 2; ++layer)
         {
             std::vector<uint32_t> texels;
@@ -83,7 +75,7 @@ protected:
                 for (int x = 0; x < kLayerSide; ++x)
                     for (int c = 0; c < 4; ++c)
                         texels.push_back(LayerSample(layer, x, y, c));
-            ASSERT_TRUE(WriteSquarePng(s_Folder + "/Layer" + std::to_string(layer) + ".png", kLayerSide,
+            ASSERT_TRUE(WriteSquarePng(folder + "/Layer" + std::to_string(layer) + ".png", kLayerSide,
                                        PNG_COLOR_TYPE_RGBA, 8, texels));
         }
         // The first layer fades into the second along x.
@@ -94,8 +86,8 @@ protected:
                 const uint32_t first = static_cast<uint32_t>(255 - x * 255 / (kAlphamapSide - 1));
                 weights.insert(weights.end(), {first, 255 - first, 0, 0});
             }
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Splat0.png", kAlphamapSide, PNG_COLOR_TYPE_RGBA, 8, weights));
-        std::ofstream(s_Folder + "/Game.json") << R"({
+        ASSERT_TRUE(WriteSquarePng(folder + "/Splat0.png", kAlphamapSide, PNG_COLOR_TYPE_RGBA, 8, weights));
+        std::ofstream(folder + "/Game.json") << R"({
   "managed": [{"file": "OrvunEngine.dll", "source": "OrvunEngine.dll"}],
   "managers": {"MonoManager": {"m_AssemblyNames": ["OrvunEngine.dll"]}},
   "levels": [{
@@ -114,15 +106,8 @@ protected:
     ]
   }]
 })";
-        s_Built = BuildRidgeBundle(s_Folder, "org.orvun.terrainrun");
     }
-
-    static std::string s_Folder;
-    static bool s_Built;
 };
-
-std::string TerrainRunTest::s_Folder;
-bool TerrainRunTest::s_Built = false;
 
 // Base-map texel (c, r) as a float blend: each layer's texel under the texel's centre, tiled across
 // the terrain, weighted by the nearest alphamap texel.
@@ -147,17 +132,8 @@ float ReferenceChannel(const std::vector<ColorRGBABytes> layers[2], const Vector
 
 TEST_F(TerrainRunTest, TheLoadedTerrainHasThePngsHeightsItsBaseMapAndOneHeightFieldAlikeOnEveryRun)
 {
-    if (!InChild("ORVUN_TERRAIN_GAME='" + s_Folder + "/Ridge.app'"))
-    {
-        ASSERT_TRUE(s_Built) << ReadTextFile(s_Folder + "/content.txt");
-        ExpectChildPassed();
-        const std::string first = TerrainLines(m_Output);
-        ASSERT_FALSE(InChild("ORVUN_TERRAIN_GAME='" + s_Folder + "/Ridge.app'"));
-        ExpectChildPassed();
-        EXPECT_NE(first, "");
-        EXPECT_EQ(first, TerrainLines(m_Output)) << "the two runs' terrains differ";
+    if (!InGameChild({"terrain:"}))
         return;
-    }
     OrvunPlayer player;
     Start(player, {"--frames", "3", "-batchmode"}, std::getenv("ORVUN_TERRAIN_GAME"));
     ASSERT_TRUE(player.RunFrame());

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerTests/PlayerRunTest.h"
 #include "Classes/TerrainRunTests/TerrainRunSupport.h"
 #include "Kits/Host/Tests/ReadPng.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -40,30 +39,29 @@ bool IsRed(const RgbaImage& image, int column, int row)
     return p[0] > 150 && p[1] < 90 && p[2] < 90;
 }
 
-class TerrainTreeRunTest : public PlayerRunTest
+class TerrainTreeRunTest : public TerrainGameRunTest<TerrainTreeRunTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static constexpr const char* kIdentifier = "org.orvun.terraintrees";
+
+    static void WriteGame(const std::string& folder)
     {
-        if (IsTestChild())
-            return;
-        s_Folder = MakeTemporaryFolder();
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16,
+        ASSERT_TRUE(WriteSquarePng(folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16,
                                    std::vector<uint32_t>(kSide * kSide, 0)));
         std::vector<uint32_t> texels;
         for (int i = 0; i < 16 * 16; ++i)
             texels.insert(texels.end(), {50, 170, 70, 255});
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Layer0.png", 16, PNG_COLOR_TYPE_RGBA, 8, texels));
+        ASSERT_TRUE(WriteSquarePng(folder + "/Layer0.png", 16, PNG_COLOR_TYPE_RGBA, 8, texels));
         // The terrain's alphamap side: one layer everywhere.
         std::vector<uint32_t> weights;
         for (int i = 0; i < 512 * 512; ++i)
             weights.insert(weights.end(), {255, 0, 0, 0});
-        ASSERT_TRUE(WriteSquarePng(s_Folder + "/Splat0.png", 512, PNG_COLOR_TYPE_RGBA, 8, weights));
+        ASSERT_TRUE(WriteSquarePng(folder + "/Splat0.png", 512, PNG_COLOR_TYPE_RGBA, 8, weights));
         std::string trees;
         for (const auto& tree : kTrees)
             trees += std::string(trees.empty() ? "" : ", ") + "{\"position\": [" + std::to_string(tree[0] / 512) +
                      ", 0, " + std::to_string(tree[1] / 512) + "], \"index\": 0}";
-        std::ofstream(s_Folder + "/Game.json") << R"({
+        std::ofstream(folder + "/Game.json") << R"({
   "managed": [{"file": "OrvunEngine.dll", "source": "OrvunEngine.dll"}],
   "managers": {"MonoManager": {"m_AssemblyNames": ["OrvunEngine.dll"]}},
   "levels": [{
@@ -80,7 +78,7 @@ protected:
         "m_TreeDistance": 160, "m_TreeBillboardDistance": 50, "m_TreeCrossFadeLength": 5}}]}
     ],
     "assets": [
-      )" + TerrainShaderAssets(s_Folder) + R"(,
+      )" + TerrainShaderAssets(folder) + R"(,
       {"class": "Material", "id": "leaves", "shader": {"ref": "treeDiffuse"},
        "properties": {"_Color": [1, 0, 0, 1]}, "fields": {"m_Name": "Leaves"}},
       {"class": "Mesh", "id": "crossMesh", "fields": {"m_Name": "Cross",
@@ -101,25 +99,14 @@ protected:
     ]
   }]
 })";
-        s_Built = BuildRidgeBundle(s_Folder, "org.orvun.terraintrees");
     }
-
-    static std::string s_Folder;
-    static bool s_Built;
 };
-
-std::string TerrainTreeRunTest::s_Folder;
-bool TerrainTreeRunTest::s_Built = false;
 }  // namespace
 
 TEST_F(TerrainTreeRunTest, NearTreesAreMeshesMiddleOnesBillboardsAndFarOnesAreNotDrawn)
 {
-    if (!InChild("ORVUN_TERRAIN_GAME='" + s_Folder + "/Ridge.app'"))
-    {
-        ASSERT_TRUE(s_Built) << ReadTextFile(s_Folder + "/content.txt");
-        ExpectChildPassed();
+    if (!InGameChild())
         return;
-    }
     OrvunPlayer player;
     Start(player,
           {"--frames", "40", "--screenshot", std::to_string(kShotFrame) + ":" + GetChildFolder() + "/trees.png"},

@@ -353,13 +353,26 @@ bool NxActor::setAngularDamping(float damping)
 float NxActor::getLinearDamping() const { return m_Dynamic ? m_Body->getLinearDamping() : 0.0f; }
 float NxActor::getAngularDamping() const { return m_Dynamic ? m_Body->getAngularDamping() : 0.0f; }
 
+// Bullet files a body without mass (a kinematic one here) among its static objects when it is
+// added and never simulates it after; one that has mass again is added anew to be simulated.
+void NxActor::refileIfNoLongerStatic(bool wasStatic)
+{
+    if (!m_InWorld || !wasStatic || m_Body->isStaticObject())
+        return;
+    btDiscreteDynamicsWorld& world = m_Scene.world();
+    world.removeRigidBody(m_Body);
+    world.addRigidBody(m_Body);
+}
+
 bool NxActor::raiseBodyFlag(uint32_t flag)
 {
     if (!m_Dynamic)
         return Refuse("NxActor::raiseBodyFlag: a static actor has no body");
+    const bool wasStatic = m_Body->isStaticObject();
     m_BodyFlags |= flag;
     updateMassProperties();
     applyBodyFlags();
+    refileIfNoLongerStatic(wasStatic);
     return true;
 }
 
@@ -367,9 +380,11 @@ bool NxActor::clearBodyFlag(uint32_t flag)
 {
     if (!m_Dynamic)
         return Refuse("NxActor::clearBodyFlag: a static actor has no body");
+    const bool wasStatic = m_Body->isStaticObject();
     m_BodyFlags &= ~flag;
     updateMassProperties();
     applyBodyFlags();
+    refileIfNoLongerStatic(wasStatic);
     return true;
 }
 

@@ -148,6 +148,7 @@ private:
     void applyAnisotropicFriction();
     void addToWorld();
     void removeFromWorld();
+    void refileIfNoLongerStatic(bool wasStatic);
     void applyBodyFlags();
     void distributeMassOverShapes();
     bool applyForce(const btVector3& force, const btVector3* position, int mode, bool wakeUp);

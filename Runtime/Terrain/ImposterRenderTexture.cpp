@@ -15,7 +15,6 @@
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/DrawMeshNow.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
@@ -189,15 +188,14 @@ void ImposterRenderTexture::RenderImposter(Camera& own, const Rectf& area, const
     own.SetOrthographicSize(0.5f * std::max(prototype.height, prototype.billboardWidth));
     own.StandaloneRender(kImposterRenderFlags);
 
-    const FastPropertyName color("_Color"), halfOverCutoff("_HalfOverCutoff"), bend("_TerrainEngineBendTree");
     for (size_t j = 0; j < prototype.billboardMaterials.size() && j < mesh->GetSubMeshCount(); ++j)
     {
         Orvun::Material* material = prototype.billboardMaterials[j];
         if (!material)
             continue;
-        material->SetColor(color, prototype.sourceColors[j]);
-        material->SetFloat(halfOverCutoff, prototype.halfOverCutoff[j]);
-        material->SetMatrix(bend, Matrix4x4f::identity);
+        material->SetColor(m_ColorName, prototype.sourceColors[j]);
+        material->SetFloat(m_HalfOverCutoffName, prototype.halfOverCutoff[j]);
+        material->SetMatrix(m_BendName, Matrix4x4f::identity);
         const int subShader = material->GetShader()->GetActiveSubShaderIndex();
         for (int pass = 0; pass < material->GetPassCount(); ++pass)
         {

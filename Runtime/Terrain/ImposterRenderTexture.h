@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 
 class Camera;
 class RenderTexture;
@@ -50,6 +51,9 @@ private:
     float m_LastPitch;
     float m_LastYaw;
     Matrix4x4f m_CameraMatrix;
+    // Interned once per atlas rather than on every redraw.
+    const FastPropertyName m_ColorName{"_Color"}, m_HalfOverCutoffName{"_HalfOverCutoff"},
+        m_BendName{"_TerrainEngineBendTree"};
 };
 
 // The atlas width for the prototypes' billboard aspects: the power of two nearest the strips'

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxScene.h"
@@ -125,6 +127,12 @@ void TerrainCollider::CreateTreeColliders(TerrainData& terrainData)
 
     const Vector3f origin = own->GetPosition();
     const Vector3f size = manager->GetHeightmapSize(terrainData.GetHeightmap());
+    // Each prototype's capsule and layer, looked up once for all its trees.
+    std::vector<std::pair<const CapsuleCollider*, int>> prefabColliders(prototypes.size(), {nullptr, 0});
+    for (size_t i = 0; i < prototypes.size(); ++i)
+        if (Orvun::GameObject* prefab = prototypes[i].prefab.Get())
+            prefabColliders[i] = {dynamic_cast<CapsuleCollider*>(prefab->GetComponent(ClassID::CapsuleCollider)),
+                                  prefab->GetLayer()};
     bool warned = false;
     for (const TreeInstance& tree : trees)
     {
@@ -143,9 +151,7 @@ void TerrainCollider::CreateTreeColliders(TerrainData& terrainData)
             warned = true;
             continue;
         }
-        Orvun::GameObject* prefab = prototypes[static_cast<size_t>(tree.index)].prefab.Get();
-        const auto* prefabCollider =
-            prefab ? dynamic_cast<CapsuleCollider*>(prefab->GetComponent(ClassID::CapsuleCollider)) : nullptr;
+        const auto [prefabCollider, layer] = prefabColliders[static_cast<size_t>(tree.index)];
         if (!prefabCollider)
             continue;
         const float width = std::fabs(tree.widthScale);
@@ -153,7 +159,7 @@ void TerrainCollider::CreateTreeColliders(TerrainData& terrainData)
         capsule.height = std::max(
             kSmallest, std::max(kSmallest, std::fabs(prefabCollider->GetHeight() * tree.heightScale)) -
                            2.0f * prefabCollider->GetRadius() * width);
-        capsule.group = static_cast<uint16_t>(prefab->GetLayer());
+        capsule.group = static_cast<uint16_t>(layer);
         const Vector3f& center = prefabCollider->GetCenter();
         const Vector3f place = origin + Scale(tree.position, size) +
                                Vector3f(center.x * tree.widthScale, center.y * tree.heightScale,

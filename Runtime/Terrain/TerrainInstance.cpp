@@ -233,7 +233,9 @@ void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
         return;
     TreeDatabase& trees = terrain->GetTreeDatabase();
     const bool hadTrees = !trees.GetInstances().empty();
+    const int pending = m_PendingChanges;
     trees.AddTree(tree);
+    KeepPendingTreeChanges(pending);
     for (CameraRenderers& set : m_Renderers)
     {
         if (hadTrees)
@@ -246,10 +248,22 @@ void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
 void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototype)
 {
     TerrainData* terrain = GetTerrainData();
-    if (!terrain || terrain->GetTreeDatabase().RemoveTrees(position, radius, prototype) == 0)
+    if (!terrain)
+        return;
+    const int pending = m_PendingChanges;
+    const int removed = terrain->GetTreeDatabase().RemoveTrees(position, radius, prototype);
+    KeepPendingTreeChanges(pending);
+    if (removed == 0)
         return;
     for (CameraRenderers& set : m_Renderers)
         set.trees->RemoveTrees();
+}
+
+void TerrainInstance::KeepPendingTreeChanges(int pending)
+{
+    // The database's announcement of the change comes back to this instance; its tree renderers
+    // take the change at once, so the next pass need not rebuild them again.
+    m_PendingChanges = (m_PendingChanges & ~kTreesChanged) | (pending & kTreesChanged);
 }
 
 float TerrainInstance::SampleHeight(const Vector3f& worldPosition) const

@@ -121,6 +121,7 @@ public:
     int m_PendingChanges = 0;
 
 private:
+    void KeepPendingTreeChanges(int pending);
     PPtr<Orvun::GameObject> m_GameObject;
     std::vector<CameraRenderers> m_Renderers;
 };

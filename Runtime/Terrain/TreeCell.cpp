@@ -343,6 +343,8 @@ void TreeCellWalk::ProcessCell(TreeCell* cell, const Plane planes[6], std::vecto
     {
         // Trees outside the view still cast shadows into it: the culling decides per tree.
         meshTrees.insert(meshTrees.end(), cell->m_Indices.begin(), cell->m_Indices.end());
+        for (int index : cell->m_Indices)
+            SetCameraDistance(field.database->GetInstances()[size_t(index)], camera, field);
         return;
     }
     if (!cell->IsLeaf())
@@ -366,10 +368,10 @@ void TreeCellWalk::ProcessCell(TreeCell* cell, const Plane planes[6], std::vecto
         cell->m_Billboards.SortQuads(field, cell->m_Indices, CellDirectionTable[cell->m_Direction]);
         return;
     }
-    const std::vector<TreeInstance>& instances = field.database->GetInstances();
+    std::vector<TreeInstance>& instances = field.database->GetInstances();
     for (int index : cell->m_Indices)
     {
-        const float sqrCameraDistance = instances[size_t(index)].temporaryDistance;
+        const float sqrCameraDistance = SetCameraDistance(instances[size_t(index)], camera, field);
         AABB box;
         if (sqrCameraDistance >= sqrTreeDistance || !field.WorldBox(index, box))
             continue;
@@ -378,6 +380,13 @@ void TreeCellWalk::ProcessCell(TreeCell* cell, const Plane planes[6], std::vecto
         else
             farTrees.push_back(index);
     }
+}
+
+float TreeCellWalk::SetCameraDistance(TreeInstance& tree, const Vector3f& camera, const TreeField& field)
+{
+    const Vector3f p = field.Base(tree);
+    tree.temporaryDistance = (p.x - camera.x) * (p.x - camera.x) + (p.z - camera.z) * (p.z - camera.z);
+    return tree.temporaryDistance;
 }
 
 void TreeCellWalk::PrepareCellBillboards(TreeCell& cell, const TreeField& field)

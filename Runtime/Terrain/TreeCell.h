@@ -140,8 +140,9 @@ private:
 // Nine directions from a cell towards the camera, by the camera's column and row around the cell.
 extern const Vector3f CellDirectionTable[9];
 
-// One pass's walk over the cells: the distances it compares against, and the lists it fills. The
-// trees' sqrCameraDistance (their temporary distance) must be set for the camera first.
+// One pass's walk over the cells: the distances it compares against, and the lists it fills. It sets
+// the sqrCameraDistance (the temporary distance) of the trees it hands on or looks at one by one;
+// the trees of cells beyond the tree distance or drawn whole keep the value of an earlier pass.
 class TreeCellWalk
 {
 public:
@@ -155,4 +156,7 @@ public:
     void ProcessCell(TreeCell* cell, const Plane planes[6], std::vector<int>& farTrees, const Vector3f& camera,
                      const TreeField& field);
     void PrepareCellBillboards(TreeCell& cell, const TreeField& field);
+
+private:
+    static float SetCameraDistance(TreeInstance& tree, const Vector3f& camera, const TreeField& field);
 };

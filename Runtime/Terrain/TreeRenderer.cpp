@@ -251,12 +251,6 @@ void TreeRenderer::RenderTrees(Camera& camera, const std::vector<Light*>& lights
     m_Walk.meshTrees.clear();
     std::vector<int> farTrees;
     const TreeField field = Field();
-    for (TreeInstance& tree : m_Database->GetInstances())
-    {
-        const Vector3f p = field.Base(tree);
-        tree.temporaryDistance = (p.x - cameraPosition.x) * (p.x - cameraPosition.x) +
-                                 (p.z - cameraPosition.z) * (p.z - cameraPosition.z);
-    }
     m_Walk.ProcessCell(m_RootCell.get(), planes, farTrees, cameraPosition, field);
     for (TreeCell* cell : previous)
         cell->DropBillboardsIfStale();

@@ -194,3 +194,28 @@ TEST_F(ActorForceTest, SweepsOfAllShapesFindTheSceneNearestFirst)
     EXPECT_EQ(body->linearSweep(NxVec3{-20, 0, 0}, kNxSweepStatics | kNxSweepAllHits, 8, hits), 0u);
     EXPECT_EQ(body->linearSweep(NxVec3{20, 0, 0}, kNxSweepDynamics | kNxSweepAllHits, 8, hits), 0u);
 }
+
+// Bullet keeps a body it was given without mass among its static objects; an actor made kinematic
+// and let go must fall all the same, whether it started kinematic or became so.
+TEST_F(ActorForceTest, AnActorLetGoFromKinematicFalls)
+{
+    for (bool startsKinematic : {true, false})
+    {
+        SCOPED_TRACE(startsKinematic);
+        NxBodyDesc body;
+        body.flags = startsKinematic ? kNxBodyKinematic : 0;
+        NxActorDesc desc;
+        desc.globalPose.position = NxVec3{startsKinematic ? 5.0f : -5.0f, 10, 0};
+        desc.shapes.push_back(BoxShape({0.5f, 0.5f, 0.5f}));
+        desc.body = &body;
+        NxActor* actor = scene->createActor(desc);
+        ASSERT_NE(actor, nullptr);
+        if (!startsKinematic)
+            actor->raiseBodyFlag(kNxBodyKinematic);
+        Step(10);
+        EXPECT_NEAR(actor->getGlobalPosition().y, 10.0f, 1e-6f) << "held while kinematic";
+        actor->clearBodyFlag(kNxBodyKinematic);
+        Step(30);
+        EXPECT_LT(actor->getGlobalPosition().y, 9.0f) << "let go, it falls";
+    }
+}

@@ -57,16 +57,6 @@ protected:
         Trees().GetInstances().push_back(tree);
     }
 
-    // Each tree's squared horizontal distance to the camera, as the renderer sets it per pass.
-    void SetDistances(const Vector3f& camera)
-    {
-        for (TreeInstance& tree : Trees().GetInstances())
-        {
-            const Vector3f p = m_Field.Base(tree);
-            tree.temporaryDistance = (p.x - camera.x) * (p.x - camera.x) + (p.z - camera.z) * (p.z - camera.z);
-        }
-    }
-
     std::vector<Rectf> m_Areas{Rectf(0.25f, 0, 0.5f, 1)};
     TreeField m_Field;
 };
@@ -145,7 +135,6 @@ TEST_F(TreeCellTest, TreesNearTheCameraAreMeshesUpToExactlyTheCrossFadeEndAndFar
         Place(x, 0.5f);
     std::unique_ptr<TreeCell> root(BuildTreeCells(m_Field, 500));
     const Vector3f camera = m_Field.Base(Trees().GetInstances()[0]);
-    SetDistances(camera);
     Plane planes[6];
     OpenFrustum(planes);
     TreeCellWalk walk;
@@ -168,7 +157,6 @@ TEST_F(TreeCellTest, OutsideTheFrustumALeafGivesAllItsTreesAndAnInnerCellNone)
     // Only x below 50 is seen: nothing of the terrain, which starts at 100.
     planes[0] = Plane(Vector3f(-1, 0, 0), 50.0f);
     const Vector3f camera(100, 10, 232);
-    SetDistances(camera);
     TreeCellWalk walk;
     walk.sqrTreeDistance = 10.0f * 10.0f;  // the leaf is near, its second tree is not
     walk.sqrCrossFadeEnd = 5.0f * 5.0f;
@@ -210,7 +198,6 @@ TEST_F(TreeCellTest, AFarCellIsOneMeshOrderedBackToFrontForEachDirectionAndGoesW
     for (const Case& c : cases)
     {
         walk.drawnCells.clear();
-        SetDistances(c.camera);
         walk.ProcessCell(root.get(), planes, far, c.camera, m_Field);
         ASSERT_EQ(std::vector<TreeCell*>{root.get()}, walk.drawnCells);
         EXPECT_EQ(c.direction, root->GetSortedDirection());
@@ -234,7 +221,6 @@ TEST_F(TreeCellTest, AFarCellIsOneMeshOrderedBackToFrontForEachDirectionAndGoesW
     root->MarkDrawnBefore();
     walk.drawnCells.clear();
     const Vector3f near(132, 10, 232);
-    SetDistances(near);
     walk.ProcessCell(root.get(), planes, far, near, m_Field);
     EXPECT_TRUE(walk.drawnCells.empty());
     root->DropBillboardsIfStale();
@@ -243,7 +229,6 @@ TEST_F(TreeCellTest, AFarCellIsOneMeshOrderedBackToFrontForEachDirectionAndGoesW
 
     // Far again: a new mesh, ordered anew though the direction is the one last sorted for.
     walk.drawnCells.clear();
-    SetDistances(cases[1].camera);
     walk.ProcessCell(root.get(), planes, far, cases[1].camera, m_Field);
     ASSERT_EQ(1u, root->GetBillboards().GetMeshes().size());
     EXPECT_NE(first, root->GetBillboards().GetMeshes()[0]->GetInstanceID());
