@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Classes/LibEntryPoints.h"
+#include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrvunView.h"
 #include "Kits/Audio/Channel.h"
@@ -142,6 +143,26 @@ MovieSound& GetMovieSound()
 // Set between the start request and the movie's first tick, when the sound joins the mix.
 bool g_SoundToStart = false;
 
+// The large white indicator the platform's player shows over a movie still waiting for its first
+// picture (an address that has not answered yet); one shown before the movie stays as it was.
+constexpr int kWaitingIndicatorStyle = 0;
+bool g_MovieShowsIndicator = false;
+
+void ShowTheIndicatorWhileTheMovieWaits(MoviePlayer& player)
+{
+    const bool waiting = player.IsPlaying() && player.GetShownFrameCount() == 0;
+    if (waiting && !g_MovieShowsIndicator && !ActivityIndicator::Instance())
+    {
+        ShowActivityIndicator(&player, kWaitingIndicatorStyle);
+        g_MovieShowsIndicator = true;
+    }
+    else if (!waiting && g_MovieShowsIndicator)
+    {
+        g_MovieShowsIndicator = false;
+        HideActivityIndicator();
+    }
+}
+
 void GiveTouchesToTheGame(Host& host)
 {
     OrvunView* view = GetMainOrvunView();
@@ -153,6 +174,7 @@ void OnMovieFinished(const std::string& path, const std::string& error)
     Host& host = GetShellHost();
     GetMovieSound().Stop();
     g_SoundToStart = false;
+    ShowTheIndicatorWhileTheMovieWaits(host.GetMoviePlayer());
     GiveTouchesToTheGame(host);
     if (!error.empty())
         ErrorString("The movie " + path + " ended early: " + error);
@@ -278,6 +300,7 @@ bool UpdateFullScreenMovie()
     player.Advance(host.GetFrameClock().GetTimestamp());
     if (!player.IsPlaying())
         return false;
+    ShowTheIndicatorWhileTheMovieWaits(player);
     SystemFramebuffer& framebuffer = host.GetDisplay().GetSystemFramebuffer();
     if (!framebuffer.IsCreated())
         return true;

@@ -6,17 +6,21 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Kits/Host/MovieRenderer.h"
 #include "Kits/Host/Testing/MovieFixture.h"
 #include "Kits/Host/Tests/ReadPng.h"
+#include "Testing/LoopbackHttpServer.h"
 
 namespace
 {
@@ -92,6 +96,70 @@ TEST(MovieRunTest, AMoviePausesTheGameShowsItsFramesAndATapEndsIt)
 
 namespace
 {
+// The grey of the brightest pixel within 2 pixels of the point.
+int Brightest(const RgbaImage& image, int x, int y)
+{
+    int grey = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            grey = std::max(grey, static_cast<int>(image.PixelAt(x + dx, y + dy)[0]));
+    return grey;
+}
+}  // namespace
+
+TEST(MovieRunTest, InAWindowAMovieWaitingForItsAddressShowsTheIndicatorUntilItEnds)
+{
+    // The address answers only after four seconds, and then with a 404: the movie ends unplayed.
+    LoopbackHttpServer server;
+    server.Route("/slow.mp4", [](const LoopbackHttpServer::Request&) {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        LoopbackHttpServer::Reply reply;
+        reply.status = 404;
+        return reply;
+    });
+    const std::string folder = MakeTemporaryFolder();
+    const std::string bundle = folder + "/MovieGame";
+    std::filesystem::copy(ORVUN_MOVIE_GAME_BUNDLE, bundle, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(bundle + "/Data/Raw");
+    std::ofstream(bundle + "/Data/Raw/address.txt") << server.Url("/slow.mp4");
+    // A window in real time: the movie's clock does not wait for the decoder there.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const int status = RunPlayerProgram({"--home", folder + "/home", "--window", "--frames", "330", "--screenshot",
+                                         "20:" + folder + "/waiting.png", "--screenshot", "320:" + folder + "/after.png",
+                                         bundle},
+                                        folder + "/output.txt");
+    unsetenv("SDL_VIDEODRIVER");
+    const std::string output = ReadTextFile(folder + "/output.txt");
+    ASSERT_EQ(0, status) << output;
+    EXPECT_EQ(1, server.CountRequests("/slow.mp4"));
+    EXPECT_NE(std::string::npos, output.find("ended early")) << output;
+    const std::vector<std::string> lines = ProbeLines(output);
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "pause False")) << output;
+
+    // The large white indicator at the centre of the 640 x 1136 screen: twelve spokes from 17 to 34
+    // pixels out, each a step fainter behind the leading one, on the movie's black background.
+    RgbaImage waiting, after;
+    ASSERT_TRUE(ReadPng(folder + "/waiting.png", waiting)) << output;
+    ASSERT_TRUE(ReadPng(folder + "/after.png", after)) << output;
+    const double step = 2.0 * M_PI / 12.0;
+    for (int spoke = 0; spoke < 12; ++spoke)
+    {
+        SCOPED_TRACE(spoke);
+        const int x = 320 + static_cast<int>(std::lround(25.0 * std::sin(spoke * step)));
+        const int y = 568 - static_cast<int>(std::lround(25.0 * std::cos(spoke * step)));
+        const int xBetween = 320 + static_cast<int>(std::lround(25.0 * std::sin((spoke + 0.5) * step)));
+        const int yBetween = 568 - static_cast<int>(std::lround(25.0 * std::cos((spoke + 0.5) * step)));
+        EXPECT_GT(Brightest(waiting, x, y), 50) << "a spoke";
+        EXPECT_LT(waiting.PixelAt(xBetween, yBetween)[0], 10) << "between two spokes";
+        // Gone with the movie: the game's frame shows no spokes.
+        EXPECT_EQ(after.PixelAt(x, y)[0], after.PixelAt(xBetween, yBetween)[0]);
+    }
+    EXPECT_LT(waiting.PixelAt(320, 568)[0], 10) << "the indicator's middle";
+    EXPECT_LT(waiting.PixelAt(320, 300)[0], 10) << "the background away from it";
+}
+
+namespace
+{
 constexpr int kRate = 44100;
 constexpr int kMovieStartTick = 11;
 constexpr int16_t kLoud = 3000;
@@ -140,17 +208,24 @@ struct MovieRun
     }
 };
 
-// Plays the test game with "controls.mp4" (full controls): four colours of half a second, a tone
-// under the second and the fourth, with the scenario's lines and screenshots.
-MovieRun PlayControlsMovie(const std::string& scenario, int frames, const std::vector<int>& shots)
+// Four colours of half a second, a tone under the second and the fourth.
+MovieFixture ControlsMovie()
+{
+    MovieFixture fixture;
+    fixture.loudness = {0.0f, 0.5f, 0.0f, 0.5f};
+    return fixture;
+}
+
+// Plays the test game with "controls.mp4" (full controls), by default the controls movie, with the
+// scenario's lines and screenshots.
+MovieRun PlayControlsMovie(const std::string& scenario, int frames, const std::vector<int>& shots,
+                           const MovieFixture& fixture = ControlsMovie())
 {
     MovieRun run;
     run.folder = MakeTemporaryFolder();
     const std::string bundle = run.folder + "/MovieGame";
     std::filesystem::copy(ORVUN_MOVIE_GAME_BUNDLE, bundle, std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(bundle + "/Data/Raw");
-    MovieFixture fixture;
-    fixture.loudness = {0.0f, 0.5f, 0.0f, 0.5f};
     std::string error;
     EXPECT_TRUE(WriteMovieFixture(bundle + "/Data/Raw/controls.mp4", fixture, error)) << error;
     std::ofstream(run.folder + "/scenario.jsonl") << scenario;
@@ -285,4 +360,19 @@ TEST(MovieRunTest, ARunEndingWhileTheMovieSoundsEndsCleanlyWithTheSameSoundEvery
     EXPECT_GE(run.mix.size(), static_cast<size_t>(run.TickSeconds(39) * kRate));
     // The mix waits for the decoder, whatever its speed.
     EXPECT_TRUE(run.mix == PlayControlsMovie("", 40, {}).mix);
+}
+
+TEST(MovieRunTest, ASoundStampedLaterThanThePicturesQueueReachesSoundsOnItsStamp)
+{
+    // Sound from 2.5 s on, past the 2.13 s of pictures the decoder queues ahead: the mix asks for
+    // it while the worker is still at the pictures before it.
+    MovieFixture fixture;
+    fixture.secondsPerColour = 1.0;
+    fixture.loudness.assign(fixture.colours.size(), 0.5f);
+    fixture.soundStartSeconds = 2.5;
+    const MovieRun run = PlayControlsMovie("", 110, {}, fixture);
+    const double start = run.TickSeconds(kMovieStartTick);
+    ASSERT_GT(start, 0.0) << run.output;
+    EXPECT_TRUE(QuietBetween(run.mix, 0.0, start + 2.45)) << "the sound starts early";
+    EXPECT_NEAR(start + 2.5, FirstLoud(run.mix, 0.0, 10.0), 0.005);
 }

@@ -169,6 +169,7 @@ void MovieDecoder::ReadAudio(float* dst, unsigned int frames, bool wait)
     std::copy_n(m_Audio.begin(), taken, dst);
     m_Audio.erase(m_Audio.begin(), m_Audio.begin() + static_cast<std::ptrdiff_t>(taken));
     std::fill(dst + taken, dst + wanted, 0.0f);
+    m_AudioRead += frames;
     m_Changed.notify_all();
 }
 
@@ -241,7 +242,11 @@ bool MovieDecoder::PushAudio(const float* samples, size_t frames)
     });
     if (m_Cancelled)
         return false;
-    m_Audio.insert(m_Audio.end(), samples, samples + frames * kAudioChannels);
+    // The reader was given silence in place of these first frames; the rest keep their times.
+    const size_t passed =
+        m_AudioRead > m_AudioMade ? static_cast<size_t>(std::min<uint64_t>(m_AudioRead - m_AudioMade, frames)) : 0;
+    m_AudioMade += frames;
+    m_Audio.insert(m_Audio.end(), samples + passed * kAudioChannels, samples + frames * kAudioChannels);
     m_Changed.notify_all();
     return true;
 }

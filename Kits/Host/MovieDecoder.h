@@ -73,7 +73,8 @@ public:
     // The movie's length in seconds as its file gives it; 0 until opened or when unknown.
     double GetDuration();
 
-    // The next `frames` stereo frames of the sound, silence where there is none. With `wait`,
+    // The next `frames` stereo frames of the sound, silence where there is none yet; sound that
+    // comes later than its time was read is dropped, so the rest keeps its place. With `wait`,
     // first waits until the worker has decoded them, has ended or has found no sound to decode,
     // so that a mix on the virtual clock is the same whatever the worker's speed. Any thread.
     void ReadAudio(float* dst, unsigned int frames, bool wait);
@@ -105,6 +106,10 @@ private:
     // Interleaved stereo. A reader waiting for one queue lets the worker fill the other past its
     // bound, so a file that stores its sound far from its pictures cannot stall both.
     std::deque<float> m_Audio;
+    // Stereo frames of the sound's time line handed to the reader (the silence given where none
+    // was decoded yet counts) and made by the worker: what comes after its time is dropped.
+    uint64_t m_AudioRead = 0;
+    uint64_t m_AudioMade = 0;
     Sound m_Sound = Sound::kUnknown;
     int m_AudioRate = 0;
     double m_Duration = 0.0;

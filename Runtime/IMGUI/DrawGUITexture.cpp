@@ -11,7 +11,10 @@
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/SubShader.h"
 
 namespace
 {
@@ -154,16 +157,18 @@ bool BuildGUITextureNineSliceUp(const Rectf& rect, const Texture& texture, int l
     return true;
 }
 
-void DrawGUITextureGeometry(const GUITextureGeometry& geometry, Orvun::Material& material)
+namespace
+{
+// Writes the geometry into the dynamic buffer once for each pass the function sets.
+template <class SetPass>
+void DrawGeometryPasses(const GUITextureGeometry& geometry, int passCount, SetPass setPass)
 {
     GfxDevice* device = CurrentGfxDevice();
-    Shader* shader = material.GetShader();
-    if (!device || !shader || geometry.vertexCount == 0)
+    if (!device || geometry.vertexCount == 0)
         return;
-    const int subShader = shader->GetActiveSubShaderIndex();
-    for (int pass = 0; pass < material.GetPassCount(); ++pass)
+    for (int pass = 0; pass < passCount; ++pass)
     {
-        const VertexChannelBindings* channels = material.SetPass(pass, subShader);
+        const VertexChannelBindings* channels = setPass(pass);
         if (!channels)
             continue;
         DynamicVBO& buffer = device->GetDynamicVBO();
@@ -177,6 +182,40 @@ void DrawGUITextureGeometry(const GUITextureGeometry& geometry, Orvun::Material&
         buffer.ReleaseChunk(geometry.vertexCount, geometry.indexCount);
         buffer.DrawChunk(*channels);
     }
+}
+}  // namespace
+
+void DrawGUITextureGeometry(const GUITextureGeometry& geometry, Orvun::Material& material)
+{
+    Shader* shader = material.GetShader();
+    if (!shader)
+        return;
+    const int subShader = shader->GetActiveSubShaderIndex();
+    DrawGeometryPasses(geometry, material.GetPassCount(),
+                       [&](int pass) { return material.SetPass(pass, subShader); });
+}
+
+void DrawGUITextureGeometry(const GUITextureGeometry& geometry, Shader& shader, const ShaderLab::PropertySheet& sheet)
+{
+    const ShaderLab::RuntimeShader* runtime = shader.GetRuntimeShader();
+    if (!runtime || runtime->GetSubShaderCount() == 0)
+        return;
+    const int subShader = shader.GetActiveSubShaderIndex();
+    DrawGeometryPasses(geometry, runtime->GetActiveSubShader().GetPassCount(),
+                       [&](int pass) { return shader.ApplyPass(subShader, pass, 0, &sheet); });
+}
+
+ShaderLab::PropertySheet* MakeGUITextureSheet(Texture& texture)
+{
+    Shader* shader = GetGUITextureShader();
+    if (!shader)
+        return nullptr;
+    ShaderLab::PropertySheet* sheet = shader->CreatePropertySheet();
+    float scaleX = 1.0f, scaleY = 1.0f;
+    CalculateGUITextureScale(texture, scaleX, scaleY);
+    // Interned here: the name registry starts again with the shader runtime, with new IDs.
+    sheet->SetTextureWithScaleAndOffset(FastPropertyName("_MainTex").index, &texture, scaleX, scaleY, 0.0f, 0.0f);
+    return sheet;
 }
 
 void DrawGUITexture(const Rectf& rect, Texture* texture, const Rectf& source, int leftBorder, int rightBorder,

@@ -14,6 +14,10 @@ namespace Orvun
 {
 class Material;
 }
+namespace ShaderLab
+{
+class PropertySheet;
+}
 
 // One vertex as written into the buffer: position, colour, uv.
 struct GUITextureVertex
@@ -49,6 +53,11 @@ bool BuildGUITextureNineSliceUp(const Rectf& rect, const Texture& texture, int l
                                 int topBorder, int bottomBorder, ColorRGBABytes color, GUITextureGeometry& out);
 // Writes the geometry into the dynamic buffer and draws it with every pass of the material.
 void DrawGUITextureGeometry(const GUITextureGeometry& geometry, Orvun::Material& material);
+// The same with every pass of the shader's active subshader set with the sheet (a GUI texture's own).
+void DrawGUITextureGeometry(const GUITextureGeometry& geometry, Shader& shader, const ShaderLab::PropertySheet& sheet);
+// A sheet of the GUI-texture shader showing the texture as "_MainTex" at its GUI scale, offset
+// (0, 0); the caller owns its reference. Null without the built-in shader.
+ShaderLab::PropertySheet* MakeGUITextureSheet(Texture& texture);
 // The part of the device texture the image fills, times the texture's own uv scale: (1, 1) for
 // power-of-two sides or where the device takes other sizes.
 void CalculateGUITextureScale(const Texture& texture, float& scaleX, float& scaleY);

@@ -8,8 +8,7 @@
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/ViewOperations.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 
 namespace
 {
@@ -47,10 +46,25 @@ void GUITexture::Transfer(TransferFunction& transfer)
     TRANSFER(m_BottomBorder);
 }
 
+GUITexture::~GUITexture()
+{
+    if (m_Sheet)
+        m_Sheet->Release();
+}
+
 void GUITexture::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
+    UpdatePropertySheet();
+}
+
+void GUITexture::UpdatePropertySheet()
+{
     CacheTextureSize();
+    if (m_Sheet)
+        m_Sheet->Release();
+    Texture* texture = m_Texture;
+    m_Sheet = texture ? MakeGUITextureSheet(*texture) : nullptr;
 }
 
 void GUITexture::CacheTextureSize()
@@ -64,12 +78,13 @@ void GUITexture::CacheTextureSize()
 void GUITexture::SetTexture(PPtr<Texture> texture)
 {
     m_Texture = texture;
-    CacheTextureSize();
+    UpdatePropertySheet();
 }
 
 void GUITexture::SetColor(const ColorRGBA& color)
 {
     m_Color = color;
+    UpdatePropertySheet();
 }
 
 void GUITexture::SetBorders(int left, int right, int top, int bottom)
@@ -112,24 +127,17 @@ void GUITexture::RenderGUIElement(const Rectf& camera)
 {
     Texture* texture = m_Texture;
     GfxDevice* device = CurrentGfxDevice();
-    Orvun::Material* material = GetGUITextureMaterial();
-    if (!texture || !device || !material)
+    Shader* shader = GetGUITextureShader();
+    if (!texture || !device || !shader)
         return;
-    if (texture->ImageWidth() != m_CachedWidth || texture->ImageHeight() != m_CachedHeight ||
+    if (!m_Sheet || texture->ImageWidth() != m_CachedWidth || texture->ImageHeight() != m_CachedHeight ||
         EffectiveMipSkip(*texture) != m_CachedMipSkip)
-        CacheTextureSize();
+        UpdatePropertySheet();
     GUITextureGeometry geometry;
-    if (!BuildGeometry(GetScreenRect(camera), geometry))
+    if (!m_Sheet || !BuildGeometry(GetScreenRect(camera), geometry))
         return;
-    // Interned here: the name registry starts again with the shader runtime, with new IDs.
-    const FastPropertyName kMainTex("_MainTex");
-    material->SetTexture(kMainTex, texture);
-    float scaleX = 1.0f, scaleY = 1.0f;
-    CalculateGUITextureScale(*texture, scaleX, scaleY);
-    material->SetTextureScale(kMainTex, Vector2f(scaleX, scaleY));
-    material->SetTextureOffset(kMainTex, Vector2f(0.0f, 0.0f));
     DeviceMatrixScope saved(*device);
     LoadPixelMatrix(*device, Rectf(0.0f, 0.0f, camera.width, camera.height), true);
     device->SetWorldMatrix(Matrix4x4f::identity);
-    DrawGUITextureGeometry(geometry, *material);
+    DrawGUITextureGeometry(geometry, *shader, *m_Sheet);
 }

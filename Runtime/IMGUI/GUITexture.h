@@ -10,6 +10,10 @@
 
 class Texture;
 struct GUITextureGeometry;
+namespace ShaderLab
+{
+class PropertySheet;
+}
 
 class GUITexture : public GUIElement
 {
@@ -18,6 +22,7 @@ public:
     static constexpr int kClassID = ClassID::GUITexture;
 
     explicit GUITexture(MemoryLabel label) : Super(label) {}
+    ~GUITexture() override;
 
     int GetClassID() const override { return kClassID; }
     void ResetDefaults() override;
@@ -50,6 +55,8 @@ public:
 
 private:
     void CacheTextureSize();
+    // Caches the texture's size and makes the sheet anew for the texture as it is now.
+    void UpdatePropertySheet();
 
     int m_LeftBorder = 0;
     int m_RightBorder = 0;
@@ -62,4 +69,7 @@ private:
     int m_CachedWidth = 0;
     int m_CachedHeight = 0;
     int m_CachedMipSkip = 0;
+    // Its own sheet of the GUI-texture shader showing the texture; null without one. It keeps the
+    // shared GUI-texture material (and what that names) out of the element's draws.
+    ShaderLab::PropertySheet* m_Sheet = nullptr;
 };

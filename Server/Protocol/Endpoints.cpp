@@ -84,6 +84,8 @@ std::vector<Endpoint> MakeEndpoints()
         {"claim-notice-reward", {"SessionIdBody", {Id(), SessionNumber()}}, true},
         {"download", {"DownloadBody", {Text("key", kKeyBytes)}}, true},
         {"request-35", idBody, true},
+        {"request-36", {"IdValueBody", {Id(), Int("value")}}, true},
+        {"request-39", {"IdValueBody", {Id(), Int("value")}}, true},
         {"request-41", {"IdValueBody", {Id(), Int("value")}}, true},
         {"request-51", idBody, true},
         {"request-53", idBody, true},

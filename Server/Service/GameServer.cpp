@@ -234,6 +234,8 @@ public:
             {"get-ranking", &Handlers::Ranking},
             {"claim-notice-reward", &Handlers::ClaimNoticeReward},
             {"request-35", &Handlers::Acknowledge},
+            {"request-36", &Handlers::Acknowledge},
+            {"request-39", &Handlers::Acknowledge},
             {"request-41", &Handlers::Acknowledge},
             {"request-51", &Handlers::Acknowledge},
             {"request-53", &Handlers::Acknowledge},

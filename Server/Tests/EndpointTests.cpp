@@ -363,10 +363,8 @@ std::set<std::string> GamePostedPaths()
 
 TEST_P(EndpointTest, EveryPathTheGamesRequestLayerPostsIsServed)
 {
-    // The requests of panels the game does not have yet: they are served with their screens.
-    const std::set<std::string> screensToCome = {"request-14", "request-31", "request-36", "request-39"};
     // Posted by no screen of the game: answered, changing nothing.
-    const std::set<std::string> unused = {"request-35", "request-41", "request-51", "request-53"};
+    const std::set<std::string> unused = {"request-35", "request-36", "request-39", "request-41", "request-51", "request-53"};
     const std::set<std::string> paths = GamePostedPaths();
     ASSERT_GT(paths.size(), 50u) << "the request layer's source was not read";
     for (const std::string& path : paths)
@@ -374,11 +372,6 @@ TEST_P(EndpointTest, EveryPathTheGamesRequestLayerPostsIsServed)
         SCOPED_TRACE(path);
         const Endpoint* endpoint = FindEndpoint(path);
         const HttpAnswer post = a->client.Post("/" + path, endpoint ? ValidBody(*endpoint, a->id) : json{{"id", a->id}});
-        if (screensToCome.count(path))
-        {
-            EXPECT_EQ(404, post.status) << "served now: take it off the list";
-            continue;
-        }
         ASSERT_NE(nullptr, endpoint) << "no row in the endpoint table";
         EXPECT_NE(404, post.status);
         if (unused.count(path))

@@ -4,8 +4,9 @@ namespace MovieGame
 {
 // Logs every frame it runs, starts a bundle movie at frame 10 and logs the pauses the movie
 // causes, on lines starting "probe:". The movie is "controls.mp4" with full controls when the
-// bundle has one, else "intro.mp4", which a touch ends. With controls it also logs the mix's time
-// at frames 9 and 10, which places the frames in the run's sound file.
+// bundle has one, else the address in "address.txt" when there is one, else "intro.mp4"; a touch
+// ends the last two. With controls it also logs the mix's time at frames 9 and 10, which places
+// the frames in the run's sound file.
 public class MovieProbe : MonoBehaviour
 {
     void Update()
@@ -16,7 +17,10 @@ public class MovieProbe : MonoBehaviour
             Debug.Log("probe: dsp " + AudioSettings.dspTime.ToString("R"));
         if (Time.frameCount == 10)
         {
-            bool started = Zuvarova.PlayFullScreenMovie(controls ? "controls.mp4" : "intro.mp4", Color.black,
+            string address = Application.dataPath + "/Raw/address.txt";
+            string movie = controls ? "controls.mp4"
+                           : System.IO.File.Exists(address) ? System.IO.File.ReadAllText(address).Trim() : "intro.mp4";
+            bool started = Zuvarova.PlayFullScreenMovie(movie, Color.black,
                                                         controls ? FullScreenMovieControlMode.Full
                                                                  : FullScreenMovieControlMode.CancelOnInput,
                                                         FullScreenMovieScalingMode.AspectFit);

@@ -523,6 +523,34 @@ TEST(MovieDecoderTest, ASoundStampedMoreThanASecondAfterTheFirstPictureStartsThe
     EXPECT_NEAR(1.8, FirstLoud(sound.left, 0.0), 0.005);
 }
 
+TEST(MovieDecoderTest, ASoundStampedLaterThanThePicturesQueueReachesStartsOnItsStampWhenReadWithThem)
+{
+    // Sound stamped 2.5 s in lies past the pictures' queue (64 frames, 2.13 s): the reader, asked
+    // for sound the worker has not reached, is given silence in its place while the player takes
+    // its pictures, as the player's frames take them and then mix theirs.
+    const TempFolder folder("movie-later-sound");
+    MovieFixture fixture;
+    fixture.secondsPerColour = 1.0;
+    fixture.loudness.assign(fixture.colours.size(), 0.5f);
+    fixture.soundStartSeconds = 2.5;
+    MovieDecoder decoder;
+    MovieDecoder::Source source;
+    source.location = WriteFixture(folder, fixture);
+    source.audioRate = 44100;
+    decoder.Start(source);
+    std::vector<float> left;
+    std::vector<float> chunk(735 * MovieDecoder::kAudioChannels);
+    for (int tick = 0; tick < 180; ++tick)
+    {
+        decoder.TakeFrameDue(tick / 60.0, true);
+        decoder.ReadAudio(chunk.data(), 735, true);
+        for (size_t i = 0; i < 735; ++i)
+            left.push_back(chunk[i * 2]);
+    }
+    EXPECT_LT(Peak(left, 0.0, 2.45), 0.02f);
+    EXPECT_NEAR(2.5, FirstLoud(left, 0.0), 0.005);
+}
+
 TEST(MovieDecoderTest, AMovieWithoutSoundOrNotAskedForItReadsSilenceAtOnce)
 {
     const TempFolder folder("movie-silent");

@@ -31,6 +31,7 @@
 #include "Runtime/IMGUI/Testing/SampleBuiltinResources.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -38,6 +39,7 @@
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/WideText.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/Testing/TestShaderRuntime.h"
 
@@ -345,6 +347,59 @@ TEST_F(GUIDrawGLES20Test, AGUILayerDrawsHigherZLastAndDrawsLayerTwoToo)
             Orvun::DestroyObjectWithChecks(object);
     for (Texture2D* made : textures)
         DestroyObjectLocked(made);
+}
+}  // namespace
+
+namespace
+{
+// A GUI texture draws with a sheet of its own: the shared GUI-texture material never names its
+// texture, so an unused-asset collection frees the image it showed last once it shows another.
+TEST_F(GUIDrawGLES20Test, AGUITextureDrawsThroughItsOwnSheetAndLeavesTheSharedMaterialAlone)
+{
+    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, kSize, kSize));
+    Orvun::GameObject* camera = Orvun::CreateGameObject("Camera", "Transform", nullptr);
+    Orvun::ProduceAndAddComponent(*camera, ClassID::Camera, nullptr);
+    Orvun::ProduceAndAddComponent(*camera, ClassID::GUILayer, nullptr);
+    GUILayer* layer = camera->QueryComponent<GUILayer>();
+    Orvun::Material* shared = GetGUITextureMaterial();
+    ASSERT_TRUE(layer && shared);
+    const auto texture = [](ColorRGBABytes colour) {
+        Texture2D* made = static_cast<Texture2D*>(
+            CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+        made->ResetDefaults();
+        EXPECT_TRUE(made->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 0));
+        std::vector<ColorRGBABytes> pixels(16, colour);
+        made->SetPixels32(0, pixels.data(), 16);
+        made->Apply(false, false);
+        return made->GetInstanceID();
+    };
+    const int green = texture(ColorRGBABytes(0, 255, 0, 255));
+    const int red = texture(ColorRGBABytes(255, 0, 0, 255));
+    Orvun::GameObject* element = Orvun::CreateGameObject("Element", "Transform", nullptr);
+    element->GetTransform()->SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
+    element->GetTransform()->SetLocalScale(Vector3f(0.5f, 0.5f, 1.0f));
+    Orvun::ProduceAndAddComponent(*element, ClassID::GUITexture, nullptr);
+    GUITexture* guiTexture = element->QueryComponent<GUITexture>();
+    guiTexture->SetTexture(PPtr<Texture>(green));
+    const auto centre = [] { return Context().ReadPixel(32, 32); };
+
+    layer->Render();
+    EXPECT_GT(int((centre() >> 8) & 0xFF), 0) << "drawn green";
+    EXPECT_EQ(0, int(centre() & 0xFF));
+    EXPECT_EQ(nullptr, shared->GetTexture(FastPropertyName("_MainTex")));
+
+    guiTexture->SetTexture(PPtr<Texture>(red));
+    testing::internal::CaptureStdout();
+    UnloadUnusedAssets(false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, Object::IDToPointer(green)) << "nothing shows the green image any more";
+    ASSERT_NE(nullptr, Object::IDToPointer(red));
+    layer->Render();
+    EXPECT_GT(int(centre() & 0xFF), 0) << "drawn red";
+    EXPECT_EQ(0, int((centre() >> 8) & 0xFF));
+    Orvun::DestroyObjectWithChecks(element);
+    Orvun::DestroyObjectWithChecks(camera);
+    DestroyObjectLocked(Object::IDToPointer(red));
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/MaterialPropertyBlock.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Graphics/VertexChannelBindings.h"
+#include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageRegistry.h"
@@ -326,6 +327,34 @@ TEST_F(RendererTest, ARendererWhoseScaledCopyWasDeletedFirstIsDeletedAlone)
     EXPECT_EQ(nullptr, Object::IDToPointer(scaledID));
     EXPECT_EQ(nullptr, Object::IDToPointer(rendererID));
     EXPECT_EQ(&successor, Object::IDToPointer(successorID));
+}
+
+// An unused-asset collection follows a statically batched renderer to its batch root: a root in a
+// stored asset (a prefab's) stays while the renderer draws through it, and goes once none does.
+TEST_F(RendererTest, AnUnusedAssetCollectionKeepsTheBatchRootARendererDrawsThrough)
+{
+    MeshRenderer& renderer = NewMeshRenderer("batched", &Quad());
+    renderer.SetMaterialCount(1);
+    renderer.SetSubsetIndex(0, 0);
+    Orvun::GameObject& root = NewGameObject("root", Vector3f(4, 0, 0));
+    Transform* rootTransform = root.GetTransform();
+    root.SetIsPersistent(true);
+    rootTransform->SetIsPersistent(true);
+    const int rootID = rootTransform->GetInstanceID();
+    renderer.SetStaticBatchRoot(TransformReference(rootID));
+    ASSERT_EQ(rootTransform, renderer.GetTransformForRendering());
+
+    testing::internal::CaptureStdout();
+    UnloadUnusedAssets(false);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(rootTransform, Object::IDToPointer(rootID));
+    EXPECT_EQ(rootTransform, renderer.GetTransformForRendering()) << "the renderer still draws where its root is";
+
+    renderer.SetStaticBatchRoot(TransformReference());
+    testing::internal::CaptureStdout();
+    UnloadUnusedAssets(false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, Object::IDToPointer(rootID)) << "nothing draws through the stored root any more";
 }
 
 class MeshBatchTest : public RendererTest
