@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "Kits/Physics/HeightFieldClothCollision.h"
 #include "Kits/Physics/KitInternal.h"
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxCloth.h"
@@ -91,6 +92,7 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
 {
     m_Configuration = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Configuration.get());
+    RegisterHeightFieldClothCollision(*m_Dispatcher);
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_ClothSolver = MakeClothSolver();

@@ -320,6 +320,51 @@ TEST_F(ClothTest, FallingClothComesToRestOnABoxAndNeverPassesIt)
     EXPECT_EQ(cloth->getNumberOfParticles(), 100u);
 }
 
+// A height field is solid under its surface: cloth that lands on it rests on the surface as it
+// stands, never passing through its thin triangles, and follows the field's changed samples.
+TEST_F(ClothTest, ClothRestsOnAHeightFieldAndOnThePitDugUnderIt)
+{
+    constexpr uint32_t kSide = 9;
+    std::vector<NxHeightFieldSample> samples(kSide * kSide);
+    for (NxHeightFieldSample& sample : samples)
+    {
+        sample.height = 100;
+        sample.materialIndex0 = sample.materialIndex1 = 1;
+    }
+    NxHeightFieldDesc fieldDesc;
+    fieldDesc.nbRows = fieldDesc.nbColumns = kSide;
+    fieldDesc.samples = samples.data();
+    NxHeightField* field = sdk->createHeightField(fieldDesc);
+    ASSERT_NE(field, nullptr);
+    NxShapeDesc ground;
+    ground.type = kNxShapeHeightField;
+    ground.heightField = field;
+    ground.heightScale = 0.01f;
+    ground.rowScale = ground.columnScale = 0.5f;
+    // The surface at y = 1 over x and z from -1 to 3, under the whole sheet.
+    StaticActor(ground, {-1.0f, 0.0f, -1.0f});
+    NxCloth* cloth = Make(Grid(10, 0.1f, 1.5f), kNxClothGravity);
+    ASSERT_NE(cloth, nullptr);
+    const auto settle = [&](float surface) {
+        float lowestEver = 1e9f;
+        for (int step = 0; step < 120; ++step)
+        {
+            Step(1);
+            lowestEver = std::min(lowestEver, Lowest());
+        }
+        EXPECT_GT(lowestEver, surface - 0.03f) << "the cloth passed into the ground at " << surface;
+        EXPECT_LT(MeanY(), surface + 0.1f) << "the cloth did not come down to the ground at " << surface;
+    };
+    settle(1.0f);
+    // A pit 20 cm deep is dug under the resting sheet, all but the field's edge: the sheet comes
+    // down onto its floor.
+    std::vector<NxHeightFieldSample> dug(7 * 7, samples[0]);
+    for (NxHeightFieldSample& sample : dug)
+        sample.height = 80;
+    ASSERT_TRUE(field->modifySamples(1, 1, 7, 7, 7 * sizeof(NxHeightFieldSample), dug.data()));
+    settle(0.8f);
+}
+
 TEST_F(ClothTest, OnlyTwoWayCollisionLetsFallingClothPushTheBoxItLandsOn)
 {
     for (bool twoWay : {false, true})
