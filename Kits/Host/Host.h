@@ -141,6 +141,7 @@ private:
     bool Dispatch(const ScenarioEvent& event, const EventHandler& deliver);
     // The run is over; the screenshots among `undelivered` and still in the feed are missed.
     void EndRun(const std::vector<ScenarioEvent>& undelivered);
+    void TakeAlertTouches(const SdlWindow& window, std::vector<ScenarioEvent>& events);
 
     HostOptions m_Options;
     DeviceProfile m_DeviceProfile;
