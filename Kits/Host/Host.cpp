@@ -179,20 +179,31 @@ bool Host::BeginFrame(const EventHandler& deliver)
     return true;
 }
 
-// The mouse answers the alert the window shows: a release on one of its buttons touches it, and
-// no touch reaches the game beneath while an alert is shown.
+// The mouse answers the alert the window shows: a press made while one is shown goes to it, and
+// its release on one of the alert's buttons touches that button; a press the game took before
+// the alert came stays the game's until its release.
 void Host::TakeAlertTouches(const SdlWindow& window, std::vector<ScenarioEvent>& events)
 {
     std::vector<ScenarioEvent> kept;
     for (const ScenarioEvent& event : events)
     {
-        const auto& shown = m_Alerts.GetShown();
-        if (event.kind != ScenarioEventKind::kTouch || shown.empty())
+        if (event.kind != ScenarioEventKind::kTouch)
+        {
+            kept.push_back(event);
+            continue;
+        }
+        if (event.touch.phase == TouchPhase::kBegan)
+            m_PressOnAlert = !m_Alerts.GetShown().empty();
+        if (!m_PressOnAlert)
         {
             kept.push_back(event);
             continue;
         }
         if (event.touch.phase != TouchPhase::kEnded)
+            continue;
+        m_PressOnAlert = false;
+        const auto& shown = m_Alerts.GetShown();
+        if (shown.empty())
             continue;
         const AlertLayout layout = LayOutAlert(shown.front().buttons.size(), static_cast<float>(window.GetWidthPoints()),
                                                static_cast<float>(window.GetHeightPoints()));

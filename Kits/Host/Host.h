@@ -162,6 +162,8 @@ private:
     MotionService m_Motion;
     LocationService m_Location;
     AlertService m_Alerts;
+    // Whether the window's mouse press in progress was made on an alert.
+    bool m_PressOnAlert = false;
     GameCenterService m_GameCenter;
     WebViewService m_WebViews;
     GameControllers m_GameControllers;
