@@ -1,4 +1,5 @@
 #include "Classes/LibEntryPoints.h"
+#include "Classes/WindowAlerts.h"
 
 #include <atomic>
 #include <chrono>
@@ -449,6 +450,8 @@ GfxDevice* CreateRenderingDevice()
     SystemFramebuffer& framebuffer = display.GetSystemFramebuffer();
     if (s_ScreenManager)
         s_ScreenManager->SetScreenSize(framebuffer.GetWidth(), framebuffer.GetHeight());
+    if (display.IsWindowed())
+        ShowAlertsInWindow(GetShellHost());
     // The host makes only OpenGL ES 2.0 contexts.
     SetGLES20PlatformPresent(&PresentMainDisplay);
     SetGLES20BackBufferMultisampled(&MainDisplayUsesMSAA);

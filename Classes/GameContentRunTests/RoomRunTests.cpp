@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "Classes/GameContentRunTests/LobbyGuest.h"
 #include "Classes/PlayerTests/PlayerRun.h"
 
@@ -32,6 +34,7 @@ using namespace gamerun;
 // row, Pad Drill (a 10 s song).
 constexpr int kMenuHall[] = {444, 302};
 constexpr int kHallOne[] = {334, 242};
+constexpr int kHallFive[] = {369, 147};
 constexpr int kCreate[] = {224, 277};
 constexpr int kNameField[] = {284, 137};
 constexpr int kPasswordField[] = {284, 170};
@@ -48,6 +51,11 @@ constexpr std::array<float, 3> kWhite = {1, 1, 1};
 constexpr std::array<int, 3> kBackground = {36, 26, 56};
 constexpr std::array<int, 3> kOwnerMark = {255, 186, 12};
 constexpr std::array<int, 3> kReadyMark = {255, 210, 31};
+
+// A hall's box greyed (the button's sprite under the tint's off colour), and how far from its
+// centre a box's pixels are looked for: its corners, short of the next box.
+constexpr std::array<int, 3> kGreyedBox = {128, 128, 128};
+constexpr int kBoxReach = 84;
 
 // The results board's rows are this many of its units apart.
 constexpr float kResultRowHeight = 111;
@@ -335,4 +343,64 @@ TEST_F(RoomRunTest, LeavingTheWaitingRoomOpensTheRoomListAndTheEmptyRoomGoes)
         << "the lobby opens on the room list: " << guest.Output();
     EXPECT_TRUE(StoredRows(database, "SELECT player_id FROM room_members", 1).empty());
     EXPECT_TRUE(StoredRows(database, "SELECT id FROM rooms", 1).empty());
+}
+
+// The wheel turns to the chosen hall whatever the reply: a hall the store refuses (hall 5, closed
+// by a trigger in the server's database) leaves the panel and its wheel on screen, turned so that
+// the chosen entry (entry 1) stands at the top where entry 0 stood. The refusal's alert stays
+// unanswered: its dismissal starts the game over.
+TEST_F(RoomRunTest, TheWheelTurnsTheChosenHallToTheTop)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    LobbyGuest guest(Folder("guest"));
+    ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Dot"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open((m_Folder + "/game.db").c_str(), &db));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                      "CREATE TRIGGER closed_hall BEFORE INSERT ON hall_members WHEN NEW.hall = 5 "
+                                      "BEGIN SELECT RAISE(ABORT, 'hall 5 is closed'); END",
+                                      nullptr, nullptr, nullptr))
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    constexpr int kHallTap = kLobbyShown + 100, kWheelShot = kHallTap + 60;
+    LobbyRun run;
+    run.taps = {{kLobbyShown, kMenuHall[0], kMenuHall[1], 2}, {kHallTap, kHallFive[0], kHallFive[1], 2}};
+    run.screenshots = {std::to_string(kWheelShot) + ":" + m_Folder + "/wheel.png"};
+    run.frames = kWheelShot + 20;
+    ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
+    EXPECT_NE(std::string::npos, guest.At("WheelEntry: entry 1 chosen")) << guest.Output();
+    EXPECT_NE(std::string::npos, guest.At("/enter-hall")) << guest.Output();
+    EXPECT_EQ(std::string::npos, guest.At("Loading: loading level 9")) << guest.Output();
+
+    // Each entry's box (greyed while the request runs) lies where the turn carries its offset on
+    // the wheel, turned with it: the chosen entry's offset (entry 1) comes to entry 0's, the top.
+    // Read from the frame: the centre and long axis of the box's pixels about each place.
+    const RgbaImage shot = Shot(m_Folder + "/wheel.png");
+    const nlohmann::json& panel = BuiltinObject("HallPanel");
+    const nlohmann::json& wheel = ChildObject(panel, "HallWheel");
+    const double turn = 75 * M_PI / 180;
+    for (int entry = 0; entry < 5; ++entry)
+    {
+        const std::string what = "entry " + std::to_string(entry);
+        const Place offset = Offset(ChildObject(wheel, "WheelEntry" + std::to_string(entry)));
+        const Place turned = {static_cast<float>(offset.x * std::cos(turn) - offset.y * std::sin(turn)),
+                              static_cast<float>(offset.x * std::sin(turn) + offset.y * std::cos(turn))};
+        const std::array<int, 2> centre = Pixel(shot, panel, Offset(wheel) + turned);
+        double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+        for (int y = centre[1] - kBoxReach; y <= centre[1] + kBoxReach; ++y)
+            for (int x = centre[0] - kBoxReach; x <= centre[0] + kBoxReach; ++x)
+                if (std::hypot(x - centre[0], y - centre[1]) <= kBoxReach && CountNear(shot, x, y, x + 1, y + 1, kGreyedBox) == 1)
+                {
+                    // Upwards, as the wheel's angles count.
+                    const double u = x - centre[0], v = centre[1] - y;
+                    n += 1, sx += u, sy += v, sxx += u * u, syy += v * v, sxy += u * v;
+                }
+        ASSERT_GT(n, 150 * 64 * 0.7) << what << "'s box";
+        const double mx = sx / n, my = sy / n;
+        EXPECT_LT(std::hypot(mx, my), 4) << what << "'s box centre is off by (" << mx << ", " << my << ")";
+        const double axis = 0.5 * std::atan2(2 * (sxy / n - mx * my), (sxx / n - mx * mx) - (syy / n - my * my));
+        EXPECT_NEAR(75, axis * 180 / M_PI, 3) << what << "'s long axis";
+    }
 }

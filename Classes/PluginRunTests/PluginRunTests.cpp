@@ -3,15 +3,22 @@
 // pages, giving positions and sending the game to the background, and the loopback server taking
 // the disconnect notices. What the scripts received is what they printed.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Classes/LibEntryPoints.h"
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Classes/PlayerTests/PlayerRunTest.h"
+#include "Classes/Testing/GlyphMask.h"
+#include "Kits/Host/Host.h"
 #include "Testing/LoopbackHttpServer.h"
 
 namespace
@@ -139,3 +146,133 @@ TEST(PluginRunTest, TheScriptsReceiveTheScenarioAnswersAndTheServerTheNotices)
     EXPECT_EQ(1, server.CountRequests("/stall/0/mingame"));
 }
 }  // namespace
+
+namespace
+{
+class WindowAlertRunTest : public PlayerRunTest
+{
+};
+
+// A left button event at a window point, as SDL delivers the window's mouse.
+void PushLeftButton(Uint32 type, int x, int y)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.clicks = 1;
+    SDL_PushEvent(&event);
+}
+
+// The box of the lowest band of rows in the rectangle, at least the height given, with pixels
+// darker (or lighter) than the level in every channel: the last line of its text, less the marks
+// above and below its letters.
+Box LastInkedBand(const RgbaImage& frame, const AlertRect& rect, bool dark, int level, int height)
+{
+    Box box;
+    for (int y = static_cast<int>(rect.y + rect.height) - 1; y >= static_cast<int>(rect.y); --y)
+    {
+        bool inked = false;
+        for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.x + rect.width); ++x)
+        {
+            const uint8_t* pixel = frame.PixelAt(x, y);
+            if (dark ? std::max({pixel[0], pixel[1], pixel[2]}) < level : std::min({pixel[0], pixel[1], pixel[2]}) > level)
+            {
+                box.Add(x, y);
+                inked = true;
+            }
+        }
+        if (!inked && !box.Empty())
+        {
+            if (box.y1 - box.y0 + 1 >= height)
+                break;
+            box = Box();
+        }
+    }
+    return box;
+}
+
+// The text's glyphs as wide as the ink in the box, within a few pixels.
+void ExpectTextWidth(const Box& ink, const std::string& text, int pixelSize, const std::string& what)
+{
+    GlyphMask mask;
+    ASSERT_TRUE(DrawGlyphMask(text, pixelSize, mask));
+    Box covered;
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] >= 128)
+                covered.Add(x, y);
+    ASSERT_FALSE(ink.Empty()) << what;
+    EXPECT_NEAR(covered.x1 - covered.x0, ink.x1 - ink.x0, 4) << what << ": \"" << text << "\"";
+}
+} // namespace
+
+// In a window the game's alerts are drawn over the frame, and the mouse answers them: the plug-in
+// game's two confirmations and its alert, each clicked on one of its drawn buttons.
+TEST_F(WindowAlertRunTest, TheWindowDrawsEachAlertAndAClickOnItsButtonAnswersIt)
+{
+    if (!InChild("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy", "xvfb-run -a -s '-screen 0 1280x1280x24'"))
+    {
+        ExpectChildPassed();
+        const std::vector<std::string> lines = MarkedLines(m_Output);
+        ASSERT_GE(lines.size(), 3u) << m_Output;
+        EXPECT_EQ((std::vector<std::string>{"answer: Dialogs OnAnswer NO", "answer: Dialogs OnAnswer YES",
+                                            "answer: Dialogs OnAnswer YES"}),
+                  std::vector<std::string>(lines.begin(), lines.begin() + 3))
+            << m_Output;
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--window", "--frames", "400"}, ORVUN_PLUGIN_GAME_BUNDLE);
+    Host& host = GetShellHost();
+    const SdlWindow* window = host.GetDisplay().GetWindow();
+    ASSERT_NE(nullptr, window);
+    // The message, and the button each alert is answered with: the first confirmation's second.
+    const struct
+    {
+        const char* message;
+        std::vector<std::string> buttons;
+        size_t click;
+    } alerts[] = {{"Thoát?", {"Xác nhận", "Hủy"}, 1}, {"Again?", {"Xác nhận", "Hủy"}, 0}, {"Done", {"Xác nhận"}, 0}};
+    for (const auto& alert : alerts)
+    {
+        SCOPED_TRACE(alert.message);
+        while (host.GetAlerts().GetShown().empty() && player.RunFrame())
+        {
+        }
+        ASSERT_FALSE(host.GetAlerts().GetShown().empty());
+        ASSERT_TRUE(player.RunFrame());
+        const size_t shown = host.GetAlerts().GetShown().size();
+        ASSERT_EQ(alert.message, host.GetAlerts().GetShown().front().message);
+        const RgbaImage& frame = host.GetDisplay().GetShownFrame();
+        const AlertLayout drawn = LayOutAlert(alert.buttons.size(), static_cast<float>(frame.width), static_cast<float>(frame.height));
+        const int size = static_cast<int>(drawn.textSize);
+        const uint8_t* corner = frame.PixelAt(static_cast<int>(drawn.panel.x) + 2, static_cast<int>(drawn.panel.y) + 2);
+        EXPECT_EQ((std::vector<int>{236, 236, 240}), (std::vector<int>{corner[0], corner[1], corner[2]})) << "the panel";
+        // The message's line is the last, under the title's.
+        ExpectTextWidth(LastInkedBand(frame, drawn.message, true, 100, size / 3), alert.message, size, "the message");
+        for (size_t i = 0; i < alert.buttons.size(); ++i)
+            ExpectTextWidth(LastInkedBand(frame, drawn.buttons[i], false, 200, size / 3), alert.buttons[i], size,
+                            "button " + std::to_string(i));
+
+        // A press and release on the button, in the window's points.
+        const AlertLayout points = LayOutAlert(alert.buttons.size(), static_cast<float>(window->GetWidthPoints()),
+                                               static_cast<float>(window->GetHeightPoints()));
+        const AlertRect& button = points.buttons[alert.click];
+        const int x = static_cast<int>(button.x + button.width / 2), y = static_cast<int>(button.y + button.height / 2);
+        PushLeftButton(SDL_MOUSEBUTTONDOWN, x, y);
+        ASSERT_TRUE(player.RunFrame());
+        EXPECT_EQ(shown, host.GetAlerts().GetShown().size()) << "a press answers nothing";
+        PushLeftButton(SDL_MOUSEBUTTONUP, x, y);
+        ASSERT_TRUE(player.RunFrame());
+        EXPECT_EQ(shown - 1, host.GetAlerts().GetShown().size()) << "the release answers it";
+    }
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    RunToTheEnd(player);
+}

@@ -19,7 +19,13 @@ bool DrawGlyphMask(const std::string& text, int pixelSize, GlyphMask& mask)
     int pen = pixelSize;
     for (size_t i = 0; drawn && i < text.size(); ++i)
     {
-        drawn = FT_Load_Char(face, FT_ULong(text[i]), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0;
+        // UTF-8: a lead byte and its continuation bytes are one character.
+        FT_ULong character = static_cast<unsigned char>(text[i]);
+        const int more = character >= 0xF0 ? 3 : character >= 0xE0 ? 2 : character >= 0xC0 ? 1 : 0;
+        character &= more == 0 ? 0x7F : 0x3F >> more;
+        for (int k = 0; k < more && i + 1 < text.size(); ++k)
+            character = (character << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F);
+        drawn = FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0;
         if (!drawn)
             break;
         const FT_GlyphSlot glyph = face->glyph;

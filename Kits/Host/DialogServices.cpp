@@ -14,6 +14,23 @@ bool AlertService::Touch(int buttonIndex)
     return true;
 }
 
+AlertLayout LayOutAlert(size_t buttonCount, float width, float height)
+{
+    AlertLayout layout;
+    layout.panel = {width * 0.1f, height * 0.275f, width * 0.8f, height * 0.45f};
+    layout.textSize = std::min(width, height) * 0.045f;
+    const AlertRect& panel = layout.panel;
+    const float margin = panel.width * 0.04f;
+    const float buttonHeight = panel.height * 0.25f;
+    layout.message = {panel.x + margin, panel.y + margin, panel.width - 2 * margin, panel.height - buttonHeight - 3 * margin};
+    const size_t count = buttonCount > 0 ? buttonCount : 1;
+    const float buttonWidth = (panel.width - margin * static_cast<float>(count + 1)) / static_cast<float>(count);
+    for (size_t i = 0; i < buttonCount; ++i)
+        layout.buttons.push_back({panel.x + margin + static_cast<float>(i) * (buttonWidth + margin),
+                                  panel.y + panel.height - margin - buttonHeight, buttonWidth, buttonHeight});
+    return layout;
+}
+
 int WebViewService::Open(const std::string& url, WebViewDelegate* delegate)
 {
     m_Open.push_back({m_NextId, url, delegate});

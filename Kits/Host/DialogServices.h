@@ -33,6 +33,26 @@ private:
     std::deque<Alert> m_Shown;
 };
 
+// Where a windowed run shows the oldest alert, in the units of the picture it lies on (the
+// window's points for the mouse, the frame's pixels for drawing): a panel in the middle, its
+// message in the upper part and a row of equal buttons at the bottom.
+struct AlertRect
+{
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(float px, float py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+
+struct AlertLayout
+{
+    AlertRect panel;
+    AlertRect message;
+    std::vector<AlertRect> buttons;
+    // The text's pixel size, in the same units.
+    float textSize = 0;
+};
+
+AlertLayout LayOutAlert(size_t buttonCount, float width, float height);
+
 class WebViewDelegate
 {
 public:

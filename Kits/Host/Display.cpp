@@ -75,6 +75,8 @@ bool Display::Present(std::string& error)
         return false;
     if (m_Views)
         m_Views->Composite(m_PresentedFrame);
+    if (m_Overlay)
+        m_Overlay(m_PresentedFrame);
     return m_Window.Show(m_PresentedFrame, error);
 }
 

@@ -5,6 +5,7 @@
 // framebuffer: they are drawn onto what the window shows and what a screenshot saves.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Kits/Host/EglContext.h"
@@ -50,6 +51,11 @@ public:
 
     // The views over the framebuffer; none when null.
     void SetViews(const RootView* views) { m_Views = views; }
+    // What the window shows over the frame and its views (the alerts), drawn on each frame it shows.
+    using Overlay = std::function<void(RgbaImage& frame)>;
+    void SetOverlay(Overlay overlay) { m_Overlay = std::move(overlay); }
+    // The frame the window showed last, overlay and all; empty headless.
+    const RgbaImage& GetShownFrame() const { return m_PresentedFrame; }
 
     // Shows the framebuffer's colour in the window; headless it is kept as it is, the frame's
     // drawing handed to the driver with at most two frames in flight.
@@ -70,6 +76,7 @@ private:
     SdlWindow m_Window;
     FramePacer m_Pacer;
     const RootView* m_Views = nullptr;
+    Overlay m_Overlay;
     // Kept between frames so that presenting to the window does not allocate.
     RgbaImage m_PresentedFrame;
     uint64_t m_PresentCount = 0;

@@ -165,6 +165,7 @@ bool Host::BeginFrame(const EventHandler& deliver)
             event.frame = frame;
             event.time = time;
         }
+        TakeAlertTouches(*window, events);
     }
     m_Feed.TakeDue(frame, time, events);
     for (size_t i = 0; i < events.size(); ++i)
@@ -176,6 +177,44 @@ bool Host::BeginFrame(const EventHandler& deliver)
         }
     }
     return true;
+}
+
+// The mouse answers the alert the window shows: a press made while one is shown goes to it, and
+// its release on one of the alert's buttons touches that button; a press the game took before
+// the alert came stays the game's until its release.
+void Host::TakeAlertTouches(const SdlWindow& window, std::vector<ScenarioEvent>& events)
+{
+    std::vector<ScenarioEvent> kept;
+    for (const ScenarioEvent& event : events)
+    {
+        if (event.kind != ScenarioEventKind::kTouch)
+        {
+            kept.push_back(event);
+            continue;
+        }
+        if (event.touch.phase == TouchPhase::kBegan)
+            m_PressOnAlert = !m_Alerts.GetShown().empty();
+        if (!m_PressOnAlert)
+        {
+            kept.push_back(event);
+            continue;
+        }
+        if (event.touch.phase != TouchPhase::kEnded)
+            continue;
+        m_PressOnAlert = false;
+        const auto& shown = m_Alerts.GetShown();
+        if (shown.empty())
+            continue;
+        const AlertLayout layout = LayOutAlert(shown.front().buttons.size(), static_cast<float>(window.GetWidthPoints()),
+                                               static_cast<float>(window.GetHeightPoints()));
+        for (size_t i = 0; i < layout.buttons.size(); ++i)
+            if (layout.buttons[i].Contains(event.touch.x, event.touch.y))
+            {
+                m_Alerts.Touch(static_cast<int>(i));
+                break;
+            }
+    }
+    events.swap(kept);
 }
 
 void Host::EndRun(const std::vector<ScenarioEvent>& undelivered)

@@ -141,6 +141,7 @@ private:
     bool Dispatch(const ScenarioEvent& event, const EventHandler& deliver);
     // The run is over; the screenshots among `undelivered` and still in the feed are missed.
     void EndRun(const std::vector<ScenarioEvent>& undelivered);
+    void TakeAlertTouches(const SdlWindow& window, std::vector<ScenarioEvent>& events);
 
     HostOptions m_Options;
     DeviceProfile m_DeviceProfile;
@@ -161,6 +162,8 @@ private:
     MotionService m_Motion;
     LocationService m_Location;
     AlertService m_Alerts;
+    // Whether the window's mouse press in progress was made on an alert.
+    bool m_PressOnAlert = false;
     GameCenterService m_GameCenter;
     WebViewService m_WebViews;
     GameControllers m_GameControllers;

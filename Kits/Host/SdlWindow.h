@@ -33,6 +33,8 @@ public:
     void PollEvents(std::vector<ScenarioEvent>& events);
 
     SDL_Window* GetHandle() const { return m_Window; }
+    int GetWidthPoints() const { return m_WidthPoints; }
+    int GetHeightPoints() const { return m_HeightPoints; }
 
 private:
     void AddTouch(std::vector<ScenarioEvent>& events, TouchPhase phase, int windowX, int windowY);

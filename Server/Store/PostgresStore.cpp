@@ -83,6 +83,10 @@ const char* const kUpgrade2[] = {
     "CREATE TABLE channel_counts(player_id BIGINT NOT NULL REFERENCES players(id), channel BIGINT NOT NULL,"
     " count BIGINT NOT NULL, PRIMARY KEY(player_id, channel))",
 };
+// Each match of a room's start names its room, so that a member's start is that room's own.
+const char* const kUpgrade3[] = {"ALTER TABLE matches ADD COLUMN room_id BIGINT NOT NULL DEFAULT 0"};
+const SchemaStep kUpgrades[] = {{kUpgrade2, sizeof kUpgrade2 / sizeof *kUpgrade2},
+                                {kUpgrade3, sizeof kUpgrade3 / sizeof *kUpgrade3}};
 // Several servers may start at once on one database: the lock lets one of them apply the schema
 // while the others wait and then find it there.
 const char* const kSchemaPreamble[] = {
@@ -95,8 +99,8 @@ const SqlDialect kPostgres = {
     sizeof kSchema / sizeof *kSchema,
     kSchemaPreamble,
     sizeof kSchemaPreamble / sizeof *kSchemaPreamble,
-    kUpgrade2,
-    sizeof kUpgrade2 / sizeof *kUpgrade2,
+    kUpgrades,
+    sizeof kUpgrades / sizeof *kUpgrades,
     "BEGIN",
     // Serializable, so that concurrent transactions of several processes behave as if one ran
     // after the other; a lost race is run again.
@@ -104,7 +108,7 @@ const SqlDialect kPostgres = {
     // A row-locked update waits for the row's holder and then works on its latest version.
     "BEGIN ISOLATION LEVEL READ COMMITTED",
     "SELECT coalesce(max(version), 0) FROM schema_version",
-    "INSERT INTO schema_version(version) VALUES(2)",
+    "INSERT INTO schema_version(version) VALUES(3)",
     "SELECT id, name, password_hash FROM accounts WHERE lower(name) = lower($1)",
     "SELECT a.id, a.name, a.password_hash FROM web_keys k JOIN accounts a ON a.id = k.account_id"
     " WHERE k.key_hash = $1 AND lower(a.name) = lower($2) AND k.expires > $3",

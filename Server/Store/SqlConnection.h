@@ -52,6 +52,12 @@ public:
 };
 
 // The statements that differ between databases.
+struct SchemaStep
+{
+    const char* const* statements;
+    size_t size;
+};
+
 struct SqlDialect
 {
     const char* const* schema;
@@ -59,9 +65,10 @@ struct SqlDialect
     // Run at the start of the schema transaction, before the version is read.
     const char* const* schemaPreamble;
     size_t schemaPreambleSize;
-    // What version 2 adds to a version 1 database (and to a new one after the first schema).
-    const char* const* upgrade2;
-    size_t upgrade2Size;
+    // What each later version adds, in order: the first step brings a version 1 database to
+    // version 2, and so on; a new database takes them all after the first schema.
+    const SchemaStep* upgrades;
+    size_t upgradeCount;
     const char* beginSchema;
     const char* begin;
     // For a transaction whose every statement settles its own race (a row-locked update, an insert

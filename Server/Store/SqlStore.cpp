@@ -17,7 +17,7 @@ namespace
 // until this long has passed since its first run.
 constexpr std::chrono::milliseconds kRetryDeadline{5000};
 constexpr int64_t kLongestPauseMicroseconds = 50000;
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Every statement is one of these constants (or one of the dialect's); values only ever arrive
 // through bindings.
@@ -215,10 +215,13 @@ const char kSetClosed[] = "UPDATE rooms SET closed_slots = $2 WHERE id = $1";
 const char kSetSong[] = "UPDATE rooms SET song_id = $2 WHERE id = $1";
 const char kNotReady[] = "SELECT count(*) FROM room_members WHERE room_id = $1 AND player_id != $2 AND ready != 1";
 const char kStartRoom[] = "UPDATE rooms SET start_count = start_count + 1 WHERE id = $1";
-// Whether the player's latest match has no round of it yet: a start it has not danced.
+const char kInsertRoomMatch[] = "INSERT INTO matches(song_id, room_id) VALUES($1, $2) RETURNING id";
+// Whether the player's latest match of the room's starts has no round of it yet: a start of this
+// room it has not danced (one of another room it left, or a robot match, is not this room's).
 const char kStartNotDanced[] =
     "SELECT count(*) FROM match_members m WHERE m.player_id = $1 AND m.match_id = "
-    "(SELECT max(match_id) FROM match_members WHERE player_id = $2) AND NOT EXISTS "
+    "(SELECT max(s.match_id) FROM match_members s JOIN matches x ON x.id = s.match_id"
+    " WHERE s.player_id = $1 AND x.room_id = $2) AND NOT EXISTS "
     "(SELECT 1 FROM rounds r WHERE r.player_id = m.player_id AND r.match_id = m.match_id)";
 const char kRoomMemberIds[] = "SELECT player_id FROM room_members WHERE room_id = $1 ORDER BY slot";
 const char kInsertChat[] =
@@ -543,14 +546,15 @@ bool SqlStore::Open(std::string& error)
                 error = "the schema could not be applied to " + m_Where;
                 return false;
             }
-    if (version < 2)
-    {
-        for (size_t i = 0; i < m_Dialect.upgrade2Size; ++i)
-            if (link.Execute(m_Dialect.upgrade2[i]) != SqlOutcome::kDone)
+    for (size_t step = version < 1 ? 0 : static_cast<size_t>(version - 1); step < m_Dialect.upgradeCount; ++step)
+        for (size_t i = 0; i < m_Dialect.upgrades[step].size; ++i)
+            if (link.Execute(m_Dialect.upgrades[step].statements[i]) != SqlOutcome::kDone)
             {
-                error = "the schema of " + m_Where + " could not be brought to version 2";
+                error = "the schema of " + m_Where + " could not be brought to version " + std::to_string(step + 2);
                 return false;
             }
+    if (version < kSchemaVersion)
+    {
         if (link.Execute(m_Dialect.setVersion) != SqlOutcome::kDone)
         {
             error = "the schema version could not be written to " + m_Where;
@@ -1517,7 +1521,7 @@ StoreStatus SqlStore::RoomOf(int32_t playerId, Room& room, std::vector<RoomMembe
         room = row.room;
         // Back from the dance the room is waiting again, until the owner's next start.
         int64_t notDanced = 0;
-        if (room.startCount > 0 && CountOf(c, kStartNotDanced, playerId, playerId, notDanced) != StoreStatus::kOk)
+        if (room.startCount > 0 && CountOf(c, kStartNotDanced, playerId, roomId, notDanced) != StoreStatus::kOk)
             return StoreStatus::kFailed;
         if (notDanced == 0)
             room.startCount = 0;
@@ -1608,9 +1612,9 @@ StoreStatus SqlStore::StartRoomGame(int32_t ownerId)
             return StoreStatus::kFailed;
         if (notReady > 0)
             return StoreStatus::kNotAllowed;
-        Query match(c, kInsertMatch);
+        Query match(c, kInsertRoomMatch);
         int64_t matchId = 0;
-        if (!match.Bind(row.room.songId).RunReturning(matchId))
+        if (!match.Bind(row.room.songId).Bind(row.room.id).RunReturning(matchId))
             return StoreStatus::kFailed;
         std::vector<int64_t> ids;
         {

@@ -79,6 +79,10 @@ const char* const kUpgrade2[] = {
     "CREATE TABLE channel_counts(player_id INTEGER NOT NULL REFERENCES players(id), channel INTEGER NOT NULL,"
     " count INTEGER NOT NULL, PRIMARY KEY(player_id, channel))",
 };
+// Each match of a room's start names its room, so that a member's start is that room's own.
+const char* const kUpgrade3[] = {"ALTER TABLE matches ADD COLUMN room_id INTEGER NOT NULL DEFAULT 0"};
+const SchemaStep kUpgrades[] = {{kUpgrade2, sizeof kUpgrade2 / sizeof *kUpgrade2},
+                                {kUpgrade3, sizeof kUpgrade3 / sizeof *kUpgrade3}};
 const char* const kConnectionSettings[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"};
 
 // Names are unique without regard to case through their columns' NOCASE collation.
@@ -87,13 +91,13 @@ const SqlDialect kSqlite = {
     sizeof kSchema / sizeof *kSchema,
     nullptr,
     0,
-    kUpgrade2,
-    sizeof kUpgrade2 / sizeof *kUpgrade2,
+    kUpgrades,
+    sizeof kUpgrades / sizeof *kUpgrades,
     "BEGIN IMMEDIATE",
     "BEGIN IMMEDIATE",
     "BEGIN IMMEDIATE",
     "PRAGMA user_version",
-    "PRAGMA user_version = 2",
+    "PRAGMA user_version = 3",
     "SELECT id, name, password_hash FROM accounts WHERE name = $1",
     "SELECT a.id, a.name, a.password_hash FROM web_keys k JOIN accounts a ON a.id = k.account_id"
     " WHERE k.key_hash = $1 AND a.name = $2 AND k.expires > $3",

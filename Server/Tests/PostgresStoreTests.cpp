@@ -38,7 +38,7 @@ TEST(PostgresStore, ADatabaseOfANewerSchemaIsRefusedWithTheReason)
     PostgresStore newer(database.Conninfo());
     std::string error;
     EXPECT_FALSE(newer.Open(error));
-    EXPECT_NE(error.find("has schema version 7, newer than this server's 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("has schema version 7, newer than this server's 3"), std::string::npos) << error;
 }
 
 TEST(PostgresStore, UnreachableDatabaseFailsToOpenWithTheReason)

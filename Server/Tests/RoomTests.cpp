@@ -203,6 +203,43 @@ TEST_P(RoomTest, OnlyTheOwnerActsOnSlotsTheSongAndTheStart)
     EXPECT_EQ(Reply(1, "/get-game-start", json::object())["status"], 0);
 }
 
+// A start a member never danced belongs to its own room: one of a room it left, or a robot match
+// it walked away from, does not make another room it joins look started.
+TEST_P(RoomTest, AStartNotDancedElsewhereDoesNotStartTheRoomAMemberJoins)
+{
+    int32_t left = CreateRoom("");
+    ASSERT_EQ(Join(1, left, ""), 0);
+    ASSERT_EQ(Post(1, "/set-ready", {{"value", 1}, {"secondValue", 0}}), 0);
+    ASSERT_EQ(Post(0, "/start-room-game", json::object()), 0);
+    ASSERT_EQ(Reply(1, "/get-room-info", json::object())["startCount"], 1);
+    ASSERT_EQ(Post(1, "/leave-room", json::object()), 0);
+    ASSERT_EQ(Post(4, "/request-robot-match", {{"value", 2}}), 0);
+
+    // Another room, started once and danced by its members.
+    ASSERT_EQ(Post(2, "/enter-hall", {{"value", 2}}), 0);
+    ASSERT_EQ(Post(2, "/create-room", {{"value", 2}, {"text", "Beta"}, {"secondText", ""}}), 0);
+    int32_t room = Reply(2, "/get-room-info", json::object())["roomNumber"].get<int32_t>();
+    ASSERT_EQ(Join(3, room, ""), 0);
+    ASSERT_EQ(Post(3, "/set-ready", {{"value", 1}, {"secondValue", 0}}), 0);
+    ASSERT_EQ(Post(2, "/start-room-game", json::object()), 0);
+    for (int who : {2, 3})
+        ASSERT_EQ(Post(who, "/dance-start", json::object()), 0);
+
+    for (int who : {1, 4})
+    {
+        SCOPED_TRACE(who);
+        ASSERT_EQ(Join(who, room, ""), 0);
+        EXPECT_EQ(Reply(who, "/get-room-info", json::object())["startCount"], 0);
+        EXPECT_EQ(Post(who, "/get-game-start", json::object()), kNotFound);
+    }
+    // The room's next start is theirs too.
+    for (int who : {1, 3, 4})
+        ASSERT_EQ(Post(who, "/set-ready", {{"value", 1}, {"secondValue", 0}}), 0);
+    ASSERT_EQ(Post(2, "/start-room-game", json::object()), 0);
+    for (int who : {1, 4})
+        EXPECT_EQ(Reply(who, "/get-room-info", json::object())["startCount"], 2) << who;
+}
+
 TEST_P(RoomTest, TheOwnerLeavingHandsTheRoomOnAndAnEmptyRoomGoes)
 {
     int32_t room = CreateRoom("");

@@ -408,29 +408,49 @@ TEST_P(ShopTest, AFriendIsInvitedByANoticeNamingTheRoom)
     EXPECT_EQ(Post(*a, "/get-notices", {{"sessionNumber", 0}})["notices"].size(), 0u);
 }
 
-// A database of the first schema gets the second's tables when a newer server opens it.
-TEST(StoreSchema, AVersionOneDatabaseIsBroughtToVersionTwo)
+// A database of an earlier schema gets the later versions' tables and columns when a newer server
+// opens it.
+TEST(StoreSchema, AnEarlierDatabaseIsBroughtToTheLatestVersion)
 {
-    TempFolder folder("schema");
-    const std::string path = folder / "game.db";
+    for (int earlier : {1, 2})
     {
-        SqliteStore store(path);
-        std::string error;
-        ASSERT_TRUE(store.Open(error)) << error;
-    }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    for (const char* table : {"song_records", "memberships", "rewards", "channel_messages", "channel_counts"})
-        ASSERT_EQ(sqlite3_exec(db, (std::string("DROP TABLE ") + table).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+        SCOPED_TRACE(earlier);
+        TempFolder folder("schema");
+        const std::string path = folder / "game.db";
+        {
+            SqliteStore store(path);
+            std::string error;
+            ASSERT_TRUE(store.Open(error)) << error;
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        if (earlier == 1)
+        {
+            for (const char* table : {"song_records", "memberships", "rewards", "channel_messages", "channel_counts"})
+                ASSERT_EQ(sqlite3_exec(db, (std::string("DROP TABLE ") + table).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE matches DROP COLUMN room_id", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(earlier)).c_str(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
 
-    SqliteStore store(path);
-    std::string error;
-    ASSERT_TRUE(store.Open(error)) << error;
-    std::vector<SongRecord> records;
-    EXPECT_EQ(store.SongRecords(1, records), StoreStatus::kOk);
-    int32_t count = -1;
-    EXPECT_EQ(store.PendingRewards(1, count), StoreStatus::kOk);
-    EXPECT_EQ(count, 0);
+        {
+            SqliteStore store(path);
+            std::string error;
+            ASSERT_TRUE(store.Open(error)) << error;
+            std::vector<SongRecord> records;
+            EXPECT_EQ(store.SongRecords(1, records), StoreStatus::kOk);
+            int32_t count = -1;
+            EXPECT_EQ(store.PendingRewards(1, count), StoreStatus::kOk);
+            EXPECT_EQ(count, 0);
+        }
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "SELECT room_id FROM matches", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_stmt* version = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(version, 0), 3);
+        sqlite3_finalize(version);
+        sqlite3_close(db);
+    }
 }

@@ -58,7 +58,8 @@ public class RoomPanel : MonoBehaviour
     public readonly Dictionary<string, GameObject> widgets = new Dictionary<string, GameObject>();
     public readonly Dictionary<int, Transform> slotAnchors = new Dictionary<int, Transform>();
     public GameUtil gameUtil;
-    public readonly Dictionary<int, List<string>> avatarBundles = new Dictionary<int, List<string>>();
+    public readonly Dictionary<int, List<KeyValuePair<string, int>>> avatarBundles =
+        new Dictionary<int, List<KeyValuePair<string, int>>>();
     public bool isReady;
     // One game-start request at a time: the refresh goes on every second while it waits, and asks
     // again once the request has failed.
@@ -270,12 +271,13 @@ public class RoomPanel : MonoBehaviour
     {
         if (avatarBundles.ContainsKey(userId))
             return;
-        var locations = new List<string> { AssetPaths.BodyBundle(gender.ToString()) };
+        var bundles = new List<KeyValuePair<string, int>>();
+        bundles.Add(new KeyValuePair<string, int>(AssetPaths.BodyBundle(gender.ToString()), 0));
         EquipItemTable table = PanelAccess.GetEquipItemTable();
         foreach (int id in XmlRows.Ids(outfit))
-            locations.Add(AssetPaths.EquipBundle(table.GetItem(id).assetName));
-        locations.Add(AssetPaths.SharedBundle(DancerNames.IdleClip(gender)));
-        avatarBundles[userId] = locations;
+            bundles.Add(new KeyValuePair<string, int>(AssetPaths.EquipBundle(table.GetItem(id).assetName), 0));
+        bundles.Add(new KeyValuePair<string, int>(AssetPaths.SharedBundle(DancerNames.IdleClip(gender)), 0));
+        avatarBundles[userId] = bundles;
         StartCoroutine(AvatarLoader(userId));
     }
 
@@ -284,17 +286,12 @@ public class RoomPanel : MonoBehaviour
         BundleLoader loader = PanelAccess.GetBundleLoader();
         if (loader == null)
             throw new NullReferenceException(typeof(BundleLoader).Name);
-        bool failed = false;
-        foreach (string location in avatarBundles[userId])
-        {
-            if (loader.IsLoaded(location))
-                continue;
-            WWW download = WWW.OpenCachedOrDownload(location, 0);
-            yield return download;
-            loader.AddLoaded(location, download);
-            // The loader records the failure; the next refresh asks for this avatar again.
-            failed |= !loader.IsLoaded(location);
-        }
+        List<KeyValuePair<string, int>> bundles = avatarBundles[userId];
+        // Held bundles build the avatar at once.
+        if (!loader.HoldsAll(bundles))
+            yield return StartCoroutine(loader.FetchMissing(bundles));
+        // The loader records a failure; the next refresh asks for this avatar again.
+        bool failed = !loader.HoldsAll(bundles);
         avatarBundles.Remove(userId);
         AvatarModel player = RequiredUtil().GetPlayer(userId);
         if (player == null || failed)

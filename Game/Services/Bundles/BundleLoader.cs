@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Collections.Generic;
 using OrvunEngine;
 
@@ -106,6 +107,29 @@ public class BundleLoader : MonoBehaviour
     public void AddLoaded(string name, WWW request)
     {
         Store(name, 0, request);
+    }
+
+    // Fetches, one after another, each bundle (location and version) the loader does not hold
+    // and stores what arrives: a second copy of a held bundle could never be unloaded. A failed
+    // fetch is recorded as failed; whether all arrived is for `HoldsAll` to say.
+    public IEnumerator FetchMissing(List<KeyValuePair<string, int>> bundles)
+    {
+        foreach (KeyValuePair<string, int> bundle in bundles)
+        {
+            if (IsLoaded(bundle.Key))
+                continue;
+            WWW download = WWW.OpenCachedOrDownload(bundle.Key, bundle.Value);
+            yield return download;
+            Store(bundle.Key, bundle.Value, download);
+        }
+    }
+
+    public bool HoldsAll(List<KeyValuePair<string, int>> bundles)
+    {
+        foreach (KeyValuePair<string, int> bundle in bundles)
+            if (!IsLoaded(bundle.Key))
+                return false;
+        return true;
     }
 
     public void UnloadAll(bool unloadAllLoadedObjects)

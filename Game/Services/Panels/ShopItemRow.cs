@@ -108,18 +108,12 @@ public class ShopItemRow : PanelBase
         foreach (int member in XmlRows.Ids(item.memberIds))
             pieces.Add(table.GetItem(member));
         pieces.Add(item);
-        bool complete = true;
+        var bundles = new List<KeyValuePair<string, int>>();
         foreach (EquipItem piece in pieces)
-        {
-            string location = ContentUrls.EquipBundleUrl(piece.assetName);
-            if (loader.IsLoaded(location))
-                continue;
-            WWW download = WWW.OpenCachedOrDownload(location, piece.version);
-            yield return download;
-            loader.AddLoaded(location, download);
-            complete = complete && loader.IsLoaded(location);
-        }
-        if (complete)
+            bundles.Add(new KeyValuePair<string, int>(ContentUrls.EquipBundleUrl(piece.assetName), piece.version));
+        if (!loader.HoldsAll(bundles))
+            yield return StartCoroutine(loader.FetchMissing(bundles));
+        if (loader.HoldsAll(bundles))
             WearOnLocalPlayer(id);
         yield return 0;
     }

@@ -372,7 +372,7 @@ public class RoomPanelTests
             long me = PanelManagerTests.kPlayer;
             room.panel.OnRoomInfo(Info(me, 0, Member(me, "Dee", 1, 0, kOutfit), Member(kOther, "Ann", 2, 0, "10001", 1)));
             Assert.IsTrue(room.panel.avatarBundles.ContainsKey((int)kOther), "the loader runs");
-            List<string> asked = room.panel.avatarBundles[(int)kOther];
+            List<KeyValuePair<string, int>> asked = room.panel.avatarBundles[(int)kOther];
             Assert.AreEqual(3, asked.Count, "the body, the item and the idle clip");
             // While it runs, a new outfit changes the texts only.
             room.panel.OnRoomInfo(Info(me, 0, Member(me, "Dee", 1, 0, kOutfit), Member(kOther, "Ann", 2, 0, "10001|20002", 1)));

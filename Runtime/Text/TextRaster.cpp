@@ -1,0 +1,118 @@
+#include "Runtime/Text/TextRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Text/Internal/FreeTypeLibrary.h"
+#include "Runtime/Text/SystemFontMap.h"
+#include "Runtime/Text/WideText.h"
+
+namespace
+{
+const char kFamily[] = "DejaVu Sans";
+
+// Opened on first use and kept for the process: the face of the default family, or none.
+FT_Face Face()
+{
+    static FT_Face face = nullptr;
+    static bool tried = false;
+    if (tried)
+        return face;
+    tried = true;
+    StartFreeType();
+    std::string path;
+    int index = 0;
+    if (!GetFreeTypeLibrary() || !SystemFontMap::Find(FontRef(kFamily, 0), path, index) ||
+        FT_New_Face(GetFreeTypeLibrary(), path.c_str(), index, &face) != 0)
+    {
+        face = nullptr;
+        ErrorString(std::string("The window cannot draw text: the system font \"") + kFamily + "\" cannot be opened.");
+    }
+    return face;
+}
+
+// Walks the line's glyphs at the pixel size, each with its pen position from the line's start.
+template <typename Visit> bool EachGlyph(const std::string& text, int pixelSize, Visit visit)
+{
+    FT_Face face = Face();
+    if (!face || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
+        return false;
+    long pen = 0;
+    for (char16_t unit : Utf8ToWide(text))
+    {
+        // As the dynamic fonts draw labels: unhinted, advances rounded to whole pixels.
+        if (FT_Load_Char(face, unit, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+            continue;
+        visit(face->glyph, pen);
+        pen += (face->glyph->advance.x + 32) >> 6;
+    }
+    return true;
+}
+} // namespace
+
+int MeasureTextLine(const std::string& text, int pixelSize)
+{
+    int width = 0;
+    EachGlyph(text, pixelSize, [&](FT_GlyphSlot glyph, long pen) {
+        width = std::max(width, static_cast<int>(pen + ((glyph->advance.x + 32) >> 6)));
+    });
+    return width;
+}
+
+std::vector<std::string> WrapText(const std::string& text, int pixelSize, int width)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string line;
+        size_t word = start;
+        while (word < end)
+        {
+            const size_t space = std::min(text.find(' ', word), end);
+            const std::string next = text.substr(word, space - word);
+            const std::string longer = line.empty() ? next : line + " " + next;
+            if (!line.empty() && MeasureTextLine(longer, pixelSize) > width)
+            {
+                lines.push_back(line);
+                line = next;
+            }
+            else
+                line = longer;
+            word = space + 1;
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool DrawTextLine(RgbaImage& picture, const std::string& text, int pixelSize, float centreX, float centreY,
+                  const std::array<uint8_t, 3>& colour)
+{
+    FT_Face face = Face();
+    if (!face)
+        return false;
+    const int left = static_cast<int>(std::lround(centreX - MeasureTextLine(text, pixelSize) / 2.0f));
+    // The baseline sits so that the face's ascent and descent are even about the centre.
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+    const long ascent = face->size->metrics.ascender >> 6, descent = face->size->metrics.descender >> 6;
+    const int baseline = static_cast<int>(std::lround(centreY + (ascent + descent) / 2.0f));
+    return EachGlyph(text, pixelSize, [&](FT_GlyphSlot glyph, long pen) {
+        const FT_Bitmap& bitmap = glyph->bitmap;
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+            for (unsigned column = 0; column < bitmap.width; ++column)
+            {
+                const int x = left + static_cast<int>(pen) + glyph->bitmap_left + static_cast<int>(column);
+                const int y = baseline - glyph->bitmap_top + static_cast<int>(row);
+                if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+                    continue;
+                const unsigned coverage = bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column];
+                uint8_t* pixel = &picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 4];
+                for (int c = 0; c < 3; ++c)
+                    pixel[c] = static_cast<uint8_t>((colour[c] * coverage + pixel[c] * (255 - coverage)) / 255);
+            }
+    });
+}
