@@ -143,6 +143,13 @@ if [ "$status" -ne 0 ]; then
 elif [ -n "$screenshot" ]; then
   echo "run.sh: the stage's frame is in $screenshot"
   echo "run.sh: the menu's frame is in $menu"
-  echo "run.sh: the figure's frames are in $PWD/$runs_in/Figure*.png"
+  for frame in 150 205 240 300; do
+    if [ -f "$runs_in/Figure$frame.png" ]; then
+      echo "run.sh: the figure's frame $frame is in $PWD/$runs_in/Figure$frame.png"
+    else
+      echo "run.sh: the run left no $PWD/$runs_in/Figure$frame.png" >&2
+      status=1
+    fi
+  done
 fi
 exit "$status"

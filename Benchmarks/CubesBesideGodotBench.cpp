@@ -61,7 +61,10 @@ public:
         if (error != 0)
             m_Server = 0;
         else if (!number.empty())
+        {
             setenv("DISPLAY", (":" + number).c_str(), 1);
+            m_Named = true;
+        }
     }
     ~VirtualScreen()
     {
@@ -71,10 +74,12 @@ public:
             waitpid(m_Server, nullptr, 0);
         }
     }
-    bool Running() const { return m_Server > 0 && getenv("DISPLAY") != nullptr; }
+    // Only once the server named its display: the user's own DISPLAY is not this screen.
+    bool Running() const { return m_Server > 0 && m_Named; }
 
 private:
     pid_t m_Server = 0;
+    bool m_Named = false;
 };
 
 // Godot's project, copied where it may write; empty when it could not be.
