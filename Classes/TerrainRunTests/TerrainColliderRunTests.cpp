@@ -28,20 +28,6 @@ constexpr int kFrames = 300;
 const Vector3f kGroundPosition(40.0f, 1.0f, 40.0f);
 const Vector3f kGroundSize(128.0f, 20.0f, 128.0f);
 
-template <class T>
-T* FindComponent(const char* objectName)
-{
-    std::vector<int> objects;
-    Object::FindAllDerivedObjects(Orvun::GameObject::kClassID, &objects, true);
-    for (int instanceID : objects)
-    {
-        auto* gameObject = static_cast<Orvun::GameObject*>(Object::IDToPointer(instanceID));
-        if (gameObject && std::string(gameObject->GetName()) == objectName)
-            return dynamic_cast<T*>(gameObject->GetComponent(T::kClassID));
-    }
-    return nullptr;
-}
-
 // The world height of the ground under the point.
 float GroundHeight(const Heightmap& heightmap, const Vector3f& point)
 {

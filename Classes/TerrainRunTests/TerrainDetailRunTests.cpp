@@ -37,11 +37,6 @@ const int kShots[2] = {90, 150};
 // Every 4th pixel of each 4th row is sampled.
 constexpr int kStep = 4;
 
-bool IsGrass(const uint8_t* p)
-{
-    return p[0] > 100 && p[1] < 70 && p[2] > 90;
-}
-
 // Where the camera's ray through a pixel meets the flat ground; false above the horizon.
 struct GroundSample
 {

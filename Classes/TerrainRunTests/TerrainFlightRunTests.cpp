@@ -177,22 +177,6 @@ void WriteFlightGame(const std::string& folder, const Flight& flight)
 }
 
 
-template <class T>
-T* FindComponent(const char* objectName)
-{
-    std::vector<int> objects;
-    Object::FindAllDerivedObjects(Orvun::GameObject::kClassID, &objects, true);
-    for (int instanceID : objects)
-    {
-        auto* gameObject = static_cast<Orvun::GameObject*>(Object::IDToPointer(instanceID));
-        if (gameObject && std::string(gameObject->GetName()) == objectName)
-            return dynamic_cast<T*>(gameObject->GetComponent(T::kClassID));
-    }
-    return nullptr;
-}
-
-bool IsRed(const uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; }
-bool IsGrass(const uint8_t* p) { return p[0] > 100 && p[1] < 70 && p[2] > 90; }
 
 // How a shot must show one tree in view.
 enum class TreeLook
@@ -375,8 +359,8 @@ void CheckShot(const Shot& shot, const RgbaImage& image, Counts& counts)
         if (tree.look == TreeLook::kNone)
             continue;
         ++drawn;
-        drawnRed += IsRed(pixel(tree.column, tree.row));
-        EXPECT_TRUE(IsRed(pixel(tree.column, tree.row)))
+        drawnRed += IsTreeRed(pixel(tree.column, tree.row));
+        EXPECT_TRUE(IsTreeRed(pixel(tree.column, tree.row)))
             << "tree " << tree.index << (tree.look == TreeLook::kMesh ? " (mesh)" : " (billboard)") << " at "
             << tree.distance << " m, at column "
             << tree.column << ", row " << tree.row;
@@ -393,7 +377,7 @@ void CheckShot(const Shot& shot, const RgbaImage& image, Counts& counts)
         if (covered)
             continue;
         ++counts.none;
-        EXPECT_FALSE(IsRed(pixel(tree.column, tree.row)))
+        EXPECT_FALSE(IsTreeRed(pixel(tree.column, tree.row)))
             << "tree " << tree.index << " at " << tree.distance << " m, past the tree distance, at column "
             << tree.column << ", row " << tree.row;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/PlayerTests/PlayerRunTest.h"
+#include "Runtime/Objects/GameObject.h"
 
 // A square PNG of the colour type and depth, samples row by row (16-bit ones up to 65535); false
 // when it cannot be written.
@@ -22,6 +23,32 @@ bool BuildRidgeBundle(const std::string& folder, const std::string& identifier);
 // IDs terrainDiffuse, terrainAddPass, diffuse, treeDiffuse, treeImposter, treeBillboard,
 // detailGrass, detailBillboard and detailVertexLit.
 std::string TerrainShaderAssets(const std::string& folder);
+
+// The component of class T on the loaded game object of that name; null when none.
+template <class T>
+T* FindComponent(const char* objectName)
+{
+    std::vector<int> objects;
+    Object::FindAllDerivedObjects(Orvun::GameObject::kClassID, &objects, true);
+    for (int instanceID : objects)
+    {
+        auto* gameObject = static_cast<Orvun::GameObject*>(Object::IDToPointer(instanceID));
+        if (gameObject && std::string(gameObject->GetName()) == objectName)
+            return dynamic_cast<T*>(gameObject->GetComponent(T::kClassID));
+    }
+    return nullptr;
+}
+
+// The runs' trees are red and their grass a purple no lit ground takes; p is an RGBA pixel.
+inline bool IsTreeRed(const uint8_t* p)
+{
+    return p[0] > 150 && p[1] < 90 && p[2] < 90;
+}
+
+inline bool IsGrass(const uint8_t* p)
+{
+    return p[0] > 100 && p[1] < 70 && p[2] > 90;
+}
 
 // The fixture of a terrain player run whose game Game::WriteGame(folder) writes and the content
 // tool builds once for the test binary, before the children run.

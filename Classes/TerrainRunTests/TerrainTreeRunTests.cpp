@@ -35,8 +35,7 @@ const float kTrees[6][2] = {{250, 25}, {262, 40}, {245, 90}, {265, 130}, {236, 2
 
 bool IsRed(const RgbaImage& image, int column, int row)
 {
-    const uint8_t* p = &image.pixels[(static_cast<size_t>(row) * image.width + column) * 4];
-    return p[0] > 150 && p[1] < 90 && p[2] < 90;
+    return IsTreeRed(&image.pixels[(static_cast<size_t>(row) * image.width + column) * 4]);
 }
 
 class TerrainTreeRunTest : public TerrainGameRunTest<TerrainTreeRunTest>
