@@ -16,11 +16,11 @@
 #include "Runtime/Rendering/DrawMeshNow.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Terrain/Smoothstep.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kTenthOfADegree = 0.0017453292f;
 constexpr int kImposterHideFlags = 4;
 constexpr int kImposterCameraHideFlags = 13;
@@ -36,15 +36,10 @@ float StripShare(float aspect)
 float AngleDifference(float now, float before)
 {
     float d = now - before;
-    d -= std::floor(d / (2 * kPi)) * (2 * kPi);
-    if (d > kPi)
-        d -= 2 * kPi;
+    d -= std::floor(d / (2 * kPI)) * (2 * kPI);
+    if (d > kPI)
+        d -= 2 * kPI;
     return d;
-}
-
-float Smoothstep(float u)
-{
-    return 3 * u * u - 2 * u * u * u;
 }
 }  // namespace
 
@@ -209,10 +204,10 @@ void ImposterRenderTexture::RenderImposter(Camera& own, const Rectf& area, const
 
 void ImposterRenderTexture::GetBillboardAngleFactors(float& first, float& second) const
 {
-    float pitch = m_LastPitch * 180.0f / kPi;
+    float pitch = m_LastPitch * 180.0f / kPI;
     if (pitch > 90.0f)
         pitch -= 360.0f;
-    first = 1.0f - std::cos(pitch * kPi / 180.0f);
+    first = 1.0f - std::cos(pitch * kPI / 180.0f);
     const float steep = std::fabs(pitch);
     const float s = steep < 40.0f ? 0.0f : Smoothstep(std::clamp((steep - 40.0f) / 50.0f, 0.0f, 1.0f));
     second = std::max(s, 0.1f);

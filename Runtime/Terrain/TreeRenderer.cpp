@@ -25,13 +25,13 @@
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLab.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
+#include "Runtime/Terrain/Smoothstep.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 constexpr int kMaxTreeLights = 4;
 constexpr int kBillboardMaterialHideFlags = 13;
 
@@ -75,11 +75,6 @@ struct TreeShaderNames
 
 namespace
 {
-float Smoothstep(float u)
-{
-    return 3 * u * u - 2 * u * u * u;
-}
-
 bool HasDrawablePrototype(const TreeDatabase& database)
 {
     for (const PreparedTreePrototype& prototype : database.GetPrototypes())
@@ -361,11 +356,11 @@ void TreeRenderer::SetTreeProperties(int layer)
         else
             m = 0.0f;
         const float bendFactor = prototype.bendFactor;
-        const float h = 0.5f * 7.0f * (kPi / 180.0f) * fade * bendFactor * m;
+        const float h = 0.5f * 7.0f * (kPI / 180.0f) * fade * bendFactor * m;
         const Quaternionf bend(std::sin(h) * axis.x, 0, std::sin(h) * axis.z, std::cos(h));
         const float n1 = (PerlinNoise2D(p.x * 0.22f - t * 4.7f, p.x * 9.005f) + 0.69f) / 1.483f;
         const float n2 = (PerlinNoise2D(p.z * 0.22f - t * 4.3f, p.z * 9.005f) + 0.69f) / 1.483f;
-        const float flutter = fade * bendFactor * wind.w * (kPi / 180.0f);
+        const float flutter = fade * bendFactor * wind.w * (kPI / 180.0f);
         const Quaternionf shake = EulerToQuaternion(Vector3f(n1 * 0.7f * flutter, 0, n2 * 0.5f * flutter));
         Matrix4x4f bendMatrix;
         bendMatrix.SetTRS(Vector3f::zero, bend * shake, Vector3f::one);
