@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,37 +60,57 @@ std::string Scenario(const std::string& name)
     return std::string(ORVUN_GAME_CONTENT) + "/Scenarios/" + name;
 }
 
-// The road in the folder against a fresh server, every run in the folder as its working folder.
-Road PlayRoad(const std::string& folder)
+// The road's runs in the folder against a fresh server, every run in the folder as its working
+// folder, in a child process of their own (so that two roads play side by side): its process ID.
+// The child writes each run's exit status, up to the first that failed, into "statuses".
+pid_t StartRoad(const std::string& folder)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    std::string statuses;
+    {
+        GameServer server(folder);
+        if (!server.Address().empty() && chdir(folder.c_str()) == 0)
+        {
+            WriteTone(folder + "/tone.wav");
+            setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+            for (const SocialRun& run : kRuns)
+            {
+                std::vector<std::string> arguments = {"--home", folder + "/" + run.home, "--seed", "4", "--scenario",
+                                                      Scenario(run.scenario)};
+                if (run.wav)
+                    arguments.insert(arguments.end(), {"--audio-out", folder + "/" + run.wav});
+                arguments.push_back(ORVUN_GAME_BUNDLE);
+                const int status = RunPlayerProgram(arguments, folder + "/" + run.scenario + ".txt");
+                statuses += std::to_string(status) + "\n";
+                if (status != 0)
+                    break;
+            }
+        }
+        server.Stop();
+    }
+    std::ofstream(folder + "/statuses") << statuses;
+    _exit(0);
+}
+
+// What the road's child left in the folder once it has ended.
+Road FinishRoad(pid_t child, const std::string& folder)
 {
     Road road;
-    GameServer server(folder);
-    if (server.Address().empty())
+    int ended = 0;
+    if (child < 0 || waitpid(child, &ended, 0) != child || !WIFEXITED(ended))
     {
-        ADD_FAILURE() << "the server did not start: " << ReadTextFile(folder + "/server.log");
+        ADD_FAILURE() << "the road's process in " << folder << " did not end by itself";
         return road;
     }
-    WriteTone(folder + "/tone.wav");
-    char previous[4096];
-    if (!getcwd(previous, sizeof(previous)) || chdir(folder.c_str()) != 0)
-        return road;
-    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-    for (const SocialRun& run : kRuns)
+    for (const std::string& status : TextLines(ReadTextFile(folder + "/statuses")))
     {
-        std::vector<std::string> arguments = {"--home", folder + "/" + run.home, "--seed", "4", "--scenario", Scenario(run.scenario)};
-        if (run.wav)
-            arguments.insert(arguments.end(), {"--audio-out", folder + "/" + run.wav});
-        arguments.push_back(ORVUN_GAME_BUNDLE);
-        const std::string output = folder + "/" + run.scenario + ".txt";
-        road.statuses.push_back(RunPlayerProgram(arguments, output));
-        road.outputs.push_back(ReadTextFile(output));
-        if (road.statuses.back() != 0)
-            break;
+        road.statuses.push_back(std::stoi(status));
+        road.outputs.push_back(ReadTextFile(folder + "/" + kRuns[road.outputs.size()].scenario + ".txt"));
     }
-    unsetenv("ORVUN_GAME_SERVER_URL");
-    if (chdir(previous) != 0)
-        ADD_FAILURE() << "back to " << previous;
-    server.Stop();
+    if (road.statuses.empty())
+        ADD_FAILURE() << "no run in " << folder << "; the server's log:\n" << ReadTextFile(folder + "/server.log");
     const std::string db = folder + "/game.db";
     road.players = StoredRows(db, "SELECT level, level_progress, first_balance, play_count FROM players ORDER BY id", 4);
     road.friends = StoredRows(db, "SELECT player_id, friend_id FROM friends ORDER BY player_id", 2);
@@ -129,13 +151,19 @@ class SocialRoadRunTest : public GuestRunTest
 
 TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisProfileRankingAndOptions)
 {
+    // Two roads from nothing, side by side, each with its own server.
+    const std::vector<std::string> folders = {Folder("a"), Folder("b")};
+    std::vector<pid_t> children;
+    for (const std::string& folder : folders)
+        children.push_back(StartRoad(folder));
     std::vector<Road> roads;
-    for (const std::string name : {"a", "b"})
+    for (size_t i = 0; i < folders.size(); ++i)
+        roads.push_back(FinishRoad(children[i], folders[i]));
+    for (const Road& played : roads)
     {
-        roads.push_back(PlayRoad(Folder(name)));
-        ASSERT_EQ(kRunCount, roads.back().statuses.size()) << roads.back().outputs.back();
+        ASSERT_EQ(kRunCount, played.statuses.size()) << (played.outputs.empty() ? "no run" : played.outputs.back());
         for (size_t run = 0; run < kRunCount; ++run)
-            ASSERT_EQ(0, roads.back().statuses[run]) << kRuns[run].scenario << "\n" << roads.back().outputs[run];
+            ASSERT_EQ(0, played.statuses[run]) << kRuns[run].scenario << "\n" << played.outputs[run];
     }
     const Road& road = roads[0];
     const std::string folder = m_Folder + "/a";
@@ -227,15 +255,18 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
         StoredBlobs(db, "SELECT name FROM players ORDER BY level DESC, level_progress DESC, id");
     ASSERT_EQ(2u, ranked.size());
     const RgbaImage ranking = Shot(folder + "/ranking.png");
-    const std::array<float, 3> rows = TransformVector(ChildObject(BuiltinObject("RankingPanel"), "RankingRows"), "m_LocalPosition", {0, 0, 0});
+    const nlohmann::json& rankingPanel = BuiltinObject("RankingPanel");
+    const float rankingUnit = TransformVector(rankingPanel, "m_LocalScale", {1, 1, 1})[0] * ranking.height / 2;
+    const nlohmann::json& rowGrid = ChildObject(rankingPanel, "RankingRows");
+    const std::array<float, 3> rows = TransformVector(rowGrid, "m_LocalPosition", {0, 0, 0});
     float step = 0;
-    for (const nlohmann::json& component : ChildObject(BuiltinObject("RankingPanel"), "RankingRows")["components"])
+    for (const nlohmann::json& component : rowGrid["components"])
         step = component["fields"].value("stepY", step);
     const float nameX = TransformVector(ChildObject(BuiltinObject("RankingRow"), "RankName"), "m_LocalPosition", {0, 0, 0})[0];
     for (int row = 0; row < 2; ++row)
     {
-        const int x = static_cast<int>(ranking.width / 2 + (rows[0] + nameX) * unit);
-        const int y = static_cast<int>(ranking.height / 2 - (rows[1] - step * row) * unit);
+        const int x = static_cast<int>(ranking.width / 2 + (rows[0] + nameX) * rankingUnit);
+        const int y = static_cast<int>(ranking.height / 2 - (rows[1] - step * row) * rankingUnit);
         ExpectTextShown(Only(ranking, x - 60, y - 14, x + 60, y + 14), {x, y}, 18, ranked[row], kYellow,
                         "ranking row " + std::to_string(row));
     }
