@@ -18,9 +18,18 @@
 # scenario (Content/Game/Scenarios/Game.jsonl) and the seed 4: a new guest creates a character,
 # the lobby's menu opens the quick match, nobody else waits, so the match goes to robots on the
 # song the seed draws, the scenario's touches dance it, the results board shows the stored score
-# and closes into the lobby, and the scenario ends the run. It stops the server by its process id
-# and prints the paths of the lobby's, the stage's and the results board's pictures and of the
-# run's sound (a WAV file), all in build/<preset>/run-game/.
+# and closes into the lobby, and the scenario ends the run. Then, against the same server, the
+# social road's five runs (their scenarios are Content/Game/Scenarios/Social*.jsonl): guest "Milo",
+# in a second home, makes his character, finds "Zora" (the road's guest) by name and asks her as a
+# friend; Zora, in the road's home, accepts and writes him a line and a 2-s voice message (the
+# scenario's microphone reads a 440 Hz tone sox writes into the run's folder); Milo reads both and
+# plays the voice (his run's sound is a WAV file); Milo buys the cap in the shop and wears it,
+# sets a signature and a head icon, opens the ranking and turns the lobby's music off in the
+# options; a last run of Milo shows his profile, the ranking and the options again. It stops the
+# server by its process id and prints the paths of what the runs left in build/<preset>/run-game/:
+# the lobby's, the stage's and the results board's pictures and the road's sound, then the friend
+# lists, the chat, the cart, the lobby's dancer in the cap, the profile, the ranking, the options
+# and Milo's WAV.
 set -uo pipefail
 cd "$(dirname "$0")"
 preset=default
@@ -76,19 +85,41 @@ if [ "${1:-}" = "--game" ]; then
   echo "run.sh: the game server is on $address (ORVUN_GAME_SERVER_URL; its log is $log)."
   # The scenario names the screenshots (the player writes them into its working folder) and ends
   # the run. The seed makes the quick match draw the song the scenario's touches are timed to.
-  scenario=$PWD/Content/Game/Scenarios/Game.jsonl
   player=$PWD/build/$preset/Classes/orvun-player
   bundle=$PWD/build/$preset/Content/GameBundle
-  status=0
-  (cd "$out" && ORVUN_GAME_SERVER_URL=$address "$player" --home "$out/home" --seed 4 \
-    --scenario "$scenario" --audio-out "$out/game.wav" "$bundle") || status=$?
-  stop_server
-  if [ "$status" -ne 0 ]; then
-    echo "run.sh: the player ended with status $status on the game's bundle (its reason is printed above)."
-    exit "$status"
+  scenarios=$PWD/Content/Game/Scenarios
+  # One run of the player in the run's folder, in a home of the folder, on a scenario of the game.
+  play() {
+    local home=$1 played=$2
+    shift 2
+    local status=0
+    (cd "$out" && ORVUN_GAME_SERVER_URL=$address "$player" --home "$out/$home" --seed 4 \
+      --scenario "$scenarios/$played" "$@" "$bundle") || status=$?
+    if [ "$status" -ne 0 ]; then
+      stop_server
+      echo "run.sh: the player ended with status $status on the game's bundle with $played (its reason is printed above)."
+      exit "$status"
+    fi
+  }
+  play home Game.jsonl --audio-out "$out/game.wav"
+  if ! sox -q -D -n -r 8000 -c 1 -b 16 "$out/tone.wav" synth 2 sine 440 vol 0.5; then
+    stop_server
+    echo "run.sh: sox could not write the microphone's tone into $out/tone.wav" >&2
+    exit 1
   fi
+  play milo SocialMiloAsks.jsonl
+  play home SocialZoraAnswers.jsonl
+  play milo SocialMiloListens.jsonl --audio-out "$out/milo.wav"
+  play milo SocialMiloSets.jsonl
+  play milo SocialMiloShows.jsonl
+  stop_server
+  status=0
   for kept in "lobby.png:the lobby's picture" "stage.png:the stage's picture in the middle of the song" \
-      "results.png:the results board's picture" "game.wav:the run's sound"; do
+      "results.png:the results board's picture" "game.wav:the road's sound" \
+      "zora-friends.png:Zora's friend list with Milo" "friends.png:Milo's friend list with Zora" \
+      "chat.png:Milo's chat with Zora's line and voice" "cart.png:the shop's cart with the cap" \
+      "lobby-cap.png:the lobby's dancer in the cap" "profile.png:Milo's profile" "ranking.png:the ranking" \
+      "options.png:the options with the music off" "milo.wav:Milo's sound, with Zora's voice"; do
     file=$out/${kept%%:*}
     if [ -f "$file" ]; then
       echo "run.sh: ${kept#*:} is in $file"

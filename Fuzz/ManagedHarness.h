@@ -31,11 +31,12 @@ inline int DiscardConsole(int, const char*, va_list)
     return 0;
 }
 
-// Aborts when the runtime cannot start; assemblies as ScriptingHost::Start takes them.
-inline void Start(const std::vector<std::string>& assemblies)
+// Aborts when the runtime cannot start; assemblies and the classes announced as
+// ScriptingHost::Start takes them.
+inline void Start(const std::vector<std::string>& assemblies, void (*announceClasses)() = nullptr)
 {
     const std::string managed = ORVUN_MANAGED_DIR;
-    if (!ScriptingHost::Start(managed.substr(0, managed.rfind('/')), assemblies))
+    if (!ScriptingHost::Start(managed.substr(0, managed.rfind('/')), assemblies, announceClasses))
         abort();
     SetConsolePrintHook(&DiscardConsole);
 }

@@ -15,7 +15,6 @@
 
 #include "Classes/GameContentRunTests/LobbyGuest.h"
 #include "Classes/PlayerTests/PlayerRun.h"
-#include "Game/Tests/Reference/VoiceCodecReference.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <sqlite3.h>
@@ -94,13 +93,8 @@ TEST_F(ChatRunTest, ALineAndAVoiceOfOneGuestReachAnotherWhoPlaysTheVoiceFromOneD
     const std::vector<std::string> voices =
         StoredBlobs(database, "SELECT voice FROM channel_messages WHERE kind = 1 AND channel = 2");
     ASSERT_EQ(1u, voices.size());
-    VoiceCodecReference::Bytes adpcm;
-    ASSERT_TRUE(VoiceCodecReference::GunzipWithZlib(VoiceCodecReference::Bytes(voices[0].begin(), voices[0].end()), &adpcm));
-    const std::vector<int16_t> decoded =
-        VoiceCodecReference::DecodeWithLibavcodec(AV_CODEC_ID_ADPCM_IMA_SSI, VoiceCodecReference::SwapNibbles(adpcm));
     // Two seconds of tone in a recording of about 2.5 s.
-    ASSERT_GE(decoded.size(), 16000u);
-    ExpectTone(std::vector<int16_t>(decoded.begin(), decoded.begin() + 16000), 8000, "the stored voice");
+    ExpectVoiceTone(voices[0], "the stored voice");
 
     LobbyGuest bob(Folder("bob"));
     ASSERT_NO_FATAL_FAILURE(bob.MakeCharacter(server.Address(), "Bob"));

@@ -24,19 +24,6 @@ constexpr std::array<float, 3> kWhite = {1, 1, 1};
 // White strokes on a chat bubble's blue: their red and green as far as the blue leaves them.
 constexpr std::array<float, 3> kOnBubble = {0.6f, 0.85f, 1};
 
-// The screenshot with everything outside the box [x0, x1) x [y0, y1) (pixels) black, so that the
-// texts of the widgets beside it stay out of a text's reach.
-RgbaImage Only(const RgbaImage& shot, int x0, int y0, int x1, int y1)
-{
-    RgbaImage part = shot;
-    for (int y = 0; y < part.height; ++y)
-        for (int x = 0; x < part.width; ++x)
-            if (x < x0 || x >= x1 || y < y0 || y >= y1)
-                for (int c = 0; c < 3; ++c)
-                    part.pixels[(static_cast<size_t>(y) * part.width + x) * 4 + c] = 0;
-    return part;
-}
-
 // Location lines of one place for every 20 frames of the friend screen's time.
 std::vector<std::string> Located(double latitude, double longitude)
 {

@@ -131,4 +131,24 @@ ScreenPoint SceneProjection(const std::array<float, 3>& camera, const std::array
 
 // The lowest and highest vertex coordinates of an OBJ file of the game's dancers (Content/Game/Dancers).
 std::array<std::array<float, 3>, 2> ObjBounds(const std::string& file);
+
+// The cap's red (its material's colour) shows where the cap is projected, and hardly anywhere
+// around it: the pixels of that red inside the box (a few pixels wider for the idle's sway), and
+// around it within a ring, on a shot of a scene (its level in the description) whose dancer
+// stands on the named anchor.
+struct CapPixels
+{
+    int inside = 0, around = 0, area = 0;
+};
+CapPixels CapOn(const RgbaImage& shot, int level, const std::string& anchorName);
+
+// The cap worn: most of its projected box is its red, and little of that red lies outside it.
+void ExpectCapWorn(const RgbaImage& shot, int level, const std::string& anchorName, const std::string& what);
+
+// The shop's cap costs this much of the first balance.
+constexpr int kCapPrice = 500;
+
+// The shop's cart with the cap: its cell shows the cap's price, and its coin line the cost and
+// what is left of the balance.
+void ExpectCart(const RgbaImage& cart, int balance, const std::string& what);
 }  // namespace gamerun

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "Classes/PlayerTests/PlayerRun.h"
+#include "Game/Tests/Reference/VoiceCodecReference.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <gtest/gtest.h>
@@ -87,15 +88,15 @@ double Power(const std::vector<int16_t>& samples, double frequency, double rate)
 }
 }  // namespace
 
-std::vector<int16_t> FrameSamples(const std::string& wav, int first, int last)
+std::vector<int16_t> FrameSamples(const std::string& wav, int first, int last, int lastFrame)
 {
     constexpr size_t kHeader = 44;
     std::vector<int16_t> samples;
     if (wav.size() <= kHeader)
         return samples;
     const size_t frames = (wav.size() - kHeader) / 4;
-    const size_t from = static_cast<size_t>(kLastFrame - first + 1) * kFrameSamples;
-    const size_t to = static_cast<size_t>(kLastFrame - last) * kFrameSamples;
+    const size_t from = static_cast<size_t>(lastFrame - first + 1) * kFrameSamples;
+    const size_t to = static_cast<size_t>(lastFrame - last) * kFrameSamples;
     for (size_t i = frames > from ? frames - from : 0; i < frames - std::min(frames, to); ++i)
     {
         const size_t at = kHeader + 4 * i;
@@ -149,10 +150,31 @@ std::string GuestRunTest::Folder(const std::string& name) const
     return folder;
 }
 
+void ExpectVoiceTone(const std::string& voice, const std::string& what)
+{
+    VoiceCodecReference::Bytes adpcm;
+    ASSERT_TRUE(VoiceCodecReference::GunzipWithZlib(VoiceCodecReference::Bytes(voice.begin(), voice.end()), &adpcm)) << what;
+    const std::vector<int16_t> decoded =
+        VoiceCodecReference::DecodeWithLibavcodec(AV_CODEC_ID_ADPCM_IMA_SSI, VoiceCodecReference::SwapNibbles(adpcm));
+    ASSERT_GE(decoded.size(), 16000u) << what;
+    ExpectTone(std::vector<int16_t>(decoded.begin(), decoded.begin() + 16000), 8000, what);
+}
+
 RgbaImage Shot(const std::string& file)
 {
     RgbaImage image;
     EXPECT_TRUE(ReadPng(file, image)) << file;
     return image;
+}
+
+RgbaImage Only(const RgbaImage& shot, int x0, int y0, int x1, int y1)
+{
+    RgbaImage part = shot;
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x)
+            if (x < x0 || x >= x1 || y < y0 || y >= y1)
+                for (int c = 0; c < 3; ++c)
+                    part.pixels[(static_cast<size_t>(y) * part.width + x) * 4 + c] = 0;
+    return part;
 }
 }  // namespace gamerun

@@ -64,17 +64,25 @@ int IntMember(const std::string& reply, const std::string& name);
 
 // The left channel of a run's WAV (44.1 kHz, 16-bit stereo) over frames first to last, counted
 // back from the run's last frame.
-std::vector<int16_t> FrameSamples(const std::string& wav, int first, int last);
+std::vector<int16_t> FrameSamples(const std::string& wav, int first, int last, int lastFrame = kLastFrame);
 int Loudest(const std::vector<int16_t>& samples);
 
 // The 440 Hz tone stands far above its neighbours an octave down and up and above 1 kHz.
 void ExpectTone(const std::vector<int16_t>& samples, double rate, const std::string& what);
+
+// A voice message as the server stores it (a gzip member of the IMA ADPCM stream, 8 kHz) decodes,
+// by zlib and libavcodec, to at least 2 s of the 440 Hz tone.
+void ExpectVoiceTone(const std::string& voice, const std::string& what);
 
 // Blobs of one column of the server's SQLite file, in row order.
 std::vector<std::string> StoredBlobs(const std::string& database, const char* query);
 
 // A run's screenshot.
 RgbaImage Shot(const std::string& file);
+
+// The screenshot with everything outside the box [x0, x1) x [y0, y1) (pixels) black, so that the
+// texts of the widgets beside it stay out of a text's reach.
+RgbaImage Only(const RgbaImage& shot, int x0, int y0, int x1, int y1);
 
 // The scenario microphone's recording: 2 s of a 440 Hz tone, 8 kHz mono.
 void WriteTone(const std::string& path);

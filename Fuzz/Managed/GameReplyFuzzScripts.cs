@@ -8,7 +8,9 @@ using OrvunGame.Dancers;
 using OrvunGame.Friends;
 using OrvunGame.FriendsFlow;
 using OrvunGame.Json;
+using OrvunGame.Lobby;
 using OrvunGame.Messages;
+using OrvunGame.Panels;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 
@@ -19,7 +21,9 @@ namespace GameReplyFuzz
 // list's, the waiting room's and the game start's reply reads, the friend screen's reading of a
 // location answer, and the lobby's profile, ranking and play gift reply reads; then, when the
 // request layer would hand it on (it carries an integer status), through each screen's reply
-// handler in the table below, on a fresh screen each time.
+// handler in the tables below, on a fresh screen each time: the friend screen's, and the lobby
+// panels' (profile, ranking, play gifts, and the friend list popup over the friends the reply
+// filed).
 // The result code may raise only its format error; the mapper only its JSON error (and the number
 // conversions it documents). Anything else is a fault, returned as text for the native side to
 // stop on. The features (outcomes) stand in for the coverage the fuzzer cannot see inside managed
@@ -51,6 +55,20 @@ public static class Harness
         },
         (s, text) => { s.request.OnAccepted(text); return s.Counts(); },
         (s, text) => { s.request.OnRejected(text); return s.Counts(); },
+        // The lobby's friend list popup lists the friends the friend list reply filed.
+        (s, text) => { s.friends.OnFriendListLoaded(text); return s.Counts() + (s.PopupRows() > 0 ? 16 : 0); },
+    };
+
+    delegate int LobbyHandler(LobbyScreens screens, string reply);
+
+    // Places from 30 on, in this order.
+    static readonly LobbyHandler[] s_LobbyHandlers = {
+        (s, text) => { s.profile.OnSignatureReply(text); return s.Profile(); },
+        (s, text) => { s.profile.OnHeadIconReply(text); return s.Profile(); },
+        (s, text) => { s.ranking.OnRankingPage(text); return s.Ranking(); },
+        (s, text) => { s.gifts.OnGifts(text); return (s.gifts.entries.Count > 0 ? 1 : 0) + (s.gifts.dirty ? 2 : 0); },
+        (s, text) => { s.gifts.OnCollectAll(text); return s.Plays(); },
+        (s, text) => { s.giftRow.OnAccepted(text); return s.Plays(); },
     };
 
     public static int[] Run(byte[] data)
@@ -83,12 +101,20 @@ public static class Harness
         });
         LobbyReplies(text);
         if (Handed(text))
+        {
             for (int i = 0; i < s_Handlers.Length; ++i)
             {
                 Handler handler = s_Handlers[i];
                 using (Screens screens = new Screens())
                     Guard(16 + i, () => handler(screens, text));
             }
+            for (int i = 0; i < s_LobbyHandlers.Length; ++i)
+            {
+                LobbyHandler handler = s_LobbyHandlers[i];
+                using (LobbyScreens screens = new LobbyScreens())
+                    Guard(30 + i, () => handler(screens, text));
+            }
+        }
         if (s_Fault != null)
             throw new InvalidOperationException(s_Fault);
         return s_Features.ToArray();
@@ -173,7 +199,7 @@ sealed class Screens : IDisposable
     public const long LocalId = 77;
     public const string FriendKey = "42";
 
-    readonly GameObject root, host, screen, chatObject, requestObject;
+    readonly GameObject root, host, screen, chatObject, requestObject, popupObject;
     public readonly UIFriend friends;
     public readonly FriendChat chat;
     public readonly FriendRequestRow request;
@@ -213,6 +239,25 @@ sealed class Screens : IDisposable
         Child(requestObject, FriendRequestRow.RejectName);
         request = requestObject.AddComponent<FriendRequestRow>();
         request.Key = FriendKey;
+
+        // Its row prefab is the native side's resource; Start, which would fill it, never runs.
+        popupObject = new GameObject("Fuzz friend list popup");
+        popupList = Child(popupObject, FriendListPopup.ListName);
+        foreach (string name in FriendListPopup.FurtherButtonNames)
+            Child(popupObject, name);
+        Child(popupObject, FriendListPopup.CloseButtonName);
+        popup = popupObject.AddComponent<FriendListPopup>();
+    }
+
+    readonly GameObject popupList;
+    readonly FriendListPopup popup;
+
+    // The popup's rows once it is filled from the registry.
+    public int PopupRows()
+    {
+        popup.Setup();
+        popup.Fill();
+        return popupList.transform.childCount;
     }
 
     static GameObject Child(GameObject parent, string name)
@@ -232,8 +277,109 @@ sealed class Screens : IDisposable
 
     public void Dispose()
     {
-        foreach (GameObject made in new[] { requestObject, chatObject, host, screen, root })
+        foreach (GameObject made in new[] { popupObject, requestObject, chatObject, host, screen, root })
             OrvunEngine.Object.DestroyImmediate(made);
+        GameUtil.userId = 0;
+    }
+}
+}
+
+namespace GameReplyFuzz
+{
+// The lobby's panels as their reply handlers meet them: the service root and the local player, the
+// profile panel, the ranking panel with its eight rows made as its Start would make them, the play
+// gift panel with its rows' container, one gift row and the lobby's play-count label. No frame
+// passes, so no Start asks the server.
+sealed class LobbyScreens : IDisposable
+{
+    readonly GameObject root, profileObject, rankingObject, giftObject, rowObject, countObject;
+    public readonly ProfilePanel profile;
+    public readonly RankingPanel ranking;
+    public readonly PlayGiftPanel gifts;
+    public readonly PlayGiftRow giftRow;
+    readonly AvatarModel player;
+    readonly UIAtlasImage headIcon;
+
+    public LobbyScreens()
+    {
+        root = new GameObject(PanelAccess.RootName);
+        root.AddComponent<FriendRegistry>();
+        GameObject utility = Child(root, PanelAccess.UtilityName);
+        GameUtil.userId = Screens.LocalId;
+        player = utility.AddComponent<GameUtil>().GetOrCreateDancer(Screens.LocalId, false, Screens.LocalName, 1);
+        player.headIcon = "HeadIcon2";
+
+        profileObject = new GameObject("Fuzz profile panel");
+        profileObject.SetActive(false);
+        foreach (string name in new[] { ProfilePanel.CloseButtonName, ProfilePanel.PickerButtonName, ProfilePanel.SaveButtonName,
+                                        ProfilePanel.PickerName })
+            Child(profileObject, name);
+        Child(Child(profileObject, ProfilePanel.PickerName), ProfilePanel.PickerCloseButtonName);
+        headIcon = Child(profileObject, ProfilePanel.HeadIconName).AddComponent<UIAtlasImage>();
+        profile = profileObject.AddComponent<ProfilePanel>();
+        profileObject.SetActive(true);
+
+        rankingObject = new GameObject("Fuzz ranking panel");
+        rankingObject.SetActive(false);
+        foreach (string name in RankingPanel.TabNames)
+            Child(rankingObject, name);
+        Child(rankingObject, RankingPanel.CloseButtonName);
+        Child(rankingObject, RankingPanel.OwnRankLabelName).AddComponent<UITextBlock>();
+        Child(rankingObject, RankingPanel.TitleLabelName).AddComponent<UITextBlock>();
+        GameObject rows = Child(rankingObject, RankingPanel.RowContainerName);
+        ranking = rankingObject.AddComponent<RankingPanel>();
+        rankingObject.SetActive(true);
+        for (int i = 0; i < RankingPanel.Rows; ++i)
+        {
+            GameObject row = Child(rows, i.ToString());
+            row.AddComponent<RankingRow>();
+            ranking.cells.Add(row.name, row);
+        }
+
+        giftObject = new GameObject("Fuzz play gift panel");
+        gifts = giftObject.AddComponent<PlayGiftPanel>();
+        gifts.container = Child(giftObject, PlayGiftPanel.ContainerName);
+        Child(gifts.container, "a gift");
+        rowObject = new GameObject("Fuzz play gift row");
+        giftRow = rowObject.AddComponent<PlayGiftRow>();
+        countObject = new GameObject(PlayGiftRow.PlayCountLabelName);
+        countObject.AddComponent<PlayCountLabel>();
+    }
+
+    static GameObject Child(GameObject parent, string name)
+    {
+        GameObject child = new GameObject(name);
+        child.transform.parent = parent.transform;
+        return child;
+    }
+
+    // Whether the player's signature and icon are set, and which icon the panel shows.
+    public int Profile()
+    {
+        return (string.IsNullOrEmpty(player.signature) ? 0 : 1) + (string.IsNullOrEmpty(player.headIcon) ? 0 : 2) +
+               (headIcon.spriteLabel == ProfilePanel.DefaultIcon ? 4 : 0) + (headIcon.spriteLabel == player.headIcon ? 8 : 0);
+    }
+
+    // How many rows show, and whether the page stepped back.
+    public int Ranking()
+    {
+        int shown = 0;
+        foreach (GameObject cell in ranking.cells.Values)
+            shown += cell.activeSelf ? 1 : 0;
+        return shown + (ranking.page < 0 ? 16 : 0);
+    }
+
+    // The play count the player now has, and whether the gift rows went.
+    public int Plays()
+    {
+        return (player.number5 > 6 ? 1 : 0) + (player.number5 < 0 ? 2 : 0) + (gifts.container.transform.childCount == 0 ? 4 : 0);
+    }
+
+    public void Dispose()
+    {
+        foreach (GameObject made in new[] { countObject, rowObject, giftObject, rankingObject, profileObject, root })
+            if (made != null)
+                OrvunEngine.Object.DestroyImmediate(made);
         GameUtil.userId = 0;
     }
 }
