@@ -202,12 +202,7 @@ PageRun Play(const std::vector<json>& events, const std::string& webFolder, int 
     const json& dancer = Object(Object(objects, "Samples World")["children"], "Dancer");
 
     const std::string folder = MakeTemporaryFolder();
-    const std::string scenario = folder + "/scenario.jsonl";
-    {
-        std::ofstream out(scenario);
-        for (const json& event : events)
-            out << event.dump() << "\n";
-    }
+    const std::string scenario = WriteScenario(events, folder);
     LoopbackHttpServer server;
     EXPECT_TRUE(server.ServeFolder("/", webFolder));
     setenv("ORVUN_SAMPLE_BUNDLE_URL", server.Url("/").c_str(), 1);

@@ -43,12 +43,7 @@ struct SamplesRun
 SamplesRun Play(const std::vector<json>& events)
 {
     const std::string folder = MakeTemporaryFolder();
-    const std::string scenario = folder + "/scenario.jsonl";
-    {
-        std::ofstream out(scenario);
-        for (const json& event : events)
-            out << event.dump() << "\n";
-    }
+    const std::string scenario = WriteScenario(events, folder);
     SamplesRun run;
     const int status = RunPlayerProgram(
         {"--home", folder + "/home", "--frames", std::to_string(kFrames), "--seed", "161", "--scenario", scenario,

@@ -102,3 +102,13 @@ inline std::vector<json> SecondVisit()
         }
     return events;
 }
+
+// Writes the events as a scenario file into the folder: its path.
+inline std::string WriteScenario(const std::vector<json>& events, const std::string& folder)
+{
+    const std::string path = folder + "/scenario.jsonl";
+    std::ofstream out(path);
+    for (const json& event : events)
+        out << event.dump() << "\n";
+    return path;
+}
