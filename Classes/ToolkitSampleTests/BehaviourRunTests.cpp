@@ -159,7 +159,7 @@ std::vector<int> LogLineWidths(const RgbaImage& frame, const Screen& screen, con
 }
 
 // The dancer's chest from the front: leaning to the screen's left (-1), upright (0) or right (1), from
-// which side of the hips its upper end shows the dancer's orange.
+// which side of the hips its upper end shows the dancer's orange; 2 when no dancer is in sight.
 int Lean(const RgbaImage& frame, const Screen& screen, const json& dancer)
 {
     auto orange = [&](float dx) {
@@ -173,6 +173,7 @@ int Lean(const RgbaImage& frame, const Screen& screen, const json& dancer)
         return 1;
     return middle ? 0 : 2;
 }
+
 // What a run shows in the frames it was asked for: the typewriter's glyph pixels, the dancer's lean
 // and the whole picture.
 struct PageRun
