@@ -1,5 +1,5 @@
-// The sample's Samples level in whole player runs: its scenario (Content/Sample/Scenarios/Samples.jsonl)
-// taps "Samples" in the menu, drags the bag's hat onto the shield's cell, where it is refused and
+// The sample's Samples level in whole player runs: the first visit of its scenario
+// (Content/Sample/Scenarios/Samples.jsonl) taps "Samples" in the menu, drags the bag's hat onto the shield's cell, where it is refused and
 // stays carried under the pointer, then taps the hat's cell, which puts it on the character. Where
 // things lie on the screen is worked out from the description (Content/Sample/Sample.json): the
 // scale root's height, the objects' positions, the character camera's orthographic size.
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Classes/PlayerTests/PlayerRun.h"
-#include "Classes/PlayerTests/SampleFrameProbes.h"
+#include "Classes/ToolkitSampleTests/SamplesLevel.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,6 @@
 
 namespace
 {
-using nlohmann::json;
-
 const int kFrames = 400;
 // After the refused drop, after the tap, before the third card's drag, after the cards and after the
 // language choice.
@@ -35,67 +33,6 @@ const float kCrownMiddle = 0.24f;
 // Touches are in points, two pixels each, from the top left.
 const float kPixelsPerPoint = 2.0f;
 
-json Description()
-{
-    std::ifstream in(ORVUN_SAMPLE_DESCRIPTION);
-    return json::parse(in);
-}
-
-const json& SamplesObjects(const json& description)
-{
-    for (const json& level : description["levels"])
-        if (level.value("scene", "") == "Assets/Scenes/Samples.scene")
-            return level["objects"];
-    throw std::runtime_error("the description has no Samples level");
-}
-
-const json& Object(const json& objects, const std::string& name)
-{
-    const json* found = FindObject(objects, name);
-    if (!found)
-        throw std::runtime_error("the description has no object " + name);
-    return *found;
-}
-
-std::vector<json> Scenario()
-{
-    std::vector<json> events;
-    std::ifstream in(ORVUN_SAMPLES_SCENARIO);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            events.push_back(json::parse(line));
-    return events;
-}
-
-// The screen's pixels (y up from the bottom) of the level's interface units and of the world seen by
-// its character camera, on the default phone.
-struct Screen
-{
-    float width = 640, height = 1136;
-    float uiPixels, worldPixels, cameraX, cameraY;
-
-    explicit Screen(const json& objects)
-    {
-        uiPixels = height / ComponentFields(Object(objects, "UI Root"), "manualHeight")["manualHeight"].get<float>();
-        const json& camera = Object(objects, "Character Camera");
-        worldPixels = height * 0.5f / camera["components"][0]["fields"]["orthographic size"].get<float>();
-        cameraX = Field(camera, "m_LocalPosition", 0, 0.0f);
-        cameraY = Field(camera, "m_LocalPosition", 1, 0.0f);
-    }
-
-    float UiX(float x) const { return width * 0.5f + x * uiPixels; }
-    float UiY(float y) const { return height * 0.5f + y * uiPixels; }
-    float WorldX(float x) const { return width * 0.5f + (x - cameraX) * worldPixels; }
-    float WorldY(float y) const { return height * 0.5f + (y - cameraY) * worldPixels; }
-};
-
-float X(const json& object) { return Field(object, "m_LocalPosition", 0, 0.0f); }
-float Y(const json& object) { return Field(object, "m_LocalPosition", 1, 0.0f); }
-
-Rgb At(const RgbaImage& frame, float x, float y) { return PixelAt(frame, int(x), frame.height - 1 - int(y)); }
-
-std::string Show(const Rgb& c) { return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b); }
-
 struct SamplesRun
 {
     std::string output;
@@ -106,12 +43,7 @@ struct SamplesRun
 SamplesRun Play(const std::vector<json>& events)
 {
     const std::string folder = MakeTemporaryFolder();
-    const std::string scenario = folder + "/scenario.jsonl";
-    {
-        std::ofstream out(scenario);
-        for (const json& event : events)
-            out << event.dump() << "\n";
-    }
+    const std::string scenario = WriteScenario(events, folder);
     SamplesRun run;
     const int status = RunPlayerProgram(
         {"--home", folder + "/home", "--frames", std::to_string(kFrames), "--seed", "161", "--scenario", scenario,
@@ -249,7 +181,7 @@ TEST(ToolkitSampleRunTest, TheRefusedHatStaysCarriedAndTheTapOnItsCellPutsItOnTh
     const json description = Description();
     const json& objects = SamplesObjects(description);
     const Screen screen(objects);
-    const std::vector<json> events = Scenario();
+    const std::vector<json> events = FirstVisit();
     const SamplesRun run = Play(events);
     // The menu's link opens the level and its "Back" returns to the menu at the end.
     const size_t opened = run.output.find("Sample: level 4 (Samples) is loaded");
@@ -302,7 +234,7 @@ TEST(ToolkitSampleRunTest, TheOutcomeFollowsWhereTheHatIsDropped)
     const float hatX = screen.WorldX(X(character) + X(hatPoint));
     const float hatY = screen.WorldY(Y(character) + Y(hatPoint) + kCrownMiddle);
 
-    const SamplesRun refused = Play(WithoutTheTap(Scenario()));
+    const SamplesRun refused = Play(WithoutTheTap(FirstVisit()));
     std::vector<Sound> sounds = SoundsOf(refused.left);
     ASSERT_EQ(2u, sounds.size());
     EXPECT_EQ("deny", NameOf(sounds[1]));
@@ -312,7 +244,7 @@ TEST(ToolkitSampleRunTest, TheOutcomeFollowsWhereTheHatIsDropped)
     const Rgb still = At(refused.worn, screen.UiX(X(shieldCell)), screen.UiY(Y(shieldCell)));
     EXPECT_TRUE(Reddish(still)) << "the hat is still carried: " << Show(still);
 
-    const SamplesRun straight = Play(StraightOntoTheHatCell(Scenario()));
+    const SamplesRun straight = Play(StraightOntoTheHatCell(FirstVisit()));
     sounds = SoundsOf(straight.left);
     ASSERT_EQ(2u, sounds.size());
     EXPECT_EQ("pick", NameOf(sounds[0]));
@@ -329,7 +261,7 @@ TEST(ToolkitSampleRunTest, ACardLandsInItsZoneGoesBackFromElsewhereAndBecomesACu
     const json description = Description();
     const json& objects = SamplesObjects(description);
     const Screen screen(objects);
-    const std::vector<json> events = Scenario();
+    const std::vector<json> events = FirstVisit();
     const std::vector<json> releases = Releases(events);
     ASSERT_EQ(9u, releases.size());
     const SamplesRun run = Play(events);
@@ -399,7 +331,7 @@ TEST(ToolkitSampleRunTest, TheLanguageChoiceRelabelsTheTitle)
     const json description = Description();
     const json& objects = SamplesObjects(description);
     const Screen screen(objects);
-    const SamplesRun run = Play(Scenario());
+    const SamplesRun run = Play(FirstVisit());
     const json& title = Object(objects, "Title");
     const json& picker = Object(objects, "Language");
     const float english = TextWidth(run.end, screen, title, Y(title), -200, X(picker));

@@ -5,8 +5,9 @@ using OrvunEngineTests;
 namespace OrvunGameUiTests
 {
 // The inventory sample as Mesa draws it under the pixel camera (one world unit a pixel, origin
-// bottom left): the default bag's backdrop behind its cells, and a bag cell's tooltip, whose first
-// line takes the item's grade colour and whose second the level line's grey.
+// bottom left): the drag icon under the pointer, the default bag's backdrop behind its cells, and a
+// bag cell's tooltip, whose first line takes the item's grade colour and whose second the level
+// line's grey.
 public class UIInventoryPixelTests
 {
     const int Picture = 64;
@@ -37,6 +38,52 @@ public class UIInventoryPixelTests
     {
         Assert.IsTrue(Mathf.Abs(span.x - first) <= 1f && Mathf.Abs(span.y - last) <= 1f,
                       what + ": " + first + " to " + last + " expected, " + span.x + " to " + span.y + " drawn");
+    }
+
+    // With the pointer at (4, 12) of the 16 x 16 screen, a quarter across and three quarters up, the
+    // drag icon's 8 x 8 image is centred on the pixel (16, 48) of the 64 x 64 picture; with the
+    // pointer at (10, 4), on (40, 16).
+    [Test]
+    public void TheDragIconDrawsUnderThePointer()
+    {
+        Assert.AreEqual(16, Screen.width, "the host's screen");
+        Camera camera = UIPixelTests.PixelCamera();
+        // The icon goes to the pointer on the camera's own plane, which an interface camera sees, as
+        // the sample's does, by a near plane behind it.
+        camera.nearClipPlane = -5f;
+        UISpriteAtlas atlas = UIDraw.SolidAtlas("empty");
+        UIRenderPanel panel = UIDraw.NewPanel("Drag panel");
+        GameObject go = new GameObject("Drag Icon");
+        go.transform.parent = panel.transform;
+        UIDragIcon dragIcon = go.AddComponent<UIDragIcon>();
+        dragIcon.viewCamera = camera;
+        GameObject iconObject = new GameObject("Icon");
+        iconObject.transform.parent = go.transform;
+        iconObject.transform.localScale = new Vector3(8f, 8f, 1f);
+        UIAtlasImage icon = iconObject.AddComponent<UIAtlasImage>();
+        icon.atlas = atlas;
+        icon.spriteLabel = "empty";
+        icon.color = Color.red;
+        int[,] pointers = { { 4, 12, 16, 48 }, { 10, 4, 40, 16 } };
+        for (int i = 0; i < pointers.GetLength(0); ++i)
+        {
+            RenderingNatives.SetMousePosition(pointers[i, 0], pointers[i, 1]);
+            UIPixelTests.Draw(camera);
+            Color32[] picture = UIPixelTests.Draw(camera);
+            int x = pointers[i, 2], y = pointers[i, 3];
+            string at = "the pointer at (" + pointers[i, 0] + ", " + pointers[i, 1] + "): ";
+            Expect(picture, x, y, Color.red, at + "the icon's middle");
+            Expect(picture, x - 3, y - 3, Color.red, at + "its bottom-left corner");
+            Expect(picture, x + 3, y + 3, Color.red, at + "its top-right corner");
+            Expect(picture, x - 6, y, UIPixelTests.Clear, at + "left of it");
+            Expect(picture, x + 6, y, UIPixelTests.Clear, at + "right of it");
+            Expect(picture, x, y + 6, UIPixelTests.Clear, at + "above it");
+        }
+
+        Object.DestroyImmediate(panel.gameObject);
+        Object.DestroyImmediate(atlas.gameObject);
+        UIToolkitClock.stepped = false;
+        Object.DestroyImmediate(camera.gameObject);
     }
 
     // At a tenth of its size the default bag (eight cells of 128 in two rows of four, margins of 10)
