@@ -222,8 +222,8 @@ bool FindBoneShot(const std::string& output, int frame, BoneShot& shot)
     return bool(in) && word == "screen";
 }
 
-// The figure's light blue lit by the stage's white to blue lights and ambient: green about 0.4 to
-// 0.63 of red's share, blue at least green. The ball's orange, the floor's checker and the backdrop
+// The figure's light blue lit by the stage's white to blue lights and ambient: red about 0.35 to
+// 0.72 of green, blue at least green. The ball's orange, the floor's checker and the backdrop
 // behind the reaching arm lie outside it.
 bool IsSkin(const Rgb& pixel)
 {
@@ -454,6 +454,9 @@ TEST(FigureRunTest, TheFigureWalksByTheRootMotionOfItsBlendedWalksAndStepsOnTime
             bakes.push_back(bake);
     }
     ASSERT_EQ(2u, bakes.size()) << output;
+    // Both bakes come after the animators start (frame 153), so the figures agree on a played pose.
+    EXPECT_EQ(158, bakes[0].frame);
+    EXPECT_EQ(170, bakes[1].frame);
     for (const Bake& bake : bakes)
     {
         SCOPED_TRACE(bake.frame);

@@ -50,14 +50,26 @@ Transform* FindCurveTransform(Transform& root, const std::string& path)
 }
 
 // Float curves bind through the binding cache, so a script's fields are written as the
-// component's are, each owner told once after its run of direct writes.
+// component's are, each owner told once after its run of direct writes. The cache knows the
+// renderer's material properties by the renderer's classes only: a legacy clip's Material curves
+// write the renderer's instantiated material as a playing Animation does. The cache never binds
+// the animated object's own activity, so a root "m_IsActive" curve leaves it as it is.
 void SampleFloatCurves(AnimationClip& clip, Transform& root, float time)
 {
     AnimationBindingCache& cache = GetAnimationBindingCache();
     Object* lastDirect = nullptr;
     for (FloatCurve& record : clip.GetFloatCurves())
     {
-        Transform* transform = record.curve.GetKeyCount() < 2 ? nullptr : FindCurveTransform(root, record.path);
+        if (record.curve.GetKeyCount() < 2)
+            continue;
+        if (record.classID == ClassID::Material)
+        {
+            LegacyBoundCurve material;
+            if (Bind(root, record.path, record.classID, record.attribute.c_str(), nullptr, material))
+                WriteBoundCurveValue(material, record.curve.EvaluateClamp(time));
+            continue;
+        }
+        Transform* transform = FindCurveTransform(root, record.path);
         if (!transform)
             continue;
         const GenericBinding binding =

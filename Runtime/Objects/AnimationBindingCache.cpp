@@ -298,6 +298,7 @@ int AnimationBindingCache::FindFieldBinding(const FieldTable& table, const Gener
     out.targetPtr = base ? static_cast<char*>(base) + found->offset : reinterpret_cast<void*>(intptr_t(found->offset));
     out.boundType = found->type;
     out.targetObject = &target;
+    out.scriptClass = table.scriptClass;
     return isBool ? kBindBoolValue : kBindFloatValue;
 }
 
@@ -313,11 +314,18 @@ void ClearCachedScriptTables()
     s_Cache->ClearScriptTables();
 }
 
-// Where a script field lies now in its component's managed instance; null without one.
+// Where a script field lies now in its component's managed instance; null without one, or when
+// the instance is of another class than the one whose layout gave the offset.
 void* ScriptFieldAddress(const BoundCurve& bound)
 {
-    MonoObject* instance = bound.targetObject->GetManagedWrapper();
-    return instance ? reinterpret_cast<char*>(instance) + reinterpret_cast<intptr_t>(bound.targetPtr) : nullptr;
+    const auto instanceOf = Orvun::GetScriptComponentRules().scriptInstance;
+    const void* scriptClass = nullptr;
+    int instanceSize = 0;
+    void* instance =
+        instanceOf ? instanceOf(*static_cast<Orvun::Component*>(bound.targetObject), &scriptClass, &instanceSize) : nullptr;
+    if (!instance || scriptClass != bound.scriptClass)
+        return nullptr;
+    return static_cast<char*>(instance) + reinterpret_cast<intptr_t>(bound.targetPtr);
 }
 }  // namespace
 

@@ -27,8 +27,9 @@ enum BoundCurveType
     kBoundFloatField = 5,
     kBoundBoolField = 6,
     kBoundGameObjectActive = 7,
-    // A script's float or bool field: the collector moves managed instances, so the target pointer
-    // holds the field's offset in the script component's instance, found again at every access.
+    // A script's float or bool field: the component's managed instance is pinned but may be
+    // released or replaced, so the target pointer holds the field's offset, applied at every access
+    // to the instance the component has then, and only while it is of the class the offset was found in.
     kBoundScriptFloatField = 8,
     kBoundScriptBoolField = 9,
     // 20 to 24: the custom binding type of a custom binding.
@@ -44,6 +45,8 @@ struct BoundCurve
     IAnimationBinding* customBinding = nullptr;
     // The component, script component or game object that owns the property.
     Object* targetObject = nullptr;
+    // For a script's field, the script class whose layout gave its offset.
+    const void* scriptClass = nullptr;
 
     // Custom bindings keep a 32-bit value (an index, a packed property) where a field binding
     // keeps the field's address.

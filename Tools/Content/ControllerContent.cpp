@@ -292,6 +292,7 @@ private:
                 FailAt(At(path + ".states", i), "needs a \"name\"");
             if (!m_StateIndex.emplace(state, uint32_t(i)).second)
                 FailAt(At(path + ".states", i) + ".name", "names the state '" + state + "' a second time");
+            layer.stateNames.push_back(state);
         }
         for (size_t i = 0; i < states.size(); ++i)
             layer.states.push_back(ReadState(states[i], At(path + ".states", i), name));
@@ -300,8 +301,6 @@ private:
         const json& any = ListOf(entry, "anyStateTransitions", path);
         for (size_t i = 0; i < any.size(); ++i)
             layer.machine.anyStateTransitions.push_back(ReadTransition(any[i], At(path + ".anyStateTransitions", i)));
-        for (const json& state : states)
-            layer.stateNames.push_back(Text(state, "name", path));
         m_Layers.push_back(layer);
     }
 

@@ -15,9 +15,9 @@ namespace Sample
 // figure stands, its left upper leg's turn, "Speed", both layers' states and transitions, the base
 // layer's clip weights (the next state's too, during a transition) and the hand's distance from
 // the ball;
-// the slow walk's "Step" events are reported with the time. At frames 130 and 170 it bakes its
-// body and that of "FigureOptimized" and reports how far apart their vertices lie relative to
-// their roots. In the frames the sample's scenario takes pictures of (150, 205, 240 and 300) and
+// the slow walk's "Step" events are reported with the time. At frames 158 and 170, both animators
+// playing, it bakes its body and that of "FigureOptimized" and reports how far apart their vertices
+// lie relative to their roots. In the frames the sample's scenario takes pictures of (150, 205, 240 and 300) and
 // in the stage's it reports the left forearm's and hand's bone matrices and the camera's, which the
 // pictures are checked by.
 public class FigureDirector : MonoBehaviour
@@ -93,7 +93,7 @@ public class FigureDirector : MonoBehaviour
     {
         int frame = Time.frameCount;
         played += Time.deltaTime;
-        if (frame == 130 || frame == 170)
+        if (frame == 158 || frame == 170)
             CompareBakes(frame);
         if (frame == 150 || frame == 152 || frame == 205 || frame == 240 || frame == 300)
             ReportBones(frame);

@@ -19,6 +19,8 @@
 #include "Runtime/Animation/SampleAnimation.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Testing/ScriptFrames.h"
 #include "Runtime/Objects/AnimationBindingCache.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -201,18 +203,23 @@ TEST_F(ScriptFieldBindingTest, TheBindingCacheBindsAScriptsFieldsAndWritesThemAf
     SetBoundCurveFloatValue(lit, 0.0005f);
     EXPECT_EQ(0, Field<uint8_t>("lit"));
 
-    // A whole number, a static field, a native field of the component (its switch has its own
-    // custom binding) and a missing one bind nothing.
-    for (const char* attribute : {"count", "shared", "m_Script", "nothing"})
+    // A whole number, a static field and a missing one bind nothing.
+    for (const char* attribute : {"count", "shared", "nothing"})
     {
         SCOPED_TRACE(attribute);
         BoundCurve none;
         EXPECT_EQ(kBindNothing, Bind(attribute, none));
         EXPECT_EQ(kUnboundCurve, none.boundType);
     }
+    // The component's own native bool, named without its custom binding, lies outside the
+    // managed instance: a script's table does not hold it.
+    GenericBinding native = ScriptBinding("m_Enabled");
+    native.customType = 0;
+    BoundCurve none;
+    EXPECT_EQ(kBindNothing, GetAnimationBindingCache().BindGeneric(native, *m_Object->GetTransform(), none));
+    EXPECT_EQ(kUnboundCurve, none.boundType);
     GenericBinding elsewhere = ScriptBinding("speed");
     elsewhere.script = PPtr<Object>(m_Clip->GetInstanceID());
-    BoundCurve none;
     EXPECT_EQ(kBindNothing, GetAnimationBindingCache().BindGeneric(elsewhere, *m_Object->GetTransform(), none))
         << "only a MonoScript names a script";
     EXPECT_TRUE(log.Entries().empty()) << log.AllText();
@@ -236,4 +243,21 @@ TEST_F(ScriptFieldBindingTest, AScriptsTableIsDroppedOnALevelChangeAndBuiltAgain
     EXPECT_FLOAT_EQ(6.0f, Field<float>("speed"));
     SetBoundCurveFloatValue(speed, 7.0f);
     EXPECT_FLOAT_EQ(7.0f, Field<float>("speed")) << "a bound curve outlives the table it was found in";
+}
+
+TEST_F(ScriptFieldBindingTest, ABoundFieldIsNeitherWrittenNorReadInAReplacingInstanceOfAnotherClass)
+{
+    BoundCurve speed;
+    ASSERT_EQ(kBindFloatValue, Bind("speed", speed));
+    MonoClass* other = TestClass("SecondTarget");
+    MonoManager& manager = GetMonoManager();
+    MonoScript* script = manager.FindMonoScriptForClass(other);
+    if (!script)
+        script = manager.CreateMonoScriptForClass(other);
+    m_Target->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
+    ASSERT_NE(nullptr, m_Target->GetInstance());
+    ASSERT_EQ(other, mono_object_get_class(m_Target->GetInstance()));
+    // The offset of "speed" lies beyond the end of an instance without fields.
+    SetBoundCurveFloatValue(speed, 4.5f);
+    EXPECT_FLOAT_EQ(0.0f, GetBoundCurveFloatValue(speed));
 }
