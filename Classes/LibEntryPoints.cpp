@@ -389,6 +389,10 @@ void UpdateSensorsForFrame()
         return;
     UpdateMotionSensors();
     UpdateTouchesForFrame();
+    // The host's input method (scenario lines, a window's text editing) is the only one that composes.
+    InputManager* input = GetInputManagerPtr();
+    if (input && HasShellHost())
+        input->SetCompositionString(GetShellHost().GetKeyboard().GetComposition());
 }
 
 void UpdateCursorInsideWindow()

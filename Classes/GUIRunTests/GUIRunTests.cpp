@@ -1,7 +1,8 @@
 // The GUI as the player runs it (GUIGame/Game.json): the camera's GUI layer draws a GUI texture
 // nine-sliced over a 32 x 32 frame image (8-pixel blue corners, red edges, a green middle) and a
 // pixel-correct GUI text, and a scenario's tap reaches the OnGUI script (GUIGame/GUIProbe.cs) as
-// a mouse down and up at the tapped GUI position. Expected pixels come from the placement rules,
+// a mouse down and up at the tapped GUI position; a laid-out text field there makes room for the
+// text a scenario's input method is composing. Expected pixels come from the placement rules,
 // worked out by hand below, not from the renderer.
 
 #include <gtest/gtest.h>
@@ -28,16 +29,17 @@ Rgb PixelUp(const RgbaImage& image, int x, int y)
     return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
 }
 
-std::vector<std::string> GuiLines(const std::string& output)
+// The lines after `prefix` in the player's output.
+std::vector<std::string> PrefixedLines(const std::string& output, const std::string& prefix)
 {
     std::vector<std::string> lines;
     std::istringstream in(output);
     std::string line;
     while (std::getline(in, line))
     {
-        const size_t at = line.find("gui: ");
+        const size_t at = line.find(prefix);
         if (at != std::string::npos)
-            lines.push_back(line.substr(at + 5));
+            lines.push_back(line.substr(at + prefix.size()));
     }
     return lines;
 }
@@ -125,6 +127,32 @@ TEST_F(GUIRunTest, AScenarioTapReachesOnGUIAsAMouseDownAndUpAtItsGUIPosition)
     Run("{\"frame\":4,\"touch\":{\"phase\":\"began\",\"x\":40,\"y\":30}}\n"
         "{\"frame\":6,\"touch\":{\"phase\":\"ended\",\"x\":40,\"y\":30}}\n{\"frame\":9,\"quit\":true}\n");
     const std::vector<std::string> expected = {"down 80,60", "up 80,60", "up 3.402823E+38,3.402823E+38"};
-    EXPECT_EQ(expected, GuiLines(m_Output)) << m_Output;
+    EXPECT_EQ(expected, PrefixedLines(m_Output, "gui: ")) << m_Output;
+}
+
+TEST_F(GUIRunTest, AFocusedTextFieldMakesRoomForTheScenariosCompositionButKeepsItsText)
+{
+    // The field's top left is GUI pixel (0, 200): a tap at (5, 105) points focuses it. Composing
+    // before the tap finds no focused field; the composition then grows it and ending it shrinks it.
+    Run("{\"frame\":2,\"keyboard\":{\"composition\":\"abc\"}}\n"
+        "{\"frame\":3,\"keyboard\":{\"composition\":\"\"}}\n"
+        "{\"frame\":4,\"touch\":{\"phase\":\"began\",\"x\":5,\"y\":105}}\n"
+        "{\"frame\":6,\"touch\":{\"phase\":\"ended\",\"x\":5,\"y\":105}}\n"
+        "{\"frame\":9,\"keyboard\":{\"composition\":\"abc\"}}\n"
+        "{\"frame\":12,\"keyboard\":{\"composition\":\"abcdef\"}}\n"
+        "{\"frame\":15,\"keyboard\":{\"composition\":\"\"}}\n{\"frame\":18,\"quit\":true}\n");
+    const std::vector<std::string> lines = PrefixedLines(m_Output, "field: ");
+    ASSERT_EQ(4u, lines.size()) << m_Output;
+    std::vector<float> widths;
+    for (const std::string& line : lines)
+    {
+        SCOPED_TRACE(line);
+        // Only committed text reaches the field.
+        EXPECT_EQ(" hi", line.substr(line.find(' ')));
+        widths.push_back(std::stof(line));
+    }
+    EXPECT_LT(widths[0], widths[1]);
+    EXPECT_LT(widths[1], widths[2]);
+    EXPECT_FLOAT_EQ(widths[0], widths[3]);
 }
 }  // namespace

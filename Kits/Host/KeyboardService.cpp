@@ -57,6 +57,8 @@ void KeyboardService::ResignFirstResponder(TextInput& input)
 
 void KeyboardService::HandleScenarioEvent(const ScenarioEvent& event)
 {
+    if (event.composes)
+        m_Composition = event.composition;
     if (!m_FirstResponder)
         return;
     m_FirstResponder->text += event.text;

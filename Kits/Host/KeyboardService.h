@@ -74,8 +74,10 @@ public:
     bool IsKeyboardVisible() const { return m_FirstResponder != nullptr; }
 
     // Typed text joins the first responder's text; Done or Cancel then presses the button (Done
-    // on the one-line field is its return key). Nothing happens without a first responder.
+    // on the one-line field is its return key). Nothing happens without a first responder, except
+    // that a composition replaces the input method's one, which the engine's text fields read.
     void HandleScenarioEvent(const ScenarioEvent& event);
+    const std::string& GetComposition() const { return m_Composition; }
 
 private:
     void PostFrame(const char* name, const KeyboardRect& frame);
@@ -85,6 +87,7 @@ private:
     TextInput m_TextField;
     TextInput m_TextView;
     TextInput* m_FirstResponder = nullptr;
+    std::string m_Composition;
     float m_ViewWidth = 320.0f;
     float m_ViewHeight = 568.0f;
 };

@@ -165,4 +165,7 @@ struct ScenarioEvent
     std::string file;
     // The address of a loaded web page; empty for the view's opening address.
     std::string webPageUrl;
+    // A keyboard event's input-method composition text, when `composes`; empty ends the composition.
+    std::string composition;
+    bool composes = false;
 };

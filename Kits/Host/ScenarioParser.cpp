@@ -269,11 +269,14 @@ bool ParseLanguage(const json& value, ScenarioEvent& event, std::string& reason)
 bool ParseKeyboard(const json& value, ScenarioEvent& event, std::string& reason)
 {
     FieldReader reader(value, "keyboard", reason);
-    if (!reader.IsObjectWithOnly({"text", "action"}))
+    if (!reader.IsObjectWithOnly({"text", "action", "composition"}))
         return false;
     if (value.empty())
-        return reader.Fail("needs \"text\", \"action\" or both");
+        return reader.Fail("needs \"text\", \"action\" or \"composition\"");
     if (reader.Has("text") && !reader.String("text", event.text))
+        return false;
+    event.composes = reader.Has("composition");
+    if (event.composes && !reader.String("composition", event.composition))
         return false;
     if (reader.Has("action") && !FindNamed(value["action"], kKeyboardActions, event.keyboardAction))
         return reader.Fail("\"action\" must be one of " + ListNames(kKeyboardActions));

@@ -12,7 +12,8 @@
 //                ["timestamp"]} | {"error": why the position is unknown}
 //   "heading": {"magnetic", ["true"], ["raw": [x,y,z]], ["timestamp"]}
 //   "language": "pt-BR"
-//   "keyboard": {["text": typed text], ["action": done|cancel]}
+//   "keyboard": {["text": typed text], ["action": done|cancel],
+//                ["composition": the input method's text still being composed; "" ends it]}
 //   "lifecycle": resignActive|becomeActive|enterBackground|enterForeground|memoryWarning|terminate
 //   "orientation": portrait|portraitUpsideDown|landscapeLeft|landscapeRight|faceUp|faceDown
 //   "alert": {"button": index}            (the answer to the alert or confirm box shown)

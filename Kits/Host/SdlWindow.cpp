@@ -117,6 +117,12 @@ void SdlWindow::PollEvents(std::vector<ScenarioEvent>& events)
             event.text = input.text.text;
             events.push_back(event);
             break;
+        case SDL_TEXTEDITING:
+            event.kind = ScenarioEventKind::kKeyboard;
+            event.composes = true;
+            event.composition = input.edit.text;
+            events.push_back(event);
+            break;
         case SDL_KEYDOWN:
             if (input.key.keysym.sym != SDLK_RETURN && input.key.keysym.sym != SDLK_KP_ENTER &&
                 input.key.keysym.sym != SDLK_ESCAPE)

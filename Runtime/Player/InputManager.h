@@ -68,6 +68,8 @@ public:
 
     const std::string& GetInputString() const { return m_InputString; }
     const std::string& GetCompositionString() const { return m_CompositionString; }
+    // Written by the shell from its input method: the text still being composed, empty when none.
+    void SetCompositionString(const std::string& composition) { m_CompositionString = composition; }
     const Vector2f& GetCompositionCursorPos() const { return m_CompositionCursorPos; }
     void SetCompositionCursorPos(const Vector2f& position) { m_CompositionCursorPos = position; }
     // The stored flag, or true while the GUI shows a modal window.

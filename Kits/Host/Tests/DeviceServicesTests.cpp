@@ -111,6 +111,29 @@ TEST_F(KeyboardServiceTest, TypingGoesToTheFirstResponderAndTheActionsPressTheBu
     EXPECT_EQ((std::vector<std::string>{"done", "cancel"}), pressed);
 }
 
+TEST_F(KeyboardServiceTest, ACompositionStaysUntilTheNextWithOrWithoutAnInput)
+{
+    ScenarioEvent composing;
+    composing.kind = ScenarioEventKind::kKeyboard;
+    composing.composes = true;
+    composing.composition = "ka";
+    m_Keyboard.HandleScenarioEvent(composing);
+    EXPECT_EQ("ka", m_Keyboard.GetComposition());
+
+    m_Keyboard.BecomeFirstResponder(m_Keyboard.GetTextField());
+    ScenarioEvent typed;
+    typed.kind = ScenarioEventKind::kKeyboard;
+    typed.text = "x";
+    m_Keyboard.HandleScenarioEvent(typed);
+    EXPECT_EQ("ka", m_Keyboard.GetComposition());
+    // Composing types nothing into the on-screen keyboard's input.
+    EXPECT_EQ("x", m_Keyboard.GetTextField().text);
+
+    composing.composition.clear();
+    m_Keyboard.HandleScenarioEvent(composing);
+    EXPECT_EQ("", m_Keyboard.GetComposition());
+}
+
 unsigned s_Supported = 0;
 bool s_Autorotate = true;
 

@@ -92,10 +92,12 @@ TEST(ScenarioParserTest, OptionalFieldsTakeTheirDefaults)
                              "{\"frame\":0,\"gyroscope\":{\"rotationRate\":[1,0,0]}}\n"
                              "{\"frame\":0,\"location\":{\"latitude\":1,\"longitude\":2}}\n"
                              "{\"frame\":0,\"keyboard\":{\"action\":\"cancel\"}}\n"
-                             "{\"frame\":0,\"keyboard\":{\"text\":\"a\"}}\n"))
+                             "{\"frame\":0,\"keyboard\":{\"text\":\"a\"}}\n"
+                             "{\"frame\":0,\"keyboard\":{\"composition\":\"ka\"}}\n"
+                             "{\"frame\":0,\"keyboard\":{\"composition\":\"\"}}\n"))
         << parser.FormatErrors("scenario");
     const std::vector<ScenarioEvent>& events = parser.GetEvents();
-    ASSERT_EQ(6u, events.size());
+    ASSERT_EQ(8u, events.size());
     EXPECT_EQ(0, events[0].touch.finger);
     EXPECT_EQ(1, events[0].touch.tapCount);
     EXPECT_EQ(TouchPhase::kEnded, events[0].touch.phase);
@@ -108,6 +110,13 @@ TEST(ScenarioParserTest, OptionalFieldsTakeTheirDefaults)
     EXPECT_EQ(KeyboardAction::kCancel, events[4].keyboardAction);
     EXPECT_TRUE(events[4].text.empty());
     EXPECT_EQ(KeyboardAction::kNone, events[5].keyboardAction);
+    // Typing leaves the composition alone; an empty one ends it.
+    EXPECT_FALSE(events[5].composes);
+    EXPECT_TRUE(events[6].composes);
+    EXPECT_EQ("ka", events[6].composition);
+    EXPECT_TRUE(events[6].text.empty());
+    EXPECT_TRUE(events[7].composes);
+    EXPECT_EQ("", events[7].composition);
 }
 
 TEST(ScenarioParserTest, WebPagesCanLoadFailOrClose)
@@ -274,7 +283,8 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
         {"{\"frame\":1,\"location\":{\"latitude\":1}}", "location: needs \"longitude\""},
         {"{\"frame\":1,\"heading\":{\"true\":1}}", "heading: needs \"magnetic\""},
         {"{\"frame\":1,\"language\":\"\"}", "language must be a non-empty string"},
-        {"{\"frame\":1,\"keyboard\":{}}", "keyboard: needs \"text\", \"action\" or both"},
+        {"{\"frame\":1,\"keyboard\":{}}", "keyboard: needs \"text\", \"action\" or \"composition\""},
+        {"{\"frame\":1,\"keyboard\":{\"composition\":3}}", "keyboard: \"composition\" must be a string"},
         {"{\"frame\":1,\"keyboard\":{\"action\":\"ok\"}}", "keyboard: \"action\" must be one of done, cancel"},
         {"{\"frame\":1,\"lifecycle\":\"sleep\"}",
          "lifecycle must be one of resignActive, becomeActive, enterBackground, enterForeground, memoryWarning, "

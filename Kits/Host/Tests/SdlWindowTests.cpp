@@ -149,13 +149,18 @@ TEST_F(SdlWindowTest, TheMouseIsOneFingerMeasuredInPoints)
     }
 }
 
-TEST_F(SdlWindowTest, TypingGoesToTheKeyboardAndClosingQuits)
+TEST_F(SdlWindowTest, TypingAndComposingGoToTheKeyboardAndClosingQuits)
 {
     SDL_Event text;
     memset(&text, 0, sizeof(text));
     text.type = SDL_TEXTINPUT;
     strcpy(text.text.text, "h\xC3\xA9");
     SDL_PushEvent(&text);
+    SDL_Event editing;
+    memset(&editing, 0, sizeof(editing));
+    editing.type = SDL_TEXTEDITING;
+    strcpy(editing.edit.text, "k\xC3\xA1");
+    SDL_PushEvent(&editing);
     PushKey(SDLK_a);
     PushKey(SDLK_RETURN);
     PushKey(SDLK_ESCAPE);
@@ -165,13 +170,19 @@ TEST_F(SdlWindowTest, TypingGoesToTheKeyboardAndClosingQuits)
     SDL_PushEvent(&quit);
 
     const std::vector<ScenarioEvent> events = Poll();
-    ASSERT_EQ(4u, events.size());
+    ASSERT_EQ(5u, events.size());
     EXPECT_EQ(ScenarioEventKind::kKeyboard, events[0].kind);
     EXPECT_EQ("h\xC3\xA9", events[0].text);
     EXPECT_EQ(KeyboardAction::kNone, events[0].keyboardAction);
-    EXPECT_EQ(KeyboardAction::kDone, events[1].keyboardAction);
-    EXPECT_EQ(KeyboardAction::kCancel, events[2].keyboardAction);
-    EXPECT_EQ(ScenarioEventKind::kQuit, events[3].kind);
+    EXPECT_FALSE(events[0].composes);
+    // The input method's text being composed is a keyboard event of its own.
+    EXPECT_EQ(ScenarioEventKind::kKeyboard, events[1].kind);
+    EXPECT_TRUE(events[1].composes);
+    EXPECT_EQ("k\xC3\xA1", events[1].composition);
+    EXPECT_TRUE(events[1].text.empty());
+    EXPECT_EQ(KeyboardAction::kDone, events[2].keyboardAction);
+    EXPECT_EQ(KeyboardAction::kCancel, events[3].keyboardAction);
+    EXPECT_EQ(ScenarioEventKind::kQuit, events[4].kind);
 }
 
 TEST_F(SdlWindowTest, AWindowedDisplayShowsWhatIsPresented)
