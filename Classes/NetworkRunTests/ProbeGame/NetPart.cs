@@ -4,8 +4,8 @@ namespace NetworkProbe
 {
 // A part of a network-instantiated prefab: it logs its view ID when made. The slider's copies on
 // the clients log each place its state gives them and take a screenshot once it has moved; the
-// beacon's copies log each place their script writes or reads; the owner counts its writes, one a
-// send pass.
+// beacon's copies log each place their script writes or reads; the owner counts its writes, by
+// which the server's slider steps.
 public class NetPart : MonoBehaviour
 {
     public static NetPart Slider, Beacon;
