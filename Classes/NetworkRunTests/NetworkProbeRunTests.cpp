@@ -1,7 +1,9 @@
 // Player programs of the probe game (ProbeGame/NetProbe.cs), whose scripts log every network
-// message they hear, on loopback beside the services program's facilitator. A server with a limit
-// of 8 takes its clients one after another, each trying another way in; a NAT server is joined by
-// its GUID through the facilitator; at the end the server is killed.
+// message they hear, on loopback beside the services program's facilitator and relay proxy. A
+// server with a limit of 8 takes its clients one after another, each trying another way in; a NAT
+// server is joined by its GUID through the facilitator; a server behind the relay proxy takes a
+// client through it; a room server lifts its limit past its room, which the test fills with
+// connections of its own. At the end the server is killed.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,8 @@
 namespace
 {
 const char kProbeIdentifier[] = "org.orvun.networkprobe";
+// Past every step of the run taking its whole time: a peer gives up only when its test has gone.
+const int kGiveUpSeconds = int(std::chrono::duration_cast<std::chrono::seconds>(kNetworkStepTimeout * 40).count());
 
 // The text after the first line starting so, up to its end ("" when there is none).
 std::string After(const std::string& log, const std::string& start)
@@ -30,6 +34,21 @@ std::string After(const std::string& log, const std::string& start)
         if (line.compare(0, start.size(), start) == 0)
             return line.substr(start.size());
     return "";
+}
+
+// The port a server logged it listens on, which the system chose (0 when it logged none).
+int PortOf(const NetworkPeer& server)
+{
+    const std::string port = After(server.Log(), "net: port ");
+    return port.empty() ? 0 : std::stoi(port);
+}
+
+// Its start: "server NoError", then the port it chose (none ever listens on 0) and its limit.
+std::string ServerStart(const NetworkPeer& server, int limit)
+{
+    EXPECT_LT(0, PortOf(server)) << server.Output();
+    return "net: server NoError\nnet: port " + std::to_string(PortOf(server)) + "\nnet: limit " +
+           std::to_string(limit) + "\n";
 }
 
 // The probe view's scope line that follows a player's connection in the server's output: its init index.
@@ -87,23 +106,20 @@ public:
         const std::pair<pid_t, int> facilitator = RunNetworkService("facilitator");
         const std::pair<pid_t, int> proxy = RunNetworkService("proxy");
         s_ServicePorts = {facilitator.second, proxy.second};
-        const int port = FreeUdpPort();
-        const int natPort = FreeUdpPort();
-        const int proxiedPort = FreeUdpPort();
-        const int roomPort = FreeUdpPort();
+        // Servers listen on port 0, so that the system chooses and no other run can take it first.
         const auto make = [&](const char* name, int serverPort) {
             return MakeNetworkPeer(folder, name, kProbeIdentifier, name,
                                    {{"port", serverPort}, {"facilitator", facilitator.second},
-                                    {"proxy", proxy.second}});
+                                    {"proxy", proxy.second}, {"giveup", kGiveUpSeconds}});
         };
-        s_Server = make("server", port);
-        s_NatServer = make("natserver", natPort);
-        s_ProxyServer = make("proxyserver", proxiedPort);
-        s_RoomServer = make("roomserver", roomPort);
+        s_Server = make("server", 0);
+        s_NatServer = make("natserver", 0);
+        s_ProxyServer = make("proxyserver", 0);
+        s_RoomServer = make("roomserver", 0);
         for (NetworkPeer* peer : {&s_Server, &s_NatServer, &s_ProxyServer, &s_RoomServer})
             StartNetworkPeer(*peer, ORVUN_NETWORK_PROBE_BUNDLE);
-        if (WaitForLine(s_RoomServer, "net: limit 20"))
-            s_RoomTaken = ConnectionsTaken(roomPort);
+        if (WaitForLine(s_RoomServer, "net: limit 20") && PortOf(s_RoomServer) > 0)
+            s_RoomTaken = ConnectionsTaken(PortOf(s_RoomServer));
         // Its work is done; it stays in the game until it is ended.
         if (s_RoomServer.process > 0)
             kill(s_RoomServer.process, SIGKILL);
@@ -116,12 +132,12 @@ public:
         } clients[] = {{&s_First, "first", "net: player connected 1"}, {&s_Second, "second", "net: minimum 101"},
                        {&s_Third, "third", "net: password set"},       {&s_Wrong, "wrong", nullptr},
                        {&s_Ips, "ips", "net: limit 3"},                {&s_Full, "full", nullptr}};
-        bool going = WaitForLine(s_Server, "net: limit 8");
+        bool going = WaitForLine(s_Server, "net: limit 8") && PortOf(s_Server) > 0;
         for (const auto& client : clients)
         {
             if (!going)
                 break;
-            *client.peer = make(client.name, port);
+            *client.peer = make(client.name, PortOf(s_Server));
             StartNetworkPeer(*client.peer, ORVUN_NETWORK_PROBE_BUNDLE);
             going = client.serverLine ? WaitForLine(s_Server, client.serverLine)
                                       : WaitForLine(*client.peer, "net: quits");
@@ -130,13 +146,14 @@ public:
         going = going && WaitForLine(s_Server, "net: slider still") && WaitForLine(s_Third, "net: only heard");
         if (going && WaitForLine(s_NatServer, "net: guid "))
         {
-            s_Guid = MakeNetworkPeer(folder, "guid", kProbeIdentifier, "guid", {{"facilitator", facilitator.second}},
+            s_Guid = MakeNetworkPeer(folder, "guid", kProbeIdentifier, "guid",
+                                     {{"facilitator", facilitator.second}, {"giveup", kGiveUpSeconds}},
                                      {{"guid", After(s_NatServer.Log(), "net: guid ")}});
             StartNetworkPeer(s_Guid, ORVUN_NETWORK_PROBE_BUNDLE);
         }
-        if (going && WaitForLine(s_ProxyServer, "net: initialized "))
+        if (going && WaitForLine(s_ProxyServer, "net: initialized ") && PortOf(s_ProxyServer) > 0)
         {
-            s_ProxyClient = make("proxyclient", proxiedPort);
+            s_ProxyClient = make("proxyclient", PortOf(s_ProxyServer));
             StartNetworkPeer(s_ProxyClient, ORVUN_NETWORK_PROBE_BUNDLE);
         }
         // The server goes without a word; its clients lose it.
@@ -171,7 +188,7 @@ void TheServerTakesItsPlayersWithTheirIDsInitIndicesAndBatches()
     const std::string server = T::s_Server.Log();
     // "OnServerInitialized" comes while the server starts.
     EXPECT_EQ(0u, server.find("net: initialized 0\n")) << server;
-    EXPECT_NE(std::string::npos, server.find("net: server NoError\nnet: limit 8\n")) << server;
+    EXPECT_NE(std::string::npos, server.find(ServerStart(T::s_Server, 8))) << server;
     // Players 1 and 2 join, the first leaves, 3 and 4 join; the wrong password and the full server
     // make no player.
     const std::vector<std::string> players = Matching(server, "net: player (connected|left) .*");
@@ -203,7 +220,8 @@ void TheServerTakesItsPlayersWithTheirIDsInitIndicesAndBatches()
 
 void AServerStartedForEightHasRoomForTen()
 {
-    EXPECT_EQ(0u, T::s_RoomServer.Log().find("net: initialized 0\nnet: server NoError\nnet: limit 8\nnet: limit 20\n"))
+    EXPECT_EQ(0u,
+              T::s_RoomServer.Log().find("net: initialized 0\n" + ServerStart(T::s_RoomServer, 8) + "net: limit 20\n"))
         << T::s_RoomServer.Output();
     // Past the limit, the room decides.
     EXPECT_EQ(10, T::s_RoomTaken) << T::s_RoomServer.Output();
@@ -252,7 +270,7 @@ void AClientJoinsANatServerByItsGuidThroughTheFacilitator()
 {
     const std::string server = T::s_NatServer.Log();
     ASSERT_NE("", After(server, "net: guid ")) << T::s_NatServer.Output();
-    EXPECT_EQ(0u, server.find("net: initialized 0\nnet: server NoError\nnet: limit 2\nnet: guid ")) << server;
+    EXPECT_EQ(0u, server.find("net: initialized 0\n" + ServerStart(T::s_NatServer, 2) + "net: guid ")) << server;
     EXPECT_NE(std::string::npos, server.find("net: player connected 1\nnet: player left 1\nnet: quits\n")) << server;
     const std::string client = T::s_Guid.Log();
     EXPECT_EQ("net: connect NoError\nnet: connected as 1\nnet: disconnected Disconnected\nnet: quits\n", client)
@@ -305,20 +323,33 @@ void TheSliderSendsItsFullStateThenOnlyTheMovePastItsDelta()
     EXPECT_EQ(0u, Matching(server.substr(0, moved), updates).size());
     EXPECT_EQ(1u, Matching(server.substr(moved, still - moved), updates).size());
     EXPECT_LE(1u, Matching(server.substr(0, nudged), initials).size()) << "the second's initial state";
-    // The beacon, unreliable, sends its whole state every pass though it never moves: a second of
-    // passes at 15 a second.
+    // The beacon, unreliable, sends its whole state every pass though it stands still through the
+    // window: the slider steps once 8 more of its writes are done, and each write went out once, as
+    // an update or as a joining client's initial state. Counted inside the window, where no send
+    // pass is cut short.
+    const std::string window = server.substr(nudged, still - nudged);
     const std::string beacon = ".*Sending generic state update, broadcast on, view ID 'AllocatedID: 5'";
-    EXPECT_LE(8u, Matching(server.substr(nudged, still - nudged), beacon).size()) << server;
-    // Its script wrote each of its states once, with no sender or time, and the second read them
-    // from the server with their time.
-    const std::string log = T::s_Server.Log();
     const std::string beaconInitials = ".*Sending generic initial state update, broadcast on, view ID 'AllocatedID: 5'";
-    EXPECT_EQ(Matching(server, beacon).size() + Matching(server, beaconInitials).size(),
-              Matching(log, "net: beacon writes as -1 at -1").size());
+    const std::string writes = "net: beacon writes as -1 at -1 to .*";
+    EXPECT_LE(16u, Matching(window, writes).size()) << window;
+    EXPECT_EQ(Matching(window, writes).size(),
+              Matching(window, beacon).size() + Matching(window, beaconInitials).size())
+        << window;
+    // Its script wrote each state with no sender or time; it moved with the nudge, and the second
+    // read its places from the server, with their time.
+    const std::string log = T::s_Server.Log();
     EXPECT_EQ(0u, Matching(log, "net: beacon read.*").size());
+    const std::vector<std::string> written = Matching(log, writes);
+    ASSERT_FALSE(written.empty()) << log;
+    const std::string start = "0 0 3", shifted = "-2 0 4";
+    EXPECT_EQ("net: beacon writes as -1 at -1 to " + start, written.front());
+    EXPECT_EQ("net: beacon writes as -1 at -1 to " + shifted, written.back());
     const std::vector<std::string> reads = Matching(T::s_Second.Log(), "net: beacon .*");
-    EXPECT_LE(8u, reads.size());
-    EXPECT_EQ(reads.size(), Matching(T::s_Second.Log(), "net: beacon read from 0 with its time").size());
+    EXPECT_LE(16u, reads.size());
+    EXPECT_EQ(reads.size(),
+              Matching(T::s_Second.Log(), "net: beacon read from 0 with its time at (" + start + "|" + shifted + ")")
+                  .size());
+    EXPECT_EQ("net: beacon read from 0 with its time at " + shifted, reads.back()) << T::s_Second.Log();
 
     // The second heard the initial state and the one update, and its copy stands where the
     // server's does, in its screenshot too.
@@ -369,8 +400,9 @@ void AServerBehindTheProxyTakesAClientAndItsBatchRequest()
     // The proxy's answer brings "OnServerInitialized" with -2: a relay port was granted. The
     // server's own shut-down tells it it has left the game.
     const std::string server = T::s_ProxyServer.Log();
-    EXPECT_EQ("net: server NoError\nnet: limit 2\nnet: initialized -2\nnet: player connected 1\nnet: player left 1\n"
-              "net: quits\nnet: disconnected Disconnected\n",
+    EXPECT_EQ(ServerStart(T::s_ProxyServer, 2) +
+                  "net: initialized -2\nnet: player connected 1\nnet: player left 1\nnet: quits\n"
+                  "net: disconnected Disconnected\n",
               server)
         << T::s_ProxyServer.Output();
     const std::string output = T::s_ProxyServer.Output();

@@ -4,10 +4,12 @@ namespace NetworkProbe
 {
 // A part of a network-instantiated prefab: it logs its view ID when made. The slider's copies on
 // the clients log each place its state gives them and take a screenshot once it has moved; the
-// beacon's copies log each state their script writes or reads.
+// beacon's copies log each place their script writes or reads; the owner counts its writes, by
+// which the server's slider steps.
 public class NetPart : MonoBehaviour
 {
-    public static NetPart Slider;
+    public static NetPart Slider, Beacon;
+    public static int BeaconWrites;
     Vector3 logged;
 
     void OnNetworkInstantiate(NetworkMessageInfo info)
@@ -15,6 +17,8 @@ public class NetPart : MonoBehaviour
         NetProbe.Log("built " + name + " " + networkView.viewID + " from " + info.sender);
         if (name.StartsWith("Slider"))
             Slider = this;
+        else if (name.StartsWith("Beacon"))
+            Beacon = this;
         logged = transform.position;
     }
 
@@ -36,11 +40,13 @@ public class NetPart : MonoBehaviour
         stream.Serialize(ref position);
         if (!stream.isReading)
         {
-            NetProbe.Log("beacon writes as " + info.sender + " at " + info.sendTime);
+            ++BeaconWrites;
+            NetProbe.Log("beacon writes as " + info.sender + " at " + info.sendTime + " to " + Text(position));
             return;
         }
         transform.position = position;
-        NetProbe.Log("beacon read from " + info.sender + (info.sendTime > 0 ? " with its time" : " without a time"));
+        NetProbe.Log("beacon read from " + info.sender + (info.sendTime > 0 ? " with its time" : " without a time") +
+                     " at " + Text(position));
     }
 
     public static string Text(Vector3 v)

@@ -23,15 +23,18 @@ public class NetProbe : MonoBehaviour
     string role;
     NetworkPlayer firstPlayer;
     System.Diagnostics.Stopwatch clock = System.Diagnostics.Stopwatch.StartNew();
-    // The server's slider: when each of its steps is due, in milliseconds of the clock, -1 before.
-    long sliderDue = -1;
+    // The server's slider: after how many beacon writes each of its steps is due, -1 before.
+    int sliderDue = -1;
     int sliderStep;
     int port;
+    // The test sets it past the whole run, so that only a peer its test has left behind gives up.
+    long giveUpMilliseconds;
 
     void Start()
     {
         role = PlayerPrefs.GetString("role");
         port = PlayerPrefs.GetInt("port");
+        giveUpMilliseconds = PlayerPrefs.GetInt("giveup") * 1000L;
         Network.logLevel = NetworkLogLevel.Full;
         Network.natFacilitatorIP = "127.0.0.1";
         Network.natFacilitatorPort = PlayerPrefs.GetInt("facilitator");
@@ -44,7 +47,9 @@ public class NetProbe : MonoBehaviour
         if (role.EndsWith("server"))
         {
             int limit = role == "server" || role == "roomserver" ? 8 : 2;
+            // The test gives its servers port 0 and their clients the port the system chose.
             Log("server " + Network.InitializeServer(limit, port, role == "natserver"));
+            Log("port " + Network.player.port);
             Log("limit " + Network.maxConnections);
             // Past its room, which is two more than the limit it started with.
             if (role == "roomserver")
@@ -95,7 +100,7 @@ public class NetProbe : MonoBehaviour
         else if (index == 2)
         {
             networkView.RPC("Leave", firstPlayer);
-            sliderDue = clock.ElapsedMilliseconds + 500;
+            sliderDue = NetPart.BeaconWrites + kPassesPerSliderStep;
         }
         else if (index == 3)
         {
@@ -173,26 +178,30 @@ public class NetProbe : MonoBehaviour
 
     void Update()
     {
-        if (sliderDue >= 0 && clock.ElapsedMilliseconds >= sliderDue)
+        if (sliderDue >= 0 && NetPart.BeaconWrites >= sliderDue)
             MoveSlider();
         if (role == "proxyclient" && Network.isClient)
             AllocatePastTheFirstBatches();
-        if (!Quitting && clock.ElapsedMilliseconds > 300000)
+        if (!Quitting && clock.ElapsedMilliseconds > giveUpMilliseconds)
         {
             Log("gives up");
             Quit();
         }
     }
 
-    // Half a second apart, so that several send passes see each step: a nudge below the delta,
-    // then a move past it.
+    // Several send passes apart, however fast the frames come, so that several passes see each
+    // step: a nudge below the delta, then a move past it. The beacon moves with the nudge, where
+    // only its state can take its copies.
+    const int kPassesPerSliderStep = 8;
+
     void MoveSlider()
     {
-        sliderDue = clock.ElapsedMilliseconds + 500;
+        sliderDue = NetPart.BeaconWrites + kPassesPerSliderStep;
         Transform moved = NetPart.Slider.transform;
         if (sliderStep == 0)
         {
             moved.position += new Vector3(1e-6f, 0, 0);
+            NetPart.Beacon.transform.position = new Vector3(-2, 0, 4);
             Log("slider nudged");
         }
         else if (sliderStep == 1)
