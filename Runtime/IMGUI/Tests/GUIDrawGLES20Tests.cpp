@@ -99,6 +99,7 @@ protected:
         ASSERT_TRUE(m_Material->GetShader()->IsSupported());
         m_White = static_cast<Texture2D*>(CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture,
                                                                   kCreateObjectDefault));
+        m_WhiteID = m_White->GetInstanceID();
         m_White->ResetDefaults();
         ASSERT_TRUE(m_White->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 0));
         const ColorRGBABytes white[16] = {
@@ -116,7 +117,9 @@ protected:
 
     void TearDown() override
     {
-        DestroyObjectLocked(m_White);
+        // A test's unused-asset collection may already have freed it.
+        if (Object* white = Object::IDToPointer(m_WhiteID))
+            DestroyObjectLocked(white);
         SetScreenManager(nullptr);
         GUIScriptTest::TearDown();
     }
@@ -142,6 +145,7 @@ protected:
     ScreenManager m_Screen;
     Orvun::Material* m_Material = nullptr;
     Texture2D* m_White = nullptr;
+    int m_WhiteID = 0;
 };
 
 TestShaderRuntime* GUIDrawGLES20Test::s_Runtime = nullptr;
