@@ -65,6 +65,9 @@ int InitIndexOf(const std::string& output, int player)
                : -1;
 }
 
+// The engine's log line of each connection a server takes.
+const char kNewConnection[] = ".*New connection established .*";
+
 // Kit peers of the test's own connect to the server one at a time and hold their connections
 // until one is told the server is full: how many it took (-1 when an answer never came).
 int ConnectionsTaken(int port)
@@ -120,6 +123,11 @@ public:
             StartNetworkPeer(*peer, ORVUN_NETWORK_PROBE_BUNDLE);
         if (WaitForLine(s_RoomServer, "net: limit 20") && PortOf(s_RoomServer) > 0)
             s_RoomTaken = ConnectionsTaken(PortOf(s_RoomServer));
+        // The kit accepts before the engine's next frame logs the connection.
+        const auto logged = std::chrono::steady_clock::now() + kNetworkStepTimeout;
+        while (s_RoomTaken > 0 && std::chrono::steady_clock::now() < logged &&
+               Matching(s_RoomServer.Output(), kNewConnection).size() < size_t(s_RoomTaken))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         // Its work is done; it stays in the game until it is ended.
         if (s_RoomServer.process > 0)
             kill(s_RoomServer.process, SIGKILL);
@@ -225,7 +233,7 @@ void AServerStartedForEightHasRoomForTen()
         << T::s_RoomServer.Output();
     // Past the limit, the room decides.
     EXPECT_EQ(10, T::s_RoomTaken) << T::s_RoomServer.Output();
-    EXPECT_EQ(10u, Matching(T::s_RoomServer.Output(), ".*New connection established .*").size());
+    EXPECT_EQ(10u, Matching(T::s_RoomServer.Output(), kNewConnection).size());
 }
 
 void ClientsThatLeaveOrLoseTheServerAreToldWhy()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/OrvunPlayer.h"
+#include "Classes/PlayerTests/WindowMouse.h"
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/NxShape.h"
@@ -393,20 +394,6 @@ TEST_F(CrateRunTest, TheCratesScriptHearsItsLandingOnceAlikeOnEveryRun)
 
 namespace
 {
-// A left button event at a window point, as SDL delivers the window's mouse.
-void PushLeftButton(Uint32 type, int x, int y)
-{
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    event.button.clicks = 1;
-    SDL_PushEvent(&event);
-}
-
 // The crate's mouse messages in the order its script logged them.
 std::vector<std::string> CrateMessages(const std::string& output)
 {

@@ -17,6 +17,7 @@
 #include "Classes/LibEntryPoints.h"
 #include "Classes/PlayerTests/PlayerRun.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
+#include "Classes/PlayerTests/WindowMouse.h"
 #include "Classes/Testing/GlyphMask.h"
 #include "Kits/Host/Host.h"
 #include "Testing/LoopbackHttpServer.h"
@@ -152,20 +153,6 @@ namespace
 class WindowAlertRunTest : public PlayerRunTest
 {
 };
-
-// A left button event at a window point, as SDL delivers the window's mouse.
-void PushLeftButton(Uint32 type, int x, int y)
-{
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    event.button.clicks = 1;
-    SDL_PushEvent(&event);
-}
 
 // The box of the lowest band of rows in the rectangle, at least the height given, with pixels
 // darker (or lighter) than the level in every channel: the last line of its text, less the marks

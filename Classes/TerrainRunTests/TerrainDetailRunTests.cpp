@@ -53,17 +53,8 @@ public:
     {
         ASSERT_TRUE(WriteSquarePng(folder + "/Height.png", 65, PNG_COLOR_TYPE_GRAY, 16,
                                    std::vector<uint32_t>(65 * 65, 0)));
-        std::vector<uint32_t> ground, grass, weights, counts;
-        for (int i = 0; i < 16 * 16; ++i)
-        {
-            ground.insert(ground.end(), {80, 120, 80, 255});
-            grass.insert(grass.end(), {230, 30, 210, 255});
-        }
-        ASSERT_TRUE(WriteSquarePng(folder + "/Ground.png", 16, PNG_COLOR_TYPE_RGBA, 8, ground));
-        ASSERT_TRUE(WriteSquarePng(folder + "/Grass.png", 16, PNG_COLOR_TYPE_RGBA, 8, grass));
-        for (int i = 0; i < 256 * 256; ++i)
-            weights.insert(weights.end(), {255, 0, 0, 0});
-        ASSERT_TRUE(WriteSquarePng(folder + "/Splat0.png", 256, PNG_COLOR_TYPE_RGBA, 8, weights));
+        ASSERT_TRUE(WriteGroundAndGrass(folder, 256));
+        std::vector<uint32_t> counts;
         for (int row = 0; row < kCells; ++row)
             for (int column = 0; column < kCells; ++column)
                 counts.push_back(row < kPaintedRows ? 3 : 0);

@@ -91,17 +91,7 @@ void WriteFlightGame(const std::string& folder, const Flight& flight)
         for (int x = 0; x < kSide; ++x)
             heights.push_back(HeightSample(x, y));
     ASSERT_TRUE(WriteSquarePng(folder + "/Height.png", kSide, PNG_COLOR_TYPE_GRAY, 16, heights));
-    std::vector<uint32_t> ground, grass, weights, counts;
-    for (int i = 0; i < 16 * 16; ++i)
-    {
-        ground.insert(ground.end(), {80, 120, 80, 255});
-        grass.insert(grass.end(), {230, 30, 210, 255});
-    }
-    ASSERT_TRUE(WriteSquarePng(folder + "/Ground.png", 16, PNG_COLOR_TYPE_RGBA, 8, ground));
-    ASSERT_TRUE(WriteSquarePng(folder + "/Grass.png", 16, PNG_COLOR_TYPE_RGBA, 8, grass));
-    for (int i = 0; i < 512 * 512; ++i)
-        weights.insert(weights.end(), {255, 0, 0, 0});
-    ASSERT_TRUE(WriteSquarePng(folder + "/Splat0.png", 512, PNG_COLOR_TYPE_RGBA, 8, weights));
+    ASSERT_TRUE(WriteGroundAndGrass(folder, 512));
     ASSERT_TRUE(WriteSquarePng(folder + "/Density.png", 512, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint32_t>(512 * 512, 3)));
     std::string path;
     for (const Vector3f& point : flight.path)

@@ -1,5 +1,7 @@
 #include "TerrainRunSupport.h"
 
+#include <png.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,21 @@ bool WriteSquarePng(const std::string& path, int side, int colorType, int depth,
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return bool(file);
+}
+
+bool WriteGroundAndGrass(const std::string& folder, int splatSide)
+{
+    std::vector<uint32_t> ground, grass, weights;
+    for (int i = 0; i < 16 * 16; ++i)
+    {
+        ground.insert(ground.end(), {80, 120, 80, 255});
+        grass.insert(grass.end(), {230, 30, 210, 255});
+    }
+    for (int i = 0; i < splatSide * splatSide; ++i)
+        weights.insert(weights.end(), {255, 0, 0, 0});
+    return WriteSquarePng(folder + "/Ground.png", 16, PNG_COLOR_TYPE_RGBA, 8, ground) &&
+           WriteSquarePng(folder + "/Grass.png", 16, PNG_COLOR_TYPE_RGBA, 8, grass) &&
+           WriteSquarePng(folder + "/Splat0.png", splatSide, PNG_COLOR_TYPE_RGBA, 8, weights);
 }
 
 bool BuildRidgeBundle(const std::string& folder, const std::string& identifier)

@@ -14,6 +14,11 @@
 // when it cannot be written.
 bool WriteSquarePng(const std::string& path, int side, int colorType, int depth, const std::vector<uint32_t>& samples);
 
+// The grass runs' textures in the folder: Ground.png (a plain green), Grass.png (the purple
+// IsGrass finds) and Splat0.png, a splat map of the side all of its first layer; false when one
+// cannot be written.
+bool WriteGroundAndGrass(const std::string& folder, int splatSide);
+
 // Builds folder/Game.json into folder/Ridge.app under the bundle identifier, the tool's output in
 // folder/content.txt; false when the tool failed.
 bool BuildRidgeBundle(const std::string& folder, const std::string& identifier);
