@@ -266,11 +266,7 @@ void ExpectInkIsText(const RgbaImage& shot, const Box& drawn, int pixelSize, con
     auto inked = [&](int x, int y) { return Inked(shot, tint, x, y); };
     GlyphMask mask;
     ASSERT_TRUE(DrawGlyphMask(text, pixelSize, mask));
-    Box covered;
-    for (int y = 0; y < mask.height; ++y)
-        for (int x = 0; x < mask.width; ++x)
-            if (mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] >= 128)
-                covered.Add(x, y);
+    const Box covered = HalfCoveredBox(mask);
     ASSERT_FALSE(covered.Empty());
     EXPECT_NEAR(covered.x1 - covered.x0, drawn.x1 - drawn.x0, 3) << what << ": the width of \"" << text << "\"";
     EXPECT_NEAR(covered.y1 - covered.y0, drawn.y1 - drawn.y0, 3) << what << ": the height of \"" << text << "\"";

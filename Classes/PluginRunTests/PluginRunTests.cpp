@@ -187,11 +187,7 @@ void ExpectTextWidth(const Box& ink, const std::string& text, int pixelSize, con
 {
     GlyphMask mask;
     ASSERT_TRUE(DrawGlyphMask(text, pixelSize, mask));
-    Box covered;
-    for (int y = 0; y < mask.height; ++y)
-        for (int x = 0; x < mask.width; ++x)
-            if (mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] >= 128)
-                covered.Add(x, y);
+    const Box covered = HalfCoveredBox(mask);
     ASSERT_FALSE(ink.Empty()) << what;
     EXPECT_NEAR(covered.x1 - covered.x0, ink.x1 - ink.x0, 4) << what << ": \"" << text << "\"";
 }

@@ -35,3 +35,14 @@ struct Box
     }
     bool Empty() const { return x1 < 0; }
 };
+
+// The box of the mask's pixels at least half covered: the glyphs' ink.
+inline Box HalfCoveredBox(const GlyphMask& mask)
+{
+    Box covered;
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (mask.At(x, y) >= 128)
+                covered.Add(x, y);
+    return covered;
+}
