@@ -141,6 +141,19 @@ Mesh* MeshFrom(Reader& reader, bool withUv)
     return mesh;
 }
 
+// What every cloth stores, from the read object to the live one.
+void CopyClothSettings(const Cloth& stored, Cloth& cloth)
+{
+    cloth.SetBendingStiffness(stored.GetBendingStiffness());
+    cloth.SetStretchingStiffness(stored.GetStretchingStiffness());
+    cloth.SetDamping(stored.GetDamping());
+    cloth.SetThickness(stored.GetThickness());
+    cloth.SetUseGravity(stored.GetUseGravity());
+    cloth.SetSelfCollision(stored.GetSelfCollision());
+    cloth.SetExternalAcceleration(stored.GetExternalAcceleration());
+    cloth.SetRandomAcceleration(stored.GetRandomAcceleration());
+}
+
 void Run(const InteractiveCloth& stored, const ClothRenderer& storedRenderer, Mesh* mesh, bool withNormals)
 {
     if (withNormals)
@@ -149,14 +162,7 @@ void Run(const InteractiveCloth& stored, const ClothRenderer& storedRenderer, Me
     gameObject->Deactivate(kDeactivateNormal);
     InteractiveCloth* cloth = static_cast<InteractiveCloth*>(
         Orvun::ProduceAndAddComponent(*gameObject, InteractiveCloth::kClassID, nullptr));
-    cloth->SetBendingStiffness(stored.GetBendingStiffness());
-    cloth->SetStretchingStiffness(stored.GetStretchingStiffness());
-    cloth->SetDamping(stored.GetDamping());
-    cloth->SetThickness(stored.GetThickness());
-    cloth->SetUseGravity(stored.GetUseGravity());
-    cloth->SetSelfCollision(stored.GetSelfCollision());
-    cloth->SetExternalAcceleration(stored.GetExternalAcceleration());
-    cloth->SetRandomAcceleration(stored.GetRandomAcceleration());
+    CopyClothSettings(stored, *cloth);
     cloth->SetFriction(stored.GetFriction());
     cloth->SetDensity(stored.GetDensity());
     cloth->SetPressure(stored.GetPressure());
@@ -216,14 +222,7 @@ void RunSkinned(const SkinnedCloth& stored, Mesh* mesh, bool withNormals)
     renderer->SetRootBone(TransformReference(hips->GetTransform()->GetInstanceID()));
     SkinnedCloth* cloth =
         static_cast<SkinnedCloth*>(Orvun::ProduceAndAddComponent(*body, SkinnedCloth::kClassID, nullptr));
-    cloth->SetBendingStiffness(stored.GetBendingStiffness());
-    cloth->SetStretchingStiffness(stored.GetStretchingStiffness());
-    cloth->SetDamping(stored.GetDamping());
-    cloth->SetThickness(stored.GetThickness());
-    cloth->SetUseGravity(stored.GetUseGravity());
-    cloth->SetSelfCollision(stored.GetSelfCollision());
-    cloth->SetExternalAcceleration(stored.GetExternalAcceleration());
-    cloth->SetRandomAcceleration(stored.GetRandomAcceleration());
+    CopyClothSettings(stored, *cloth);
     cloth->SetWorldVelocityScale(stored.GetWorldVelocityScale());
     cloth->SetWorldAccelerationScale(stored.GetWorldAccelerationScale());
     body->Activate();
