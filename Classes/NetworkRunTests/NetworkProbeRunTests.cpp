@@ -46,8 +46,9 @@ int PortOf(const NetworkPeer& server)
 // Its start: "server NoError", then the port it chose (none ever listens on 0) and its limit.
 std::string ServerStart(const NetworkPeer& server, int limit)
 {
-    EXPECT_LT(0, PortOf(server)) << server.Output();
-    return "net: server NoError\nnet: port " + std::to_string(PortOf(server)) + "\nnet: limit " +
+    const int port = PortOf(server);
+    EXPECT_LT(0, port) << server.Output();
+    return "net: server NoError\nnet: port " + std::to_string(port) + "\nnet: limit " +
            std::to_string(limit) + "\n";
 }
 

@@ -21,21 +21,19 @@
 
 namespace
 {
-using Peer = NetworkPeer;
-
-Peer MakePeer(const std::string& folder, const std::string& name, const std::string& role, int port, int master)
+NetworkPeer MakePeer(const std::string& folder, const std::string& name, const std::string& role, int port, int master)
 {
     return MakeNetworkPeer(folder, name, "org.orvun.networkgame", role, {{"port", port}, {"master", master}});
 }
 
-void Start(Peer& peer)
+void Start(NetworkPeer& peer)
 {
     StartNetworkPeer(peer, ORVUN_NETWORK_GAME_BUNDLE);
 }
 
 // Waits until the peer has seen the three cubes at their places, the ball at rest and the dial's
 // state: whether it has.
-bool WaitUntilSettled(const Peer& peer, bool server)
+bool WaitUntilSettled(const NetworkPeer& peer, bool server)
 {
     bool settled = true;
     for (const char* line : {"net: sees cubes 0 1 2 at their places", server ? "net: ball stops at" : "net: ball at rest at",
@@ -88,10 +86,10 @@ public:
         s_First = MakePeer(folder, "first", "client", port, master.second);
         s_Second = MakePeer(folder, "second", "client", port, master.second);
         s_Late = MakePeer(folder, "late", "late", port, master.second);
-        for (Peer* peer : {&s_Server, &s_First, &s_Second})
+        for (NetworkPeer* peer : {&s_Server, &s_First, &s_Second})
             Start(*peer);
         bool settled = true;
-        for (Peer* peer : {&s_Server, &s_First, &s_Second})
+        for (NetworkPeer* peer : {&s_Server, &s_First, &s_Second})
             settled = WaitUntilSettled(*peer, peer == &s_Server) && settled;
         if (settled)
         {
@@ -102,19 +100,19 @@ public:
         if (s_Second.process > 0)
             kill(s_Second.process, SIGKILL);
         // A peer the run left stuck is ended; its log says how far it came.
-        for (Peer* peer : {&s_Server, &s_First, &s_Second, &s_Late})
+        for (NetworkPeer* peer : {&s_Server, &s_First, &s_Second, &s_Late})
             EndNetworkPeer(*peer);
         StopNetworkService(master.first);
     }
 
     static int s_MasterPort;
     static bool s_LateSettled;
-    static Peer s_Server, s_First, s_Second, s_Late;
+    static NetworkPeer s_Server, s_First, s_Second, s_Late;
 };
 
 int NetworkRunTest::s_MasterPort = 0;
 bool NetworkRunTest::s_LateSettled = false;
-Peer NetworkRunTest::s_Server, NetworkRunTest::s_First, NetworkRunTest::s_Second, NetworkRunTest::s_Late;
+NetworkPeer NetworkRunTest::s_Server, NetworkRunTest::s_First, NetworkRunTest::s_Second, NetworkRunTest::s_Late;
 
 void TheClientsFindTheServerThroughTheMasterServerAndEachPeerSeesTheThreeCubesAtTheirPlaces()
 {
@@ -128,7 +126,7 @@ void TheClientsFindTheServerThroughTheMasterServerAndEachPeerSeesTheThreeCubesAt
         << server;
     const int first = PlayerOf(T::s_First.Log()), second = PlayerOf(T::s_Second.Log());
     EXPECT_EQ((std::set<int>{1, 2}), (std::set<int>{first, second}));
-    for (const Peer* peer : {&T::s_First, &T::s_Second})
+    for (const NetworkPeer* peer : {&T::s_First, &T::s_Second})
     {
         const std::string log = peer->Log();
         EXPECT_EQ(0u, log.find("net: found Peers' room (run by the test)\nnet: connect NoError\n")) << log;
@@ -137,7 +135,7 @@ void TheClientsFindTheServerThroughTheMasterServerAndEachPeerSeesTheThreeCubesAt
     // Every peer builds every cube once, its own from itself (-1) and the others' from their sender
     // (the server relays the clients'), the server's cube observed by its script and the clients' by
     // their transforms; the peers that follow the server's cube hear its state through the script.
-    for (const Peer* peer : {&T::s_Server, &T::s_First, &T::s_Second, &T::s_Late})
+    for (const NetworkPeer* peer : {&T::s_Server, &T::s_First, &T::s_Second, &T::s_Late})
     {
         const std::string log = peer->Log();
         SCOPED_TRACE(log);
@@ -155,14 +153,14 @@ void TheClientsFindTheServerThroughTheMasterServerAndEachPeerSeesTheThreeCubesAt
     }
 
     // The three screenshots show the cubes at their places.
-    for (const Peer* peer : {&T::s_Server, &T::s_First, &T::s_Second})
+    for (const NetworkPeer* peer : {&T::s_Server, &T::s_First, &T::s_Second})
         ExpectCubesAtTheirPlaces(peer->home + "/Documents/" + (peer == &T::s_Server ? "server" : "client") + ".png");
 }
 
 void EachGreetingReachesEveryOtherPeerOnceWithItsArgumentsAndSender()
 {
     using T = NetworkRunTest;
-    const std::map<const Peer*, int> players = {
+    const std::map<const NetworkPeer*, int> players = {
         {&T::s_Server, 0}, {&T::s_First, PlayerOf(T::s_First.Log())}, {&T::s_Second, PlayerOf(T::s_Second.Log())},
         {&T::s_Late, PlayerOf(T::s_Late.Log())}};
     EXPECT_EQ(3, players.at(&T::s_Late)) << T::s_Late.Log();
@@ -198,7 +196,7 @@ void TheServersBallAndDialAreFollowedThroughTheirRigidBodyAndAnimationStates()
     EXPECT_EQ(20.0f, x);
     EXPECT_EQ(0.0f, y);
     EXPECT_NEAR(1.0f, z, 0.1f);
-    for (const Peer* peer : {&T::s_First, &T::s_Second, &T::s_Late})
+    for (const NetworkPeer* peer : {&T::s_First, &T::s_Second, &T::s_Late})
     {
         const std::string log = peer->Log();
         SCOPED_TRACE(log);
@@ -208,7 +206,7 @@ void TheServersBallAndDialAreFollowedThroughTheirRigidBodyAndAnimationStates()
         EXPECT_EQ((std::vector<std::string>{"net: ball at rest at " + place}), Matching(log, "net: ball at rest at .*"));
     }
     // The dial's copies take the server's weight and time.
-    for (const Peer* peer : {&T::s_Server, &T::s_First, &T::s_Second, &T::s_Late})
+    for (const NetworkPeer* peer : {&T::s_Server, &T::s_First, &T::s_Second, &T::s_Late})
         EXPECT_EQ((std::vector<std::string>{"net: dial Turn enabled True weight 0.5 time 0.75"}),
                   Matching(peer->Log(), "net: dial .*"))
             << peer->Log();
@@ -245,7 +243,7 @@ void AKilledPeerIsToldAsDisconnectedAndItsCubeIsRemovedOnTheOthers()
     EXPECT_EQ(1u, Matching(server, "net: left " + killedText).size()) << server;
     EXPECT_EQ(1u, Matching(server, "net: left .*").size()) << server;
     EXPECT_LT(server.find("net: left " + killedText), server.find("net: cube of player " + killedText + " removed"));
-    for (const Peer* peer : {&T::s_Server, &T::s_First, &T::s_Late})
+    for (const NetworkPeer* peer : {&T::s_Server, &T::s_First, &T::s_Late})
     {
         const std::string log = peer->Log();
         SCOPED_TRACE(log);
@@ -255,7 +253,7 @@ void AKilledPeerIsToldAsDisconnectedAndItsCubeIsRemovedOnTheOthers()
     const std::string first = std::to_string(PlayerOf(T::s_First.Log()));
     EXPECT_EQ(1u, Matching(server, "net: removal seen by " + first).size()) << server;
     EXPECT_EQ(1u, Matching(server, "net: removal seen by 3").size()) << server;
-    for (const Peer* peer : {&T::s_First, &T::s_Late})
+    for (const NetworkPeer* peer : {&T::s_First, &T::s_Late})
         EXPECT_EQ(1u, Matching(peer->Log(), "net: server closed Disconnected").size()) << peer->Log();
 }
 }  // namespace
