@@ -29,21 +29,6 @@ Rgb PixelUp(const RgbaImage& image, int x, int y)
     return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
 }
 
-// The lines after `prefix` in the player's output.
-std::vector<std::string> PrefixedLines(const std::string& output, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        const size_t at = line.find(prefix);
-        if (at != std::string::npos)
-            lines.push_back(line.substr(at + prefix.size()));
-    }
-    return lines;
-}
-
 class GUIRunTest : public testing::Test
 {
 protected:
@@ -127,7 +112,7 @@ TEST_F(GUIRunTest, AScenarioTapReachesOnGUIAsAMouseDownAndUpAtItsGUIPosition)
     Run("{\"frame\":4,\"touch\":{\"phase\":\"began\",\"x\":40,\"y\":30}}\n"
         "{\"frame\":6,\"touch\":{\"phase\":\"ended\",\"x\":40,\"y\":30}}\n{\"frame\":9,\"quit\":true}\n");
     const std::vector<std::string> expected = {"down 80,60", "up 80,60", "up 3.402823E+38,3.402823E+38"};
-    EXPECT_EQ(expected, PrefixedLines(m_Output, "gui: ")) << m_Output;
+    EXPECT_EQ(expected, TextAfterMarker(m_Output, "gui: ")) << m_Output;
 }
 
 TEST_F(GUIRunTest, AFocusedTextFieldMakesRoomForTheScenariosCompositionButKeepsItsText)
@@ -141,7 +126,7 @@ TEST_F(GUIRunTest, AFocusedTextFieldMakesRoomForTheScenariosCompositionButKeepsI
         "{\"frame\":9,\"keyboard\":{\"composition\":\"abc\"}}\n"
         "{\"frame\":12,\"keyboard\":{\"composition\":\"abcdef\"}}\n"
         "{\"frame\":15,\"keyboard\":{\"composition\":\"\"}}\n{\"frame\":18,\"quit\":true}\n");
-    const std::vector<std::string> lines = PrefixedLines(m_Output, "field: ");
+    const std::vector<std::string> lines = TextAfterMarker(m_Output, "field: ");
     ASSERT_EQ(4u, lines.size()) << m_Output;
     std::vector<float> widths;
     for (const std::string& line : lines)

@@ -26,16 +26,7 @@ namespace
 {
 std::vector<std::string> ProbeLines(const std::string& output)
 {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        const size_t at = line.find("probe: ");
-        if (at != std::string::npos)
-            lines.push_back(line.substr(at + 7));
-    }
-    return lines;
+    return TextAfterMarker(output, "probe: ");
 }
 
 void ExpectColour(const RgbaImage& image, int x, int y, const std::array<uint8_t, 3>& colour)

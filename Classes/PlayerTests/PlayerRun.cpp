@@ -212,6 +212,19 @@ std::string LinesStartingWith(const std::string& output, const std::string& pref
     return kept;
 }
 
+std::vector<std::string> TextAfterMarker(const std::string& output, const std::string& marker)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        const size_t at = line.find(marker);
+        if (at != std::string::npos)
+            lines.push_back(line.substr(at + marker.size()));
+    }
+    return lines;
+}
+
 std::vector<std::string> TextLines(const std::string& text)
 {
     std::vector<std::string> lines;
