@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Core/Math/CurveComponents.h"
 
 namespace
 {
@@ -24,35 +25,11 @@ constexpr float kShortestSegment = 1.7453293e-7f;
 constexpr float kSteppedSlope = std::numeric_limits<float>::infinity();
 
 template <class T>
-struct Components;
-template <>
-struct Components<float>
-{
-    static constexpr int kCount = 1;
-    static float& At(float& value, int) { return value; }
-    static float At(const float& value, int) { return value; }
-};
-template <>
-struct Components<Vector3f>
-{
-    static constexpr int kCount = 3;
-    static float& At(Vector3f& value, int i) { return value[i]; }
-    static float At(const Vector3f& value, int i) { return value[i]; }
-};
-template <>
-struct Components<Quaternionf>
-{
-    static constexpr int kCount = 4;
-    static float& At(Quaternionf& value, int i) { return value[i]; }
-    static float At(const Quaternionf& value, int i) { return value[i]; }
-};
-
-template <class T>
 T Zero()
 {
     T value;
-    for (int i = 0; i < Components<T>::kCount; ++i)
-        Components<T>::At(value, i) = 0.0f;
+    for (int i = 0; i < CurveComponents<T>::kCount; ++i)
+        CurveComponents<T>::At(value, i) = 0.0f;
     return value;
 }
 
@@ -67,13 +44,13 @@ template <class T>
 T WeightedTangent(const KeyframeTpl<T>& previous, const KeyframeTpl<T>& key, const KeyframeTpl<T>& next, float weight)
 {
     T tangent;
-    for (int i = 0; i < Components<T>::kCount; ++i)
+    for (int i = 0; i < CurveComponents<T>::kCount; ++i)
     {
-        const float toNext =
-            GuardedSlope(key.time, Components<T>::At(key.value, i), next.time, Components<T>::At(next.value, i));
-        const float fromPrevious = GuardedSlope(previous.time, Components<T>::At(previous.value, i), key.time,
-                                                Components<T>::At(key.value, i));
-        Components<T>::At(tangent, i) = (1.0f - weight) * 0.5f * toNext + (1.0f + weight) * 0.5f * fromPrevious;
+        const float toNext = GuardedSlope(key.time, CurveComponents<T>::At(key.value, i), next.time,
+                                          CurveComponents<T>::At(next.value, i));
+        const float fromPrevious = GuardedSlope(previous.time, CurveComponents<T>::At(previous.value, i), key.time,
+                                                CurveComponents<T>::At(key.value, i));
+        CurveComponents<T>::At(tangent, i) = (1.0f - weight) * 0.5f * toNext + (1.0f + weight) * 0.5f * fromPrevious;
     }
     return tangent;
 }
@@ -83,9 +60,9 @@ template <class T>
 T EndSlope(const KeyframeTpl<T>& k0, const KeyframeTpl<T>& k1)
 {
     T slope;
-    for (int i = 0; i < Components<T>::kCount; ++i)
-        Components<T>::At(slope, i) =
-            (Components<T>::At(k1.value, i) - Components<T>::At(k0.value, i)) / (k1.time - k0.time);
+    for (int i = 0; i < CurveComponents<T>::kCount; ++i)
+        CurveComponents<T>::At(slope, i) =
+            (CurveComponents<T>::At(k1.value, i) - CurveComponents<T>::At(k0.value, i)) / (k1.time - k0.time);
     return slope;
 }
 
@@ -174,9 +151,9 @@ void SetCurveComponent(const AnimationCurve& source, int component, AnimationCur
         {
             const Keyframe& from = source.GetKey(k);
             KeyframeTpl<T> key(from.time, Zero<T>());
-            Components<T>::At(key.value, component) = from.value;
-            Components<T>::At(key.inSlope, component) = from.inSlope;
-            Components<T>::At(key.outSlope, component) = from.outSlope;
+            CurveComponents<T>::At(key.value, component) = from.value;
+            CurveComponents<T>::At(key.inSlope, component) = from.inSlope;
+            CurveComponents<T>::At(key.outSlope, component) = from.outSlope;
             destination.AddKey(key);
         }
         destination.InvalidateCache();
@@ -217,9 +194,9 @@ void SetCurveComponent(const AnimationCurve& source, int component, AnimationCur
             else
                 value = InterpolateKey(k0, k1, key.time);
         }
-        Components<T>::At(key.value, component) = value.value;
-        Components<T>::At(key.inSlope, component) = value.inSlope;
-        Components<T>::At(key.outSlope, component) = value.outSlope;
+        CurveComponents<T>::At(key.value, component) = value.value;
+        CurveComponents<T>::At(key.inSlope, component) = value.inSlope;
+        CurveComponents<T>::At(key.outSlope, component) = value.outSlope;
     }
     destination.InvalidateCache();
 }
@@ -333,12 +310,12 @@ KeyframeTpl<T> InterpolateKey(const KeyframeTpl<T>& k0, const KeyframeTpl<T>& k1
     KeyframeTpl<T> key(time, k0.value);
     const float s2 = s * s;
     const float s3 = s2 * s;
-    for (int i = 0; i < Components<T>::kCount; ++i)
+    for (int i = 0; i < CurveComponents<T>::kCount; ++i)
     {
-        const float y0 = Components<T>::At(k0.value, i);
-        const float y1 = Components<T>::At(k1.value, i);
-        const float out0 = Components<T>::At(k0.outSlope, i);
-        const float in1 = Components<T>::At(k1.inSlope, i);
+        const float y0 = CurveComponents<T>::At(k0.value, i);
+        const float y1 = CurveComponents<T>::At(k1.value, i);
+        const float out0 = CurveComponents<T>::At(k0.outSlope, i);
+        const float in1 = CurveComponents<T>::At(k1.inSlope, i);
         float value;
         float slope;
         if (out0 == kSteppedSlope || in1 == kSteppedSlope)
@@ -354,9 +331,9 @@ KeyframeTpl<T> InterpolateKey(const KeyframeTpl<T>& k0, const KeyframeTpl<T>& k1
                             y1 * (6 * s - 6 * s2);
             slope = span > kShortestSegment ? r / span : kSteepSlope;
         }
-        Components<T>::At(key.value, i) = value;
-        Components<T>::At(key.inSlope, i) = slope;
-        Components<T>::At(key.outSlope, i) = slope;
+        CurveComponents<T>::At(key.value, i) = value;
+        CurveComponents<T>::At(key.inSlope, i) = slope;
+        CurveComponents<T>::At(key.outSlope, i) = slope;
     }
     return key;
 }

@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Core/Math/CurveComponents.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Tools/Content/DescriptionError.h"
@@ -45,23 +46,23 @@ int WrapMode(const json& object, const char* key, const std::string& path)
     return value->get<int>();
 }
 
-// width numbers, or one number for width 1.
+// One number for a float, else as many numbers as the value has floats.
 template <class T>
-T Value(const json& value, int width, const std::string& path)
+T Value(const json& value, const std::string& path)
 {
+    const int width = CurveComponents<T>::kCount;
     T result{};
-    float* components = reinterpret_cast<float*>(&result);
     if (width == 1)
     {
         if (!value.is_number())
             FailAt(path, "must be a number");
-        components[0] = value.get<float>();
+        CurveComponents<T>::At(result, 0) = value.get<float>();
         return result;
     }
     if (!value.is_array() || int(value.size()) != width)
         FailAt(path, "must be " + std::to_string(width) + " numbers");
     for (int k = 0; k < width; ++k)
-        components[k] = Number(value[k], path + "[" + std::to_string(k) + "]");
+        CurveComponents<T>::At(result, k) = Number(value[k], path + "[" + std::to_string(k) + "]");
     return result;
 }
 
@@ -100,20 +101,20 @@ std::vector<ParsedKey> Keys(const json& curve, const std::string& path)
 
 template <class T>
 void FillKeyframedCurve(AnimationCurveTpl<T>& curve, const json& description, const std::vector<ParsedKey>& keys,
-                        int width, bool linear, const std::string& path)
+                        bool linear, const std::string& path)
 {
     std::vector<KeyframeTpl<T>> frames;
     for (const ParsedKey& parsed : keys)
     {
-        KeyframeTpl<T> key(parsed.time, Value<T>((*parsed.key)["value"], width, parsed.path + ".value"));
+        KeyframeTpl<T> key(parsed.time, Value<T>((*parsed.key)["value"], parsed.path + ".value"));
         if (const json* in = FindKey(*parsed.key, "inSlope"))
-            key.inSlope = Value<T>(*in, width, parsed.path + ".inSlope");
+            key.inSlope = Value<T>(*in, parsed.path + ".inSlope");
         if (const json* out = FindKey(*parsed.key, "outSlope"))
-            key.outSlope = Value<T>(*out, width, parsed.path + ".outSlope");
+            key.outSlope = Value<T>(*out, parsed.path + ".outSlope");
         frames.push_back(key);
     }
     if (linear)
-        SetLinearSlopes(frames, width);
+        SetLinearSlopes(frames);
     for (const KeyframeTpl<T>& key : frames)
         curve.AddKey(key);
     curve.SetPreInfinity(WrapMode(description, "preWrap", path));
@@ -160,7 +161,7 @@ void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, c
     {
         QuaternionCurve record;
         record.path = transformPath;
-        FillKeyframedCurve(record.curve, curve, keys, 4, linear, path);
+        FillKeyframedCurve(record.curve, curve, keys, linear, path);
         clip.GetRotationCurves().push_back(record);
         return;
     }
@@ -168,7 +169,7 @@ void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, c
     {
         Vector3Curve record;
         record.path = transformPath;
-        FillKeyframedCurve(record.curve, curve, keys, 3, linear, path);
+        FillKeyframedCurve(record.curve, curve, keys, linear, path);
         (property == "localPosition" ? clip.GetPositionCurves() : clip.GetScaleCurves()).push_back(record);
         return;
     }
@@ -181,7 +182,7 @@ void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, c
         record.attribute = property;
         record.classID = classID;
         record.script = script;
-        FillKeyframedCurve(record.curve, curve, keys, 1, linear, path);
+        FillKeyframedCurve(record.curve, curve, keys, linear, path);
         if (humanoid && IsFilledMuscleClipSlot(MuscleClipSlotOfCurve(record)))
             FailAt(path + ".property", "'" + property + "' is filled in from the avatar's pose and cannot be keyed");
         clip.GetFloatCurves().push_back(record);

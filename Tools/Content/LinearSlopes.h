@@ -6,19 +6,18 @@
 #include <vector>
 
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/CurveComponents.h"
 
-// width: the floats in a key's value (1 for a float, 3 for a vector, 4 for a quaternion).
 template <class T>
-void SetLinearSlopes(std::vector<KeyframeTpl<T>>& frames, int width)
+void SetLinearSlopes(std::vector<KeyframeTpl<T>>& frames)
 {
     for (size_t k = 0; k + 1 < frames.size(); ++k)
     {
         T slope{};
-        const float* from = reinterpret_cast<const float*>(&frames[k].value);
-        const float* to = reinterpret_cast<const float*>(&frames[k + 1].value);
-        float* result = reinterpret_cast<float*>(&slope);
-        for (int c = 0; c < width; ++c)
-            result[c] = (to[c] - from[c]) / (frames[k + 1].time - frames[k].time);
+        for (int c = 0; c < CurveComponents<T>::kCount; ++c)
+            CurveComponents<T>::At(slope, c) =
+                (CurveComponents<T>::At(frames[k + 1].value, c) - CurveComponents<T>::At(frames[k].value, c)) /
+                (frames[k + 1].time - frames[k].time);
         frames[k].outSlope = slope;
         frames[k + 1].inSlope = slope;
     }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Core/Math/CurveComponents.h"
 #include "Runtime/Animation/Evaluation/Clips/ClipEncoding.h"
 #include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
 #include "Runtime/Animation/Evaluation/Human/HumanIK.h"
@@ -37,17 +38,17 @@ struct CurveGroup
 
 // Lane i of a vector or quaternion curve as a float curve.
 template <class T>
-std::vector<AnimationCurve> Lanes(const AnimationCurveTpl<T>& source, int width)
+std::vector<AnimationCurve> Lanes(const AnimationCurveTpl<T>& source)
 {
-    std::vector<AnimationCurve> lanes(width);
+    std::vector<AnimationCurve> lanes(CurveComponents<T>::kCount);
     for (int k = 0; k < source.GetKeyCount(); ++k)
     {
         const KeyframeTpl<T>& key = source.GetKey(k);
-        for (int i = 0; i < width; ++i)
+        for (int i = 0; i < CurveComponents<T>::kCount; ++i)
         {
-            Keyframe lane(key.time, reinterpret_cast<const float*>(&key.value)[i]);
-            lane.inSlope = reinterpret_cast<const float*>(&key.inSlope)[i];
-            lane.outSlope = reinterpret_cast<const float*>(&key.outSlope)[i];
+            Keyframe lane(key.time, CurveComponents<T>::At(key.value, i));
+            lane.inSlope = CurveComponents<T>::At(key.inSlope, i);
+            lane.outSlope = CurveComponents<T>::At(key.outSlope, i);
             lanes[i].AddKey(lane);
         }
     }
@@ -137,11 +138,11 @@ std::vector<CurveGroup> GenericGroups(AnimationClip& clip, bool humanoid)
 {
     std::vector<CurveGroup> groups;
     for (const QuaternionCurve& curve : clip.GetRotationCurves())
-        groups.push_back({TransformBinding(curve.path, kRotationAttribute), Lanes(curve.curve, 4)});
+        groups.push_back({TransformBinding(curve.path, kRotationAttribute), Lanes(curve.curve)});
     for (const Vector3Curve& curve : clip.GetPositionCurves())
-        groups.push_back({TransformBinding(curve.path, kPositionAttribute), Lanes(curve.curve, 3)});
+        groups.push_back({TransformBinding(curve.path, kPositionAttribute), Lanes(curve.curve)});
     for (const Vector3Curve& curve : clip.GetScaleCurves())
-        groups.push_back({TransformBinding(curve.path, kScaleAttribute), Lanes(curve.curve, 3)});
+        groups.push_back({TransformBinding(curve.path, kScaleAttribute), Lanes(curve.curve)});
     for (FloatCurve& curve : clip.GetFloatCurves())
         if (!humanoid || MuscleClipSlotOfCurve(curve) < 0)
             groups.push_back({PropertyBinding(curve), {curve.curve}});
@@ -275,7 +276,7 @@ AnimationCurve LinearCurve(const std::vector<float>& times, const std::vector<fl
     std::vector<Keyframe> frames;
     for (size_t k = 0; k < times.size(); ++k)
         frames.emplace_back(times[k], values[k]);
-    SetLinearSlopes(frames, 1);
+    SetLinearSlopes(frames);
     AnimationCurve curve;
     for (const Keyframe& key : frames)
         curve.AddKey(key);
