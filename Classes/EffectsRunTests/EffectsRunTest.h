@@ -19,17 +19,6 @@ using Shots = std::vector<int>;
 // a run's loop (counting from 1) reads after its frame N - 2.
 inline bool Shows(const Shots& shots, int frame) { return std::find(shots.begin(), shots.end(), frame) != shots.end(); }
 
-// The player's screenshot arguments for the frames: folder/<prefix><frame>.png.
-inline void AddScreenshots(std::vector<std::string>& arguments, const std::string& folder, const std::string& prefix,
-                           const Shots& frames)
-{
-    for (int shot : frames)
-    {
-        arguments.push_back("--screenshot");
-        arguments.push_back(std::to_string(shot) + ":" + folder + "/" + prefix + std::to_string(shot) + ".png");
-    }
-}
-
 // Two runs' screenshots of the frames are alike byte for byte.
 inline void ExpectShotsAlike(const std::string& firstFolder, const std::string& secondFolder,
                              const std::string& prefix, const Shots& frames)

@@ -164,11 +164,7 @@ TEST(LaunchRunTest, AScriptStartsAndStopsTheIndicatorOverLaterFrames)
     const std::string folder = MakeTemporaryFolder();
     const std::string bundle = WriteLaunchBundle(folder, "");
     std::vector<std::string> extra = {"--frames", "46"};
-    for (int frame : {9, 15, 25, 35, 45})
-    {
-        extra.push_back("--screenshot");
-        extra.push_back(std::to_string(frame) + ":" + folder + "/" + std::to_string(frame) + ".png");
-    }
+    AddScreenshots(extra, folder, "", {9, 15, 25, 35, 45});
     std::string output;
     ASSERT_EQ(0, RunLaunch(folder, bundle, extra, output)) << output;
     for (const char* line : {"probe: frame 10 style 0", "probe: frame 20 style 2", "probe: frame 30 style 2",

@@ -222,8 +222,7 @@ MovieRun PlayControlsMovie(const std::string& scenario, int frames, const std::v
     std::ofstream(run.folder + "/scenario.jsonl") << scenario;
     std::vector<std::string> arguments = {"--home", run.folder + "/home", "--frames", std::to_string(frames),
                                           "--scenario", run.folder + "/scenario.jsonl", "--audio-out", run.folder + "/mix.wav"};
-    for (const int shot : shots)
-        arguments.insert(arguments.end(), {"--screenshot", std::to_string(shot) + ":" + run.folder + "/" + std::to_string(shot) + ".png"});
+    AddScreenshots(arguments, run.folder, "", shots);
     arguments.push_back(bundle);
     const int status = RunPlayerProgram(arguments, run.folder + "/output.txt");
     run.output = ReadTextFile(run.folder + "/output.txt");

@@ -81,9 +81,7 @@ inline PlayerRunResult RunOptions(const std::string& home, const std::string& sc
 {
     const std::string folder = MakeTemporaryFolder();
     std::vector<std::string> arguments = {"--home", home, "--frames", std::to_string(frames), "--scenario", scenario};
-    for (int shot : shots)
-        arguments.insert(arguments.end(), {"--screenshot", std::to_string(shot) + ":" + folder + "/" +
-                                                               std::to_string(shot) + ".png"});
+    AddScreenshots(arguments, folder, "", shots);
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     arguments.push_back(ORVUN_SAMPLE_BUNDLE);
     PlayerRunResult run;

@@ -194,6 +194,19 @@ int WaitForPlayerProgram(int processID)
     return StatusOf(status);
 }
 
+std::string ScreenshotPath(const std::string& folder, const std::string& prefix, int frame)
+{
+    return folder + "/" + prefix + std::to_string(frame) + ".png";
+}
+
+void AddScreenshots(std::vector<std::string>& arguments, const std::string& folder, const std::string& prefix,
+                    const std::vector<int>& frames)
+{
+    for (int frame : frames)
+        arguments.insert(arguments.end(),
+                         {"--screenshot", std::to_string(frame) + ":" + ScreenshotPath(folder, prefix, frame)});
+}
+
 std::string ReadTextFile(const std::string& path)
 {
     std::ifstream file(path);

@@ -45,6 +45,12 @@ std::string ScenarioWithoutScreenshots(const std::string& scenarioPath);
 int StartPlayerProgram(const std::vector<std::string>& arguments, const std::string& outputPath);
 int WaitForPlayerProgram(int processID);
 
+// folder/<prefix><frame>.png: where AddScreenshots has the player write the frame's screenshot.
+std::string ScreenshotPath(const std::string& folder, const std::string& prefix, int frame);
+// Adds the player's "--screenshot" arguments for the frames, each to its ScreenshotPath.
+void AddScreenshots(std::vector<std::string>& arguments, const std::string& folder, const std::string& prefix,
+                    const std::vector<int>& frames);
+
 std::string ReadTextFile(const std::string& path);
 // The text's lines, without their newlines.
 std::vector<std::string> TextLines(const std::string& text);

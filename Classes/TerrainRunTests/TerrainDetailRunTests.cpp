@@ -130,11 +130,7 @@ TEST_F(TerrainDetailRunTest, GrassShowsOnlyOnThePaintedHalfWithinTheDetailDistan
         return;
     OrvunPlayer player;
     std::vector<std::string> arguments = {"--frames", "155"};
-    for (int shot : kShots)
-    {
-        const std::string path = GetChildFolder() + "/shot" + std::to_string(shot) + ".png";
-        arguments.insert(arguments.end(), {"--screenshot", std::to_string(shot) + ":" + path});
-    }
+    AddScreenshots(arguments, GetChildFolder(), "shot", {std::begin(kShots), std::end(kShots)});
     Start(player, arguments, std::getenv("ORVUN_TERRAIN_GAME"));
     int frame = 0;
     std::vector<GroundSample> samples[2];
@@ -179,7 +175,7 @@ TEST_F(TerrainDetailRunTest, GrassShowsOnlyOnThePaintedHalfWithinTheDetailDistan
     {
         SCOPED_TRACE(kShots[s]);
         RgbaImage image;
-        ASSERT_TRUE(ReadPng(GetChildFolder() + "/shot" + std::to_string(kShots[s]) + ".png", image));
+        ASSERT_TRUE(ReadPng(ScreenshotPath(GetChildFolder(), "shot", kShots[s]), image));
         ASSERT_EQ(640, image.width);
         ASSERT_EQ(1136, image.height);
         // Near painted ground; ground past the painted edge (beyond the blades' reach over it);

@@ -308,11 +308,7 @@ TEST_F(TerrainDrawRunTest, TheRidgesSilhouetteShowsWhereTheHeightsAndTheCameraPu
         return;
     OrvunPlayer player;
     std::vector<std::string> arguments = {"--frames", "190"};
-    for (int shot : kShotFrames)
-    {
-        arguments.push_back("--screenshot");
-        arguments.push_back(std::to_string(shot) + ":" + GetChildFolder() + "/shot" + std::to_string(shot) + ".png");
-    }
+    AddScreenshots(arguments, GetChildFolder(), "shot", {std::begin(kShotFrames), std::end(kShotFrames)});
     Start(player, arguments, std::getenv("ORVUN_TERRAIN_GAME"));
     int frame = 0;
     size_t drawn[3] = {0, 0, 0};
@@ -369,7 +365,7 @@ TEST_F(TerrainDrawRunTest, TheRidgesSilhouetteShowsWhereTheHeightsAndTheCameraPu
     {
         SCOPED_TRACE(kShotFrames[segment]);
         RgbaImage image;
-        ASSERT_TRUE(ReadPng(GetChildFolder() + "/shot" + std::to_string(kShotFrames[segment]) + ".png", image));
+        ASSERT_TRUE(ReadPng(ScreenshotPath(GetChildFolder(), "shot", kShotFrames[segment]), image));
         ASSERT_EQ(horizons[segment].size(), static_cast<size_t>(image.width));
         int columns = 0, off = 0, ground = 0;
         for (int column = 0; column < image.width; ++column)

@@ -447,7 +447,7 @@ void FlyAndCheck(OrvunPlayer& player, const Flight& flight, const std::string& f
         ground = heightmap->GetInterpolatedHeight(groundRest.x / kSize.x, groundRest.z / kSize.z);
         ASSERT_TRUE(heightmap->GetHeights(flight.pitX - kPitHalfSide, flight.pitY - kPitHalfSide, side, side,
                                           after.data()));
-        const std::string path = folder + "/shot" + std::to_string(shots.size()) + ".png";
+        const std::string path = ScreenshotPath(folder, "shot", int(shots.size() + 1) * kShotEvery);
         if (shots.size() < size_t(kShots) && std::filesystem::exists(path))
         {
             Camera* camera = PPtr<Camera>(GetCameraRegistry().GetOnscreenCameras()[0]).Get();
@@ -464,7 +464,7 @@ void FlyAndCheck(OrvunPlayer& player, const Flight& flight, const std::string& f
     for (size_t s = 0; s < shots.size(); ++s)
     {
         RgbaImage image;
-        ASSERT_TRUE(ReadPng(folder + "/shot" + std::to_string(s) + ".png", image));
+        ASSERT_TRUE(ReadPng(ScreenshotPath(folder, "shot", int(s + 1) * kShotEvery), image));
         CheckShot(shots[s], image, counts);
     }
     std::printf("flight: %d mesh, %d billboard and %d hidden trees checked, %d near ground pixels, %d far\n",
@@ -542,9 +542,10 @@ protected:
         }
         const std::string folder = GetChildFolder();
         std::vector<std::string> arguments = {"--frames", std::to_string(kFrames)};
-        for (int s = 0; s < kShots; ++s)
-            arguments.insert(arguments.end(), {"--screenshot", std::to_string((s + 1) * kShotEvery) + ":" + folder +
-                                                                   "/shot" + std::to_string(s) + ".png"});
+        std::vector<int> shots;
+        for (int s = 1; s <= kShots; ++s)
+            shots.push_back(s * kShotEvery);
+        AddScreenshots(arguments, folder, "shot", shots);
         OrvunPlayer player;
         this->Start(player, arguments, std::getenv("ORVUN_TERRAIN_GAME"));
         if (!this->HasFatalFailure())

@@ -209,11 +209,7 @@ PageRun Play(const std::vector<json>& events, const std::string& webFolder, int 
     setenv("ORVUN_SAMPLE_BUNDLE_URL", server.Url("/").c_str(), 1);
     std::vector<std::string> arguments = {"--home", folder + "/home", "--frames", std::to_string(kFrames), "--seed",
                                           std::to_string(seed), "--scenario", scenario};
-    for (int frame : frames)
-    {
-        arguments.push_back("--screenshot");
-        arguments.push_back(std::to_string(frame) + ":" + folder + "/" + std::to_string(frame) + ".png");
-    }
+    AddScreenshots(arguments, folder, "", frames);
     arguments.push_back(ORVUN_SAMPLE_BUNDLE);
     PageRun run;
     const int status = RunPlayerProgram(arguments, folder + "/output.txt");
@@ -222,7 +218,7 @@ PageRun Play(const std::vector<json>& events, const std::string& webFolder, int 
     EXPECT_EQ(0, status) << run.output;
     for (int frame : frames)
     {
-        const std::string path = folder + "/" + std::to_string(frame) + ".png";
+        const std::string path = ScreenshotPath(folder, "", frame);
         RgbaImage& image = run.shots[frame];
         EXPECT_TRUE(ReadPng(path, image)) << frame;
         std::filesystem::remove(path);
