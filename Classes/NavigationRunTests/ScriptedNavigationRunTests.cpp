@@ -92,8 +92,7 @@ ScriptedRun Play()
                                         folder + "/output.txt");
     run.output = ReadTextFile(folder + "/output.txt");
     EXPECT_EQ(0, status) << run.output;
-    for (const char* tag : {"agent: ", "arrived: ", "link: ", "corners: ", "crate: ", "goal: "})
-        run.log += LinesStartingWith(run.output, tag);
+    run.log += LinesStartingWith(run.output, {"agent: ", "arrived: ", "link: ", "corners: ", "crate: ", "goal: "});
     for (const std::string& line : TextLines(LinesStartingWith(run.output, "agent: ")))
     {
         Sample sample;

@@ -225,6 +225,14 @@ std::string LinesStartingWith(const std::string& output, const std::string& pref
     return kept;
 }
 
+std::string LinesStartingWith(const std::string& output, const std::vector<std::string>& prefixes)
+{
+    std::string kept;
+    for (const std::string& prefix : prefixes)
+        kept += LinesStartingWith(output, prefix);
+    return kept;
+}
+
 std::vector<std::string> TextAfterMarker(const std::string& output, const std::string& marker)
 {
     std::vector<std::string> lines;

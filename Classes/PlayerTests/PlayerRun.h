@@ -56,6 +56,8 @@ std::string ReadTextFile(const std::string& path);
 std::vector<std::string> TextLines(const std::string& text);
 // The lines of a run's output that start with the prefix ("physics:"), each with its newline.
 std::string LinesStartingWith(const std::string& output, const std::string& prefix);
+// Those of each prefix in turn: all of the first's, then all of the second's, and so on.
+std::string LinesStartingWith(const std::string& output, const std::vector<std::string>& prefixes);
 // What follows the marker ("probe: ") on each line of a run's output holding it, in order.
 std::vector<std::string> TextAfterMarker(const std::string& output, const std::string& marker);
 // The log entries of a player's output, in order. Each entry ends with its "(Filename: ... Line:

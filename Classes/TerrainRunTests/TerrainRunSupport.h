@@ -85,25 +85,16 @@ protected:
         ExpectChildPassed();
         if (alikePrefixes.empty())
             return false;
-        const std::string first = PrefixedLines(alikePrefixes);
+        const std::string first = LinesStartingWith(m_Output, alikePrefixes);
         EXPECT_FALSE(InChild(environment));
         ExpectChildPassed();
         EXPECT_NE(first, "");
-        EXPECT_EQ(first, PrefixedLines(alikePrefixes)) << "the two runs differ";
+        EXPECT_EQ(first, LinesStartingWith(m_Output, alikePrefixes)) << "the two runs differ";
         return false;
     }
 
     static std::string s_Folder;
     static bool s_Built;
-
-private:
-    std::string PrefixedLines(const std::vector<std::string>& prefixes) const
-    {
-        std::string lines;
-        for (const std::string& prefix : prefixes)
-            lines += LinesStartingWith(m_Output, prefix);
-        return lines;
-    }
 };
 
 template <class Game>

@@ -122,14 +122,6 @@ std::vector<int> ExpectedGlyphFrames(const std::string& text, int first)
     return frames;
 }
 
-std::string Join(const std::vector<int>& values)
-{
-    std::string text;
-    for (int v : values)
-        text += std::to_string(v) + " ";
-    return text;
-}
-
 // The lines of text of the chat log, bottom last: the width in pixels of each run of rows with ink.
 std::vector<int> LogLineWidths(const RgbaImage& frame, const Screen& screen, const json& log)
 {
@@ -361,7 +353,7 @@ TEST(ToolkitSampleBehaviourRunTest, TheTypewritersGlyphsFollowItsRate)
         const PageRun run = Play(events, SampleWeb(), 161, Frames(open - 1, open + length));
         std::vector<int> expected = ExpectedGlyphFrames(text, open + 1);
         expected.erase(expected.begin());
-        EXPECT_EQ(Join(expected), Join(GlyphFrames(run.typed, open + 2, open + length - 1)));
+        EXPECT_EQ(expected, GlyphFrames(run.typed, open + 2, open + length - 1));
         const int whole = run.typed.at(open + length - 1);
         EXPECT_EQ(whole, run.typed.at(open));
         EXPECT_LT(run.typed.at(open + 1), whole / 10) << "one glyph";
@@ -389,12 +381,12 @@ TEST(ToolkitSampleBehaviourRunTest, TheLogShowsTheTypedChatLinesLast)
     ASSERT_EQ(prefilled.size(), both.size());
     ASSERT_EQ(prefilled.size(), reversed.size());
     const int hello = one.back();
-    EXPECT_LT(hello, prefilled.back() / 3) << Join(one);
-    EXPECT_EQ(hello, both[both.size() - 2]) << Join(both);
+    EXPECT_LT(hello, prefilled.back() / 3) << testing::PrintToString(one);
+    EXPECT_EQ(hello, both[both.size() - 2]) << testing::PrintToString(both);
     const int nice = both.back();
-    EXPECT_GT(nice, 2 * hello) << Join(both);
-    EXPECT_EQ(nice, reversed[reversed.size() - 2]) << Join(reversed);
-    EXPECT_EQ(hello, reversed.back()) << Join(reversed);
+    EXPECT_GT(nice, 2 * hello) << testing::PrintToString(both);
+    EXPECT_EQ(nice, reversed[reversed.size() - 2]) << testing::PrintToString(reversed);
+    EXPECT_EQ(hello, reversed.back()) << testing::PrintToString(reversed);
 }
 
 // The swatch is white until the list's choice colours it: "Red", or the next entry "Green".
