@@ -244,57 +244,16 @@ bool Font::RenderGlyphBitmap(unsigned int character, int size, int style, GlyphB
     case 3: break;
     default: ErrorStringObject("Unknown font rendering mode.", GetInstanceID()); break;
     }
-    if (FT_Load_Glyph(face, glyphIndex, loadFlags) != 0)
-        return false;
-    FT_GlyphSlot slot = face->glyph;
     // A glyph larger than any font texture can never be packed: it is not rasterised at all.
-    const FT_Pos kLargest = FT_Pos(kMaxDynamicTextureSize) * 64;
-    if (std::labs(slot->metrics.width) > kLargest || std::labs(slot->metrics.height) > kLargest)
+    GlyphCoverage coverage;
+    if (!RasteriseGlyph(face, glyphIndex, loadFlags, kMaxDynamicTextureSize, coverage))
         return false;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-        FT_Render_Glyph(slot, FT_Render_Mode(FT_LOAD_TARGET_MODE(loadFlags))) != 0)
-        return false;
-
-    const FT_Bitmap* source = &slot->bitmap;
-    if (source->pixel_mode != FT_PIXEL_MODE_GRAY)
-    {
-        FT_Bitmap& converted = GetSharedConversionBitmap();
-        if (FT_Bitmap_Convert(GetFreeTypeLibrary(), source, &converted, 4) != 0)
-            return false;
-        // Fewer grey levels than 256 are stretched to the full range; one level or none has no
-        // range to stretch, and a byte above the top level stays at full ink. Only each row's
-        // pixels: the conversion leaves the padding after them unwritten.
-        const unsigned levels = converted.num_grays;
-        if (levels != 256 && levels > 1)
-        {
-            const size_t stride = size_t(std::abs(converted.pitch));
-            const float scale = (1.0f / float(levels - 1)) * 255.0f;
-            for (size_t row = 0; row < converted.rows; ++row)
-            {
-                UInt8* pixels = converted.buffer + row * stride;
-                for (size_t i = 0; i < converted.width; ++i)
-                    pixels[i] = UInt8(std::min(255.0f, scale * float(pixels[i])));
-            }
-        }
-        source = &converted;
-    }
-
-    bitmap.width = int(source->width);
-    bitmap.height = int(source->rows);
-    bitmap.vert = Rectf(float(slot->bitmap_left), float(slot->bitmap_top) - m_Ascent, float(bitmap.width),
+    bitmap.width = coverage.width;
+    bitmap.height = coverage.height;
+    bitmap.vert = Rectf(float(coverage.left), float(coverage.top) - m_Ascent, float(bitmap.width),
                         -float(bitmap.height));
-    bitmap.advance = std::floor(float(slot->advance.x) / 64.0f + 0.5f);
-    if (bitmap.width * bitmap.height == 0 || !source->buffer)
-        return true;
-    // Rows top first whatever the bitmap's flow: a negative pitch stores the bottom row first.
-    const int stride = std::abs(source->pitch);
-    bitmap.pixels.resize(size_t(bitmap.width) * size_t(bitmap.height));
-    for (int row = 0; row < bitmap.height; ++row)
-    {
-        const int storedRow = source->pitch >= 0 ? row : bitmap.height - 1 - row;
-        memcpy(&bitmap.pixels[size_t(row) * size_t(bitmap.width)], source->buffer + size_t(storedRow) * stride,
-               size_t(bitmap.width));
-    }
+    bitmap.advance = float(coverage.advance);
+    bitmap.pixels = std::move(coverage.pixels);
     return true;
 }
 

@@ -11,6 +11,8 @@
 namespace
 {
 const char kFamily[] = "DejaVu Sans";
+// Larger glyphs are not drawn: no alert text comes near it.
+constexpr int kLargestGlyph = 4096;
 
 // Opened on first use and kept for the process: the face of the default family, or none.
 FT_Face Face()
@@ -39,13 +41,14 @@ template <typename Visit> bool EachGlyph(const std::string& text, int pixelSize,
     if (!face || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
         return false;
     long pen = 0;
+    GlyphCoverage glyph;
     for (char16_t unit : Utf8ToWide(text))
     {
-        // As the dynamic fonts draw labels: unhinted, advances rounded to whole pixels.
-        if (FT_Load_Char(face, unit, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+        // As the dynamic fonts draw labels: unhinted; a character the face lacks shows its box.
+        if (!RasteriseGlyph(face, FT_Get_Char_Index(face, unit), FT_LOAD_NO_HINTING, kLargestGlyph, glyph))
             continue;
-        visit(face->glyph, pen);
-        pen += (face->glyph->advance.x + 32) >> 6;
+        visit(glyph, pen);
+        pen += glyph.advance;
     }
     return true;
 }
@@ -54,8 +57,8 @@ template <typename Visit> bool EachGlyph(const std::string& text, int pixelSize,
 int MeasureTextLine(const std::string& text, int pixelSize)
 {
     int width = 0;
-    EachGlyph(text, pixelSize, [&](FT_GlyphSlot glyph, long pen) {
-        width = std::max(width, static_cast<int>(pen + ((glyph->advance.x + 32) >> 6)));
+    EachGlyph(text, pixelSize, [&](const GlyphCoverage& glyph, long pen) {
+        width = std::max(width, static_cast<int>(pen + glyph.advance));
     });
     return width;
 }
@@ -100,16 +103,15 @@ bool DrawTextLine(RgbaImage& picture, const std::string& text, int pixelSize, fl
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
     const long ascent = face->size->metrics.ascender >> 6, descent = face->size->metrics.descender >> 6;
     const int baseline = static_cast<int>(std::lround(centreY + (ascent + descent) / 2.0f));
-    return EachGlyph(text, pixelSize, [&](FT_GlyphSlot glyph, long pen) {
-        const FT_Bitmap& bitmap = glyph->bitmap;
-        for (unsigned row = 0; row < bitmap.rows; ++row)
-            for (unsigned column = 0; column < bitmap.width; ++column)
+    return EachGlyph(text, pixelSize, [&](const GlyphCoverage& glyph, long pen) {
+        for (int row = 0; row < glyph.height; ++row)
+            for (int column = 0; column < glyph.width; ++column)
             {
-                const int x = left + static_cast<int>(pen) + glyph->bitmap_left + static_cast<int>(column);
-                const int y = baseline - glyph->bitmap_top + static_cast<int>(row);
+                const int x = left + static_cast<int>(pen) + glyph.left + column;
+                const int y = baseline - glyph.top + row;
                 if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
                     continue;
-                const unsigned coverage = bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column];
+                const unsigned coverage = glyph.pixels[static_cast<size_t>(row) * glyph.width + column];
                 uint8_t* pixel = &picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 4];
                 for (int c = 0; c < 3; ++c)
                     pixel[c] = static_cast<uint8_t>((colour[c] * coverage + pixel[c] * (255 - coverage)) / 255);
