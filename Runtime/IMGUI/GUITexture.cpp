@@ -73,6 +73,7 @@ void GUITexture::CacheTextureSize()
     m_CachedWidth = texture ? texture->ImageWidth() : 0;
     m_CachedHeight = texture ? texture->ImageHeight() : 0;
     m_CachedMipSkip = texture ? EffectiveMipSkip(*texture) : 0;
+    m_CachedTextureID = texture ? texture->GetTextureID() : 0;
 }
 
 void GUITexture::SetTexture(PPtr<Texture> texture)
@@ -131,7 +132,7 @@ void GUITexture::RenderGUIElement(const Rectf& camera)
     if (!texture || !device || !shader)
         return;
     if (!m_Sheet || texture->ImageWidth() != m_CachedWidth || texture->ImageHeight() != m_CachedHeight ||
-        EffectiveMipSkip(*texture) != m_CachedMipSkip)
+        EffectiveMipSkip(*texture) != m_CachedMipSkip || texture->GetTextureID() != m_CachedTextureID)
         UpdatePropertySheet();
     GUITextureGeometry geometry;
     if (!m_Sheet || !BuildGeometry(GetScreenRect(camera), geometry))

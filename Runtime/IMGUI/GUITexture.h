@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/ColorRGBABytes.h"
+#include "Runtime/Graphics/TextureID.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -65,10 +66,12 @@ private:
     PPtr<Texture> m_Texture;
     ColorRGBA m_Color{0.5f, 0.5f, 0.5f, 0.5f};
     Rectf m_PixelInset;
-    // Runtime: what the texture was when last looked at; a change means the uv scale changed.
+    // Runtime: what the texture was when last looked at; a change means the uv scale changed, or
+    // (another device texture) that the reference now shows another object, as after a reload.
     int m_CachedWidth = 0;
     int m_CachedHeight = 0;
     int m_CachedMipSkip = 0;
+    TextureID m_CachedTextureID = 0;
     // Its own sheet of the GUI-texture shader showing the texture; null without one. It keeps the
     // shared GUI-texture material (and what that names) out of the element's draws.
     ShaderLab::PropertySheet* m_Sheet = nullptr;

@@ -409,6 +409,84 @@ TEST_F(GUIDrawGLES20Test, AGUITextureDrawsThroughItsOwnSheetAndLeavesTheSharedMa
 
 namespace
 {
+// A GUI texture over the screen's middle under a camera's GUI layer, drawn on the suite's device.
+class GUITextureOnLayer
+{
+public:
+    explicit GUITextureOnLayer(GfxDevice& device) : m_Device(device)
+    {
+        GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, kSize, kSize));
+        m_Camera = Orvun::CreateGameObject("Camera", "Transform", nullptr);
+        Orvun::ProduceAndAddComponent(*m_Camera, ClassID::Camera, nullptr);
+        Orvun::ProduceAndAddComponent(*m_Camera, ClassID::GUILayer, nullptr);
+        m_Element = Orvun::CreateGameObject("Element", "Transform", nullptr);
+        m_Element->GetTransform()->SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
+        m_Element->GetTransform()->SetLocalScale(Vector3f(0.5f, 0.5f, 1.0f));
+        Orvun::ProduceAndAddComponent(*m_Element, ClassID::GUITexture, nullptr);
+    }
+    ~GUITextureOnLayer()
+    {
+        Orvun::DestroyObjectWithChecks(m_Element);
+        Orvun::DestroyObjectWithChecks(m_Camera);
+    }
+
+    GUITexture& Element() { return *m_Element->QueryComponent<GUITexture>(); }
+
+    // Red, green and blue of the middle pixel once the layer drew over black.
+    std::array<int, 3> Render()
+    {
+        PrepareFlatDrawing(m_Device);
+        m_Camera->QueryComponent<GUILayer>()->Render();
+        const uint32_t pixel = Context().ReadPixel(32, 32);
+        return {int(pixel & 0xFF), int((pixel >> 8) & 0xFF), int((pixel >> 16) & 0xFF)};
+    }
+
+private:
+    GfxDevice& m_Device;
+    Orvun::GameObject* m_Camera = nullptr;
+    Orvun::GameObject* m_Element = nullptr;
+};
+
+// A 4 × 4 texture of one colour, under the instance ID when one is given.
+int MakeOneColourTexture(ColorRGBABytes colour, int instanceID = 0)
+{
+    Texture2D* made = static_cast<Texture2D*>(
+        CreateObjectFromClassId(ClassID::Texture2D, instanceID, kMemTexture, kCreateObjectDefault));
+    made->ResetDefaults();
+    EXPECT_TRUE(made->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 0));
+    std::vector<ColorRGBABytes> pixels(16, colour);
+    made->SetPixels32(0, pixels.data(), 16);
+    made->Apply(false, false);
+    return made->GetInstanceID();
+}
+
+// A texture replaced behind the element's reference (destroyed, and another of the same size made
+// under its instance ID, as a reload does) is the one drawn next, not the freed one.
+TEST_F(GUIDrawGLES20Test, ATextureReplacedBehindAGUITexturesReferenceIsTheOneDrawn)
+{
+    GUITextureOnLayer layer(*s_Runtime->GetDevice());
+    const int id = MakeOneColourTexture(ColorRGBABytes(0, 255, 0, 255));
+    layer.Element().SetTexture(PPtr<Texture>(id));
+    const std::array<int, 3> green = layer.Render();
+    EXPECT_GT(green[1], 0) << "drawn green";
+    EXPECT_EQ(0, green[0]);
+
+    DestroyObjectLocked(Object::IDToPointer(id));
+    ASSERT_EQ(id, MakeOneColourTexture(ColorRGBABytes(255, 0, 0, 255), id));
+    // Uploaded last, so a draw that binds no texture of its own would show this one.
+    const int other = MakeOneColourTexture(ColorRGBABytes(0, 0, 255, 255));
+    const std::array<int, 3> red = layer.Render();
+    EXPECT_EQ(green[1], red[0]) << "drawn red at the element's colour";
+    EXPECT_EQ(0, red[1]);
+    EXPECT_EQ(0, red[2]);
+    DestroyObjectLocked(Object::IDToPointer(id));
+    DestroyObjectLocked(Object::IDToPointer(other));
+}
+
+}  // namespace
+
+namespace
+{
 // Text wider than its box through the built-in font: with the style's clipping on nothing lies
 // right of the box, with it off (overflow) the text runs on past it.
 TEST_F(GUIDrawGLES20Test, AStylesClippingCutsItsTextAtTheBoxOnlyWhenOn)
