@@ -190,6 +190,8 @@ void DrawGUITextureGeometry(const GUITextureGeometry& geometry, Orvun::Material&
     Shader* shader = material.GetShader();
     if (!shader)
         return;
+    // A shader let go of its parsed form has no passes to count until it is parsed again.
+    shader->EnsureParsed();
     const int subShader = shader->GetActiveSubShaderIndex();
     DrawGeometryPasses(geometry, material.GetPassCount(),
                        [&](int pass) { return material.SetPass(pass, subShader); });
@@ -197,6 +199,7 @@ void DrawGUITextureGeometry(const GUITextureGeometry& geometry, Orvun::Material&
 
 void DrawGUITextureGeometry(const GUITextureGeometry& geometry, Shader& shader, const ShaderLab::PropertySheet& sheet)
 {
+    shader.EnsureParsed();
     const ShaderLab::RuntimeShader* runtime = shader.GetRuntimeShader();
     if (!runtime || runtime->GetSubShaderCount() == 0)
         return;
@@ -210,6 +213,8 @@ ShaderLab::PropertySheet* MakeGUITextureSheet(Texture& texture)
     Shader* shader = GetGUITextureShader();
     if (!shader)
         return nullptr;
+    // The sheet starts from the parsed shader's defaults.
+    shader->EnsureParsed();
     ShaderLab::PropertySheet* sheet = shader->CreatePropertySheet();
     float scaleX = 1.0f, scaleY = 1.0f;
     CalculateGUITextureScale(texture, scaleX, scaleY);

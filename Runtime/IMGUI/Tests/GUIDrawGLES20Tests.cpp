@@ -483,6 +483,40 @@ TEST_F(GUIDrawGLES20Test, ATextureReplacedBehindAGUITexturesReferenceIsTheOneDra
     DestroyObjectLocked(Object::IDToPointer(other));
 }
 
+// The GUI-texture shader let go of its parsed form (as shaders are whose error shader goes) parses
+// again when next drawn with, as every other use of a shader does: by a GUI texture through its own
+// sheet, and by a script's texture through the shared material.
+TEST_F(GUIDrawGLES20Test, GUITexturesDrawWithTheirShaderUnparsed)
+{
+    Shader* shader = GetGUITextureShader();
+    Orvun::Material* shared = GetGUITextureMaterial();
+    ASSERT_TRUE(shader && shared);
+    GUITextureOnLayer layer(*s_Runtime->GetDevice());
+    const int id = MakeOneColourTexture(ColorRGBABytes(0, 255, 0, 255));
+    shader->Unload();
+    ASSERT_EQ(nullptr, shader->GetRuntimeShader());
+    layer.Element().SetTexture(PPtr<Texture>(id));
+    const std::array<int, 3> element = layer.Render();
+
+    shader->Unload();
+    PrepareFlatDrawing(*s_Runtime->GetDevice());
+    GUIClipState clip;
+    InputEvent repaint;
+    repaint.type = InputEvent::kRepaint;
+    clip.BeginOnGUI(repaint);
+    DrawGUITexture(Rectf(16.0f, 16.0f, 32.0f, 32.0f), static_cast<Texture*>(Object::IDToPointer(id)),
+                   ColorRGBABytes(255, 255, 255, 255), nullptr);
+    clip.EndOnGUI(repaint);
+    const uint32_t script = Context().ReadPixel(32, 32);
+    // Parsed again whatever the outcome, for the suite's later tests.
+    shader->EnsureParsed();
+
+    EXPECT_GT(element[1], 0) << "the element drawn green";
+    EXPECT_EQ(0, element[0]);
+    EXPECT_GT(int((script >> 8) & 0xFF), 0) << "the script's texture drawn green";
+    EXPECT_EQ(0, int(script & 0xFF));
+    DestroyObjectLocked(Object::IDToPointer(id));
+}
 }  // namespace
 
 namespace
