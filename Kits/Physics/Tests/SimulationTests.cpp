@@ -110,6 +110,54 @@ TEST_F(KitTest, ContactEventsStartTouchThenTouchThenEnd)
     EXPECT_EQ(std::count(later.begin(), later.end(), kNxNotifyOnStartTouch), 0);
 }
 
+// Letting a kinematic body go files it anew in Bullet's world, which drops its pairs' manifolds:
+// the box resting on it goes on touching it, with no end and no second start, and its touch of the
+// ground it stands on goes on too (or starts, once), with no end.
+TEST_F(KitTest, AKinematicBodyLetGoKeepsItsTouchesWithoutAnEndOrASecondStart)
+{
+    ContactRecorder recorder;
+    scene->setUserContactReport(&recorder);
+    NxActor* ground = StaticActor(BoxShape({5.0f, 0.5f, 5.0f}), {0.0f, -0.5f, 0.0f});
+    NxBodyDesc kinematic;
+    kinematic.flags = kNxBodyKinematic;
+    NxActorDesc platformDesc;
+    platformDesc.globalPose.position = NxVec3{0.0f, 0.5f, 0.0f};
+    platformDesc.shapes.push_back(BoxShape({2.0f, 0.5f, 2.0f}));
+    platformDesc.body = &kinematic;
+    NxActor* platform = scene->createActor(platformDesc);
+    NxActor* box = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {0.0f, 1.5f, 0.0f});
+    ASSERT_TRUE(ground && platform && box);
+    // Each step's events of the box on the platform and of the platform on the ground.
+    std::vector<uint32_t> boxOnPlatform, platformOnGround;
+    const auto step = [&](int steps) {
+        boxOnPlatform.clear();
+        platformOnGround.clear();
+        for (int i = 0; i < steps; ++i)
+        {
+            recorder.seen.clear();
+            Step(1);
+            for (const ContactEvent& e : recorder.seen)
+            {
+                const NxActor* other = e.pair.actors[0] == platform ? e.pair.actors[1] : e.pair.actors[0];
+                (other == box ? boxOnPlatform : platformOnGround).push_back(e.events);
+            }
+        }
+    };
+    step(10);
+    ASSERT_FALSE(boxOnPlatform.empty());
+    EXPECT_EQ(kNxNotifyOnStartTouch, boxOnPlatform.front());
+    EXPECT_EQ(kNxNotifyOnTouch, boxOnPlatform.back()) << "the box rests on the held platform";
+
+    ASSERT_TRUE(platform->clearBodyFlag(kNxBodyKinematic));
+    step(20);
+    EXPECT_EQ(std::vector<uint32_t>(20, kNxNotifyOnTouch), boxOnPlatform) << "one touch going on";
+    ASSERT_FALSE(platformOnGround.empty());
+    EXPECT_EQ(kNxNotifyOnTouch, platformOnGround.back()) << "the let-go platform stands on the ground";
+    EXPECT_LE(std::count(platformOnGround.begin(), platformOnGround.end(), kNxNotifyOnStartTouch), 1);
+    EXPECT_EQ(0, std::count(platformOnGround.begin(), platformOnGround.end(), kNxNotifyOnEndTouch));
+    EXPECT_NEAR(platform->getGlobalPosition().y, 0.5f, 0.02f);
+}
+
 TEST_F(KitTest, RestingContactReportsTheWeightAsNormalForce)
 {
     ContactRecorder recorder;
