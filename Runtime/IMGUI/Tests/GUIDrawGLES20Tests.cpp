@@ -285,130 +285,6 @@ TEST_F(GUIDrawGLES20Test, ABoxEntirelyAboveOrBelowTheVisibleAreaIsNotDrawnAtAll)
 
 namespace
 {
-// Two overlapping GUI textures and one on layer 2 under a camera's GUI layer, on the device: the
-// higher local z is drawn last, and layer 2, which hit tests ignore, is drawn all the same.
-TEST_F(GUIDrawGLES20Test, AGUILayerDrawsHigherZLastAndDrawsLayerTwoToo)
-{
-    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, kSize, kSize));
-    std::vector<int> objects;
-    const auto make = [&](const char* name) {
-        Orvun::GameObject* gameObject = Orvun::CreateGameObject(name, "Transform", nullptr);
-        objects.push_back(gameObject->GetInstanceID());
-        return gameObject;
-    };
-    Orvun::GameObject* camera = make("Camera");
-    Orvun::ProduceAndAddComponent(*camera, ClassID::Camera, nullptr);
-    Orvun::ProduceAndAddComponent(*camera, ClassID::GUILayer, nullptr);
-    GUILayer* layer = camera->QueryComponent<GUILayer>();
-    ASSERT_NE(nullptr, layer);
-    ASSERT_NE(nullptr, GetGUITextureMaterial());
-    // One opaque texture of one colour each; the element's colour is the default mid grey.
-    std::vector<Texture2D*> textures;
-    const auto texture = [&](ColorRGBABytes colour) {
-        Texture2D* made = static_cast<Texture2D*>(
-            CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
-        made->ResetDefaults();
-        EXPECT_TRUE(made->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 0));
-        std::vector<ColorRGBABytes> pixels(16, colour);
-        made->SetPixels32(0, pixels.data(), 16);
-        made->Apply(false, false);
-        textures.push_back(made);
-        return made;
-    };
-    // Pixel insets at scale 0 from the screen's centre (32, 32), y up.
-    const auto element = [&](const char* name, Texture2D* image, float z, const Rectf& inset, int gameLayer) {
-        Orvun::GameObject* gameObject = make(name);
-        gameObject->SetLayer(gameLayer);
-        gameObject->GetTransform()->SetLocalPosition(Vector3f(0.5f, 0.5f, z));
-        gameObject->GetTransform()->SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
-        Orvun::ProduceAndAddComponent(*gameObject, ClassID::GUITexture, nullptr);
-        GUITexture* guiTexture = gameObject->QueryComponent<GUITexture>();
-        guiTexture->SetTexture(PPtr<Texture>(image->GetInstanceID()));
-        guiTexture->SetPixelInset(inset);
-    };
-    // The front one is made first, so drawing in the order of making would put it behind.
-    element("Front", texture(ColorRGBABytes(0, 255, 0, 255)), 1.0f, Rectf(-8.0f, -8.0f, 16.0f, 16.0f), 0);
-    element("Back", texture(ColorRGBABytes(255, 0, 0, 255)), 0.0f, Rectf(-16.0f, -16.0f, 32.0f, 32.0f), 0);
-    element("Ignored", texture(ColorRGBABytes(0, 0, 255, 255)), 0.0f, Rectf(-30.0f, 20.0f, 8.0f, 8.0f), 2);
-    layer->Render();
-    const auto channels = [](int x, int y) {
-        const uint32_t pixel = Context().ReadPixel(x, y); // rows from the bottom, as the insets
-        return std::array<int, 3>{int(pixel & 0xFF), int((pixel >> 8) & 0xFF), int((pixel >> 16) & 0xFF)};
-    };
-    const std::array<int, 3> centre = channels(32, 32);
-    EXPECT_GT(centre[1], 0) << "the z 1 texture covers the centre";
-    EXPECT_EQ(0, centre[0]) << "nothing of the z 0 texture shows through it";
-    const std::array<int, 3> ring = channels(20, 32);
-    EXPECT_GT(ring[0], 0) << "the z 0 texture around the front one";
-    EXPECT_EQ(0, ring[1]);
-    const std::array<int, 3> ignored = channels(5, 55);
-    EXPECT_GT(ignored[2], 0) << "the layer 2 texture is drawn";
-    EXPECT_EQ(ignored[2], centre[1]) << "each at the element's own colour";
-    EXPECT_EQ(kBlack, Context().ReadPixel(60, 5)) << "outside every element";
-    EXPECT_EQ(nullptr, layer->HitTest(5.0f, 55.0f)) << "and never hit";
-    for (int instanceID : objects)
-        if (Object* object = Object::IDToPointer(instanceID))
-            Orvun::DestroyObjectWithChecks(object);
-    for (Texture2D* made : textures)
-        DestroyObjectLocked(made);
-}
-}  // namespace
-
-namespace
-{
-// A GUI texture draws with a sheet of its own: the shared GUI-texture material never names its
-// texture, so an unused-asset collection frees the image it showed last once it shows another.
-TEST_F(GUIDrawGLES20Test, AGUITextureDrawsThroughItsOwnSheetAndLeavesTheSharedMaterialAlone)
-{
-    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, kSize, kSize));
-    Orvun::GameObject* camera = Orvun::CreateGameObject("Camera", "Transform", nullptr);
-    Orvun::ProduceAndAddComponent(*camera, ClassID::Camera, nullptr);
-    Orvun::ProduceAndAddComponent(*camera, ClassID::GUILayer, nullptr);
-    GUILayer* layer = camera->QueryComponent<GUILayer>();
-    Orvun::Material* shared = GetGUITextureMaterial();
-    ASSERT_TRUE(layer && shared);
-    const auto texture = [](ColorRGBABytes colour) {
-        Texture2D* made = static_cast<Texture2D*>(
-            CreateObjectFromClassId(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
-        made->ResetDefaults();
-        EXPECT_TRUE(made->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 0));
-        std::vector<ColorRGBABytes> pixels(16, colour);
-        made->SetPixels32(0, pixels.data(), 16);
-        made->Apply(false, false);
-        return made->GetInstanceID();
-    };
-    const int green = texture(ColorRGBABytes(0, 255, 0, 255));
-    const int red = texture(ColorRGBABytes(255, 0, 0, 255));
-    Orvun::GameObject* element = Orvun::CreateGameObject("Element", "Transform", nullptr);
-    element->GetTransform()->SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
-    element->GetTransform()->SetLocalScale(Vector3f(0.5f, 0.5f, 1.0f));
-    Orvun::ProduceAndAddComponent(*element, ClassID::GUITexture, nullptr);
-    GUITexture* guiTexture = element->QueryComponent<GUITexture>();
-    guiTexture->SetTexture(PPtr<Texture>(green));
-    const auto centre = [] { return Context().ReadPixel(32, 32); };
-
-    layer->Render();
-    EXPECT_GT(int((centre() >> 8) & 0xFF), 0) << "drawn green";
-    EXPECT_EQ(0, int(centre() & 0xFF));
-    EXPECT_EQ(nullptr, shared->GetTexture(FastPropertyName("_MainTex")));
-
-    guiTexture->SetTexture(PPtr<Texture>(red));
-    testing::internal::CaptureStdout();
-    UnloadUnusedAssets(false);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(nullptr, Object::IDToPointer(green)) << "nothing shows the green image any more";
-    ASSERT_NE(nullptr, Object::IDToPointer(red));
-    layer->Render();
-    EXPECT_GT(int(centre() & 0xFF), 0) << "drawn red";
-    EXPECT_EQ(0, int((centre() >> 8) & 0xFF));
-    Orvun::DestroyObjectWithChecks(element);
-    Orvun::DestroyObjectWithChecks(camera);
-    DestroyObjectLocked(Object::IDToPointer(red));
-}
-}  // namespace
-
-namespace
-{
 // A GUI texture over the screen's middle under a camera's GUI layer, drawn on the suite's device.
 class GUITextureOnLayer
 {
@@ -460,6 +336,101 @@ int MakeOneColourTexture(ColorRGBABytes colour, int instanceID = 0)
     return made->GetInstanceID();
 }
 
+// Two overlapping GUI textures and one on layer 2 under a camera's GUI layer, on the device: the
+// higher local z is drawn last, and layer 2, which hit tests ignore, is drawn all the same.
+TEST_F(GUIDrawGLES20Test, AGUILayerDrawsHigherZLastAndDrawsLayerTwoToo)
+{
+    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, kSize, kSize));
+    std::vector<int> objects;
+    const auto make = [&](const char* name) {
+        Orvun::GameObject* gameObject = Orvun::CreateGameObject(name, "Transform", nullptr);
+        objects.push_back(gameObject->GetInstanceID());
+        return gameObject;
+    };
+    Orvun::GameObject* camera = make("Camera");
+    Orvun::ProduceAndAddComponent(*camera, ClassID::Camera, nullptr);
+    Orvun::ProduceAndAddComponent(*camera, ClassID::GUILayer, nullptr);
+    GUILayer* layer = camera->QueryComponent<GUILayer>();
+    ASSERT_NE(nullptr, layer);
+    ASSERT_NE(nullptr, GetGUITextureMaterial());
+    // One opaque texture of one colour each; the element's colour is the default mid grey.
+    std::vector<int> textures;
+    const auto texture = [&](ColorRGBABytes colour) {
+        textures.push_back(MakeOneColourTexture(colour));
+        return textures.back();
+    };
+    // Pixel insets at scale 0 from the screen's centre (32, 32), y up.
+    const auto element = [&](const char* name, int image, float z, const Rectf& inset, int gameLayer) {
+        Orvun::GameObject* gameObject = make(name);
+        gameObject->SetLayer(gameLayer);
+        gameObject->GetTransform()->SetLocalPosition(Vector3f(0.5f, 0.5f, z));
+        gameObject->GetTransform()->SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
+        Orvun::ProduceAndAddComponent(*gameObject, ClassID::GUITexture, nullptr);
+        GUITexture* guiTexture = gameObject->QueryComponent<GUITexture>();
+        guiTexture->SetTexture(PPtr<Texture>(image));
+        guiTexture->SetPixelInset(inset);
+    };
+    // The front one is made first, so drawing in the order of making would put it behind.
+    element("Front", texture(ColorRGBABytes(0, 255, 0, 255)), 1.0f, Rectf(-8.0f, -8.0f, 16.0f, 16.0f), 0);
+    element("Back", texture(ColorRGBABytes(255, 0, 0, 255)), 0.0f, Rectf(-16.0f, -16.0f, 32.0f, 32.0f), 0);
+    element("Ignored", texture(ColorRGBABytes(0, 0, 255, 255)), 0.0f, Rectf(-30.0f, 20.0f, 8.0f, 8.0f), 2);
+    layer->Render();
+    const auto channels = [](int x, int y) {
+        const uint32_t pixel = Context().ReadPixel(x, y); // rows from the bottom, as the insets
+        return std::array<int, 3>{int(pixel & 0xFF), int((pixel >> 8) & 0xFF), int((pixel >> 16) & 0xFF)};
+    };
+    const std::array<int, 3> centre = channels(32, 32);
+    EXPECT_GT(centre[1], 0) << "the z 1 texture covers the centre";
+    EXPECT_EQ(0, centre[0]) << "nothing of the z 0 texture shows through it";
+    const std::array<int, 3> ring = channels(20, 32);
+    EXPECT_GT(ring[0], 0) << "the z 0 texture around the front one";
+    EXPECT_EQ(0, ring[1]);
+    const std::array<int, 3> ignored = channels(5, 55);
+    EXPECT_GT(ignored[2], 0) << "the layer 2 texture is drawn";
+    EXPECT_EQ(ignored[2], centre[1]) << "each at the element's own colour";
+    EXPECT_EQ(kBlack, Context().ReadPixel(60, 5)) << "outside every element";
+    EXPECT_EQ(nullptr, layer->HitTest(5.0f, 55.0f)) << "and never hit";
+    for (int instanceID : objects)
+        if (Object* object = Object::IDToPointer(instanceID))
+            Orvun::DestroyObjectWithChecks(object);
+    for (int made : textures)
+        DestroyObjectLocked(Object::IDToPointer(made));
+}
+}  // namespace
+
+namespace
+{
+// A GUI texture draws with a sheet of its own: the shared GUI-texture material never names its
+// texture, so an unused-asset collection frees the image it showed last once it shows another.
+TEST_F(GUIDrawGLES20Test, AGUITextureDrawsThroughItsOwnSheetAndLeavesTheSharedMaterialAlone)
+{
+    GUITextureOnLayer layer(*s_Runtime->GetDevice());
+    Orvun::Material* shared = GetGUITextureMaterial();
+    ASSERT_NE(nullptr, shared);
+    const int green = MakeOneColourTexture(ColorRGBABytes(0, 255, 0, 255));
+    const int red = MakeOneColourTexture(ColorRGBABytes(255, 0, 0, 255));
+    layer.Element().SetTexture(PPtr<Texture>(green));
+
+    const std::array<int, 3> first = layer.Render();
+    EXPECT_GT(first[1], 0) << "drawn green";
+    EXPECT_EQ(0, first[0]);
+    EXPECT_EQ(nullptr, shared->GetTexture(FastPropertyName("_MainTex")));
+
+    layer.Element().SetTexture(PPtr<Texture>(red));
+    testing::internal::CaptureStdout();
+    UnloadUnusedAssets(false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, Object::IDToPointer(green)) << "nothing shows the green image any more";
+    ASSERT_NE(nullptr, Object::IDToPointer(red));
+    const std::array<int, 3> second = layer.Render();
+    EXPECT_GT(second[0], 0) << "drawn red";
+    EXPECT_EQ(0, second[1]);
+    DestroyObjectLocked(Object::IDToPointer(red));
+}
+}  // namespace
+
+namespace
+{
 // A texture replaced behind the element's reference (destroyed, and another of the same size made
 // under its instance ID, as a reload does) is the one drawn next, not the freed one.
 TEST_F(GUIDrawGLES20Test, ATextureReplacedBehindAGUITexturesReferenceIsTheOneDrawn)
