@@ -23,8 +23,11 @@
 #include "Kits/Host/Host.h"
 #include "Kits/Host/PixelBuffer.h"
 #include "Kits/Host/Testing/MovieFixture.h"
+#include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Testing/LoopbackHttpServer.h"
 
 namespace
@@ -100,6 +103,19 @@ void ExpectColour(const std::array<uint8_t, 3>& expected, const Rgb& pixel, cons
 {
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(expected[c], pixel[c], 8) << what << ", channel " << c;
+}
+
+// Whether a new web camera texture may be made non-readable, and what was logged on the way.
+bool WebCamMayBeNonReadable(std::vector<std::string>& messages)
+{
+    WebCamTexture* texture = static_cast<WebCamTexture*>(
+        CreateObjectFromClassId(WebCamTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->ResetDefaults();
+    LogCapture log;
+    const bool allowed = texture->CanSetReadable(false);
+    messages = log.Messages();
+    Orvun::DestroyObjectWithChecks(texture);
+    return allowed;
 }
 
 // The frames of the movie fixture: 64 x 48, a colour per half second at 30 frames a second.
@@ -275,6 +291,12 @@ TEST_F(VideoPlayerRunTest, BeforeFiveTheTwoNamesSwapSoTheNewestFrameIsFirst)
     const std::string url = StartWithMovie(player, fixture, {"--device", GetChildFolder() + "/device.json"});
     EXPECT_FALSE(IsCVTextureCacheSupported());
     EXPECT_EQ(nullptr, CreateCVTextureCache());
+    EXPECT_EQ(0u, GetCVTextureName(nullptr));
+    // The web camera's non-readable road needs the cache.
+    std::vector<std::string> messages;
+    EXPECT_FALSE(WebCamMayBeNonReadable(messages));
+    EXPECT_EQ(std::vector<std::string>{"Can't change readable state because CVOpenGLESTextureCache is not supported."},
+              messages);
     VideoPlayer video;
     Recorder recorder;
     LoadAndWait(player, video, recorder, url);
@@ -330,6 +352,19 @@ TEST_F(VideoPlayerRunTest, LoadFailuresLeaveThePlayerNotReadyAndAnAddressGivesNo
     EXPECT_FALSE(missing.playToTexture());
     EXPECT_FALSE(missing.setAudioVolume(0.5f));
     EXPECT_FALSE(missing.isPlaying());
+
+    // Only sound: the keys load, but the item cannot be played.
+    MovieFixture soundOnly = fixture;
+    soundOnly.pictures = false;
+    soundOnly.loudness = {0.5f};
+    const std::string soundPath = GetChildFolder() + "/sound.mp4";
+    std::string error;
+    ASSERT_TRUE(WriteMovieFixture(soundPath, soundOnly, error)) << error;
+    log.Clear();
+    ASSERT_TRUE(missing.loadVideo("file://" + soundPath));
+    RunUntil(player, [&] { return log.Count("[prepareAsset]Error: ") > 0; });
+    EXPECT_EQ(std::vector<std::string>{"[prepareAsset]Error: Item cannot be played\n"}, log.Messages());
+    EXPECT_FALSE(missing.readyToPlay());
 
     log.Clear();
     EXPECT_FALSE(missing.loadVideo("ftp://127.0.0.1/m.mp4"));
@@ -428,6 +463,9 @@ TEST_F(VideoPlayerRunTest, TheCacheMakesTexturesOfPixelBuffersAndAFlushDeletesTh
     OrvunPlayer player;
     Start(player, {"--frames", "4"});
     ASSERT_TRUE(IsCVTextureCacheSupported());
+    std::vector<std::string> messages;
+    EXPECT_TRUE(WebCamMayBeNonReadable(messages));
+    EXPECT_EQ(std::vector<std::string>{}, messages);
     CVTextureCacheRef cache = CreateCVTextureCache();
     ASSERT_NE(nullptr, cache);
     // A 2 x 1 picture in BGRA: red, then blue; drawn, the middle of the left half is red.
