@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -429,10 +430,15 @@ TEST_F(VideoPlayerRunTest, TheSoundPlaysInTheMixAtTheVolumeSet)
     player.RunFrame();
     EXPECT_LT(MixLevel(), 0.001f) << "silent before it plays";
 
+    // Into a view: the view holds the player, which plays its sound; no texture is read.
     FrameClock& clock = player.GetHost().GetFrameClock();
     const double start = clock.GetTimestamp();
-    ASSERT_TRUE(video.playToTexture());
+    auto view = std::make_unique<VideoPlayerView>(320.0f, 240.0f);
+    ASSERT_TRUE(video.playToView(view.get()));
+    ASSERT_NE(nullptr, view->player());
+    EXPECT_TRUE(video.isPlaying());
     RunUntilTime(player, start, 0.4);
+    EXPECT_EQ(0u, video.curFrameTexture());
     const float full = MixLevel();
     // A tone of amplitude 0.5 has a level of 0.5 / sqrt(2).
     EXPECT_NEAR(0.354f, full, 0.05f);
@@ -449,7 +455,11 @@ TEST_F(VideoPlayerRunTest, TheSoundPlaysInTheMixAtTheVolumeSet)
     video.resume();
     RunUntilTime(player, start, 1.6);
     EXPECT_NEAR(full * 0.25f, MixLevel(), 0.02f);
+    // Unloaded, the player's sound stops with it, though the view is still there.
     video.unloadPlayer();
+    RunUntilTime(player, start, 2.0);
+    EXPECT_LT(MixLevel(), 0.001f);
+    view.reset();
     RunToTheEnd(player);
 }
 
