@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <climits>
 #include <filesystem>
 #include <memory>
 
 #include "Classes/LibEntryPoints.h"
+#include "Classes/MovieSound.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrvunView.h"
-#include "Kits/Audio/Channel.h"
-#include "Kits/Audio/Sound.h"
 #include "Kits/Audio/System.h"
 #include "Kits/Host/Host.h"
-#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -61,78 +58,6 @@ int ControlStyle(int controlMode)
 {
     return controlMode == 0 ? 2 : controlMode == 1 ? 1 : 0;
 }
-
-AudioKit::System* MixerSystem()
-{
-    AudioManager* manager = GetAudioManagerIfExists();
-    return manager ? manager->GetSystem() : nullptr;
-}
-
-// The playing movie's sound in the mixer: a stream whose samples the mixer pulls from the
-// movie's decoder on its own thread, on the master group, so the engine's pause (which holds the
-// game's sources) leaves it sounding.
-class MovieSound
-{
-public:
-    // Starts it in the mix from the mixer's present sample. With `wait`, each read waits for the
-    // decoder (the virtual clock), so the mix is the same on every run.
-    void Start(AudioKit::System& system, std::shared_ptr<MovieDecoder> decoder, bool wait)
-    {
-        m_Reader.reset(new Reader{std::move(decoder), wait});
-        AudioKit::CreateSoundInfo info;
-        info.numChannels = MovieDecoder::kAudioChannels;
-        info.defaultFrequency = AudioKit::System::kOutputRate;
-        info.format = AudioKit::kFormatPCMFloat;
-        // As long as the movie lasts: it ends the sound.
-        info.length = UINT_MAX;
-        info.pcmReadCallback = &MovieSound::Read;
-        info.userData = m_Reader.get();
-        const uint32_t mode = AudioKit::kOpenUser | AudioKit::kCreateStream | AudioKit::kMode2D | AudioKit::kSoftware;
-        AudioKit::Result result = system.CreateSound(nullptr, mode, &info, &m_Sound);
-        if (result == AudioKit::kOK)
-            result = system.PlaySound(AudioKit::kChannelFree, m_Sound, false, &m_Channel);
-        if (result != AudioKit::kOK)
-        {
-            ErrorString("The movie plays without its sound: the mixer took no stream (" +
-                        std::string(AudioKit::ResultText(result)) + ")");
-            Stop();
-        }
-    }
-    void SetPaused(bool paused)
-    {
-        if (m_Sound)
-            m_Channel.SetPaused(paused);
-    }
-    // Out of the mix before the reader goes: releasing waits for a mix in progress.
-    void Stop()
-    {
-        if (m_Sound)
-            m_Sound->Release();
-        m_Sound = nullptr;
-        m_Channel = AudioKit::Channel();
-        m_Reader.reset();
-    }
-
-private:
-    struct Reader
-    {
-        std::shared_ptr<MovieDecoder> decoder;
-        bool wait;
-    };
-    static AudioKit::Result Read(AudioKit::Sound* sound, void* data, unsigned int length)
-    {
-        void* user = nullptr;
-        sound->GetUserData(&user);
-        const Reader& reader = *static_cast<const Reader*>(user);
-        reader.decoder->ReadAudio(static_cast<float*>(data),
-                                  length / (sizeof(float) * MovieDecoder::kAudioChannels), reader.wait);
-        return AudioKit::kOK;
-    }
-
-    std::unique_ptr<Reader> m_Reader;
-    AudioKit::Sound* m_Sound = nullptr;
-    AudioKit::Channel m_Channel;
-};
 
 MovieSound& GetMovieSound()
 {
@@ -255,7 +180,7 @@ bool PlayFullScreenMovie(const char* path, const uint8_t colour[4], int controlM
     request.scalingMode = scalingMode;
     request.controlStyle = ControlStyle(controlMode);
     request.cancelOnTouch = controlMode == 2;
-    request.source.audioRate = MixerSystem() ? AudioKit::System::kOutputRate : 0;
+    request.source.audioRate = MovieMixerSystem() ? AudioKit::System::kOutputRate : 0;
     request.waitForFrames = host.GetFrameClock().GetMode() == FrameClock::Mode::kVirtual;
     const Screen& screen = host.GetMainScreen();
     player.SetBounds(screen.GetBoundsWidth(), screen.GetBoundsHeight());
@@ -288,7 +213,7 @@ bool UpdateFullScreenMovie()
     // paused over a span the movie was paused for, and the sound starting with the first frame.
     MovieSound& sound = GetMovieSound();
     sound.SetPaused(player.IsPaused());
-    if (AudioKit::System* system = MixerSystem())
+    if (AudioKit::System* system = MovieMixerSystem())
     {
         system->Update();
         if (g_SoundToStart)

@@ -203,8 +203,7 @@ void ConnectShellCameras()
             return nullptr;
         return MyAVController::initCapture(GetShellHost().GetCameras(), request);
     };
-    // The stand-in's cache is the device's own texture, which every device here has.
-    services.hasTextureCache = [] { return true; };
+    services.hasTextureCache = &IsCVTextureCacheSupported;
 }
 
 void ConnectShell()

@@ -82,8 +82,7 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& p)
 
     s.use32bitColor = p.use32bitColor;
     s.use24bitDepth = p.use24bitDepth;
-    // This platform has no video texture cache.
-    s.useCVTextureCache = false;
+    s.useCVTextureCache = p.useCVTextureCache;
     s.systemW = screenW;
     s.systemH = screenH;
     s.targetW = p.renderW > 0 ? static_cast<uint32_t>(p.renderW) : s.systemW;
@@ -133,6 +132,7 @@ bool DisplayConnection::Present()
         params.renderH = static_cast<int>(m_RequestedHeight);
         params.use32bitColor = m_Surface.use32bitColor;
         params.use24bitDepth = m_Surface.use24bitDepth;
+        params.useCVTextureCache = m_Surface.cvTextureCache != nullptr;
         RecreateSurface(params);
         m_NeedRecreateSurface = false;
         m_RequestedWidth = static_cast<float>(m_Surface.targetW);

@@ -5,10 +5,14 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ScreenBlit.h"
+#include "Classes/SystemVersion.h"
+#include "Kits/Host/PixelBuffer.h"
 #include "Kits/Host/Screen.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
@@ -72,6 +76,8 @@ void InitGLExtensionFlags()
     s_Flags.hasDiscardFramebuffer = QueryGLExtension("GL_EXT_discard_framebuffer");
     s_Flags.hasAppleMultisample = QueryGLExtension("GL_APPLE_framebuffer_multisample");
     s_Flags.hasPackedDepthStencil = QueryGLExtension("GL_OES_packed_depth_stencil");
+    s_Flags.hasBGRATextures =
+        QueryGLExtension("GL_EXT_texture_format_BGRA8888") || QueryGLExtension("GL_APPLE_texture_format_BGRA8888");
 }
 
 const GLExtensionFlags& GetGLExtensionFlags()
@@ -122,18 +128,26 @@ void CreateTargetSurface(OrvunRenderingSurface& s)
     DestroyTargetSurface(s);
     if (s.systemW != s.targetW || s.systemH != s.targetH || s.useCVTextureCache)
     {
-        // No video texture cache on this platform: the target is an ordinary texture.
-        GLuint texture = 0;
-        GLES_CHK(gGL.GenTextures(1, &texture));
+        if (s.useCVTextureCache)
+            s.cvTextureCache = CreateCVTextureCache();
+        if (s.cvTextureCache)
+            s.cvTextureCacheTexture = CreateCVTargetTexture(s.cvTextureCache, static_cast<int>(s.targetW),
+                                                            static_cast<int>(s.targetH), s.cvPixelBuffer);
+        GLuint texture = GetCVTextureName(s.cvTextureCacheTexture);
+        if (!texture)
+            GLES_CHK(gGL.GenTextures(1, &texture));
         s.targetColorRT = texture;
         GLES_CHK(gGL.BindTexture(GL_TEXTURE_2D, texture));
         GLES_CHK(gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
         GLES_CHK(gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
         GLES_CHK(gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
         GLES_CHK(gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-        const GLenum format = s.use32bitColor ? GL_RGBA : GL_RGB;
-        const GLenum type = s.use32bitColor ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5;
-        GLES_CHK(gGL.TexImage2D(GL_TEXTURE_2D, 0, format, s.targetW, s.targetH, 0, format, type, nullptr));
+        if (!s.cvTextureCacheTexture)
+        {
+            const GLenum format = s.use32bitColor ? GL_RGBA : GL_RGB;
+            const GLenum type = s.use32bitColor ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5;
+            GLES_CHK(gGL.TexImage2D(GL_TEXTURE_2D, 0, format, s.targetW, s.targetH, 0, format, type, nullptr));
+        }
         s.targetFB = MakeFramebuffer();
         GLES_CHK(gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
         GLES_CHK(gGL.BindTexture(GL_TEXTURE_2D, 0));
@@ -150,11 +164,13 @@ void CreateTargetSurface(OrvunRenderingSurface& s)
 
 void DestroyTargetSurface(OrvunRenderingSurface& s)
 {
-    if (s.targetColorRT)
-    {
+    // The cache's texture is the cache's to delete.
+    if (s.targetColorRT && !s.cvTextureCacheTexture)
         GLES_CHK(gGL.DeleteTextures(1, &s.targetColorRT));
-        s.targetColorRT = 0;
-    }
+    s.targetColorRT = 0;
+    s.cvTextureCacheTexture.reset();
+    s.cvPixelBuffer.reset();
+    s.cvTextureCache.reset();
     DeleteFramebuffer(s.targetFB);
     DeleteRenderbuffer(s.msaaColorRB);
     DeleteFramebuffer(s.msaaFB);
@@ -268,4 +284,155 @@ void PreparePresent(OrvunRenderingSurface& s)
         GLES_CHK(gGL.BindFramebuffer(GL_FRAMEBUFFER, s.systemFB));
         GLES_CHK(gGLES2Ext.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 2, all + 1));
     }
+}
+
+// The cache keeps the GL name of every texture it made until that texture is released and the
+// cache flushed; each texture keeps its cache, so the last of them deletes what is left.
+class CVTextureCache
+{
+public:
+    ~CVTextureCache()
+    {
+        for (const Entry& entry : m_Made)
+            GLES_CHK(gGL.DeleteTextures(1, &entry.first));
+    }
+    void Add(GLuint name, const CVTextureRef& texture) { m_Made.emplace_back(name, texture); }
+    void Flush()
+    {
+        std::vector<Entry> kept;
+        for (const Entry& entry : m_Made)
+        {
+            if (entry.second.expired())
+                GLES_CHK(gGL.DeleteTextures(1, &entry.first));
+            else
+                kept.push_back(entry);
+        }
+        m_Made.swap(kept);
+    }
+
+private:
+    using Entry = std::pair<GLuint, std::weak_ptr<CVTexture>>;
+    std::vector<Entry> m_Made;
+};
+
+class CVTexture
+{
+public:
+    CVTexture(CVTextureCacheRef cache, GLuint name) : m_Cache(std::move(cache)), m_Name(name) {}
+    GLuint GetName() const { return m_Name; }
+
+private:
+    CVTextureCacheRef m_Cache;
+    GLuint m_Name;
+};
+
+namespace
+{
+// The platform's codes for these failures.
+constexpr int kCVReturnInvalidArgument = -6661;
+constexpr int kCVReturnInvalidPixelFormat = -6680;
+}  // namespace
+
+bool IsCVTextureCacheSupported()
+{
+    return GetOSVersionFlags().isOS50OrLater;
+}
+
+CVTextureCacheRef CreateCVTextureCache()
+{
+    if (!IsCVTextureCacheSupported())
+        return nullptr;
+    // The host's one context is the main display's: without the display there is none to use.
+    if (!GetMainDisplaySurface())
+    {
+        ConsolePrintf("Error at CVOpenGLESTextureCacheCreate: %d\n", kCVReturnInvalidArgument);
+        return nullptr;
+    }
+    return std::make_shared<CVTextureCache>();
+}
+
+void FlushCVTextureCache(const CVTextureCacheRef& cache)
+{
+    if (IsCVTextureCacheSupported() && cache)
+        cache->Flush();
+}
+
+bool TexImagePixelBuffer(const PixelBuffer& image, int width, int height, uint32_t internalFormat, uint32_t format,
+                         uint32_t type)
+{
+    if ((internalFormat != GL_RGBA && internalFormat != GL_BGRA_EXT) || format != GL_BGRA_EXT ||
+        type != GL_UNSIGNED_BYTE || width < 1 || height < 1 || width > image.width || height > image.height ||
+        image.bytesPerRow < image.width * 4 ||
+        image.bgra.size() < static_cast<size_t>(image.bytesPerRow) * static_cast<size_t>(image.height))
+        return false;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> packed(row * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* from = &image.bgra[static_cast<size_t>(y) * image.bytesPerRow];
+        uint8_t* to = &packed[static_cast<size_t>(y) * row];
+        if (s_Flags.hasBGRATextures)
+            std::copy(from, from + row, to);
+        else
+            for (size_t x = 0; x < row; x += 4)
+            {
+                to[x] = from[x + 2];
+                to[x + 1] = from[x + 1];
+                to[x + 2] = from[x];
+                to[x + 3] = from[x + 3];
+            }
+    }
+    // The extension stores BGRA as given; without it the texture is RGBA.
+    const GLenum stored = s_Flags.hasBGRATextures ? GL_BGRA_EXT : GL_RGBA;
+    GLES_CHK(gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 4));
+    GLES_CHK(gGL.TexImage2D(GL_TEXTURE_2D, 0, stored, width, height, 0, stored, GL_UNSIGNED_BYTE, packed.data()));
+    return true;
+}
+
+CVTextureRef CreateCVTextureFromImage(const CVTextureCacheRef& cache, const CVPixelBufferRef& image, int width,
+                                      int height, uint32_t internalFormat, uint32_t format, uint32_t type)
+{
+    if (!cache || !image)
+    {
+        ConsolePrintf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", kCVReturnInvalidArgument);
+        return nullptr;
+    }
+    GLuint name = 0;
+    GLES_CHK(gGL.GenTextures(1, &name));
+    GLES_CHK(gGL.BindTexture(GL_TEXTURE_2D, name));
+    const bool made = TexImagePixelBuffer(*image, width, height, internalFormat, format, type);
+    GLES_CHK(gGL.BindTexture(GL_TEXTURE_2D, 0));
+    if (!made)
+    {
+        GLES_CHK(gGL.DeleteTextures(1, &name));
+        ConsolePrintf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", kCVReturnInvalidPixelFormat);
+        return nullptr;
+    }
+    CVTextureRef texture = std::make_shared<CVTexture>(cache, name);
+    cache->Add(name, texture);
+    return texture;
+}
+
+uint32_t GetCVTextureName(const CVTextureRef& texture)
+{
+    return IsCVTextureCacheSupported() && texture ? texture->GetName() : 0;
+}
+
+CVPixelBufferRef CreatePixelBuffer(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return nullptr;
+    auto buffer = std::make_shared<PixelBuffer>();
+    buffer->width = width;
+    buffer->height = height;
+    buffer->bytesPerRow = width * 4;
+    buffer->bgra.assign(static_cast<size_t>(buffer->bytesPerRow) * static_cast<size_t>(height), 0);
+    return buffer;
+}
+
+CVTextureRef CreateCVTargetTexture(const CVTextureCacheRef& cache, int width, int height,
+                                   CVPixelBufferRef& pixelBuffer)
+{
+    pixelBuffer = CreatePixelBuffer(width, height);
+    return CreateCVTextureFromImage(cache, pixelBuffer, width, height, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_BYTE);
 }

@@ -11,9 +11,21 @@
 // every screen's surface shares. Main thread only.
 
 #include <cstdint>
+#include <memory>
 
 class Screen;
+struct PixelBuffer;
 struct RenderSurfaceBase;
+
+// The video texture cache: GL textures made from BGRA pixel buffers, on the main display's
+// context. A texture's GL name stays until the texture is released and the cache flushed (or the
+// cache itself goes with its last texture). This platform copies each picture into its texture:
+// through GL_EXT_texture_format_BGRA8888 where the context has it, else swizzled to RGBA.
+class CVTextureCache;
+class CVTexture;
+using CVTextureCacheRef = std::shared_ptr<CVTextureCache>;
+using CVTextureRef = std::shared_ptr<CVTexture>;
+using CVPixelBufferRef = std::shared_ptr<PixelBuffer>;
 
 struct RenderingSurfaceParams
 {
@@ -52,6 +64,11 @@ struct OrvunRenderingSurface
     bool use24bitDepth = false;
     bool allowScreenshot = false;
     bool useCVTextureCache = false;
+    // With useCVTextureCache: the cache, its texture behind targetColorRT and that texture's
+    // pixel buffer.
+    CVTextureCacheRef cvTextureCache;
+    CVTextureRef cvTextureCacheTexture;
+    CVPixelBufferRef cvPixelBuffer;
 };
 
 struct GLExtensionFlags
@@ -59,6 +76,7 @@ struct GLExtensionFlags
     bool hasDiscardFramebuffer = false;
     bool hasAppleMultisample = false;
     bool hasPackedDepthStencil = false;
+    bool hasBGRATextures = false;
 };
 
 // Filled from the extension string once the engine's device exists.
@@ -81,3 +99,26 @@ uint32_t BindRenderingFramebuffer(const OrvunRenderingSurface& surface);
 void PreparePresent(OrvunRenderingSurface& surface);
 // Attaches depthRB to the rendering framebuffer (as stencil too when it is packed).
 void AttachDepthBuffer(const OrvunRenderingSurface& surface);
+
+bool IsCVTextureCacheSupported();
+// Null below 5.0, or after "Error at CVOpenGLESTextureCacheCreate: %d" without a main display.
+CVTextureCacheRef CreateCVTextureCache();
+// Deletes the GL textures of the cache's released textures; nothing below 5.0 or for null.
+void FlushCVTextureCache(const CVTextureCacheRef& cache);
+// A 2D texture of the BGRA picture (internal format GL_RGBA or GL_BGRA_EXT, format GL_BGRA_EXT,
+// type GL_UNSIGNED_BYTE), width x height of it from its top left; null after "Error at
+// CVOpenGLESTextureCacheCreateTextureFromImage: %d" for anything else or a picture too small.
+CVTextureRef CreateCVTextureFromImage(const CVTextureCacheRef& cache, const CVPixelBufferRef& image, int width,
+                                      int height, uint32_t internalFormat, uint32_t format, uint32_t type);
+// 0 below 5.0 or for null.
+uint32_t GetCVTextureName(const CVTextureRef& texture);
+// A black BGRA pixel buffer; null for a size below 1.
+CVPixelBufferRef CreatePixelBuffer(int width, int height);
+// A new pixel buffer and a texture of it, to render into.
+CVTextureRef CreateCVTargetTexture(const CVTextureCacheRef& cache, int width, int height,
+                                   CVPixelBufferRef& pixelBuffer);
+// Defines level 0 of the bound 2D texture as width x height of the BGRA picture from its top left,
+// with the formats CreateCVTextureFromImage takes: false, nothing defined, for others or for a
+// picture smaller than that.
+bool TexImagePixelBuffer(const PixelBuffer& image, int width, int height, uint32_t internalFormat, uint32_t format,
+                         uint32_t type);

@@ -11,17 +11,11 @@
 #include <vector>
 
 #include "Kits/Host/MovieDecoder.h"
+#include "Kits/Host/PixelBuffer.h"
 
 struct SwsContext;
 
-// 32-bit BGRA pixels, rows of bytesPerRow, top row first.
-struct CameraFrame
-{
-    int width = 0;
-    int height = 0;
-    int bytesPerRow = 0;
-    std::vector<uint8_t> bgra;
-};
+using CameraFrame = PixelBuffer;
 
 // Turns decoded frames into BGRA of any size, keeping its libswscale context between frames of one
 // size.

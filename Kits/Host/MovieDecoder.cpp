@@ -57,6 +57,51 @@ bool IsPlanar420(int format)
     return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
 }
 
+using FormatContext = std::unique_ptr<AVFormatContext, FormatCloser>;
+
+Clock::duration StallOf(const MovieDecoder::Source& source)
+{
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(source.stallTimeoutSeconds));
+}
+
+// Opens the source with only the listed protocols and containers and finds its best video stream
+// (-1 when it has none it can decode).
+bool OpenInput(const MovieDecoder::Source& source, Interrupt& interrupt, FormatContext& format, const AVCodec*& codec,
+               int& stream, std::string& error)
+{
+    AVFormatContext* opening = avformat_alloc_context();
+    if (!opening)
+    {
+        error = "out of memory";
+        return false;
+    }
+    opening->interrupt_callback = {&Interrupt::Check, &interrupt};
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", source.network ? "http,https,tcp,tls" : "file", 0);
+    av_dict_set(&options, "format_whitelist", kFormats, 0);
+    // A bundle file is named as a file, so that no text in its name is taken for a protocol.
+    const std::string url = source.network ? source.location : "file:" + source.location;
+    const int opened = avformat_open_input(&opening, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+    {
+        error = "cannot open: " + MediaErrorText(opened);
+        return false;
+    }
+    format.reset(opening);
+    interrupt.deadline = Clock::now() + StallOf(source);
+    const int found = avformat_find_stream_info(format.get(), nullptr);
+    if (found < 0)
+    {
+        error = "cannot read the streams: " + MediaErrorText(found);
+        return false;
+    }
+    stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (!codec)
+        stream = -1;
+    return true;
+}
+
 std::unique_ptr<MovieFrame> CopyPlanes(const AVFrame& decoded)
 {
     auto frame = std::make_unique<MovieFrame>();
@@ -149,6 +194,23 @@ std::unique_ptr<MovieFrame> MovieDecoder::TakeFrameDue(double time, bool wait)
         m_Changed.notify_all();
         m_Changed.wait(lock);
     }
+}
+
+std::unique_ptr<MovieFrame> MovieDecoder::TakeNextFrame()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_FramesWanted = true;
+    m_Changed.notify_all();
+    m_Changed.wait(lock, [this] {
+        return !m_Frames.empty() || m_WorkerDone || (!m_Audio.empty() && m_Audio.size() >= MostQueuedAudio());
+    });
+    m_FramesWanted = false;
+    if (m_Frames.empty())
+        return nullptr;
+    std::unique_ptr<MovieFrame> next = std::move(m_Frames.front());
+    m_Frames.pop_front();
+    m_Changed.notify_all();
+    return next;
 }
 
 void MovieDecoder::ReadAudio(float* dst, unsigned int frames, bool wait)
@@ -352,33 +414,41 @@ bool MovieDecoder::DecodeSound(SoundStream& sound, bool flush)
     return true;
 }
 
+bool MovieDecoder::Probe(const Source& source, MovieInfo& info, std::string& error)
+{
+    const std::atomic<bool> never{false};
+    Interrupt interrupt{&never, Clock::now() + StallOf(source)};
+    FormatContext format;
+    const AVCodec* codec = nullptr;
+    int stream = -1;
+    if (!OpenInput(source, interrupt, format, codec, stream, error))
+        return false;
+    info.playable = stream >= 0;
+    if (info.playable)
+    {
+        info.width = format->streams[stream]->codecpar->width;
+        info.height = format->streams[stream]->codecpar->height;
+    }
+    info.duration = format->duration != AV_NOPTS_VALUE && format->duration > 0
+                        ? static_cast<double>(format->duration) / AV_TIME_BASE
+                        : 0.0;
+    info.audioTracks = 0;
+    for (unsigned int i = 0; i < format->nb_streams; ++i)
+        info.audioTracks += format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? 1 : 0;
+    return true;
+}
+
 void MovieDecoder::Run(Source source)
 {
-    const auto stall = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(source.stallTimeoutSeconds));
+    const Clock::duration stall = StallOf(source);
     Interrupt interrupt{&m_Cancelled, Clock::now() + stall};
-
-    AVFormatContext* opening = avformat_alloc_context();
-    if (!opening)
-        return Finish("out of memory");
-    opening->interrupt_callback = {&Interrupt::Check, &interrupt};
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", source.network ? "http,https,tcp,tls" : "file", 0);
-    av_dict_set(&options, "format_whitelist", kFormats, 0);
-    // A bundle file is named as a file, so that no text in its name is taken for a protocol.
-    const std::string url = source.network ? source.location : "file:" + source.location;
-    const int opened = avformat_open_input(&opening, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return Finish("cannot open: " + MediaErrorText(opened));
-    std::unique_ptr<AVFormatContext, FormatCloser> format(opening);
-
-    interrupt.deadline = Clock::now() + stall;
-    int found = avformat_find_stream_info(format.get(), nullptr);
-    if (found < 0)
-        return Finish("cannot read the streams: " + MediaErrorText(found));
+    FormatContext format;
     const AVCodec* codec = nullptr;
-    const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (stream < 0 || !codec)
+    int stream = -1;
+    std::string error;
+    if (!OpenInput(source, interrupt, format, codec, stream, error))
+        return Finish(error);
+    if (stream < 0)
         return Finish("no video stream it can decode");
     const AVStream* video = format->streams[stream];
     MediaCodecContext decoder(avcodec_alloc_context3(codec));
@@ -403,6 +473,8 @@ void MovieDecoder::Run(Source source)
     SoundStream sound;
     SetSound(source.audioRate > 0 && OpenSound(*format, stream, source.audioRate, sound) ? Sound::kPresent
                                                                                           : Sound::kNone);
+    // Laid out from that far into the movie, the sound before it is dropped.
+    sound.videoStart += source.soundFrom;
     MediaPacket packet(av_packet_alloc());
     MediaFrame decoded(av_frame_alloc());
     if (!packet || !decoded)
@@ -413,7 +485,7 @@ void MovieDecoder::Run(Source source)
     double lastTime = -frameDuration;
     int frames = 0;
     bool draining = false;
-    bool pictureDone = false;
+    bool pictureDone = !source.pictures;
     for (;;)
     {
         if (m_Cancelled)

@@ -2,11 +2,11 @@
 // Reads one movie on a worker thread of its own, over libavformat and libavcodec: opens the file
 // or the http(s) address, demuxes its first video stream and decodes it into planar Y, U and V
 // frames with their presentation times (seconds from the first frame), queued for the main
-// thread, and, when asked, its sound into stereo floats that start at the first frame's time,
-// queued for the mixer. Only the listed protocols and container formats are opened, so an address or a damaged
-// file cannot reach pipes, other files or playlists. Opening and every later read give up after
-// the stall timeout; Cancel (and the destructor) stop the worker at its next step. Taking frames
-// is the main thread's; the worker touches nothing but its queue.
+// thread, and, when asked, its sound into stereo floats that start at the first frame's time (or
+// later), queued for the mixer. Only the listed protocols and container formats are opened, so an
+// address or a damaged file cannot reach pipes, other files or playlists. Opening and every later
+// read give up after the stall timeout; Cancel (and the destructor) stop the worker at its next
+// step. Taking frames is the main thread's; the worker touches nothing but its queue.
 
 #include <atomic>
 #include <condition_variable>
@@ -46,7 +46,25 @@ public:
         int maxFrames = 0;
         // The sound's rate: the best audio stream is decoded at this rate; 0 leaves the sound out.
         int audioRate = 0;
+        // The sound starts this many seconds into the movie.
+        double soundFrom = 0.0;
+        // False: no picture is decoded, the sound alone is read.
+        bool pictures = true;
     };
+
+    // What opening a movie tells before any frame is decoded.
+    struct MovieInfo
+    {
+        double duration = 0.0;
+        int width = 0;
+        int height = 0;
+        int audioTracks = 0;
+        // It has a video stream that can be decoded.
+        bool playable = false;
+    };
+    // Opens the source as Start would, on the calling thread: false, with the reason, when it
+    // cannot be opened or its streams cannot be read.
+    static bool Probe(const Source& source, MovieInfo& info, std::string& error);
 
     static constexpr int kAudioChannels = 2;
 
@@ -66,6 +84,9 @@ public:
     // `wait`, first waits until the worker has shown whether a later frame exists, so that a run
     // on the virtual clock sees the same frames whatever the worker's speed.
     std::unique_ptr<MovieFrame> TakeFrameDue(double time, bool wait);
+    // The next frame in order, waiting for the worker; null once it has ended and every frame
+    // was taken.
+    std::unique_ptr<MovieFrame> TakeNextFrame();
     // The worker has ended and every frame was taken.
     bool IsFinished();
     // Why the worker ended early; empty after a whole movie. Valid once IsFinished().

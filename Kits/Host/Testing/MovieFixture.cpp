@@ -46,6 +46,40 @@ int Encode(AVCodecContext* encoder, AVFrame* frame, AVFormatContext* output, AVS
     }
     return result;
 }
+// The MPEG-4 video stream and its encoder; below zero, with the reason, when they cannot be made.
+int OpenVideoTrack(AVFormatContext* output, const MovieFixture& fixture, AVStream*& stream, MediaCodecContext& encoder,
+                   std::string& error)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    stream = codec ? avformat_new_stream(output, nullptr) : nullptr;
+    encoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!stream || !encoder)
+    {
+        error = "no MPEG-4 encoder";
+        return AVERROR_ENCODER_NOT_FOUND;
+    }
+    encoder->width = fixture.width;
+    encoder->height = fixture.height;
+    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    encoder->time_base = AVRational{1, fixture.framesPerSecond};
+    encoder->framerate = AVRational{fixture.framesPerSecond, 1};
+    encoder->gop_size = fixture.framesPerSecond / 2;
+    encoder->max_b_frames = 0;
+    // Near-lossless: the tests compare colours within the codec's tolerance.
+    encoder->flags |= AV_CODEC_FLAG_QSCALE;
+    encoder->global_quality = FF_QP2LAMBDA * 2;
+    if (output->oformat->flags & AVFMT_GLOBALHEADER)
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(encoder.get(), codec, nullptr);
+    if (result < 0 || (result = avcodec_parameters_from_context(stream->codecpar, encoder.get())) < 0)
+    {
+        error = "cannot set up the encoder: " + MediaErrorText(result);
+        return result;
+    }
+    stream->time_base = encoder->time_base;
+    return 0;
+}
+
 struct SoundTrack
 {
     AVStream* stream = nullptr;
@@ -145,33 +179,10 @@ bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std
         return false;
     }
     std::unique_ptr<AVFormatContext, OutputCloser> output(made);
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    AVStream* stream = codec ? avformat_new_stream(output.get(), nullptr) : nullptr;
-    MediaCodecContext encoder(codec ? avcodec_alloc_context3(codec) : nullptr);
-    if (!stream || !encoder)
-    {
-        error = "no MPEG-4 encoder";
+    AVStream* stream = nullptr;
+    MediaCodecContext encoder;
+    if (fixture.pictures && (result = OpenVideoTrack(output.get(), fixture, stream, encoder, error)) < 0)
         return false;
-    }
-    encoder->width = fixture.width;
-    encoder->height = fixture.height;
-    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-    encoder->time_base = AVRational{1, fixture.framesPerSecond};
-    encoder->framerate = AVRational{fixture.framesPerSecond, 1};
-    encoder->gop_size = fixture.framesPerSecond / 2;
-    encoder->max_b_frames = 0;
-    // Near-lossless: the tests compare colours within the codec's tolerance.
-    encoder->flags |= AV_CODEC_FLAG_QSCALE;
-    encoder->global_quality = FF_QP2LAMBDA * 2;
-    if (output->oformat->flags & AVFMT_GLOBALHEADER)
-        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((result = avcodec_open2(encoder.get(), codec, nullptr)) < 0 ||
-        (result = avcodec_parameters_from_context(stream->codecpar, encoder.get())) < 0)
-    {
-        error = "cannot set up the encoder: " + MediaErrorText(result);
-        return false;
-    }
-    stream->time_base = encoder->time_base;
     SoundTrack sound;
     if (!fixture.loudness.empty() && (result = OpenSoundTrack(output.get(), fixture, sound)) < 0)
     {

@@ -25,6 +25,8 @@ struct MovieFixture
     // Where the sound stream's first sample is stamped, after the first picture.
     double soundStartSeconds = 0.0;
     int sampleRate = 44100;
+    // False: the sound alone, no video stream (the colours still time it).
+    bool pictures = true;
 };
 
 constexpr double kMovieFixtureToneHz = 440.0;

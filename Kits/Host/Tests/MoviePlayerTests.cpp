@@ -704,3 +704,85 @@ TEST_F(MoviePixelTest, TheControlsAreDrawnOverThePictureAndShowThePause)
     EXPECT_EQ(white, pixel(image, playPause, 0.5f, 0.5f)) << "paused: the play sign";
     EXPECT_EQ(bar, pixel(image, playPause, 0.62f, 0.35f));
 }
+
+TEST(MovieDecoderTest, SoundFromALaterTimeStartsThereAndTheSoundAloneLeavesThePicturesOut)
+{
+    const TempFolder folder("movie-sound-from");
+    MovieFixture fixture;
+    fixture.loudness = {0.0f, 0.0f, 0.5f, 0.0f};
+    MovieDecoder decoder;
+    MovieDecoder::Source source;
+    source.location = WriteFixture(folder, fixture);
+    source.audioRate = 44100;
+    source.soundFrom = 0.75;
+    source.pictures = false;
+    decoder.Start(source);
+    // The loud third half second (1 to 1.5 s) comes a quarter second in.
+    const Sound sound = ReadSound(decoder, 1.2);
+    EXPECT_LT(Peak(sound.left, 0.0, 0.23), 0.02f);
+    EXPECT_NEAR(0.25, FirstLoud(sound.left, 0.0), 0.005);
+    EXPECT_LT(Peak(sound.left, 0.8, 1.2), 0.02f);
+    EXPECT_EQ(nullptr, decoder.TakeNextFrame());
+    EXPECT_TRUE(decoder.IsFinished());
+    EXPECT_EQ("", decoder.GetError());
+}
+
+TEST(MovieDecoderTest, TheNextFrameComesInOrderWhateverTheTime)
+{
+    const TempFolder folder("movie-next");
+    MovieDecoder decoder;
+    MovieDecoder::Source source;
+    source.location = WriteFixture(folder);
+    decoder.Start(source);
+    int frames = 0;
+    double last = -1.0;
+    while (std::unique_ptr<MovieFrame> frame = decoder.TakeNextFrame())
+    {
+        EXPECT_NEAR(frames / 30.0, frame->time, 1e-6);
+        EXPECT_GT(frame->time, last);
+        last = frame->time;
+        ++frames;
+    }
+    EXPECT_EQ(60, frames);
+    EXPECT_TRUE(decoder.IsFinished());
+}
+
+TEST(MovieDecoderTest, AProbeTellsTheSizeLengthAndSoundWithoutDecoding)
+{
+    const TempFolder folder("movie-probe");
+    MovieFixture fixture;
+    fixture.width = 64;
+    fixture.height = 48;
+    fixture.loudness = {0.5f};
+    struct Case
+    {
+        const char* name;
+        bool pictures;
+        bool sound;
+    };
+    const Case cases[] = {{"pictures and sound", true, true}, {"pictures", true, false}, {"sound", false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MovieFixture made = fixture;
+        made.pictures = c.pictures;
+        if (!c.sound)
+            made.loudness.clear();
+        MovieDecoder::Source source;
+        source.location = WriteFixture(folder, made);
+        MovieDecoder::MovieInfo info;
+        std::string error;
+        ASSERT_TRUE(MovieDecoder::Probe(source, info, error)) << error;
+        EXPECT_EQ(c.pictures, info.playable);
+        EXPECT_EQ(c.pictures ? 64 : 0, info.width);
+        EXPECT_EQ(c.pictures ? 48 : 0, info.height);
+        EXPECT_EQ(c.sound ? 1 : 0, info.audioTracks);
+        EXPECT_NEAR(2.0, info.duration, 0.05);
+    }
+    MovieDecoder::Source missing;
+    missing.location = folder.Path() + "/none.mp4";
+    MovieDecoder::MovieInfo info;
+    std::string error;
+    EXPECT_FALSE(MovieDecoder::Probe(missing, info, error));
+    EXPECT_EQ("cannot open: No such file or directory", error);
+}
