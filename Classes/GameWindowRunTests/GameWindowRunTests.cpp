@@ -234,29 +234,30 @@ struct LobbyButton
 {
     const char* button;
     const char* screen;  // the object shown, or nullptr for an alert
-    const char* level;   // the level its click loads, or nullptr
+    const char* scene;   // the line a scene of its own logs once shown, or nullptr for a screen of the lobby
     const char* close;   // the button that leaves the screen, or nullptr for the alert's second button
+    bool always;         // shown on every visit; the notices' only while the player has some
 };
 
 const LobbyButton kLobbyButtons[] = {
-    {"RefillButton", "RefillPanel", nullptr, "RefillCloseButton"},
-    {"OfferButton", "OfferPanel", nullptr, "OfferCloseButton"},
-    {"PlayGiftButton", "PlayGiftPanel", nullptr, "PlayGiftCloseButton"},
-    {"AvatarRoomButton", "ShopBackButton", "Loading: loading level 5", "ShopBackButton"},
-    {"FriendsButton", "FriendScreen", "Loading: loading level 8", "BackButton"},
-    {"ProfileButton", "ProfilePanel", nullptr, "ProfileCloseButton"},
-    {"PracticeButton", nullptr, nullptr, nullptr},
-    {"MenuMatchButton", "QuickMatchPanel", nullptr, "MatchBackButton"},
-    {"MenuRecordsButton", "SongRecordsPanel", nullptr, "SongRecordsBackButton"},
-    {"MenuRankingButton", "RankingPanel", nullptr, "RankingCloseButton"},
-    {"MenuWardrobeButton", "WardrobePanel", nullptr, "WardrobeBackButton"},
-    {"MenuHallButton", "HallPanel", nullptr, "HallBackButton"},
-    {"FriendListButton", "FriendListPopup(Clone)", nullptr, "FriendListCloseButton"},
-    {"OptionsButton", "OptionsPopup(Clone)", nullptr, "OptionsCloseButton"},
-    {"NoticeToggle", "NoticeList", nullptr, "NoticeToggle"},
+    {"RefillButton", "RefillPanel", nullptr, "RefillCloseButton", true},
+    {"OfferButton", "OfferPanel", nullptr, "OfferCloseButton", true},
+    {"PlayGiftButton", "PlayGiftPanel", nullptr, "PlayGiftCloseButton", true},
+    {"AvatarRoomButton", "ShopBackButton", "Shop: the shop is shown", "ShopBackButton", true},
+    {"FriendsButton", "FriendScreen", "UIFriend: the friends are shown", "BackButton", true},
+    {"ProfileButton", "ProfilePanel", nullptr, "ProfileCloseButton", true},
+    {"PracticeButton", nullptr, nullptr, nullptr, true},
+    {"MenuMatchButton", "QuickMatchPanel", nullptr, "MatchBackButton", true},
+    {"MenuRecordsButton", "SongRecordsPanel", nullptr, "SongRecordsBackButton", true},
+    {"MenuRankingButton", "RankingPanel", nullptr, "RankingCloseButton", true},
+    {"MenuWardrobeButton", "WardrobePanel", nullptr, "WardrobeBackButton", true},
+    {"MenuHallButton", "HallPanel", nullptr, "HallBackButton", true},
+    {"FriendListButton", "FriendListPopup(Clone)", nullptr, "FriendListCloseButton", true},
+    {"OptionsButton", "OptionsPopup(Clone)", nullptr, "OptionsCloseButton", true},
+    {"NoticeToggle", "NoticeList", nullptr, "NoticeToggle", false},
     // The chat's ticker, over every screen of the lobby.
-    {"TickerOpenButton", "ChatWindow", nullptr, "ChatCloseButton"},
-    {"ChatSpeakButton", "InputSendButton", nullptr, "InputCloseButton"},
+    {"TickerOpenButton", "ChatWindow", nullptr, "ChatCloseButton", true},
+    {"ChatSpeakButton", "InputSendButton", nullptr, "InputCloseButton", true},
 };
 
 class GameWindowRunTest : public PlayerRunTest
@@ -288,6 +289,8 @@ void PlayTheRoad(MousePlayer& mouse)
     for (const std::string& name : lobby)
         EXPECT_EQ(1u, known.count(name)) << "the lobby shows " << name << ", which the test does not know";
     for (const LobbyButton& row : kLobbyButtons)
+        EXPECT_TRUE(!row.always || lobby.count(row.button)) << "the lobby does not show " << row.button;
+    for (const LobbyButton& row : kLobbyButtons)
     {
         if (!lobby.count(row.button))
             continue;
@@ -303,10 +306,10 @@ void PlayTheRoad(MousePlayer& mouse)
             const std::string screen = row.screen;
             ASSERT_EQ(nullptr, FindShown(screen)) << screen << " is shown before the click";
             ASSERT_NO_FATAL_FAILURE(mouse.Click(row.button,
-                                                [&] { return (!row.level || mouse.Logged(row.level)) && FindShown(screen); },
+                                                [&] { return (!row.scene || mouse.Logged(row.scene)) && FindShown(screen); },
                                                 "show " + screen));
             ASSERT_NO_FATAL_FAILURE(mouse.Click(row.close, [&] {
-                return !FindShown(screen) && lobbyShown() && (!row.level || mouse.Logged("Loading: loading level 3"));
+                return !FindShown(screen) && lobbyShown() && (!row.scene || mouse.Logged("Loading: loading level 3"));
             }, "close " + screen));
         }
         ASSERT_TRUE(mouse.Until([&] { return ShownButtons() == lobby; }))
@@ -317,6 +320,7 @@ void PlayTheRoad(MousePlayer& mouse)
     ASSERT_NO_FATAL_FAILURE(mouse.Click("MenuMatchButton", [] { return FindShown("QuickMatchPanel") != nullptr; }, "show the match panel"));
     ASSERT_NO_FATAL_FAILURE(mouse.Click("MatchButton", mouse.LoggedLine("Loading: loading level 4"), "start the match"));
     ASSERT_TRUE(mouse.Until([] { return FindShown("ResultsClose") != nullptr; }, 60 * 90)) << "no results board";
+    EXPECT_TRUE(mouse.Logged("/dance-results answered 0")) << "the round's results are stored";
     ASSERT_NO_FATAL_FAILURE(mouse.Click("ResultsClose", [&] {
         return mouse.Logged("Loading: loading level 3") && FindShown("MenuMatchButton");
     }, "bring the lobby back"));
