@@ -190,8 +190,8 @@ public:
         const RgbaImage& frame = host.GetDisplay().GetShownFrame();
         const AlertLayout drawn = LayOutAlert(alert.buttons.size(), static_cast<float>(frame.width), static_cast<float>(frame.height));
         const AlertRect& button = drawn.buttons[index];
-        const uint8_t* middle = frame.PixelAt(static_cast<int>(button.x + 2), static_cast<int>(button.y + 2));
-        EXPECT_EQ((std::vector<int>{40, 110, 220}), (std::vector<int>{middle[0], middle[1], middle[2]}))
+        const uint8_t* inside = frame.PixelAt(static_cast<int>(button.x + 2), static_cast<int>(button.y + 2));
+        EXPECT_EQ((std::vector<int>{40, 110, 220}), (std::vector<int>{inside[0], inside[1], inside[2]}))
             << "the alert's button is drawn";
         const SdlWindow* window = host.GetDisplay().GetWindow();
         ASSERT_NE(nullptr, window);
@@ -228,14 +228,14 @@ private:
     size_t m_Mark = 0;
 };
 
-// One button of the lobby: what its click shows (an object of the scene, a level or an alert), and
-// how the mouse leaves it again.
+// One button of the lobby: what its click shows (an object of the lobby or of a scene of its own, or
+// an alert), and how the mouse leaves it again.
 struct LobbyButton
 {
     const char* button;
-    const char* screen;  // the object shown, or nullptr for an alert
+    const char* screen;  // the object shown, or the message of the alert shown, answered with its second button
     const char* scene;   // the line a scene of its own logs once shown, or nullptr for a screen of the lobby
-    const char* close;   // the button that leaves the screen, or nullptr for the alert's second button
+    const char* close;   // the button that leaves the screen, or nullptr for an alert
     bool always;         // shown on every visit; the notices' only while the player has some
 };
 
@@ -246,7 +246,7 @@ const LobbyButton kLobbyButtons[] = {
     {"AvatarRoomButton", "ShopBackButton", "Shop: the shop is shown", "ShopBackButton", true},
     {"FriendsButton", "FriendScreen", "UIFriend: the friends are shown", "BackButton", true},
     {"ProfileButton", "ProfilePanel", nullptr, "ProfileCloseButton", true},
-    {"PracticeButton", nullptr, nullptr, nullptr, true},
+    {"PracticeButton", "Practise a song on your own against the robots?", nullptr, nullptr, true},
     {"MenuMatchButton", "QuickMatchPanel", nullptr, "MatchBackButton", true},
     {"MenuRecordsButton", "SongRecordsPanel", nullptr, "SongRecordsBackButton", true},
     {"MenuRankingButton", "RankingPanel", nullptr, "RankingCloseButton", true},
@@ -263,7 +263,6 @@ const LobbyButton kLobbyButtons[] = {
 class GameWindowRunTest : public PlayerRunTest
 {
 };
-
 
 // A guest's whole road by mouse: the guest login, a new character, every button of the lobby and
 // back (the practice's confirmation answered on the alert the window draws), a robot match to its
@@ -295,11 +294,11 @@ void PlayTheRoad(MousePlayer& mouse)
         if (!lobby.count(row.button))
             continue;
         SCOPED_TRACE(row.button);
-        if (!row.screen)
+        if (!row.close)
         {
             ASSERT_NO_FATAL_FAILURE(mouse.Click(row.button, [] { return !GetShellHost().GetAlerts().GetShown().empty(); },
                                                 "show its alert"));
-            ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(1, ""));
+            ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(1, row.screen));
         }
         else
         {
