@@ -11,6 +11,8 @@ packages=(
   # Graphics, windowing and images
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev xvfb xauth x11-apps imagemagick
   libglu1-mesa-dev libfreetype-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev glslang-tools
+  # The window's alerts draw what DejaVu lacks (full-width punctuation) from a fallback font
+  libfontconfig-dev fonts-droid-fallback
   libsquish-dev
   # Physics and networking
   libbox2d-dev libbullet-dev libenet-dev

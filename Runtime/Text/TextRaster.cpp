@@ -1,7 +1,10 @@
 #include "Runtime/Text/TextRaster.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Text/Internal/FreeTypeLibrary.h"
@@ -34,17 +37,72 @@ FT_Face Face()
     return face;
 }
 
-// Walks the line's glyphs at the pixel size, each with its pen position from the line's start.
+// The face of the system's fonts that fontconfig picks for a character the default family lacks
+// (the game's texts use full-width punctuation), or none; each file is opened once and kept.
+FT_Face FallbackFace(char16_t character)
+{
+    static std::map<char16_t, FT_Face> chosen;
+    static std::map<std::pair<std::string, int>, FT_Face> opened;
+    const auto known = chosen.find(character);
+    if (known != chosen.end())
+        return known->second;
+    FT_Face face = nullptr;
+    FcPattern* pattern = FcInit() ? FcNameParse(reinterpret_cast<const FcChar8*>(kFamily)) : nullptr;
+    FcCharSet* characters = FcCharSetCreate();
+    if (pattern && characters && FcCharSetAddChar(characters, character) && FcPatternAddCharSet(pattern, FC_CHARSET, characters))
+    {
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+        {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            const std::pair<std::string, int> key(reinterpret_cast<const char*>(file), index);
+            auto found = opened.find(key);
+            if (found == opened.end())
+            {
+                FT_Face opening = nullptr;
+                if (FT_New_Face(GetFreeTypeLibrary(), key.first.c_str(), index, &opening) != 0)
+                    opening = nullptr;
+                found = opened.emplace(key, opening).first;
+            }
+            // The best match may still lack it.
+            if (found->second && FT_Get_Char_Index(found->second, character) != 0)
+                face = found->second;
+        }
+        if (match)
+            FcPatternDestroy(match);
+    }
+    if (characters)
+        FcCharSetDestroy(characters);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    chosen.emplace(character, face);
+    return face;
+}
+
+// Walks the line's glyphs at the pixel size, each with its pen position from the line's start: a
+// character the default face lacks comes from a fallback face that has it, when the system has one.
 template <typename Visit> bool EachGlyph(const std::string& text, int pixelSize, Visit visit)
 {
-    FT_Face face = Face();
-    if (!face || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
+    FT_Face primary = Face();
+    if (!primary || FT_Set_Pixel_Sizes(primary, 0, static_cast<FT_UInt>(pixelSize)) != 0)
         return false;
     long pen = 0;
     GlyphCoverage glyph;
     for (char16_t unit : Utf8ToWide(text))
     {
-        // As the dynamic fonts draw labels: unhinted; a character the face lacks shows its box.
+        FT_Face face = primary;
+        if (FT_Get_Char_Index(primary, unit) == 0)
+        {
+            FT_Face fallback = FallbackFace(unit);
+            if (fallback && FT_Set_Pixel_Sizes(fallback, 0, static_cast<FT_UInt>(pixelSize)) == 0)
+                face = fallback;
+        }
+        // As the dynamic fonts draw labels: unhinted; a character no face has shows its box.
         if (!RasteriseGlyph(face, FT_Get_Char_Index(face, unit), FT_LOAD_NO_HINTING, kLargestGlyph, glyph))
             continue;
         visit(glyph, pen);

@@ -1,6 +1,7 @@
 #pragma once
 // Lines of text drawn by the process's FreeType in the default system face straight into an RGBA
-// picture: what the window shows over the frame (its alerts), outside any scene. Main thread only.
+// picture: what the window shows over the frame (its alerts), outside any scene. Characters the
+// face lacks come from the system font fontconfig picks for them. Main thread only.
 
 #include <array>
 #include <cstdint>
