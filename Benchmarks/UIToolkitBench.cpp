@@ -155,9 +155,9 @@ void BM_PanelUnchanged(benchmark::State& state)
 }
 BENCHMARK(BM_PanelUnchanged)->Unit(benchmark::kMicrosecond);
 
-// The baseline of both panel cases: each frame writes the 2000 vertices, uvs and colours into
-// the script's dynamic mesh (its triangles stay) and renders the camera with only that mesh's layer,
-// which uploads the vertices and draws them in one call, as the panel's batch is drawn.
+// The baseline of both panel cases: each frame writes the 2000 vertices, uvs and colours into the
+// script's dynamic mesh (its triangles stay) and renders the camera with only that mesh's layer: the
+// same three buffer uploads and one draw as the rebuilt panel's batch (the unchanged panel only draws).
 void BM_ScriptMesh(benchmark::State& state)
 {
     ArrangeFrames();
@@ -195,8 +195,8 @@ void BM_AtlasPanelAllChanged(benchmark::State& state)
 BENCHMARK(BM_AtlasPanelAllChanged)->Unit(benchmark::kMicrosecond);
 
 // Its baseline: each frame writes the quads the panel emitted (copied once) into the script's
-// dynamic mesh and renders the camera with only that mesh's layer: one upload and one draw of the
-// same vertices.
+// dynamic mesh and renders the camera with only that mesh's layer: the panel's three buffer uploads
+// and one draw of the same vertices.
 void BM_AtlasScriptMesh(benchmark::State& state)
 {
     ArrangeFrames();
@@ -491,10 +491,10 @@ int main(int argc, char** argv)
     // llvmpipe's thread pool takes every frame off this thread and back a dozen times; on a shared
     // machine those hand-offs, not the drawing, set a frame's time.
     setenv("LP_NUM_THREADS", "0", 1);
-    // glibc gives the top of its heap back after a frame until a first large block is freed (a
-    // collection frees one), and then raises its thresholds for good: before that, llvmpipe's scene
-    // blocks (2 MB for an atlas frame) are faulted in again every frame, a millisecond of the
-    // frame. Fixed where glibc's own rise ends, every case runs in the same state.
+    // glibc gives the top of its heap back after every frame until a first large block is freed
+    // (the tween cases free one) and then raises its thresholds for good: until then llvmpipe's
+    // scene blocks (2 MB for an atlas frame) are faulted in again each frame, a millisecond of it.
+    // Fixed where glibc's own rise ends, every case runs in the same state.
     if (mallopt(M_MMAP_THRESHOLD, 32 << 20) != 1 || mallopt(M_TRIM_THRESHOLD, 64 << 20) != 1)
     {
         std::fprintf(stderr, "UIToolkitBench: the C library refused its allocation thresholds\n");
