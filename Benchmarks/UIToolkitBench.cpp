@@ -11,7 +11,9 @@
 // frames alone.
 //
 // Every case sets up the state it runs in, so the ratios hold in any order
-// (--benchmark_enable_random_interleaving=true).
+// (--benchmark_enable_random_interleaving=true). So that the drawing cases time their own work
+// whatever ran before them, llvmpipe rasterizes on the drawing thread and the C library keeps the
+// memory it is given back (see main).
 //
 // Then, with the other panels at rest: 300 widgets under running tweens (alpha, colour and
 // position in equal parts) for 600 frames of the scripts' update pass, beside a script on each
@@ -28,9 +30,11 @@
 // Ratios to read: BM_PanelAllChanged / BM_ScriptMesh, BM_PanelUnchanged / BM_ScriptMesh,
 // (BM_LayoutHelpers - BM_LayoutIdle) / (BM_LayoutScript - BM_LayoutIdle), BM_Tweens /
 // BM_TweenScript, BM_UpdateManagerPhase / BM_DirectDelegates, BM_TableArrange /
-// BM_TableArrangePlainly, BM_ScrollCoast / BM_ScrollMoveDirectly and BM_TextLogAdd / BM_WrapChatLines.
+// BM_TableArrangePlainly, BM_ScrollCoast / BM_ScrollMoveDirectly, BM_TextLogAdd / BM_WrapChatLines and
+// BM_AtlasPanelAllChanged / BM_AtlasScriptMesh.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <mono/metadata/object.h>
 
 #include <cstdio>
@@ -151,6 +155,9 @@ void BM_PanelUnchanged(benchmark::State& state)
 }
 BENCHMARK(BM_PanelUnchanged)->Unit(benchmark::kMicrosecond);
 
+// The baseline of both panel cases: each frame writes the 2000 vertices, uvs and colours into the
+// script's dynamic mesh (its triangles stay) and renders the camera with only that mesh's layer: the
+// same three buffer uploads and one draw as the rebuilt panel's batch (the unchanged panel only draws).
 void BM_ScriptMesh(benchmark::State& state)
 {
     ArrangeFrames();
@@ -187,7 +194,9 @@ void BM_AtlasPanelAllChanged(benchmark::State& state)
 }
 BENCHMARK(BM_AtlasPanelAllChanged)->Unit(benchmark::kMicrosecond);
 
-// The same quads, written by a script into a mesh.
+// Its baseline: each frame writes the quads the panel emitted (copied once) into the script's
+// dynamic mesh and renders the camera with only that mesh's layer: the panel's three buffer uploads
+// and one draw of the same vertices.
 void BM_AtlasScriptMesh(benchmark::State& state)
 {
     ArrangeFrames();
@@ -479,6 +488,18 @@ void AnnounceClasses() { RegisterListedClasses<TimeManager, DelayedCallManager>(
 
 int main(int argc, char** argv)
 {
+    // llvmpipe's thread pool takes every frame off this thread and back a dozen times; on a shared
+    // machine those hand-offs, not the drawing, set a frame's time.
+    setenv("LP_NUM_THREADS", "0", 1);
+    // glibc gives the top of its heap back after every frame until a first large block is freed
+    // (the tween cases free one) and then raises its thresholds for good: until then llvmpipe's
+    // scene blocks (2 MB for an atlas frame) are faulted in again each frame, a millisecond of it.
+    // Fixed where glibc's own rise ends, every case runs in the same state.
+    if (mallopt(M_MMAP_THRESHOLD, 32 << 20) != 1 || mallopt(M_TRIM_THRESHOLD, 64 << 20) != 1)
+    {
+        std::fprintf(stderr, "UIToolkitBench: the C library refused its allocation thresholds\n");
+        return 1;
+    }
     ConnectPlayer();
     ConnectGraphics();
     ConnectShaders();
