@@ -620,8 +620,8 @@ TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFive
 }
 
 // The stage camera (at (0, 0, -5), looking along z, 60 degrees high) sees the floor's mirror: 0.3
-// below the plane under each dancer's spawn shows the dancer's colour 0.3 above its feet, weighted
-// by the floor's reflection tint, over the bare floor's colour beside the dancers.
+// below the plane under each dancer's leg shows the leg's colour 0.3 above its feet, weighted by
+// the floor's reflection tint, over the bare floor's colour beside the dancers.
 void ExpectDancersReflectedInTheFloor(const RgbaImage& shot)
 {
     const nlohmann::json* stage = nullptr;
@@ -646,7 +646,8 @@ void ExpectDancersReflectedInTheFloor(const RgbaImage& shot)
     const uint8_t* bare = pixel(at[0] - 2.2f, 2.0f * plane - (at[1] + 0.3f), at[2]);
     for (const nlohmann::json& spawn : (*stage)["children"])
     {
-        const float x = at[0] + TransformVector(spawn, "m_LocalPosition", {0, 0, 0})[0];
+        // One leg's middle: the dancers stand at the stage's scale 0.8, their legs apart.
+        const float x = at[0] + TransformVector(spawn, "m_LocalPosition", {0, 0, 0})[0] + 0.8f * std::abs(BodyPlace("Bip L Calf")[0]);
         const uint8_t* dancer = pixel(x, at[1] + 0.3f, at[2]);
         const uint8_t* image = pixel(x, 2.0f * plane - (at[1] + 0.3f), at[2]);
         int moved = 0;

@@ -55,8 +55,8 @@ struct RoadRun
 };
 
 // One run of the road in the folder: the player's working folder, so the scenario's screenshots
-// are written there.
-RoadRun PlayRoad(const std::string& folder)
+// are written there. More arguments go to the player before the bundle.
+RoadRun PlayRoad(const std::string& folder, const std::vector<std::string>& more = {})
 {
     RoadRun run;
     GameServer server(folder);
@@ -69,9 +69,11 @@ RoadRun PlayRoad(const std::string& folder)
     if (!getcwd(previous, sizeof(previous)) || chdir(folder.c_str()) != 0)
         return run;
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-    run.status = RunPlayerProgram({"--home", folder + "/home", "--seed", kSeed, "--scenario", ORVUN_GAME_SCENARIO,
-                                   "--audio-out", folder + "/game.wav", ORVUN_GAME_BUNDLE},
-                                  folder + "/output.txt");
+    std::vector<std::string> arguments = {"--home", folder + "/home", "--seed", kSeed, "--scenario", ORVUN_GAME_SCENARIO,
+                                          "--audio-out", folder + "/game.wav"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    arguments.push_back(ORVUN_GAME_BUNDLE);
+    run.status = RunPlayerProgram(arguments, folder + "/output.txt");
     unsetenv("ORVUN_GAME_SERVER_URL");
     if (chdir(previous) != 0)
         run.status = -1;
@@ -146,6 +148,36 @@ std::array<float, 2> InterfacePixel(const std::array<float, 2>& world, int width
 {
     const float pixelsPerUnit = height / 2.0f;
     return {width / 2.0f + world[0] * pixelsPerUnit, height / 2.0f - world[1] * pixelsPerUnit};
+}
+
+// Where the stage's main camera (at z = -5, looking along z, 60 degrees high) shows a point of the
+// world, in pixels from the top left.
+std::array<float, 2> StagePixel(const std::array<float, 3>& world, int width, int height)
+{
+    const float scale = height / 2.0f / ((world[2] + 5.0f) * std::tan(30.0f * 3.14159265f / 180.0f));
+    return {width / 2.0f + world[0] * scale, height / 2.0f - world[1] * scale};
+}
+
+// The stage's dancers' floor, whose children are their spawn points.
+const nlohmann::json& DancerStage()
+{
+    for (const nlohmann::json& object : GameDescription()["levels"][4]["objects"])
+        if (object["name"] == "DancerStage")
+            return object;
+    static const nlohmann::json none;
+    ADD_FAILURE() << "no DancerStage";
+    return none;
+}
+
+// Where a spawn point's dancer (scaled 0.8, as the stage places it) shows a place of its rest pose.
+std::array<float, 2> OnSpawn(const std::string& spawn, const std::array<float, 3>& place, const RgbaImage& shot)
+{
+    const nlohmann::json& stage = DancerStage();
+    const std::array<float, 3> floor = TransformVector(stage, "m_LocalPosition", {0, 0, 0});
+    const std::array<float, 3> at = TransformVector(ChildObject(stage, spawn), "m_LocalPosition", {0, 0, 0});
+    const float scale = 0.8f;
+    return StagePixel({floor[0] + at[0] + scale * place[0], floor[1] + at[1] + scale * place[1], floor[2] + at[2] + scale * place[2]},
+                      shot.width, shot.height);
 }
 
 // A glyph's ink resampled to a fixed grid over its bounding box.
@@ -454,22 +486,12 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     EXPECT_TRUE(inFrame(combo, 30, 30)) << "the combo";
     EXPECT_GT(whiteIn(combo, 30, 30), 60) << "the combo's digits";
     // Each dancer stands on its spawn point under the stage camera's 60 degrees: a column above its
-    // feet shows its body, neither the background nor a pad.
-    const nlohmann::json* dancers = nullptr;
-    for (const nlohmann::json& object : GameDescription()["levels"][4]["objects"])
-        if (object["name"] == "DancerStage")
-            dancers = &object;
-    ASSERT_NE(nullptr, dancers);
-    const std::array<float, 3> floor = TransformVector(*dancers, "m_LocalPosition", {0, 0, 0});
-    const float halfHeight = std::tan(30.0f * 3.14159265f / 180.0f);
+    // feet, from its hips to its neck, shows its body, neither the background nor a pad.
     for (const char* spawn : {"Spawn0", "Spawn1"})
     {
-        const std::array<float, 3> at = TransformVector(ChildObject(*dancers, spawn), "m_LocalPosition", {0, 0, 0});
-        const float depth = floor[2] + at[2] + 5.0f;  // the camera stands at z = -5
-        const int x = static_cast<int>(stage.width / 2.0f + (floor[0] + at[0]) / (depth * halfHeight) * stage.height / 2.0f);
-        const int feet = static_cast<int>(stage.height / 2.0f - (floor[1] + at[1]) / (depth * halfHeight) * stage.height / 2.0f);
+        const int x = static_cast<int>(OnSpawn(spawn, {0, 0, 0}, stage)[0]);
         int body = 0, pixels = 0;
-        for (int y = feet - 140; y < feet - 10; ++y)
+        for (int y = static_cast<int>(OnSpawn(spawn, BodyPlace("Bip Neck"), stage)[1]); y < OnSpawn(spawn, BodyPlace("Bip Hips"), stage)[1]; ++y)
             for (int dx = -6; dx <= 6; ++dx, ++pixels)
             {
                 const uint8_t* pixel = stage.PixelAt(x + dx, y);
@@ -691,4 +713,127 @@ TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords
         for (int x = title[0] - 80; x < title[0] + 80; ++x)
             letters += Near(detail.PixelAt(x, y), {255, 255, 255}, 40);
     EXPECT_GT(letters, 150) << "the song's title";
+}
+
+namespace
+{
+// Whether a pixel has a material's colour at any brightness: the stage's lights scale the dancers'
+// flat colours, so the channels are compared as fractions of the brightest one.
+bool HasHueOf(const uint8_t* pixel, const std::array<float, 4>& colour)
+{
+    const float brightest = std::max({pixel[0], pixel[1], pixel[2]}) / 255.0f;
+    const float own = std::max({colour[0], colour[1], colour[2]});
+    if (brightest < 0.15f)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(pixel[c] / 255.0f / brightest - colour[c] / own) > 0.08f)
+            return false;
+    return true;
+}
+
+// The _Color of every material of the named bundles.
+std::vector<std::array<float, 4>> MaterialColours(const std::vector<std::string>& bundles)
+{
+    std::vector<std::array<float, 4>> colours;
+    for (const nlohmann::json& bundle : GameDescription()["bundles"])
+        if (std::find(bundles.begin(), bundles.end(), bundle.value("name", "")) != bundles.end())
+            for (const nlohmann::json& asset : bundle["assets"])
+                if (asset.value("class", "") == "Material")
+                    colours.push_back(asset["properties"]["_Color"].get<std::array<float, 4>>());
+    return colours;
+}
+
+struct Limbs
+{
+    std::vector<bool> arm, legs;
+    int armCount = 0, legCount = 0;
+    bool legsApart = false;
+};
+
+// One dancer's screen-left arm and legs on a frame, found about where its rest skeleton puts them:
+// the bare arm (the body's colour) off the trunk and the head within the arm's reach of the
+// shoulder, and the legs (the worn legs' colours) below the hips; the legs stand apart when some
+// row between the ankles and the knees has a gap in the middle with a leg on each side.
+Limbs FindLimbs(const RgbaImage& shot, const std::string& spawn)
+{
+    const std::vector<std::array<float, 4>> skin = MaterialColours({"body0", "body1"});
+    const std::vector<std::array<float, 4>> worn = MaterialColours({"legs-m01_trousers", "legs-f01_skirt"});
+    auto any = [](const uint8_t* pixel, const std::vector<std::array<float, 4>>& colours) {
+        return std::any_of(colours.begin(), colours.end(), [pixel](const std::array<float, 4>& c) { return HasHueOf(pixel, c); });
+    };
+    auto at = [&](const std::array<float, 3>& place) { return OnSpawn(spawn, place, shot); };
+    const std::array<float, 2> feet = at({0, 0, 0});
+    const float unit = feet[1] - at({0, 1, 0})[1];
+    const std::array<float, 3> shoulder3 = BodyPlace("Bip L UpperArm"), hand3 = BodyPlace("Bip L Hand");
+    const std::array<float, 2> shoulder = {feet[0] - std::abs(at(shoulder3)[0] - feet[0]), at(shoulder3)[1]};
+    const float reach = (std::hypot(shoulder3[0] - hand3[0], shoulder3[1] - hand3[1]) + 0.15f) * unit;
+    const std::array<float, 2> head = at(BodyPlace("Head"));
+    const float trunk = 0.22f * unit, headRadius = 0.27f * unit;
+    Limbs limbs;
+    limbs.arm.assign(shot.width * shot.height, false);
+    limbs.legs.assign(shot.width * shot.height, false);
+    for (int y = std::max(0, static_cast<int>(shoulder[1] - reach)); y < std::min<float>(shot.height, shoulder[1] + reach); ++y)
+        for (int x = std::max(0, static_cast<int>(shoulder[0] - reach)); x < feet[0] - trunk; ++x)
+            if (std::hypot(x - shoulder[0], y - shoulder[1]) <= reach && std::hypot(x - head[0], y - head[1]) > headRadius &&
+                any(shot.PixelAt(x, y), skin))
+            {
+                limbs.arm[y * shot.width + x] = true;
+                ++limbs.armCount;
+            }
+    const int hips = static_cast<int>(at(BodyPlace("Bip L Thigh"))[1]);
+    for (int y = hips; y < std::min<int>(shot.height, feet[1] + 2); ++y)
+        for (int x = static_cast<int>(feet[0] - 0.5f * unit); x < feet[0]; ++x)
+            if (any(shot.PixelAt(x, y), worn))
+            {
+                limbs.legs[y * shot.width + x] = true;
+                ++limbs.legCount;
+            }
+    const int middle = static_cast<int>(feet[0]), side = static_cast<int>(0.3f * unit);
+    for (int y = static_cast<int>(at({0, 0.5f, 0})[1]); y < at({0, 0.18f, 0})[1]; ++y)
+    {
+        bool left = false, right = false;
+        for (int x = middle - side; x < middle - 1; ++x)
+            left = left || any(shot.PixelAt(x, y), worn);
+        for (int x = middle + 2; x < middle + side; ++x)
+            right = right || any(shot.PixelAt(x, y), worn);
+        limbs.legsApart = limbs.legsApart || (left && right && !any(shot.PixelAt(middle, y), worn) &&
+                                              !any(shot.PixelAt(middle + 1, y), worn));
+    }
+    return limbs;
+}
+
+int Differing(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int count = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        count += a[i] != b[i] ? 1 : 0;
+    return count;
+}
+}  // namespace
+
+// The dancers' limbs on the stage, in the picture of the middle of the song and four frames
+// (0.13 s) later: each dancer shows a bare arm within reach of its shoulder and two legs apart
+// below its hips, and both arm and legs move between the two frames.
+TEST_F(GameRoadRunTest, EachDancersArmAndLegsShowWhereItsBonesStandAndMoveWithTheDance)
+{
+    const int later = ScreenshotFrame("stage.png") + 4;
+    const RoadRun run = PlayRoad(m_Folder, {"--screenshot", std::to_string(later) + ":" + m_Folder + "/stage-later.png"});
+    ASSERT_EQ(0, run.status) << run.output;
+    RgbaImage frames[2];
+    ASSERT_TRUE(ReadPng(m_Folder + "/stage.png", frames[0])) << "stage.png";
+    ASSERT_TRUE(ReadPng(m_Folder + "/stage-later.png", frames[1])) << "stage-later.png";
+    for (const char* spawn : {"Spawn0", "Spawn1"})
+    {
+        const Limbs limbs[2] = {FindLimbs(frames[0], spawn), FindLimbs(frames[1], spawn)};
+        for (int f = 0; f < 2; ++f)
+        {
+            EXPECT_GT(limbs[f].armCount, 20) << spawn << ", frame " << f << ": the bare arm by the shoulder";
+            EXPECT_GT(limbs[f].legCount, 100) << spawn << ", frame " << f << ": a leg below the hips";
+        }
+        EXPECT_TRUE(limbs[0].legsApart || limbs[1].legsApart) << spawn << ": two legs, not one block";
+        EXPECT_GT(Differing(limbs[0].arm, limbs[1].arm), std::max(limbs[0].armCount, limbs[1].armCount) / 3)
+            << spawn << ": the arm moved";
+        EXPECT_GT(Differing(limbs[0].legs, limbs[1].legs), std::max(limbs[0].legCount, limbs[1].legCount) / 8)
+            << spawn << ": the leg moved";
+    }
 }

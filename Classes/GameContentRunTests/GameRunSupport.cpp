@@ -588,12 +588,7 @@ CapBox ProjectedCap(int level, const std::string& anchorName, int width, int hei
         else if (object["name"] == "Main Camera")
             camera = TransformVector(object, "m_LocalPosition", {0, 0, 0});
     }
-    bool found = false;
-    for (const nlohmann::json& bundle : game["bundles"])
-        if (bundle.value("name", "") == "body0")
-            for (const nlohmann::json& asset : bundle.value("assets", nlohmann::json::array()))
-                found = found || PlaceOf(asset, "Head", head);
-    EXPECT_TRUE(found) << "the body's head in the description";
+    head = BodyPlace("Head");
     const float dancerScale = 0.6f, capScale = 0.8f;
     const std::array<std::array<float, 3>, 2> cap = ObjBounds("Cap.obj");
     CapBox box{width, height, 0, 0};
@@ -614,6 +609,18 @@ CapBox ProjectedCap(int level, const std::string& anchorName, int width, int hei
     return box;
 }
 }  // namespace
+
+std::array<float, 3> BodyPlace(const std::string& part)
+{
+    std::array<float, 3> place{};
+    bool found = false;
+    for (const nlohmann::json& bundle : GameDescription()["bundles"])
+        if (bundle.value("name", "") == "body0")
+            for (const nlohmann::json& asset : bundle.value("assets", nlohmann::json::array()))
+                found = found || PlaceOf(asset, part, place);
+    EXPECT_TRUE(found) << "the body's " << part << " in the description";
+    return place;
+}
 
 CapPixels CapOn(const RgbaImage& shot, int level, const std::string& anchorName)
 {

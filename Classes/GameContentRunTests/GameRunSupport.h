@@ -131,6 +131,9 @@ ScreenPoint SceneProjection(const std::array<float, 3>& camera, const std::array
 
 // The lowest and highest vertex coordinates of an OBJ file of the game's dancers (Content/Game/Dancers).
 std::array<std::array<float, 3>, 2> ObjBounds(const std::string& file);
+// Where a part of the first body stands in its rest pose, in the dancer's units, from the
+// description's skeleton.
+std::array<float, 3> BodyPlace(const std::string& part);
 
 // The cap's red (its material's colour) shows where the cap is projected, and hardly anywhere
 // around it: the pixels of that red inside the box (a few pixels wider for the idle's sway), and

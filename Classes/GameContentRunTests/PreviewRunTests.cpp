@@ -101,7 +101,8 @@ void ExpectDancerAndReflection(const RgbaImage& shot, const std::array<float, 4>
     ASSERT_EQ(0.0f, TransformVector(PreviewObject("MirrorFloor"), "m_LocalPosition", {0, 0, 0})[1]);
     const PreviewView view;
     const std::array<int, 3> shown = Bytes(colour);
-    int first = -1, last = -1;
+    // The rows the colour fills across the middle columns, and the lowest row it shows in at all.
+    int first = -1, last = -1, lowest = -1;
     for (int row = 0; row < shot.height; ++row)
     {
         const int count = CountNear(shot, kDancerLeft, row, kDancerRight, row + 1, shown, 4);
@@ -110,6 +111,8 @@ void ExpectDancerAndReflection(const RgbaImage& shot, const std::array<float, 4>
             first = first < 0 ? row : first;
             last = row;
         }
+        if (count > 0 && view.HeightOf(float(row)) > 0.0f)
+            lowest = row;
     }
     ASSERT_GE(last - first, 40) << what << ": the dancer shows its colour";
     // The mirrored rows, widened by the body's depth in front of and behind its middle plane.
@@ -119,8 +122,9 @@ void ExpectDancerAndReflection(const RgbaImage& shot, const std::array<float, 4>
     const int reflected = CountNear(shot, kDancerLeft, top, kDancerRight, bottom, Reflected(colour), 16);
     EXPECT_GE(reflected, (bottom - top - 2 * kDepthRows) * (kDancerRight - kDancerLeft))
         << what << ": the floor reflects rows " << first << "-" << last << " at rows " << top << "-" << bottom;
-    // Not nearer the dancer's feet.
-    EXPECT_EQ(0, CountNear(shot, kDancerLeft, int(view.RowOf(0.0f)), kDancerRight, top, Reflected(colour), 16)) << what;
+    // Not nearer the dancer's feet than the reflection of the colour's lowest row.
+    const int nearest = int(view.RowOf(-view.HeightOf(float(lowest)))) - kDepthRows;
+    EXPECT_EQ(0, CountNear(shot, kDancerLeft, int(view.RowOf(0.0f)), kDancerRight, nearest, Reflected(colour), 16)) << what;
 }
 }  // namespace
 

@@ -97,6 +97,11 @@ public class AvatarModelTests
         return string.Join("\n", Natives.EndLogCapture());
     }
 
+    // Both bodies' skeleton, depth first.
+    const string kBodyBones = "Bip Hips, Bip Spine, Bip Chest, Bip Neck, Bip Head, " +
+                              "Bip L Clavicle, Bip L UpperArm, Bip L Forearm, Bip L Hand, Bip R Clavicle, Bip R UpperArm, Bip R Forearm, Bip R Hand, " +
+                              "Bip L Thigh, Bip L Calf, Bip L Foot, Bip L Toe0, Bip R Thigh, Bip R Calf, Bip R Foot, Bip R Toe0";
+
     static string Names(Transform[] transforms)
     {
         return string.Join(", ", Array.ConvertAll(transforms, bone => bone != null ? bone.name : "null"));
@@ -123,7 +128,7 @@ public class AvatarModelTests
             Assert.AreEqual(1, dancer.transform.childCount);
             Assert.IsTrue(dancer.transform.GetChild(0).gameObject == dancer.model, "the one child is the model");
             Assert.AreEqual(new Vector3(1, 0, 2), dancer.model.transform.position);
-            Assert.AreEqual("Bip Hips, Bip Chest, Bip Head", Names(dancer.bones.ToArray()));
+            Assert.AreEqual(kBodyBones, Names(dancer.bones.ToArray()));
             Animation clips = dancer.model.animation;
             Assert.AreEqual(3, clips.GetClipCount());
             foreach (string clip in new[] { "Idle0", "Appear", "Basic" })
@@ -164,7 +169,6 @@ public class AvatarModelTests
         }
     }
 
-    // The trousers' list names a shin, which these bodies have not: it is left out.
     [Test]
     public void AWornMeshIsBoundToTheBodysBonesOfItsListInOrder()
     {
@@ -172,11 +176,12 @@ public class AvatarModelTests
         {
             AvatarModel dancer = stage.Built(7, false, "30|12");
             SkinnedMeshRenderer top = dancer.FindPart("top").GetComponent<SkinnedMeshRenderer>();
-            Assert.AreEqual("Bip Hips, Bip Chest", Names(top.bones));
+            Assert.AreEqual("Bip Spine, Bip Chest, Bip L Clavicle, Bip L UpperArm, Bip R Clavicle, Bip R UpperArm", Names(top.bones));
             Assert.IsTrue(top.bones[1] == dancer.FindPart("Bip Chest"), "the body's own chest");
             Assert.IsTrue(top.sharedMesh != null && top.sharedMaterials.Length == 1, "its mesh and material kept");
             SkinnedMeshRenderer legs = dancer.FindPart("legs").GetComponent<SkinnedMeshRenderer>();
-            Assert.AreEqual("Bip Hips", Names(legs.bones));
+            Assert.AreEqual("Bip Hips, Bip L Thigh, Bip L Calf, Bip R Thigh, Bip R Calf", Names(legs.bones));
+            Assert.IsTrue(legs.bones[4] == dancer.FindPart("Bip R Calf"), "the body's own right calf");
             Assert.IsTrue(dancer.parts.Contains(top.gameObject) && dancer.parts.Contains(legs.gameObject), "both are parts");
         }
     }
@@ -394,7 +399,7 @@ public class AvatarModelTests
             Assert.AreEqual(1, second.model.animation.GetClipCount(), "the preview has its idle only");
             Assert.IsTrue(second.model.animation.IsPlaying("Idle1"), "the second gender's idle");
             Assert.AreEqual("13|31", second.workingOutfit);
-            Assert.AreEqual(3, second.bones.Count);
+            Assert.AreEqual(kBodyBones, Names(second.bones.ToArray()));
         }
     }
 }

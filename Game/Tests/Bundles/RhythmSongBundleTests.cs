@@ -21,7 +21,14 @@ public class RhythmSongBundleTests
 {
     // The stage's pads: the step format has one entry per pad.
     const int kPads = 20;
-    static readonly string[] kBones = { "Bip Hips", "Bip Hips/Bip Chest", "Bip Hips/Bip Chest/Bip Head" };
+    // The limbs a dance must move, so that a player can follow it: the bones of each arm, then of
+    // each leg.
+    const string kChest = "Bip Hips/Bip Spine/Bip Chest";
+    static readonly string[][] kLimbs = {
+        new[] { kChest + "/Bip L Clavicle/Bip L UpperArm", kChest + "/Bip L Clavicle/Bip L UpperArm/Bip L Forearm",
+                kChest + "/Bip R Clavicle/Bip R UpperArm", kChest + "/Bip R Clavicle/Bip R UpperArm/Bip R Forearm" },
+        new[] { "Bip Hips/Bip L Thigh", "Bip Hips/Bip L Thigh/Bip L Calf", "Bip Hips/Bip R Thigh", "Bip Hips/Bip R Thigh/Bip R Calf" },
+    };
 
     static void Load(BundleLoader loader, string url)
     {
@@ -100,8 +107,9 @@ public class RhythmSongBundleTests
         }
     }
 
-    // The clip moves the dancer: sampled over its length on a fresh body, one of the body's bones
-    // leaves its rest pose (a clip on bones the body lacks would leave it standing still).
+    // The clip moves the dancer's limbs: sampled over its length on a fresh body, a bone of the arms
+    // and one of the legs each turn well away from their rest pose (a clip on bones the body lacks,
+    // or one that only sways the trunk, would leave them hanging still).
     static void CheckDance(BundleLoader loader, string dance, string song)
     {
         GameObject holder = loader.GetMainAsset(ContentUrls.NamedBundleUrl(dance)) as GameObject;
@@ -112,25 +120,24 @@ public class RhythmSongBundleTests
         GameObject body = OrvunEngine.Object.Instantiate(loader.GetMainAsset(ContentUrls.NumberedBundleUrl("0"))) as GameObject;
         try
         {
-            var rest = new Dictionary<string, KeyValuePair<Vector3, Quaternion>>();
-            foreach (string bone in kBones)
-            {
-                Transform t = body.transform.Find(bone);
-                Assert.IsTrue(t != null, "the body's " + bone);
-                rest[bone] = new KeyValuePair<Vector3, Quaternion>(t.localPosition, t.localRotation);
-            }
-            float moved = 0f;
+            var rest = new Dictionary<string, Quaternion>();
+            foreach (string[] limb in kLimbs)
+                foreach (string bone in limb)
+                {
+                    Transform t = body.transform.Find(bone);
+                    Assert.IsTrue(t != null, "the body's " + bone);
+                    rest[bone] = t.localRotation;
+                }
+            var turned = new float[kLimbs.Length];
             for (float time = 0f; time <= clip.length; time += 1f / 30f)
             {
                 body.SampleAnimation(clip, time);
-                foreach (string bone in kBones)
-                {
-                    Transform t = body.transform.Find(bone);
-                    moved = Math.Max(moved, (t.localPosition - rest[bone].Key).magnitude);
-                    moved = Math.Max(moved, Quaternion.Angle(t.localRotation, rest[bone].Value) / 180f);
-                }
+                for (int limb = 0; limb < kLimbs.Length; ++limb)
+                    foreach (string bone in kLimbs[limb])
+                        turned[limb] = Math.Max(turned[limb], Quaternion.Angle(body.transform.Find(bone).localRotation, rest[bone]));
             }
-            Assert.IsTrue(moved > 0.01f, "the clip " + dance + " of " + song + " moves the body's bones: " + moved);
+            Assert.IsTrue(turned[0] > 20f, "the clip " + dance + " of " + song + " moves the arms: " + turned[0] + " degrees");
+            Assert.IsTrue(turned[1] > 20f, "the clip " + dance + " of " + song + " moves the legs: " + turned[1] + " degrees");
         }
         finally
         {
