@@ -75,6 +75,9 @@ struct SqlDialect
     // that finds its row taken), so that a rival makes it wait rather than lose a race it would
     // have to run again.
     const char* beginRowLocked;
+    // For a transaction that only reads, so that where one writer at a time holds the database
+    // it waits for none of them.
+    const char* beginRead;
     const char* selectVersion;
     const char* setVersion;
     const char* selectAccountByName;

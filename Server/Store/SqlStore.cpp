@@ -597,7 +597,7 @@ StoreStatus SqlStore::FindAccount(const std::string& name, Account& account)
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
@@ -610,7 +610,7 @@ StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    });
+    }, m_Dialect.beginRead);
 }
 
 // New guests arrive in crowds: under serializable isolation their inserts into one table's indexes
@@ -676,7 +676,7 @@ StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64
             return StoreStatus::kFailed;
         count = query.Int(0);
         return transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::AddFailure(const std::string& key, int64_t at)
@@ -718,7 +718,7 @@ StoreStatus SqlStore::FindSession(const std::string& tokenHash, int64_t now, Ses
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::RenewSession(const std::string& tokenHash, int64_t expires)
@@ -755,7 +755,7 @@ StoreStatus SqlStore::PlayerOfAccount(int64_t accountId, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, kPlayerColumns, nullptr, accountId, player));
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::CreatePlayer(int64_t accountId, const std::string& name, int32_t gender, Player& player)
@@ -787,14 +787,14 @@ StoreStatus SqlStore::GetPlayer(int32_t playerId, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, kPlayerById, nullptr, playerId, player));
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::FindPlayerByName(const std::string& name, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, m_Dialect.playerByName, &name, 0, player));
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players)
@@ -809,7 +809,7 @@ StoreStatus SqlStore::SearchPlayers(const std::string& namePart, int32_t limit, 
             ReadPlayer(query, players.back());
         }
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::SetProfileText(int32_t playerId, ProfileText which, const std::string& text, std::string& stored)
@@ -852,7 +852,7 @@ StoreStatus SqlStore::LocatedPlayers(int32_t playerId, int32_t kind, int64_t sin
             players.push_back(located);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::OwnedItems(int32_t playerId, int64_t now, std::vector<OwnedItem>& items)
@@ -864,7 +864,7 @@ StoreStatus SqlStore::OwnedItems(int32_t playerId, int64_t now, std::vector<Owne
         while (query.Next())
             items.push_back({static_cast<int32_t>(query.Int(0)), query.Int(1)});
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>& itemIds, const std::string& outfit,
@@ -1055,7 +1055,7 @@ StoreStatus SqlStore::RoundScores(int32_t playerId, std::vector<DancerScore>& sc
         while (rows.Next())
             scores.push_back({static_cast<int32_t>(rows.Int(0)), rows.Text(1), ClampToInt32(rows.Int(2))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, std::vector<DanceResult>& results)
@@ -1227,7 +1227,7 @@ StoreStatus SqlStore::Friends(int32_t playerId, std::vector<Friend>& friends)
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         friends.clear();
         return Finish(transaction, FriendRowsOf(c, kFriendRows, playerId, friends));
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::FriendRequests(int32_t playerId, std::vector<Friend>& requests)
@@ -1235,7 +1235,7 @@ StoreStatus SqlStore::FriendRequests(int32_t playerId, std::vector<Friend>& requ
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         requests.clear();
         return Finish(transaction, FriendRowsOf(c, kRequestRows, playerId, requests));
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::RequestFriend(int32_t playerId, int32_t otherId)
@@ -1305,7 +1305,7 @@ StoreStatus SqlStore::Notices(int32_t playerId, std::vector<Notice>& notices)
         while (query.Next())
             notices.push_back({query.Int(0), query.Text(1), query.Text(2), static_cast<int32_t>(query.Int(3))});
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount)
@@ -1450,7 +1450,7 @@ StoreStatus SqlStore::RoomList(int32_t hall, int32_t page, int32_t pageSize, std
             rooms.push_back({static_cast<int32_t>(rows.Int(0)), rows.Text(1), rows.Int(2) != 0,
                              static_cast<int32_t>(rows.Int(3))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::CreateRoom(int32_t playerId, int32_t hall, const std::string& name,
@@ -1480,7 +1480,7 @@ StoreStatus SqlStore::FindRoom(int32_t roomId, Room& room)
         StoreStatus status = LoadRoom(c, roomId, row);
         room = row.room;
         return Finish(transaction, status);
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::JoinRoom(int32_t playerId, int32_t roomId)
@@ -1536,7 +1536,7 @@ StoreStatus SqlStore::RoomOf(int32_t playerId, Room& room, std::vector<RoomMembe
             members.push_back(member);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::SetReady(int32_t playerId, bool ready)
@@ -1694,7 +1694,7 @@ StoreStatus SqlStore::ChatMessages(int32_t playerId, int32_t friendId, int32_t l
             messages.push_back({rows.Text(0), static_cast<int32_t>(rows.Int(1)), rows.Text(2), static_cast<int32_t>(rows.Int(3)),
                                 static_cast<int32_t>(rows.Int(4))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::PutVoice(const std::string& key, int32_t senderId, const std::string& bytes)
@@ -1733,7 +1733,7 @@ StoreStatus SqlStore::GetVoice(const std::string& key, int32_t playerId, std::st
             return transaction.Commit();
         }
         return channel.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::SoloMatch(int32_t playerId, int32_t songId)
@@ -1761,7 +1761,7 @@ StoreStatus SqlStore::SongRecords(int32_t playerId, std::vector<SongRecord>& rec
             records.push_back({static_cast<int32_t>(rows.Int(0)), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
                                static_cast<int32_t>(rows.Int(3))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, int32_t pageSize,
@@ -1789,7 +1789,7 @@ StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, 
             return StoreStatus::kFailed;
         ownRank = own.Int(1) == 0 ? -1 : ClampToInt32(own.Int(0) + 1);
         return transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::AddReward(int32_t playerId, int32_t firstAmount, int32_t secondAmount)
@@ -1809,7 +1809,7 @@ StoreStatus SqlStore::PendingRewards(int32_t playerId, int32_t& count)
             return StoreStatus::kFailed;
         count = ClampToInt32(pending.Int(0));
         return transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::ClaimRewards(int32_t playerId, int32_t& claimed, int32_t& firstBalance, int32_t& secondBalance)
@@ -1987,6 +1987,6 @@ StoreStatus SqlStore::ChannelMessages(int32_t playerId, int32_t channel, int64_t
             messages.push_back(message);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 }
