@@ -119,6 +119,7 @@ const SqlDialect kPostgres = {
     " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players"
     " WHERE strpos(lower(name), lower($1)) > 0 ORDER BY name LIMIT $2",
     "SELECT pg_advisory_xact_lock(hashtextextended(encode($1, 'hex'), 4243))",
+    false,
 };
 
 // Lost races come back as serialization failures or deadlocks; rules broken as class 23.

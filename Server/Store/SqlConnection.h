@@ -88,5 +88,8 @@ struct SqlDialect
     // deadlock on the row that one of them makes; null where every write transaction already
     // holds the database's write lock from its start.
     const char* lockGuest;
+    // Where one writer at a time holds the database and each commit waits for its flush to disk:
+    // the writing calls that meet run in one transaction, committed and flushed once for them all.
+    bool groupCommit;
 };
 }

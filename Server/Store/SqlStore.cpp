@@ -4,10 +4,12 @@
 #include "Server/Store/StoreRules.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace server
 {
@@ -355,21 +357,32 @@ private:
 class SqlStore::Transaction
 {
 public:
-    Transaction(Connection& connection, const char* begin) : m_Connection(connection)
+    // A transaction of its own, or with `part` one call's savepoint in a group's transaction.
+    Transaction(Connection& connection, const char* begin, bool part = false) : m_Connection(connection), m_Part(part)
     {
         m_Connection.retry = false;
-        m_Begun = Note(m_Connection.link->Execute(begin));
+        m_Begun = m_Ended = Note(m_Connection.link->Execute(part ? "SAVEPOINT call" : begin));
     }
-    ~Transaction()
-    {
-        if (m_Begun && !m_Done)
-            m_Connection.link->Execute("ROLLBACK");
-    }
+    ~Transaction() { End(); }
     bool Begun() const { return m_Begun; }
     StoreStatus Commit(StoreStatus status = StoreStatus::kOk)
     {
         m_Done = true;
-        return Note(m_Connection.link->Execute("COMMIT")) ? status : StoreStatus::kFailed;
+        m_Ended = Note(m_Connection.link->Execute(m_Part ? "RELEASE call" : "COMMIT"));
+        m_Committed = m_Ended;
+        return m_Ended ? status : StoreStatus::kFailed;
+    }
+    bool Committed() const { return m_Committed; }
+    // Rolls back what was not committed; false when the transaction could not be ended, so that
+    // a group's transaction the database rolled back on an error is not taken for open.
+    bool End()
+    {
+        if (m_Begun && !m_Done)
+        {
+            m_Done = true;
+            m_Ended = Note(m_Connection.link->Execute(m_Part ? "ROLLBACK TO call; RELEASE call" : "ROLLBACK"));
+        }
+        return m_Ended;
     }
 
 private:
@@ -381,8 +394,27 @@ private:
     }
 
     Connection& m_Connection;
+    bool m_Part;
     bool m_Begun = false;
+    bool m_Ended = false;
     bool m_Done = false;
+    bool m_Committed = false;
+};
+
+struct SqlStore::GroupCall
+{
+    const std::function<StoreStatus(Connection&, Transaction&)>* body;
+    StoreStatus status = StoreStatus::kFailed;
+    bool done = false;
+};
+
+// The write calls waiting for the next group, and whether one of their threads is running a group.
+struct SqlStore::Group
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<GroupCall*> waiting;
+    bool running = false;
 };
 
 namespace
@@ -449,7 +481,8 @@ StoreStatus ReadBalances(Connection& c, int32_t playerId, int32_t& firstBalance,
 }
 
 SqlStore::SqlStore(const SqlDialect& dialect, std::string where)
-    : m_Dialect(dialect), m_Where(std::move(where)), m_Connections(std::make_unique<Connections>())
+    : m_Dialect(dialect), m_Where(std::move(where)), m_Connections(std::make_unique<Connections>()),
+      m_Group(std::make_unique<Group>())
 {
 }
 SqlStore::~SqlStore() = default;
@@ -475,6 +508,8 @@ SqlStore::Connection* SqlStore::ThisThread()
 
 StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, const char* begin)
 {
+    if (m_Dialect.groupCommit && begin != m_Dialect.beginRead)
+        return InGroup(body);
     thread_local std::minstd_rand random(std::random_device{}());
     const auto started = std::chrono::steady_clock::now();
     for (int attempt = 1;; ++attempt)
@@ -500,6 +535,67 @@ StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&,
         const int64_t bound = std::min<int64_t>(kLongestPauseMicroseconds, int64_t(200) << std::min(attempt, 10));
         std::this_thread::sleep_for(std::chrono::microseconds(random() % bound));
     }
+}
+
+// The thread that finds no group running runs every call waiting then, its own among them, while
+// the calls that come meanwhile wait for the next group.
+StoreStatus SqlStore::InGroup(const std::function<StoreStatus(Connection&, Transaction&)>& body)
+{
+    GroupCall call{&body};
+    std::unique_lock<std::mutex> lock(m_Group->mutex);
+    m_Group->waiting.push_back(&call);
+    while (!call.done)
+    {
+        if (m_Group->running)
+        {
+            m_Group->finished.wait(lock);
+            continue;
+        }
+        std::vector<GroupCall*> calls;
+        calls.swap(m_Group->waiting);
+        m_Group->running = true;
+        lock.unlock();
+        RunGroup(calls);
+        lock.lock();
+        m_Group->running = false;
+        for (GroupCall* each : calls)
+            each->done = true;
+        m_Group->finished.notify_all();
+    }
+    return call.status;
+}
+
+// One transaction for the calls, each in a savepoint that its own failure rolls back, and one
+// commit (one flush to disk) for them all; a call is answered only once that commit is done.
+void SqlStore::RunGroup(const std::vector<GroupCall*>& calls)
+{
+    Connection* connection = ThisThread();
+    if (!connection)
+        return;
+    Transaction group(*connection, m_Dialect.begin);
+    if (!group.Begun())
+        return;
+    std::vector<GroupCall*> committed;
+    for (GroupCall* call : calls)
+    {
+        Transaction part(*connection, nullptr, true);
+        if (!part.Begun())
+            break;
+        call->status = (*call->body)(*connection, part);
+        if (!part.End())
+        {
+            // The database rolled the group back on this call's error: what the others did is gone.
+            call->status = StoreStatus::kFailed;
+            for (GroupCall* before : committed)
+                before->status = StoreStatus::kFailed;
+            return;
+        }
+        if (part.Committed())
+            committed.push_back(call);
+    }
+    if (group.Commit() != StoreStatus::kOk)
+        for (GroupCall* call : committed)
+            call->status = StoreStatus::kFailed;
 }
 
 bool SqlStore::Open(std::string& error)

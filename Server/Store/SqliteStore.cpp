@@ -109,6 +109,7 @@ const SqlDialect kSqlite = {
     " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players"
     " WHERE instr(lower(name), lower($1)) > 0 ORDER BY name LIMIT $2",
     nullptr,
+    true,
 };
 
 SqlOutcome OutcomeOf(int code)
