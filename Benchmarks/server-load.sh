@@ -31,7 +31,10 @@
 #                  room's chat poll
 #   rounds         PLAYERS players (default 6), each on a connection of its own, dancing round
 #                  after round of song 101 (robot match, start, its 13 steps one post each,
-#                  results): the writes, each player on its own rows
+#                  results): the writes, each player on its own rows; the steps row gives the
+#                  server's own time for the step posts of that run (its access lines), beside
+#                  wrk's figures, in which one long answer also counts once for each request its
+#                  connection would have sent meanwhile
 # The forms run on SQLite, then on PostgreSQL: a throw-away cluster in the work folder
 # (Server/Tests/postgres-cluster.sh, as the tests use), stopped at the end. The output folder
 # (default build/server-load) keeps wrk's output of each run, the server's log of each store
@@ -316,6 +319,15 @@ count_guest_accounts() { # store label, accounts before; prints "accounts.label 
     echo "accounts.$1 $made $logins"
 }
 
+# The server's own time for each step post of the last run (the rounds), from its access lines.
+step_writes() { # store label; prints "steps.label posts p50-ms p99-ms"
+    tail -n +"$((logged + 1))" "$log" | awk '$1 == "access" && $3 == "/step-results" { sub(/us$/, "", $6); print $6 / 1000 }' |
+        sort -n | awk -v label="$1" '
+            function at(q,  i) { i = int(NR * q + 0.999999); return v[i < 1 ? 1 : i] }
+            { v[NR] = $1 }
+            END { print "steps." label, NR, at(0.5), at(0.99) }'
+}
+
 forms() { # store label
     before=$(guest_accounts "$1")
     measure "guest-login.$1" -t "$threads" -c "$connections" -s "$work/guest.lua" "$base" &&
@@ -333,7 +345,8 @@ forms() { # store label
         measure "notices.$1" -t "$threads" -c "$connections" -s "$work/notices.lua" "$base" &&
         measure "room-info.$1" -t "$threads" -c "$connections" -s "$work/room-info.lua" "$base" &&
         measure "room-chat.$1" -t "$threads" -c "$connections" -s "$work/room-chat.lua" "$base" &&
-        measure "rounds.$1" -t "$players" -c "$players" -s "$work/rounds.lua" "$base"
+        measure "rounds.$1" -t "$players" -c "$players" -s "$work/rounds.lua" "$base" &&
+        step_writes "$1"
 }
 
 make_players
@@ -355,6 +368,9 @@ static_rps=$(echo "$static" | awk '{ print $2 }')
     echo "$results" | while read -r name rps p50 p99 bad failed sockets; do
         case $name in accounts.*)
             printf '%-22s %12s guest accounts made by %s guest logins\n' "$name" "$rps" "$p50"
+            continue ;;
+        steps.*)
+            printf '%-22s %12s %9.2f %9.2f  step posts of the rounds, timed by the server\n' "$name" "$rps" "$p50" "$p99"
             continue ;;
         esac
         printf '%-22s %12.1f %9.2f %9.2f %10.4f %8s %7s %8s\n' "$name" "$rps" "$p50" "$p99" \

@@ -107,6 +107,7 @@ const SqlDialect kPostgres = {
     "BEGIN ISOLATION LEVEL SERIALIZABLE",
     // A row-locked update waits for the row's holder and then works on its latest version.
     "BEGIN ISOLATION LEVEL READ COMMITTED",
+    "BEGIN ISOLATION LEVEL SERIALIZABLE",
     "SELECT coalesce(max(version), 0) FROM schema_version",
     "INSERT INTO schema_version(version) VALUES(3)",
     "SELECT id, name, password_hash FROM accounts WHERE lower(name) = lower($1)",
@@ -118,6 +119,7 @@ const SqlDialect kPostgres = {
     " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players"
     " WHERE strpos(lower(name), lower($1)) > 0 ORDER BY name LIMIT $2",
     "SELECT pg_advisory_xact_lock(hashtextextended(encode($1, 'hex'), 4243))",
+    false,
 };
 
 // Lost races come back as serialization failures or deadlocks; rules broken as class 23.

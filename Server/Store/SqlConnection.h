@@ -75,6 +75,9 @@ struct SqlDialect
     // that finds its row taken), so that a rival makes it wait rather than lose a race it would
     // have to run again.
     const char* beginRowLocked;
+    // For a transaction that only reads, so that where one writer at a time holds the database
+    // it waits for none of them.
+    const char* beginRead;
     const char* selectVersion;
     const char* setVersion;
     const char* selectAccountByName;
@@ -85,5 +88,8 @@ struct SqlDialect
     // deadlock on the row that one of them makes; null where every write transaction already
     // holds the database's write lock from its start.
     const char* lockGuest;
+    // Where one writer at a time holds the database and each commit waits for its flush to disk:
+    // the writing calls that meet run in one transaction, committed and flushed once for them all.
+    bool groupCommit;
 };
 }

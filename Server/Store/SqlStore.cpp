@@ -4,10 +4,12 @@
 #include "Server/Store/StoreRules.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace server
 {
@@ -355,21 +357,32 @@ private:
 class SqlStore::Transaction
 {
 public:
-    Transaction(Connection& connection, const char* begin) : m_Connection(connection)
+    // A transaction of its own, or with `part` one call's savepoint in a group's transaction.
+    Transaction(Connection& connection, const char* begin, bool part = false) : m_Connection(connection), m_Part(part)
     {
         m_Connection.retry = false;
-        m_Begun = Note(m_Connection.link->Execute(begin));
+        m_Begun = m_Ended = Note(m_Connection.link->Execute(part ? "SAVEPOINT call" : begin));
     }
-    ~Transaction()
-    {
-        if (m_Begun && !m_Done)
-            m_Connection.link->Execute("ROLLBACK");
-    }
+    ~Transaction() { End(); }
     bool Begun() const { return m_Begun; }
     StoreStatus Commit(StoreStatus status = StoreStatus::kOk)
     {
         m_Done = true;
-        return Note(m_Connection.link->Execute("COMMIT")) ? status : StoreStatus::kFailed;
+        m_Ended = Note(m_Connection.link->Execute(m_Part ? "RELEASE call" : "COMMIT"));
+        m_Committed = m_Ended;
+        return m_Ended ? status : StoreStatus::kFailed;
+    }
+    bool Committed() const { return m_Committed; }
+    // Rolls back what was not committed; false when the transaction could not be ended, so that
+    // a group's transaction the database rolled back on an error is not taken for open.
+    bool End()
+    {
+        if (m_Begun && !m_Done)
+        {
+            m_Done = true;
+            m_Ended = Note(m_Connection.link->Execute(m_Part ? "ROLLBACK TO call; RELEASE call" : "ROLLBACK"));
+        }
+        return m_Ended;
     }
 
 private:
@@ -381,8 +394,27 @@ private:
     }
 
     Connection& m_Connection;
+    bool m_Part;
     bool m_Begun = false;
+    bool m_Ended = false;
     bool m_Done = false;
+    bool m_Committed = false;
+};
+
+struct SqlStore::GroupCall
+{
+    const std::function<StoreStatus(Connection&, Transaction&)>* body;
+    StoreStatus status = StoreStatus::kFailed;
+    bool done = false;
+};
+
+// The write calls waiting for the next group, and whether one of their threads is running a group.
+struct SqlStore::Group
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<GroupCall*> waiting;
+    bool running = false;
 };
 
 namespace
@@ -449,7 +481,8 @@ StoreStatus ReadBalances(Connection& c, int32_t playerId, int32_t& firstBalance,
 }
 
 SqlStore::SqlStore(const SqlDialect& dialect, std::string where)
-    : m_Dialect(dialect), m_Where(std::move(where)), m_Connections(std::make_unique<Connections>())
+    : m_Dialect(dialect), m_Where(std::move(where)), m_Connections(std::make_unique<Connections>()),
+      m_Group(std::make_unique<Group>())
 {
 }
 SqlStore::~SqlStore() = default;
@@ -475,6 +508,8 @@ SqlStore::Connection* SqlStore::ThisThread()
 
 StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, const char* begin)
 {
+    if (m_Dialect.groupCommit && begin != m_Dialect.beginRead)
+        return InGroup(body);
     thread_local std::minstd_rand random(std::random_device{}());
     const auto started = std::chrono::steady_clock::now();
     for (int attempt = 1;; ++attempt)
@@ -500,6 +535,67 @@ StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&,
         const int64_t bound = std::min<int64_t>(kLongestPauseMicroseconds, int64_t(200) << std::min(attempt, 10));
         std::this_thread::sleep_for(std::chrono::microseconds(random() % bound));
     }
+}
+
+// The thread that finds no group running runs every call waiting then, its own among them, while
+// the calls that come meanwhile wait for the next group.
+StoreStatus SqlStore::InGroup(const std::function<StoreStatus(Connection&, Transaction&)>& body)
+{
+    GroupCall call{&body};
+    std::unique_lock<std::mutex> lock(m_Group->mutex);
+    m_Group->waiting.push_back(&call);
+    while (!call.done)
+    {
+        if (m_Group->running)
+        {
+            m_Group->finished.wait(lock);
+            continue;
+        }
+        std::vector<GroupCall*> calls;
+        calls.swap(m_Group->waiting);
+        m_Group->running = true;
+        lock.unlock();
+        RunGroup(calls);
+        lock.lock();
+        m_Group->running = false;
+        for (GroupCall* each : calls)
+            each->done = true;
+        m_Group->finished.notify_all();
+    }
+    return call.status;
+}
+
+// One transaction for the calls, each in a savepoint that its own failure rolls back, and one
+// commit (one flush to disk) for them all; a call is answered only once that commit is done.
+void SqlStore::RunGroup(const std::vector<GroupCall*>& calls)
+{
+    Connection* connection = ThisThread();
+    if (!connection)
+        return;
+    Transaction group(*connection, m_Dialect.begin);
+    if (!group.Begun())
+        return;
+    std::vector<GroupCall*> committed;
+    for (GroupCall* call : calls)
+    {
+        Transaction part(*connection, nullptr, true);
+        if (!part.Begun())
+            break;
+        call->status = (*call->body)(*connection, part);
+        if (!part.End())
+        {
+            // The database rolled the group back on this call's error: what the others did is gone.
+            call->status = StoreStatus::kFailed;
+            for (GroupCall* before : committed)
+                before->status = StoreStatus::kFailed;
+            return;
+        }
+        if (part.Committed())
+            committed.push_back(call);
+    }
+    if (group.Commit() != StoreStatus::kOk)
+        for (GroupCall* call : committed)
+            call->status = StoreStatus::kFailed;
 }
 
 bool SqlStore::Open(std::string& error)
@@ -597,7 +693,7 @@ StoreStatus SqlStore::FindAccount(const std::string& name, Account& account)
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
@@ -610,7 +706,7 @@ StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    });
+    }, m_Dialect.beginRead);
 }
 
 // New guests arrive in crowds: under serializable isolation their inserts into one table's indexes
@@ -676,7 +772,7 @@ StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64
             return StoreStatus::kFailed;
         count = query.Int(0);
         return transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::AddFailure(const std::string& key, int64_t at)
@@ -718,7 +814,7 @@ StoreStatus SqlStore::FindSession(const std::string& tokenHash, int64_t now, Ses
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::RenewSession(const std::string& tokenHash, int64_t expires)
@@ -755,7 +851,7 @@ StoreStatus SqlStore::PlayerOfAccount(int64_t accountId, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, kPlayerColumns, nullptr, accountId, player));
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::CreatePlayer(int64_t accountId, const std::string& name, int32_t gender, Player& player)
@@ -787,14 +883,14 @@ StoreStatus SqlStore::GetPlayer(int32_t playerId, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, kPlayerById, nullptr, playerId, player));
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::FindPlayerByName(const std::string& name, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, m_Dialect.playerByName, &name, 0, player));
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players)
@@ -809,7 +905,7 @@ StoreStatus SqlStore::SearchPlayers(const std::string& namePart, int32_t limit, 
             ReadPlayer(query, players.back());
         }
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::SetProfileText(int32_t playerId, ProfileText which, const std::string& text, std::string& stored)
@@ -852,7 +948,7 @@ StoreStatus SqlStore::LocatedPlayers(int32_t playerId, int32_t kind, int64_t sin
             players.push_back(located);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::OwnedItems(int32_t playerId, int64_t now, std::vector<OwnedItem>& items)
@@ -864,7 +960,7 @@ StoreStatus SqlStore::OwnedItems(int32_t playerId, int64_t now, std::vector<Owne
         while (query.Next())
             items.push_back({static_cast<int32_t>(query.Int(0)), query.Int(1)});
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>& itemIds, const std::string& outfit,
@@ -1055,7 +1151,7 @@ StoreStatus SqlStore::RoundScores(int32_t playerId, std::vector<DancerScore>& sc
         while (rows.Next())
             scores.push_back({static_cast<int32_t>(rows.Int(0)), rows.Text(1), ClampToInt32(rows.Int(2))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, std::vector<DanceResult>& results)
@@ -1227,7 +1323,7 @@ StoreStatus SqlStore::Friends(int32_t playerId, std::vector<Friend>& friends)
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         friends.clear();
         return Finish(transaction, FriendRowsOf(c, kFriendRows, playerId, friends));
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::FriendRequests(int32_t playerId, std::vector<Friend>& requests)
@@ -1235,7 +1331,7 @@ StoreStatus SqlStore::FriendRequests(int32_t playerId, std::vector<Friend>& requ
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         requests.clear();
         return Finish(transaction, FriendRowsOf(c, kRequestRows, playerId, requests));
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::RequestFriend(int32_t playerId, int32_t otherId)
@@ -1305,7 +1401,7 @@ StoreStatus SqlStore::Notices(int32_t playerId, std::vector<Notice>& notices)
         while (query.Next())
             notices.push_back({query.Int(0), query.Text(1), query.Text(2), static_cast<int32_t>(query.Int(3))});
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount)
@@ -1450,7 +1546,7 @@ StoreStatus SqlStore::RoomList(int32_t hall, int32_t page, int32_t pageSize, std
             rooms.push_back({static_cast<int32_t>(rows.Int(0)), rows.Text(1), rows.Int(2) != 0,
                              static_cast<int32_t>(rows.Int(3))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::CreateRoom(int32_t playerId, int32_t hall, const std::string& name,
@@ -1480,7 +1576,7 @@ StoreStatus SqlStore::FindRoom(int32_t roomId, Room& room)
         StoreStatus status = LoadRoom(c, roomId, row);
         room = row.room;
         return Finish(transaction, status);
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::JoinRoom(int32_t playerId, int32_t roomId)
@@ -1536,7 +1632,7 @@ StoreStatus SqlStore::RoomOf(int32_t playerId, Room& room, std::vector<RoomMembe
             members.push_back(member);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::SetReady(int32_t playerId, bool ready)
@@ -1694,7 +1790,7 @@ StoreStatus SqlStore::ChatMessages(int32_t playerId, int32_t friendId, int32_t l
             messages.push_back({rows.Text(0), static_cast<int32_t>(rows.Int(1)), rows.Text(2), static_cast<int32_t>(rows.Int(3)),
                                 static_cast<int32_t>(rows.Int(4))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::PutVoice(const std::string& key, int32_t senderId, const std::string& bytes)
@@ -1733,7 +1829,7 @@ StoreStatus SqlStore::GetVoice(const std::string& key, int32_t playerId, std::st
             return transaction.Commit();
         }
         return channel.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::SoloMatch(int32_t playerId, int32_t songId)
@@ -1761,7 +1857,7 @@ StoreStatus SqlStore::SongRecords(int32_t playerId, std::vector<SongRecord>& rec
             records.push_back({static_cast<int32_t>(rows.Int(0)), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
                                static_cast<int32_t>(rows.Int(3))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, int32_t pageSize,
@@ -1789,7 +1885,7 @@ StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, 
             return StoreStatus::kFailed;
         ownRank = own.Int(1) == 0 ? -1 : ClampToInt32(own.Int(0) + 1);
         return transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::AddReward(int32_t playerId, int32_t firstAmount, int32_t secondAmount)
@@ -1809,7 +1905,7 @@ StoreStatus SqlStore::PendingRewards(int32_t playerId, int32_t& count)
             return StoreStatus::kFailed;
         count = ClampToInt32(pending.Int(0));
         return transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 
 StoreStatus SqlStore::ClaimRewards(int32_t playerId, int32_t& claimed, int32_t& firstBalance, int32_t& secondBalance)
@@ -1987,6 +2083,6 @@ StoreStatus SqlStore::ChannelMessages(int32_t playerId, int32_t channel, int64_t
             messages.push_back(message);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, m_Dialect.beginRead);
 }
 }

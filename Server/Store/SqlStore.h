@@ -1,7 +1,8 @@
 #pragma once
 // The store's logic over any SQL database: one connection per thread, each statement prepared
 // once per connection, every call one transaction, run again when the database reports that it
-// lost a race with a concurrent one.
+// lost a race with a concurrent one. Where the dialect groups commits, a writing call is instead a
+// savepoint of a transaction that the calls it meets share.
 
 #include "Server/Store/SqlConnection.h"
 #include "Server/Store/Store.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace server
 {
@@ -99,6 +101,8 @@ public:
 
     class Connection;
     class Transaction;
+    struct Group;
+    struct GroupCall;
 
 protected:
     // `where` names the database in messages, with no secret in it.
@@ -110,10 +114,13 @@ private:
     Connection* ThisThread();
     StoreStatus InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body,
                               const char* begin = nullptr);
+    StoreStatus InGroup(const std::function<StoreStatus(Connection&, Transaction&)>& body);
+    void RunGroup(const std::vector<GroupCall*>& calls);
 
     const SqlDialect& m_Dialect;
     std::string m_Where;
     struct Connections;
     std::unique_ptr<Connections> m_Connections;
+    std::unique_ptr<Group> m_Group;
 };
 }

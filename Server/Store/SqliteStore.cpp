@@ -96,6 +96,8 @@ const SqlDialect kSqlite = {
     "BEGIN IMMEDIATE",
     "BEGIN IMMEDIATE",
     "BEGIN IMMEDIATE",
+    // A reader of a WAL database reads its snapshot beside the writer.
+    "BEGIN",
     "PRAGMA user_version",
     "PRAGMA user_version = 3",
     "SELECT id, name, password_hash FROM accounts WHERE name = $1",
@@ -107,6 +109,7 @@ const SqlDialect kSqlite = {
     " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players"
     " WHERE instr(lower(name), lower($1)) > 0 ORDER BY name LIMIT $2",
     nullptr,
+    true,
 };
 
 SqlOutcome OutcomeOf(int code)
@@ -205,7 +208,7 @@ public:
     SqlOutcome Execute(const char* sql) override
     {
         const std::string_view command = sql;
-        const bool begins = command.rfind("BEGIN", 0) == 0;
+        const bool begins = command.rfind("BEGIN IMMEDIATE", 0) == 0;
         if (begins)
             m_Writer.lock();
         char* message = nullptr;

@@ -19,7 +19,7 @@ protected:
 
 private:
     std::string m_Path;
-    // Every transaction here takes the file's write lock at its start; this process's own queue
+    // Every writing transaction here takes the file's write lock at its start; this process's own queue
     // for it, so that they wait their turn instead of in SQLite's busy handler, whose growing
     // sleeps let one transaction wait a second while others pass it.
     std::mutex m_Writer;
