@@ -95,7 +95,7 @@ protected:
 TEST_F(GameArtRunTest, TheLaunchImageAndTheIntroMovieShowTheTitleBeforeTheLogin)
 {
     const std::string scenario = m_Folder + "/intro.jsonl";
-    std::ofstream(scenario) << "{\"frame\": 80, \"screenshot\": \"" << m_Folder << "/intro.png\"}\n"
+    std::ofstream(scenario) << "{\"frame\": 52, \"screenshot\": \"" << m_Folder << "/intro.png\"}\n"
                             << "{\"frame\": 200, \"quit\": true}\n";
     GameServer server(m_Folder);
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");

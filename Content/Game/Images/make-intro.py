@@ -3,8 +3,8 @@
 # lights up letter by letter. It writes the intro's last picture (Images/Intro/Title.png, 480 x
 # 270), the launch image (Images/Intro/Default-568h@2x.png: the title at 1136 x 640, turned into
 # the upright phone's 640 x 1136 so that it stands in the landscape the game launches in) and,
-# with write-movie-fixture (build/<preset>/Kits/Host), the movie (Movies/Intro.mp4: eleven
-# pictures of a fifth of a second, the title held a second). Run it from this folder:
+# with write-movie-fixture (build/<preset>/Kits/Host), the movie (Movies/Intro.mp4: seven
+# pictures of a fifth of a second, the title held the last 0.8 s of its 2 s). Run it from this folder:
 #   ./make-intro.py ../../../build/default/Kits/Host/write-movie-fixture
 import math
 import os
@@ -12,7 +12,7 @@ import subprocess
 import sys
 import tempfile
 
-from pixelart import Canvas, GLYPHS, mix, smooth
+from pixelart import Canvas, mix, smooth
 
 BEAMS = [(0.14, (255, 80, 200)), (0.38, (80, 210, 255)), (0.62, (255, 200, 80)), (0.86, (160, 110, 255))]
 LETTERS = [(255, 90, 200), (90, 220, 255), (255, 220, 80), (140, 255, 120), (190, 140, 255)]
@@ -73,12 +73,12 @@ os.makedirs("Intro", exist_ok=True)
 turned_upright(scene(1136, 640, 1.0, 5)).save("Intro/Default-568h@2x.png")
 with tempfile.TemporaryDirectory() as folder:
     pictures = []
-    for n in range(10):
+    for n in range(6):
         path = os.path.join(folder, "%02d.png" % n)
-        scene(480, 270, n / 10, max(0, n - 4)).save(path)
+        scene(480, 270, n / 6, n).save(path)
         pictures.append(path)
     title = scene(480, 270, 1.0, 5)
     title.save("Intro/Title.png")
-    pictures += ["Intro/Title.png"] * 5
+    pictures += ["Intro/Title.png"] * 4
     if len(sys.argv) > 1:
         subprocess.run([sys.argv[1], "../Movies/Intro.mp4", "0.2"] + pictures, check=True)

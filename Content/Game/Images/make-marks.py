@@ -7,6 +7,7 @@ import os
 
 from pixelart import GLYPHS, write_png
 
+
 # A disc of the colour with a white ring on a dark square (opaque, as a screen shows it), the
 # glyph in the ink colour, each glyph pixel a cell of
 # `cell` texels, centred.

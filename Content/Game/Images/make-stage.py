@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-# Draws the stage's own images into Images/Stage: the dance floor's tiles (Floor.png, two by two
-# panels that the floor repeats), the backdrop's curtain (Backdrop.png), a light's beam and lamp
+# Draws the stage's own images into Images/Stage: the dance floor's panel edges (Floor.png, two by
+# two panels that the floor repeats), the backdrop's curtain (Backdrop.png), a light's beam and lamp
 # (Beam.png, Lamp.png), the markers' ring (Ring.png) and the stage screen's flip-book
 # (Sheet.png, four by four frames). Run it from this folder after changing one; the PNG files are
 # kept in the tree.
@@ -12,10 +12,10 @@ from pixelart import Canvas, glow, mix, smooth
 os.makedirs("Stage", exist_ok=True)
 
 
-# Dark panels whose edges glow, cyan and magenta in a checker; the middle of every panel is the
-# same colour, so that the floor's mirror image lies over one even tone.
+# The panels' glowing edges, cyan and magenta in a checker, on black: the stage adds them over its
+# mirroring floor, whose own dark colour the middles of the panels show.
 def floor():
-    panel, interior = 64, (16, 12, 18, 255)
+    panel, interior = 64, (0, 0, 0, 255)
     lines = [(30, 140, 170), (160, 45, 150)]
 
     def shade(x, y, u, v):
