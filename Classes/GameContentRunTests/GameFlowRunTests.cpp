@@ -32,7 +32,6 @@
 
 #include "Classes/GameContentRunTests/GameRunSupport.h"
 #include "Classes/PlayerTests/PlayerRun.h"
-#include "Kits/Host/Testing/MovieFixture.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
 #include <nlohmann/json.hpp>
@@ -119,13 +118,14 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
     EXPECT_EQ(std::string::npos, At("slot empty")) << m_Output;
     // The bundle has no halo shader and the scenes no halos: nothing asks for the shader.
     EXPECT_EQ(std::string::npos, At("Internal-Halo.shader")) << m_Output;
-    // The intro movie plays before the start-up request: its first colour fills the screen's middle.
-    RgbaImage image;
+    // The intro movie plays before the start-up request: the violet sky above its stage, the same in
+    // all its pictures, fills the screen's top corner.
+    RgbaImage image, title;
     ASSERT_TRUE(ReadPng(Screenshot(), image)) << m_Output;
-    const uint8_t* middle = image.PixelAt(image.width / 2, image.height / 2);
-    const std::array<uint8_t, 3> first = MovieFixture().colours[0];
+    ASSERT_TRUE(ReadPng(std::string(ORVUN_GAME_CONTENT) + "/Images/Intro/Title.png", title));
+    const uint8_t* corner = image.PixelAt(5, 5);
     for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(first[c], middle[c], 8) << "channel " << c;
+        EXPECT_NEAR(title.PixelAt(2, 2)[c], corner[c], 8) << "channel " << c;
     // The login screen, landscape: the account login panel's two fields (440 x 54 pixels, above
     // each other on the panel's window) and under it the web and the guest button, on the
     // camera's dark blue.
@@ -140,10 +140,10 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
     EXPECT_GT(CountNear(scene, 352, 218, 420, 226, window), 400) << "the window between the fields";
     EXPECT_GT(CountNear(scene, 270, 525, 330, 575, {115, 77, 179}), 2500) << "the web login button";
     EXPECT_GT(CountNear(scene, 610, 525, 650, 575, {51, 153, 89}), 1600) << "the guest button";
-    const uint8_t* corner = scene.PixelAt(5, 5);
+    const uint8_t* sceneCorner = scene.PixelAt(5, 5);
     const std::array<uint8_t, 3> background = {26, 31, 51};
     for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(background[c], corner[c], 8) << "channel " << c;
+        EXPECT_NEAR(background[c], sceneCorner[c], 8) << "channel " << c;
     // Nobody logged in: quitting sends no leave request.
     server.Stop();
     const std::string serverLog = ReadTextFile(m_Folder + "/server.log");

@@ -129,8 +129,9 @@ std::vector<std::string> IconsOfDifficulty(int difficulty)
     return icons;
 }
 
-// The colour of the middle texel of a sprite of the atlas the described image widget names.
-std::array<int, 3> CentreColour(const nlohmann::json& widget, const std::string& sprite)
+// The colour of the texel of the left edge's middle of a sprite of the atlas the described image
+// widget names.
+std::array<int, 3> EdgeColour(const nlohmann::json& widget, const std::string& sprite)
 {
     RgbaImage image;
     if (!ReadPng(SpriteFile(widget, sprite), image))
@@ -138,7 +139,7 @@ std::array<int, 3> CentreColour(const nlohmann::json& widget, const std::string&
         ADD_FAILURE() << "no image of the sprite " << sprite;
         return {-100, -100, -100};
     }
-    const uint8_t* texel = image.PixelAt(image.width / 2, image.height / 2);
+    const uint8_t* texel = image.PixelAt(0, image.height / 2);
     return {texel[0], texel[1], texel[2]};
 }
 
@@ -467,11 +468,11 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     const nlohmann::json& badge = ChildObject(BuiltinObject("NumberedMarker"), "Number");
     ExpectSpriteShown(stage, padPixels["1"], TransformVector(badge, "m_LocalScale", {1, 1, 1})[0] * unitPixels, badge, "2",
                       "the second numbered marker's badge");
-    for (const char* ring : {"18"})
-    {
-        const uint8_t* centre = stage.PixelAt(static_cast<int>(padPixels[ring][0]), static_cast<int>(padPixels[ring][1]));
-        EXPECT_TRUE(Near(centre, {255, 255, 255})) << "the finishing ring on pad " << ring;
-    }
+    // The finishing ring on pad 18 is hollow: white around the pad's middle, the plate inside it.
+    const nlohmann::json& padPlate = ChildObject(ChildObject(*stageUi, "PadsA"), "0");
+    const uint8_t* inside = stage.PixelAt(static_cast<int>(padPixels["18"][0]), static_cast<int>(padPixels["18"][1]));
+    EXPECT_TRUE(Near(inside, Tint(ChildObject(padPlate, "Plate")))) << "inside the finishing ring on pad 18";
+    EXPECT_GT(whiteIn(padPixels["18"], 80, 80), 2000) << "the finishing ring on pad 18";
     // The score board's first entry, the local dancer's name in white on its row.
     const nlohmann::json& ui = ChildObject(*stageUi, "RhythmUI");
     const std::array<float, 3> boardAt = TransformVector(ChildObject(ui, "ScoreBoardRoot"), "m_LocalPosition", {0, 0, 0});
@@ -667,14 +668,16 @@ TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords
         rowStep = component["fields"].value("stepY", rowStep);
     int from = 0;
     float previous = -1;
+    // A cover's frame runs down its left edge: the column one pixel inside it finds each row.
+    const int edge = column - static_cast<int>(iconPixels / 2) + 1;
     for (const std::string& icon : icons)
     {
-        const std::array<int, 3> colour = CentreColour(rowIcon, icon);
+        const std::array<int, 3> colour = EdgeColour(rowIcon, icon);
         int top = from;
-        while (top < records.height && !Near(records.PixelAt(column, top), colour, 6))
+        while (top < records.height && !Near(records.PixelAt(edge, top), colour, 6))
             ++top;
         int bottom = top;
-        while (bottom < records.height && Near(records.PixelAt(column, bottom), colour, 6))
+        while (bottom < records.height && Near(records.PixelAt(edge, bottom), colour, 6))
             ++bottom;
         ASSERT_GT(bottom - top, iconPixels * 0.8f) << "no row shows " << icon << " below y " << from;
         const float middle = (top + bottom) / 2.0f;

@@ -131,16 +131,17 @@ std::vector<std::array<float, 2>> ClipShots()
     return shots;
 }
 
-// The share of a part of the picture (fractions of its width and height from the top left) in a
-// background colour.
-float ColourShare(const RgbaImage& image, float left, float top, float right, float bottom, std::array<int, 3> back)
+// The share of a part of the picture (fractions of its width and height from the top left) whose
+// pixels are within 8 of another picture's at the same place.
+float SameShare(const RgbaImage& image, const RgbaImage& other, float left, float top, float right, float bottom)
 {
     int near = 0, all = 0;
     for (int y = static_cast<int>(image.height * top); y < static_cast<int>(image.height * bottom); ++y)
         for (int x = static_cast<int>(image.width * left); x < static_cast<int>(image.width * right); ++x)
         {
             const uint8_t* pixel = image.PixelAt(x, y);
-            near += std::abs(pixel[0] - back[0]) <= 8 && std::abs(pixel[1] - back[1]) <= 8 && std::abs(pixel[2] - back[2]) <= 8;
+            const uint8_t* was = other.PixelAt(x, y);
+            near += std::abs(pixel[0] - was[0]) <= 8 && std::abs(pixel[1] - was[1]) <= 8 && std::abs(pixel[2] - was[2]) <= 8;
             ++all;
         }
     return all ? static_cast<float>(near) / all : 0.0f;
@@ -150,12 +151,13 @@ float ColourShare(const RgbaImage& image, float left, float top, float right, fl
 // between the fourth and fifth column (0.739 to 0.768 of the width), another between the first and
 // second (0.232 to 0.261).
 // The shot camera's inset (its viewport: 0.7 to 0.98 of the width, 0.5 to 0.95 of the height from
-// the bottom), inside a margin, in the inset's background colour, seen through the pads' gap.
-float InsetShare(const RgbaImage& image) { return ColourShare(image, 0.743f, 0.08f, 0.764f, 0.47f, {31, 20, 51}); }
+// the bottom), inside a margin, seen through the pads' gap: there, outside the inset, the stage
+// camera sees only the still backdrop and its light.
+float InsetSame(const RgbaImage& image, const RgbaImage& outside) { return SameShare(image, outside, 0.743f, 0.08f, 0.764f, 0.47f); }
 
-// The stage's empty lower left, beside the dancers, in the stage camera's background, seen through
-// the pads' gap.
-float StageShare(const RgbaImage& image) { return ColourShare(image, 0.236f, 0.6f, 0.257f, 0.95f, {13, 13, 31}); }
+// The stage's lower left, beside the dancers, seen through the pads' gap: the floor that stays
+// where it is.
+float StageSame(const RgbaImage& image, const RgbaImage& outside) { return SameShare(image, outside, 0.236f, 0.6f, 0.257f, 0.95f); }
 }  // namespace
 
 TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsOnYesAndLeavesOnNo)
@@ -272,7 +274,13 @@ TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsO
     const std::vector<std::array<float, 2>> fronted = ClipShots();
     ASSERT_FALSE(fronted.empty()) << "the shot table has no clip shot";
     constexpr double kFrameSamples = 2.0 * 44100 / 30;
-    int checkedIn = 0, checkedOut = 0;
+    struct Shot
+    {
+        int frame;
+        double musicTime;
+        bool inFront;
+    };
+    std::vector<Shot> shots;
     for (int frame : shotFrames)
     {
         const double musicTime = (frame - first / kFrameSamples) / 30.0;
@@ -284,21 +292,40 @@ TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsO
             inFront |= musicTime > shot[0] && musicTime < shot[1];
             nearEdge |= std::abs(musicTime - shot[0]) < 0.3 || std::abs(musicTime - shot[1]) < 0.3;
         }
-        if (nearEdge)
-            continue;
-        RgbaImage image;
-        ASSERT_TRUE(ReadPng(ShotFile(folder, frame), image)) << "frame " << frame;
-        // The markers on their pads leave the rest of the stage as it is.
-        EXPECT_GT(StageShare(image), 0.95f) << "the stage is drawn at " << musicTime << " s of the music";
-        const float inset = InsetShare(image);
-        if (inFront)
+        if (!nearEdge)
+            shots.push_back({frame, musicTime, inFront});
+    }
+    // The first picture without the inset is the stage as the stage camera alone draws it: its
+    // floor, not the camera's clear colour, in the lower left.
+    RgbaImage outside;
+    for (const Shot& shot : shots)
+    {
+        if (!shot.inFront && outside.width == 0)
         {
-            EXPECT_GT(inset, 0.5f) << "the shot camera's inset at " << musicTime << " s of the music";
+            ASSERT_TRUE(ReadPng(ShotFile(folder, shot.frame), outside)) << "frame " << shot.frame;
+        }
+    }
+    ASSERT_GT(outside.width, 0) << "no picture without the inset";
+    const int clearColour = CountNear(outside, static_cast<int>(outside.width * 0.236f), static_cast<int>(outside.height * 0.6f),
+                                      static_cast<int>(outside.width * 0.257f), static_cast<int>(outside.height * 0.95f),
+                                      {13, 13, 31}, 8);
+    EXPECT_EQ(0, clearColour) << "the stage's floor in the lower left";
+    int checkedIn = 0, checkedOut = 0;
+    for (const Shot& shot : shots)
+    {
+        RgbaImage image;
+        ASSERT_TRUE(ReadPng(ShotFile(folder, shot.frame), image)) << "frame " << shot.frame;
+        // The markers on their pads leave the rest of the stage as it is.
+        EXPECT_GT(StageSame(image, outside), 0.95f) << "the stage is drawn at " << shot.musicTime << " s of the music";
+        const float same = InsetSame(image, outside);
+        if (shot.inFront)
+        {
+            EXPECT_LT(same, 0.5f) << "the shot camera's inset at " << shot.musicTime << " s of the music";
             ++checkedIn;
         }
         else
         {
-            EXPECT_LT(inset, 0.02f) << "no inset at " << musicTime << " s of the music";
+            EXPECT_GT(same, 0.98f) << "no inset at " << shot.musicTime << " s of the music";
             ++checkedOut;
         }
     }

@@ -4,34 +4,8 @@
 # (Images/Lobby/HeadIcon1.png … HeadIcon3.png): a glyph of a 5 x 7 pixel font, scaled up, on a
 # coloured disc. Run it from this folder after changing a mark; the PNG files are kept in the tree.
 import os
-import struct
-import zlib
 
-GLYPHS = {
-    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
-    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
-    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
-    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
-    "5": ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
-    "6": [".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."],
-    "7": ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
-    "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
-    "9": [".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."],
-    "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
-    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
-    "C": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
-    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
-    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
-    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
-}
-
-
-def write_png(path, size, pixels):
-    rows = b"".join(b"\0" + bytes(c for p in pixels[y * size:(y + 1) * size] for c in p) for y in range(size))
-    chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
-                  chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+from pixelart import GLYPHS, write_png
 
 
 # A disc of the colour with a white ring on a dark square (opaque, as a screen shows it), the
@@ -54,7 +28,7 @@ def mark(path, glyph, disc, ink, size=48, cell=4):
                 pixels.append((255, 255, 255, 255))
             else:
                 pixels.append((25, 25, 45, 255))
-    write_png(path, size, pixels)
+    write_png(path, size, size, bytes(c for p in pixels for c in p))
 
 
 os.makedirs("Stage", exist_ok=True)

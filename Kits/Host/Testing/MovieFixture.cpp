@@ -146,6 +146,40 @@ int WriteSound(SoundTrack& track, const MovieFixture& fixture, int64_t until, in
     }
     return result;
 }
+
+void FillColour(AVFrame* frame, int height, const std::array<uint8_t, 3>& yuv)
+{
+    for (int plane = 0; plane < 3; ++plane)
+    {
+        const int rows = plane == 0 ? height : (height + 1) / 2;
+        for (int row = 0; row < rows; ++row)
+            std::memset(frame->data[plane] + static_cast<ptrdiff_t>(row) * frame->linesize[plane], yuv[plane],
+                        frame->linesize[plane]);
+    }
+}
+
+// Y for every pixel, U and V of each two by two block's mean colour.
+void FillPicture(AVFrame* frame, int width, int height, const std::vector<uint8_t>& rgb)
+{
+    auto at = [&](int x, int y) { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* pixel = at(x, y);
+            frame->data[0][static_cast<ptrdiff_t>(y) * frame->linesize[0] + x] = MovieFixtureYuv({pixel[0], pixel[1], pixel[2]})[0];
+        }
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = 0; x < width / 2; ++x)
+        {
+            std::array<uint8_t, 3> mean{};
+            for (int c = 0; c < 3; ++c)
+                mean[c] = static_cast<uint8_t>((at(2 * x, 2 * y)[c] + at(2 * x + 1, 2 * y)[c] + at(2 * x, 2 * y + 1)[c] +
+                                                at(2 * x + 1, 2 * y + 1)[c] + 2) / 4);
+            const std::array<uint8_t, 3> yuv = MovieFixtureYuv(mean);
+            frame->data[1][static_cast<ptrdiff_t>(y) * frame->linesize[1] + x] = yuv[1];
+            frame->data[2][static_cast<ptrdiff_t>(y) * frame->linesize[2] + x] = yuv[2];
+        }
+}
 }  // namespace
 
 std::vector<std::array<uint8_t, 3>> IntroMovieColours()
@@ -168,6 +202,14 @@ std::array<uint8_t, 3> MovieFixtureYuv(const std::array<uint8_t, 3>& rgb)
 
 bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std::string& error)
 {
+    for (const std::vector<uint8_t>& picture : fixture.pictures)
+        if (fixture.width % 2 != 0 || fixture.height % 2 != 0 ||
+            picture.size() != static_cast<size_t>(fixture.width) * fixture.height * 3)
+        {
+            error = "every picture must be " + std::to_string(fixture.width) + " x " + std::to_string(fixture.height) +
+                    " RGB pixels, both sides even";
+            return false;
+        }
     // The encoders' own lines (the AAC encoder's statistics) are not the tests' output; a failure
     // comes back in `error`.
     av_log_set_level(AV_LOG_QUIET);
@@ -209,19 +251,16 @@ bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std
     const int framesPerColour = static_cast<int>(std::lround(fixture.secondsPerColour * fixture.framesPerSecond));
     const int64_t samplesPerColour = std::llround(fixture.secondsPerColour * fixture.sampleRate);
     int64_t index = 0;
-    for (const auto& colour : fixture.colours)
+    const size_t shots = fixture.pictures.empty() ? fixture.colours.size() : fixture.pictures.size();
+    for (size_t shot = 0; shot < shots; ++shot)
     {
-        const std::array<uint8_t, 3> yuv = MovieFixtureYuv(colour);
         for (int i = 0; i < framesPerColour && result >= 0; ++i, ++index)
         {
             av_frame_make_writable(frame.get());
-            for (int plane = 0; plane < 3; ++plane)
-            {
-                const int rows = plane == 0 ? fixture.height : (fixture.height + 1) / 2;
-                for (int row = 0; row < rows; ++row)
-                    std::memset(frame->data[plane] + static_cast<ptrdiff_t>(row) * frame->linesize[plane], yuv[plane],
-                                frame->linesize[plane]);
-            }
+            if (fixture.pictures.empty())
+                FillColour(frame.get(), fixture.height, MovieFixtureYuv(fixture.colours[shot]));
+            else
+                FillPicture(frame.get(), fixture.width, fixture.height, fixture.pictures[shot]);
             frame->pts = index;
             result = Encode(encoder.get(), frame.get(), output.get(), stream, packet.get());
             // The sound runs just ahead of the pictures, as a muxer interleaves them.

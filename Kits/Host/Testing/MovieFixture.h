@@ -1,8 +1,8 @@
 #pragma once
 // Writes the movies the tests play: an MP4 file of MPEG-4 video (libavcodec's own encoder), one
-// solid colour after another, each for the same time, and, when asked, AAC sound: a 440 Hz tone
-// at each colour's loudness. The sample's intro movie is one of them
-// (write-movie-fixture FILE writes it).
+// solid colour (or picture) after another, each for the same time, and, when asked, AAC sound: a
+// 440 Hz tone at each colour's loudness. The sample's intro movie is one of them
+// (write-movie-fixture FILE writes it), the game's intro another, of pictures.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +20,9 @@ struct MovieFixture
     double secondsPerColour = 0.5;
     // RGB.
     std::vector<std::array<uint8_t, 3>> colours = IntroMovieColours();
+    // When given, shown instead of the colours: RGB pictures of width x height (both even), top
+    // row first.
+    std::vector<std::vector<uint8_t>> pictures;
     // The tone's amplitude (0..1) while each colour shows; empty: no sound stream.
     std::vector<float> loudness;
     // Where the sound stream's first sample is stamped, after the first picture.
