@@ -356,7 +356,7 @@ TEST_F(VideoPlayerRunTest, LoadFailuresLeaveThePlayerNotReadyAndAnAddressGivesNo
 
     // Only sound: the keys load, but the item cannot be played.
     MovieFixture soundOnly = fixture;
-    soundOnly.pictures = false;
+    soundOnly.video = false;
     soundOnly.loudness = {0.5f};
     const std::string soundPath = GetChildFolder() + "/sound.mp4";
     std::string error;

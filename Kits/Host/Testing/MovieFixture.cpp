@@ -223,7 +223,7 @@ bool WriteMovieFixture(const std::string& path, const MovieFixture& fixture, std
     std::unique_ptr<AVFormatContext, OutputCloser> output(made);
     AVStream* stream = nullptr;
     MediaCodecContext encoder;
-    if (fixture.pictures && (result = OpenVideoTrack(output.get(), fixture, stream, encoder, error)) < 0)
+    if (fixture.video && (result = OpenVideoTrack(output.get(), fixture, stream, encoder, error)) < 0)
         return false;
     SoundTrack sound;
     if (!fixture.loudness.empty() && (result = OpenSoundTrack(output.get(), fixture, sound)) < 0)

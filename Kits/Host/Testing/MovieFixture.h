@@ -29,7 +29,7 @@ struct MovieFixture
     double soundStartSeconds = 0.0;
     int sampleRate = 44100;
     // False: the sound alone, no video stream (the colours still time it).
-    bool pictures = true;
+    bool video = true;
 };
 
 constexpr double kMovieFixtureToneHz = 440.0;

@@ -765,7 +765,7 @@ TEST(MovieDecoderTest, AProbeTellsTheSizeLengthAndSoundWithoutDecoding)
     {
         SCOPED_TRACE(c.name);
         MovieFixture made = fixture;
-        made.pictures = c.pictures;
+        made.video = c.pictures;
         if (!c.sound)
             made.loudness.clear();
         MovieDecoder::Source source;
