@@ -197,8 +197,10 @@ uint32_t VideoPlayer::curFrameTexture()
 
 void VideoPlayer::seekTo(float seconds)
 {
+    const MediaTime time = MediaTimeWithSeconds(seconds, 1);
     if (_player)
-        _player->Seek(MediaTimeWithSeconds(seconds, 1));
+        _player->Seek(time);
+    restartReaderAt(time);
 }
 
 void VideoPlayer::seekToTimestamp(const MediaTime& time)
@@ -206,6 +208,18 @@ void VideoPlayer::seekToTimestamp(const MediaTime& time)
     if (_player)
         _player->Seek(time);
     _curFrameTimestamp = _lastFrameTimestamp = time;
+    restartReaderAt(time);
+}
+
+void VideoPlayer::restartReaderAt(const MediaTime& time)
+{
+    // The reader only reads forward: a seek on the texture road reads again from the start, and
+    // the frames before the sought time are passed over as the player's time is caught up with.
+    if (!_reader)
+        return;
+    prepareReader();
+    _curFrameTimestamp = _lastFrameTimestamp = time;
+    _curTime = MediaTimeMake(-1, 1);
 }
 
 void VideoPlayer::rewind()

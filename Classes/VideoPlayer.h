@@ -85,6 +85,7 @@ private:
     bool _play(VideoPlayerView* view);
     void prepareAsset(const std::shared_ptr<MovieAsset>& asset);
     void prepareReader();
+    void restartReaderAt(const MediaTime& time);
     void cleanupCVTextureCache();
     void cleanupAssetReader();
     void cleanupPlayer();

@@ -279,6 +279,46 @@ TEST_F(VideoPlayerRunTest, SeekingKeepsWholeSecondsAndTheTextureSkipsAhead)
     RunToTheEnd(player);
 }
 
+TEST_F(VideoPlayerRunTest, ASeekBackOrARewindReadsTheTexturesFromTheSoughtTime)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    const MovieFixture fixture = SmallMovie();
+    const std::string url = StartWithMovie(player, fixture);
+    VideoPlayer video;
+    Recorder recorder;
+    LoadAndWait(player, video, recorder, url);
+    FrameClock& clock = player.GetHost().GetFrameClock();
+    double start = clock.GetTimestamp();
+    ASSERT_TRUE(video.playToTexture());
+    RunUntilTime(player, start, 1.25);
+    ExpectColour(fixture.colours[2], TexturePixel(video.curFrameTexture()), "before the seek");
+
+    // Back from 1.25 s to 0.6 s: the second colour, not the frames after where the reader stood.
+    video.seekToTimestamp(MediaTimeMake(6, 10));
+    start = clock.GetTimestamp() - 0.6;
+    RunUntilTime(player, start, 0.75);
+    ASSERT_NE(0u, video.curFrameTexture());
+    ExpectColour(fixture.colours[1], TexturePixel(video.curFrameTexture()), "after seeking back to 0.6");
+
+    // Played to the end and rewound, the movie's frames come again from the first.
+    ASSERT_TRUE(RunUntil(player, [&] { return recorder.finished > 0; }, 120));
+    EXPECT_EQ(0u, video.curFrameTexture());
+    video.rewind();
+    video.resume();
+    start = clock.GetTimestamp();
+    RunUntilTime(player, start, 0.25);
+    ASSERT_NE(0u, video.curFrameTexture()) << "a texture again after the rewind";
+    ExpectColour(fixture.colours[0], TexturePixel(video.curFrameTexture()), "the first colour again");
+    RunUntilTime(player, start, 1.25);
+    ExpectColour(fixture.colours[2], TexturePixel(video.curFrameTexture()), "and on");
+    RunToTheEnd(player);
+}
+
 TEST_F(VideoPlayerRunTest, BeforeFiveTheTwoNamesSwapSoTheNewestFrameIsFirst)
 {
     if (!InChild())
