@@ -37,6 +37,8 @@ std::shared_ptr<MovieAsset> MovieAsset::FromURL(const std::string& url)
 
 MovieAsset::~MovieAsset()
 {
+    // An address still opening would hold the main thread until it stalls.
+    m_Cancelled = true;
     if (m_Worker.joinable())
         m_Worker.join();
 }
@@ -70,7 +72,7 @@ void MovieAsset::Load()
 {
     MovieDecoder::MovieInfo info;
     std::string error;
-    const bool opened = MovieDecoder::Probe(m_Source, info, error);
+    const bool opened = MovieDecoder::Probe(m_Source, info, error, &m_Cancelled);
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Info = info;
     m_Loaded = opened;

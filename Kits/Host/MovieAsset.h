@@ -4,6 +4,7 @@
 // the completion runs on the main queue. A reader turns a file asset's video track into samples,
 // in order, each picture in BGRA with its presentation time. Main thread only, but for the worker.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,7 @@ private:
 
     const MovieDecoder::Source m_Source;
     std::thread m_Worker;
+    std::atomic<bool> m_Cancelled{false};
     bool m_Started = false;
     mutable std::mutex m_Mutex;
     bool m_Loaded = false;

@@ -414,10 +414,11 @@ bool MovieDecoder::DecodeSound(SoundStream& sound, bool flush)
     return true;
 }
 
-bool MovieDecoder::Probe(const Source& source, MovieInfo& info, std::string& error)
+bool MovieDecoder::Probe(const Source& source, MovieInfo& info, std::string& error,
+                         const std::atomic<bool>* cancelled)
 {
     const std::atomic<bool> never{false};
-    Interrupt interrupt{&never, Clock::now() + StallOf(source)};
+    Interrupt interrupt{cancelled ? cancelled : &never, Clock::now() + StallOf(source)};
     FormatContext format;
     const AVCodec* codec = nullptr;
     int stream = -1;

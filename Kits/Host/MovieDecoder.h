@@ -63,8 +63,9 @@ public:
         bool playable = false;
     };
     // Opens the source as Start would, on the calling thread: false, with the reason, when it
-    // cannot be opened or its streams cannot be read.
-    static bool Probe(const Source& source, MovieInfo& info, std::string& error);
+    // cannot be opened or its streams cannot be read, or once `cancelled` is set.
+    static bool Probe(const Source& source, MovieInfo& info, std::string& error,
+                      const std::atomic<bool>* cancelled = nullptr);
 
     static constexpr int kAudioChannels = 2;
 
