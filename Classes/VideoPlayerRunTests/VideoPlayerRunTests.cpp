@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/CMVideoSampling.h"
 #include "Classes/MovieSound.h"
 #include "Classes/Orvun/DisplayManager.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
@@ -22,6 +23,7 @@
 #include "Kits/Audio/ChannelGroup.h"
 #include "Kits/Audio/System.h"
 #include "Kits/Host/Host.h"
+#include "Kits/Host/MovieAsset.h"
 #include "Kits/Host/PixelBuffer.h"
 #include "Kits/Host/Testing/MovieFixture.h"
 #include "Runtime/Audio/WebCamTexture.h"
@@ -576,6 +578,39 @@ TEST_F(VideoPlayerRunTest, TheCacheMakesTexturesOfPixelBuffersAndAFlushDeletesTh
     }
     EXPECT_EQ(0u, GetCVTextureName(nullptr));
     EXPECT_EQ(nullptr, CreatePixelBuffer(0, 4));
+    RunToTheEnd(player);
+}
+
+TEST_F(VideoPlayerRunTest, WithoutACacheTheSamplesGoIntoGLTexturesOfTheirOwn)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "4"});
+    ASSERT_TRUE(IsCVTextureCacheSupported());
+    VideoSample sample;
+    sample.imageBuffer = CreatePixelBuffer(2, 1);
+    ASSERT_NE(nullptr, sample.imageBuffer);
+    const uint8_t pixels[] = {0, 0, 255, 255, 255, 0, 0, 255};
+    std::copy(pixels, pixels + 8, sample.imageBuffer->bgra.begin());
+    // Without the main display the cache cannot be made; the frames still become textures.
+    DisplayManager::Destroy();
+    LogCapture log;
+    CMVideoSampling sampling;
+    VideoSamplingInit(&sampling);
+    EXPECT_EQ(nullptr, sampling.cvTextureCache);
+    EXPECT_EQ(std::vector<std::string>{"Error at CVOpenGLESTextureCacheCreate: -6661\n"}, log.Messages());
+    const GLuint texture = VideoSamplingTextureForSample(&sampling, sample, 1, 1);
+    ASSERT_NE(0u, texture);
+    EXPECT_EQ(texture, VideoSamplingLastTexture(&sampling));
+    ExpectColour({255, 0, 0}, TexturePixel(texture), "the frame");
+    EXPECT_EQ(1u, log.Messages().size()) << "one error, at the cache";
+    VideoSamplingRelease(&sampling);
+    EXPECT_FALSE(glIsTexture(texture));
+    DisplayManager::Initialize(player.GetHost());
     RunToTheEnd(player);
 }
 
