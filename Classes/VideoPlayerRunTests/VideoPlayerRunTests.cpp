@@ -321,6 +321,37 @@ TEST_F(VideoPlayerRunTest, ASeekBackOrARewindReadsTheTexturesFromTheSoughtTime)
     RunToTheEnd(player);
 }
 
+TEST_F(VideoPlayerRunTest, ADelegateMayUnloadThePlayerWhenItHearsOfTheEnd)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    const std::string url = StartWithMovie(player, SmallMovie());
+    VideoPlayer video;
+    struct Unloader : Recorder
+    {
+        VideoPlayer* video = nullptr;
+        void onPlayerDidFinishPlayingVideo() override
+        {
+            Recorder::onPlayerDidFinishPlayingVideo();
+            video->unloadPlayer();
+        }
+    } unloader;
+    unloader.video = &video;
+    LoadAndWait(player, video, unloader, url);
+    ASSERT_TRUE(video.playToTexture());
+    video.seekToTimestamp(MediaTimeMake(19, 10));
+    ASSERT_TRUE(RunUntil(player, [&] { return unloader.finished > 0; }, 12));
+    EXPECT_FALSE(video.readyToPlay());
+    EXPECT_EQ(0u, video.curFrameTexture());
+    player.RunFrame();
+    EXPECT_EQ(1, unloader.finished);
+    RunToTheEnd(player);
+}
+
 TEST_F(VideoPlayerRunTest, BeforeFiveTheTwoNamesSwapSoTheNewestFrameIsFirst)
 {
     if (!InChild())
