@@ -159,7 +159,14 @@ void VideoPlayer::prepareReader()
         reportErrorWithString(error, "prepareReader");
         return;
     }
-    _reader->StartReading();
+    if (!_reader->StartReading())
+    {
+        reportErrorWithString(_reader->GetError(), "prepareReader");
+        // No frames from before the failure stay on show.
+        cleanupAssetReader();
+        cleanupCVTextureCache();
+        return;
+    }
     cleanupCVTextureCache();
     VideoSamplingInit(&_videoSampling);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -444,6 +445,21 @@ TEST_F(VideoPlayerRunTest, LoadFailuresLeaveThePlayerNotReadyAndAnAddressGivesNo
     EXPECT_FALSE(missing.loadVideo("ftp://127.0.0.1/m.mp4"));
     EXPECT_EQ(std::vector<std::string>{"[loadVideo]Error: not a file, http or https URL: ftp://127.0.0.1/m.mp4\n"},
               log.Messages());
+
+    // A file gone since it loaded plays, but gives no texture: reading it does not start.
+    VideoPlayer gone;
+    Recorder goneRecorder;
+    const std::string gonePath = GetChildFolder() + "/gone.mp4";
+    ASSERT_TRUE(WriteMovieFixture(gonePath, fixture, error)) << error;
+    LoadAndWait(player, gone, goneRecorder, "file://" + gonePath);
+    ASSERT_EQ(0, std::remove(gonePath.c_str()));
+    log.Clear();
+    EXPECT_TRUE(gone.playToTexture());
+    player.RunFrame();
+    EXPECT_EQ(0u, gone.curFrameTexture());
+    EXPECT_EQ(std::vector<std::string>{"[prepareReader]Error: cannot open: No such file or directory\n"},
+              log.Messages());
+    gone.unloadPlayer();
 
     // An address plays, but not to a texture.
     std::ifstream file(url.substr(7), std::ios::binary);

@@ -104,13 +104,21 @@ std::unique_ptr<MovieAssetReader> MovieAssetReader::Create(const MovieAsset& ass
     return std::unique_ptr<MovieAssetReader>(new MovieAssetReader(source));
 }
 
-void MovieAssetReader::StartReading()
+bool MovieAssetReader::StartReading()
 {
     if (m_Status != Status::kUnknown)
-        return;
+        return m_Status == Status::kReading;
+    // The file may have gone since the asset loaded: that shows here, not at the first sample.
+    MovieDecoder::MovieInfo info;
+    if (!MovieDecoder::Probe(m_Source, info, m_Error))
+    {
+        m_Status = Status::kFailed;
+        return false;
+    }
     m_Decoder = std::make_unique<MovieDecoder>();
     m_Decoder->Start(m_Source);
     m_Status = Status::kReading;
+    return true;
 }
 
 void MovieAssetReader::CancelReading()

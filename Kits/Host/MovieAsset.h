@@ -75,7 +75,8 @@ public:
     // Null, with the reason, for an asset that is not a loaded, playable file.
     static std::unique_ptr<MovieAssetReader> Create(const MovieAsset& asset, std::string& error);
 
-    void StartReading();
+    // False, with the reason in GetError, when the file cannot be opened now.
+    bool StartReading();
     void CancelReading();
     Status GetStatus() const { return m_Status; }
     // The next sample, waiting for the decoder; null at the end (completed) or on a failure
