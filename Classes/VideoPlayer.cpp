@@ -1,7 +1,5 @@
 #include "Classes/VideoPlayer.h"
 
-#include <cctype>
-
 #include "Classes/LibEntryPoints.h"
 #include "Classes/MediaPlayer.h"
 #include "Kits/Host/Host.h"
@@ -10,13 +8,7 @@
 
 bool VideoPlayer::CanPlayToTexture(const std::string& url)
 {
-    static const char kFile[] = "file://";
-    if (url.size() <= sizeof kFile - 1)
-        return false;
-    for (size_t i = 0; i + 1 < sizeof kFile; ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != kFile[i])
-            return false;
-    return true;
+    return MovieAsset::HasScheme(url, "file://");
 }
 
 VideoPlayer::VideoPlayer() = default;

@@ -30,6 +30,7 @@
 #include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/Testing/TextureSampler.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Testing/LoopbackHttpServer.h"
@@ -46,24 +47,10 @@ struct Recorder : VideoPlayerDelegate
     void onPlayerDidFinishPlayingVideo() override { ++finished; }
 };
 
-// The texture drawn over a 4 x 4 framebuffer of its own, and the middle pixel read back.
-Rgb TexturePixel(GLuint texture)
+// The texture drawn over a 4 x 4 framebuffer of its own, and the pixel of column `x` of its
+// third row read back (the middle by default).
+Rgb TexturePixel(GLuint texture, int x = 2)
 {
-    const char* vertexSource = "attribute vec2 p; varying vec2 uv; void main() { uv = p * 0.5 + 0.5; "
-                               "gl_Position = vec4(p, 0.0, 1.0); }";
-    const char* fragmentSource = "precision mediump float; uniform sampler2D t; varying vec2 uv; "
-                                 "void main() { gl_FragColor = texture2D(t, uv); }";
-    const GLuint program = glCreateProgram();
-    for (const auto& stage : {std::make_pair(GL_VERTEX_SHADER, vertexSource), std::make_pair(GL_FRAGMENT_SHADER, fragmentSource)})
-    {
-        const GLuint shader = glCreateShader(stage.first);
-        glShaderSource(shader, 1, &stage.second, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "p");
-    glLinkProgram(program);
     GLuint target = 0;
     GLuint framebuffer = 0;
     glGenTextures(1, &target);
@@ -75,25 +62,15 @@ Rgb TexturePixel(GLuint texture)
     EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
     glViewport(0, 0, 4, 4);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
     glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram(program);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1i(glGetUniformLocation(program, "t"), 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableVertexAttribArray(0);
-    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray(0);
+    {
+        SampleProgram program;
+        program.Draw(texture, 0.0f, false);
+    }
     unsigned char pixel[4] = {};
-    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glReadPixels(x, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     glUseProgram(0);
-    glDeleteProgram(program);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &target);
@@ -198,18 +175,24 @@ TEST_F(VideoPlayerRunTest, TexturesFollowTheMoviesFramesAsThePlayersTimeAdvances
     const double start = clock.GetTimestamp();
     ASSERT_TRUE(video.playToTexture());
     EXPECT_TRUE(video.isPlaying());
-    // The texture's pixels follow the colours as the time passes each half second.
-    const double times[] = {0.25, 0.75, 1.25, 1.75};
-    for (size_t i = 0; i < 4; ++i)
+    // The texture's pixels follow the colours as the time passes each half second. The frame
+    // taken is the first one later than the player's time: at 29/60 s (0.483, between the last
+    // frame of the first colour at 0.467 and the first of the second at 0.5) the second colour.
+    const struct
     {
-        SCOPED_TRACE(times[i]);
-        RunUntilTime(player, start, times[i]);
+        double time;
+        size_t colour;
+    } samples[] = {{0.25, 0}, {0.48, 1}, {0.75, 1}, {1.25, 2}, {1.75, 3}};
+    for (const auto& sample : samples)
+    {
+        SCOPED_TRACE(sample.time);
+        RunUntilTime(player, start, sample.time);
         const GLuint texture = video.curFrameTexture();
         ASSERT_NE(0u, texture);
-        ExpectColour(fixture.colours[i], TexturePixel(texture), "the frame at its time");
+        ExpectColour(fixture.colours[sample.colour], TexturePixel(texture), "the frame at its time");
         // The same name at the same player time, and the same picture.
         EXPECT_EQ(texture, video.curFrameTexture());
-        ExpectColour(fixture.colours[i], TexturePixel(video.curFrameTexture()), "asked again");
+        ExpectColour(fixture.colours[sample.colour], TexturePixel(video.curFrameTexture()), "asked again");
     }
 
     // Paused, the time stands still and so does the texture.

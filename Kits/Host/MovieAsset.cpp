@@ -8,8 +8,9 @@ namespace
 {
 // A movie that has not opened within this long fails to load.
 constexpr double kLoadStallSeconds = 10.0;
+}  // namespace
 
-bool HasScheme(const std::string& url, const char* scheme)
+bool MovieAsset::HasScheme(const std::string& url, const char* scheme)
 {
     size_t i = 0;
     for (; scheme[i]; ++i)
@@ -17,7 +18,6 @@ bool HasScheme(const std::string& url, const char* scheme)
             return false;
     return url.size() > i;
 }
-}  // namespace
 
 std::shared_ptr<MovieAsset> MovieAsset::FromURL(const std::string& url)
 {

@@ -23,6 +23,8 @@ class MovieAsset : public std::enable_shared_from_this<MovieAsset>
 public:
     // Null for a text that is no file, http or https URL.
     static std::shared_ptr<MovieAsset> FromURL(const std::string& url);
+    // The URL starts with the lower-case scheme (in any letter case) and has more after it.
+    static bool HasScheme(const std::string& url, const char* scheme);
     ~MovieAsset();
     MovieAsset(const MovieAsset&) = delete;
     MovieAsset& operator=(const MovieAsset&) = delete;
