@@ -19,6 +19,7 @@
 #include "Classes/CMVideoSampling.h"
 #include "Classes/MovieSound.h"
 #include "Classes/Orvun/DisplayManager.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
 #include "Classes/VideoPlayer.h"
 #include "Kits/Audio/ChannelGroup.h"
@@ -652,15 +653,33 @@ TEST_F(VideoPlayerRunTest, ASurfaceOnTheCacheRendersIntoTheCachesTextureAndShows
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "4"}, ORVUN_SAMPLE_BUNDLE);
+    Start(player, {"--frames", "12"}, ORVUN_SAMPLE_BUNDLE);
     DisplayConnection& main = *DisplayManager::Instance()->MainDisplay();
     OrvunRenderingSurface& surface = main.GetSurface();
     ASSERT_EQ(0u, surface.targetFB);
-    RenderingSurfaceParams params;
-    params.use32bitColor = surface.use32bitColor;
-    params.use24bitDepth = surface.use24bitDepth;
-    params.useCVTextureCache = true;
-    main.RecreateSurface(params);
+    // A render plug-in asks for the cache each time the main surface is made again.
+    struct CacheDelegate : RenderPluginDelegate
+    {
+        using RenderPluginDelegate::RenderPluginDelegate;
+        bool useCache = true;
+        int recreated = 0;
+        unsigned RespondsTo() const override { return kOnBeforeMainDisplaySurfaceRecreate; }
+        void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override
+        {
+            params->useCVTextureCache = useCache;
+            ++recreated;
+        }
+    } delegate(player.GetHost().GetNotificationCenter());
+    SetRenderDelegate(&delegate);
+    const int systemW = static_cast<int>(surface.systemW);
+    const int systemH = static_cast<int>(surface.systemH);
+    // The scripts' resolution of the main display, applied through the screen's manager.
+    auto resolution = [&](int width, int height) {
+        SetDisplayRenderingResolution(&main.GetScreen(), width, height);
+        return RunUntil(player, [&] { return surface.targetW == static_cast<uint32_t>(width); }, 4);
+    };
+    ASSERT_TRUE(resolution(systemW / 2, systemH / 2));
+    EXPECT_GT(delegate.recreated, 0);
     ASSERT_NE(nullptr, surface.cvTextureCache);
     ASSERT_NE(nullptr, surface.cvPixelBuffer);
     EXPECT_EQ(static_cast<int>(surface.targetW), surface.cvPixelBuffer->width);
@@ -681,19 +700,19 @@ TEST_F(VideoPlayerRunTest, ASurfaceOnTheCacheRendersIntoTheCachesTextureAndShows
     if (GfxDevice* device = CurrentGfxDevice())
         device->InvalidateState();
 
-    // A requested resolution keeps the cache through the present that applies it.
-    main.RequestRenderingResolution(static_cast<float>(surface.systemW / 2), static_cast<float>(surface.systemH / 2));
-    player.RunFrame();
-    EXPECT_EQ(surface.systemW / 2, surface.targetW);
+    // Another resolution keeps the cache: the surface is made again at that size on it.
+    const int before = delegate.recreated;
+    ASSERT_TRUE(resolution(systemW / 4, systemH / 4));
+    EXPECT_GT(delegate.recreated, before);
     EXPECT_NE(nullptr, surface.cvTextureCache);
     EXPECT_EQ(GetCVTextureName(surface.cvTextureCacheTexture), surface.targetColorRT);
 
-    // Without the cache the target is the screen's own size again: the cache's texture goes.
+    // Without the cache the cache's texture goes.
     const GLuint cached = surface.targetColorRT;
-    params.useCVTextureCache = false;
-    main.RecreateSurface(params);
+    delegate.useCache = false;
+    ASSERT_TRUE(resolution(systemW / 2, systemH / 2));
     EXPECT_EQ(nullptr, surface.cvTextureCache);
-    EXPECT_EQ(0u, surface.targetFB);
     EXPECT_FALSE(glIsTexture(cached));
+    SetRenderDelegate(nullptr);
     RunToTheEnd(player);
 }
