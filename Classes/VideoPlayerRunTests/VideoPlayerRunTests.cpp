@@ -30,7 +30,9 @@
 #include "Kits/Host/Testing/MovieFixture.h"
 #include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/Testing/GLCallCounter.h"
 #include "Runtime/Graphics/Testing/TextureSampler.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -642,6 +644,55 @@ TEST_F(VideoPlayerRunTest, WithoutACacheTheSamplesGoIntoGLTexturesOfTheirOwn)
     VideoSamplingRelease(&sampling);
     EXPECT_FALSE(glIsTexture(texture));
     DisplayManager::Initialize(player.GetHost());
+    RunToTheEnd(player);
+}
+
+namespace
+{
+// The driver's extensions without the BGRA texture formats.
+const GLubyte* GL_APIENTRY ExtensionsWithoutBGRA(GLenum name)
+{
+    const GLubyte* text = GetLibraryGLES20Functions().GetString(name);
+    if (name != GL_EXTENSIONS || !text)
+        return text;
+    static std::string filtered;
+    filtered = reinterpret_cast<const char*>(text);
+    for (const std::string extension : {"GL_EXT_texture_format_BGRA8888", "GL_APPLE_texture_format_BGRA8888"})
+        for (size_t at = filtered.find(extension); at != std::string::npos; at = filtered.find(extension))
+            filtered.erase(at, extension.size());
+    return reinterpret_cast<const GLubyte*>(filtered.c_str());
+}
+}  // namespace
+
+TEST_F(VideoPlayerRunTest, WithoutTheBGRAExtensionThePixelsAreSwappedIntoRGBA)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    // The driver answers without the extension from the start, as one lacking it would.
+    GLCallCounter counter;
+    counter.GetForwardTable().GetString = ExtensionsWithoutBGRA;
+    OrvunPlayer player;
+    Start(player, {"--frames", "4"});
+    ASSERT_FALSE(GetGLExtensionFlags().hasBGRATextures);
+    CVTextureCacheRef cache = CreateCVTextureCache();
+    ASSERT_NE(nullptr, cache);
+    // A 2 x 1 picture in BGRA: red, then blue.
+    CVPixelBufferRef image = CreatePixelBuffer(2, 1);
+    ASSERT_NE(nullptr, image);
+    const uint8_t pixels[] = {0, 0, 255, 255, 255, 0, 0, 255};
+    std::copy(pixels, pixels + 8, image->bgra.begin());
+    LogCapture log;
+    CVTextureRef texture = CreateCVTextureFromImage(cache, image, 2, 1, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_BYTE);
+    const GLuint name = GetCVTextureName(texture);
+    ASSERT_NE(0u, name);
+    EXPECT_EQ(std::vector<std::string>{}, log.Messages());
+    ExpectColour({255, 0, 0}, TexturePixel(name, 0), "the left pixel");
+    ExpectColour({0, 0, 255}, TexturePixel(name, 3), "the right pixel");
+    texture.reset();
+    cache.reset();
     RunToTheEnd(player);
 }
 
