@@ -22,7 +22,8 @@ void VideoSamplingInit(CMVideoSampling* sampling)
     *sampling = CMVideoSampling();
     if (GetOSVersionFlags().isOS50OrLater)
         sampling->cvTextureCache = CreateCVTextureCache();
-    else
+    // Without a cache (before 5.0, or when it could not be made) the samples go into GL's own.
+    if (!sampling->cvTextureCache)
         SAMPLING_CHK(gGL.GenTextures(2, sampling->glTex));
 }
 
@@ -38,7 +39,7 @@ void VideoSamplingRelease(CMVideoSampling* sampling)
 uint32_t VideoSamplingTextureForSample(CMVideoSampling* sampling, const VideoSample& sample, int width, int height)
 {
     GLuint texture = 0;
-    if (GetOSVersionFlags().isOS50OrLater)
+    if (sampling->cvTextureCache)
     {
         sampling->cvTextureCacheTexture.reset();
         FlushCVTextureCache(sampling->cvTextureCache);

@@ -1,8 +1,8 @@
 #pragma once
 // Turns a movie's samples into GL textures, one road or the other: from 5.0 through the video
-// texture cache, a new cache texture per sample; before it, each sample uploaded into the second
-// of two GL textures and the names swapped, so the newest frame is always the first. Main thread
-// only, with the main display's context current.
+// texture cache, a new cache texture per sample; before it, or when the cache cannot be made,
+// each sample uploaded into the second of two GL textures and the names swapped, so the newest
+// frame is always the first. Main thread only, with the main display's context current.
 
 #include <cstdint>
 

@@ -102,8 +102,11 @@ void MediaPlayer::WatchForTheEnd()
     {
         m_Watching = false;
         Pause();
-        if (m_OnEnd)
-            m_OnEnd();
+        // The handler may drop this player and its own closure: it runs from a copy, and
+        // nothing of the player is touched after it.
+        const std::function<void()> onEnd = m_OnEnd;
+        if (onEnd)
+            onEnd();
         return;
     }
     std::weak_ptr<char> alive = m_Alive;

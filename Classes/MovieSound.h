@@ -28,7 +28,6 @@ public:
     // Starts it in the mix from the mixer's present sample. With `wait`, each read waits for the
     // decoder (the virtual clock), so the mix is the same on every run.
     void Start(AudioKit::System& system, std::shared_ptr<MovieDecoder> decoder, bool wait);
-    bool IsStarted() const { return m_Sound != nullptr; }
     void SetPaused(bool paused);
     void SetVolume(float volume);
     // Out of the mix before the reader goes: releasing waits for a mix in progress.

@@ -1,7 +1,5 @@
 #include "Classes/VideoPlayer.h"
 
-#include <cctype>
-
 #include "Classes/LibEntryPoints.h"
 #include "Classes/MediaPlayer.h"
 #include "Kits/Host/Host.h"
@@ -10,13 +8,7 @@
 
 bool VideoPlayer::CanPlayToTexture(const std::string& url)
 {
-    static const char kFile[] = "file://";
-    if (url.size() <= sizeof kFile - 1)
-        return false;
-    for (size_t i = 0; i + 1 < sizeof kFile; ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != kFile[i])
-            return false;
-    return true;
+    return MovieAsset::HasScheme(url, "file://");
 }
 
 VideoPlayer::VideoPlayer() = default;
@@ -159,7 +151,14 @@ void VideoPlayer::prepareReader()
         reportErrorWithString(error, "prepareReader");
         return;
     }
-    _reader->StartReading();
+    if (!_reader->StartReading())
+    {
+        reportErrorWithString(_reader->GetError(), "prepareReader");
+        // No frames from before the failure stay on show.
+        cleanupAssetReader();
+        cleanupCVTextureCache();
+        return;
+    }
     cleanupCVTextureCache();
     VideoSamplingInit(&_videoSampling);
 }
@@ -197,8 +196,10 @@ uint32_t VideoPlayer::curFrameTexture()
 
 void VideoPlayer::seekTo(float seconds)
 {
+    const MediaTime time = MediaTimeWithSeconds(seconds, 1);
     if (_player)
-        _player->Seek(MediaTimeWithSeconds(seconds, 1));
+        _player->Seek(time);
+    restartReaderAt(time);
 }
 
 void VideoPlayer::seekToTimestamp(const MediaTime& time)
@@ -206,6 +207,18 @@ void VideoPlayer::seekToTimestamp(const MediaTime& time)
     if (_player)
         _player->Seek(time);
     _curFrameTimestamp = _lastFrameTimestamp = time;
+    restartReaderAt(time);
+}
+
+void VideoPlayer::restartReaderAt(const MediaTime& time)
+{
+    // The reader only reads forward: a seek on the texture road reads again from the start, and
+    // the frames before the sought time are passed over as the player's time is caught up with.
+    if (!_reader)
+        return;
+    prepareReader();
+    _curFrameTimestamp = _lastFrameTimestamp = time;
+    _curTime = MediaTimeMake(-1, 1);
 }
 
 void VideoPlayer::rewind()

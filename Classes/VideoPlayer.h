@@ -71,8 +71,10 @@ public:
     // In whole seconds: the fraction is cut off.
     void seekTo(float seconds);
     void seekToTimestamp(const MediaTime& time);
-    // The texture of the frame the player's time has reached; 0 without a reader, at the end of
-    // the stream, or before the first frame after the start is taken.
+    // The texture of the first frame later than the player's time; 0 without a reader or at the
+    // end of the stream. With the video texture cache it is also 0 before the first frame is
+    // taken; without it (before 5.0) it is the first of the two GL names from playToTexture on,
+    // empty until a frame is uploaded.
     uint32_t curFrameTexture();
     bool setAudioVolume(float volume);
     bool readyToPlay() const { return _playerReady; }
@@ -85,6 +87,7 @@ private:
     bool _play(VideoPlayerView* view);
     void prepareAsset(const std::shared_ptr<MovieAsset>& asset);
     void prepareReader();
+    void restartReaderAt(const MediaTime& time);
     void cleanupCVTextureCache();
     void cleanupAssetReader();
     void cleanupPlayer();

@@ -9,24 +9,31 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Classes/CMVideoSampling.h"
 #include "Classes/MovieSound.h"
 #include "Classes/Orvun/DisplayManager.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/PlayerTests/PlayerRunTest.h"
 #include "Classes/VideoPlayer.h"
 #include "Kits/Audio/ChannelGroup.h"
 #include "Kits/Audio/System.h"
 #include "Kits/Host/Host.h"
+#include "Kits/Host/MovieAsset.h"
 #include "Kits/Host/PixelBuffer.h"
 #include "Kits/Host/Testing/MovieFixture.h"
 #include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/Testing/GLCallCounter.h"
+#include "Runtime/Graphics/Testing/TextureSampler.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Testing/LoopbackHttpServer.h"
@@ -43,24 +50,10 @@ struct Recorder : VideoPlayerDelegate
     void onPlayerDidFinishPlayingVideo() override { ++finished; }
 };
 
-// The texture drawn over a 4 x 4 framebuffer of its own, and the middle pixel read back.
-Rgb TexturePixel(GLuint texture)
+// The texture drawn over a 4 x 4 framebuffer of its own, and the pixel of column `x` of its
+// third row read back (the middle by default).
+Rgb TexturePixel(GLuint texture, int x = 2)
 {
-    const char* vertexSource = "attribute vec2 p; varying vec2 uv; void main() { uv = p * 0.5 + 0.5; "
-                               "gl_Position = vec4(p, 0.0, 1.0); }";
-    const char* fragmentSource = "precision mediump float; uniform sampler2D t; varying vec2 uv; "
-                                 "void main() { gl_FragColor = texture2D(t, uv); }";
-    const GLuint program = glCreateProgram();
-    for (const auto& stage : {std::make_pair(GL_VERTEX_SHADER, vertexSource), std::make_pair(GL_FRAGMENT_SHADER, fragmentSource)})
-    {
-        const GLuint shader = glCreateShader(stage.first);
-        glShaderSource(shader, 1, &stage.second, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "p");
-    glLinkProgram(program);
     GLuint target = 0;
     GLuint framebuffer = 0;
     glGenTextures(1, &target);
@@ -72,25 +65,15 @@ Rgb TexturePixel(GLuint texture)
     EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
     glViewport(0, 0, 4, 4);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
     glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram(program);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1i(glGetUniformLocation(program, "t"), 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableVertexAttribArray(0);
-    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray(0);
+    {
+        SampleProgram program;
+        program.Draw(texture, 0.0f, false);
+    }
     unsigned char pixel[4] = {};
-    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glReadPixels(x, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     glUseProgram(0);
-    glDeleteProgram(program);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &target);
@@ -195,18 +178,24 @@ TEST_F(VideoPlayerRunTest, TexturesFollowTheMoviesFramesAsThePlayersTimeAdvances
     const double start = clock.GetTimestamp();
     ASSERT_TRUE(video.playToTexture());
     EXPECT_TRUE(video.isPlaying());
-    // The texture's pixels follow the colours as the time passes each half second.
-    const double times[] = {0.25, 0.75, 1.25, 1.75};
-    for (size_t i = 0; i < 4; ++i)
+    // The texture's pixels follow the colours as the time passes each half second. The frame
+    // taken is the first one later than the player's time: at 29/60 s (0.483, between the last
+    // frame of the first colour at 0.467 and the first of the second at 0.5) the second colour.
+    const struct
     {
-        SCOPED_TRACE(times[i]);
-        RunUntilTime(player, start, times[i]);
+        double time;
+        size_t colour;
+    } samples[] = {{0.25, 0}, {0.48, 1}, {0.75, 1}, {1.25, 2}, {1.75, 3}};
+    for (const auto& sample : samples)
+    {
+        SCOPED_TRACE(sample.time);
+        RunUntilTime(player, start, sample.time);
         const GLuint texture = video.curFrameTexture();
         ASSERT_NE(0u, texture);
-        ExpectColour(fixture.colours[i], TexturePixel(texture), "the frame at its time");
+        ExpectColour(fixture.colours[sample.colour], TexturePixel(texture), "the frame at its time");
         // The same name at the same player time, and the same picture.
         EXPECT_EQ(texture, video.curFrameTexture());
-        ExpectColour(fixture.colours[i], TexturePixel(video.curFrameTexture()), "asked again");
+        ExpectColour(fixture.colours[sample.colour], TexturePixel(video.curFrameTexture()), "asked again");
     }
 
     // Paused, the time stands still and so does the texture.
@@ -276,6 +265,77 @@ TEST_F(VideoPlayerRunTest, SeekingKeepsWholeSecondsAndTheTextureSkipsAhead)
     RunUntilTime(player, start, 1.9);
     EXPECT_EQ(1, recorder.finished);
     ASSERT_TRUE(RunUntil(player, [&] { return recorder.finished > 1; }, 12));
+    RunToTheEnd(player);
+}
+
+TEST_F(VideoPlayerRunTest, ASeekBackOrARewindReadsTheTexturesFromTheSoughtTime)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    const MovieFixture fixture = SmallMovie();
+    const std::string url = StartWithMovie(player, fixture);
+    VideoPlayer video;
+    Recorder recorder;
+    LoadAndWait(player, video, recorder, url);
+    FrameClock& clock = player.GetHost().GetFrameClock();
+    double start = clock.GetTimestamp();
+    ASSERT_TRUE(video.playToTexture());
+    RunUntilTime(player, start, 1.25);
+    ExpectColour(fixture.colours[2], TexturePixel(video.curFrameTexture()), "before the seek");
+
+    // Back from 1.25 s to 0.6 s: the second colour, not the frames after where the reader stood.
+    video.seekToTimestamp(MediaTimeMake(6, 10));
+    start = clock.GetTimestamp() - 0.6;
+    RunUntilTime(player, start, 0.75);
+    ASSERT_NE(0u, video.curFrameTexture());
+    ExpectColour(fixture.colours[1], TexturePixel(video.curFrameTexture()), "after seeking back to 0.6");
+
+    // Played to the end and rewound, the movie's frames come again from the first.
+    ASSERT_TRUE(RunUntil(player, [&] { return recorder.finished > 0; }, 120));
+    EXPECT_EQ(0u, video.curFrameTexture());
+    video.rewind();
+    video.resume();
+    start = clock.GetTimestamp();
+    RunUntilTime(player, start, 0.25);
+    ASSERT_NE(0u, video.curFrameTexture()) << "a texture again after the rewind";
+    ExpectColour(fixture.colours[0], TexturePixel(video.curFrameTexture()), "the first colour again");
+    RunUntilTime(player, start, 1.25);
+    ExpectColour(fixture.colours[2], TexturePixel(video.curFrameTexture()), "and on");
+    RunToTheEnd(player);
+}
+
+TEST_F(VideoPlayerRunTest, ADelegateMayUnloadThePlayerWhenItHearsOfTheEnd)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    const std::string url = StartWithMovie(player, SmallMovie());
+    VideoPlayer video;
+    struct Unloader : Recorder
+    {
+        VideoPlayer* video = nullptr;
+        void onPlayerDidFinishPlayingVideo() override
+        {
+            Recorder::onPlayerDidFinishPlayingVideo();
+            video->unloadPlayer();
+        }
+    } unloader;
+    unloader.video = &video;
+    LoadAndWait(player, video, unloader, url);
+    ASSERT_TRUE(video.playToTexture());
+    video.seekToTimestamp(MediaTimeMake(19, 10));
+    ASSERT_TRUE(RunUntil(player, [&] { return unloader.finished > 0; }, 12));
+    EXPECT_FALSE(video.readyToPlay());
+    EXPECT_EQ(0u, video.curFrameTexture());
+    player.RunFrame();
+    EXPECT_EQ(1, unloader.finished);
     RunToTheEnd(player);
 }
 
@@ -371,6 +431,21 @@ TEST_F(VideoPlayerRunTest, LoadFailuresLeaveThePlayerNotReadyAndAnAddressGivesNo
     EXPECT_FALSE(missing.loadVideo("ftp://127.0.0.1/m.mp4"));
     EXPECT_EQ(std::vector<std::string>{"[loadVideo]Error: not a file, http or https URL: ftp://127.0.0.1/m.mp4\n"},
               log.Messages());
+
+    // A file gone since it loaded plays, but gives no texture: reading it does not start.
+    VideoPlayer gone;
+    Recorder goneRecorder;
+    const std::string gonePath = GetChildFolder() + "/gone.mp4";
+    ASSERT_TRUE(WriteMovieFixture(gonePath, fixture, error)) << error;
+    LoadAndWait(player, gone, goneRecorder, "file://" + gonePath);
+    ASSERT_EQ(0, std::remove(gonePath.c_str()));
+    log.Clear();
+    EXPECT_TRUE(gone.playToTexture());
+    player.RunFrame();
+    EXPECT_EQ(0u, gone.curFrameTexture());
+    EXPECT_EQ(std::vector<std::string>{"[prepareReader]Error: cannot open: No such file or directory\n"},
+              log.Messages());
+    gone.unloadPlayer();
 
     // An address plays, but not to a texture.
     std::ifstream file(url.substr(7), std::ios::binary);
@@ -539,6 +614,88 @@ TEST_F(VideoPlayerRunTest, TheCacheMakesTexturesOfPixelBuffersAndAFlushDeletesTh
     RunToTheEnd(player);
 }
 
+TEST_F(VideoPlayerRunTest, WithoutACacheTheSamplesGoIntoGLTexturesOfTheirOwn)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "4"});
+    ASSERT_TRUE(IsCVTextureCacheSupported());
+    VideoSample sample;
+    sample.imageBuffer = CreatePixelBuffer(2, 1);
+    ASSERT_NE(nullptr, sample.imageBuffer);
+    const uint8_t pixels[] = {0, 0, 255, 255, 255, 0, 0, 255};
+    std::copy(pixels, pixels + 8, sample.imageBuffer->bgra.begin());
+    // Without the main display the cache cannot be made; the frames still become textures.
+    DisplayManager::Destroy();
+    LogCapture log;
+    CMVideoSampling sampling;
+    VideoSamplingInit(&sampling);
+    EXPECT_EQ(nullptr, sampling.cvTextureCache);
+    EXPECT_EQ(std::vector<std::string>{"Error at CVOpenGLESTextureCacheCreate: -6661\n"}, log.Messages());
+    const GLuint texture = VideoSamplingTextureForSample(&sampling, sample, 1, 1);
+    ASSERT_NE(0u, texture);
+    EXPECT_EQ(texture, VideoSamplingLastTexture(&sampling));
+    ExpectColour({255, 0, 0}, TexturePixel(texture), "the frame");
+    EXPECT_EQ(1u, log.Messages().size()) << "one error, at the cache";
+    VideoSamplingRelease(&sampling);
+    EXPECT_FALSE(glIsTexture(texture));
+    DisplayManager::Initialize(player.GetHost());
+    RunToTheEnd(player);
+}
+
+namespace
+{
+// The driver's extensions without the BGRA texture formats.
+const GLubyte* GL_APIENTRY ExtensionsWithoutBGRA(GLenum name)
+{
+    const GLubyte* text = GetLibraryGLES20Functions().GetString(name);
+    if (name != GL_EXTENSIONS || !text)
+        return text;
+    static std::string filtered;
+    filtered = reinterpret_cast<const char*>(text);
+    for (const std::string extension : {"GL_EXT_texture_format_BGRA8888", "GL_APPLE_texture_format_BGRA8888"})
+        for (size_t at = filtered.find(extension); at != std::string::npos; at = filtered.find(extension))
+            filtered.erase(at, extension.size());
+    return reinterpret_cast<const GLubyte*>(filtered.c_str());
+}
+}  // namespace
+
+TEST_F(VideoPlayerRunTest, WithoutTheBGRAExtensionThePixelsAreSwappedIntoRGBA)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    // The driver answers without the extension from the start, as one lacking it would.
+    GLCallCounter counter;
+    counter.GetForwardTable().GetString = ExtensionsWithoutBGRA;
+    OrvunPlayer player;
+    Start(player, {"--frames", "4"});
+    ASSERT_FALSE(GetGLExtensionFlags().hasBGRATextures);
+    CVTextureCacheRef cache = CreateCVTextureCache();
+    ASSERT_NE(nullptr, cache);
+    // A 2 x 1 picture in BGRA: red, then blue.
+    CVPixelBufferRef image = CreatePixelBuffer(2, 1);
+    ASSERT_NE(nullptr, image);
+    const uint8_t pixels[] = {0, 0, 255, 255, 255, 0, 0, 255};
+    std::copy(pixels, pixels + 8, image->bgra.begin());
+    LogCapture log;
+    CVTextureRef texture = CreateCVTextureFromImage(cache, image, 2, 1, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_BYTE);
+    const GLuint name = GetCVTextureName(texture);
+    ASSERT_NE(0u, name);
+    EXPECT_EQ(std::vector<std::string>{}, log.Messages());
+    ExpectColour({255, 0, 0}, TexturePixel(name, 0), "the left pixel");
+    ExpectColour({0, 0, 255}, TexturePixel(name, 3), "the right pixel");
+    texture.reset();
+    cache.reset();
+    RunToTheEnd(player);
+}
+
 TEST_F(VideoPlayerRunTest, ASurfaceOnTheCacheRendersIntoTheCachesTextureAndShowsIt)
 {
     if (!InChild())
@@ -547,15 +704,33 @@ TEST_F(VideoPlayerRunTest, ASurfaceOnTheCacheRendersIntoTheCachesTextureAndShows
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "4"}, ORVUN_SAMPLE_BUNDLE);
+    Start(player, {"--frames", "12"}, ORVUN_SAMPLE_BUNDLE);
     DisplayConnection& main = *DisplayManager::Instance()->MainDisplay();
     OrvunRenderingSurface& surface = main.GetSurface();
     ASSERT_EQ(0u, surface.targetFB);
-    RenderingSurfaceParams params;
-    params.use32bitColor = surface.use32bitColor;
-    params.use24bitDepth = surface.use24bitDepth;
-    params.useCVTextureCache = true;
-    main.RecreateSurface(params);
+    // A render plug-in asks for the cache each time the main surface is made again.
+    struct CacheDelegate : RenderPluginDelegate
+    {
+        using RenderPluginDelegate::RenderPluginDelegate;
+        bool useCache = true;
+        int recreated = 0;
+        unsigned RespondsTo() const override { return kOnBeforeMainDisplaySurfaceRecreate; }
+        void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override
+        {
+            params->useCVTextureCache = useCache;
+            ++recreated;
+        }
+    } delegate(player.GetHost().GetNotificationCenter());
+    SetRenderDelegate(&delegate);
+    const int systemW = static_cast<int>(surface.systemW);
+    const int systemH = static_cast<int>(surface.systemH);
+    // The scripts' resolution of the main display, applied through the screen's manager.
+    auto resolution = [&](int width, int height) {
+        SetDisplayRenderingResolution(&main.GetScreen(), width, height);
+        return RunUntil(player, [&] { return surface.targetW == static_cast<uint32_t>(width); }, 4);
+    };
+    ASSERT_TRUE(resolution(systemW / 2, systemH / 2));
+    EXPECT_GT(delegate.recreated, 0);
     ASSERT_NE(nullptr, surface.cvTextureCache);
     ASSERT_NE(nullptr, surface.cvPixelBuffer);
     EXPECT_EQ(static_cast<int>(surface.targetW), surface.cvPixelBuffer->width);
@@ -576,19 +751,19 @@ TEST_F(VideoPlayerRunTest, ASurfaceOnTheCacheRendersIntoTheCachesTextureAndShows
     if (GfxDevice* device = CurrentGfxDevice())
         device->InvalidateState();
 
-    // A requested resolution keeps the cache through the present that applies it.
-    main.RequestRenderingResolution(static_cast<float>(surface.systemW / 2), static_cast<float>(surface.systemH / 2));
-    player.RunFrame();
-    EXPECT_EQ(surface.systemW / 2, surface.targetW);
+    // Another resolution keeps the cache: the surface is made again at that size on it.
+    const int before = delegate.recreated;
+    ASSERT_TRUE(resolution(systemW / 4, systemH / 4));
+    EXPECT_GT(delegate.recreated, before);
     EXPECT_NE(nullptr, surface.cvTextureCache);
     EXPECT_EQ(GetCVTextureName(surface.cvTextureCacheTexture), surface.targetColorRT);
 
-    // Without the cache the target is the screen's own size again: the cache's texture goes.
+    // Without the cache the cache's texture goes.
     const GLuint cached = surface.targetColorRT;
-    params.useCVTextureCache = false;
-    main.RecreateSurface(params);
+    delegate.useCache = false;
+    ASSERT_TRUE(resolution(systemW / 2, systemH / 2));
     EXPECT_EQ(nullptr, surface.cvTextureCache);
-    EXPECT_EQ(0u, surface.targetFB);
     EXPECT_FALSE(glIsTexture(cached));
+    SetRenderDelegate(nullptr);
     RunToTheEnd(player);
 }

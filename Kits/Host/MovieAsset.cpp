@@ -8,8 +8,9 @@ namespace
 {
 // A movie that has not opened within this long fails to load.
 constexpr double kLoadStallSeconds = 10.0;
+}  // namespace
 
-bool HasScheme(const std::string& url, const char* scheme)
+bool MovieAsset::HasScheme(const std::string& url, const char* scheme)
 {
     size_t i = 0;
     for (; scheme[i]; ++i)
@@ -17,7 +18,6 @@ bool HasScheme(const std::string& url, const char* scheme)
             return false;
     return url.size() > i;
 }
-}  // namespace
 
 std::shared_ptr<MovieAsset> MovieAsset::FromURL(const std::string& url)
 {
@@ -37,6 +37,8 @@ std::shared_ptr<MovieAsset> MovieAsset::FromURL(const std::string& url)
 
 MovieAsset::~MovieAsset()
 {
+    // An address still opening would hold the main thread until it stalls.
+    m_Cancelled = true;
     if (m_Worker.joinable())
         m_Worker.join();
 }
@@ -70,7 +72,7 @@ void MovieAsset::Load()
 {
     MovieDecoder::MovieInfo info;
     std::string error;
-    const bool opened = MovieDecoder::Probe(m_Source, info, error);
+    const bool opened = MovieDecoder::Probe(m_Source, info, error, &m_Cancelled);
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Info = info;
     m_Loaded = opened;
@@ -102,13 +104,21 @@ std::unique_ptr<MovieAssetReader> MovieAssetReader::Create(const MovieAsset& ass
     return std::unique_ptr<MovieAssetReader>(new MovieAssetReader(source));
 }
 
-void MovieAssetReader::StartReading()
+bool MovieAssetReader::StartReading()
 {
     if (m_Status != Status::kUnknown)
-        return;
+        return m_Status == Status::kReading;
+    // The file may have gone since the asset loaded: that shows here, not at the first sample.
+    MovieDecoder::MovieInfo info;
+    if (!MovieDecoder::Probe(m_Source, info, m_Error))
+    {
+        m_Status = Status::kFailed;
+        return false;
+    }
     m_Decoder = std::make_unique<MovieDecoder>();
     m_Decoder->Start(m_Source);
     m_Status = Status::kReading;
+    return true;
 }
 
 void MovieAssetReader::CancelReading()

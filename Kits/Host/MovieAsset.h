@@ -4,6 +4,7 @@
 // the completion runs on the main queue. A reader turns a file asset's video track into samples,
 // in order, each picture in BGRA with its presentation time. Main thread only, but for the worker.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,8 @@ class MovieAsset : public std::enable_shared_from_this<MovieAsset>
 public:
     // Null for a text that is no file, http or https URL.
     static std::shared_ptr<MovieAsset> FromURL(const std::string& url);
+    // The URL starts with the lower-case scheme (in any letter case) and has more after it.
+    static bool HasScheme(const std::string& url, const char* scheme);
     ~MovieAsset();
     MovieAsset(const MovieAsset&) = delete;
     MovieAsset& operator=(const MovieAsset&) = delete;
@@ -43,6 +46,7 @@ private:
 
     const MovieDecoder::Source m_Source;
     std::thread m_Worker;
+    std::atomic<bool> m_Cancelled{false};
     bool m_Started = false;
     mutable std::mutex m_Mutex;
     bool m_Loaded = false;
@@ -73,7 +77,8 @@ public:
     // Null, with the reason, for an asset that is not a loaded, playable file.
     static std::unique_ptr<MovieAssetReader> Create(const MovieAsset& asset, std::string& error);
 
-    void StartReading();
+    // False, with the reason in GetError, when the file cannot be opened now.
+    bool StartReading();
     void CancelReading();
     Status GetStatus() const { return m_Status; }
     // The next sample, waiting for the decoder; null at the end (completed) or on a failure

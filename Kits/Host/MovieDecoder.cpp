@@ -201,9 +201,20 @@ std::unique_ptr<MovieFrame> MovieDecoder::TakeNextFrame()
     std::unique_lock<std::mutex> lock(m_Mutex);
     m_FramesWanted = true;
     m_Changed.notify_all();
-    m_Changed.wait(lock, [this] {
-        return !m_Frames.empty() || m_WorkerDone || (!m_Audio.empty() && m_Audio.size() >= MostQueuedAudio());
-    });
+    for (;;)
+    {
+        m_Changed.wait(lock, [this] {
+            return !m_Frames.empty() || m_WorkerDone || (!m_Audio.empty() && m_Audio.size() >= MostQueuedAudio());
+        });
+        if (!m_Frames.empty() || m_WorkerDone)
+            break;
+        // Sound nobody reads would hold the pictures back: its oldest part is passed over, as if
+        // read, so the rest keeps its times.
+        const size_t passed = m_Audio.size() - QueuedAudio();
+        m_Audio.erase(m_Audio.begin(), m_Audio.begin() + static_cast<std::ptrdiff_t>(passed));
+        m_AudioRead += passed / kAudioChannels;
+        m_Changed.notify_all();
+    }
     m_FramesWanted = false;
     if (m_Frames.empty())
         return nullptr;
@@ -290,6 +301,11 @@ void MovieDecoder::EndSound(SoundStream& sound)
     SetSound(Sound::kNone);
 }
 
+size_t MovieDecoder::QueuedAudio() const
+{
+    return static_cast<size_t>(kQueuedAudioSeconds * m_AudioRate) * kAudioChannels;
+}
+
 size_t MovieDecoder::MostQueuedAudio() const
 {
     return static_cast<size_t>(kMostQueuedAudioSeconds * m_AudioRate) * kAudioChannels;
@@ -298,7 +314,7 @@ size_t MovieDecoder::MostQueuedAudio() const
 bool MovieDecoder::PushAudio(const float* samples, size_t frames)
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
-    const size_t limit = static_cast<size_t>(kQueuedAudioSeconds * m_AudioRate) * kAudioChannels;
+    const size_t limit = QueuedAudio();
     m_Changed.wait(lock, [&] {
         return m_Cancelled || m_Audio.size() < limit || (m_FramesWanted && m_Audio.size() < MostQueuedAudio());
     });
@@ -414,10 +430,11 @@ bool MovieDecoder::DecodeSound(SoundStream& sound, bool flush)
     return true;
 }
 
-bool MovieDecoder::Probe(const Source& source, MovieInfo& info, std::string& error)
+bool MovieDecoder::Probe(const Source& source, MovieInfo& info, std::string& error,
+                         const std::atomic<bool>* cancelled)
 {
     const std::atomic<bool> never{false};
-    Interrupt interrupt{&never, Clock::now() + StallOf(source)};
+    Interrupt interrupt{cancelled ? cancelled : &never, Clock::now() + StallOf(source)};
     FormatContext format;
     const AVCodec* codec = nullptr;
     int stream = -1;

@@ -63,8 +63,9 @@ public:
         bool playable = false;
     };
     // Opens the source as Start would, on the calling thread: false, with the reason, when it
-    // cannot be opened or its streams cannot be read.
-    static bool Probe(const Source& source, MovieInfo& info, std::string& error);
+    // cannot be opened or its streams cannot be read, or once `cancelled` is set.
+    static bool Probe(const Source& source, MovieInfo& info, std::string& error,
+                      const std::atomic<bool>* cancelled = nullptr);
 
     static constexpr int kAudioChannels = 2;
 
@@ -85,7 +86,7 @@ public:
     // on the virtual clock sees the same frames whatever the worker's speed.
     std::unique_ptr<MovieFrame> TakeFrameDue(double time, bool wait);
     // The next frame in order, waiting for the worker; null once it has ended and every frame
-    // was taken.
+    // was taken. Sound left unread while it waits is passed over once its queue is full.
     std::unique_ptr<MovieFrame> TakeNextFrame();
     // The worker has ended and every frame was taken.
     bool IsFinished();
@@ -116,6 +117,8 @@ private:
     // The sound stream is done with, ended or given up.
     void EndSound(SoundStream& sound);
     bool PushAudio(const float* samples, size_t frames);
+    // The sound queued before the worker waits, and the most it queues while frames are wanted.
+    size_t QueuedAudio() const;
     size_t MostQueuedAudio() const;
     static bool OpenSound(AVFormatContext& format, int videoStream, int rate, SoundStream& sound);
     bool DecodeSound(SoundStream& sound, bool flush);

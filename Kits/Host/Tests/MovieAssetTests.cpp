@@ -2,8 +2,10 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "Kits/Host/MediaTime.h"
 #include "Kits/Host/MovieAsset.h"
 #include "Kits/Host/Testing/MovieFixture.h"
+#include "Testing/LoopbackHttpServer.h"
 #include "Testing/TempFolder.h"
 
 TEST(MediaTimeTest, SecondsKeepWholeTicksAndTimesCompareAcrossTimescales)
@@ -125,6 +128,41 @@ TEST(MovieAssetTest, AFailedLoadKeepsItsReasonAndGivesNoReader)
     std::shared_ptr<MovieAsset> dropped = MovieAsset::FromURL("file://" + folder.Path() + "/none.mp4");
     dropped->LoadValuesAsynchronously(queue, [&done] { done = true; }, true);
     dropped.reset();
+    queue.RunPending();
+    EXPECT_FALSE(done);
+}
+
+TEST(MovieAssetTest, AnAddressStillOpeningIsGivenUpWhenTheAssetGoes)
+{
+    // The route answers only once the latch is released: till then the asset's worker waits.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool requested = false;
+    bool released = false;
+    LoopbackHttpServer server;
+    server.Route("/m.mp4", [&](const LoopbackHttpServer::Request&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        requested = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        return LoopbackHttpServer::Reply();
+    });
+    MainQueue queue;
+    bool done = false;
+    std::shared_ptr<MovieAsset> asset = MovieAsset::FromURL(server.Url("/m.mp4"));
+    asset->LoadValuesAsynchronously(queue, [&done] { done = true; }, false);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return requested; });
+    }
+    // Gone while the address still holds its answer back: the reset returns without the answer
+    // (it would otherwise wait out the stall), and the worker it joined posted nothing that runs.
+    asset.reset();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
     queue.RunPending();
     EXPECT_FALSE(done);
 }

@@ -747,6 +747,39 @@ TEST(MovieDecoderTest, TheNextFrameComesInOrderWhateverTheTime)
     EXPECT_TRUE(decoder.IsFinished());
 }
 
+TEST(MovieDecoderTest, TheNextFrameReachesTheEndThoughTheSoundIsNeverRead)
+{
+    // 16 s of sound nobody reads is more than the sound's queue holds while frames are wanted.
+    const TempFolder folder("movie-next-unread-sound");
+    MovieFixture fixture;
+    fixture.width = 64;
+    fixture.height = 48;
+    fixture.framesPerSecond = 10;
+    fixture.secondsPerColour = 4.0;
+    fixture.loudness.assign(fixture.colours.size(), 0.5f);
+    const std::string path = WriteFixture(folder, fixture);
+    // Every frame in order, with the sound decoded at that rate (0: left out) and never read.
+    auto count = [&path](int audioRate) {
+        MovieDecoder decoder;
+        MovieDecoder::Source source;
+        source.location = path;
+        source.audioRate = audioRate;
+        decoder.Start(source);
+        int frames = 0;
+        while (std::unique_ptr<MovieFrame> frame = decoder.TakeNextFrame())
+        {
+            EXPECT_NEAR(frames / 10.0, frame->time, 1e-6);
+            ++frames;
+        }
+        EXPECT_TRUE(decoder.IsFinished());
+        EXPECT_EQ("", decoder.GetError());
+        return frames;
+    };
+    const int pictures = count(0);
+    EXPECT_GT(pictures, 150);
+    EXPECT_EQ(pictures, count(44100));
+}
+
 TEST(MovieDecoderTest, AProbeTellsTheSizeLengthAndSoundWithoutDecoding)
 {
     const TempFolder folder("movie-probe");
