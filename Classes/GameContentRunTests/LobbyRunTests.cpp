@@ -107,6 +107,10 @@ TEST_F(LobbyRunTest, ThePlayIconsAndTheLabelShowTheCountTheServerKeeps)
         RgbaImage scene;
         ASSERT_TRUE(ReadPng(shot, scene)) << guest.Output();
         ASSERT_EQ(1136, scene.width);
+        // The home panel has no screen of its own: the lobby shows through the middle, with neither
+        // a panel's window nor a panel's name in white.
+        EXPECT_LT(CountNear(scene, 300, 140, 840, 500, {39, 50, 85}), 500) << what << ": a window in the middle";
+        EXPECT_LT(CountNear(scene, 440, 265, 700, 300, {255, 255, 255}, 55), 20) << what << ": a name in the middle";
         for (int icon = 0; icon < 6; ++icon)
         {
             const int x = 383 + 30 * icon;

@@ -70,7 +70,8 @@ public class PanelManager : MonoBehaviour
     }
 
     // The screen component each prefab must carry: the panel's own class where it is built, the
-    // stand-in until then.
+    // stand-in until then. The home panel keeps the stand-in and draws nothing: the lobby's own
+    // objects are its screen.
     static readonly PanelRow[] kPanels = {
         new PanelRow(HomePanelName, LoaderKind.Home, typeof(LobbyPanelStandIn)),
         new PanelRow(MatchPanelName, LoaderKind.Plain, typeof(QuickMatch)),
