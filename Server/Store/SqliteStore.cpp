@@ -216,7 +216,7 @@ public:
         // A refused COMMIT (a deferred rule broken, a busy file) leaves the transaction open; it
         // must not outlive the writer's turn.
         if (command == "COMMIT" && code != SQLITE_OK && !sqlite3_get_autocommit(m_Db))
-            sqlite3_exec(m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
+            Execute("ROLLBACK");
         if (m_Writer.owns_lock() && ((begins && code != SQLITE_OK) || command == "COMMIT" || command == "ROLLBACK"))
             m_Writer.unlock();
         SqlOutcome outcome = code == SQLITE_OK ? SqlOutcome::kDone : OutcomeOf(code);

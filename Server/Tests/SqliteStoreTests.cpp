@@ -192,14 +192,24 @@ protected:
         return std::async(std::launch::async, [this, key] { return store.AddFailure(key, 1); });
     }
     // A caller left waiting forever would hang the suite at the future's end; stop here instead.
+    // No exception may reach a caller.
     static StoreStatus Answer(std::future<StoreStatus>& call)
     {
         if (call.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
         {
-            std::fprintf(stderr, "a store call was never answered\n");
+            std::printf("a store call was never answered\n");
+            std::fflush(stdout);
             std::_Exit(1);
         }
-        return call.get();
+        try
+        {
+            return call.get();
+        }
+        catch (const std::exception& error)
+        {
+            ADD_FAILURE() << "a store call threw: " << error.what();
+            return StoreStatus::kFailed;
+        }
     }
     int32_t Balance(int player)
     {
