@@ -370,10 +370,8 @@ public:
     {
         m_Done = true;
         m_Ended = Note(m_Connection.link->Execute(m_Part ? "RELEASE call" : "COMMIT"));
-        m_Committed = m_Ended;
         return m_Ended ? status : StoreStatus::kFailed;
     }
-    bool Committed() const { return m_Committed; }
     // Rolls back what was not committed; false when the transaction could not be ended, so that
     // a group's transaction the database rolled back on an error is not taken for open.
     bool End()
@@ -399,7 +397,6 @@ private:
     bool m_Begun = false;
     bool m_Ended = false;
     bool m_Done = false;
-    bool m_Committed = false;
 };
 
 struct SqlStore::GroupCall
