@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <random>
@@ -369,10 +370,8 @@ public:
     {
         m_Done = true;
         m_Ended = Note(m_Connection.link->Execute(m_Part ? "RELEASE call" : "COMMIT"));
-        m_Committed = m_Ended;
         return m_Ended ? status : StoreStatus::kFailed;
     }
-    bool Committed() const { return m_Committed; }
     // Rolls back what was not committed; false when the transaction could not be ended, so that
     // a group's transaction the database rolled back on an error is not taken for open.
     bool End()
@@ -398,7 +397,6 @@ private:
     bool m_Begun = false;
     bool m_Ended = false;
     bool m_Done = false;
-    bool m_Committed = false;
 };
 
 struct SqlStore::GroupCall
@@ -506,10 +504,13 @@ SqlStore::Connection* SqlStore::ThisThread()
     return slot.get();
 }
 
-StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, const char* begin)
+StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, Access access)
 {
-    if (m_Dialect.groupCommit && begin != m_Dialect.beginRead)
+    if (m_Dialect.groupCommit && access != Access::kRead)
         return InGroup(body);
+    const char* begin = access == Access::kRead        ? m_Dialect.beginRead
+                        : access == Access::kRowLocked ? m_Dialect.beginRowLocked
+                                                       : m_Dialect.begin;
     thread_local std::minstd_rand random(std::random_device{}());
     const auto started = std::chrono::steady_clock::now();
     for (int attempt = 1;; ++attempt)
@@ -519,7 +520,7 @@ StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&,
             return StoreStatus::kFailed;
         StoreStatus status = StoreStatus::kFailed;
         {
-            Transaction transaction(*connection, begin ? begin : m_Dialect.begin);
+            Transaction transaction(*connection, begin);
             if (transaction.Begun())
                 status = body(*connection, transaction);
         }
@@ -555,47 +556,62 @@ StoreStatus SqlStore::InGroup(const std::function<StoreStatus(Connection&, Trans
         calls.swap(m_Group->waiting);
         m_Group->running = true;
         lock.unlock();
+        // However the group ends, its calls are answered and the next group may start.
+        struct Finish
+        {
+            Group& group;
+            std::unique_lock<std::mutex>& lock;
+            const std::vector<GroupCall*>& calls;
+            ~Finish()
+            {
+                if (!lock.owns_lock())
+                    lock.lock();
+                group.running = false;
+                for (GroupCall* each : calls)
+                    each->done = true;
+                group.finished.notify_all();
+            }
+        } finish{*m_Group, lock, calls};
         RunGroup(calls);
-        lock.lock();
-        m_Group->running = false;
-        for (GroupCall* each : calls)
-            each->done = true;
-        m_Group->finished.notify_all();
     }
     return call.status;
 }
 
 // One transaction for the calls, each in a savepoint that its own failure rolls back, and one
 // commit (one flush to disk) for them all; a call is answered only once that commit is done.
+// Should the group's transaction fail, every call of it is answered kFailed, whatever it saw.
 void SqlStore::RunGroup(const std::vector<GroupCall*>& calls)
 {
+    auto failAll = [&] {
+        for (GroupCall* call : calls)
+            call->status = StoreStatus::kFailed;
+    };
     Connection* connection = ThisThread();
     if (!connection)
-        return;
+        return failAll();
     Transaction group(*connection, m_Dialect.begin);
     if (!group.Begun())
-        return;
-    std::vector<GroupCall*> committed;
+        return failAll();
     for (GroupCall* call : calls)
     {
         Transaction part(*connection, nullptr, true);
         if (!part.Begun())
-            break;
-        call->status = (*call->body)(*connection, part);
-        if (!part.End())
+            return failAll();
+        try
         {
-            // The database rolled the group back on this call's error: what the others did is gone.
-            call->status = StoreStatus::kFailed;
-            for (GroupCall* before : committed)
-                before->status = StoreStatus::kFailed;
-            return;
+            call->status = (*call->body)(*connection, part);
         }
-        if (part.Committed())
-            committed.push_back(call);
+        catch (const std::exception& error)
+        {
+            LogError("a write to " + m_Where + " was abandoned on an unexpected error: " + error.what());
+            call->status = StoreStatus::kFailed;
+        }
+        // The database rolled the group back on this call's error: what the others did is gone.
+        if (!part.End())
+            return failAll();
     }
     if (group.Commit() != StoreStatus::kOk)
-        for (GroupCall* call : committed)
-            call->status = StoreStatus::kFailed;
+        failAll();
 }
 
 bool SqlStore::Open(std::string& error)
@@ -693,7 +709,7 @@ StoreStatus SqlStore::FindAccount(const std::string& name, Account& account)
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
@@ -706,7 +722,7 @@ StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 // New guests arrive in crowds: under serializable isolation their inserts into one table's indexes
@@ -761,7 +777,7 @@ StoreStatus SqlStore::GuestAccount(const std::string& guestHash, Account& accoun
         }
         LogError("a guest account was neither found nor made");
         return StoreStatus::kFailed;
-    }, m_Dialect.beginRowLocked);
+    }, Access::kRowLocked);
 }
 
 StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64_t& count)
@@ -772,7 +788,7 @@ StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64
             return StoreStatus::kFailed;
         count = query.Int(0);
         return transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::AddFailure(const std::string& key, int64_t at)
@@ -814,7 +830,7 @@ StoreStatus SqlStore::FindSession(const std::string& tokenHash, int64_t now, Ses
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::RenewSession(const std::string& tokenHash, int64_t expires)
@@ -851,7 +867,7 @@ StoreStatus SqlStore::PlayerOfAccount(int64_t accountId, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, kPlayerColumns, nullptr, accountId, player));
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::CreatePlayer(int64_t accountId, const std::string& name, int32_t gender, Player& player)
@@ -883,14 +899,14 @@ StoreStatus SqlStore::GetPlayer(int32_t playerId, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, kPlayerById, nullptr, playerId, player));
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::FindPlayerByName(const std::string& name, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, m_Dialect.playerByName, &name, 0, player));
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players)
@@ -905,7 +921,7 @@ StoreStatus SqlStore::SearchPlayers(const std::string& namePart, int32_t limit, 
             ReadPlayer(query, players.back());
         }
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::SetProfileText(int32_t playerId, ProfileText which, const std::string& text, std::string& stored)
@@ -948,7 +964,7 @@ StoreStatus SqlStore::LocatedPlayers(int32_t playerId, int32_t kind, int64_t sin
             players.push_back(located);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::OwnedItems(int32_t playerId, int64_t now, std::vector<OwnedItem>& items)
@@ -960,7 +976,7 @@ StoreStatus SqlStore::OwnedItems(int32_t playerId, int64_t now, std::vector<Owne
         while (query.Next())
             items.push_back({static_cast<int32_t>(query.Int(0)), query.Int(1)});
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>& itemIds, const std::string& outfit,
@@ -1136,7 +1152,7 @@ StoreStatus SqlStore::AddTally(int32_t playerId, const std::vector<TallyLine>& l
                 return StoreStatus::kFailed;
         }
         return transaction.Commit();
-    }, m_Dialect.beginRowLocked);
+    }, Access::kRowLocked);
 }
 
 StoreStatus SqlStore::RoundScores(int32_t playerId, std::vector<DancerScore>& scores)
@@ -1151,7 +1167,7 @@ StoreStatus SqlStore::RoundScores(int32_t playerId, std::vector<DancerScore>& sc
         while (rows.Next())
             scores.push_back({static_cast<int32_t>(rows.Int(0)), rows.Text(1), ClampToInt32(rows.Int(2))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, std::vector<DanceResult>& results)
@@ -1211,7 +1227,7 @@ StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, s
             results.push_back(result);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, m_Dialect.beginRowLocked);
+    }, Access::kRowLocked);
 }
 
 StoreStatus SqlStore::RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match)
@@ -1323,7 +1339,7 @@ StoreStatus SqlStore::Friends(int32_t playerId, std::vector<Friend>& friends)
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         friends.clear();
         return Finish(transaction, FriendRowsOf(c, kFriendRows, playerId, friends));
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::FriendRequests(int32_t playerId, std::vector<Friend>& requests)
@@ -1331,7 +1347,7 @@ StoreStatus SqlStore::FriendRequests(int32_t playerId, std::vector<Friend>& requ
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         requests.clear();
         return Finish(transaction, FriendRowsOf(c, kRequestRows, playerId, requests));
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::RequestFriend(int32_t playerId, int32_t otherId)
@@ -1401,7 +1417,7 @@ StoreStatus SqlStore::Notices(int32_t playerId, std::vector<Notice>& notices)
         while (query.Next())
             notices.push_back({query.Int(0), query.Text(1), query.Text(2), static_cast<int32_t>(query.Int(3))});
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount)
@@ -1546,7 +1562,7 @@ StoreStatus SqlStore::RoomList(int32_t hall, int32_t page, int32_t pageSize, std
             rooms.push_back({static_cast<int32_t>(rows.Int(0)), rows.Text(1), rows.Int(2) != 0,
                              static_cast<int32_t>(rows.Int(3))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::CreateRoom(int32_t playerId, int32_t hall, const std::string& name,
@@ -1576,7 +1592,7 @@ StoreStatus SqlStore::FindRoom(int32_t roomId, Room& room)
         StoreStatus status = LoadRoom(c, roomId, row);
         room = row.room;
         return Finish(transaction, status);
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::JoinRoom(int32_t playerId, int32_t roomId)
@@ -1632,7 +1648,7 @@ StoreStatus SqlStore::RoomOf(int32_t playerId, Room& room, std::vector<RoomMembe
             members.push_back(member);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::SetReady(int32_t playerId, bool ready)
@@ -1790,7 +1806,7 @@ StoreStatus SqlStore::ChatMessages(int32_t playerId, int32_t friendId, int32_t l
             messages.push_back({rows.Text(0), static_cast<int32_t>(rows.Int(1)), rows.Text(2), static_cast<int32_t>(rows.Int(3)),
                                 static_cast<int32_t>(rows.Int(4))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::PutVoice(const std::string& key, int32_t senderId, const std::string& bytes)
@@ -1829,7 +1845,7 @@ StoreStatus SqlStore::GetVoice(const std::string& key, int32_t playerId, std::st
             return transaction.Commit();
         }
         return channel.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::SoloMatch(int32_t playerId, int32_t songId)
@@ -1857,7 +1873,7 @@ StoreStatus SqlStore::SongRecords(int32_t playerId, std::vector<SongRecord>& rec
             records.push_back({static_cast<int32_t>(rows.Int(0)), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
                                static_cast<int32_t>(rows.Int(3))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, int32_t pageSize,
@@ -1885,7 +1901,7 @@ StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, 
             return StoreStatus::kFailed;
         ownRank = own.Int(1) == 0 ? -1 : ClampToInt32(own.Int(0) + 1);
         return transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::AddReward(int32_t playerId, int32_t firstAmount, int32_t secondAmount)
@@ -1905,7 +1921,7 @@ StoreStatus SqlStore::PendingRewards(int32_t playerId, int32_t& count)
             return StoreStatus::kFailed;
         count = ClampToInt32(pending.Int(0));
         return transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::ClaimRewards(int32_t playerId, int32_t& claimed, int32_t& firstBalance, int32_t& secondBalance)
@@ -2083,6 +2099,6 @@ StoreStatus SqlStore::ChannelMessages(int32_t playerId, int32_t channel, int64_t
             messages.push_back(message);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, m_Dialect.beginRead);
+    }, Access::kRead);
 }
 }

@@ -112,8 +112,14 @@ protected:
 
 private:
     Connection* ThisThread();
+    enum class Access
+    {
+        kWrite,
+        kRowLocked, // see SqlDialect::beginRowLocked
+        kRead,
+    };
     StoreStatus InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body,
-                              const char* begin = nullptr);
+                              Access access = Access::kWrite);
     StoreStatus InGroup(const std::function<StoreStatus(Connection&, Transaction&)>& body);
     void RunGroup(const std::vector<GroupCall*>& calls);
 

@@ -213,6 +213,10 @@ public:
             m_Writer.lock();
         char* message = nullptr;
         int code = sqlite3_exec(m_Db, sql, nullptr, nullptr, &message);
+        // A refused COMMIT (a deferred rule broken, a busy file) leaves the transaction open; it
+        // must not outlive the writer's turn.
+        if (command == "COMMIT" && code != SQLITE_OK && !sqlite3_get_autocommit(m_Db))
+            Execute("ROLLBACK");
         if (m_Writer.owns_lock() && ((begins && code != SQLITE_OK) || command == "COMMIT" || command == "ROLLBACK"))
             m_Writer.unlock();
         SqlOutcome outcome = code == SQLITE_OK ? SqlOutcome::kDone : OutcomeOf(code);

@@ -9,7 +9,7 @@
 
 namespace server
 {
-class SqliteStore final : public SqlStore
+class SqliteStore : public SqlStore
 {
 public:
     explicit SqliteStore(std::string path);

@@ -8,6 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <map>
+#include <stdexcept>
 #include <thread>
 
 using nlohmann::json;
@@ -48,6 +55,257 @@ TEST(SqliteStore, ReadsAreAnsweredWhileAnotherConnectionHoldsTheWriteLock)
     sqlite3_close(other);
     EXPECT_EQ(store.CountFailures("key", 0, count), StoreStatus::kOk);
     EXPECT_EQ(count, 2);
+}
+
+namespace
+{
+// What the store's connections get wrong, set by the test while the store runs.
+struct Faults
+{
+    std::atomic<int32_t> failItem{-1};   // buying this item fails after the money is spent
+    std::atomic<bool> throwOnFailure{false}; // recording a login failure throws
+    std::atomic<int> commits{0};
+    std::atomic<int> breakCommit{-1};    // this COMMIT (counted from 1) is refused, its transaction left open
+};
+
+class FaultyStatement final : public SqlStatement
+{
+public:
+    FaultyStatement(SqlStatement& inner, const char* sql, Faults& faults) : m_Inner(inner), m_Sql(sql), m_Faults(faults) {}
+    void BindInt(int index, int64_t value) override
+    {
+        m_Ints[index] = value;
+        m_Inner.BindInt(index, value);
+    }
+    void BindReal(int index, double value) override { m_Inner.BindReal(index, value); }
+    void BindText(int index, const std::string& text) override { m_Inner.BindText(index, text); }
+    void BindBlob(int index, const std::string& bytes) override { m_Inner.BindBlob(index, bytes); }
+    SqlOutcome Step() override
+    {
+        if (m_Sql.rfind("INSERT INTO login_failures", 0) == 0 && m_Faults.throwOnFailure)
+            throw std::runtime_error("the disk went away");
+        if (m_Sql.rfind("INSERT INTO owned_items", 0) == 0 && m_Ints[2] == m_Faults.failItem)
+            return SqlOutcome::kFailed;
+        return m_Inner.Step();
+    }
+    int64_t Int(int column) const override { return m_Inner.Int(column); }
+    double Real(int column) const override { return m_Inner.Real(column); }
+    std::string Text(int column) const override { return m_Inner.Text(column); }
+    int64_t Changes() const override { return m_Inner.Changes(); }
+    void Reset() override
+    {
+        m_Ints.clear();
+        m_Inner.Reset();
+    }
+
+private:
+    SqlStatement& m_Inner;
+    std::string m_Sql;
+    Faults& m_Faults;
+    std::map<int, int64_t> m_Ints;
+};
+
+class FaultyConnection final : public SqlConnection
+{
+public:
+    FaultyConnection(std::unique_ptr<SqlConnection> inner, Faults& faults) : m_Inner(std::move(inner)), m_Faults(faults) {}
+    SqlStatement* Prepare(const char* sql) override
+    {
+        std::unique_ptr<FaultyStatement>& slot = m_Statements[sql];
+        if (!slot)
+        {
+            SqlStatement* inner = m_Inner->Prepare(sql);
+            if (!inner)
+                return nullptr;
+            slot = std::make_unique<FaultyStatement>(*inner, sql, m_Faults);
+        }
+        return slot.get();
+    }
+    SqlOutcome Execute(const char* sql) override
+    {
+        if (std::string(sql) == "COMMIT" && ++m_Faults.commits == m_Faults.breakCommit)
+        {
+            // A deferred foreign key broken at COMMIT: SQLite refuses it and keeps the transaction open.
+            m_Inner->Execute("PRAGMA defer_foreign_keys = ON");
+            m_Inner->Execute("INSERT INTO owned_items(player_id, item_id, expires) VALUES(999999, 1, -1)");
+        }
+        return m_Inner->Execute(sql);
+    }
+    bool Lost() const override { return m_Inner->Lost(); }
+
+private:
+    std::unique_ptr<SqlConnection> m_Inner;
+    Faults& m_Faults;
+    std::map<const char*, std::unique_ptr<FaultyStatement>> m_Statements;
+};
+
+class FaultyStore final : public SqliteStore
+{
+public:
+    explicit FaultyStore(std::string path) : SqliteStore(std::move(path)) {}
+    Faults faults;
+
+protected:
+    std::unique_ptr<SqlConnection> Connect() override
+    {
+        std::unique_ptr<SqlConnection> inner = SqliteStore::Connect();
+        return inner ? std::make_unique<FaultyConnection>(std::move(inner), faults) : nullptr;
+    }
+};
+
+// A store with three players of 100 on their first balance, and a second connection that can
+// hold the file's write lock so that the store's writes queue up behind it.
+class GroupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(store.Open(error)) << error;
+        for (int i = 0; i < 3; ++i)
+        {
+            Account account;
+            ASSERT_EQ(store.CreateAccount("Buyer" + std::to_string(i), "hash", account), StoreStatus::kOk);
+            Player player;
+            ASSERT_EQ(store.CreatePlayer(account.id, "Buyer" + std::to_string(i), 0, player), StoreStatus::kOk);
+            players.push_back(player.id);
+        }
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "UPDATE players SET first_balance = 100", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void TearDown() override { sqlite3_close(other); }
+
+    void HoldWriteLock() { ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); }
+    void ReleaseWriteLock() { ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK); }
+    // The calls started meanwhile reach the store's queue (the first of them its write lock).
+    static void LetCallsQueue() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+    std::future<StoreStatus> Buy(int player, int32_t item, int32_t price)
+    {
+        return std::async(std::launch::async, [this, player, item, price] {
+            std::vector<int32_t> bought;
+            int32_t first = 0, second = 0;
+            return store.BuyItems(players[player], {{item, price, 0}}, 1, bought, first, second);
+        });
+    }
+    std::future<StoreStatus> Fail(const std::string& key)
+    {
+        return std::async(std::launch::async, [this, key] { return store.AddFailure(key, 1); });
+    }
+    // A caller left waiting forever would hang the suite at the future's end; stop here instead.
+    // No exception may reach a caller.
+    static StoreStatus Answer(std::future<StoreStatus>& call)
+    {
+        if (call.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+        {
+            std::printf("a store call was never answered\n");
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+        try
+        {
+            return call.get();
+        }
+        catch (const std::exception& error)
+        {
+            ADD_FAILURE() << "a store call threw: " << error.what();
+            return StoreStatus::kFailed;
+        }
+    }
+    int32_t Balance(int player)
+    {
+        Player found;
+        EXPECT_EQ(store.GetPlayer(players[player], found), StoreStatus::kOk);
+        return found.firstBalance;
+    }
+    size_t Owned(int player)
+    {
+        std::vector<OwnedItem> items;
+        EXPECT_EQ(store.OwnedItems(players[player], 1, items), StoreStatus::kOk);
+        return items.size();
+    }
+
+    TempFolder folder{"sqlite-group"};
+    const std::string path = folder / "game.db";
+    FaultyStore store{path};
+    std::string error;
+    std::vector<int32_t> players;
+    sqlite3* other = nullptr;
+};
+}
+
+// The first write waits for the lock alone; the three that come meanwhile share the next commit.
+// The one that fails after spending loses its spending, and only its own.
+TEST_F(GroupTest, ACallThatFailsAfterWritingLosesItsWritesAndOnlyThem)
+{
+    store.faults.failItem = 7;
+    const size_t owned = Owned(0); // a new player's starting clothes
+    ASSERT_EQ(Owned(1), owned);
+    HoldWriteLock();
+    std::future<StoreStatus> first = Fail("first");
+    LetCallsQueue();
+    std::future<StoreStatus> calls[] = {Buy(0, 5, 10), Buy(1, 7, 10), Buy(2, 5, 10)};
+    LetCallsQueue();
+    const int commits = store.faults.commits;
+    ReleaseWriteLock();
+    EXPECT_EQ(Answer(first), StoreStatus::kOk);
+    EXPECT_EQ(Answer(calls[0]), StoreStatus::kOk);
+    EXPECT_EQ(Answer(calls[1]), StoreStatus::kFailed);
+    EXPECT_EQ(Answer(calls[2]), StoreStatus::kOk);
+    EXPECT_EQ(store.faults.commits - commits, 2);
+    EXPECT_EQ(Balance(0), 90);
+    EXPECT_EQ(Balance(1), 100);
+    EXPECT_EQ(Balance(2), 90);
+    EXPECT_EQ(Owned(0), owned + 1);
+    EXPECT_EQ(Owned(1), owned);
+}
+
+// An exception out of one call of a group fails that call alone; its neighbour and later writes go on.
+TEST_F(GroupTest, ACallThatThrowsFailsAloneAndLaterWritesGoOn)
+{
+    HoldWriteLock();
+    std::future<StoreStatus> first = Buy(0, 5, 10);
+    LetCallsQueue();
+    store.faults.throwOnFailure = true;
+    std::future<StoreStatus> thrown = Fail("thrown");
+    std::future<StoreStatus> neighbour = Buy(2, 5, 10);
+    LetCallsQueue();
+    testing::internal::CaptureStderr();
+    ReleaseWriteLock();
+    EXPECT_EQ(Answer(first), StoreStatus::kOk);
+    EXPECT_EQ(Answer(thrown), StoreStatus::kFailed);
+    EXPECT_EQ(Answer(neighbour), StoreStatus::kOk);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the disk went away"), std::string::npos);
+    store.faults.throwOnFailure = false;
+    EXPECT_EQ(store.AddFailure("later", 1), StoreStatus::kOk);
+    int64_t count = -1;
+    EXPECT_EQ(store.CountFailures("thrown", 0, count), StoreStatus::kOk);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(store.CountFailures("later", 0, count), StoreStatus::kOk);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Balance(2), 90);
+}
+
+// A refused COMMIT fails every call of its group, those that bought and those refused on data the
+// rollback undid alike, and leaves the database free for the next write.
+TEST_F(GroupTest, ARefusedCommitFailsTheWholeGroupAndFreesTheDatabase)
+{
+    HoldWriteLock();
+    std::future<StoreStatus> first = Buy(0, 5, 10);
+    LetCallsQueue();
+    std::future<StoreStatus> calls[] = {Buy(1, 5, 10), Buy(2, 5, 1000)};
+    LetCallsQueue();
+    store.faults.breakCommit = store.faults.commits + 2;
+    testing::internal::CaptureStderr();
+    ReleaseWriteLock();
+    EXPECT_EQ(Answer(first), StoreStatus::kOk);
+    EXPECT_EQ(Answer(calls[0]), StoreStatus::kFailed);
+    EXPECT_EQ(Answer(calls[1]), StoreStatus::kFailed);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("refused \"COMMIT\""), std::string::npos);
+    std::future<StoreStatus> later = Buy(1, 5, 10);
+    EXPECT_EQ(Answer(later), StoreStatus::kOk);
+    EXPECT_EQ(Balance(0), 90);
+    EXPECT_EQ(Balance(1), 90);
+    EXPECT_EQ(Balance(2), 100);
 }
 
 namespace
