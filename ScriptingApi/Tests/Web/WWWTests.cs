@@ -113,7 +113,11 @@ public class WWWTests
                 seenRunning = true;
                 Assert.AreEqual(0, www.size, "size while running");
                 Assert.AreEqual(0, www.bytes.Length, "bytes while running");
-                Assert.IsTrue(www.progress > 0.0f && www.progress < 1.0f, "progress while running");
+                // Progress is read before the count: the last bytes may land between the two reads,
+                // and a progress of 1 then comes with every byte counted.
+                float progress = www.progress;
+                int downloaded = www.bytesDownloaded;
+                Assert.IsTrue(progress > 0.0f && (progress < 1.0f || downloaded == 40000), "progress while running");
             }
         }
         Assert.IsTrue(seenRunning, "a running download was seen");
