@@ -5,7 +5,6 @@
 
 #include <utility>
 
-#include "Classes/SystemVersion.h"
 #include "Kits/Host/MovieAsset.h"
 #include "Runtime/Graphics/GLES20/GLES20Functions.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -20,8 +19,7 @@
 void VideoSamplingInit(CMVideoSampling* sampling)
 {
     *sampling = CMVideoSampling();
-    if (GetOSVersionFlags().isOS50OrLater)
-        sampling->cvTextureCache = CreateCVTextureCache();
+    sampling->cvTextureCache = CreateCVTextureCache();
     // Without a cache (before 5.0, or when it could not be made) the samples go into GL's own.
     if (!sampling->cvTextureCache)
         SAMPLING_CHK(gGL.GenTextures(2, sampling->glTex));

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -299,15 +300,14 @@ public:
     void Add(GLuint name, const CVTextureRef& texture) { m_Made.emplace_back(name, texture); }
     void Flush()
     {
-        std::vector<Entry> kept;
-        for (const Entry& entry : m_Made)
-        {
-            if (entry.second.expired())
-                GLES_CHK(gGL.DeleteTextures(1, &entry.first));
-            else
-                kept.push_back(entry);
-        }
-        m_Made.swap(kept);
+        m_Made.erase(std::remove_if(m_Made.begin(), m_Made.end(),
+                                    [](const Entry& entry) {
+                                        if (!entry.second.expired())
+                                            return false;
+                                        GLES_CHK(gGL.DeleteTextures(1, &entry.first));
+                                        return true;
+                                    }),
+                     m_Made.end());
     }
 
 private:
@@ -366,6 +366,15 @@ bool TexImagePixelBuffer(const PixelBuffer& image, int width, int height, uint32
         image.bgra.size() < static_cast<size_t>(image.bytesPerRow) * static_cast<size_t>(image.height))
         return false;
     const size_t row = static_cast<size_t>(width) * 4;
+    // The extension stores BGRA as given; without it the texture is RGBA.
+    const GLenum stored = s_Flags.hasBGRATextures ? GL_BGRA_EXT : GL_RGBA;
+    GLES_CHK(gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 4));
+    // Tightly packed BGRA, as the movie's frames come, goes up as it stands.
+    if (s_Flags.hasBGRATextures && static_cast<size_t>(image.bytesPerRow) == row)
+    {
+        GLES_CHK(gGL.TexImage2D(GL_TEXTURE_2D, 0, stored, width, height, 0, stored, GL_UNSIGNED_BYTE, image.bgra.data()));
+        return true;
+    }
     std::vector<uint8_t> packed(row * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
     {
@@ -382,9 +391,6 @@ bool TexImagePixelBuffer(const PixelBuffer& image, int width, int height, uint32
                 to[x + 3] = from[x + 3];
             }
     }
-    // The extension stores BGRA as given; without it the texture is RGBA.
-    const GLenum stored = s_Flags.hasBGRATextures ? GL_BGRA_EXT : GL_RGBA;
-    GLES_CHK(gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 4));
     GLES_CHK(gGL.TexImage2D(GL_TEXTURE_2D, 0, stored, width, height, 0, stored, GL_UNSIGNED_BYTE, packed.data()));
     return true;
 }

@@ -64,6 +64,13 @@ Clock::duration StallOf(const MovieDecoder::Source& source)
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(source.stallTimeoutSeconds));
 }
 
+// The container's length in seconds, or 0 when it does not say.
+double DurationOf(const AVFormatContext& format)
+{
+    return format.duration != AV_NOPTS_VALUE && format.duration > 0 ? static_cast<double>(format.duration) / AV_TIME_BASE
+                                                                     : 0.0;
+}
+
 // Opens the source with only the listed protocols and containers and finds its best video stream
 // (-1 when it has none it can decode).
 bool OpenInput(const MovieDecoder::Source& source, Interrupt& interrupt, FormatContext& format, const AVCodec*& codec,
@@ -446,9 +453,7 @@ bool MovieDecoder::Probe(const Source& source, MovieInfo& info, std::string& err
         info.width = format->streams[stream]->codecpar->width;
         info.height = format->streams[stream]->codecpar->height;
     }
-    info.duration = format->duration != AV_NOPTS_VALUE && format->duration > 0
-                        ? static_cast<double>(format->duration) / AV_TIME_BASE
-                        : 0.0;
+    info.duration = DurationOf(*format);
     info.audioTracks = 0;
     for (unsigned int i = 0; i < format->nb_streams; ++i)
         info.audioTracks += format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? 1 : 0;
@@ -482,10 +487,10 @@ void MovieDecoder::Run(Source source)
     double frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
     if (!(frameDuration >= 1.0 / 240.0 && frameDuration <= 1.0))
         frameDuration = 1.0 / 30.0;
-    if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+    if (const double duration = DurationOf(*format); duration > 0)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Duration = static_cast<double>(format->duration) / AV_TIME_BASE;
+        m_Duration = duration;
     }
     SoundStream sound;
     SetSound(source.audioRate > 0 && OpenSound(*format, stream, source.audioRate, sound) ? Sound::kPresent
