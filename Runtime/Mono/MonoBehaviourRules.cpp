@@ -186,7 +186,8 @@ void* ScriptInstance(Orvun::Component& script, const void** scriptClass, int* in
     MonoObject* instance = static_cast<MonoBehaviour&>(script).GetInstance();
     MonoClass* klass = instance ? mono_object_get_class(instance) : nullptr;
     *scriptClass = klass;
-    *instanceSize = klass ? mono_class_instance_size(klass) : 0;
+    if (instanceSize)
+        *instanceSize = klass ? mono_class_instance_size(klass) : 0;
     return instance;
 }
 }  // namespace

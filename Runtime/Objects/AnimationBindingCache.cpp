@@ -320,9 +320,9 @@ void* ScriptFieldAddress(const BoundCurve& bound)
 {
     const auto instanceOf = Orvun::GetScriptComponentRules().scriptInstance;
     const void* scriptClass = nullptr;
-    int instanceSize = 0;
+    // The size is not needed here: the class alone vouches for the offset.
     void* instance =
-        instanceOf ? instanceOf(*static_cast<Orvun::Component*>(bound.targetObject), &scriptClass, &instanceSize) : nullptr;
+        instanceOf ? instanceOf(*static_cast<Orvun::Component*>(bound.targetObject), &scriptClass, nullptr) : nullptr;
     if (!instance || scriptClass != bound.scriptClass)
         return nullptr;
     return static_cast<char*>(instance) + reinterpret_cast<intptr_t>(bound.targetPtr);

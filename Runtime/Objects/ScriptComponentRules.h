@@ -39,7 +39,7 @@ typedef std::vector<const void*> ScriptClassSet;
     /* The script component has a managed instance of the script asset's class or a subclass. */                      \
     SLOT(Mono, bool (*)(Component& script, Object& scriptAsset), runsScriptClass)                                      \
     /* The script component's managed instance as it lies now (null without one), with its class */                   \
-    /* handle and the instance's size in bytes. */                                                                     \
+    /* handle and the instance's size in bytes (the size left out when its pointer is null). */                        \
     SLOT(Mono, void* (*)(Component& script, const void** scriptClass, int* instanceSize), scriptInstance)
 
 struct ScriptComponentRules
