@@ -207,6 +207,8 @@ void NxActor::applyBodyFlags()
 
 NxPose NxActor::getGlobalPose() const
 {
+    if (m_MassFrameAtOrigin)
+        return FromBullet(m_Body->getWorldTransform());
     return FromBullet(m_Body->getWorldTransform() * ToBullet(m_MassFrame).inverse());
 }
 
@@ -542,6 +544,9 @@ void NxActor::setMassFrame(const NxPose& frame)
 {
     const NxPose pose = getGlobalPose();
     m_MassFrame = frame;
+    const NxQuat& q = frame.rotation;
+    m_MassFrameAtOrigin = frame.position.x == 0.0f && frame.position.y == 0.0f && frame.position.z == 0.0f &&
+                          q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && std::fabs(q.w) == 1.0f;
     m_Body->setWorldTransform(bodyTransformOf(pose));
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
     rebuildShapes();

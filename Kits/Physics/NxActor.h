@@ -165,6 +165,8 @@ private:
     uint32_t m_ActorFlags = 0;
     float m_MaxAngularVelocity = -1.0f;
     NxPose m_MassFrame;
+    // Most bodies keep their mass frame at the actor's frame: their pose is the body's own.
+    bool m_MassFrameAtOrigin = true;
     uint32_t m_SolverIterations = 4;
     float m_Mass = 0.0f;
     float m_SweepRadius = 0.0f;
