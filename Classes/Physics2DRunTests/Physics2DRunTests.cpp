@@ -45,6 +45,12 @@ const Rgb kCyan = {0, 255, 255};
 // The pendulum's world pivot and the slider platform's limit.
 const float kPivotX = 1.5f;
 const float kSliderLimitX = 0.5f;
+// The tap crate of Game.json, tinted (0.6, 0.3, 0.1), and the tap on it where it rests, in screen
+// points; the default device draws two pixels per point.
+const Rgb kTapCrateColour = {153, 77, 26};
+const float kTapCrateStartX = 3.8f, kTapCrateStartY = 1.5f;
+const int kTapX = 295, kTapY = 408;
+const int kPixelsPerPoint = 2;
 // The camera of Game.json: at (0, 4), orthographic, 8 units from the middle to the top.
 const float kCameraY = 4.0f;
 const float kOrthographicSize = 8.0f;
@@ -90,6 +96,12 @@ Rgb PixelAt(const RgbaImage& image, float worldX, float worldY)
     return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
 }
 
+Rgb PixelAtTouch(const RgbaImage& image)
+{
+    const size_t at = (size_t(kTapY * kPixelsPerPoint) * size_t(image.width) + size_t(kTapX * kPixelsPerPoint)) * 4;
+    return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+}
+
 bool Near(const Rgb& a, const Rgb& b)
 {
     return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8;
@@ -121,7 +133,8 @@ protected:
         // A tap on the tap crate's child collider where the crate rests.
         for (const char* phase : {"began", "ended"})
             scenario += std::string("{\"frame\":") + (phase[0] == 'b' ? "200" : "202") +
-                        ",\"touch\":{\"phase\":\"" + phase + "\",\"finger\":1,\"x\":295,\"y\":408}}\n";
+                        ",\"touch\":{\"phase\":\"" + phase + "\",\"finger\":1,\"x\":" + std::to_string(kTapX) +
+                        ",\"y\":" + std::to_string(kTapY) + "}}\n";
         scenario += "{\"frame\":302,\"quit\":true}\n";
         std::ofstream(folder + "/scenario.jsonl") << scenario;
         const int status = RunPlayerProgram({"--home", folder + "/home", "--scenario", folder + "/scenario.jsonl",
@@ -367,8 +380,16 @@ TEST_F(Physics2DRunTest, ScriptsReadCollisionsRaysJointsAndTapsThroughThe2DClass
     EXPECT_LT(limitFrame, 300) << run.output;
     EXPECT_TRUE(has("mouse: Tap Crate OnMouseDown at frame 200") || has("mouse: Tap Crate OnMouseDown at frame 201"))
         << run.output;
-    RgbaImage early;
-    ASSERT_TRUE(ReadPng(run.shots.at(10), early));
+    // The tap lands where the crate rests: just after the start the crate still covers its
+    // starting point and not yet the tapped one, which it covers at rest, before and after the tap.
+    const RgbaImage early = Shot(run, 10);
+    EXPECT_TRUE(Near(kTapCrateColour, PixelAt(early, kTapCrateStartX, kTapCrateStartY)));
+    EXPECT_FALSE(Near(kTapCrateColour, PixelAtTouch(early)));
+    for (int frame : {150, 300})
+    {
+        const Rgb pixel = PixelAtTouch(Shot(run, frame));
+        EXPECT_TRUE(Near(kTapCrateColour, pixel)) << frame << ": " << pixel.r << "," << pixel.g << "," << pixel.b;
+    }
 }
 
 TEST_F(Physics2DRunTest, TwoRunsLogAndShowTheSame)
