@@ -82,6 +82,7 @@ void NxActor::removeFromWorld()
             delete object;
             shape->setTriggerObject(nullptr);
         }
+    m_HasTriggerObjects = false;
 }
 
 // A body without solid shapes is still simulated (it falls and takes forces); the scene's pair
@@ -107,6 +108,7 @@ void NxActor::addToWorld()
         object->setWorldTransform(ToBullet(getGlobalPose()) * ToBullet(shape->getLocalPose()));
         shape->setTriggerObject(object);
         world.addCollisionObject(object);
+        m_HasTriggerObjects = true;
     }
     applyBodyFlags();
 }
@@ -242,6 +244,8 @@ bool NxActor::setGlobalOrientationQuat(const NxQuat& rotation)
 
 void NxActor::syncTriggerObjects()
 {
+    if (!m_HasTriggerObjects)
+        return;
     for (NxShape* shape : m_ShapeList)
         if (btCollisionObject* object = shape->triggerObject())
         {
@@ -435,11 +439,12 @@ bool NxActor::moveGlobalOrientationQuat(const NxQuat& rotation)
     return moveGlobalPose(NxPose{m_HasKinematicTarget ? m_KinematicTarget.position : getGlobalPosition(), rotation});
 }
 
-void NxActor::prepareStep(float elapsedTime)
+void NxActor::prepareStep(float elapsedTime, bool anisotropicFriction)
 {
     m_VelocityBeforeStep = getLinearVelocity();
     applyKinematicTarget();
-    applyAnisotropicFriction();
+    if (anisotropicFriction)
+        applyAnisotropicFriction();
     if (m_Vehicle && elapsedTime > 0.0f)
         m_Vehicle->updateVehicle(elapsedTime);
 }

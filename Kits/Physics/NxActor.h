@@ -128,7 +128,9 @@ public:
     // Before a step: the velocity the step begins with is kept, the pending kinematic target
     // becomes the pose Bullet moves the body to, the friction scale follows the materials and the
     // wheels push. Wheels push before Bullet integrates, so a body resting on them reads no speed.
-    void prepareStep(float elapsedTime);
+    // Before each step; the anisotropic friction is worked out again only when asked, which the
+    // scene does while any of its materials is anisotropic (and once more after).
+    void prepareStep(float elapsedTime, bool anisotropicFriction);
     // Wheel contacts on a shape about to go are dropped.
     void forgetContactsWith(const NxShape& ground);
     // Moves the trigger objects to the body's pose.
@@ -161,6 +163,7 @@ private:
     uint32_t m_CreationIndex;
     bool m_Dynamic;
     bool m_InWorld = false;
+    bool m_HasTriggerObjects = false;  // the trigger shapes' own collision objects, to keep in step
     uint32_t m_BodyFlags = 0;
     uint32_t m_ActorFlags = 0;
     float m_MaxAngularVelocity = -1.0f;

@@ -193,8 +193,15 @@ bool NxScene::simulate(float elapsedTime)
                   "NxScene::simulate: a negative or NaN time, or the last step's results are not fetched");
         return false;
     }
+    // Without an anisotropic material every body's friction is plain: the bodies are set once
+    // more after the last one goes, then left alone.
+    const bool anisotropic = std::any_of(m_Materials.begin(), m_Materials.end(), [](const auto& material) {
+        return material && (material->getDesc().flags & kNxMaterialAnisotropic);
+    });
+    const bool anisotropicFriction = anisotropic || m_HadAnisotropicMaterial;
+    m_HadAnisotropicMaterial = anisotropic;
     for (NxActor* actor : m_ActorList)
-        actor->prepareStep(elapsedTime);
+        actor->prepareStep(elapsedTime, anisotropicFriction);
     for (const auto& joint : m_Joints)
         joint->prepareStep(elapsedTime);
     for (NxCloth* cloth : m_ClothList)

@@ -189,6 +189,7 @@ private:
     int m_TimingMethod = 1;
     float m_LastStep = 0.0f;
     bool m_Pending = false;
+    bool m_HadAnisotropicMaterial = false;  // at the last step
     uint64_t m_SimulationCount = 0;
     uint32_t m_NextActorIndex = 0;
     uint32_t m_NextShapeIndex = 0;
