@@ -126,10 +126,9 @@ public:
     // Rebuilds the compound and the trigger objects after a shape changed what Bullet holds.
     void rebuildShapes();
     // Before a step: the velocity the step begins with is kept, the pending kinematic target
-    // becomes the pose Bullet moves the body to, the friction scale follows the materials and the
+    // becomes the pose Bullet moves the body to, the friction scale follows the materials (when
+    // asked: the scene asks while any of its materials is anisotropic, and once after) and the
     // wheels push. Wheels push before Bullet integrates, so a body resting on them reads no speed.
-    // Before each step; the anisotropic friction is worked out again only when asked, which the
-    // scene does while any of its materials is anisotropic (and once more after).
     void prepareStep(float elapsedTime, bool anisotropicFriction);
     // Wheel contacts on a shape about to go are dropped.
     void forgetContactsWith(const NxShape& ground);
