@@ -550,7 +550,7 @@ NavStatus TiledNavMesh::AddTile(uint8_t* data, int32_t size, int32_t flags, NavT
     if (NavStatusFailed(check))
         return check;
     // Polygon and dynamic-link indices must fit the polygon bits of references.
-    if (uint64_t(header->polyCount) > (uint64_t(1) << m_PolyBits))
+    if (uint64_t(header->polyCount) > GetPolyCapacity())
         return kNavFailure | kNavInvalidParam;
     if (GetTileAt(header->x, header->y, header->layer))
         return kNavFailure;

@@ -211,8 +211,10 @@ const NavMeshLink& TiledNavMesh::GetExtraLink(const NavMeshTileSlot* slot, int32
 }
 
 NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* end, uint32_t userValue,
-                                               bool bidirectional, uint8_t area)
+                                               bool bidirectional, uint8_t area, NavStatus* status)
 {
+    if (status)
+        *status = kNavFailure;
     // Areas from 32 have no flag bit; 1 << area would be undefined.
     if (m_LoadedTileCount == 0 || area >= kNavAreaCount)
         return 0;
@@ -250,6 +252,15 @@ NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* 
     const uint32_t startIndex = SlotIndex(startSlot), endIndex = SlotIndex(endSlot);
     NavTileDynamicLinks& ds = m_DynamicLinks[startIndex];
     NavTileDynamicLinks& de = m_DynamicLinks[endIndex];
+    // The record's reference is polygon index polyCount + record; past the polygon bits it would
+    // name a polygon of the next slot.
+    const int32_t nextRecord = ds.dynamicFree != kNone ? ds.dynamicFree : ds.dynamicCapacity;
+    if (uint64_t(header.polyCount) + uint64_t(nextRecord) >= GetPolyCapacity())
+    {
+        if (status)
+            *status = kNavFailure | kNavBufferTooSmall;
+        return 0;
+    }
     const int32_t record = PoolAlloc(ds.dynamicLinks, ds.dynamicFree, ds.dynamicCapacity);
     if (record == kNone)
         return 0;
@@ -306,6 +317,8 @@ NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* 
         de.polyLinks[endPolyIndex] = links[3];
     }
     BumpChangeStamp();
+    if (status)
+        *status = kNavSuccess;
     return ref;
 }
 
