@@ -561,7 +561,7 @@ bool CarveTile(TiledNavMesh& mesh, int slotIndex, const std::vector<const CarveE
         const NavMeshObstacle* obstacle = owners[h]->obstacle;
         ErrorString(FormatString("Carving the obstacle \"%s\" into the navigation tile (%d, %d, layer %d) needs %d "
                                  "polygons, more than the mesh's references hold per tile (%d); the tile stays "
-                                 "uncarved. Rebake the navigation mesh or move the obstacle.",
+                                 "uncarved. Carve fewer obstacles in that tile or join them into larger ones.",
                                  obstacle ? obstacle->GetName() : "", header.x, header.y, header.layer,
                                  static_cast<int>(polygons), static_cast<int>(capacity)));
         return false;

@@ -141,7 +141,8 @@ void OffMeshLink::CreateRuntimeLink()
         if (NavStatusDetail(status, kNavBufferTooSmall) && !m_RefusedForRoom)
             ErrorStringObject(FormatString("The off-mesh link \"%s\" was not created: the navigation tile at its "
                                            "start holds as many polygons and links as the mesh's references allow. "
-                                           "Rebake the navigation mesh or remove other links from that tile.",
+                                           "Remove other run-time links starting in that tile or start this one in "
+                                           "another tile.",
                                            GetName()),
                               GetInstanceID());
         m_RefusedForRoom = NavStatusDetail(status, kNavBufferTooSmall);
