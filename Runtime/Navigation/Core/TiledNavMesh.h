@@ -189,6 +189,24 @@ void DestroyTiledNavMesh(TiledNavMesh* mesh);
 // index lies within its count. Magic and version are the caller's to check first.
 NavStatus CheckTileData(const uint8_t* data, int32_t size);
 
+// In the header: searches call it for every polygon they meet.
+inline NavStatus TiledNavMesh::GetTileAndPolyByRef(NavPolyRef ref, const NavMeshTileSlot*& slot,
+                                                   const NavMeshPoly*& poly) const
+{
+    if (!ref)
+        return kNavFailure;
+    uint32_t salt, index, polyIndex;
+    DecodePolyId(ref, salt, index, polyIndex);
+    if (index >= uint32_t(m_SlotCount))
+        return kNavFailure | kNavInvalidParam;
+    const NavMeshTileSlot& s = m_Slots[index];
+    if (s.salt != salt || !s.header || polyIndex >= uint32_t(s.header->polyCount))
+        return kNavFailure | kNavInvalidParam;
+    slot = &s;
+    poly = &s.polys[polyIndex];
+    return kNavSuccess;
+}
+
 template <class Visit>
 void TiledNavMesh::ForEachPolyInBox(const NavMeshTileSlot* slot, const float* boxMin, const float* boxMax,
                                     Visit visit) const
