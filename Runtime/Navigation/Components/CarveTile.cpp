@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -601,9 +602,12 @@ bool CarveTile(TiledNavMesh& mesh, int slotIndex, const std::vector<const CarveE
         return true;
     }
     NavMemFree(data);
-    ErrorString(FormatString("The carved navigation tile (%d, %d, layer %d) was refused (status 0x%08x); it keeps its "
-                             "uncarved form",
-                             tileX, tileY, layer, added));
+    std::string names;
+    for (const CarveEntry* owner : owners)
+        names += (names.empty() ? "\"" : ", \"") + std::string(owner->obstacle ? owner->obstacle->GetName() : "") + "\"";
+    ErrorString(FormatString("Carving %s into the navigation tile (%d, %d, layer %d) was refused (status 0x%08x); the "
+                             "tile stays uncarved",
+                             names.c_str(), tileX, tileY, layer, added));
     if (NavStatusFailed(mesh.AddTile(uncarved, uncarvedSize, kNavTileFreeData, ref, nullptr)))
         NavMemFree(uncarved);
     return false;
