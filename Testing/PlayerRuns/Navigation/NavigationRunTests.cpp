@@ -208,3 +208,170 @@ TEST_F(PlayerRunTest, AgentsArePlacedOnTheBakedMeshAndWalkRoundTheCarvedCrate)
     EXPECT_LT(FlatDistance(last[1], kBeyondWall), 0.3f) << "round the wall";
     EXPECT_LT(FlatDistance(last[2], start), 0.3f) << "straight back across";
 }
+
+// Carving and a run-time link on a floor the content tool baked with its defaults
+// (CarvedFloorGame/Game.json): a 20 x 20 floor in four tiles of 16 with a 2 x 1 x 2 carving crate
+// in each tile, an agent walking round each crate, a landing beyond a gap that an off-mesh link
+// the bake does not hold crosses at run time, and a storeroom of sixteen small carving crates that
+// the test brings into tile (0, 0), more than its references hold polygons for.
+namespace
+{
+struct Walk
+{
+    const char* agent;
+    Vector3f goal;
+    Vector3f crate;  // the crate on its way, whose grown footprint it must keep out of
+};
+const Walk kWalks[] = {{"Agent A", {5, 0, 8}, {5, 0, 5}},
+                       {"Agent B", {17.6f, 0, 9}, {17.6f, 0, 6}},
+                       {"Agent C", {9, 0, 17.6f}, {6, 0, 17.6f}},
+                       {"Agent D", {15.4f, 0, 18.8f}, {17.6f, 0, 17.6f}}};
+const Vector3f kLandingGoal(10, 0, 24.5f);
+// A 2 x 2 crate grown by the agent radius 0.5.
+constexpr float kHullArea = 9;
+constexpr int kWalkFrames = 480;
+
+float TriangulatedArea(const NavMesh& navMesh)
+{
+    NavMeshTriangulation triangulation;
+    navMesh.Triangulate(triangulation);
+    float area = 0;
+    for (size_t t = 0; t + 2 < triangulation.indices.size(); t += 3)
+    {
+        const Vector3f& a = triangulation.vertices[triangulation.indices[t]];
+        const Vector3f& b = triangulation.vertices[triangulation.indices[t + 1]];
+        const Vector3f& c = triangulation.vertices[triangulation.indices[t + 2]];
+        area += std::fabs((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z)) * 0.5f;
+    }
+    return area;
+}
+
+// The ground polygons' area of the tile set as baked, loaded on its own.
+float BakedArea(const NavMesh& navMesh)
+{
+    TiledNavMesh* mesh = CreateTiledNavMesh();
+    const dynamic_array<UInt8>& set = navMesh.GetMeshData();
+    float area = 0;
+    if (NavStatusSucceeded(mesh->LoadTileSet(set.data(), static_cast<int32_t>(set.size()))))
+        for (int s = 0; s < mesh->GetSlotCount(); ++s)
+        {
+            const NavMeshTileSlot* slot = mesh->GetTileSlot(s);
+            for (int p = 0; slot && slot->header && p < slot->header->polyCount; ++p)
+            {
+                const NavMeshPoly& poly = slot->polys[p];
+                if (!poly.IsGround())
+                    continue;
+                const float* v0 = &slot->verts[poly.verts[0] * 3];
+                for (int k = 1; k + 1 < poly.vertCount; ++k)
+                    area += std::fabs(NavTriArea2D(v0, &slot->verts[poly.verts[k] * 3],
+                                                   &slot->verts[poly.verts[k + 1] * 3])) * 0.5f;
+            }
+        }
+    DestroyTiledNavMesh(mesh);
+    return area;
+}
+
+bool InsideGrownCrate(const Vector3f& p, const Vector3f& crate, float half)
+{
+    return std::fabs(p.x - crate.x) < half && std::fabs(p.z - crate.z) < half;
+}
+}  // namespace
+
+TEST_F(PlayerRunTest, CratesCarveEveryTileOfABakedFloorAndALinkMadeAtRunTimeIsCrossed)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        // The storeroom's carve does not fit tile (0, 0): one error names an obstacle and the tile.
+        const std::string refused = "into the navigation tile (0, 0, layer 0) needs";
+        EXPECT_EQ(1u, TextLines(LinesStartingWith(m_Output, "Carving the obstacle \"Store Crate ")).size()) << m_Output;
+        EXPECT_NE(std::string::npos, m_Output.find(refused)) << m_Output;
+        EXPECT_EQ(m_Output.find(refused), m_Output.rfind(refused)) << m_Output;
+        EXPECT_EQ(std::string::npos, m_Output.find("can only be called on an active agent")) << m_Output;
+        EXPECT_EQ(std::string::npos, m_Output.find("was not created")) << m_Output;
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", std::to_string(kWalkFrames + 60), "-batchmode"}, ORVUN_CARVED_FLOOR_GAME_BUNDLE);
+    ASSERT_TRUE(player.RunFrame());
+    NavMesh* navMesh = GetSceneNavMesh();
+    ASSERT_NE(nullptr, navMesh);
+    TiledNavMesh* mesh = navMesh->GetRuntimeMesh();
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(4, mesh->GetLoadedTileCount());
+    const float uncarved = BakedArea(*navMesh);
+    std::printf("navigation: baked area %.3f\n", uncarved);
+    ASSERT_GT(uncarved, 300.0f);
+
+    // The first frame cut every crate's grown footprint out of its tile, and nothing else.
+    EXPECT_NEAR(uncarved - 4 * kHullArea, TriangulatedArea(*navMesh), 0.01f * uncarved);
+    for (int s = 0; s < mesh->GetSlotCount(); ++s)
+    {
+        const NavMeshTileSlot* slot = mesh->GetTileSlot(s);
+        ASSERT_TRUE(slot && slot->header);
+        EXPECT_EQ(0, slot->header->bvNodeCount) << "tile " << s << " is a carved one";
+    }
+
+    // The gap's link is not in the bake: it is made at run time, into the landing.
+    std::vector<Object*> links;
+    Object::FindObjectsOfType(OffMeshLink::kClassID, &links, false);
+    ASSERT_EQ(1u, links.size());
+    const OffMeshLink& gapLink = *static_cast<const OffMeshLink*>(links[0]);
+    EXPECT_EQ(0u, gapLink.GetBakedPolyRef());
+
+    std::map<std::string, NavMeshAgent*> agents = Agents();
+    for (const Walk& walk : kWalks)
+        ASSERT_TRUE(agents.at(walk.agent)->SetDestination(walk.goal)) << walk.agent;
+    NavMeshAgent& jumper = *agents.at("Agent L");
+    ASSERT_TRUE(jumper.SetDestination(kLandingGoal));
+    bool tookTheLink = false;
+    for (int frame = 2; frame <= kWalkFrames; ++frame)
+    {
+        ASSERT_TRUE(player.RunFrame());
+        EXPECT_NE(0u, gapLink.GetRuntimeLink()) << "frame " << frame;
+        tookTheLink = tookTheLink || jumper.IsOnOffMeshLink();
+        for (const Walk& walk : kWalks)
+        {
+            // The agent's centre keeps the agent radius from the crate, less a little for steering.
+            EXPECT_FALSE(InsideGrownCrate(PositionOf(*agents.at(walk.agent)), walk.crate, 1.4f))
+                << walk.agent << " at frame " << frame;
+        }
+    }
+    for (const Walk& walk : kWalks)
+    {
+        EXPECT_LT(FlatDistance(PositionOf(*agents.at(walk.agent)), walk.goal), 0.5f) << walk.agent << " round its crate";
+    }
+    EXPECT_TRUE(tookTheLink);
+    EXPECT_LT(FlatDistance(PositionOf(jumper), kLandingGoal), 0.5f) << "over the run-time link";
+
+    // The storeroom's crates would split tile (0, 0) past its references: it stays as baked.
+    const float beforeStoreroom = TriangulatedArea(*navMesh);
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(Orvun::GameObject::kClassID, &objects, true);
+    Orvun::GameObject* storeroom = nullptr;
+    for (Object* object : objects)
+        if (std::string(static_cast<Orvun::GameObject*>(object)->GetName()) == "Storeroom")
+            storeroom = static_cast<Orvun::GameObject*>(object);
+    ASSERT_NE(nullptr, storeroom);
+    storeroom->SetActive(true);
+    ASSERT_TRUE(player.RunFrame());
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_EQ(4, mesh->GetLoadedTileCount());
+    EXPECT_NEAR(beforeStoreroom + kHullArea, TriangulatedArea(*navMesh), 0.01f * uncarved)
+        << "tile (0, 0) uncarved, Crate A's hole with it";
+    EXPECT_TRUE(Covers(*navMesh, 5, 5));
+    Vector3f corners[32];
+    EXPECT_GE(PathCorners(*navMesh, Vector3f(2, 0, 2), Vector3f(14, 0, 14), corners, 32), 2);
+
+    // With every crate gone the floor is whole again.
+    const dynamic_array<NavMeshObstacle*>& registered = GetNavMeshManager()->GetObstacles();
+    const std::vector<NavMeshObstacle*> obstacles(registered.begin(), registered.end());
+    ASSERT_EQ(4u + 16u, obstacles.size());
+    for (NavMeshObstacle* obstacle : obstacles)
+        obstacle->SetEnabled(false);
+    ASSERT_TRUE(player.RunFrame());
+    EXPECT_NEAR(uncarved, TriangulatedArea(*navMesh), 0.001f * uncarved);
+    for (const Walk& walk : kWalks)
+        EXPECT_TRUE(Covers(*navMesh, walk.crate.x, walk.crate.z)) << walk.agent;
+    RunToTheEnd(player);
+}

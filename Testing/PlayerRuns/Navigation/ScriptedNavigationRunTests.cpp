@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -61,8 +62,39 @@ struct ScriptedRun
     std::map<std::string, Arrival> arrivals;
     std::vector<std::string> links;
     std::vector<std::string> corners;
+    std::map<int, std::map<std::string, std::vector<float>>> paths;  // by frame and agent: x y z each
     std::map<int, std::string> shots;
 };
+
+// Whether a leg of the path (corners x y z each) passes through the box grown by grow, in x-z.
+bool CrossesBox(const std::vector<float>& corners, const Box& box, float grow)
+{
+    for (size_t i = 0; i + 5 < corners.size(); i += 3)
+    {
+        const float ax = corners[i], az = corners[i + 2], dx = corners[i + 3] - ax, dz = corners[i + 5] - az;
+        // The leg's part within the slabs of both axes.
+        float t0 = 0, t1 = 1;
+        const float starts[2] = {ax, az}, deltas[2] = {dx, dz};
+        const float lows[2] = {box.minX - grow, box.minZ - grow}, highs[2] = {box.maxX + grow, box.maxZ + grow};
+        for (int k = 0; k < 2 && t0 <= t1; ++k)
+        {
+            if (deltas[k] == 0)
+            {
+                if (starts[k] <= lows[k] || starts[k] >= highs[k])
+                    t1 = -1;
+                continue;
+            }
+            float enter = (lows[k] - starts[k]) / deltas[k], leave = (highs[k] - starts[k]) / deltas[k];
+            if (enter > leave)
+                std::swap(enter, leave);
+            t0 = std::max(t0, enter);
+            t1 = std::min(t1, leave);
+        }
+        if (t0 < t1)
+            return true;
+    }
+    return false;
+}
 
 // "agent: Agent A frame 60 at x y z status S remaining R" and "arrived: Agent A frame F at x y z
 // goal x y z stopping s": the name is two words.
@@ -92,7 +124,7 @@ ScriptedRun Play()
                                         folder + "/output.txt");
     run.output = ReadTextFile(folder + "/output.txt");
     EXPECT_EQ(0, status) << run.output;
-    run.log += LinesStartingWith(run.output, {"agent: ", "arrived: ", "link: ", "corners: ", "crate: ", "goal: "});
+    run.log += LinesStartingWith(run.output, {"agent: ", "arrived: ", "link: ", "corners: ", "path: ", "crate: ", "goal: "});
     for (const std::string& line : TextLines(LinesStartingWith(run.output, "agent: ")))
     {
         Sample sample;
@@ -110,6 +142,16 @@ ScriptedRun Play()
         in >> word >> arrival.frame >> word >> arrival.x >> y >> arrival.z >> word >> arrival.goalX >> y >>
             arrival.goalZ >> word >> arrival.stopping;
         run.arrivals[name] = arrival;
+    }
+    for (const std::string& line : TextLines(LinesStartingWith(run.output, "path: ")))
+    {
+        std::string name, word;
+        int frame = 0;
+        std::istringstream in = AfterName(line, "path: ", name);
+        in >> word >> frame;
+        std::vector<float>& corners = run.paths[frame][name];
+        for (float v; in >> v;)
+            corners.push_back(v);
     }
     run.links = TextLines(LinesStartingWith(run.output, "link: "));
     run.corners = TextLines(LinesStartingWith(run.output, "corners: "));
@@ -178,11 +220,23 @@ TEST(ScriptedNavigationRunTest, AScriptSendsTheCrowdRoundTheWallAndTheMovedCrate
             EXPECT_FALSE(kCrate.Contains(s.x, s.z, kClearance)) << s.agent << " at frame " << s.frame;
         }
     }
-    // The crate stood on the way: someone passed its place before it came.
-    bool crossedCrateLine = false;
-    for (const Sample& s : run.samples)
-        crossedCrateLine = crossedCrateLine || (s.x > 10.5f && s.z < 9.5f);
-    EXPECT_TRUE(crossedCrateLine) << run.log;
+    // The crate came onto the agents' way: paths planned before it crossed its footprint, and the
+    // same agents' paths half a second after it came go round its grown footprint.
+    ASSERT_EQ(1u, run.paths.count(199)) << run.log;
+    ASSERT_EQ(1u, run.paths.count(230)) << run.log;
+    const auto& replannedPaths = run.paths.at(230);
+    int replanned = 0;
+    for (const auto& [agent, before] : run.paths.at(199))
+    {
+        SCOPED_TRACE(agent);
+        if (!CrossesBox(before, kCrate, 0))
+            continue;
+        ASSERT_EQ(1u, replannedPaths.count(agent)) << run.log;
+        const std::vector<float>& after = replannedPaths.at(agent);
+        EXPECT_FALSE(CrossesBox(after, kCrate, kClearance)) << run.log;
+        ++replanned;
+    }
+    EXPECT_GE(replanned, 3) << run.log;
 
     // Every placed agent arrives, within its stopping distance of its goal, before the last frame.
     for (const char* name : {"Agent A", "Agent B", "Agent C", "Agent D", "Agent E", "Agent F", "Agent L"})

@@ -6,8 +6,9 @@ namespace ScriptedNavigationGame
 // Drives the level's agents from a script. At frame 5 it sends each agent to the goal named by
 // its "Goal" child's position and logs the corners of the first agent's path there; once a second
 // it logs, on lines starting "agent:", every agent's position, path status and remaining distance;
-// at frame 200 it moves the carving crate onto the agents' way; it logs each agent's arrival once
-// within its stopping distance, and when an agent steps onto an off-mesh link.
+// at frame 200 it moves the carving crate onto the agents' way, and it logs the corners of every
+// agent's path on lines starting "path:" in the frame before and half a second after; it logs each
+// agent's arrival once within its stopping distance, and when an agent steps onto an off-mesh link.
 public class Crowd : MonoBehaviour
 {
     public Transform crate;
@@ -39,8 +40,25 @@ public class Crowd : MonoBehaviour
             crate.position = cratePosition;
             Debug.Log("crate: moved to " + Text(cratePosition) + " at frame " + frame);
         }
+        if (frame == 199 || frame == 230)
+            LogPaths(frame);
         for (int i = 0; i < agents.Length; ++i)
             Watch(i, frame);
+    }
+
+    void LogPaths(int frame)
+    {
+        foreach (NavMeshAgent agent in agents)
+            if (agent.hasPath)
+                Debug.Log("path: " + agent.name + " frame " + frame + Corners(agent.path));
+    }
+
+    static string Corners(NavMeshPath path)
+    {
+        string corners = "";
+        foreach (Vector3 corner in path.corners)
+            corners += " " + Text(corner);
+        return corners;
     }
 
     void SendAgents()
@@ -50,12 +68,7 @@ public class Crowd : MonoBehaviour
                 Debug.Log("goal: " + agents[i].name + " was not sent to " + Text(goals[i]));
         NavMeshPath path = new NavMeshPath();
         if (agents[0].CalculatePath(goals[0], path))
-        {
-            string corners = "";
-            foreach (Vector3 corner in path.corners)
-                corners += " " + Text(corner);
-            Debug.Log("corners: " + agents[0].name + corners);
-        }
+            Debug.Log("corners: " + agents[0].name + Corners(path));
     }
 
     void Watch(int i, int frame)
