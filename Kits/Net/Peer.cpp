@@ -71,6 +71,8 @@ struct Peer::Remote
     bool refused = false;
     bool secure = false;
     bool wantsSecurity = false;
+    // It said goodbye: the disconnection that follows is its own.
+    bool leaving = false;
     std::string password;
     SecureChannel channel;
     Time deadline = 0;
@@ -176,7 +178,7 @@ void Peer::Shutdown(unsigned blockDurationMs, unsigned char, PacketPriority)
             };
             for (auto& remote : m_Remotes)
                 if (remote->state == Remote::kConnected)
-                    enet_peer_disconnect(remote->peer, kReasonClosed);
+                    SayGoodbye(*remote);
             enet_host_flush(m_Host);
             const Time end = GetTime() + blockDurationMs;
             // The thread keeps servicing and drops each remote once it has acknowledged.
@@ -456,6 +458,8 @@ void Peer::HandleKitMessage(Remote& remote, const uint8_t* data, size_t length)
         handled = HandleRefusal(remote, message);
     else if ((kind == KitWire::kPing || kind == KitWire::kPong) && connected)
         handled = HandleKitPing(remote, message, kind == KitWire::kPong);
+    else if (kind == KitWire::kBye && connected)
+        handled = HandleBye(remote, message);
     if (!handled)
         NETKIT_HOSTILE(remote.address.binaryAddress, "Dropped a malformed connection message (kind %u) from %s.",
                        unsigned(kind), remote.address.ToString().c_str());
@@ -484,7 +488,7 @@ bool Peer::HandleHello(Remote& remote, BitStream& message)
         return true;
     }
     remote.secure = m_Security || !m_IncomingPassword.empty() || hello.wantsSecurity;
-    if (remote.secure && !remote.channel.DeriveAsServer(hello.publicKey))
+    if (!remote.channel.DeriveAsServer(hello.publicKey))
         return false;
     // The acceptor has the last word: a silent remote asking for days would hold its slot.
     remote.timeoutMs = std::min<Time>(hello.timeoutMs, kDefaultTimeoutMs);
@@ -515,8 +519,7 @@ bool Peer::HandleChallenge(Remote& remote, BitStream& message)
     if (!KitWire::Read(message, challenge))
         return false;
     // A peer that asked for encryption never sends its password in clear.
-    if ((remote.wantsSecurity && !challenge.secure) ||
-        (challenge.secure && !remote.channel.DeriveAsClient(challenge.publicKey)))
+    if ((remote.wantsSecurity && !challenge.secure) || !remote.channel.DeriveAsClient(challenge.publicKey))
         return false;
     const Time now = GetTime();
     remote.challengeDone = true;
@@ -619,6 +622,91 @@ bool Peer::HandleKitPing(Remote& remote, BitStream& message, bool isReply)
     return true;
 }
 
+bool Peer::HandleBye(Remote& remote, BitStream& message)
+{
+    const size_t bodyBytes = message.GetNumberOfUnreadBits() / 8;
+    std::vector<uint8_t> plain;
+    if (!remote.channel.Open(message.GetData() + message.GetReadOffset() / 8, bodyBytes, plain) || !plain.empty())
+        return false;
+    remote.leaving = true;
+    return true;
+}
+
+void Peer::SayGoodbye(Remote& remote)
+{
+    BitStream bye;
+    bye.Write(uint8_t(KitWire::kBye));
+    const std::vector<uint8_t> sealed = remote.channel.Seal(nullptr, 0);
+    bye.WriteBytes(sealed.data(), sealed.size());
+    SendKit(remote, bye);
+    enet_peer_disconnect_later(remote.peer, kReasonClosed);
+}
+
+bool Peer::MayReachENet(ENetHost* host, const uint8_t* data, size_t length)
+{
+    if (length < sizeof(enet_uint16))
+        return true;
+    const uint16_t word = uint16_t(data[0] << 8 | data[1]);
+    const uint16_t peerID = word & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    // What ENet itself refuses, it may have: no known peer, another address, a compressed body.
+    if (peerID >= host->peerCount || (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED))
+        return true;
+    ENetPeer* enetPeer = &host->peers[peerID];
+    const auto* remote = static_cast<const Remote*>(enetPeer->data);
+    if (!remote || remote->state != Remote::kConnected || remote->leaving ||
+        enetPeer->address.host != host->receivedAddress.host || enetPeer->address.port != host->receivedAddress.port)
+        return true;
+    // The commands as ENet walks them, each a fixed part and, for sends, its data.
+    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
+    while (at + sizeof(ENetProtocolCommandHeader) <= length)
+    {
+        const auto* command = reinterpret_cast<const ENetProtocol*>(data + at);
+        const uint8_t number = command->header.command & ENET_PROTOCOL_COMMAND_MASK;
+        const size_t size = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
+        if (size == 0 || at + size > length)
+            return true;
+        if (number == ENET_PROTOCOL_COMMAND_DISCONNECT)
+        {
+            NETKIT_HOSTILE(
+                remote->address.binaryAddress,
+                "Dropped a disconnection for %s that came without its goodbye; someone else may have sent it.",
+                remote->address.ToString().c_str());
+            return false;
+        }
+        if (number == ENET_PROTOCOL_COMMAND_ACKNOWLEDGE)
+        {
+            const uint16_t sequence = ENET_NET_TO_HOST_16(command->acknowledge.receivedReliableSequenceNumber);
+            const uint16_t sentTime = ENET_NET_TO_HOST_16(command->acknowledge.receivedSentTime);
+            for (ENetListIterator node = enet_list_begin(&enetPeer->sentReliableCommands);
+                 node != enet_list_end(&enetPeer->sentReliableCommands); node = enet_list_next(node))
+            {
+                const auto* sent = reinterpret_cast<const ENetOutgoingCommand*>(node);
+                if (sent->reliableSequenceNumber == sequence &&
+                    sent->command.header.channelID == command->header.channelID &&
+                    (sent->sentTime & 0xFFFF) != sentTime)
+                {
+                    NETKIT_HOSTILE(
+                        remote->address.binaryAddress,
+                        "Dropped an acknowledgement for %s of a send it never saw; someone else may have sent it.",
+                        remote->address.ToString().c_str());
+                    return false;
+                }
+            }
+        }
+        at += size;
+        if (number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
+            at += ENET_NET_TO_HOST_16(command->sendReliable.dataLength);
+        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE)
+            at += ENET_NET_TO_HOST_16(command->sendUnreliable.dataLength);
+        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED)
+            at += ENET_NET_TO_HOST_16(command->sendUnsequenced.dataLength);
+        else if (number == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT ||
+                 number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
+            at += ENET_NET_TO_HOST_16(command->sendFragment.dataLength);
+    }
+    return true;
+}
+
 bool Peer::Accepting() const
 {
     unsigned connected = 0;
@@ -689,7 +777,7 @@ void Peer::CloseConnection(const SystemAddress& target, bool sendDisconnectionNo
         if (remote.address != target)
             continue;
         if (sendDisconnectionNotification && remote.state == Remote::kConnected)
-            enet_peer_disconnect_later(remote.peer, kReasonClosed);
+            SayGoodbye(remote);
         else
             enet_peer_reset(remote.peer);
         DropRemote(remote);
@@ -1000,7 +1088,7 @@ int Peer::Intercept(ENetHost* host, ENetEvent*)
 int Peer::InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, uint16_t port)
 {
     if (!KitWire::IsRawDatagram(data, length))
-        return 0;
+        return MayReachENet(m_Host, data, length) ? 0 : 1;
     const SystemAddress from(host, port);
     // The answer is never longer than the question, so a forged sender gains nothing by asking.
     KitWire::Unconnected message;

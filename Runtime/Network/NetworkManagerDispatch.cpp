@@ -183,7 +183,7 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
                             messageID);
         break;
     case NetKit::ID_MODIFIED_PACKET:
-        ErrorString("A packet has been tampered with in transit.");
+        ReportHostile("tampered packet", "A packet has been tampered with in transit.");
         break;
     case NetKit::ID_PONG:
         ReceivedPong();

@@ -10,13 +10,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <thread>
 
 #include "Kits/Net/KitWire.h"
+#include "Kits/Net/SecureChannel.h"
 #include "Kits/Net/Tests/KitLogCapture.h"
 #include "PeerFixture.h"
+#include "UdpRelay.h"
 
 using namespace NetKit;
 
@@ -125,6 +129,8 @@ TEST(PeerHostileTest, ASilentRemoteThatAskedForALongTimeOutIsDroppedWithinTheAcc
     KitWire::Hello hello;
     hello.guid = 12345;
     hello.timeoutMs = 0xFFFFFFFFu;
+    SecureChannel keys;
+    memcpy(hello.publicKey, keys.PublicKey(), KitWire::kPublicKeyBytes);
     BitStream out;
     KitWire::Write(out, hello);
     raw.SendKit(link, out);
@@ -306,4 +312,72 @@ TEST(PeerHostileTest, TwentyThousandJunkDatagramsWriteALineForEachSenderAndReaso
     StartPeer(client, 1, 0);
     client.Connect("127.0.0.1", port, nullptr, 0);
     EXPECT_EQ(NextMessage(client), ID_CONNECTION_REQUEST_ACCEPTED);
+}
+
+TEST(PeerHostileTest, DamagedCopiesOfAClientsDatagramsFromItsAddressDropNobody)
+{
+    // Everything the client sends passes a relay, whose socket is the client's address as the
+    // server sees it; the relay also sends the forger's datagrams from there.
+    Peer server, client;
+    const uint16_t port = StartPeer(server, 2, 2);
+    UdpRelay relay(port);
+    StartPeer(client, 1, 0);
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> sent;
+    relay.SetFilter([&](std::vector<uint8_t>& datagram, bool fromClient) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fromClient)
+            sent.push_back(datagram);
+        return true;
+    });
+    ASSERT_TRUE(client.Connect("127.0.0.1", relay.Port(), nullptr, 0));
+    ASSERT_EQ(NextMessage(client), ID_CONNECTION_REQUEST_ACCEPTED);
+    SystemAddress clientAsSeen;
+    ASSERT_EQ(NextMessage(server, &clientAsSeen), ID_NEW_INCOMING_CONNECTION);
+    // Traffic both ways, so that there are datagrams of every kind to copy.
+    for (uint32_t i = 0; i < 20; ++i)
+    {
+        const uint8_t message[5] = {ID_USER_PACKET_ENUM, uint8_t(i)};
+        client.Send(message, sizeof(message), HIGH_PRIORITY, RELIABLE_ORDERED, 0, Loopback(relay.Port()), false);
+        server.Send(message, sizeof(message), HIGH_PRIORITY, RELIABLE_ORDERED, 0, clientAsSeen, false);
+        ASSERT_EQ(NextMessage(server), ID_USER_PACKET_ENUM);
+        ASSERT_EQ(NextMessage(client), ID_USER_PACKET_ENUM);
+    }
+    std::vector<std::vector<uint8_t>> copies;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        copies = sent;
+    }
+
+    KitLogCapture log;
+    std::mt19937 random(3);
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::vector<uint8_t> datagram = copies[random() % copies.size()];
+        for (unsigned flips = 1 + random() % 3; flips > 0; --flips)
+            datagram[random() % datagram.size()] ^= uint8_t(1u << (random() % 8));
+        relay.Forward(datagram, true);
+        if (i % 128 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(server.NumberOfConnections(), 1);
+    EXPECT_EQ(client.NumberOfConnections(), 1);
+    EXPECT_TRUE(log.Contains("Dropped a disconnection for " + clientAsSeen.ToString() +
+                             " that came without its goodbye; someone else may have sent it."));
+    EXPECT_LT(log.Messages().size(), 20u);
+
+    // The server still reaches the client. (Without encryption nothing tells the copies from the
+    // client's own sends, so the server may have taken some of them as the client's messages.)
+    const uint8_t after[5] = {ID_USER_PACKET_ENUM, 99};
+    server.Send(after, sizeof(after), HIGH_PRIORITY, RELIABLE_ORDERED, 0, clientAsSeen, false);
+    PacketPtr heard = WaitForPacket(client);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(std::vector<uint8_t>(heard->data, heard->data + heard->length), std::vector<uint8_t>(after, after + 5));
+    // A client the server does drop is told.
+    server.CloseConnection(clientAsSeen, true);
+    int told = -1;
+    for (int i = 0; i < 100 && told != ID_DISCONNECTION_NOTIFICATION; ++i)
+        told = NextMessage(client, nullptr, 50);
+    EXPECT_EQ(told, ID_DISCONNECTION_NOTIFICATION);
 }
