@@ -673,26 +673,6 @@ bool Peer::MayReachENet(ENetHost* host, const uint8_t* data, size_t length)
                 remote->address.ToString().c_str());
             return false;
         }
-        if (number == ENET_PROTOCOL_COMMAND_ACKNOWLEDGE)
-        {
-            const uint16_t sequence = ENET_NET_TO_HOST_16(command->acknowledge.receivedReliableSequenceNumber);
-            const uint16_t sentTime = ENET_NET_TO_HOST_16(command->acknowledge.receivedSentTime);
-            for (ENetListIterator node = enet_list_begin(&enetPeer->sentReliableCommands);
-                 node != enet_list_end(&enetPeer->sentReliableCommands); node = enet_list_next(node))
-            {
-                const auto* sent = reinterpret_cast<const ENetOutgoingCommand*>(node);
-                if (sent->reliableSequenceNumber == sequence &&
-                    sent->command.header.channelID == command->header.channelID &&
-                    (sent->sentTime & 0xFFFF) != sentTime)
-                {
-                    NETKIT_HOSTILE(
-                        remote->address.binaryAddress,
-                        "Dropped an acknowledgement for %s of a send it never saw; someone else may have sent it.",
-                        remote->address.ToString().c_str());
-                    return false;
-                }
-            }
-        }
         at += size;
         if (number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
             at += ENET_NET_TO_HOST_16(command->sendReliable.dataLength);

@@ -197,7 +197,7 @@ private:
     // Tells a connected remote that this side is going, then closes once all sent has arrived.
     void SayGoodbye(Remote& remote);
     // Whether ENet may act on a datagram: not when it would end a connection the kit made without
-    // the remote's goodbye, or acknowledge a send it never saw.
+    // the remote's goodbye.
     bool MayReachENet(ENetHost* host, const uint8_t* data, size_t length);
     void CheckDeadlines(Time now);
     void Refuse(Remote& remote, MessageID reason);
