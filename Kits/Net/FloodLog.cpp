@@ -80,12 +80,18 @@ void FloodLog::Flush(bool everything)
         m_Sink(text);
 }
 
+namespace
+{
+// Made before main, never destroyed: a first use guarded against other threads, caught half-made
+// by a fork, would leave the child waiting for ever, and a count left at exit would go to a sink
+// that may be gone.
+FloodLog* const s_HostileLog =
+    new FloodLog([](const std::string& line) { LogError(__FILE__, __LINE__, "%s", line.c_str()); });
+}  // namespace
+
 FloodLog& HostileLog()
 {
-    // Never destroyed: a count left at exit would go to a sink that may be gone.
-    static FloodLog* s_Log =
-        new FloodLog([](const std::string& line) { LogError(__FILE__, __LINE__, "%s", line.c_str()); });
-    return *s_Log;
+    return *s_HostileLog;
 }
 
 void LogHostile(uint32_t senderIPv4, const char* format, ...)

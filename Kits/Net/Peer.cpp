@@ -648,7 +648,7 @@ bool Peer::MayReachENet(ENetHost* host, const uint8_t* data, size_t length)
         return true;
     const uint16_t word = uint16_t(data[0] << 8 | data[1]);
     const uint16_t peerID = word & ENET_PROTOCOL_MAXIMUM_PEER_ID;
-    // What ENet itself refuses, it may have: no known peer, another address, a compressed body.
+    // Whatever ENet refuses by itself (no such peer, another address, a compressed body) goes on.
     if (peerID >= host->peerCount || (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED))
         return true;
     ENetPeer* enetPeer = &host->peers[peerID];
