@@ -25,6 +25,8 @@
 #include "Runtime/Particles/UVModule.h"
 #include "Runtime/Particles/VelocityModule.h"
 
+class ParticleSystemRenderer;
+
 class ParticleSystem : public Orvun::Component
 {
 public:
@@ -190,6 +192,8 @@ private:
     // After every read: whether the settings have a closed form.
     void ComputeSupportsProcedural();
     void UpdateClosedFormBounds(Vector3f& low, Vector3f& high) const;
+    // The box of the positions and of the tails a stretched renderer draws behind them.
+    void AddStretchedTails(const ParticleSystemRenderer& renderer, Vector3f& low, Vector3f& high) const;
     // Pre-update: the slots, their targets marked as sub-emitters; returns their number.
     size_t BuildSubEmitterSlots();
     // Pre-update: what the deferred list must hold for slotCount slots this frame.

@@ -43,6 +43,28 @@ float BoundedStepTime(float pendingTime, float stepTime)
     return stepTime;
 }
 
+// Without tails only the positions count, read in one stream. Four boxes side by side, so that
+// each comparison waits on the one four particles back rather than on the last; the minimum and
+// maximum come out the same in any order.
+void BoxOfPositions(const Vector3f* positions, size_t count, Vector3f& low, Vector3f& high)
+{
+    Vector3f lows[4] = {low, low, low, low}, highs[4] = {high, high, high, high};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (size_t k = 0; k < 4; ++k)
+        {
+            lows[k] = Min(lows[k], positions[i + k]);
+            highs[k] = Max(highs[k], positions[i + k]);
+        }
+    for (; i < count; ++i)
+    {
+        lows[0] = Min(lows[0], positions[i]);
+        highs[0] = Max(highs[0], positions[i]);
+    }
+    low = Min(Min(lows[0], lows[1]), Min(lows[2], lows[3]));
+    high = Max(Max(highs[0], highs[1]), Max(highs[2], highs[3]));
+}
+
 // What the sub-steps of an update advance. The update runs its clock on the play state itself; the
 // pre-update runs it on a copy to learn how many particles the update will emit.
 struct UpdateClock
@@ -318,20 +340,22 @@ void ParticleSystem::StepParticles(size_t first, float step)
 {
     ParticleBuffer& p = m_Particles;
     UpdateModules(p, first, p.array_size(), step);
+    // Ageing, killing and moving in one pass: a killed particle's slot takes the last particle,
+    // which is not yet aged or moved, and examines it next.
+    const bool rotates = p.usesRotationalSpeed;
     for (size_t i = first; i < p.array_size();)
     {
         p.lifetime[i] -= step;
-        if (p.lifetime[i] >= 0.0f)
-            ++i;
-        else
-            KillParticle(i);  // the last particle now sits at i
-    }
-    const size_t count = p.array_size();
-    for (size_t i = first; i < count; ++i)
+        if (!(p.lifetime[i] >= 0.0f))
+        {
+            KillParticle(i);
+            continue;
+        }
         p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * step;
-    if (p.usesRotationalSpeed)
-        for (size_t i = first; i < count; ++i)
+        if (rotates)
             p.rotation[i] += p.rotationalSpeed[i] * step;
+        ++i;
+    }
     if (m_SubModule.enabled)
         SubModule::EmitBirth(*this, p, first, p.array_size(), step);
     if (m_CollisionModule.enabled)
@@ -500,20 +524,10 @@ void ParticleSystem::UpdateBounds()
     else
     {
         const ParticleSystemRenderer* renderer = RendererOf(*this);
-        const bool tails = renderer && renderer->GetRenderMode() == kRenderStretchedBillboard;
-        for (size_t i = 0; i < p.array_size(); ++i)
-        {
-            low = Min(low, p.position[i]);
-            high = Max(high, p.position[i]);
-            const Vector3f v = p.velocity[i] + p.animatedVelocity[i];
-            const float speedSquared = SqrMagnitude(v);
-            if (!tails || speedSquared <= 0.00001f)
-                continue;
-            const Vector3f tail = p.position[i] - v * (renderer->GetVelocityScale() +
-                                                       renderer->GetLengthScale() * p.size[i] / std::sqrt(speedSquared));
-            low = Min(low, tail);
-            high = Max(high, tail);
-        }
+        if (renderer && renderer->GetRenderMode() == kRenderStretchedBillboard)
+            AddStretchedTails(*renderer, low, high);
+        else
+            BoxOfPositions(p.position.data(), p.array_size(), low, high);
     }
     float size = 0.71f * Largest(m_InitialModule.startSize);
     if (m_SizeModule.enabled)
@@ -524,6 +538,24 @@ void ParticleSystem::UpdateBounds()
     const Vector3f pad(padding, padding, padding);
     m_State.boundsMin = low - pad;
     m_State.boundsMax = high + pad;
+}
+
+void ParticleSystem::AddStretchedTails(const ParticleSystemRenderer& renderer, Vector3f& low, Vector3f& high) const
+{
+    const ParticleBuffer& p = m_Particles;
+    for (size_t i = 0; i < p.array_size(); ++i)
+    {
+        low = Min(low, p.position[i]);
+        high = Max(high, p.position[i]);
+        const Vector3f v = p.velocity[i] + p.animatedVelocity[i];
+        const float speedSquared = SqrMagnitude(v);
+        if (speedSquared <= 0.00001f)
+            continue;
+        const Vector3f tail = p.position[i] - v * (renderer.GetVelocityScale() +
+                                                   renderer.GetLengthScale() * p.size[i] / std::sqrt(speedSquared));
+        low = Min(low, tail);
+        high = Max(high, tail);
+    }
 }
 
 void ParticleSystem::UpdateClosedFormBounds(Vector3f& low, Vector3f& high) const
