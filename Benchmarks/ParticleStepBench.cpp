@@ -6,6 +6,7 @@
 // velocity.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -219,6 +220,39 @@ void BM_PlainParticleLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_PlainParticleLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// The engine's step and the loop's in turn each iteration, so that both meet the same load; the
+// counter is the ratio of their sums.
+void BM_UpdateOverOneLoop(benchmark::State& state)
+{
+    const bool modules = state.range(0) != 0;
+    std::string why;
+    if (!SameParticles(modules, why))
+    {
+        state.SkipWithError(("the engine's step and the loop disagree: " + why).c_str());
+        return;
+    }
+    EngineSystem world(modules);
+    PlainParticles particles;
+    const Vector3f gravity(0.0f, kGravity, 0.0f);
+    double engine = 0.0, loop = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        world.system->Update(kStep, false, false, 0);
+        benchmark::DoNotOptimize(world.system->GetPlayState().boundsMax);
+        const auto stepped = std::chrono::steady_clock::now();
+        particles.Step(gravity, kStep, modules);
+        benchmark::DoNotOptimize(particles.boundsMax);
+        benchmark::ClobberMemory();
+        const auto looped = std::chrono::steady_clock::now();
+        const double update = std::chrono::duration<double>(stepped - start).count();
+        engine += update;
+        loop += std::chrono::duration<double>(looped - stepped).count();
+        state.SetIterationTime(update);
+    }
+    state.counters["update_over_loop"] = loop > 0.0 ? engine / loop : 0.0;
+}
+BENCHMARK(BM_UpdateOverOneLoop)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
