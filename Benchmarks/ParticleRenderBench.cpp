@@ -5,9 +5,19 @@
 // particle renderer costs on top of the driver (sorting, the colour and size pass and the quads);
 // BM_ParticlesOverReplay gives it steadier.
 //
+// The renderer's own CPU without the driver: BM_RendererQuads has the renderer sort each system by
+// depth, run the colour and size pass and write its quads into memory, beside BM_PlainSortAndQuads,
+// a plain sort of the same particles' depth keys and a quad write in that order from plain arrays;
+// BM_RendererOverPlainQuads times both in turn. Before timing, both sides write the quads of the
+// particles in their first order and must agree on every vertex.
+//
 // The set-up checks that the replay is faithful: both pictures are read back and must be equal.
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include <fstream>
 #include <memory>
@@ -20,12 +30,14 @@
 #include "Runtime/Graphics/GLES20/GLES20Capabilities.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/Testing/GLES20TestContext.h"
+#include "Runtime/Graphics/VertexChannelBindings.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ParticleVertices.h"
 #include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/Camera.h"
@@ -60,6 +72,7 @@ struct Scene
     TestShaderRuntime shaderRuntime;
     std::unique_ptr<GLCallRecorder> frame;
     std::string error;
+    std::vector<ParticleSystem*> systems;
 
     Scene()
     {
@@ -76,11 +89,11 @@ struct Scene
         ConnectParticles();
         SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
         GetCameraRegistry().SetWindowRect(Rectf(0, 0, kTargetSize, kTargetSize));
-        Build();
+        Build(systems);
         error = RecordCamerasFrame(kTargetSize, frame);
     }
 
-    static void Build()
+    static void Build(std::vector<ParticleSystem*>& systems)
     {
         Orvun::GameObject& eye = *Orvun::CreateGameObject("camera", "Transform", "Camera", nullptr);
         eye.GetTransform()->SetPosition(Vector3f(0, 0, -30));
@@ -117,6 +130,7 @@ struct Scene
             }
             system.SetParticles(records.data(), kParticlesEach);
             system.Simulate(0.0f, false);
+            systems.push_back(&system);
         }
     }
 };
@@ -165,6 +179,197 @@ void BM_ParticlesOverReplay(benchmark::State& state)
     RunFrameOverReplay(state, &RenderCamerasFrame, *scene.frame, "frame_over_replay");
 }
 BENCHMARK(BM_ParticlesOverReplay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+// The drawing camera current, with its view on the device, as during its render.
+Camera& MakeCameraCurrent()
+{
+    Camera& camera = *GetCameraRegistry().GetAllCameras()[0];
+    GetCameraRegistry().SetCurrentCamera(&camera);
+    CurrentGfxDevice()->SetViewMatrix(camera.GetWorldToCameraMatrix());
+    return camera;
+}
+
+// The particles of the systems as plain arrays in the systems' current order, world space.
+struct PlainParticles
+{
+    std::vector<Vector3f> position;
+    std::vector<float> rotation, size;
+    std::vector<ColorRGBABytes> color;
+
+    explicit PlainParticles(const std::vector<ParticleSystem*>& systems)
+    {
+        for (ParticleSystem* system : systems)
+        {
+            const ParticleBuffer& p = system->GetParticles();
+            const Matrix4x4f toWorld = system->GetGameObject()->GetTransform()->GetLocalToWorldMatrixNoScale();
+            for (size_t i = 0; i < p.array_size(); ++i)
+            {
+                position.push_back(system->GetSettings().moveWithTransform ? toWorld.MultiplyPoint3(p.position[i])
+                                                                          : p.position[i]);
+                rotation.push_back(p.rotation[i]);
+                size.push_back(p.size[i]);
+                color.push_back(p.color[i]);
+            }
+        }
+    }
+
+    // Each system's particles sorted far to near by the view's depth, then their billboards.
+    void WriteQuads(const QuadFrameContext& c, ParticleQuadVertex* out, std::vector<std::pair<int32_t, int32_t>>& order) const
+    {
+        const Vector3f row(c.view.Get(2, 0), c.view.Get(2, 1), c.view.Get(2, 2));
+        for (size_t first = 0; first < position.size(); first += kParticlesEach)
+        {
+            order.clear();
+            for (size_t i = first; i < first + kParticlesEach; ++i)
+                order.emplace_back(int32_t(i), int32_t(Dot(row, position[i]) * 40000.0f));
+            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+            for (const auto& entry : order)
+            {
+                const size_t i = size_t(entry.first);
+                const Vector3f centre = c.view.MultiplyPoint3(position[i]);
+                const float h = std::min(size[i], centre.z * c.sizeSlope + c.sizeOffset) * 0.5f;
+                const float cs = std::cos(rotation[i]), sn = std::sin(rotation[i]);
+                const Vector3f corners[4] = {Vector3f(sn - cs, sn + cs, 0.0f), Vector3f(sn + cs, cs - sn, 0.0f),
+                                             Vector3f(cs - sn, -sn - cs, 0.0f), Vector3f(-sn - cs, sn - cs, 0.0f)};
+                for (int k = 0; k < 4; ++k, ++out)
+                {
+                    const bool right = k == 1 || k == 2, top = k < 2;
+                    out->position = centre + corners[k] * h;
+                    out->normal = c.normalBase + c.inverseView.MultiplyVector3(corners[k] * c.bendFactor);
+                    out->color = color[i];
+                    out->uv = Vector2f(right ? 1.0f : 0.0f, top ? 1.0f : 0.0f);
+                    out->nextUV[0] = out->uv.x;
+                    out->nextUV[1] = out->uv.y;
+                    out->blend = 0.0f;
+                    out->zero = 0.0f;
+                }
+            }
+        }
+    }
+};
+
+QuadFrameContext PlainContext(const Camera& camera)
+{
+    return QuadFrameContext(ParticleQuadSettings(), CurrentGfxDevice()->GetViewMatrix(), Matrix4x4f::identity,
+                            ParticleCameraView::Of(camera), 1, 1, false);
+}
+
+void RendererQuads(Scene& scene, std::vector<ParticleQuadVertex>& out)
+{
+    const VertexChannelBindings channels;
+    for (size_t s = 0; s < scene.systems.size(); ++s)
+        RendererOf(*scene.systems[s])->RenderParticles(*scene.systems[s], channels, out.data() + s * 4 * kParticlesEach,
+                                                      kParticlesEach);
+}
+
+bool Close(const Vector3f& a, const Vector3f& b)
+{
+    return Magnitude(a - b) <= 1e-5f * std::max(1.0f, Magnitude(a));
+}
+
+// Both sides' quads of the particles in the order they now have; false with the reason when a vertex
+// differs.
+bool SameQuads(Scene& scene, std::string& why)
+{
+    MakeCameraCurrent();
+    const PlainParticles plain(scene.systems);
+    std::vector<ParticleQuadVertex> engine(plain.position.size() * 4), own(engine.size());
+    std::vector<std::pair<int32_t, int32_t>> order;
+    plain.WriteQuads(PlainContext(MakeCameraCurrent()), own.data(), order);
+    RendererQuads(scene, engine);
+    for (size_t v = 0; v < engine.size(); ++v)
+    {
+        const ParticleQuadVertex& a = engine[v];
+        const ParticleQuadVertex& b = own[v];
+        if (!Close(a.position, b.position) || !Close(a.normal, b.normal) || !(a.color == b.color) ||
+            a.uv.x != b.uv.x || a.uv.y != b.uv.y)
+        {
+            why = "vertex " + std::to_string(v) + " differs";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Compared once, before the first timing: the renderer keeps its particles in their sorted order.
+bool Compared(Scene& scene, benchmark::State& state)
+{
+    static std::string s_Why = [&scene] {
+        std::string why;
+        return SameQuads(scene, why) ? std::string() : why;
+    }();
+    if (!scene.error.empty() || !s_Why.empty())
+    {
+        state.SkipWithError((scene.error.empty() ? "the renderer's quads and the plain ones disagree: " + s_Why
+                                                 : scene.error).c_str());
+        return false;
+    }
+    return true;
+}
+
+void BM_RendererQuads(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (!Compared(scene, state))
+        return;
+    MakeCameraCurrent();
+    std::vector<ParticleQuadVertex> out(size_t(kSystems) * kParticlesEach * 4);
+    for (auto _ : state)
+    {
+        RendererQuads(scene, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSystems * kParticlesEach);
+}
+BENCHMARK(BM_RendererQuads)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+
+void BM_PlainSortAndQuads(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (!Compared(scene, state))
+        return;
+    const PlainParticles plain(scene.systems);
+    const QuadFrameContext context = PlainContext(MakeCameraCurrent());
+    std::vector<ParticleQuadVertex> out(plain.position.size() * 4);
+    std::vector<std::pair<int32_t, int32_t>> order;
+    for (auto _ : state)
+    {
+        plain.WriteQuads(context, out.data(), order);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSystems * kParticlesEach);
+}
+BENCHMARK(BM_PlainSortAndQuads)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
+
+// Both in turn each iteration, so that both meet the same load; the counter is their ratio.
+void BM_RendererOverPlainQuads(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (!Compared(scene, state))
+        return;
+    const PlainParticles plain(scene.systems);
+    const QuadFrameContext context = PlainContext(MakeCameraCurrent());
+    std::vector<ParticleQuadVertex> engine(plain.position.size() * 4), own(engine.size());
+    std::vector<std::pair<int32_t, int32_t>> order;
+    double renderer = 0.0, plainSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        RendererQuads(scene, engine);
+        const auto drawn = std::chrono::steady_clock::now();
+        plain.WriteQuads(context, own.data(), order);
+        const auto written = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(engine.data());
+        benchmark::DoNotOptimize(own.data());
+        const double frame = std::chrono::duration<double>(drawn - start).count();
+        renderer += frame;
+        plainSeconds += std::chrono::duration<double>(written - drawn).count();
+        state.SetIterationTime(frame);
+    }
+    state.counters["renderer_over_plain"] = plainSeconds > 0.0 ? renderer / plainSeconds : 0.0;
+}
+BENCHMARK(BM_RendererOverPlainQuads)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly();
 }  // namespace
 
 BENCHMARK_MAIN();

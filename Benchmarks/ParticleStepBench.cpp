@@ -1,9 +1,15 @@
 // One update of a particle system holding 100,000 live particles under gravity (the initial
-// module's gravity and resets, ageing, integration and the bounds; emission off), beside a plain
-// loop over arrays of the same particles doing the same arithmetic; then the same with constant
-// velocity and force modules and a speed limit, beside the plain loop doing those too.
+// module's gravity and resets, ageing, integration and the bounds; emission off), beside one plain
+// loop over arrays of the same particles doing the same arithmetic in a single pass; then the same
+// with constant velocity and force modules and a speed limit, beside the loop doing those too.
+// Before timing, both sides step fresh copies of the particles and must agree on every position and
+// velocity.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Threads/Thread.h"
@@ -106,44 +112,87 @@ struct PlainParticles
     void Step(const Vector3f& gravity, float dt, bool modules)
     {
         const Vector3f change = gravity * dt;
+        const Vector3f push = kPush * dt;
         const size_t count = position.size();
+        const float far = std::numeric_limits<float>::max();
+        Vector3f low(far, far, far), high(-far, -far, -far);
         for (size_t i = 0; i < count; ++i)
-            velocity[i] += change;
-        for (size_t i = 0; i < count; ++i)
-            animatedVelocity[i] = Vector3f(0, 0, 0);
-        if (modules)
         {
-            for (size_t i = 0; i < count; ++i)
-                animatedVelocity[i] += kDrift;
-            for (size_t i = 0; i < count; ++i)
-                velocity[i] += kPush * dt;
-            for (size_t i = 0; i < count; ++i)
+            Vector3f v = velocity[i] + change;
+            Vector3f animated(0, 0, 0);
+            if (modules)
             {
-                const Vector3f v = velocity[i] + animatedVelocity[i];
-                const float speed = Magnitude(v);
+                animated += kDrift;
+                v += push;
+                const Vector3f moving = v + animated;
+                const float speed = Magnitude(moving);
                 const float limited = speed > kSpeedLimit ? speed * 0.5f + kSpeedLimit * 0.5f : speed;
-                const Vector3f direction = speed > 1e-5f ? v / speed : Vector3f(0, 0, 0);
-                velocity[i] = direction * limited - animatedVelocity[i];
+                const Vector3f direction = speed > 1e-5f ? moving / speed : Vector3f(0, 0, 0);
+                v = direction * limited - animated;
             }
-        }
-        for (size_t i = 0; i < count; ++i)
+            velocity[i] = v;
+            animatedVelocity[i] = animated;
             lifetime[i] -= dt;
-        for (size_t i = 0; i < count; ++i)
-            position[i] += (velocity[i] + animatedVelocity[i]) * dt;
-        Vector3f low = position[0], high = position[0];
-        for (size_t i = 1; i < count; ++i)
-        {
-            low = Min(low, position[i]);
-            high = Max(high, position[i]);
+            const Vector3f p = position[i] + (v + animated) * dt;
+            position[i] = p;
+            low = Min(low, p);
+            high = Max(high, p);
         }
-        const Vector3f pad(0.71f, 0.71f, 0.71f);
+        // The largest size the particles were given, which passes 0.71 times the start size.
+        const Vector3f pad(1.0f, 1.0f, 1.0f);
         boundsMin = low - pad;
         boundsMax = high + pad;
     }
 };
 
+constexpr float kGravity = -9.81f;
+// Steps both sides take before the comparison.
+constexpr int kComparedSteps = 50;
+
+// Fresh copies of the particles stepped by the engine and by the loop: every position and velocity
+// within 1e-5 (relative beyond 1), and the bounds the same.
+bool SameParticles(bool modules, std::string& why)
+{
+    EngineSystem world(modules);
+    PlainParticles plain;
+    for (int step = 0; step < kComparedSteps; ++step)
+    {
+        world.system->Update(kStep, false, false, 0);
+        plain.Step(Vector3f(0.0f, kGravity, 0.0f), kStep, modules);
+    }
+    const ParticleBuffer& p = world.system->GetParticles();
+    if (p.array_size() != plain.position.size())
+    {
+        why = "the engine holds " + std::to_string(p.array_size()) + " particles";
+        return false;
+    }
+    auto close = [](const Vector3f& a, const Vector3f& b) {
+        const float scale = std::max(1.0f, std::max(Magnitude(a), Magnitude(b)));
+        return Magnitude(a - b) <= 1e-5f * scale;
+    };
+    for (size_t i = 0; i < p.array_size(); ++i)
+        if (!close(p.position[i], plain.position[i]) || !close(p.velocity[i], plain.velocity[i]))
+        {
+            why = "particle " + std::to_string(i) + " differs";
+            return false;
+        }
+    const ParticleSystemPlayState& state = world.system->GetPlayState();
+    if (!close(state.boundsMin, plain.boundsMin) || !close(state.boundsMax, plain.boundsMax))
+    {
+        why = "the bounds differ";
+        return false;
+    }
+    return true;
+}
+
 void BM_ParticleSystemUpdate(benchmark::State& state)
 {
+    std::string why;
+    if (!SameParticles(state.range(0) != 0, why))
+    {
+        state.SkipWithError(("the engine's step and the loop disagree: " + why).c_str());
+        return;
+    }
     EngineSystem world(state.range(0) != 0);
     for (auto _ : state)
     {
@@ -161,7 +210,7 @@ BENCHMARK(BM_ParticleSystemUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond
 void BM_PlainParticleLoop(benchmark::State& state)
 {
     PlainParticles particles;
-    const Vector3f gravity(0.0f, -9.81f, 0.0f);
+    const Vector3f gravity(0.0f, kGravity, 0.0f);
     for (auto _ : state)
     {
         particles.Step(gravity, kStep, state.range(0) != 0);
@@ -171,6 +220,39 @@ void BM_PlainParticleLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_PlainParticleLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// The engine's step and the loop's in turn each iteration, so that both meet the same load; the
+// counter is the ratio of their sums.
+void BM_UpdateOverOneLoop(benchmark::State& state)
+{
+    const bool modules = state.range(0) != 0;
+    std::string why;
+    if (!SameParticles(modules, why))
+    {
+        state.SkipWithError(("the engine's step and the loop disagree: " + why).c_str());
+        return;
+    }
+    EngineSystem world(modules);
+    PlainParticles particles;
+    const Vector3f gravity(0.0f, kGravity, 0.0f);
+    double engine = 0.0, loop = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        world.system->Update(kStep, false, false, 0);
+        benchmark::DoNotOptimize(world.system->GetPlayState().boundsMax);
+        const auto stepped = std::chrono::steady_clock::now();
+        particles.Step(gravity, kStep, modules);
+        benchmark::DoNotOptimize(particles.boundsMax);
+        benchmark::ClobberMemory();
+        const auto looped = std::chrono::steady_clock::now();
+        const double update = std::chrono::duration<double>(stepped - start).count();
+        engine += update;
+        loop += std::chrono::duration<double>(looped - stepped).count();
+        state.SetIterationTime(update);
+    }
+    state.counters["update_over_loop"] = loop > 0.0 ? engine / loop : 0.0;
+}
+BENCHMARK(BM_UpdateOverOneLoop)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

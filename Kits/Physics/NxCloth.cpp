@@ -283,6 +283,12 @@ void NxCloth::build()
     }
     if (m_Desc.flags & kNxClothSelfCollision)
         m_Body->generateClusters(16);
+    // One-way pins hold their nodes. Bullet takes a change of mass as a reason to measure the rest
+    // lengths again where the nodes then are, which after a tear would make the stretched links the
+    // new rest shape: so the masses come first and the rest shape is measured once, here.
+    for (const Pin& pin : m_Pins)
+        if (!pin.twoWay)
+            m_Body->setMass(static_cast<int>(pin.node), 0.0f);
     // Rest lengths and areas from the rest shape, then the nodes go where they are now.
     m_Body->updateConstants();
     m_Body->m_bUpdateRtCst = false;
@@ -299,13 +305,9 @@ void NxCloth::build()
     applyConfig();
     world.addSoftBody(m_Body);
     for (const Pin& pin : m_Pins)
-    {
-        btRigidBody* body = pin.shape->getActor().body();
         if (pin.twoWay)
-            m_Body->appendAnchor(static_cast<int>(pin.node), body, ToBullet(pin.local), false, 1.0f);
-        else
-            m_Body->setMass(static_cast<int>(pin.node), 0.0f);
-    }
+            m_Body->appendAnchor(static_cast<int>(pin.node), pin.shape->getActor().body(), ToBullet(pin.local), false,
+                                 1.0f);
     applyActivation();
 }
 

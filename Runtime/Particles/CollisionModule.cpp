@@ -74,6 +74,27 @@ void CollisionModule::PreparePlanes(const ParticleSystemSettings& settings, Part
     }
 }
 
+void CollisionModule::ReserveForUpdate(ParticleBuffer& buffer, size_t particles, size_t steps)
+{
+    buffer.SetUsesCollisionEvents(collisionMessages);
+    m_Candidates.reserve(particles);
+    if (type == 1)
+    {
+        m_Segments.reserve(particles);
+        m_Hits.reserve(particles);
+        // Each sub-step caches at most one plane per particle raycast.
+        if (UsesCache())
+            m_Cache.Reserve(std::min(kMaxCacheEntries, m_Cache.GetEntryCount() + particles * std::max<size_t>(steps, 1)));
+    }
+    if (buffer.usesCollisionEvents)
+    {
+        dynamic_array<ParticleCollisionEvent>& events = buffer.collisionEvents[buffer.currentCollisionEvents];
+        const size_t room = steps != 0 && particles > kMaxJobCollisionEvents / steps ? kMaxJobCollisionEvents
+                                                                                    : particles * steps;
+        events.reserve(events.size() + room);
+    }
+}
+
 void CollisionModule::Update(ParticleSystem& system, ParticleBuffer& buffer, size_t first, float dt)
 {
     // Set before the empty check, so that switching messages off clears what a system without
@@ -165,8 +186,9 @@ int CollisionModule::DetectWorld(const ParticleSystemPlayState& state, const Par
         segment.b = local ? state.localToWorld.MultiplyPoint3(b) : b;
     }
     dynamic_array<RaycastBatchHit>& hits = m_Hits;
-    hits.clear();
-    hits.resize_initialized(segments.size(), RaycastBatchHit());
+    // Kept, not cleared: clearing frees the storage the pre-update reserved.
+    hits.resize_uninitialized(segments.size());
+    std::fill(hits.begin(), hits.end(), RaycastBatchHit());
     const size_t hitCount =
         segments.empty() ? 0 : std::min(raycast->BatchIntersect(segments, hits, collidesWith.m_Bits, cached), hits.size());
     for (size_t h = 0; h < hitCount; ++h)
@@ -313,5 +335,13 @@ void CollisionModule::ApplyResponse(ParticleSystem& system, ParticleBuffer& buff
         event.normal = toWorld.MultiplyVector3(n);
         event.velocity = toWorld.MultiplyVector3(v);
     }
-    buffer.collisionEvents[buffer.currentCollisionEvents].push_back(event);
+    dynamic_array<ParticleCollisionEvent>& events = buffer.collisionEvents[buffer.currentCollisionEvents];
+    ParticleSystemPlayState& state = system.GetPlayState();
+    // A job has only the room its pre-update gave it.
+    if (state.updatingInJob && events.size() == events.capacity())
+    {
+        ++state.droppedCollisionEvents;
+        return;
+    }
+    events.push_back(event);
 }

@@ -68,6 +68,12 @@ public:
         // The cache is rebuilt from raycasts, so it is not stored.
     }
 
+    // A job's update keeps at most this many collision events; it drops and counts the rest.
+    static constexpr size_t kMaxJobCollisionEvents = 65536;
+
+    // Main thread, pre-update of a job: room for the update's scratch and events, for at most
+    // particles particles over steps sub-steps (each adds at most one event per particle).
+    void ReserveForUpdate(ParticleBuffer& buffer, size_t particles, size_t steps);
     // Main thread, pre-update: the planes of the non-null references in simulation space.
     void PreparePlanes(const ParticleSystemSettings& settings, ParticleSystemPlayState& state) const;
     static void ReleasePlanes(ParticleSystemPlayState& state) { state.collisionPlanes.clear(); }

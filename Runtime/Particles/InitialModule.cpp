@@ -55,12 +55,16 @@ void InitialModule::Update(const ParticleSystemSettings& settings, const Particl
                            ParticleBuffer& buffer, size_t first, size_t end, float dt) const
 {
     const Vector3f change = GetGravity(settings, state) * dt;
-    // Changes this small are below what a frame shows.
+    // Changes this small are below what a frame shows. One pass over both arrays.
     if (SqrMagnitude(change) >= 1e-8f)
         for (size_t i = first; i < end; ++i)
+        {
             buffer.velocity[i] += change;
-    for (size_t i = first; i < end; ++i)
-        buffer.animatedVelocity[i] = Vector3f(0, 0, 0);
+            buffer.animatedVelocity[i] = Vector3f(0, 0, 0);
+        }
+    else
+        for (size_t i = first; i < end; ++i)
+            buffer.animatedVelocity[i] = Vector3f(0, 0, 0);
     if (buffer.usesRotationalSpeed)
         for (size_t i = first; i < end; ++i)
             buffer.rotationalSpeed[i] = 0.0f;

@@ -34,6 +34,11 @@ void ParticleBuffer::array_resize(size_t count)
     ForEachArray([count](auto& array) { array.resize_uninitialized(count); });
 }
 
+void ParticleBuffer::reserve(size_t count)
+{
+    ForEachArray([count](auto& array) { array.reserve(count); });
+}
+
 void ParticleBuffer::AddParticle(const ParticleRecord& record)
 {
     const size_t i = array_size();

@@ -49,6 +49,8 @@ public:
     size_t array_size() const { return position.size(); }
     // New elements are uninitialised.
     void array_resize(size_t count);
+    // Room in every present array, so that growing to count allocates nothing.
+    void reserve(size_t count);
 
     // Animated velocity and accumulators start at 0; optional attributes are kept only when present.
     void AddParticle(const ParticleRecord& record);

@@ -25,6 +25,8 @@
 #include "Runtime/Particles/UVModule.h"
 #include "Runtime/Particles/VelocityModule.h"
 
+class ParticleSystemRenderer;
+
 class ParticleSystem : public Orvun::Component
 {
 public:
@@ -64,6 +66,17 @@ public:
     void Cull();
     void OnBecameVisible();
     void OnBecameInvisible();
+
+    // The most sub-steps one update takes; past it an update's sub-steps grow longer.
+    static constexpr int kMaxSubStepsPerUpdate = 5000;
+    struct UpdateForecast
+    {
+        // The most particles the buffer holds during the update.
+        size_t particles = 0;
+        int steps = 0;
+    };
+    // What the next update of the delta time takes, from the state after the pre-update.
+    UpdateForecast ForecastUpdate(float deltaTime, bool fixedSteps) const;
 
     // The frame's particle update (ParticleSystemScheduler) and its main-thread form.
     void PreUpdate(float deltaTime, bool fixedSteps);
@@ -163,6 +176,14 @@ public:
     float jobDeltaTime = 1.0f;
 
 private:
+    // The update's scaled time and its sub-step time, bounded; false when the update does nothing.
+    // wantedSteps, when asked, receives the sub-steps the update would take without the bound.
+    bool ComputeUpdateSteps(float deltaTime, bool fixedSteps, float& scaled, float& stepTime,
+                            float* wantedSteps = nullptr) const;
+    // Pre-update: the error of the first update of the system that passes the bound.
+    void ReportStepBound(float deltaTime, bool fixedSteps);
+    // Pre-update of a job: the room the update grows into.
+    void ReserveForJob(float deltaTime, bool fixedSteps);
     void RunSubSteps(float stepTime, bool procedural);
     // Instead of emitting on the closed-form path.
     void RecordProceduralEmission(float cycleTime, float stepTime, int spread, int count);
@@ -171,6 +192,8 @@ private:
     // After every read: whether the settings have a closed form.
     void ComputeSupportsProcedural();
     void UpdateClosedFormBounds(Vector3f& low, Vector3f& high) const;
+    // The box of the positions and of the tails a stretched renderer draws behind them.
+    void AddStretchedTails(const ParticleSystemRenderer& renderer, Vector3f& low, Vector3f& high) const;
     // Pre-update: the slots, their targets marked as sub-emitters; returns their number.
     size_t BuildSubEmitterSlots();
     // Pre-update: what the deferred list must hold for slotCount slots this frame.
@@ -187,9 +210,14 @@ private:
     // The play state's emitter matrices and scale from the transform.
     void ReadEmitterTransform();
     bool ComputeFastForward(float time, float& length);
-    // The longest a particle lives through the chain of sub-emitters that start from this system,
-    // its own particles living parentLife; the systems on the chain so far are in visited.
-    float LongestSubEmitterLifetime(float parentLife, std::vector<const ParticleSystem*>& visited) const;
+    // The longest a particle lives through the chains of sub-emitters that start from this system,
+    // its own particles living parentLife; 0 without sub-emitters. A chain coming back to a system
+    // already on it is cut there.
+    float LongestSubEmitterLifetime(float parentLife) const;
+    struct SubEmitterChains;
+    // The longest sum of start lifetimes along a chain of targets below this system, -infinity
+    // without targets.
+    float LongestChainBelow(SubEmitterChains& chains) const;
     void Prewarm();
     // Axes of rotation and both accumulators, which the 21-word records carry.
     void SwitchOnForScripts();

@@ -99,6 +99,10 @@ struct ParticleSystemPlayState
     bool supportsProcedural = true;
     bool proceduralInvalid = false;
     bool culled = false;
+    // An update of the system has passed the bound on sub-steps and said so.
+    bool stepBoundReported = false;
+    // Collision events a job had no room for since the last finishing.
+    size_t droppedCollisionEvents = 0;
     double cullTime = 0.0;
     int cycleCount = 0;
     // Emitter transform without scale.

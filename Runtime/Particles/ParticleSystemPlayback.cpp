@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameManagerTable.h"
@@ -147,8 +150,7 @@ bool ParticleSystem::ComputeFastForward(float time, float& length)
     const float lifeMax = std::max(lifetimes.first, lifetimes.second);
     if (!m_Settings.looping && time > lifeMax + duration)
         return false;
-    std::vector<const ParticleSystem*> visited{this};
-    const float L = std::max(lifeMax, LongestSubEmitterLifetime(lifeMax, visited));
+    const float L = std::max(lifeMax, LongestSubEmitterLifetime(lifeMax));
     const float f = std::fmod(time, fixed);
     length = L + f;
     float start = time - L - f;
@@ -198,25 +200,44 @@ bool ParticleSystem::ComputeFastForward(float time, float& length)
     return true;
 }
 
-float ParticleSystem::LongestSubEmitterLifetime(float parentLife, std::vector<const ParticleSystem*>& visited) const
+// The chains below each system, worked out once per search: a system reached again through
+// another path reuses its result, so the search is linear in the systems and their slots.
+struct ParticleSystem::SubEmitterChains
 {
-    float longest = 0.0f;
+    std::unordered_map<const ParticleSystem*, float> longest;
+    std::unordered_set<const ParticleSystem*> walking;
+};
+
+float ParticleSystem::LongestSubEmitterLifetime(float parentLife) const
+{
+    SubEmitterChains chains;
+    return std::max(0.0f, parentLife + LongestChainBelow(chains));
+}
+
+float ParticleSystem::LongestChainBelow(SubEmitterChains& chains) const
+{
+    const auto known = chains.longest.find(this);
+    if (known != chains.longest.end())
+        return known->second;
+    chains.walking.insert(this);
+    float longest = -std::numeric_limits<float>::infinity();
     for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
     {
         ParticleSystem* targets[2];
         const int count = CollectSubEmitterTargets(kind, targets);
         for (int i = 0; i < count; ++i)
         {
-            // A chain that comes back to a system already on it would never end.
-            if (std::find(visited.begin(), visited.end(), targets[i]) != visited.end())
+            // A target already on the chain being walked closes a loop, which would never end.
+            if (chains.walking.count(targets[i]))
                 continue;
             const std::pair<float, float> range = targets[i]->m_InitialModule.startLifetime.GetRange();
-            const float childLife = std::max(range.first, range.second) + parentLife;
-            visited.push_back(targets[i]);
-            longest = std::max({longest, childLife, targets[i]->LongestSubEmitterLifetime(childLife, visited)});
-            visited.pop_back();
+            const float life = std::max(range.first, range.second);
+            // A chain may stop at any system on it, so a shorter one below never shortens it.
+            longest = std::max(longest, life + std::max(0.0f, targets[i]->LongestChainBelow(chains)));
         }
     }
+    chains.walking.erase(this);
+    chains.longest.emplace(this, longest);
     return longest;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleRandom.h"
@@ -31,6 +32,112 @@ float ComputeStepTime(float scaled, bool fixedSteps)
     if (scaled > kMaxSubStep)
         return scaled / std::ceil(scaled / kMaxSubStep);
     return scaled;
+}
+
+// The sub-steps of an update that would pass the bound become longer instead, so that any
+// playback speed or simulated time costs at most this many.
+float BoundedStepTime(float pendingTime, float stepTime)
+{
+    if (pendingTime / stepTime > float(ParticleSystem::kMaxSubStepsPerUpdate))
+        return pendingTime / float(ParticleSystem::kMaxSubStepsPerUpdate);
+    return stepTime;
+}
+
+// Without tails only the positions count, read in one stream. Four boxes side by side, so that
+// each comparison waits on the one four particles back rather than on the last; the minimum and
+// maximum come out the same in any order.
+void BoxOfPositions(const Vector3f* positions, size_t count, Vector3f& low, Vector3f& high)
+{
+    Vector3f lows[4] = {low, low, low, low}, highs[4] = {high, high, high, high};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (size_t k = 0; k < 4; ++k)
+        {
+            lows[k] = Min(lows[k], positions[i + k]);
+            highs[k] = Max(highs[k], positions[i + k]);
+        }
+    for (; i < count; ++i)
+    {
+        lows[0] = Min(lows[0], positions[i]);
+        highs[0] = Max(highs[0], positions[i]);
+    }
+    low = Min(Min(lows[0], lows[1]), Min(lows[2], lows[3]));
+    high = Max(Max(highs[0], highs[1]), Max(highs[2], highs[3]));
+}
+
+// What the sub-steps of an update advance. The update runs its clock on the play state itself; the
+// pre-update runs it on a copy to learn how many particles the update will emit.
+struct UpdateClock
+{
+    float pendingTime;
+    float delayRemaining;
+    float cycleTime;
+    int cycleCount;
+    bool stopped;
+    bool emissionStopped;
+    ParticleEmitSpacing emitSpacing;
+};
+
+// The frame's distance emission, before the sub-steps: covers the whole frame at once and ignores
+// the start delay. Calls emit(cycle time, spread, count) when the module emits by distance.
+template <class Clock, class Emit>
+void RunDistanceEmission(Clock& clock, const ParticleSystemSettings& settings, const EmissionModule& module,
+                         const Vector3f& emitterVelocity, float scaled, Emit emit)
+{
+    const ParticleSystemEmissionData& emission = module.GetData();
+    if (!module.enabled || emission.type != kEmissionTypeDistance || clock.emissionStopped)
+        return;
+    const float duration = settings.lengthInSec;
+    const float target = settings.looping ? std::fmod(clock.cycleTime + clock.pendingTime, duration)
+                                          : std::min(clock.cycleTime + clock.pendingTime, duration);
+    int count = 0, spread = 0;
+    EmissionCount(clock.emitSpacing, count, spread, emission, emitterVelocity, clock.cycleTime, target, scaled,
+                  duration);
+    emit(target, spread, count);
+}
+
+// The sub-steps: the start delay, then steps while a whole one is pending. Each calls step(step
+// time), then emit(t1, spread, count, steps still to run) when the module emits by time, then
+// done(whether another step follows).
+template <class Clock, class Step, class Emit, class Done>
+void RunSubStepClock(Clock& clock, const ParticleSystemSettings& settings, const EmissionModule& module,
+                     const Vector3f& emitterVelocity, float stepTime, Step step, Emit emit, Done done)
+{
+    if (clock.delayRemaining > 0.0f)
+    {
+        const float delay = clock.delayRemaining;
+        clock.delayRemaining = std::max(0.0f, delay - clock.pendingTime);
+        clock.pendingTime = std::max(0.0f, clock.pendingTime - delay);
+    }
+    const float duration = settings.lengthInSec;
+    const ParticleSystemEmissionData& emission = module.GetData();
+    // Counted once, so that rounding in the loop cannot change how many steps remain.
+    int stepsAfterThis = int(clock.pendingTime / stepTime) - 1;
+    while (clock.pendingTime >= stepTime)
+    {
+        const float t0 = clock.cycleTime;
+        clock.cycleTime += stepTime;
+        if (settings.looping && clock.cycleTime > duration)
+        {
+            clock.cycleTime -= duration;
+            ++clock.cycleCount;
+        }
+        if (!settings.looping)
+            clock.cycleTime = std::min(clock.cycleTime, duration);
+        const float t1 = clock.cycleTime;
+        if (!settings.looping && t1 >= duration)
+            clock.stopped = clock.emissionStopped = true;
+        step(stepTime);
+        if (module.enabled && emission.type != kEmissionTypeDistance && !clock.emissionStopped)
+        {
+            int count = 0, spread = 0;
+            EmissionCount(clock.emitSpacing, count, spread, emission, emitterVelocity, t0, t1, stepTime, duration);
+            emit(t1, spread, count, std::max(stepsAfterThis, 0));
+        }
+        clock.pendingTime -= stepTime;
+        --stepsAfterThis;
+        done(clock.pendingTime >= stepTime);
+    }
 }
 }  // namespace
 
@@ -79,6 +186,18 @@ void ParticleSystem::PreUpdate(float deltaTime, bool fixedSteps)
         m_CollisionModule.PreparePlanes(m_Settings, m_State);
     if (m_ExternalForcesModule.enabled)
         ExternalForcesModule::CollectWindZones(m_State);
+    ReportStepBound(deltaTime, fixedSteps);
+    if (m_State.updatingInJob)
+        ReserveForJob(deltaTime, fixedSteps);
+}
+
+void ParticleSystem::ReserveForJob(float deltaTime, bool fixedSteps)
+{
+    // The job may not allocate: everything it grows is given its room here.
+    const UpdateForecast forecast = ForecastUpdate(deltaTime, fixedSteps);
+    m_Particles.reserve(forecast.particles);
+    if (m_CollisionModule.enabled)
+        m_CollisionModule.ReserveForUpdate(m_Particles, forecast.particles, size_t(forecast.steps));
 }
 
 void ParticleSystem::ReserveDeferredEmissions(size_t slotCount, float deltaTime, bool fixedSteps)
@@ -114,30 +233,52 @@ void ParticleSystem::ReserveDeferredEmissions(size_t slotCount, float deltaTime,
     m_State.deferredEmissions.reserve(m_State.deferredCapacity);
 }
 
+bool ParticleSystem::ComputeUpdateSteps(float deltaTime, bool fixedSteps, float& scaled, float& stepTime,
+                                        float* wantedSteps) const
+{
+    scaled = std::max(0.0f, m_Settings.speed) * deltaTime;
+    stepTime = ComputeStepTime(scaled, fixedSteps);
+    if (!(stepTime >= kMinStepTime))
+        return false;
+    if (wantedSteps)
+        *wantedSteps = m_State.playing ? (m_State.pendingTime + scaled) / stepTime : 0.0f;
+    if (m_State.playing)
+        stepTime = BoundedStepTime(m_State.pendingTime + scaled, stepTime);
+    return true;
+}
+
+void ParticleSystem::ReportStepBound(float deltaTime, bool fixedSteps)
+{
+    float scaled, stepTime, wanted = 0.0f;
+    if (m_State.stepBoundReported || !ComputeUpdateSteps(deltaTime, fixedSteps, scaled, stepTime, &wanted) ||
+        !(wanted > float(kMaxSubStepsPerUpdate)))
+        return;
+    // Once per system: a script holding a high speed would otherwise say it every frame.
+    m_State.stepBoundReported = true;
+    ErrorStringObject("Particle system '" + std::string(GetName()) + "' would take " + std::to_string(int64_t(wanted)) +
+                          " sub-steps in one update (playback speed " + std::to_string(m_Settings.speed) + ", " +
+                          std::to_string(m_State.pendingTime + scaled) + " seconds to simulate); an update takes at " +
+                          "most " + std::to_string(kMaxSubStepsPerUpdate) + ", so its sub-steps grow to " +
+                          std::to_string(stepTime) + " seconds each. Later updates of this system past the bound " +
+                          "are bounded the same way without this message.",
+                      GetInstanceID());
+}
+
 // On the closed-form path the sub-steps age emission records instead of particles, which are then
 // rebuilt from them.
 void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool procedural, int raycastBudget)
 {
     m_State.raycastBudget = raycastBudget;
-    const float scaled = std::max(0.0f, m_Settings.speed) * deltaTime;
-    const float stepTime = ComputeStepTime(scaled, fixedSteps);
-    if (!(stepTime >= kMinStepTime))
+    float scaled, stepTime;
+    if (!ComputeUpdateSteps(deltaTime, fixedSteps, scaled, stepTime))
         return;
     if (m_State.playing)
     {
         m_State.pendingTime += scaled;
-        const ParticleSystemEmissionData& emission = m_EmissionModule.GetData();
-        if (m_EmissionModule.enabled && emission.type == kEmissionTypeDistance && !m_State.emissionStopped)
-        {
-            // Distance emission covers the whole frame at once and ignores the start delay.
-            const float duration = m_Settings.lengthInSec;
-            const float target = m_Settings.looping ? std::fmod(m_State.cycleTime + m_State.pendingTime, duration)
-                                                    : std::min(m_State.cycleTime + m_State.pendingTime, duration);
-            int count = 0, spread = 0;
-            EmissionCount(m_State.emitSpacing, count, spread, emission, m_State.emitterVelocity, m_State.cycleTime,
-                          target, scaled, duration);
-            EmitParticles(m_Particles, target, scaled, spread, count, 0);
-        }
+        RunDistanceEmission(m_State, m_Settings, m_EmissionModule, m_State.emitterVelocity, scaled,
+                            [&](float target, int spread, int count) {
+                                EmitParticles(m_Particles, target, scaled, spread, count, 0);
+                            });
         RunSubSteps(stepTime, procedural);
         if (procedural)
             RebuildProcedural();
@@ -147,76 +288,74 @@ void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool procedural, i
 
 void ParticleSystem::RunSubSteps(float stepTime, bool procedural)
 {
-    if (m_State.delayRemaining > 0.0f)
-    {
-        const float delay = m_State.delayRemaining;
-        m_State.delayRemaining = std::max(0.0f, delay - m_State.pendingTime);
-        m_State.pendingTime = std::max(0.0f, m_State.pendingTime - delay);
-    }
-    const float duration = m_Settings.lengthInSec;
-    const ParticleSystemEmissionData& emission = m_EmissionModule.GetData();
-    // Counted once, so that rounding in the loop cannot change how many steps remain.
-    int stepsAfterThis = int(m_State.pendingTime / stepTime) - 1;
-    while (m_State.pendingTime >= stepTime)
-    {
-        const float t0 = m_State.cycleTime;
-        m_State.cycleTime += stepTime;
-        if (m_Settings.looping && m_State.cycleTime > duration)
-        {
-            m_State.cycleTime -= duration;
-            ++m_State.cycleCount;
-        }
-        if (!m_Settings.looping)
-            m_State.cycleTime = std::min(m_State.cycleTime, duration);
-        const float t1 = m_State.cycleTime;
-        if (!m_Settings.looping && t1 >= duration)
-            m_State.stopped = m_State.emissionStopped = true;
-
-        if (procedural)
-            for (ProceduralEmission& record : m_State.proceduralEmissions)
-                record.age += stepTime;
-        else
-            StepParticles(0, stepTime);
-        for (DeferredEmission& request : m_State.deferredEmissions)
-            request.age += stepTime;
-
-        if (m_EmissionModule.enabled && emission.type != kEmissionTypeDistance && !m_State.emissionStopped)
-        {
-            int count = 0, spread = 0;
-            EmissionCount(m_State.emitSpacing, count, spread, emission, m_State.emitterVelocity, t0, t1, stepTime,
-                          duration);
+    RunSubStepClock(
+        m_State, m_Settings, m_EmissionModule, m_State.emitterVelocity, stepTime,
+        [&](float step) {
+            if (procedural)
+                for (ProceduralEmission& record : m_State.proceduralEmissions)
+                    record.age += step;
+            else
+                StepParticles(0, step);
+            for (DeferredEmission& request : m_State.deferredEmissions)
+                request.age += step;
+        },
+        [&](float t1, int spread, int count, int stepsAfterThis) {
             if (procedural)
                 RecordProceduralEmission(t1, stepTime, spread, count);
             else
-                EmitParticles(m_Particles, t1, stepTime, spread, count, std::max(stepsAfterThis, 0));
-        }
-        m_State.pendingTime -= stepTime;
-        MergePendingParticles();
-        --stepsAfterThis;
-        // Spherical wind zones test the bounds, so they follow the particles between steps.
-        if (m_ExternalForcesModule.enabled && m_State.pendingTime >= stepTime)
-            UpdateBounds();
-    }
+                EmitParticles(m_Particles, t1, stepTime, spread, count, stepsAfterThis);
+        },
+        [&](bool anotherStep) {
+            MergePendingParticles();
+            // Spherical wind zones test the bounds, so they follow the particles between steps.
+            if (m_ExternalForcesModule.enabled && anotherStep)
+                UpdateBounds();
+        });
+}
+
+ParticleSystem::UpdateForecast ParticleSystem::ForecastUpdate(float deltaTime, bool fixedSteps) const
+{
+    UpdateForecast forecast;
+    float scaled, stepTime;
+    if (!m_State.playing || !ComputeUpdateSteps(deltaTime, fixedSteps, scaled, stepTime))
+        return forecast;
+    UpdateClock clock{m_State.pendingTime + scaled, m_State.delayRemaining, m_State.cycleTime, m_State.cycleCount,
+                      m_State.stopped, m_State.emissionStopped, m_State.emitSpacing};
+    // Formed in 64 bits: bursts of many steps pass an int.
+    int64_t births = 0;
+    RunDistanceEmission(clock, m_Settings, m_EmissionModule, m_State.emitterVelocity, scaled,
+                        [&](float, int, int count) { births += std::max(count, 0); });
+    RunSubStepClock(
+        clock, m_Settings, m_EmissionModule, m_State.emitterVelocity, stepTime,
+        [&](float) { ++forecast.steps; }, [&](float, int, int count, int) { births += std::max(count, 0); },
+        [](bool) {});
+    // Emission stops at the cap, and a buffer already past it only shrinks.
+    const size_t count = m_Particles.array_size();
+    const size_t cap = size_t(std::max(m_InitialModule.maxNumParticles, 0));
+    forecast.particles = std::max(count, size_t(std::min<int64_t>(int64_t(count) + births, int64_t(cap))));
+    return forecast;
 }
 
 void ParticleSystem::StepParticles(size_t first, float step)
 {
     ParticleBuffer& p = m_Particles;
     UpdateModules(p, first, p.array_size(), step);
+    // Ageing, killing and moving in one pass: a killed particle's slot takes the last particle,
+    // which is not yet aged or moved, and examines it next.
+    const bool rotates = p.usesRotationalSpeed;
     for (size_t i = first; i < p.array_size();)
     {
         p.lifetime[i] -= step;
-        if (p.lifetime[i] >= 0.0f)
-            ++i;
-        else
-            KillParticle(i);  // the last particle now sits at i
-    }
-    const size_t count = p.array_size();
-    for (size_t i = first; i < count; ++i)
+        if (!(p.lifetime[i] >= 0.0f))
+        {
+            KillParticle(i);
+            continue;
+        }
         p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * step;
-    if (p.usesRotationalSpeed)
-        for (size_t i = first; i < count; ++i)
+        if (rotates)
             p.rotation[i] += p.rotationalSpeed[i] * step;
+        ++i;
+    }
     if (m_SubModule.enabled)
         SubModule::EmitBirth(*this, p, first, p.array_size(), step);
     if (m_CollisionModule.enabled)
@@ -385,20 +524,10 @@ void ParticleSystem::UpdateBounds()
     else
     {
         const ParticleSystemRenderer* renderer = RendererOf(*this);
-        const bool tails = renderer && renderer->GetRenderMode() == kRenderStretchedBillboard;
-        for (size_t i = 0; i < p.array_size(); ++i)
-        {
-            low = Min(low, p.position[i]);
-            high = Max(high, p.position[i]);
-            const Vector3f v = p.velocity[i] + p.animatedVelocity[i];
-            const float speedSquared = SqrMagnitude(v);
-            if (!tails || speedSquared <= 0.00001f)
-                continue;
-            const Vector3f tail = p.position[i] - v * (renderer->GetVelocityScale() +
-                                                       renderer->GetLengthScale() * p.size[i] / std::sqrt(speedSquared));
-            low = Min(low, tail);
-            high = Max(high, tail);
-        }
+        if (renderer && renderer->GetRenderMode() == kRenderStretchedBillboard)
+            AddStretchedTails(*renderer, low, high);
+        else
+            BoxOfPositions(p.position.data(), p.array_size(), low, high);
     }
     float size = 0.71f * Largest(m_InitialModule.startSize);
     if (m_SizeModule.enabled)
@@ -409,6 +538,24 @@ void ParticleSystem::UpdateBounds()
     const Vector3f pad(padding, padding, padding);
     m_State.boundsMin = low - pad;
     m_State.boundsMax = high + pad;
+}
+
+void ParticleSystem::AddStretchedTails(const ParticleSystemRenderer& renderer, Vector3f& low, Vector3f& high) const
+{
+    const ParticleBuffer& p = m_Particles;
+    for (size_t i = 0; i < p.array_size(); ++i)
+    {
+        low = Min(low, p.position[i]);
+        high = Max(high, p.position[i]);
+        const Vector3f v = p.velocity[i] + p.animatedVelocity[i];
+        const float speedSquared = SqrMagnitude(v);
+        if (speedSquared <= 0.00001f)
+            continue;
+        const Vector3f tail = p.position[i] - v * (renderer.GetVelocityScale() +
+                                                   renderer.GetLengthScale() * p.size[i] / std::sqrt(speedSquared));
+        low = Min(low, tail);
+        high = Max(high, tail);
+    }
 }
 
 void ParticleSystem::UpdateClosedFormBounds(Vector3f& low, Vector3f& high) const
@@ -445,6 +592,15 @@ void ParticleSystem::UpdateClosedFormBounds(Vector3f& low, Vector3f& high) const
 
 void ParticleSystem::FinishUpdate()
 {
+    if (m_State.droppedCollisionEvents != 0)
+    {
+        ErrorStringObject("Particle system '" + std::string(GetName()) + "' dropped " +
+                              std::to_string(m_State.droppedCollisionEvents) + " collision events of one update; " +
+                              "an update keeps at most " + std::to_string(CollisionModule::kMaxJobCollisionEvents) +
+                              ".",
+                          GetInstanceID());
+        m_State.droppedCollisionEvents = 0;
+    }
     FlushDeferredEmissions();
     ReleaseSubEmitters();
     CollisionModule::ReleasePlanes(m_State);

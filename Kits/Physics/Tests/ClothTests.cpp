@@ -509,6 +509,67 @@ TEST_F(ClothTest, ALargeForceTearsAPinnedStripWithinItsRoom)
     }
 }
 
+// Every edge of the drawn triangles against the rest length of the mesh edge it came from.
+struct StretchedEdge
+{
+    float ratio = 0.0f;
+    uint32_t a = 0, b = 0;
+};
+
+TEST_F(ClothTest, ATornBannerTearsUntilNoEdgeIsPastTheTearFactorAndTheTornPieceFalls)
+{
+    // 16 x 16 points 0.1 apart hanging in the plane z = 0 from its two top corners.
+    constexpr int n = 16;
+    constexpr float spacing = 0.1f, top = 3.0f, tearFactor = 1.3f;
+    Mesh banner;
+    for (int row = 0; row < n; ++row)
+        for (int column = 0; column < n; ++column)
+            banner.points.push_back(NxVec3{column * spacing, top - row * spacing, 0.0f});
+    banner.indices = Grid(n, spacing, 0.0f).indices;
+    NxCloth* cloth = Make(banner, kNxClothGravity | kNxClothTearable | kNxClothDamping, true, 2);
+    ASSERT_NE(cloth, nullptr);
+    cloth->setDampingCoefficient(0.2f);
+    cloth->setTearFactor(tearFactor);
+    NxActor* left = StaticActor(BoxShape({0.03f, 0.03f, 0.03f}), {0.0f, top, 0.0f});
+    NxActor* right = StaticActor(BoxShape({0.03f, 0.03f, 0.03f}), {(n - 1) * spacing, top, 0.0f});
+    cloth->attachToShape(*left->getShapes()[0], 0);
+    cloth->attachToShape(*right->getShapes()[0], 0);
+    Step(60);
+    ASSERT_EQ(vertexCount, uint32_t(n * n)) << "the banner tore under its own weight";
+
+    // Pulled down at the middle of its bottom edge for a third of a second, then let go.
+    const uint32_t pulled = (n - 1) * n + n / 2;
+    for (int step = 0; step < 20; ++step)
+    {
+        cloth->addDirectedForceAtPos(cloth->getPosition(pulled), NxVec3{0.0f, -400.0f, 0.0f}, 0.15f, kNxForce);
+        Step(1);
+    }
+    ASSERT_GT(vertexCount, uint32_t(n * n)) << "nothing tore";
+    Step(20);
+
+    // No edge of any triangle is past the tear factor times its rest length.
+    auto rest = [&](uint32_t i) { return banner.points[i < uint32_t(n * n) ? i : parents[i]]; };
+    auto length = [](const NxVec3& p, const NxVec3& q) {
+        return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
+    };
+    StretchedEdge worst;
+    for (uint32_t f = 0; f + 2 < indexCount; f += 3)
+        for (int e = 0; e < 3; ++e)
+        {
+            const uint32_t a = indices[f + e], b = indices[f + (e + 1) % 3];
+            const float ratio = length(positions[a], positions[b]) / length(rest(a), rest(b));
+            if (ratio > worst.ratio)
+                worst = StretchedEdge{ratio, a, b};
+        }
+    EXPECT_LE(worst.ratio, tearFactor) << "edge " << worst.a << "-" << worst.b << " stays stretched";
+
+    // The piece that tore off is no longer held: it falls away below the hanging banner.
+    Step(60);
+    EXPECT_LT(Lowest(), top - 3.0f) << "no torn piece fell";
+    EXPECT_NEAR(positions[0].y, top, 1e-3f);
+    EXPECT_LE(vertexCount, uint32_t(2 * n * n));
+}
+
 TEST_F(ClothTest, SleepingOrStaticClothStandsStillUntilWoken)
 {
     NxCloth* cloth = Make(Grid(4, 0.1f, 1.0f), kNxClothGravity);

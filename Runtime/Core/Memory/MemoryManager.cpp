@@ -1,6 +1,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -373,19 +374,38 @@ void AllocatorRegistry::FrameMaintenance(bool cleanup)
         m_Allocators[i]->OnFrame(cleanup);
 }
 
+namespace
+{
+std::atomic<AllocationObserver> s_AllocationObserver{nullptr};
+
+void Observe(MemoryLabel label, size_t size)
+{
+    if (AllocationObserver observer = s_AllocationObserver.load(std::memory_order_acquire))
+        observer(label, size);
+}
+}  // namespace
+
+void SetAllocationObserver(AllocationObserver observer)
+{
+    s_AllocationObserver.store(observer, std::memory_order_release);
+}
+
 void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
+    Observe(label, size);
     return Registry().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* AllocateWithOptions(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
+    Observe(label, size);
     return Registry().Allocate(size, alignment, label, options, file, line);
 }
 
 void* ReallocateWithLabel(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options,
                           const char* file, int line)
 {
+    Observe(label, size);
     return Registry().Reallocate(pointer, size, alignment, label, options, file, line);
 }
 

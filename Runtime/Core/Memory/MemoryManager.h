@@ -24,6 +24,11 @@ void* ReallocateWithLabel(void* pointer, size_t size, size_t alignment, MemoryLa
                           const char* file, int line);
 void FreeWithLabel(void* pointer, MemoryLabel label);
 
+// Called on the allocating thread with the label and size of every allocation and reallocation
+// before it is served; tests use it to see what allocates where. Null (the default) stops it.
+typedef void (*AllocationObserver)(MemoryLabel label, size_t size);
+void SetAllocationObserver(AllocationObserver observer);
+
 // The calling thread's allocators: the engine's start-up calls it on the main thread once, right
 // after recording the main thread; the first call there creates every allocator.
 void ThreadInitializeAllocators();

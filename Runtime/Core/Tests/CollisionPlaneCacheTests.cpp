@@ -134,3 +134,36 @@ TEST_F(CollisionPlaneCacheEntriesTest, ManyCellsStayApart)
         }
 }
 }
+
+namespace
+{
+TEST_F(CollisionPlaneCacheEntriesTest, ReservedRoomTakesItsEntriesWithoutGrowingAndClearingKeepsIt)
+{
+    m_Cache.Reserve(100);
+    const size_t room = m_Cache.GetRoom();
+    ASSERT_GE(room, 100u);
+    const float down[3] = {0, -1, 0};
+    const float plane[4] = {0, 1, 0, 0};
+    for (int i = 0; i < int(room); ++i)
+    {
+        const float position[3] = {float(i), 0, 0};
+        ASSERT_TRUE(m_Cache.Insert(position, down, plane, i, i, 1.0f));
+    }
+    EXPECT_EQ(room, m_Cache.GetRoom());
+    EXPECT_EQ(room, m_Cache.GetEntryCount());
+    m_Cache.Clear();
+    EXPECT_EQ(0u, m_Cache.GetEntryCount());
+    EXPECT_EQ(room, m_Cache.GetRoom());
+    float found[4];
+    EXPECT_FALSE(Lookup(3, 0, 0, down, found));
+    // One more than the room grows it and keeps what was there.
+    for (int i = 0; i <= int(room); ++i)
+    {
+        const float position[3] = {float(i), 0, 0};
+        ASSERT_TRUE(m_Cache.Insert(position, down, plane, i, i, 1.0f));
+    }
+    EXPECT_GT(m_Cache.GetRoom(), room);
+    for (int i = 0; i <= int(room); ++i)
+        EXPECT_TRUE(Lookup(float(i), 0, 0, down, found)) << i;
+}
+}  // namespace

@@ -42,33 +42,83 @@ uint64_t CollisionPlaneCache::ComputeKey(const float position[3], const float mo
     return MurmurHash64A(cell, sizeof(cell), kCellHashSeed) ^ static_cast<uint64_t>(DirectionCode(movement));
 }
 
-bool CollisionPlaneCache::Insert(const float position[3], const float movement[3], const float plane[4],
-                                 int32_t value1, int32_t value2, float cellSize)
+size_t CollisionPlaneCache::Find(uint64_t key) const
 {
-    Entry entry;
-    memcpy(entry.plane, plane, sizeof(entry.plane));
-    entry.value1 = value1;
-    entry.value2 = value2;
+    // Slots come from the upper half: the lowest bits only tell directions within a cell apart.
+    const size_t mask = m_Slots.size() - 1;
+    size_t i = static_cast<size_t>(((key >> 32) ^ (key << 7)) & mask);
+    while (m_Slots[i].used && m_Slots[i].key != key)
+        i = (i + 1) & mask;
+    return i;
+}
+
+bool CollisionPlaneCache::Rehash(size_t slots)
+{
+    dynamic_array<Slot> old(kMemSTL);
+    old.swap(m_Slots);
     try
     {
-        m_Entries.insert_or_assign(ComputeKey(position, movement, cellSize), entry);
+        m_Slots.resize_initialized(slots, Slot{0, Entry{}, false});
     }
     catch (const std::bad_alloc&)
     {
+        m_Slots.swap(old);
         ErrorString("CollisionPlaneCache: out of memory, the plane is not cached");
         return false;
     }
+    for (const Slot& slot : old)
+        if (slot.used)
+            m_Slots[Find(slot.key)] = slot;
+    return true;
+}
+
+void CollisionPlaneCache::Reserve(size_t entries)
+{
+    size_t slots = m_Slots.empty() ? 16 : m_Slots.size();
+    while (slots / 2 < entries)
+        slots *= 2;
+    if (slots != m_Slots.size())
+        Rehash(slots);
+}
+
+void CollisionPlaneCache::Clear()
+{
+    for (Slot& slot : m_Slots)
+        slot.used = false;
+    m_Count = 0;
+}
+
+bool CollisionPlaneCache::Insert(const float position[3], const float movement[3], const float plane[4],
+                                 int32_t value1, int32_t value2, float cellSize)
+{
+    if (m_Count + 1 > GetRoom())
+    {
+        Reserve(m_Count + 1);
+        if (m_Count + 1 > GetRoom())
+            return false;
+    }
+    const uint64_t key = ComputeKey(position, movement, cellSize);
+    Slot& slot = m_Slots[Find(key)];
+    if (!slot.used)
+        ++m_Count;
+    slot.key = key;
+    slot.used = true;
+    memcpy(slot.entry.plane, plane, sizeof(slot.entry.plane));
+    slot.entry.value1 = value1;
+    slot.entry.value2 = value2;
     return true;
 }
 
 bool CollisionPlaneCache::Lookup(const float position[3], const float movement[3], float plane[4], int32_t& value1,
                                  int32_t& value2, float cellSize) const
 {
-    EntryMap::const_iterator found = m_Entries.find(ComputeKey(position, movement, cellSize));
-    if (found == m_Entries.end())
+    if (m_Count == 0)
         return false;
-    memcpy(plane, found->second.plane, sizeof(found->second.plane));
-    value1 = found->second.value1;
-    value2 = found->second.value2;
+    const Slot& slot = m_Slots[Find(ComputeKey(position, movement, cellSize))];
+    if (!slot.used)
+        return false;
+    memcpy(plane, slot.entry.plane, sizeof(slot.entry.plane));
+    value1 = slot.entry.value1;
+    value2 = slot.entry.value2;
     return true;
 }

@@ -4,9 +4,8 @@
 // physics engine again. Cells are four times taller than wide.
 
 #include <cstdint>
-#include <unordered_map>
 
-#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 
 class CollisionPlaneCache
 {
@@ -18,13 +17,19 @@ public:
         int32_t value2;
     };
 
-    // Stores or overwrites the entry of the key. False, with an error, only when memory ran out.
+    // Stores or overwrites the entry of the key. Grows when full; false, with an error, only when
+    // memory ran out.
     bool Insert(const float position[3], const float movement[3], const float plane[4], int32_t value1,
                 int32_t value2, float cellSize);
     bool Lookup(const float position[3], const float movement[3], float plane[4], int32_t& value1, int32_t& value2,
                 float cellSize) const;
-    size_t GetEntryCount() const { return m_Entries.size(); }
-    void Clear() { m_Entries.clear(); }
+    size_t GetEntryCount() const { return m_Count; }
+    // Room for entries in all, so that inserting up to that many allocates nothing (a particle
+    // job inserts into room its pre-update made).
+    void Reserve(size_t entries);
+    size_t GetRoom() const { return m_Slots.size() / 2; }
+    // Keeps the room.
+    void Clear();
 
     // The key: a hash of the cell with the direction code (0 to 5: +x, -x, +y, -y, +z, -z) in its
     // lowest bits.
@@ -32,14 +37,16 @@ public:
     static int DirectionCode(const float movement[3]);
 
 private:
-    // Buckets come from the upper half: the lowest bits only tell directions within a cell apart.
-    struct KeyHash
+    struct Slot
     {
-        size_t operator()(uint64_t key) const { return static_cast<size_t>(key >> 32); }
+        uint64_t key;
+        Entry entry;
+        bool used;
     };
-    typedef std::unordered_map<uint64_t, Entry, KeyHash, std::equal_to<uint64_t>,
-                               STLAllocator<std::pair<const uint64_t, Entry>, kMemSTL>>
-        EntryMap;
+    // Open addressing, at most half full: the slot of the key or the free slot where it would go.
+    size_t Find(uint64_t key) const;
+    bool Rehash(size_t slots);
 
-    EntryMap m_Entries;
+    dynamic_array<Slot> m_Slots{kMemSTL};
+    size_t m_Count = 0;
 };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Testing/WorkerAllocationWatch.h"
 #include "Runtime/Particles/Tests/ParticleSystemFixture.h"
 
 namespace
@@ -93,6 +96,76 @@ TEST_F(ParticleSchedulerTest, SyncFinishesTheJobsBeforeTheMainThreadReadsParticl
     ParticleSystem::SyncJobs();
     ParticleSystemsEndUpdate();
     EXPECT_TRUE(IsScheduled(system));
+}
+
+TEST_F(ParticleSchedulerTest, JobsAllocateNothingWhileTheirParticlesGrowCollideAndEmitIntoTargets)
+{
+    // A growing spray with rotation, bouncing off a floor plane, with birth, collision and death
+    // targets: every array the jobs grow was given its room in the pre-update.
+    ParticleSystem& fountain = Make("Fountain");
+    fountain.SetSimulationSpace(1);
+    fountain.SetEmissionRate(3000.0f);
+    fountain.SetStartLifetime(0.4f);
+    fountain.SetStartSpeed(4.0f);
+    fountain.SetMaxParticles(100000);
+    fountain.GetSettings().looping = true;
+    fountain.GetRotationModule().enabled = true;
+    ParticleSystemEmissionData& bursts = fountain.GetEmissionModule().GetData();
+    bursts.burstCount = 1;
+    bursts.burstTime[0] = 0.1f;
+    bursts.burstParticleCount[0] = 500;
+    // Without a physics module there is no gravity: the fountain points down at the floor.
+    fountain.GetGameObject()->GetTransform()->SetRotation(Quaternionf(0.70710678f, 0, 0, 0.70710678f));
+    Transform* floor = Orvun::CreateGameObject("Floor", "Transform", nullptr)->GetTransform();
+    floor->SetPosition(Vector3f(0, -0.3f, 0));
+    CollisionModule& collision = fountain.GetCollisionModule();
+    collision.enabled = true;
+    collision.planes[0] = PPtr<Transform>(floor);
+    collision.bounce = 0.5f;
+    ParticleSystem* targets[kSubEmitterKindCount];
+    for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+    {
+        ParticleSystem& target = Make("Target");
+        target.SetStartLifetime(0.2f);
+        target.SetMaxParticles(100000);
+        target.SetEmissionRate(kind == kSubEmitterBirth ? 20.0f : 0.0f);
+        ParticleSystemEmissionData& burst = target.GetEmissionModule().GetData();
+        burst.burstCount = 1;
+        burst.burstTime[0] = 0.0f;
+        burst.burstParticleCount[0] = 3;
+        fountain.GetSubModule().targets[kind][0] = PPtr<ParticleSystem>(target.GetInstanceID());
+        targets[kind] = &target;
+    }
+    fountain.GetSubModule().enabled = true;
+    fountain.Play();
+    // The scheduler wakes a worker for every 16 jobs submitted; the main thread holding back, the
+    // workers then run the jobs.
+    for (int i = 0; i < 16; ++i)
+    {
+        ParticleSystem& other = Make("Other");
+        other.SetEmissionRate(100.0f);
+        other.Play();
+    }
+    JobScheduler four(4);
+    WorkerAllocationWatch watch;
+    size_t most = 0, targetsMost[kSubEmitterKindCount] = {};
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        // Every other frame is long enough for several sub-steps.
+        m_Time->SetCaptureFramerate(frame % 2 == 0 ? 60 : 10);
+        m_Time->Update();
+        ParticleSystemsBeginUpdate(&four);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ParticleSystemsEndUpdate();
+        most = std::max(most, fountain.GetParticles().array_size());
+        for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+            targetsMost[kind] = std::max(targetsMost[kind], targets[kind]->GetParticles().array_size());
+    }
+    EXPECT_EQ(0u, watch.GetCount()) << "first on a worker: " << watch.GetFirstSize() << " bytes under "
+                                    << GetMemoryLabelName(watch.GetFirstLabel());
+    EXPECT_GT(most, 1000u);
+    for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+        EXPECT_GT(targetsMost[kind], 0u) << "target of kind " << kind;
 }
 
 TEST(RaycastBudgetTest, SharingSystemsSplitTheBudgetInTwoPassesAndOthersTakeTheirCount)

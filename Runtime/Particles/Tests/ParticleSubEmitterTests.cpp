@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Particles/Tests/ParticleSystemFixture.h"
 
 namespace
@@ -119,5 +121,33 @@ TEST_F(ParticleSubEmitterTest, FastForwardingEndsOnAChainOfTargetsThatComesBack)
     m_Parent->Simulate(1.0f, true);
     EXPECT_FALSE(m_Parent->GetPlayState().playing) << "left paused at the simulated time";
     EXPECT_GT(m_Parent->GetParticles().array_size(), 0u);
+}
+
+TEST_F(ParticleSubEmitterTest, AChainOfFourteenSystemsInEverySlotFastForwardsThroughEachOnce)
+{
+    // Each system names the next in all six slots: 6^13 paths, but fourteen systems. A walk of
+    // every path would not end within the test's time.
+    std::vector<ParticleSystem*> chain;
+    for (int i = 0; i < 14; ++i)
+    {
+        ParticleSystem& system = Make("Link");
+        system.SetStartLifetime(0.1f);
+        chain.push_back(&system);
+    }
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+    {
+        SubModule& slots = chain[i]->GetSubModule();
+        slots.enabled = true;
+        for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+            for (int slot = 0; slot < 2; ++slot)
+                slots.targets[kind][slot] = PPtr<ParticleSystem>(chain[i + 1]->GetInstanceID());
+    }
+    ParticleSystem& first = *chain[0];
+    first.SetEmissionRate(50.0f);
+    first.GetSettings().looping = true;
+    first.GetSettings().prewarm = true;
+    first.Play();
+    EXPECT_TRUE(first.GetPlayState().playing);
+    EXPECT_GT(first.GetParticles().array_size(), 0u) << "prewarmed";
 }
 }  // namespace

@@ -195,6 +195,33 @@ TEST_F(ParticlePlaybackTest, SimulateAndTimeRefuseTimesThatAreNoNumbers)
     EXPECT_EQ(1.25f, system.GetTime());
 }
 
+TEST_F(ParticlePlaybackTest, AnExtremeSpeedTakesBoundedSubStepsSimulatesTheWholeTimeAndSaysSoOnce)
+{
+    // 100000 times a frame of 1/60 s is 1667 s: 55556 sub-steps of 0.03 s unbounded.
+    ParticleSystem& system = Emitter();
+    system.GetSettings().looping = false;
+    system.GetSettings().lengthInSec = 1000.0f;
+    system.Play();
+    system.GetSettings().speed = 100000.0f;
+    // Rounding of the longer steps may leave the last one short.
+    const int steps = system.ForecastUpdate(1.0f / 60.0f, false).steps;
+    EXPECT_LE(steps, ParticleSystem::kMaxSubStepsPerUpdate);
+    EXPECT_GE(steps, ParticleSystem::kMaxSubStepsPerUpdate - 1);
+    LogCapture log;
+    Frames(1);
+    EXPECT_EQ(1, log.Count("Particle system 'Sparks' would take 55556 sub-steps in one update")) << log.AllText();
+    EXPECT_EQ(1, log.Count("an update takes at most 5000, so its sub-steps grow to 0.333333 seconds")) << log.AllText();
+    EXPECT_TRUE(system.GetPlayState().emissionStopped) << "the whole cycle of 1000 s ran in the one frame";
+    // Once per system.
+    system.Play();
+    Frames(1);
+    EXPECT_EQ(1, log.Count("sub-steps in one update")) << log.AllText();
+    // Below the bound nothing changes: a frame of 0.1 s at speed 1 takes 4 steps of 0.025 s.
+    system.GetSettings().speed = 1.0f;
+    system.Play();
+    EXPECT_EQ(4, system.ForecastUpdate(0.1f, false).steps);
+}
+
 TEST_F(ParticlePlaybackTest, EmitOnAStoppedSystemPlaysItUntilTheEmittedParticlesDie)
 {
     ParticleSystem& system = Emitter();

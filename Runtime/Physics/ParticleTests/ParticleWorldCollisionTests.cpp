@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Testing/WorkerAllocationWatch.h"
 #include "Runtime/Objects/IRaycast.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemScheduler.h"
@@ -285,5 +288,44 @@ TEST_F(ParticleWorldCollisionTest, EventsNameTheColliderAndAreReadByTheReceivers
     Frames(1);
     EXPECT_EQ(0, sparks.GetSafeCollisionEventSize());
     EXPECT_EQ(0, sparks.GetCollisionEvents(floor.GetGameObject()->GetInstanceID(), events, 8));
+}
+
+TEST_F(ParticleWorldCollisionTest, JobsRaycastRecordEventsAndCacheWithoutAllocating)
+{
+    // Systems of every quality raining onto the floor with messages, on the workers: the raycast
+    // batches, the candidates and the events all had their room from the pre-update.
+    Floor();
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 16; ++i)
+    {
+        ParticleSystem& sparks = Sparks(i % 3);
+        sparks.GetCollisionModule().collisionMessages = true;
+        sparks.SetEmissionRate(600.0f);
+        sparks.SetStartSpeed(6.0f);
+        sparks.GetGameObject()->GetTransform()->SetPosition(Vector3f(float(i % 4), 0.2f, float(i / 4)));
+        // Pointing down at the floor.
+        sparks.GetGameObject()->GetTransform()->SetRotation(Quaternionf(0.70710678f, 0, 0, 0.70710678f));
+        sparks.GetSettings().looping = true;
+        sparks.Play();
+        systems.push_back(&sparks);
+    }
+    JobScheduler four(4);
+    WorkerAllocationWatch watch;
+    int events = 0;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        m_Time->SetCaptureFramerate(frame % 2 == 0 ? 60 : 10);
+        m_Time->Update();
+        ParticleSystemsBeginUpdate(&four);
+        // The scheduler wakes a worker for every 16 jobs; the main thread holding back, the workers
+        // run them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ParticleSystemsEndUpdate();
+        for (ParticleSystem* system : systems)
+            events += system->GetSafeCollisionEventSize();
+    }
+    EXPECT_EQ(0u, watch.GetCount()) << "first on a worker: " << watch.GetFirstSize() << " bytes under "
+                                    << GetMemoryLabelName(watch.GetFirstLabel());
+    EXPECT_GT(events, 100) << "the particles hit the floor";
 }
 }  // namespace

@@ -113,9 +113,9 @@ TEST_F(SampleShaderProgramsTest, EveryProgramCompilesAsGLSLES100)
     // shaders, the deferred lighting shader's two passes of seven variants each, its shadow
     // collector (compared in the shader, native), its depth-normals combine, the two screen-space
     // shadow blurs, the two camera depth shaders, the UI toolkit's four (coloured, its two clip
-    // variants, depth only) and the Samples level's detail shader's three levels of detail, each at
-    // both precisions.
-    EXPECT_EQ(63 * 2, checked) << "one program with both stages per sample program variant";
+    // variants, depth only), the Samples level's detail shader's three levels of detail and the
+    // stage garden's vertex-coloured particle shader, each at both precisions.
+    EXPECT_EQ(64 * 2, checked) << "one program with both stages per sample program variant";
     // The terrain's first and add splat passes, the tree mesh, its imposter, the billboards and
     // the three detail shaders (waving grass, billboard grass, vertex-lit meshes).
     checked = 0;
