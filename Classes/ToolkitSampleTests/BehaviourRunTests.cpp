@@ -340,9 +340,9 @@ TEST(ToolkitSampleBehaviourRunTest, APictureThatIsNotServedIsReportedWithItsAddr
     EXPECT_EQ(1, reports) << run.output;
 }
 
-// The label's first frame on the page shows its whole text (the label draws before the typewriter's
-// first update); from the next frame the glyphs come one a frame, with three frames after "." and
-// "!", and the last one stays. Opened later, it types later.
+// The label's first frame on the page shows nothing of its text; from the next frame the glyphs
+// come one a frame, with three frames after "." and "!", and the last one stays. Opened later, it
+// types later.
 TEST(ToolkitSampleBehaviourRunTest, TheTypewritersGlyphsFollowItsRate)
 {
     const json description = Description();
@@ -355,7 +355,8 @@ TEST(ToolkitSampleBehaviourRunTest, TheTypewritersGlyphsFollowItsRate)
         expected.erase(expected.begin());
         EXPECT_EQ(expected, GlyphFrames(run.typed, open + 2, open + length - 1));
         const int whole = run.typed.at(open + length - 1);
-        EXPECT_EQ(whole, run.typed.at(open));
+        EXPECT_EQ(0, run.typed.at(open)) << "no flash of the whole text";
+        EXPECT_GT(run.typed.at(open + 1), 0) << "one glyph";
         EXPECT_LT(run.typed.at(open + 1), whole / 10) << "one glyph";
     };
     check(visit.events, visit.open);
