@@ -297,7 +297,13 @@ TEST(ToolkitSampleBehaviourRunTest, ThePageOpensFromTheLevelAndBackReturnsToTheM
     const PageRun run = Play(visit.events, SampleWeb(), 161, {visit.open - 2, visit.open - 1, kFrames - 1});
     const size_t opened = run.output.find("Sample: level 4 (Samples) is loaded");
     ASSERT_NE(std::string::npos, opened) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("Sample: level 1 (Menu) is loaded", opened)) << run.output;
+    const size_t back = run.output.find("Sample: level 1 (Menu) is loaded", opened);
+    EXPECT_NE(std::string::npos, back) << run.output;
+    // The menu reads the game's tables again through the session's loader, which holds the bundle.
+    EXPECT_NE(std::string::npos, run.output.find("Sample: the song table holds", back)) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("could not be read")) << run.output;
+    for (const std::string& message : LogEntryMessages(run.output))
+        EXPECT_EQ(std::string::npos, message.find("ssetBundle")) << message;
     // Before "More" the page's typewriter draws nothing of its own; the dancer is not there either.
     EXPECT_EQ(run.typed.at(visit.open - 2), run.typed.at(visit.open - 1));
     EXPECT_EQ(2, run.lean.at(visit.open - 1)) << "no dancer before the page";
