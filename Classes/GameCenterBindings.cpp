@@ -5,6 +5,7 @@
 #include <mono/metadata/object.h>
 
 #include <atomic>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -182,51 +183,127 @@ void TriggerPlayers(bool friends)
         QueueResult("TriggerUsersCallbackWrapper");
 }
 
-void AnswerPlayers(GameCenterService& service, const std::vector<GameCenterPlayer>& players, bool friends,
-                   bool photos)
+// The managed side fills one buffer per kind and gives each answer to the oldest request of its
+// kind, so player lists leave in request order and each whole: a list whose photos are still
+// loading holds back the lists asked for after it, and no list's photos land in another's buffer.
+struct PlayerListAnswer
 {
-    QueueData([players, friends, photos] {
-        InvokeWithInt(friends ? "ClearFriends" : "ClearUsers", static_cast<int>(players.size()));
-        for (size_t i = 0; i < players.size(); ++i)
-        {
-            MonoObject* image = photos ? nullptr : NativeObjectToManaged(MakeBlankPlayerImage());
-            if (MonoObject* data = NewUserProfileData(players[i], friends, image))
-                InvokeWithValueAndIndex(friends ? "SetFriends" : "SetUser", mono_object_unbox(data),
-                                        static_cast<int>(i));
-        }
-    });
-    if (players.empty() || !photos)
-        return TriggerPlayers(friends);
-    // Each batch counts its own photos: two lists loading at once must not count each other's.
-    const auto answered = std::make_shared<std::atomic<size_t>>(0);
-    const size_t count = players.size();
-    for (size_t i = 0; i < count; ++i)
-    {
-        service.LoadPhoto(players[i].playerId, [answered, count, i, friends](const std::string& png,
-                                                                             const GameCenterError& error) {
-            QueueData([png, error, i, friends] {
-                MonoObject* texture = TextureFromPhotoResult(png, error);
-                InvokeWithValueAndIndex(friends ? "SetFriendImage" : "SetUserImage", texture, static_cast<int>(i));
-            });
-            if (++*answered == count)
-                TriggerPlayers(friends);
-        });
-    }
-}
+    bool friends = false;
+    bool photos = false;
+    std::vector<GameCenterPlayer> players;
+    // By player, once loaded (photos only).
+    std::vector<std::pair<std::string, GameCenterError>> loadedPhotos;
+    size_t photosLeft = 0;
+    // Logged in place of the list.
+    std::string error;
+    bool complete = false;
+};
 
-// Through the service even with no ids, so that the trigger keeps its place among the answers.
-void LoadPlayers(GameCenterService& service, const std::vector<std::string>& ids, bool friends, bool photos)
+class PlayerListAnswers
+{
+public:
+    // At the request, on the main thread: the answer's place in its kind's order.
+    std::shared_ptr<PlayerListAnswer> Reserve(bool friends, bool photos)
+    {
+        auto answer = std::make_shared<PlayerListAnswer>();
+        answer->friends = friends;
+        answer->photos = photos;
+        Mutex::AutoLock lock(m_Mutex);
+        m_Waiting[friends].push_back(answer);
+        return answer;
+    }
+
+    // On the service's worker. The list and its photos' count.
+    void TakePlayers(const std::shared_ptr<PlayerListAnswer>& answer, const std::vector<GameCenterPlayer>& players)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        answer->players = players;
+        answer->photosLeft = answer->photos ? players.size() : 0;
+        answer->loadedPhotos.resize(answer->photosLeft);
+        answer->complete = answer->photosLeft == 0;
+        SendCompleted(answer->friends);
+    }
+
+    void TakePhoto(const std::shared_ptr<PlayerListAnswer>& answer, size_t index, const std::string& png,
+                   const GameCenterError& error)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        answer->loadedPhotos[index] = {png, error};
+        answer->complete = --answer->photosLeft == 0;
+        SendCompleted(answer->friends);
+    }
+
+    void Fail(const std::shared_ptr<PlayerListAnswer>& answer, const std::string& error)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        answer->error = error;
+        answer->complete = true;
+        SendCompleted(answer->friends);
+    }
+
+private:
+    // Under the lock, so that two workers' answers cannot pass each other in the result queue.
+    void SendCompleted(bool friends)
+    {
+        std::deque<std::shared_ptr<PlayerListAnswer>>& waiting = m_Waiting[friends];
+        while (!waiting.empty() && waiting.front()->complete)
+        {
+            Send(waiting.front());
+            waiting.pop_front();
+        }
+    }
+
+    static void Send(std::shared_ptr<PlayerListAnswer> answer)
+    {
+        if (!answer->error.empty())
+            LogOnMainThread(answer->error);
+        else
+            QueueData([answer] {
+                const bool friends = answer->friends;
+                const std::vector<GameCenterPlayer>& players = answer->players;
+                InvokeWithInt(friends ? "ClearFriends" : "ClearUsers", static_cast<int>(players.size()));
+                for (size_t i = 0; i < players.size(); ++i)
+                {
+                    MonoObject* image = answer->photos ? nullptr : NativeObjectToManaged(MakeBlankPlayerImage());
+                    if (MonoObject* data = NewUserProfileData(players[i], friends, image))
+                        InvokeWithValueAndIndex(friends ? "SetFriends" : "SetUser", mono_object_unbox(data),
+                                                static_cast<int>(i));
+                }
+                for (size_t i = 0; i < answer->loadedPhotos.size(); ++i)
+                {
+                    MonoObject* texture = TextureFromPhotoResult(answer->loadedPhotos[i].first,
+                                                                 answer->loadedPhotos[i].second);
+                    InvokeWithValueAndIndex(friends ? "SetFriendImage" : "SetUserImage", texture, static_cast<int>(i));
+                }
+            });
+        TriggerPlayers(answer->friends);
+    }
+
+    Mutex m_Mutex;
+    // Users at 0, friends at 1.
+    std::deque<std::shared_ptr<PlayerListAnswer>> m_Waiting[2];
+};
+
+PlayerListAnswers s_PlayerLists;
+
+// Through the service even with no ids, so that the answer keeps its place among the other kinds'.
+void LoadPlayers(GameCenterService& service, const std::vector<std::string>& ids,
+                 const std::shared_ptr<PlayerListAnswer>& answer)
 {
     if (ids.empty())
-        return service.RunInOrder([friends] { TriggerPlayers(friends); });
-    service.LoadPlayers(ids, [&service, friends, photos](const std::vector<GameCenterPlayer>& players,
-                                                         const GameCenterError& error) {
+        return service.RunInOrder([answer] { s_PlayerLists.TakePlayers(answer, {}); });
+    service.LoadPlayers(ids, [&service, answer](const std::vector<GameCenterPlayer>& players,
+                                                const GameCenterError& error) {
         if (error.IsError())
-        {
-            LogOnMainThread("Error while loading user list");
-            return TriggerPlayers(friends);
-        }
-        AnswerPlayers(service, players, friends, photos);
+            return s_PlayerLists.Fail(answer, "Error while loading user list");
+        // The list first: it sets how many photos the answer waits for.
+        s_PlayerLists.TakePlayers(answer, players);
+        if (answer->photos)
+            for (size_t i = 0; i < players.size(); ++i)
+                service.LoadPhoto(players[i].playerId,
+                                  [answer, i](const std::string& png, const GameCenterError& photoError) {
+                                      s_PlayerLists.TakePhoto(answer, i, png, photoError);
+                                  });
     });
 }
 
@@ -238,14 +315,11 @@ void GameCenterPlatform_Internal_LoadFriends()
         return InvokeWithInt("TriggerFriendsCallbackWrapper", 0);
     }
     GameCenterService& service = State().GetService();
-    const bool photos = State().LoadsPhotos();
-    service.LoadFriendIds([&service, photos](const std::vector<std::string>& ids, const GameCenterError& error) {
+    const std::shared_ptr<PlayerListAnswer> answer = s_PlayerLists.Reserve(true, State().LoadsPhotos());
+    service.LoadFriendIds([&service, answer](const std::vector<std::string>& ids, const GameCenterError& error) {
         if (error.IsError())
-        {
-            LogOnMainThread("Error while loading user list");
-            return TriggerPlayers(true);
-        }
-        LoadPlayers(service, ids, true, photos);
+            return s_PlayerLists.Fail(answer, "Error while loading user list");
+        LoadPlayers(service, ids, answer);
     });
 }
 
@@ -253,7 +327,7 @@ void GameCenterPlatform_Internal_LoadUsers(MonoArray* ids)
 {
     if (!State().IsSupported())
         return TriggerPlayers(false);
-    LoadPlayers(State().GetService(), ToStrings(ids), false, State().LoadsPhotos());
+    LoadPlayers(State().GetService(), ToStrings(ids), s_PlayerLists.Reserve(false, State().LoadsPhotos()));
 }
 
 // ---- Achievements

@@ -6,6 +6,7 @@
 #include "Classes/LibEntryPoints.h"
 #include "Classes/OrvunAppController.h"
 #include "Classes/ProcessEntry.h"
+#include "Classes/ScriptCalendarClock.h"
 #include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
@@ -79,6 +80,7 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
                     m_Host->GetUserDefaults().LastError());
 
     SetShellHost(m_Host.get());
+    RegisterHeadlessScriptCalendarClock(*m_Host);
     ChooseAudioOutput(options, m_Host->GetMicrophones());
     m_Controller.reset(new OrvunAppController(*m_Host));
     m_Host->GetApplication().Launch(*m_Controller);

@@ -77,10 +77,13 @@ void ReportTouchesThatHitNothing(float screenScale)
         checked = true;
         if (SomethingTakes(touch.pos))
             continue;
-        // Scenario points are measured from the top left.
-        LogString(FormatString("The touch at (%g, %g) points (pixel %g, %g of a %g x %g screen) hit no GUI control, GUI "
-                         "element or collider through any camera; scenario touches are in points, pixels / %g.",
-                         touch.pos.x / screenScale, (window.height - touch.pos.y) / screenScale, touch.pos.x,
-                         touch.pos.y, window.width, window.height, screenScale));
+        // Scenario points and screenshot pixels are measured from the top left, Touch.position from
+        // the bottom left: the message gives both, each named.
+        const float fromTop = window.height - touch.pos.y;
+        LogString(FormatString("The touch at (%g, %g) points (pixel %g, %g from the top left of a %g x %g screenshot; "
+                               "Touch.position (%g, %g)) hit no GUI control, GUI element or collider through any "
+                               "camera; scenario touches are in points, screenshot pixels / %g.",
+                               touch.pos.x / screenScale, fromTop / screenScale, touch.pos.x, fromTop, window.width,
+                               window.height, touch.pos.x, touch.pos.y, screenScale));
     }
 }

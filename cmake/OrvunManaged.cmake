@@ -72,4 +72,8 @@ function(orvun_add_managed_tests assembly label)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/ManagedTests.cmake.in ${configured} @ONLY)
   file(GENERATE OUTPUT ${script} INPUT ${configured})
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  # Building the host builds the assembly it lists and runs; the host may be declared by a module
+  # added later, so the dependency waits for the end of the configuration.
+  # (A deferred call reads its variables when it runs: the names are put in now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL add_dependencies ${HOST} ${assembly})")
 endfunction()

@@ -3,7 +3,7 @@
 // connects it, on a host of its own whose Game Center service each test opens on a store of its
 // own. The tests step frames as the player loop does: the service's worker answers, then the end
 // of frame delivers what it queued. Photos and achievement images are PNG files of the folder's
-// "store": photo.png (7 x 5) and badge.png (4 x 3).
+// "store": photo.png (7 x 5), badge.png (4 x 3) and wide.png (9 x 2).
 
 #include <mono/metadata/object.h>
 
@@ -152,6 +152,7 @@ int main(int argc, char** argv)
     folder.MakeFolder("store");
     WritePng(folder, "photo.png", 7, 5);
     WritePng(folder, "badge.png", 4, 3);
+    WritePng(folder, "wide.png", 9, 2);
     const int status = RunManagedTests(argc, argv, host);
     SetShellHost(nullptr);
     return status;

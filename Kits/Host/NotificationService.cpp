@@ -51,7 +51,10 @@ void NotificationService::Advance(double runTime)
         auto next = std::min_element(m_Scheduled.begin(), m_Scheduled.end(), [](const Scheduled& a, const Scheduled& b) {
             return a.due < b.due || (a.due == b.due && a.order < b.order);
         });
-        if (next == m_Scheduled.end() || next->due > now)
+        // Dates come in 100-ns ticks and the calendar in doubles of some 1e9 s: a notification
+        // due within a microsecond of now is due now, so one dated a whole number of frames ahead
+        // fires on that frame.
+        if (next == m_Scheduled.end() || next->due > now + 1e-6)
             return;
         const LocalNotification fired = next->notification;
         double repeat = 0.0;

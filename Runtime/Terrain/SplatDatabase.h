@@ -62,6 +62,9 @@ public:
     const std::vector<PPtr<Texture2D>>& GetAlphaTextures() const { return m_AlphaTextures; }
     int GetAlphamapResolution() const { return m_AlphamapResolution; }
     void SetAlphamapResolution(int resolution);
+    // For a writer that made the alphamap textures itself: the resolution becomes their side,
+    // nothing is resized or refilled.
+    void AdoptAlphamapTextureSide(int side) { m_AlphamapResolution = side; }
     int GetBaseMapResolution() const { return m_BaseMapResolution; }
     void SetBaseMapResolution(int resolution);
 

@@ -160,6 +160,9 @@ private:
     void BakeNavMeshes();
     // The heights from the "terrain" heightmap, through the engine's heightmap.
     void SetTerrainHeights(const PlannedObject& planned, TerrainData& terrain) const;
+    // The alphamap resolution the terrain stores is its alphamap textures' side; textures that are
+    // not square or not all of one side are a fault naming the texture.
+    void SetAlphamapResolution(const PlannedObject& planned, TerrainData& terrain) const;
     // A dynamic font draws its glyphs on its texture; one without a Texture2D is a fault naming it.
     void CheckFontTexture(const PlannedObject& planned, const Font& font) const;
     // The checked source of the shader object at the index, read once.
@@ -563,6 +566,35 @@ void ContentBuilder::SetTerrainHeights(const PlannedObject& planned, TerrainData
     BuildTerrainDetailsAndTrees(terrain, planned.terrain, path, readGrey);
 }
 
+void ContentBuilder::SetAlphamapResolution(const PlannedObject& planned, TerrainData& terrain) const
+{
+    SplatDatabase& splats = terrain.GetSplatDatabase();
+    const std::string path = planned.declaredAt + ".terrain.alphamaps";
+    int side = 0;
+    for (size_t k = 0; k < splats.GetAlphaTextures().size(); ++k)
+    {
+        // A texture of a file the description does not declare is not loaded here: taken on trust.
+        const Texture2D* texture =
+            dynamic_cast<const Texture2D*>(Object::IDToPointer(splats.GetAlphaTextures()[k].GetInstanceID()));
+        if (!texture)
+            continue;
+        const std::string at = path + "[" + std::to_string(k) + "]";
+        const int width = texture->ImageWidth();
+        if (width != texture->ImageHeight())
+            FailAt(at, FormatString("is a %d x %d texture; an alphamap is square", width, texture->ImageHeight()));
+        if (width < SplatDatabase::kMinResolution || width > SplatDatabase::kMaxResolution)
+            FailAt(at, FormatString("is %d pixels on a side; an alphamap's side is %d to %d", width,
+                                    SplatDatabase::kMinResolution, SplatDatabase::kMaxResolution));
+        if (side && width != side)
+            FailAt(at, FormatString("is %d pixels on a side where the terrain's first alphamap is %d; its alphamaps "
+                                    "share one side",
+                                    width, side));
+        side = width;
+    }
+    if (side)
+        splats.AdoptAlphamapTextureSide(side);
+}
+
 void ContentBuilder::SetFont(const PlannedObject& planned, Object& object)
 {
     const std::string path = planned.declaredAt + ".font";
@@ -813,8 +845,19 @@ std::string ContentBuilder::ReadSource(const std::string& name, const std::strin
     found = FindSource(name, irregular);
     if (found.empty() && !irregular.empty())
         FailAt(path, "'" + irregular + "' is " + KindOfPath(irregular) + "; a regular file is needed");
-    if (found.empty())
+    if (found.empty() && IsAbsolutePath(name))
         FailAt(path, "the file '" + name + "' was not found");
+    if (found.empty())
+    {
+        std::string searched;
+        for (const std::string& folder : m_Sources.searchFolders)
+            searched += (searched.empty() ? "" : ", ") + folder;
+        FailAt(path, "the file '" + name + "' was not found next to the description (" +
+                         m_Sources.descriptionFolder + ") nor in " +
+                         (searched.empty() ? std::string("a --search folder (none was given)")
+                                           : "the --search folders (" + searched + ")") +
+                         "; name the folder that holds it with --search FOLDER");
+    }
     std::string bytes;
     if (!ReadWholeFile(bytes, found))
         FailAt(path, "the file '" + found + "' could not be read");
@@ -1144,6 +1187,10 @@ bool ContentBuilder::Build(BuildManifest& manifest)
     for (size_t i = 0; i < m_Objects.size(); ++i)
         if (!IsScriptObject(i))
             SetFields(i);
+    // A terrain's alphamap side is its textures' own, so every texture is complete first.
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (!m_Plan.GetObjects()[i].terrain.is_null())
+            SetAlphamapResolution(m_Plan.GetObjects()[i], static_cast<TerrainData&>(*m_Objects[i]));
     // Sprites read their textures' pixels, so every texture is complete first.
     for (size_t i = 0; i < m_Objects.size(); ++i)
         if (!m_Plan.GetObjects()[i].sprite.is_null())

@@ -192,8 +192,6 @@ const BadDescription kBadDescriptions[] = {
      "{\"file\": \"Library/orvun default resources\", \"pathID\": 5}]}]}",
      "Invalid content description at levels[0].preload.m_Assets[1].file: the description makes no file "
      "'Library/orvun default resources'"},
-    {"assembly not found", "{\"managed\": [{\"file\": \"Game.dll\", \"source\": \"missing.dll\"}], \"levels\": [{\"scene\": \"A\"}]}",
-     "Invalid content description at managed[0].source: the file 'missing.dll' was not found"},
 #define MESH(fields) LEVEL_WITH("", "{\"class\": \"Mesh\", \"fields\": {" fields "}}")
 #define TRIANGLE "\"vertices\": [[0, 0, 0], [1, 0, 0], [0, 1, 0]]"
     {"mesh normals of another count", MESH(TRIANGLE ", \"normals\": [[0, 0, 1]]"),
@@ -299,6 +297,26 @@ const BadDescription kBadDescriptions[] = {
      "Invalid content description at managed[0].file: must be a file name without line breaks"},
 };
 }  // namespace
+
+// A relative file that is nowhere says where it was looked for and how to point the tool at it.
+TEST_F(ContentTest, AMissingFileNamesTheFoldersSearchedAndTheSearchItNeeds)
+{
+    const std::string description =
+        "{\"managed\": [{\"file\": \"Game.dll\", \"source\": \"missing.dll\"}], \"levels\": [{\"scene\": \"A\"}]}";
+    const std::string start = "Invalid content description at managed[0].source: the file 'missing.dll' was not found "
+                              "next to the description (" + m_Sources.descriptionFolder + ") nor in ";
+    const std::string end = "; name the folder that holds it with --search FOLDER";
+    ContentSources lone = m_Sources;
+    lone.searchFolders.clear();
+    for (const auto& [sources, searched] :
+         {std::pair{m_Sources, "the --search folders (" + std::string(ORVUN_MANAGED_DIR) + ")"},
+          std::pair{lone, std::string("a --search folder (none was given)")}})
+    {
+        LogCapture log;
+        EXPECT_FALSE(BuildContentFromText(description, sources, m_Data));
+        EXPECT_EQ(std::vector<std::string>{start + searched + end}, log.Messages());
+    }
+}
 
 TEST_F(ContentTest, BadDescriptionsAreReportedAndLeaveTheFolderAsItWas)
 {

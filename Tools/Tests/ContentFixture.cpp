@@ -23,6 +23,15 @@ void ContentTest::TearDown()
     ClearBaseFolder();
 }
 
+std::string ContentTest::NotFound(const std::string& name) const
+{
+    std::string searched;
+    for (const std::string& folder : m_Sources.searchFolders)
+        searched += (searched.empty() ? "" : ", ") + folder;
+    return "the file '" + name + "' was not found next to the description (" + m_Sources.descriptionFolder +
+           ") nor in the --search folders (" + searched + "); name the folder that holds it with --search FOLDER";
+}
+
 bool ContentTest::Build(const nlohmann::json& description)
 {
     return BuildContentFromText(description.dump(), m_Sources, m_Data);

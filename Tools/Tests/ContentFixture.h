@@ -32,6 +32,8 @@ protected:
     void UnloadAllObjects();
     // The folder's entries; the temporary folder's too, so that left-overs show.
     std::vector<std::string> List(const std::string& folder) const;
+    // What the tool says of a relative file it found in none of the fixture's folders.
+    std::string NotFound(const std::string& name) const;
 
     TestPreferenceStore m_Preferences;
     TempFolder m_Folder{"content"};

@@ -123,7 +123,7 @@ TEST_F(ContentImageTest, BadImagesFailTheBuildAndLeaveTheFolder)
     const std::string at = "Invalid content description at levels[0].assets[0]";
     const Case cases[] = {
         {"missing", R"([{"class": "Texture2D", "image": "Images/None.png"}])",
-         at + ".image: the file 'Images/None.png' was not found"},
+         at + ".image: " + NotFound("Images/None.png")},
         {"damaged", R"([{"class": "Texture2D", "image": "Images/Cut.png"}])",
          at + ".image: the file '" + (m_Folder / "Images/Cut.png") +
              "' cannot be used: Could not decode the PNG image: the file ends before its image data does"},

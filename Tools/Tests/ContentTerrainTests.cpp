@@ -120,6 +120,15 @@ TEST_F(ContentTest, ATerrainTakesItsHeightsFromASixteenBitGreyPng)
     Texture2D* alphamap = splats.GetAlphamapTexture(0);
     ASSERT_NE(alphamap, nullptr);
     EXPECT_EQ(alphamap->GetTextureFormat(), kTexFormatARGB32);
+    // The stored resolution is the texture's side, so reading the weights asks for no resave.
+    EXPECT_EQ(splats.GetAlphamapResolution(), 16);
+    {
+        LogCapture log;
+        dynamic_array<UInt8> weights;
+        splats.GetAlphamapBytes(weights);
+        EXPECT_EQ(weights.size(), 16u * 16u);
+        EXPECT_EQ(log.AllText(), "");
+    }
     ASSERT_EQ(loaded->GetTreeDatabase().GetInstances().size(), 1u);
     EXPECT_EQ(loaded->GetTreeDatabase().GetInstances()[0].color, ColorRGBABytes(10, 20, 30, 40));
     EXPECT_EQ(loaded->GetTreeDatabase().GetTreePrototypes()[0].bendFactor, 0.5f);
@@ -208,6 +217,39 @@ TEST_F(ContentTest, DetailAndScatterFaultsNameTheirPath)
         for (const auto& [key, value] : extra.items())
             terrain["terrain"][key] = value;
         description["levels"][0]["assets"] = json::array({terrain});
+        LogCapture log;
+        EXPECT_FALSE(Build(description));
+        EXPECT_NE(log.AllText().find(row.fault), std::string::npos) << log.AllText();
+    }
+}
+
+TEST_F(ContentTest, AlphamapsThatAreNotSquareOrNotOfOneSideAreFaults)
+{
+    WritePng(m_Folder / "Flat.png", 33, 33, PNG_COLOR_TYPE_GRAY, 8, std::vector<int>(33 * 33, 0));
+    WritePng(m_Folder / "Splat16.png", 16, 16, PNG_COLOR_TYPE_RGBA, 8, std::vector<int>(16 * 16 * 4, 0));
+    WritePng(m_Folder / "Splat32.png", 32, 32, PNG_COLOR_TYPE_RGBA, 8, std::vector<int>(32 * 32 * 4, 0));
+    WritePng(m_Folder / "Wide.png", 32, 16, PNG_COLOR_TYPE_RGBA, 8, std::vector<int>(32 * 16 * 4, 0));
+    const struct
+    {
+        const char* second;
+        const char* fault;
+    } cases[] = {
+        {"Splat32.png", "terrain.alphamaps[1]: is 32 pixels on a side where the terrain's first alphamap is 16"},
+        {"Wide.png", "terrain.alphamaps[1]: is a 32 x 16 texture; an alphamap is square"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.second);
+        json description = MinimalDescription();
+        json terrain = TerrainFromPng("Flat.png");
+        terrain["terrain"]["size"] = json::parse("[32, 10, 32]");
+        terrain["terrain"]["splats"] = json::parse(R"([{}, {}, {}, {}, {}])");
+        terrain["terrain"]["alphamaps"] = json::parse(R"([{"ref": "first"}, {"ref": "second"}])");
+        description["levels"][0]["assets"] = json::array({
+            terrain,
+            json::parse(R"({"class": "Texture2D", "id": "first", "pathID": 3, "image": "Splat16.png"})"),
+            json({{"class", "Texture2D"}, {"id", "second"}, {"pathID", 4}, {"image", row.second}}),
+        });
         LogCapture log;
         EXPECT_FALSE(Build(description));
         EXPECT_NE(log.AllText().find(row.fault), std::string::npos) << log.AllText();

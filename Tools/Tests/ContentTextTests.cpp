@@ -54,7 +54,7 @@ TEST_F(ContentTest, TextFilesThatCannotBeUsedAreFaultsNamingTheFile)
          at + ".text: the file '" + (m_Folder / "Open.xml") + "' is not well-formed XML: mismatched tag at line 1"},
         {"empty", R"([{"class": "TextAsset", "text": "Empty.xml"}])",
          at + ".text: the file '" + (m_Folder / "Empty.xml") + "' is not well-formed XML: no element found at line 1"},
-        {"missing", R"([{"class": "TextAsset", "text": "None.xml"}])", at + ".text: the file 'None.xml' was not found"},
+        {"missing", R"([{"class": "TextAsset", "text": "None.xml"}])", at + ".text: " + NotFound("None.xml")},
         {"text given too", R"([{"class": "TextAsset", "text": "Good.xml", "fields": {"m_Script": "x"}}])",
          at + ".fields.m_Script: is set by the \"text\" file and cannot be given"},
         {"not a text asset", R"([{"class": "Texture2D", "text": "Good.xml"}])",

@@ -325,7 +325,7 @@ TEST_F(ContentToolkitTest, AtlasFaultsNameTheSprite)
              "' of the sprite 'words' cannot be used: Could not load the image: its 15 bytes are neither a PNG nor a "
              "JPEG file"},
         {"missing image", Atlas(json::parse(R"([{"name": "gone", "file": "UI/None.png"}])")),
-         at + ".sprites[0].file: the file 'UI/None.png' was not found"},
+         at + ".sprites[0].file: " + NotFound("UI/None.png")},
         {"above the largest size", small,
          at + ".sprites[0]: the sprite 'wide' is 20x4 pixels, larger than the atlas's largest size 16"},
         {"not fitting beside the others", crowded,

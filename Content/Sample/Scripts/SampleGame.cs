@@ -90,10 +90,13 @@ public class MenuController : MonoBehaviour
     }
 
     // The game's tables, read as the game reads them: the data bundles of the streaming assets
-    // through the game's bundle loader, the texts from the resources. Runs on the session.
+    // through the game's bundle loader, the texts from the resources. Runs on the session, which
+    // outlives the menu: a second visit reads through the loader that holds the bundle already.
     static IEnumerator ReadTables(GameObject session)
     {
-        BundleLoader loader = session.AddComponent<BundleLoader>();
+        BundleLoader loader = session.GetComponent<BundleLoader>();
+        if (loader == null)
+            loader = session.AddComponent<BundleLoader>();
         string songs = ContentUrls.DataBundleUrl(BundleNames.Songs);
         loader.RequestBundle(songs, 1);
         loader.DownloadQueued();
@@ -106,7 +109,9 @@ public class MenuController : MonoBehaviour
         }
         BundleAssetList list = loader.GetBundle(songs).Load(AssetNames.AssetList) as BundleAssetList;
         Debug.Log("Sample: the songs bundle lists " + (list != null ? list.objects.Length + " objects" : "nothing"));
-        MusicItemTable table = session.AddComponent<MusicItemTable>();
+        MusicItemTable table = session.GetComponent<MusicItemTable>();
+        if (table == null)
+            table = session.AddComponent<MusicItemTable>();
         table.Load(loader);
         List<MusicItem> items = table.GetAllItems();
         Debug.Log("Sample: the song table holds " + items.Count + " songs; the first is '" +

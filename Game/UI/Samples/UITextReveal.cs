@@ -10,19 +10,33 @@ public class UITextReveal : MonoBehaviour
     int shown;
     float nextCharTime;
 
+    // The label draws before this component's first update: taking its text when enabled keeps the
+    // whole text from showing for a frame before the typing starts.
+    void OnEnable()
+    {
+        TakeLabel();
+    }
+
+    bool TakeLabel()
+    {
+        if (revealLabel != null)
+            return true;
+        revealLabel = GetComponent<UITextBlock>();
+        if (revealLabel == null)
+            return false;
+        revealLabel.useColorCodes = false;
+        revealLabel.symbolMode = UITypeface.SymbolMode.NoSymbols;
+        UITypeface face = revealLabel.typeface;
+        float width = revealLabel.wrapWidth / revealLabel.transform.localScale.x;
+        fullText = face != null ? face.Wrap(revealLabel.text, width, revealLabel.lineLimit, false) : revealLabel.text;
+        revealLabel.text = fullText.Substring(0, shown);
+        return true;
+    }
+
     void Update()
     {
-        if (revealLabel == null)
-        {
-            revealLabel = GetComponent<UITextBlock>();
-            if (revealLabel == null)
-                return;
-            revealLabel.useColorCodes = false;
-            revealLabel.symbolMode = UITypeface.SymbolMode.NoSymbols;
-            UITypeface face = revealLabel.typeface;
-            float width = revealLabel.wrapWidth / revealLabel.transform.localScale.x;
-            fullText = face != null ? face.Wrap(revealLabel.text, width, revealLabel.lineLimit, false) : revealLabel.text;
-        }
+        if (!TakeLabel())
+            return;
         if (shown >= fullText.Length)
         {
             OrvunEngine.Object.Destroy(this);

@@ -27,9 +27,15 @@ bool CanReadPixels(const WebCamTexture& texture)
         ErrorStringObject("Cannot get pixels when webcam is not running", texture.GetInstanceID());
         return false;
     }
-    if (!texture.IsReadable() || !texture.GetImageBuffer())
+    if (!texture.IsReadable())
     {
         ErrorStringObject("Cannot get pixels when webcam is non-readable", texture.GetInstanceID());
+        return false;
+    }
+    if (!texture.GetImageBuffer())
+    {
+        ErrorStringObject("Cannot get pixels: the webcam has sent no frame yet (read after didUpdateThisFrame)",
+                          texture.GetInstanceID());
         return false;
     }
     return true;

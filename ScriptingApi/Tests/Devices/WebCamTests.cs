@@ -130,6 +130,8 @@ public class WebCamTests
         WebCamTexture texture = new WebCamTexture(640, 480);
         texture.Play();
         Assert.AreEqual(true, texture.isPlaying);
+        ExpectLogged("Cannot get pixels: the webcam has sent no frame yet (read after didUpdateThisFrame)",
+                     delegate { texture.GetPixel(0, 0); }, "before the first frame");
         WebCamNatives.RunFrames(1);
         Assert.AreEqual(true, texture.didUpdateThisFrame, "the first frame");
         Assert.AreEqual(640, texture.width);

@@ -256,6 +256,45 @@ public class GameCenterAnswerTests
         Assert.AreEqual(7, loaded[0].image.width, "Di's photo");
     }
 
+    // Players as the callback holds them: name and photo width, in order.
+    static string Describe(IUserProfile[] users)
+    {
+        if (users == null)
+            return "no answer";
+        List<string> parts = new List<string>();
+        foreach (IUserProfile user in users)
+            parts.Add(user.userName + " " + (user.image == null ? "-" : user.image.width.ToString()));
+        return string.Join(",", parts.ToArray());
+    }
+
+    [Test]
+    public void OverlappingUserLoadsEachKeepTheirOwnPlayersAndPhotos()
+    {
+        string store = SocialFixture.Store.Replace("{\"playerId\":\"G:4\",\"alias\":\"Di\",\"photo\":\"photo.png\"}",
+            "{\"playerId\":\"G:4\",\"alias\":\"Di\",\"photo\":\"badge.png\"}," +
+            "{\"playerId\":\"G:5\",\"alias\":\"Ed\",\"photo\":\"wide.png\"}");
+        GameCenterPlatform platform = SocialFixture.Open(store, "7.0");
+        platform.Authenticate(platform.localUser, delegate(bool ok) { Assert.IsTrue(ok, "signed in"); });
+        SocialFixture.RunUntilAnswered();
+        for (int round = 0; round < 25; ++round)
+        {
+            IUserProfile[] first = null;
+            IUserProfile[] second = null;
+            IUserProfile[] none = null;
+            Natives.BeginLogCapture();
+            platform.LoadUsers(new string[] { "G:2", "G:3", "G:4" }, delegate(IUserProfile[] users) { first = users; });
+            platform.LoadUsers(new string[0], delegate(IUserProfile[] users) { none = users; });
+            platform.LoadUsers(new string[] { "G:5" }, delegate(IUserProfile[] users) { second = users; });
+            SocialFixture.RunUntilAnswered();
+            string log = string.Join("\n", Natives.EndLogCapture());
+            // Cy has no photo: the blank image, 76 wide.
+            Assert.AreEqual("Bo 7,Cy 76,Di 4", Describe(first), "the first load, round " + round);
+            Assert.AreEqual("", Describe(none), "the empty load, round " + round);
+            Assert.AreEqual("Ed 9", Describe(second), "the second load, round " + round);
+            Assert.IsTrue(!log.Contains("Failed to set"), log);
+        }
+    }
+
     [Test]
     public void DescriptionsArriveWithTheirImages()
     {

@@ -1,6 +1,8 @@
 // Docs/GettingStarted.md as a new user reads it: its shell blocks ("```sh") run one after another
-// from the top folder of the tree, with the document's /tmp/hello moved to a fresh folder, and
-// the run prints the lines of its first "```text" block and leaves the files it names.
+// from the top folder of a copy of the checkout with a build folder of its own, as a fresh clone
+// would be (so the test never rebuilds the tree other tests run from), with the document's
+// /tmp/hello moved to a fresh folder; the run prints the lines of its first "```text" block and
+// leaves the files it names.
 
 #include <gtest/gtest.h>
 
@@ -50,8 +52,17 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 TEST(GettingStartedDocsTest, TheDocumentsCommandsBuildAndRunHelloAsTheySay)
 {
     const std::string document = ReadTextFile(std::string(ORVUN_SOURCE_TREE) + "/Docs/GettingStarted.md");
-    const std::string folder = MakeTemporaryFolder() + "/hello";
-    std::string script = "set -e\ncd '" + std::string(ORVUN_SOURCE_TREE) + "'\n";
+    const std::string top = MakeTemporaryFolder();
+    const std::string folder = top + "/hello";
+    const std::string clone = top + "/orvun";
+    // The checkout's files as they stand, uncommitted edits of the document included; the build
+    // folders are ignored files, so none comes along.
+    const std::string copy = "mkdir '" + clone + "' && cd '" + std::string(ORVUN_SOURCE_TREE) +
+                             "' && git ls-files -z --cached --others --exclude-standard"
+                             " | tar --null --ignore-failed-read -cf - -T - | tar -xf - -C '" + clone + "'";
+    ASSERT_EQ(0, std::system(copy.c_str())) << copy;
+    ASSERT_FALSE(std::filesystem::exists(clone + "/build"));
+    std::string script = "set -e\ncd '" + clone + "'\n";
     std::vector<std::string> printed;
     for (const Fenced& block : FencedBlocks(document))
     {

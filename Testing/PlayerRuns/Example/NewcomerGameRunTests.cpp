@@ -235,8 +235,9 @@ TEST_F(NewcomerGameRunTest, WithVerboseATapThatHitsNothingIsSaidAndOneOnTheSpher
                                   std::to_string(1136 - sphereY * 2) + ".0) in frame 20";
     const std::vector<std::string> expected = {
         "Hello: the screen is 640 x 1136 pixels at frame 1", sphereTap, "Hello: tap at (80.0, 536.0) in frame 30",
-        "The touch at (40, 300) points (pixel 80, 536 of a 640 x 1136 screen) hit no GUI control, GUI element or "
-        "collider through any camera; scenario touches are in points, pixels / 2."};
+        "The touch at (40, 300) points (pixel 80, 600 from the top left of a 640 x 1136 screenshot; Touch.position "
+        "(80, 536)) hit no GUI control, GUI element or collider through any camera; scenario touches are in points, "
+        "screenshot pixels / 2."};
     EXPECT_EQ(expected, LogEntryMessages(Output("verbose"))) << Output("verbose");
     ASSERT_TRUE(BuildAndPlay("quiet", Description(), "", scenario)) << Output("quiet");
     EXPECT_EQ(std::vector<std::string>(expected.begin(), expected.end() - 1), LogEntryMessages(Output("quiet")))

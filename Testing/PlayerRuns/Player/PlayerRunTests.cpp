@@ -223,6 +223,32 @@ TEST_F(PlayerRunTest, ResigningActivePausesTheLoopAndFlushesPreferencesUntilActi
     EXPECT_EQ(0, player.Finish());
 }
 
+// Scenario frames and --frames count the display link's ticks, which go on while the engine is
+// paused: that is how a scenario's own become-active line, timed by frame, ends a pause. So after
+// a pause of P ticks, frame F of the scenario is Time.frameCount F - P.
+TEST_F(PlayerRunTest, AfterAPauseFrameNumbersCountTheTicksTheEngineDidNotRun)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    WriteScenario("{\"frame\":10,\"lifecycle\":\"resignActive\"}\n{\"frame\":30,\"lifecycle\":\"becomeActive\"}\n");
+    OrvunPlayer player;
+    Start(player, {"--frames", "60", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    uint64_t ticks = 0;
+    int frames = 0;
+    while (player.RunFrame())
+    {
+        ticks = player.GetHost().GetFrameClock().GetFrameCount();
+        frames = GetTimeManager().GetFrameCount();
+    }
+    EXPECT_EQ(60u, ticks);
+    // Ticks 10 to 29 ran no frame.
+    EXPECT_EQ(40, frames);
+    EXPECT_EQ(0, player.Finish());
+}
+
 TEST_F(PlayerRunTest, BecomingActiveWithoutResigningDoesNotTouchTheEngine)
 {
     if (!InChild())

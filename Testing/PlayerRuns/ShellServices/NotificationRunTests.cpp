@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,21 +25,11 @@ std::vector<std::string> Notes(const std::string& output)
             lines.push_back(line.substr(7));
     return lines;
 }
-
-// How far ahead the host's service said the notification was due, in seconds; -1 when it did not.
-double ScheduledDelay(const std::string& output)
-{
-    const std::string prefix = "Local notification scheduled: it fires in ";
-    const size_t at = output.find(prefix);
-    return at == std::string::npos ? -1.0 : std::stod(output.substr(at + prefix.size()));
-}
 }  // namespace
 
-// The game runs at 30 frames a second on the virtual clock: each frame is 1/30 s of calendar time,
-// so a notification due D seconds after frame 10 arrives at frame 10 + ceil(30 D), and at the
-// next frame when it is due at once. The script dates it two seconds after its real time, which
-// the calendar is behind by the real time the start-up took, so D depends on the machine; the
-// frame it arrives at follows from D alone.
+// The game runs at 30 frames a second on the virtual clock, and headless the script's DateTime is
+// the calendar clock: a notification dated two seconds after frame 10 is due 2 s later to the
+// tick and arrives at frame 70 on every run.
 TEST(NotificationRunTest, LocalNotificationsArriveOnTheCalendarClockAndRemoteOnesFromTheScenario)
 {
     const std::string folder = MakeTemporaryFolder();
@@ -49,26 +37,25 @@ TEST(NotificationRunTest, LocalNotificationsArriveOnTheCalendarClockAndRemoteOne
         << "{\"frame\":20,\"remoteNotification\":{\"aps\":{\"alert\":\"Hi\",\"badge\":3},\"id\":7,\"room\":\"disco\"}}\n"
         << "{\"frame\":25,\"remoteRegistration\":{\"token\":\"0a1bff\"}}\n"
         << "{\"frame\":30,\"remoteRegistration\":{\"error\":\"The network is offline.\"}}\n";
-    const std::vector<std::string> arguments = {"--home", folder + "/home", "--scenario", folder + "/scenario.jsonl",
-                                                "--frames", "400", ORVUN_NOTIFICATION_GAME_BUNDLE};
-    ASSERT_EQ(0, RunPlayerProgram(arguments, folder + "/output.txt"));
-    const std::string output = ReadTextFile(folder + "/output.txt");
-    const double delay = ScheduledDelay(output);
-    // Two seconds and the start-up's real time less the calendar's first third of a second: well
-    // inside the run's 400 frames however slowly a loaded machine starts the player.
-    ASSERT_GE(delay, 0.0) << output;
-    ASSERT_LE(delay, 12.0) << output;
-    const int arrival = 10 + std::max(1, static_cast<int>(std::ceil(delay * 30.0 - 1e-9)));
-
-    std::vector<std::string> expected = {
+    const std::vector<std::string> expected = {
         "registered, token null",
         "scheduled at frame 10",
         "local now at frame 10",
         "remote Hi badge 3 info id=7,room=disco at frame 20",
         "token 0a1bff at frame 25",
         "error The network is offline. at frame 30",
+        "local later at frame 70",
     };
-    const std::string late = "local later at frame " + std::to_string(arrival);
-    expected.insert(expected.begin() + (arrival < 20 ? 3 : arrival < 25 ? 4 : arrival < 30 ? 5 : 6), late);
-    EXPECT_EQ(expected, Notes(output)) << output;
+    for (int run = 0; run < 3; ++run)
+    {
+        SCOPED_TRACE(run);
+        const std::string output = folder + "/output" + std::to_string(run) + ".txt";
+        const std::vector<std::string> arguments = {"--home", folder + "/home" + std::to_string(run), "--scenario",
+                                                    folder + "/scenario.jsonl", "--frames", "100",
+                                                    ORVUN_NOTIFICATION_GAME_BUNDLE};
+        ASSERT_EQ(0, RunPlayerProgram(arguments, output));
+        const std::string printed = ReadTextFile(output);
+        EXPECT_NE(std::string::npos, printed.find("Local notification scheduled: it fires in 2.000000 s\n")) << printed;
+        EXPECT_EQ(expected, Notes(printed)) << printed;
+    }
 }

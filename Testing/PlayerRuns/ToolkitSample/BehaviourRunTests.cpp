@@ -297,7 +297,13 @@ TEST(ToolkitSampleBehaviourRunTest, ThePageOpensFromTheLevelAndBackReturnsToTheM
     const PageRun run = Play(visit.events, SampleWeb(), 161, {visit.open - 2, visit.open - 1, kFrames - 1});
     const size_t opened = run.output.find("Sample: level 4 (Samples) is loaded");
     ASSERT_NE(std::string::npos, opened) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("Sample: level 1 (Menu) is loaded", opened)) << run.output;
+    const size_t back = run.output.find("Sample: level 1 (Menu) is loaded", opened);
+    EXPECT_NE(std::string::npos, back) << run.output;
+    // The menu reads the game's tables again through the session's loader, which holds the bundle.
+    EXPECT_NE(std::string::npos, run.output.find("Sample: the song table holds", back)) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("could not be read")) << run.output;
+    for (const std::string& message : LogEntryMessages(run.output))
+        EXPECT_EQ(std::string::npos, message.find("ssetBundle")) << message;
     // Before "More" the page's typewriter draws nothing of its own; the dancer is not there either.
     EXPECT_EQ(run.typed.at(visit.open - 2), run.typed.at(visit.open - 1));
     EXPECT_EQ(2, run.lean.at(visit.open - 1)) << "no dancer before the page";
@@ -340,9 +346,9 @@ TEST(ToolkitSampleBehaviourRunTest, APictureThatIsNotServedIsReportedWithItsAddr
     EXPECT_EQ(1, reports) << run.output;
 }
 
-// The label's first frame on the page shows its whole text (the label draws before the typewriter's
-// first update); from the next frame the glyphs come one a frame, with three frames after "." and
-// "!", and the last one stays. Opened later, it types later.
+// The label's first frame on the page shows nothing of its text; from the next frame the glyphs
+// come one a frame, with three frames after "." and "!", and the last one stays. Opened later, it
+// types later.
 TEST(ToolkitSampleBehaviourRunTest, TheTypewritersGlyphsFollowItsRate)
 {
     const json description = Description();
@@ -355,7 +361,8 @@ TEST(ToolkitSampleBehaviourRunTest, TheTypewritersGlyphsFollowItsRate)
         expected.erase(expected.begin());
         EXPECT_EQ(expected, GlyphFrames(run.typed, open + 2, open + length - 1));
         const int whole = run.typed.at(open + length - 1);
-        EXPECT_EQ(whole, run.typed.at(open));
+        EXPECT_EQ(0, run.typed.at(open)) << "no flash of the whole text";
+        EXPECT_GT(run.typed.at(open + 1), 0) << "one glyph";
         EXPECT_LT(run.typed.at(open + 1), whole / 10) << "one glyph";
     };
     check(visit.events, visit.open);

@@ -203,6 +203,7 @@ public class UISampleBehaviourTests
         const string text = "ab.c\nd!e?f";
         UITextReveal reveal = Typewriter(text, 10);
         UITextBlock label = reveal.GetComponent<UITextBlock>();
+        Assert.AreEqual("", label.text, "nothing shows before the typing starts");
         List<float> times = new List<float>();
         int shown = -1;
         for (int frame = 0; frame < 300 && times.Count < text.Length; ++frame)
