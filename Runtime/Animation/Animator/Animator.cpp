@@ -720,4 +720,5 @@ void Animator::WriteBackOnMainThread(float deltaTime)
         r.avatarMemory->m_FirstEval = false;
     WriteFloatBindingValues(*set.genericBindings, *r.output->m_DynamicValues);
     WritePPtrBindingValues(*set.genericBindings, *r.output->m_DynamicValues);
+    RecordFrame(deltaTime);
 }

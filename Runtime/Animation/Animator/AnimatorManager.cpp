@@ -104,8 +104,6 @@ void WriteBackPass(const AnimatorIDs& candidates, float deltaTime)
     for (int id : ids)
         for (Animator* animator : Live({id}))
             animator->WriteBackOnMainThread(deltaTime);
-    for (Animator* animator : Live(candidates))
-        animator->RecordFrame(deltaTime);
 }
 
 float FrameDeltaTime()
