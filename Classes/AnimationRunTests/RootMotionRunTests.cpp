@@ -1,6 +1,6 @@
 // Root motion on the stage, played by the player program: the walker, a humanoid placed turned a
 // quarter about the vertical (facing +x) whose avatar and walk were built from it standing so,
-// walks where it faces at its walk's body-root speed; the cart, a generic rig whose clip keys its
+// walks where it faces at its walk's body-root speed, its body turned as it is; the cart, a generic rig whose clip keys its
 // "Body" a metre forward a second with "Body" as the clip's root-motion node, rolls forward at a
 // metre a second and carries "Body" along, standing under it where the rig put it.
 
@@ -19,11 +19,12 @@ struct Report
 {
     int frame = 0;
     double played = 0;
-    double at[3] = {}, facing[3] = {}, child[3] = {};
+    double at[3] = {}, facing[3] = {}, child[3] = {}, childFacing[3] = {};
     double scale = 0;
 };
 
-// "<name>: frame F time T at X Y Z facing X Y Z scale S child X Y Z", every 20 of its frames.
+// "<name>: frame F time T at X Y Z facing X Y Z scale S child X Y Z facing X Y Z", every 20 of its
+// frames.
 std::vector<Report> FindReports(const std::string& output, const std::string& name)
 {
     std::vector<Report> reports;
@@ -32,9 +33,10 @@ std::vector<Report> FindReports(const std::string& output, const std::string& na
     {
         Report r;
         if (std::sscanf(output.c_str() + at + name.size(),
-                        ": frame %d time %lf at %lf %lf %lf facing %lf %lf %lf scale %lf child %lf %lf %lf", &r.frame,
-                        &r.played, &r.at[0], &r.at[1], &r.at[2], &r.facing[0], &r.facing[1], &r.facing[2], &r.scale,
-                        &r.child[0], &r.child[1], &r.child[2]) == 12)
+                        ": frame %d time %lf at %lf %lf %lf facing %lf %lf %lf scale %lf child %lf %lf %lf facing %lf %lf %lf",
+                        &r.frame, &r.played, &r.at[0], &r.at[1], &r.at[2], &r.facing[0], &r.facing[1], &r.facing[2],
+                        &r.scale, &r.child[0], &r.child[1], &r.child[2], &r.childFacing[0], &r.childFacing[1],
+                        &r.childFacing[2]) == 15)
             reports.push_back(r);
     }
     return reports;
@@ -47,12 +49,13 @@ void ExpectWalkerWalksWhereItFaces(const std::string& output)
     ASSERT_GE(reports.size(), 3u) << output;
     const Report& from = reports.front();
     const Report& to = reports.back();
-    // It faces +x throughout: root motion turns it no more than its walk does.
+    // It faces +x throughout, and so do its hips: the walk swings its legs, it does not turn it.
     for (const Report& r : reports)
     {
         SCOPED_TRACE(r.frame);
         EXPECT_NEAR(1.0, r.facing[0], 1e-4);
         EXPECT_NEAR(0.0, r.facing[2], 1e-4);
+        EXPECT_GT(r.childFacing[0], 0.99);
     }
     // The walk's body root travels 0.3 human scales a second along the walker's facing.
     const double seconds = to.played - from.played;

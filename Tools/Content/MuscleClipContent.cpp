@@ -367,14 +367,12 @@ void CompileHumanoidMuscleClip(AnimationClip& clip, const Avatar& avatar, const 
 {
     if (settings && settings->is_object() && FindKey(*settings, "rootMotion"))
         FailAt(path + ".rootMotion", "belongs to a generic clip: a humanoid's root motion is its body root's");
-    const kelvara::AvatarConstant& constant = *avatar.GetAvatarConstant();
-    const kelvara::Human& human = *constant.m_Human.Get();
-    // Unkeyed body root lanes hold the T-pose's body root, unkeyed muscles 0. The human's body root
-    // carries where the avatar's root stood when it was built; a clip holds it relative to the root.
+    const kelvara::Human& human = *avatar.GetAvatarConstant()->m_Human.Get();
+    // Unkeyed body root lanes hold the T-pose's body root, unkeyed muscles 0.
     float defaults[kelvara::kMuscleClipCurveCount] = {};
     for (int slot = kelvara::kMotionCurveSlot; slot < kelvara::kBodyMuscleCurveSlot; slot += kXformLanes)
         defaults[slot + kXformLanes - 1] = 1;
-    kelvara::xform rest = kelvara::InverseCompose(constant.m_AvatarSkeletonPose->m_X.Get()[0], human.m_RootX);
+    kelvara::xform rest = human.m_RootX;
     kelvara::Store(rest.t, kelvara::Load(rest.t) * Splat(1 / human.m_Scale));
     XformLanes(rest, defaults + kelvara::kRootCurveSlot);
     AnimationCurve* keyed[kelvara::kMuscleClipCurveCount] = {};
