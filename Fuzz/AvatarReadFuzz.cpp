@@ -108,7 +108,8 @@ void Query(Avatar& avatar, const uint8_t* data, size_t size)
 }
 
 // What an animator computes from an accepted constant: the global pose of the skeleton from its
-// default pose and, for a human, the input's muscles retargeted onto the human skeleton.
+// avatar pose (the default pose may be left out) and, for a human, the input's muscles retargeted
+// onto the human skeleton.
 void Evaluate(const Avatar& avatar, const uint8_t* data, size_t size)
 {
     const kelvara::AvatarConstant* constant = avatar.GetAvatarConstant();
@@ -116,7 +117,7 @@ void Evaluate(const Avatar& avatar, const uint8_t* data, size_t size)
         return;
     kelvara::memory::ChainedAllocator allocator(16 * 1024);
     const kelvara::Skeleton* skeleton = constant->m_AvatarSkeleton.Get();
-    const kelvara::SkeletonPose* pose = constant->m_DefaultPose.Get();
+    const kelvara::SkeletonPose* pose = constant->m_AvatarSkeletonPose.Get();
     if (skeleton && pose)
         if (kelvara::SkeletonPose* global = kelvara::CreateSkeletonPose(*skeleton, allocator))
             kelvara::SkeletonPoseComputeGlobal(*skeleton, *pose, *global);
