@@ -1,7 +1,8 @@
 // Generic characters of 20 animated transforms playing one clip through the Animator's two passes
 // (the player loop's frame entries of the manager), beside the same characters with an Animation component
 // playing the same straight curves as a legacy clip through the animation manager's pass. Both run
-// without worker threads (the second argument 1 gives the Animator the machine's workers).
+// without worker threads (the second argument 1 gives the Animator the machine's workers). Before
+// timing, both sides play the same frames and every character's last bone must agree.
 //
 // A third row plays 100 humanoid figures (the evaluation tests' rig and looping muscle clip) whose
 // animators keep no transform hierarchy, so the pose stays in the animator.
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -77,8 +79,13 @@ AnimationClip* LegacyClip()
     {
         Vector3Curve position;
         position.path = BoneName(b);
-        position.curve.AddKey(AnimationCurveVec3::Keyframe(0, Vector3f(float(b), 0, 0)));
-        position.curve.AddKey(AnimationCurveVec3::Keyframe(1, Vector3f(float(b), 1, 0)));
+        // Slopes of the straight line, as the Animator's clip runs.
+        for (float time : {0.0f, 1.0f})
+        {
+            AnimationCurveVec3::Keyframe key(time, Vector3f(float(b), time, 0));
+            key.inSlope = key.outSlope = Vector3f(0, 1, 0);
+            position.curve.AddKey(key);
+        }
         clip->GetPositionCurves().push_back(position);
     }
     clip->ClipWasModified(false);
@@ -121,8 +128,49 @@ Orvun::GameObject* MakeStage(int characters, bool animator)
     return stage;
 }
 
+// Both sides played in the same frames, before anything is timed: every character's last bone
+// stands where the other side's does, on its straight line at the clip's time, and it moved
+// between the two looks. A side that writes nothing, or something else, fails the benchmark.
+bool SidesAgree(int characters, std::string& fault)
+{
+    Orvun::GameObject* stages[2] = {MakeStage(characters, true), MakeStage(characters, false)};
+    float previous = -1;
+    bool agree = true;
+    for (int frame = 1; frame <= 12 && agree; ++frame)
+    {
+        GetTimeManager().Update();
+        AnimatorUpdateFirstPass();
+        AnimatorUpdateSecondPass();
+        UpdateAnimationManager();
+        if (frame % 6 != 0)
+            continue;
+        const float y = stages[1]->GetTransform()->GetChild(0)->GetChild(kBones - 1)->GetLocalPosition().y;
+        for (int c = 0; c < characters && agree; ++c)
+        {
+            const Vector3f bones[2] = {stages[0]->GetTransform()->GetChild(c)->GetChild(kBones - 1)->GetLocalPosition(),
+                                       stages[1]->GetTransform()->GetChild(c)->GetChild(kBones - 1)->GetLocalPosition()};
+            agree = bones[0].x == kBones - 1 && bones[1].x == kBones - 1 && std::fabs(bones[0].y - bones[1].y) < 1e-5f &&
+                    bones[1].y == y && y != previous;
+            if (!agree)
+                fault = "character " + std::to_string(c) + " at frame " + std::to_string(frame) + ": the Animator's last bone at (" +
+                        std::to_string(bones[0].x) + ", " + std::to_string(bones[0].y) + "), the Animation's at (" +
+                        std::to_string(bones[1].x) + ", " + std::to_string(bones[1].y) + ")";
+        }
+        previous = y;
+    }
+    for (Orvun::GameObject* stage : stages)
+        Orvun::DestroyObjectWithChecks(stage);
+    return agree;
+}
+
 void BM_AnimatorPasses(benchmark::State& state)
 {
+    std::string fault;
+    if (!SidesAgree(int(state.range(0)), fault))
+    {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
     Orvun::GameObject* stage = MakeStage(int(state.range(0)), true);
     if (state.range(1))
         CreateJobScheduler();
@@ -132,9 +180,6 @@ void BM_AnimatorPasses(benchmark::State& state)
         AnimatorUpdateFirstPass();
         AnimatorUpdateSecondPass();
     }
-    Transform* bone = stage->GetTransform()->GetChild(0)->GetChild(1);
-    if (bone->GetLocalPosition().x != 1)
-        state.SkipWithError("the Animator did not write its bones");
     if (state.range(1))
         DestroyJobScheduler();
     Orvun::DestroyObjectWithChecks(stage);
@@ -144,15 +189,18 @@ BENCHMARK(BM_AnimatorPasses)->Args({100, 0})->Args({1000, 0})->Args({100, 1})->A
 
 void BM_LegacyAnimation(benchmark::State& state)
 {
+    std::string fault;
+    if (!SidesAgree(int(state.range(0)), fault))
+    {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
     Orvun::GameObject* stage = MakeStage(int(state.range(0)), false);
     for (auto _ : state)
     {
         GetTimeManager().Update();
         UpdateAnimationManager();
     }
-    Transform* bone = stage->GetTransform()->GetChild(0)->GetChild(1);
-    if (bone->GetLocalPosition().x != 1)
-        state.SkipWithError("the Animation did not write its bones");
     Orvun::DestroyObjectWithChecks(stage);
     state.SetItemsProcessed(state.iterations() * state.range(0) * kBones);
 }

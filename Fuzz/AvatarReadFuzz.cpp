@@ -1,6 +1,7 @@
 // Feeds bytes to the avatar's stored-form reader and checks the avatar as the loader does; every
 // avatar it keeps answers the human queries for every bone and muscle, takes the edits scripts
-// make, and writes and reads back. Whatever the bytes, the read must end with an avatar that is
+// make, has its skeleton's global pose computed and, for a human, muscles the input picks carried
+// onto its skeleton, and writes and reads back. Whatever the bytes, the read must end with an avatar that is
 // safe to use (an error and an empty avatar at worst). Half the inputs damage a valid stored
 // humanoid with both hands and a generic rig with a root-motion chain by turns, so the run
 // reaches the human, its hands and the index arrays without a corpus.
@@ -18,6 +19,10 @@
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/HumanTrait.h"
 #include "Runtime/Animation/Evaluation/Avatar/AvatarRecords.h"
+#include "Runtime/Animation/Evaluation/Human/HumanMuscles.h"
+#include "Runtime/Animation/Evaluation/Human/HumanPoseOperations.h"
+#include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/Evaluation/Skeleton/Skeleton.h"
 #include "Runtime/Animation/Evaluation/Testing/HumanoidRig.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
@@ -101,6 +106,36 @@ void Query(Avatar& avatar, const uint8_t* data, size_t size)
         avatar.SetMuscleMinMax(muscle, -pick(11) * 90, pick(12) * 90);
     avatar.SetParameter(size > 13 ? data[13] % 9 - 1 : 0, pick(14));
 }
+
+// What an animator computes from an accepted constant: the global pose of the skeleton from its
+// avatar pose (the default pose may be left out) and, for a human, the input's muscles retargeted
+// onto the human skeleton.
+void Evaluate(const Avatar& avatar, const uint8_t* data, size_t size)
+{
+    const kelvara::AvatarConstant* constant = avatar.GetAvatarConstant();
+    if (!constant)
+        return;
+    kelvara::memory::ChainedAllocator allocator(16 * 1024);
+    const kelvara::Skeleton* skeleton = constant->m_AvatarSkeleton.Get();
+    const kelvara::SkeletonPose* pose = constant->m_AvatarSkeletonPose.Get();
+    if (skeleton && pose)
+        if (kelvara::SkeletonPose* global = kelvara::CreateSkeletonPose(*skeleton, allocator))
+            kelvara::SkeletonPoseComputeGlobal(*skeleton, *pose, *global);
+    if (!kelvara::IsHumanAvatarConstant(*constant))
+        return;
+    const kelvara::Human& human = *constant->m_Human.Get();
+    kelvara::SkeletonPose* local = kelvara::CreateSkeletonPose(*human.m_Skeleton.Get(), allocator);
+    kelvara::SkeletonPose* global = kelvara::CreateSkeletonPose(*human.m_Skeleton.Get(), allocator);
+    if (!local || !global)
+        return;
+    kelvara::HumanPose source;
+    kelvara::HumanPoseClear(source);
+    for (int m = 0; m < kelvara::kHumanMuscleCount; ++m)
+        source.m_DoFArray[m] = size > 0 ? (float(data[(m * 7) % size]) - 128) / 64 : 0;
+    kelvara::HumanPose working;
+    kelvara::RetargetTo(human, source, nullptr, kelvara::xform(), working, *local, *global);
+    kelvara::SkeletonPoseComputeGlobal(*human.m_Skeleton.Get(), *local, *global);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -131,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     avatar->CheckConsistency();
     avatar->OnLoaded(0);
     Query(*avatar, data, size);
+    Evaluate(*avatar, data, size);
     // Whatever was kept writes and reads back safely.
     dynamic_array<UInt8> again(kMemSerialization);
     WriteObjectToMemory(*avatar, again, 0);

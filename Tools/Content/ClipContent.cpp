@@ -183,8 +183,12 @@ void AddCurve(AnimationClip& clip, const json& curve, const std::string& path, c
         record.classID = classID;
         record.script = script;
         FillKeyframedCurve(record.curve, curve, keys, linear, path);
-        if (humanoid && IsFilledMuscleClipSlot(MuscleClipSlotOfCurve(record)))
+        const int slot = MuscleClipSlotOfCurve(record);
+        if (humanoid && IsFilledMuscleClipSlot(slot))
             FailAt(path + ".property", "'" + property + "' is filled in from the avatar's pose and cannot be keyed");
+        if (!humanoid && slot >= 0)
+            FailAt(path + ".property", "'" + property + "' is a humanoid clip's curve; a generic clip's root motion is "
+                                       "that of the transform its \"rootMotion\" setting names");
         clip.GetFloatCurves().push_back(record);
         return;
     }

@@ -17,6 +17,7 @@
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Objects/AnimationBindingCache.h"
 #include "Tools/Content/DescriptionError.h"
+#include "Tools/Content/DescriptionValues.h"
 #include "Tools/Content/LinearSlopes.h"
 
 using nlohmann::json;
@@ -147,6 +148,18 @@ std::vector<CurveGroup> GenericGroups(AnimationClip& clip, bool humanoid)
         if (!humanoid || MuscleClipSlotOfCurve(curve) < 0)
             groups.push_back({PropertyBinding(curve), {curve.curve}});
     return groups;
+}
+
+// A curve of muscle-clip slot slot, bound to nothing the scene holds.
+CurveGroup SlotGroup(int slot, AnimationCurve curve)
+{
+    GenericBinding binding;
+    binding.classID = ClassID::Animator;
+    binding.customType = kAnimatorSelfCustomType;
+    binding.attribute = kelvara::CRC32(kelvara::GetMuscleClipCurveName(slot));
+    CurveGroup group{binding, {curve}};
+    group.slot = slot;
+    return group;
 }
 
 // fill completes the muscle clip once its curves and index array are in place.
@@ -302,12 +315,58 @@ bool IsFilledMuscleClipSlot(int slot)
 
 void CompileGenericMuscleClip(AnimationClip& clip, const json* settings, const std::string& path)
 {
-    CompileMuscleClip(clip, GenericGroups(clip, false), settings, path, nullptr);
+    std::vector<CurveGroup> groups = GenericGroups(clip, false);
+    const json* node = settings && settings->is_object() ? FindKey(*settings, "rootMotion") : nullptr;
+    if (!node)
+        return CompileMuscleClip(clip, std::move(groups), settings, path, nullptr);
+    // The node's own curves stay bound: the animator keeps the node where the clip puts it in the
+    // world while the object takes the motion.
+    const std::string at = path + ".rootMotion";
+    if (!node->is_string() || node->get<std::string>().empty())
+        FailAt(at, "must be the path of the transform whose motion moves the object");
+    const std::string name = node->get<std::string>();
+    const Vector3Curve* position = nullptr;
+    const QuaternionCurve* rotation = nullptr;
+    for (const Vector3Curve& curve : clip.GetPositionCurves())
+        position = curve.path == name ? &curve : position;
+    for (const QuaternionCurve& curve : clip.GetRotationCurves())
+        rotation = curve.path == name ? &curve : rotation;
+    if (!position && !rotation)
+        FailAt(at, "names '" + name + "', whose position and rotation the clip does not key");
+    const std::pair<float, float> range = clip.GetRange();
+    // The motion lanes: the node's position, then its rotation; an unkeyed one stays at rest.
+    std::vector<AnimationCurve> lanes =
+        position ? Lanes(position->curve) : std::vector<AnimationCurve>(3, LinearCurve({range.first}, {0}));
+    const std::vector<AnimationCurve> turn =
+        rotation ? Lanes(rotation->curve) : std::vector<AnimationCurve>{LinearCurve({range.first}, {0}),
+                                                                         LinearCurve({range.first}, {0}),
+                                                                         LinearCurve({range.first}, {0}),
+                                                                         LinearCurve({range.first}, {1})};
+    lanes.insert(lanes.end(), turn.begin(), turn.end());
+    for (int lane = 0; lane < kXformLanes; ++lane)
+        groups.push_back(SlotGroup(kelvara::kMotionCurveSlot + lane, lanes[lane]));
+    json muscleSettings = *settings;
+    muscleSettings.erase("rootMotion");
+    CompileMuscleClip(clip, std::move(groups), &muscleSettings, path, [&](kelvara::ClipMuscleConstant& muscle) {
+        auto at = [&](float time) {
+            kelvara::xform x;
+            float values[kXformLanes];
+            for (int lane = 0; lane < kXformLanes; ++lane)
+                values[lane] = lanes[lane].Evaluate(time);
+            x.t = {values[0], values[1], values[2], 0};
+            kelvara::Store(x.q, kelvara::Normalize(Float4{values[3], values[4], values[5], values[6]}));
+            return x;
+        };
+        muscle.m_MotionStartX = at(range.first);
+        muscle.m_MotionStopX = at(range.second);
+    });
 }
 
 void CompileHumanoidMuscleClip(AnimationClip& clip, const Avatar& avatar, const json* settings,
                                const std::string& path)
 {
+    if (settings && settings->is_object() && FindKey(*settings, "rootMotion"))
+        FailAt(path + ".rootMotion", "belongs to a generic clip: a humanoid's root motion is its body root's");
     const kelvara::Human& human = *avatar.GetAvatarConstant()->m_Human.Get();
     // Unkeyed body root lanes hold the T-pose's body root, unkeyed muscles 0.
     float defaults[kelvara::kMuscleClipCurveCount] = {};
@@ -339,15 +398,7 @@ void CompileHumanoidMuscleClip(AnimationClip& clip, const Avatar& avatar, const 
     }
 
     std::vector<CurveGroup> groups;
-    auto addSlot = [&](int slot, AnimationCurve curve) {
-        GenericBinding binding;
-        binding.classID = ClassID::Animator;
-        binding.customType = kAnimatorSelfCustomType;
-        binding.attribute = kelvara::CRC32(kelvara::GetMuscleClipCurveName(slot));
-        CurveGroup group{binding, {curve}};
-        group.slot = slot;
-        groups.push_back(group);
-    };
+    auto addSlot = [&](int slot, AnimationCurve curve) { groups.push_back(SlotGroup(slot, curve)); };
     for (int slot = kelvara::kRootCurveSlot; slot < kelvara::kGoalCurveSlot; ++slot)
         addSlot(slot, keyed[slot] ? *keyed[slot] : LinearCurve({range.first}, {defaults[slot]}));
     for (int g = 0; g < kelvara::kHumanGoalCount; ++g)

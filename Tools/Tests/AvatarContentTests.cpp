@@ -300,6 +300,55 @@ TEST_F(ContentTest, AHumanoidClipsGoalsMatchTheRetargetedPosesFeetAndHands)
     EXPECT_NEAR(-1.2f, muscle->m_DeltaPose.m_DoFArray[kelvara::MuscleFromHumanBone(kelvara::kLeftUpperLeg, 2)], 1e-5f);
 }
 
+// A humanoid clip is in muscle space: built over a figure standing turned and away from the origin
+// it samples the same values as over one standing at the origin, so that the turned figure walks
+// where it faces.
+TEST_F(ContentTest, AHumanoidClipIsTheSameWhereverTheFigureItWasBuiltOverStood)
+{
+    json description = FigureDescription({{"root", {{"ref", "figure"}}}, {"human", FigureHuman()}});
+    json& objects = description["levels"][0]["objects"];
+    json& assets = description["levels"][0]["assets"];
+    json turned = objects[0];
+    turned["id"] = "turned";
+    turned["transform"] = {
+        {"fields", {{"m_LocalPosition", {2, 0, -3}}, {"m_LocalRotation", {0, 0.7071068, 0, 0.7071068}}}}};
+    objects.push_back(turned);
+    json avatar = assets[0];
+    avatar["id"] = "turnedRig";
+    avatar["pathID"] = 4;
+    avatar["avatar"]["root"] = {{"ref", "turned"}};
+    assets.push_back(avatar);
+    assets.push_back(HumanoidClipAsset("rig"));
+    json clip = HumanoidClipAsset("turnedRig");
+    clip["id"] = "turnedWalk";
+    clip["pathID"] = 5;
+    assets.push_back(clip);
+    LogCapture log;
+    ASSERT_TRUE(Build(description)) << log.AllText();
+    UnloadAllObjects();
+    std::vector<float> sampled[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        AnimationClip* loaded = CheckedObjectCast<AnimationClip>(Load("sharedassets0.assets", c == 0 ? 3 : 5));
+        ASSERT_NE(nullptr, loaded);
+        const kelvara::ClipMuscleConstant& muscle = *loaded->GetMuscleClip();
+        const uint32_t curves = kelvara::GetMuscleClipCurveCount(muscle);
+        kelvara::memory::ChainedAllocator allocator(64 * 1024);
+        kelvara::ClipMemory* memory = kelvara::CreateClipMemory(*muscle.m_Clip.Get(), curves, allocator);
+        kelvara::ClipOutput* output = kelvara::CreateClipOutput(curves, allocator);
+        for (float time : {0.0f, 0.5f, 1.0f})
+        {
+            kelvara::SampleClip(*muscle.m_Clip.Get(), kelvara::ClipInput{time}, *memory, *output);
+            for (int slot = 0; slot < kelvara::kMuscleClipCurveCount; ++slot)
+                if (muscle.m_IndexArray[slot] != -1)
+                    sampled[c].push_back(output->m_Values[muscle.m_IndexArray[slot]]);
+        }
+    }
+    ASSERT_EQ(sampled[0].size(), sampled[1].size());
+    for (size_t i = 0; i < sampled[0].size(); ++i)
+        EXPECT_NEAR(sampled[0][i], sampled[1][i], 1e-4f) << i;
+}
+
 TEST_F(ContentTest, AHumanoidClipNeedsAHumanAvatar)
 {
     json description = FigureDescription({{"root", {{"ref", "figure"}}}, {"generic", {{"rootMotion", "Hips"}}}});
@@ -308,5 +357,18 @@ TEST_F(ContentTest, AHumanoidClipNeedsAHumanAvatar)
     EXPECT_FALSE(Build(description));
     EXPECT_EQ(std::vector<std::string>{"Invalid content description at levels[0].assets[1].clip.avatar: must name a "
                                        "humanoid avatar the tool built"},
+              log.Messages());
+}
+
+TEST_F(ContentTest, AHumanoidClipHasNoRootMotionNode)
+{
+    json description = FigureDescription({{"root", {{"ref", "figure"}}}, {"human", FigureHuman()}});
+    json clip = HumanoidClipAsset("rig");
+    clip["clip"]["settings"]["rootMotion"] = "Hips";
+    description["levels"][0]["assets"].push_back(clip);
+    LogCapture log;
+    EXPECT_FALSE(Build(description));
+    EXPECT_EQ(std::vector<std::string>{"Invalid content description at levels[0].assets[1].clip.settings.rootMotion: "
+                                       "belongs to a generic clip: a humanoid's root motion is its body root's"},
               log.Messages());
 }

@@ -10,6 +10,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Evaluation/Clips/ClipSampling.h"
+#include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Serialize/TransferUtility.h"
@@ -176,6 +177,57 @@ TEST_F(ContentTest, AGenericClipCompilesItsCurvesIntoAMuscleClipThatSamplesLikeT
     }
 }
 
+// The clip's root-motion node gives its position and rotation to the motion curves, which the
+// animator of a generic rig with that node moves the object by; the node's own curves stay bound.
+TEST_F(ContentTest, AGenericClipsRootMotionNodeKeysItsMotionCurves)
+{
+    json clip = json::parse(kClip);
+    clip["animationType"] = "generic";
+    clip["settings"] = {{"loopTime", true}, {"rootMotion", "hips"}};
+    clip["curves"].erase(4);
+    LogCapture log;
+    ASSERT_TRUE(Build(ClipDescription(clip))) << log.AllText();
+    UnloadAllObjects();
+    AnimationClip* loaded = CheckedObjectCast<AnimationClip>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+    const kelvara::ClipMuscleConstant* muscle = loaded->GetMuscleClip();
+    ASSERT_NE(nullptr, muscle);
+    EXPECT_TRUE(muscle->m_LoopTime);
+    const auto& bindings = loaded->GetBindingConstant().genericBindings;
+    ASSERT_EQ(11u, bindings.size());
+    EXPECT_EQ(kelvara::CRC32("hips"), bindings[1].path);
+    EXPECT_EQ(1u, bindings[1].attribute);
+
+    AnimationCurveQuat rotation = loaded->GetRotationCurves()[0].curve;
+    AnimationCurveVec3 position = loaded->GetPositionCurves()[0].curve;
+    const Vector3f start = position.EvaluateClamp(0), stop = position.EvaluateClamp(2);
+    EXPECT_NEAR(start.x, muscle->m_MotionStartX.t.x, 1e-6f);
+    EXPECT_NEAR(stop.x, muscle->m_MotionStopX.t.x, 1e-6f);
+    EXPECT_NEAR(stop.y, muscle->m_MotionStopX.t.y, 1e-6f);
+    EXPECT_NEAR(rotation.EvaluateClamp(2).y, muscle->m_MotionStopX.q.y, 1e-5f);
+
+    const kelvara::Clip& compiled = *muscle->m_Clip.Get();
+    const uint32_t curves = kelvara::GetMuscleClipCurveCount(*muscle);
+    kelvara::memory::ChainedAllocator allocator(4096);
+    kelvara::ClipMemory* memory = kelvara::CreateClipMemory(compiled, curves, allocator);
+    kelvara::ClipOutput* output = kelvara::CreateClipOutput(curves, allocator);
+    for (float time : {0.0f, 0.3f, 1.2f, 2.0f})
+    {
+        SCOPED_TRACE(time);
+        kelvara::SampleClip(compiled, kelvara::ClipInput{time}, *memory, *output);
+        const Quaternionf q = rotation.EvaluateClamp(time);
+        const Vector3f p = position.EvaluateClamp(time);
+        const float expected[] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+        for (int lane = 0; lane < 7; ++lane)
+        {
+            const int32_t curve = muscle->m_IndexArray[kelvara::kMotionCurveSlot + lane];
+            ASSERT_NE(-1, curve) << kelvara::GetMuscleClipCurveName(lane);
+            EXPECT_NEAR(expected[lane], output->m_Values[curve], 1e-5f) << kelvara::GetMuscleClipCurveName(lane);
+        }
+    }
+}
+
 TEST_F(ContentTest, ClipFaultsAreReportedAtTheirPath)
 {
     struct Case
@@ -226,6 +278,15 @@ TEST_F(ContentTest, ClipFaultsAreReportedAtTheirPath)
          "at levels[0].assets[1].clip.settings.loop: is not a muscle clip setting; the settings are \"loopTime\""},
         {"setting of the wrong kind", R"({"animationType": "generic", "settings": {"level": true}})",
          "at levels[0].assets[1].clip.settings.level: must be a number"},
+        {"motion curve of a generic clip", R"({"animationType": "generic", "curves": [{"path": "", "class": "Animator",
+           "property": "MotionT.z", "keys": [{"time": 0, "value": 1}]}]})",
+         "at levels[0].assets[1].clip.curves[0].property: 'MotionT.z' is a humanoid clip's curve; a generic clip's root "
+         "motion is that of the transform its \"rootMotion\" setting names"},
+        {"root-motion node the clip does not key", R"({"animationType": "generic", "settings": {"rootMotion": "arm"},
+           "curves": [{"path": "hips", "class": "Transform", "property": "localScale", "keys": [{"time": 0, "value": [1, 1, 1]}]}]})",
+         "at levels[0].assets[1].clip.settings.rootMotion: names 'arm', whose position and rotation the clip does not key"},
+        {"root-motion node that is no path", R"({"animationType": "generic", "settings": {"rootMotion": 3}})",
+         "at levels[0].assets[1].clip.settings.rootMotion: must be the path of the transform whose motion moves the object"},
         {"stored curves given as fields", nullptr,
          "at levels[0].assets[1].fields.m_Events: is set by \"clip\" and cannot be given"},
     };

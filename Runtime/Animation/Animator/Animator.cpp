@@ -50,6 +50,17 @@ bool StillAlive(int instanceID, const Animator* animator)
 {
     return Object::IDToPointer(instanceID) == animator;
 }
+
+// Placing the object where it already stands changes nothing, so it tells its hierarchy nothing:
+// an animator without root motion puts its object back every frame.
+void PlaceObject(Transform& transform, const Vector3f& position, const Quaternionf& rotation)
+{
+    const Vector3f localPosition = transform.GetLocalPosition();
+    const Quaternionf localRotation = transform.GetLocalRotation();
+    transform.SetPositionAndRotationWithoutNotify(position, rotation);
+    if (transform.GetLocalPosition() != localPosition || transform.GetLocalRotation() != localRotation)
+        transform.NotifyTransformChanged(kPositionChanged | kRotationChanged);
+}
 }  // namespace
 
 Animator::Animator(MemoryLabel label)
@@ -205,6 +216,7 @@ bool Animator::BindControllerSide(AnimatorEvaluationSet& set, kelvara::memory::A
     if (!constant || !bindingSet || !bindingSet->m_AnimationSet)
         return true;
     set.controllerConstant = constant;
+    set.clipEvents = bindingSet->m_EventClipCount > 0;
     set.genericBindings = CreateControllerSceneBindings(*bindingSet, *constant, *GetAvatarRoot(), *set.avatarConstant,
                                                         m_HasTransformHierarchy, allocator);
     return set.genericBindings &&
@@ -226,11 +238,13 @@ void ReleaseEvaluationSet(AnimatorEvaluationSet& set, kelvara::memory::Allocator
     set.genericBindings = nullptr;
     set.transformBindings = nullptr;
     set.ownsAvatarConstant = false;
+    set.clipEvents = false;
 }
 }  // namespace
 
 void Animator::Unbind()
 {
+    ++s_UnbindCount;
     InvokeEvent(kAnimatorClearEvent);
     ReleaseEvaluationSet(m_EvaluationSet, m_Allocator);
     m_MemoryBlockSize = 0;
@@ -544,10 +558,12 @@ int32_t Animator::EvaluateStateMachinesJob(void* user)
 
 void Animator::FireAnimationEvents()
 {
+    if (!m_FireEvents || !m_EvaluationSet.clipEvents)
+        return;
     RuntimeAnimatorController* controller = m_Controller.Get();
     const kelvara::ControllerWorkspace* workspace =
         m_EvaluationSet.records.workspace ? m_EvaluationSet.records.workspace->m_ControllerWorkspace : nullptr;
-    if (!m_FireEvents || !controller || !workspace)
+    if (!controller || !workspace)
         return;
     // An event may unbind or destroy this animator: what it needs is copied first.
     const std::vector<kelvara::PlayedClip> played(workspace->m_PlayedClips,
@@ -576,6 +592,9 @@ void Animator::ApplyRootMotion()
     if (!transform || !m_EvaluationSet.records.avatarMemory)
         return;
     const int id = GetInstanceID();
+    // A destroyed animator has been unbound: while nothing was, this one lives.
+    const uint32_t unbinds = s_UnbindCount;
+    auto alive = [&] { return s_UnbindCount == unbinds || StillAlive(id, this); };
     if (IsRecorderDriven())
     {
         // The recorded root stands; no script moves it.
@@ -595,13 +614,14 @@ void Animator::ApplyRootMotion()
         motion.gravityWeight = GetGravityWeight();
         MessageData data = MessageData::FromObject(kMessageAnimatorMoveParameter, &motion);
         gameObject->SendMessage(kOnAnimatorMoveBuiltinMessage, data);
-        if (!motion.applied && StillAlive(id, this))
-            transform->SetPositionAndRotation(GetRootPosition(), motion.targetRotation);
+        if (!motion.applied && alive())
+            PlaceObject(*transform, GetRootPosition(), motion.targetRotation);
     }
     // Whatever moved the object becomes the avatar root of the next frame.
-    if (!StillAlive(id, this) || !m_EvaluationSet.records.avatarMemory || !GetGameObject())
+    if (!alive() || !m_EvaluationSet.records.avatarMemory || !GetGameObject())
         return;
-    transform = GetGameObject()->GetTransform();
+    if (s_UnbindCount != unbinds)
+        transform = GetGameObject()->GetTransform();
     kelvara::xform& avatarX = m_EvaluationSet.records.avatarMemory->m_AvatarX;
     avatarX.t = ToFloat4(transform->GetPosition(), 0);
     avatarX.q = ToFloat4(transform->GetRotation());
@@ -720,4 +740,5 @@ void Animator::WriteBackOnMainThread(float deltaTime)
         r.avatarMemory->m_FirstEval = false;
     WriteFloatBindingValues(*set.genericBindings, *r.output->m_DynamicValues);
     WritePPtrBindingValues(*set.genericBindings, *r.output->m_DynamicValues);
+    RecordFrame(deltaTime);
 }

@@ -96,6 +96,8 @@ struct AnimatorEvaluationSet
     AnimatorGenericBindings* genericBindings = nullptr;
     AvatarTransformBindings* transformBindings = nullptr;
     bool ownsAvatarConstant = false;
+    // Some clip of the controller has events. A change to a clip's events unbinds the animator.
+    bool clipEvents = false;
 };
 
 class Animator : public Behaviour
@@ -126,6 +128,9 @@ public:
     void Unbind();
     // The memories exist; binds first when nothing bound since the last unbinding.
     bool IsInitialized();
+    // Counts every unbinding, destruction included, so that a pass knows when to look its animators
+    // up again. Main thread.
+    static uint32_t GetUnbindCount() { return s_UnbindCount; }
     // Listed exactly while it has a controller and is enabled and active.
     void UpdateRegistration();
     void SetupCulling();
@@ -325,6 +330,7 @@ private:
     kelvara::memory::KelvaraAllocator m_Allocator;
     AnimatorEvaluationSet m_EvaluationSet;
     bool m_Bound = false;
+    static inline uint32_t s_UnbindCount = 0;
     // Everything of single-clip sampling, released at once before each sampling and on unbinding.
     kelvara::memory::ChainedAllocator m_SamplingAllocator{262144};
     AnimatorEvaluationSet m_SamplingSet;

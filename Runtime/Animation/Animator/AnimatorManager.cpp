@@ -11,101 +11,128 @@ namespace
 {
 AnimatorManager* s_Manager = nullptr;
 
-typedef std::vector<int> AnimatorIDs;
 typedef int32_t (*AnimatorJob)(void* animator);
 
-// The animators of the pass that still live and are still bound.
-std::vector<Animator*> Live(const AnimatorIDs& ids)
+// The animator of the ID while it lives with its records bound, else null.
+Animator* Resolve(int id)
 {
-    std::vector<Animator*> live;
-    live.reserve(ids.size());
-    for (int id : ids)
-    {
-        Object* object = Object::IDToPointer(id);
-        Animator* animator = object && object->GetClassID() == ClassID::Animator ? static_cast<Animator*>(object) : nullptr;
-        const kelvara::AnimatorRecords* records = animator ? &animator->GetEvaluationSet().records : nullptr;
-        if (records && records->avatarMemory && records->controllerMemory)
-            live.push_back(animator);
-    }
-    return live;
+    Object* object = Object::IDToPointer(id);
+    Animator* animator = object && object->GetClassID() == ClassID::Animator ? static_cast<Animator*>(object) : nullptr;
+    const kelvara::AnimatorRecords* records = animator ? &animator->GetEvaluationSet().records : nullptr;
+    return records && records->avatarMemory && records->controllerMemory ? animator : nullptr;
 }
 
-// One job per animator; the main thread helps until all have run.
-void RunJobGroup(const AnimatorIDs& ids, AnimatorJob job)
+// The animators of a pass, looked up by ID when the pass collects them and again only once some
+// animator has been unbound or destroyed since (a script that a main-thread step calls may do
+// either to any of them), so the pass never reaches one that is gone.
+class PassAnimators
 {
-    const std::vector<Animator*> animators = Live(ids);
-    if (animators.empty())
-        return;
-    JobScheduler* scheduler = GetJobScheduler();
-    const int group = scheduler ? scheduler->BeginGroup(int(animators.size())) : -1;
-    if (group < 0)
+public:
+    void Add(Animator& animator)
     {
-        for (Animator* animator : animators)
-            job(animator);
-        return;
+        m_IDs.push_back(animator.GetInstanceID());
+        m_Animators.push_back(&animator);
     }
-    for (Animator* animator : animators)
-        scheduler->SubmitJob(group, job, animator, nullptr);
-    scheduler->WaitForGroup(group);
-}
-
-void StateMachinePass(const AnimatorIDs& candidates, float deltaTime)
-{
-    AnimatorIDs ids;
-    for (int id : candidates)
-        for (Animator* animator : Live({id}))
-            if (animator->PrepareFrame(deltaTime))
-                ids.push_back(id);
-    RunJobGroup(ids, &Animator::EvaluateStateMachinesJob);
-    for (int id : ids)
+    size_t Size() const { return m_IDs.size(); }
+    bool Empty() const { return m_IDs.empty(); }
+    // Null for one that no longer lives bound.
+    Animator* At(size_t i)
     {
-        for (Animator* animator : Live({id}))
+        if (m_Generation != Animator::GetUnbindCount())
+        {
+            m_Generation = Animator::GetUnbindCount();
+            for (size_t k = 0; k < m_IDs.size(); ++k)
+                m_Animators[k] = m_Animators[k] ? Resolve(m_IDs[k]) : nullptr;
+        }
+        return m_Animators[i];
+    }
+
+    // One job per animator; the main thread helps until all have run.
+    void RunJobGroup(AnimatorJob job)
+    {
+        m_Live.clear();
+        for (size_t i = 0; i < Size(); ++i)
+            if (Animator* animator = At(i))
+                m_Live.push_back(animator);
+        if (m_Live.empty())
+            return;
+        JobScheduler* scheduler = GetJobScheduler();
+        const int group = scheduler ? scheduler->BeginGroup(int(m_Live.size())) : -1;
+        if (group < 0)
+        {
+            for (Animator* animator : m_Live)
+                job(animator);
+            return;
+        }
+        for (Animator* animator : m_Live)
+            scheduler->SubmitJob(group, job, animator, nullptr);
+        scheduler->WaitForGroup(group);
+    }
+
+private:
+    std::vector<int> m_IDs;
+    std::vector<Animator*> m_Animators;
+    std::vector<Animator*> m_Live;
+    uint32_t m_Generation = Animator::GetUnbindCount();
+};
+
+void StateMachinePass(PassAnimators& candidates, float deltaTime)
+{
+    PassAnimators prepared;
+    for (size_t i = 0; i < candidates.Size(); ++i)
+        if (Animator* animator = candidates.At(i); animator && animator->PrepareFrame(deltaTime))
+            prepared.Add(*animator);
+    prepared.RunJobGroup(&Animator::EvaluateStateMachinesJob);
+    for (size_t i = 0; i < prepared.Size(); ++i)
+    {
+        if (Animator* animator = prepared.At(i))
             animator->FireAnimationEvents();
-        for (Animator* animator : Live({id}))
+        if (Animator* animator = prepared.At(i))
             animator->ApplyRootMotion();
     }
 }
 
-void WriteBackPass(const AnimatorIDs& candidates, float deltaTime)
+void WriteBackPass(PassAnimators& candidates, float deltaTime)
 {
-    AnimatorIDs ids;
-    AnimatorIDs human;
+    PassAnimators collected;
+    PassAnimators human;
     uint32_t layers = 0;
-    for (Animator* animator : Live(candidates))
+    for (size_t i = 0; i < candidates.Size(); ++i)
     {
-        if (!animator->IsVisible())
+        Animator* animator = candidates.At(i);
+        if (!animator || !animator->IsVisible())
             continue;
-        ids.push_back(animator->GetInstanceID());
+        collected.Add(*animator);
         layers = std::max(layers, animator->BoundLayerCount());
         const bool isHuman = animator->IsBoundHuman();
         if (isHuman)
-            human.push_back(animator->GetInstanceID());
+            human.Add(*animator);
         animator->SetIKAndWriteBackPending(isHuman, true);
     }
-    RunJobGroup(human, &Animator::RetargetJob);
-    RunJobGroup(human, &Animator::IKJob);
-    RunJobGroup(human, &Animator::WriteJob);
+    human.RunJobGroup(&Animator::RetargetJob);
+    human.RunJobGroup(&Animator::IKJob);
+    human.RunJobGroup(&Animator::WriteJob);
     for (uint32_t layer = 0; layer < layers; ++layer)
     {
-        for (int id : human)
-            for (Animator* animator : Live({id}))
-            {
-                const bool ik = layer < animator->BoundLayerCount() && animator->LayerHasIKPass(layer);
-                if (ik)
-                    animator->SendOnAnimatorIK(int(layer));
-                // The script may have unbound it.
-                for (Animator* still : Live({id}))
-                    still->SetIKAndWriteBackPending(ik, ik);
-            }
-        RunJobGroup(human, &Animator::IKJob);
-        RunJobGroup(human, &Animator::WriteJob);
+        for (size_t i = 0; i < human.Size(); ++i)
+        {
+            Animator* animator = human.At(i);
+            if (!animator)
+                continue;
+            const bool ik = layer < animator->BoundLayerCount() && animator->LayerHasIKPass(layer);
+            if (ik)
+                animator->SendOnAnimatorIK(int(layer));
+            // The script may have unbound it.
+            if (Animator* still = human.At(i))
+                still->SetIKAndWriteBackPending(ik, ik);
+        }
+        human.RunJobGroup(&Animator::IKJob);
+        human.RunJobGroup(&Animator::WriteJob);
     }
-    RunJobGroup(ids, &Animator::WriteJob);
-    for (int id : ids)
-        for (Animator* animator : Live({id}))
+    collected.RunJobGroup(&Animator::WriteJob);
+    for (size_t i = 0; i < collected.Size(); ++i)
+        if (Animator* animator = collected.At(i))
             animator->WriteBackOnMainThread(deltaTime);
-    for (Animator* animator : Live(candidates))
-        animator->RecordFrame(deltaTime);
 }
 
 float FrameDeltaTime()
@@ -172,17 +199,20 @@ void AnimatorManager::RemoveAnimator(Animator& animator)
 void AnimatorManager::RunList(const std::vector<Animator*>& list, float deltaTime, bool stateMachinePass,
                               bool writeBackPass)
 {
-    // Binding may call back into scripts' objects; the IDs are taken before.
-    AnimatorIDs ids;
-    ids.reserve(list.size());
-    for (Animator* animator : list)
+    // Binding may call back into scripts' objects, which may change the list or destroy an animator
+    // of it; the list is taken before, and once an animator has been unbound the rest are looked up.
+    const std::vector<Animator*> animators = list;
+    std::vector<int> ids;
+    ids.reserve(animators.size());
+    for (Animator* animator : animators)
         ids.push_back(animator->GetInstanceID());
-    AnimatorIDs initialized;
-    for (int id : ids)
+    const uint32_t unbinds = Animator::GetUnbindCount();
+    PassAnimators initialized;
+    for (size_t i = 0; i < animators.size(); ++i)
     {
-        Object* object = Object::IDToPointer(id);
+        Object* object = Animator::GetUnbindCount() == unbinds ? animators[i] : Object::IDToPointer(ids[i]);
         if (object && static_cast<Animator*>(object)->IsInitialized())
-            initialized.push_back(id);
+            initialized.Add(*static_cast<Animator*>(object));
     }
     if (stateMachinePass)
         StateMachinePass(initialized, deltaTime);

@@ -3,10 +3,10 @@
 // fixed step around the physics step, the others after the scripts' Update. Each run is two passes:
 // the state machines with root motion, then the write-back of the visible ones. The heavy work of
 // each animator runs as one job per step on the job scheduler; scripts, messages and change
-// notifications run on the main thread between the job groups. A pass holds instance IDs and looks
-// each animator up again before every main-thread step and job group, so scripts may destroy,
-// disable or deactivate animators from any message the pass sends. One instance while the Animator
-// class is registered. Main thread.
+// notifications run on the main thread between the job groups. A pass holds its animators with
+// their instance IDs and looks them up again once any animator has been unbound or destroyed, so
+// scripts may destroy, disable or deactivate animators from any message the pass sends. One
+// instance while the Animator class is registered. Main thread.
 
 #include <cstddef>
 #include <vector>

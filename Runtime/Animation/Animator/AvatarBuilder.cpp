@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animator/HumanTrait.h"
 #include "Runtime/Animation/Evaluation/Avatar/AvatarRecords.h"
 #include "Runtime/Animation/Evaluation/Human/HumanSetup.h"
+#include "Runtime/Animation/Evaluation/Math/Float4Math.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -281,6 +282,11 @@ kelvara::Human* BuildHuman(const std::vector<NamedTransform>& list, const HumanD
     human->m_LegStretch = description.legStretch;
     human->m_FeetSpacing = description.feetSpacing;
     kelvara::SkeletonPoseCopyByID(*avatar.skeleton, *avatar.globalPose, *skeleton, *globalPose);
+    // The T-pose in the root's space: where the root stood when the avatar was built is that
+    // instance's place in the level, which neither the human nor the clips posed on it may carry.
+    const kelvara::xform root = avatar.globalPose->m_X.Get()[0];
+    for (uint32_t i = 1; i < skeleton->m_Count; ++i)
+        globalPose->m_X.Get()[i] = kelvara::InverseCompose(root, globalPose->m_X.Get()[i]);
     globalPose->m_X.Get()[0] = kelvara::xform();
     kelvara::HumanAdjustMass(*human);
     kelvara::HumanSetupAxes(*human, *globalPose);

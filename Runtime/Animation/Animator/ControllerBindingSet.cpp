@@ -388,6 +388,8 @@ ControllerBindingSet* CreateControllerBindingSet(const kelvara::ControllerConsta
     result->m_ConstantValueCount = uint32_t(constantValues.size());
     result->m_ConstantValues = CopyToAllocator(constantValues, allocator);
     result->m_AnimationSet = set;
+    for (uint32_t s = 0; s < present; ++s)
+        result->m_EventClipCount += slotClips[s]->HasEvents() ? 1 : 0;
     return result;
 }
 

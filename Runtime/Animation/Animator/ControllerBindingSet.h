@@ -35,6 +35,9 @@ struct ControllerBindingSet
     uint32_t m_ConstantValueCount = 0;
     float* m_ConstantValues = nullptr;
     kelvara::AnimationSet* m_AnimationSet = nullptr;
+    // The slots whose clip has events; with none an animator fires nothing and copies nothing. A
+    // clip whose events change tells its controller, which builds its set again.
+    uint32_t m_EventClipCount = 0;
 };
 
 typedef std::vector<PPtr<AnimationClip>> AnimationClipVector;

@@ -493,6 +493,20 @@ TEST_F(AnimatorScriptTest, ARingOfThreeRecordedFiveTimesHoldsTheLastThree)
     EXPECT_EQ(kRecorderRecording, animator->GetRecorderMode());
 }
 
+TEST_F(AnimatorScriptTest, OnlyAnimatorsTheWriteBackReachesRecordTheirFrames)
+{
+    Animator* seen = Generic(Moves());
+    Animator* culled = Generic(Moves());
+    culled->SetCullingMode(kAnimatorCullBasedOnRenderers);
+    ASSERT_FALSE(culled->IsVisible());
+    Frame();
+    for (Animator* animator : {seen, culled})
+        animator->StartRecording(0);
+    Frames(3);
+    EXPECT_NEAR(0.2f, seen->GetRecorderStopTime(), 1e-6f);
+    EXPECT_EQ(-1.0f, culled->GetRecorderStopTime());
+}
+
 TEST_F(AnimatorScriptTest, PlaybackRestoresTheEarlierFrameEvaluatesTheRestAndRefusesParameterWrites)
 {
     Animator* animator = Generic(Moves());

@@ -274,6 +274,42 @@ TEST_F(AvatarBuilderTest, CurrentPoseFlagStartsTheAvatarPoseFromTheTransforms)
     }
 }
 
+// A figure placed turned and raised in the level builds, from its transforms as they stand, the
+// human it builds at the origin: the human is in its root's space, so the clips posed on it and its
+// scale do not carry the place.
+TEST_F(AvatarBuilderTest, AHumanBuiltFromAFigureStandingAnywhereIsTheOneBuiltAtTheOrigin)
+{
+    HumanDescription description = Describe();
+    description.skeleton.clear();
+    const kelvara::Human* humans[2] = {};
+    for (int placed = 0; placed < 2; ++placed)
+    {
+        Orvun::GameObject* figure = Figure();
+        if (placed)
+        {
+            figure->GetTransform()->SetLocalPosition(Vector3f(2, 0.5f, -3));
+            figure->GetTransform()->SetLocalRotation(Quaternionf(0, 0.7071068f, 0, 0.7071068f));
+        }
+        Avatar* avatar = BuildHuman(*figure, description, AvatarBuilder::kUseCurrentPose);
+        ASSERT_TRUE(avatar->IsHuman());
+        humans[placed] = avatar->GetAvatarConstant()->m_Human.Get();
+    }
+    EXPECT_FLOAT_EQ(humans[0]->m_Scale, humans[1]->m_Scale);
+    const float* a = &humans[0]->m_RootX.t.x;
+    const float* b = &humans[1]->m_RootX.t.x;
+    for (int lane = 0; lane < 8; ++lane)
+        EXPECT_NEAR(a[lane], b[lane], 1e-5f) << lane;
+    const kelvara::SkeletonPose& poseA = *humans[0]->m_SkeletonPose.Get();
+    const kelvara::SkeletonPose& poseB = *humans[1]->m_SkeletonPose.Get();
+    ASSERT_EQ(poseA.m_Count, poseB.m_Count);
+    for (uint32_t i = 0; i < poseA.m_Count; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(poseA.m_X.Get()[i].q.y, poseB.m_X.Get()[i].q.y, 1e-5f);
+        EXPECT_NEAR(poseA.m_X.Get()[i].t.z, poseB.m_X.Get()[i].t.z, 1e-5f);
+    }
+}
+
 TEST_F(AvatarBuilderTest, GenericRootMotionChains)
 {
     Orvun::GameObject* root = NewGameObject("Rig");

@@ -31,10 +31,19 @@ inline float4 ToFloat4(Float4 v)
     return result;
 }
 
+// The lanes of v in the order given. The shuffled forms below keep every lane's arithmetic, and so
+// its bits, as the lane-by-lane formulas write it.
+template <int A, int B, int C, int D>
+inline Float4 Shuffle(Float4 v)
+{
+    return __builtin_shufflevector(v, v, A, B, C, D);
+}
+
 inline float Dot(Float4 a, Float4 b)
 {
     const Float4 p = a * b;
-    return (p[0] + p[1]) + (p[2] + p[3]);
+    const Float4 pairs = p + Shuffle<1, 0, 3, 2>(p);
+    return (pairs + Shuffle<2, 3, 0, 1>(pairs))[0];
 }
 
 inline float Dot3(Float4 a, Float4 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -45,12 +54,16 @@ inline Float4 Normalize(Float4 q)
 }
 
 // a then b applied first: the Hamilton product a * b.
+//   x: a3 b0 + a0 b3 + a1 b2 - a2 b1      y: a3 b1 - a0 b2 + a1 b3 + a2 b0
+//   z: a3 b2 + a0 b1 - a1 b0 + a2 b3      w: a3 b3 - a0 b0 - a1 b1 - a2 b2
+// Adding a negated product is subtracting it, so the lanes are summed in that order.
 inline Float4 Multiply(Float4 a, Float4 b)
 {
-    return Float4{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
-                  a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-                  a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
-                  a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+    const Float4 first = Shuffle<3, 3, 3, 3>(a) * b;
+    const Float4 second = Shuffle<0, 0, 0, 0>(a) * Shuffle<3, 2, 1, 0>(b) * Float4{1, -1, 1, -1};
+    const Float4 third = Shuffle<1, 1, 1, 1>(a) * Shuffle<2, 3, 0, 1>(b) * Float4{1, 1, -1, -1};
+    const Float4 fourth = Shuffle<2, 2, 2, 2>(a) * Shuffle<1, 0, 3, 2>(b) * Float4{-1, 1, 1, -1};
+    return ((first + second) + third) + fourth;
 }
 
 inline Float4 Conjugate(Float4 q)
@@ -61,7 +74,10 @@ inline Float4 Conjugate(Float4 q)
 // The cross product of the first three lanes; the fourth is 0.
 inline Float4 Cross(Float4 a, Float4 b)
 {
-    return Float4{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0], 0};
+    typedef int32_t Int4 __attribute__((vector_size(16)));
+    const Float4 c = Shuffle<1, 2, 0, 3>(a) * Shuffle<2, 0, 1, 3>(b) -
+                     Shuffle<2, 0, 1, 3>(a) * Shuffle<1, 2, 0, 3>(b);
+    return Float4(Int4(c) & Int4{-1, -1, -1, 0});
 }
 
 // q v conj(q) for a unit q, on the first three lanes.

@@ -46,7 +46,7 @@ void* ChainedAllocator::Allocate(size_t size, size_t alignment)
 {
     if (!m_FirstBlock)
     {
-        Block* first = NewBlock(m_BlockSize, kAllocateOptionNone);
+        Block* first = NewBlock(m_BlockSize, kAllocateOptionReturnNullIfOutOfMemory);
         if (!first)
             return nullptr;
         Append(first);

@@ -1,8 +1,9 @@
 #pragma once
 // Links inside a blob. An OffsetPtr is an int32 offset from the field to its target (0 = null) and
-// the target's address, refreshed on every access. Blocks of one allocator may lie further apart
-// than 32 bits reach on a 64-bit machine; such a target is kept by its address alone, so a blob is
-// only ever copied as bytes in the blob writer's running layout, where every link is an offset.
+// the target's address. Blocks of one allocator may lie further apart than 32 bits reach on a
+// 64-bit machine; such a target is kept by its address alone, so a blob is only ever copied as bytes
+// in the blob writer's running layout, where every link is an offset. Reading a link writes nothing:
+// constants are shared by the animator jobs of all worker threads.
 
 #include <cstdint>
 
@@ -21,9 +22,9 @@ public:
 
     T* Get() const
     {
-        if (m_Offset != 0)
-            m_Cached = reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + m_Offset);
-        return m_Cached;
+        if (m_Offset == 0)
+            return m_Cached;
+        return reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + m_Offset);
     }
     void Set(T* target)
     {
@@ -42,7 +43,8 @@ public:
 
 private:
     int32_t m_Offset = 0;
-    mutable T* m_Cached = nullptr;
+    // The target as last set; read only when no offset reaches it.
+    T* m_Cached = nullptr;
 };
 
 static_assert(sizeof(OffsetPtr<int>) == BlobWriter::kInMemoryOffsetPtrSize, "the blob writer lays links out as records hold them");

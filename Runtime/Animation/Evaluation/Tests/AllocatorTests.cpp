@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
@@ -139,6 +144,41 @@ TEST(ChainedAllocatorTest, ARefusedBlockGivesNullAndLeavesTheChainAsItWas)
     empty.Reserve(kRefusedSize);
     EXPECT_EQ(nullptr, empty.GetFirstBlock());
     EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+}
+
+// A chain's first block is as much a request as any other: a heap that cannot give it makes the
+// allocation null, not the process abort. A child whose address space has no room for the block.
+TEST(ChainedAllocatorTest, AFirstBlockTheHeapCannotGiveIsRefusedQuietly)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory leaves no address-space limit to test under";
+#else
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+        {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        // What the process maps now and 256 MiB more, far below the 3.5 GiB block.
+        const rlim_t limit = rlim_t(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(1) << 28);
+        const rlimit space{limit, limit};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &space) != 0)
+            _exit(2);
+        LogCapture log;
+        ChainedAllocator allocator(0xE0000000u);
+        const bool refused = allocator.Allocate(16, 16) == nullptr && allocator.GetFirstBlock() == nullptr;
+        _exit(refused && log.Entries().empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: not refused quietly, 2: the limit could not be set";
+#endif
 }
 
 TEST(ChainedAllocatorTest, ResetReturnsEveryBlockAndKeepsTheBlockSize)

@@ -149,6 +149,22 @@ TEST(BlobLayoutTest, TheWritersBytesAreTheRecordsAndResolveToWhereverTheyAreCopi
     }
 }
 
+// Constants are read by the animator jobs of every worker at once, so following a link must not
+// write: a blob on pages that refuse writes reads like any other.
+TEST(BlobLayoutTest, ABlobOnReadOnlyPagesResolvesWithoutWriting)
+{
+    SourceTree source;
+    const std::vector<uint8_t> blob = WriteBlob(source.root);
+    const size_t size = (blob.size() + 4095) & ~size_t(4095);
+    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, pages);
+    std::memcpy(pages, blob.data(), blob.size());
+    ASSERT_EQ(0, mprotect(pages, size, PROT_READ));
+    const uint8_t* copy = static_cast<const uint8_t*>(pages);
+    ExpectTreeWithin(*reinterpret_cast<const Root*>(copy), copy, blob.size());
+    munmap(pages, size);
+}
+
 // Two mappings far more than 2 GiB apart at fixed addresses, or none when the address space
 // there is taken.
 struct FarMappings
