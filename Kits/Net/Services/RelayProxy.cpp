@@ -1,5 +1,7 @@
 #include "Kits/Net/Services/RelayProxy.h"
 
+#include <cstdio>
+
 #include "Kits/Net/FloodLog.h"
 #include "Kits/Net/NetKit.h"
 
@@ -217,7 +219,10 @@ void RelayProxy::Forget(const SystemAddress& peer)
 
 void RelayProxy::Drop(const Packet& packet, const char* why)
 {
-    NETKIT_HOSTILE(packet.systemAddress.binaryAddress, "Dropped %s (identifier %u) from %s.", why,
-                   unsigned(packet.data[0]), packet.systemAddress.ToString().c_str());
+    // Each kind of damage is a reason of its own: a flood of one does not hide the others.
+    char line[256];
+    std::snprintf(line, sizeof(line), "Dropped %s (identifier %u) from %s.", why, unsigned(packet.data[0]),
+                  packet.systemAddress.ToString().c_str());
+    NetKit::HostileLog().Report(packet.systemAddress.binaryAddress, why, line);
 }
 }  // namespace NetKitServices

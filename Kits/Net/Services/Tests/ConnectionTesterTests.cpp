@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/KitWire.h"
 #include "Kits/Net/NatTypeDetectionClient.h"
 #include "Kits/Net/Services/ConnectionTester.h"
@@ -64,15 +65,16 @@ TEST_F(ConnectionTesterTest, MalformedRequestsAreDroppedWithTheSender)
     Ask(0);
     Ask(70000);
     Ask(25000, 252);
+    // One line for the sender and reason, the other two counted: the time given is what three
+    // requests take to be read.
     const Time end = GetTime() + 3000;
-    while (log.Messages().size() < 3 && GetTime() < end)
+    while (GetTime() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const std::string from = Loopback(host.GetInternalID().port).ToString();
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
-                                  "Dropped a malformed request (identifier 253) from " + from + ".",
-                                  "Dropped a malformed request (identifier 253) from " + from + ".",
-                                  "Dropped a malformed request (identifier 252) from " + from + ".",
-                              }));
+    const std::string line = "Dropped a malformed request (identifier 253) from " + from + ".";
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{line}));
+    NetKit::HostileLog().Flush(true);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{line, "Left out 2 more lines like \"" + line + "\" within 10 s."}));
 }
 
 TEST_F(ConnectionTesterTest, NatTypeOnLoopbackIsNone)

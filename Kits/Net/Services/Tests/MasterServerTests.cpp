@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/LightweightDatabaseClient.h"
 #include "Kits/Net/Services/MasterServer.h"
 #include "Kits/Net/Tests/KitLogCapture.h"
@@ -162,7 +163,8 @@ TEST_F(MasterServerTest, OnlyTheOwnerChangesOrRemovesARowAndItsRowsGoWithIt)
     EXPECT_EQ(table.rows[0].cells[5], DatabaseCell::Text("Mine"));
     const std::string refusal = "Refused a change of row " + std::to_string(id) + " of \"Game\" from " +
                                 other.Address().ToString() + ", which does not own it.";
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{refusal, refusal}));
+    // The second refusal, of the same sender for the same reason, is counted.
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{refusal}));
 
     owner.database.RemoveRow("Game", "", kHeader, uint32_t(id), owner.master);
     EXPECT_EQ(RowsEventually(other, "Game", 0), 0u);
@@ -216,17 +218,14 @@ TEST_F(MasterServerTest, MalformedRequestsAreDroppedWithTheSender)
     };
     for (const auto& request : requests)
         host.peer.Send(request.data(), request.size(), HIGH_PRIORITY, RELIABLE_ORDERED, 0, host.master, false);
-    const Time end = GetTime() + 3000;
-    while (log.Messages().size() < requests.size() && GetTime() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const std::string from = host.Address().ToString();
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
-                                  "Dropped a malformed request (identifier 76) from " + from + ".",
-                                  "Dropped a malformed request (identifier 75) from " + from + ".",
-                                  "Dropped a malformed request (identifier 77) from " + from + ".",
-                                  "Dropped a malformed request (identifier 127) from " + from + ".",
-                              }));
+    // The reliable, ordered answer to the query below comes after every request was read: one line
+    // for the sender and reason, the other three counted.
     EXPECT_EQ(Query(host, "Anything").name, "answer 79");
+    const std::string from = host.Address().ToString();
+    const std::string line = "Dropped a malformed request (identifier 76) from " + from + ".";
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{line}));
+    NetKit::HostileLog().Flush(true);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{line, "Left out 3 more lines like \"" + line + "\" within 10 s."}));
 }
 
 TEST(NetServicesProgramTest, TheProgramServesOnThePortsItPrints)
