@@ -298,7 +298,8 @@ public:
         FormDecodeResult form = DecodeForm(type, body);
         const FormField* account = form.ok ? form.Find("account") : nullptr;
         const FormField* password = form.ok ? form.Find("password") : nullptr;
-        if (!account || !password || account->value.size() > 32 || password->value.size() > 128)
+        if (!account || !password || account->value.size() > 32 || password->value.size() > 128 ||
+            account->value.find('\0') != std::string::npos || password->value.find('\0') != std::string::npos)
         {
             exchange.httpStatus = 400;
             exchange.status = kMalformedRequest;
@@ -457,6 +458,14 @@ private:
         Answer(exchange, reply);
     }
 
+    // The seconds to wait after the latest failure, for the failures past the free ones.
+    int64_t FailureWait(int64_t past) const
+    {
+        if (past < 0)
+            return 0;
+        return past >= 30 ? m_Options.failureWindow : std::min<int64_t>(int64_t{1} << past, m_Options.failureWindow);
+    }
+
     // Verifies an account's password under the attempt limits; the code to answer.
     int CheckPassword(const httplib::Request& http, const std::string& name, const std::string& password,
                       Account& account) const
@@ -467,13 +476,20 @@ private:
         std::string folded = name;
         for (char& c : folded)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const std::string accountKey = "account:" + Digest(folded).substr(0, 16);
+        const std::string pairKey = "login:" + Digest(folded + "@" + http.remote_addr).substr(0, 16);
         const std::string addressKey = "address:" + http.remote_addr;
-        int64_t byAccount = 0, byAddress = 0;
-        if (m_Store.CountFailures(accountKey, now - m_Options.failureWindow, byAccount) != StoreStatus::kOk ||
-            m_Store.CountFailures(addressKey, now - m_Options.failureWindow, byAddress) != StoreStatus::kOk)
-            return kServerFailure;
-        if (byAccount >= m_Options.failuresPerAccount || byAddress >= m_Options.failuresPerAddress)
+        bool waiting = false;
+        for (const auto& [key, free] : {std::pair(pairKey, m_Options.failuresPerAccountAddress),
+                                        std::pair(addressKey, m_Options.failuresPerAddress)})
+        {
+            int64_t count = 0, latest = 0;
+            if (m_Store.CountFailures(key, now - m_Options.failureWindow, count, latest) != StoreStatus::kOk)
+                return kServerFailure;
+            waiting = waiting || now < latest + FailureWait(count - free);
+        }
+        // An attempt during the wait is not checked, so it neither tells whether the password was
+        // right nor makes the wait longer.
+        if (waiting)
             return kTooManyAttempts;
         StoreStatus found = m_Store.FindAccount(name, account);
         if (found == StoreStatus::kFailed)
@@ -484,11 +500,11 @@ private:
                     found == StoreStatus::kOk;
         if (!good)
         {
-            m_Store.AddFailure(accountKey, now);
+            m_Store.AddFailure(pairKey, now);
             m_Store.AddFailure(addressKey, now);
             return kWrongPassword;
         }
-        m_Store.ClearFailures(accountKey);
+        m_Store.ClearFailures(pairKey);
         return kSuccess;
     }
 
@@ -926,7 +942,7 @@ private:
     void DanceResults(Exchange& exchange) const
     {
         std::vector<DanceResult> results;
-        if (!OwnId(exchange) || !Stored(exchange, m_Store.DanceResults(exchange.session.playerId, m_Options.songGrades, results)))
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.DanceResults(exchange.session.playerId, m_Options.songGrades, m_Options.songLengths, Now(), results)))
             return;
         Reply rows = Reply::array();
         for (const DanceResult& result : results)
