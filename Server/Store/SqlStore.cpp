@@ -1001,7 +1001,10 @@ StoreStatus SqlStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>& i
 namespace
 {
 // The membership as it stands at `now`; a grade whose time ran out is taken back.
-StoreStatus CurrentMembership(Connection& c, int32_t playerId, int64_t now, Membership& membership)
+// A membership that ran out reads as none (`lapsed` tells it); with `takeBack` it is also taken
+// back in the store, which only a write transaction may do.
+StoreStatus CurrentMembership(Connection& c, int32_t playerId, int64_t now, Membership& membership, bool takeBack,
+                              bool* lapsed = nullptr)
 {
     {
         Query query(c, kMembershipOf);
@@ -1015,6 +1018,10 @@ StoreStatus CurrentMembership(Connection& c, int32_t playerId, int64_t now, Memb
     if (membership.grade != 0 && membership.expires <= now)
     {
         membership.grade = 0;
+        if (lapsed)
+            *lapsed = true;
+        if (!takeBack)
+            return StoreStatus::kOk;
         Query lapse(c, kSetMembership);
         if (!lapse.Bind(playerId).Bind(0).Run())
             return StoreStatus::kFailed;
@@ -1045,7 +1052,7 @@ StoreStatus SqlStore::BuyItems(int32_t playerId, const std::vector<Purchase>& it
         if (bought.empty())
             return StoreStatus::kAlreadyDone;
         Membership membership;
-        StoreStatus held = CurrentMembership(c, playerId, now, membership);
+        StoreStatus held = CurrentMembership(c, playerId, now, membership, true);
         if (held != StoreStatus::kOk)
             return held;
         Query spend(c, kSpend);
@@ -2017,15 +2024,23 @@ StoreStatus SqlStore::BuyOffer(int32_t playerId, const Offer& offer, int32_t& fi
 
 StoreStatus SqlStore::GetMembership(int32_t playerId, int64_t now, Membership& membership)
 {
+    // Read without the write lock, so the lobby's frequent reads never wait for a commit; only the
+    // first read after a membership ran out takes it back.
+    bool lapsed = false;
+    StoreStatus status = InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        return Finish(transaction, CurrentMembership(c, playerId, now, membership, false, &lapsed));
+    }, Access::kRead);
+    if (status != StoreStatus::kOk || !lapsed)
+        return status;
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        return Finish(transaction, CurrentMembership(c, playerId, now, membership));
+        return Finish(transaction, CurrentMembership(c, playerId, now, membership, true));
     });
 }
 
 StoreStatus SqlStore::BuyMembership(int32_t playerId, int32_t grade, int64_t now, Membership& membership)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        StoreStatus status = CurrentMembership(c, playerId, now, membership);
+        StoreStatus status = CurrentMembership(c, playerId, now, membership, true);
         if (status != StoreStatus::kOk)
             return status;
         MembershipOrder order = OrderMembership(membership.grade, membership.expires, grade, now);
