@@ -1,5 +1,7 @@
 #include "Server/Protocol/Head.h"
 
+#include "Server/Protocol/HeaderText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,23 +9,6 @@ namespace server
 {
 namespace
 {
-bool SameName(std::string_view name, std::string_view wanted)
-{
-    return name.size() == wanted.size() &&
-           std::equal(name.begin(), name.end(), wanted.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // A field name is a token: no separators, no spaces, no controls.
 bool IsToken(std::string_view name)
 {
@@ -64,14 +49,14 @@ std::string CheckHead(std::string_view head, size_t maxBody)
             return "head: a space before a header's colon";
         if (!IsToken(name))
             return "head: a header name that is not a token";
-        const std::string_view value = Trimmed(line.substr(colon + 1));
-        if (SameName(name, "Transfer-Encoding"))
+        const std::string_view value = Trim(line.substr(colon + 1));
+        if (EqualsNoCase(name, "Transfer-Encoding"))
         {
             if (hasEncoding)
                 return "Transfer-Encoding: given twice";
             hasEncoding = true;
         }
-        else if (SameName(name, "Content-Length"))
+        else if (EqualsNoCase(name, "Content-Length"))
         {
             if (hasLength)
                 return "Content-Length: given twice";
