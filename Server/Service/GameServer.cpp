@@ -26,6 +26,7 @@ constexpr int32_t kRoomsPerPage = 6;
 constexpr int32_t kChatMessagesShown = 50;
 constexpr int32_t kRankingRowsPerPage = 8;
 constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
+constexpr const char* kWebLoginKeyPath = "/web-login/key";
 const std::string kTooLarge = "body: larger than the " + std::to_string(kMaxRequestBytes) + " bytes the server takes";
 
 int64_t Now()
@@ -277,6 +278,23 @@ public:
         Send(exchange, response, started);
     }
 
+    // Whether the request hashes or verifies a password (Argon2id): an account login, a
+    // registration, the web login page's form, a room with a password.
+    bool HashesPassword(const std::string& path, std::string_view type, std::string_view body) const
+    {
+        if (path == kWebLoginKeyPath || path == "/register")
+            return true;
+        if (path != "/login" && path != "/create-room" && path != "/join-room")
+            return false;
+        DecodedRequest request = DecodeRequest(path, type, body);
+        if (request.outcome != DecodedRequest::kOk)
+            return false;
+        if (path == "/login")
+            return request.body.Int("value") != 1;
+        std::optional<std::string> password = request.body.Text(path == "/create-room" ? "secondText" : "text");
+        return password && !password->empty();
+    }
+
     void WebLoginPage(const httplib::Request& http, httplib::Response& response) const
     {
         auto started = std::chrono::steady_clock::now();
@@ -335,7 +353,7 @@ private:
     static std::string Page(const std::string& message)
     {
         return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Log in</title></head><body>"
-               "<form method=\"post\" action=\"/web-login/key\">" +
+               "<form method=\"post\" action=\"" + std::string(kWebLoginKeyPath) + "\">" +
                (message.empty() ? std::string() : "<p>" + message + "</p>") +
                "<label>Account <input name=\"account\" maxlength=\"32\"></label>"
                "<label>Password <input name=\"password\" type=\"password\" maxlength=\"128\"></label>"
@@ -1540,11 +1558,11 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
         }
         else
             http.RunHandler([&] {
-                if (request.path == "/web-login/key")
+                if (request.path == kWebLoginKeyPath)
                     handlers->WebLoginKey(request, type, body, response);
                 else
                     handlers->Post(request, type, body, response);
-            });
+            }, handlers->HashesPassword(request.path, type, body));
     });
     if (!m_Options.filesFolder.empty() && !http.set_mount_point("/files", m_Options.filesFolder))
     {

@@ -345,7 +345,10 @@ private:
 
 struct GuardedHttp::State
 {
-    explicit State(const GuardLimits& limits) : limits(limits), handlers(std::max<size_t>(1, limits.handlerSlots)) {}
+    explicit State(const GuardLimits& limits)
+        : limits(limits), slowLeft(std::max<size_t>(1, limits.handlerSlots / 2)), handlers(std::max<size_t>(1, limits.handlerSlots))
+    {
+    }
     ~State()
     {
         handlers.shutdown();
@@ -391,6 +394,9 @@ struct GuardedHttp::State
     SSL_CTX* tls = nullptr;
     std::mutex mutex;
     std::map<std::string, std::list<Held*>> perAddress;
+    std::mutex slowMutex;
+    std::condition_variable slowDone;
+    size_t slowLeft;
     httplib::ThreadPool handlers;
 };
 
@@ -417,18 +423,33 @@ bool GuardedHttp::UseTls(const std::string& certificate, const std::string& key,
     return false;
 }
 
-void GuardedHttp::RunHandler(const std::function<void()>& work)
+void GuardedHttp::RunHandler(const std::function<void()>& work, bool slow)
 {
+    State& state = *m_State;
+    if (slow)
+    {
+        std::unique_lock<std::mutex> lock(state.slowMutex);
+        state.slowDone.wait(lock, [&] { return state.slowLeft > 0; });
+        --state.slowLeft;
+    }
     std::promise<void> done;
     std::future<void> finished = done.get_future();
     // The reply is written after the handler, on the connection's thread, which clears the mark.
     if (t_Held)
         t_Held->busy = true;
-    m_State->handlers.enqueue([&] {
+    state.handlers.enqueue([&] {
         work();
         done.set_value();
     });
     finished.wait();
+    if (slow)
+    {
+        {
+            std::lock_guard<std::mutex> lock(state.slowMutex);
+            ++state.slowLeft;
+        }
+        state.slowDone.notify_one();
+    }
 }
 
 namespace
