@@ -518,8 +518,11 @@ private:
                     found == StoreStatus::kOk;
         if (!good)
         {
-            m_Store.AddFailure(pairKey, now);
-            m_Store.AddFailure(addressKey, now);
+            // The wait runs from the answer, not from the attempt's start: the hash before it
+            // may take longer than the first wait.
+            const int64_t answered = Now();
+            m_Store.AddFailure(pairKey, answered);
+            m_Store.AddFailure(addressKey, answered);
             return kWrongPassword;
         }
         m_Store.ClearFailures(pairKey);

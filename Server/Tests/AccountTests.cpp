@@ -55,15 +55,12 @@ void SleepUntil(std::chrono::seconds second)
     std::this_thread::sleep_until(std::chrono::system_clock::time_point(second) + std::chrono::milliseconds(50));
 }
 
-// Posts a login at the start of a second and gives that second and the answer's status, so that
-// a wait counted from it can be tested on either side of its end.
-std::pair<std::chrono::seconds, int> LoginAtASecondsStart(GameClient& client, const json& login)
+// Posts a login and gives the second its answer came in, from which the server counts the wait
+// after a failure, and the answer's status.
+std::pair<std::chrono::seconds, int> TimedLogin(GameClient& client, const json& login)
 {
-    SleepUntil(ThisSecond() + std::chrono::seconds(1));
-    const std::chrono::seconds at = ThisSecond();
     const int status = client.Post("/login", login).Status();
-    EXPECT_EQ(ThisSecond(), at) << "the login took a second: the machine is too busy for this test";
-    return {at, status};
+    return {ThisSecond(), status};
 }
 
 class AccountTest : public ::testing::TestWithParam<StoreKind>
@@ -140,8 +137,9 @@ TEST_P(AccountTest, FailedLoginsSlowTheAccountAtTheirAddressAndNeverLockTheOwner
     ASSERT_EQ(client.Post("/register", Registration("grace5", "secret-pass")).Status(), 0);
     EXPECT_EQ(client.Post("/login", AccountLogin("grace5", "secret-pass")).Status(), 0);
 
-    // The fifth failure costs 1 s, the sixth 2 s, counted in whole seconds from the latest one.
-    const auto [failedAt, status] = LoginAtASecondsStart(client, AccountLogin("frank4", "guess5"));
+    // The fifth failure costs 1 s, the sixth 2 s, counted in whole seconds from the latest answer.
+    SleepUntil(ThisSecond() + std::chrono::seconds(1));
+    const auto [failedAt, status] = TimedLogin(client, AccountLogin("frank4", "guess5"));
     ASSERT_EQ(status, kWrongPassword);
     SleepUntil(failedAt + std::chrono::seconds(1));
     EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), kTooManyAttempts);
@@ -163,7 +161,7 @@ TEST_P(AccountTest, FailedLoginsAreLimitedPerAddress)
     ASSERT_EQ(client.Post("/register", Registration("henry6", "secret-pass")).Status(), 0);
     for (const char* name : {"ivan01", "jane02"})
         ASSERT_EQ(client.Post("/login", AccountLogin(name, "whatever")).Status(), kWrongPassword);
-    const auto [failedAt, status] = LoginAtASecondsStart(client, AccountLogin("kate03", "whatever"));
+    const auto [failedAt, status] = TimedLogin(client, AccountLogin("kate03", "whatever"));
     ASSERT_EQ(status, kWrongPassword);
     EXPECT_EQ(client.Post("/login", AccountLogin("henry6", "secret-pass")).Status(), kTooManyAttempts);
     // Another address is not slowed.
