@@ -36,21 +36,29 @@
 #                  wrk's figures, in which one long answer also counts once for each request its
 #                  connection would have sent meanwhile
 # The forms run on SQLite, then on PostgreSQL: a throw-away cluster in the work folder
-# (Server/Tests/postgres-cluster.sh, as the tests use), stopped at the end. The output folder
+# (Server/Tests/postgres-cluster.sh, as the tests use), stopped at the end. Each store's process
+# serves the static file first, the baseline of that store's rows (rps-ratio). After each store's
+# forms the server stops and the bare-store baseline (Benchmarks/ServerStoreBaseline) runs the
+# store calls of a guest login and of the rounds straight on the same store with the server's
+# settings, SQLite committing each call alone: the bare rows, and the loaded server's rows over
+# them (bare-ratio). The rounds' players get plays enough for every round first. The output folder
 # (default build/server-load) keeps wrk's output of each run, the server's log of each store
 # and the summary.
 #
-# Usage: Benchmarks/server-load.sh [orvun-server binary [output folder]]
+# Usage: Benchmarks/server-load.sh [orvun-server binary [output folder [baseline binary]]]
 set -eu
 
 server=${1:-build/default/Server/orvun-server}
 out=${2:-build/server-load}
+baseline=${3:-$(dirname "$server")/../Benchmarks/ServerStoreBaseline}
+content=$(dirname "$0")/../Content/Game
 duration=${DURATION:-30}
 connections=${CONNECTIONS:-8}
 threads=${THREADS:-4}
 players=${PLAYERS:-6}
 command -v wrk >/dev/null || { echo "server-load: wrk is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 [ -x "$server" ] || { echo "server-load: no server at $server; build it with: cmake --build --preset default --target orvun-server" >&2; exit 1; }
+[ -x "$baseline" ] || { echo "server-load: no baseline at $baseline; build it with: cmake --build --preset default --target ServerStoreBaseline" >&2; exit 1; }
 
 cluster_script=$(dirname "$0")/../Server/Tests/postgres-cluster.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvun-server-load-XXXXXX")
@@ -72,7 +80,7 @@ start_server() { # log name, store options...
     shift
     # The last server's announcement must not be read as this one's.
     rm -f "$work/out"
-    "$server" --listen 127.0.0.1:0 "$@" --content "$(dirname "$0")/../Content/Game" --serve-files "$work/files" \
+    "$server" --listen 127.0.0.1:0 "$@" --content "$content" --serve-files "$work/files" \
         --threads 8 > "$work/out" 2> "$log" &
     pid=$!
     for _ in $(seq 300); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
@@ -328,9 +336,24 @@ step_writes() { # store label; prints "steps.label posts p50-ms p99-ms"
             END { print "steps." label, NR, at(0.5), at(0.99) }'
 }
 
+# Every round spends a play: the dancers get enough for all the rounds of the run.
+give_plays() { # store label
+    sql="UPDATE players SET play_count = 1000000 WHERE id IN ($(echo $ids | tr ' ' ','))"
+    if [ "$1" = sqlite ]; then sqlite3 "$work/data/game.db" "$sql"; else psql -h "$work/pg" -U postgres -d postgres -qAtc "$sql"; fi
+}
+
+# The bare store: the same calls straight on the store the server used, once it has stopped.
+bare() { # store label, store text; prints "bare-guest-login.label requests/s" and "bare-rounds.label calls/s"
+    "$baseline" "$2" "$content" "$duration" "$connections" $ids > "$out/bare.$1.txt" 2>&1 ||
+        { cat "$out/bare.$1.txt" >&2; exit 1; }
+    awk -v label="$1" '{ print "bare-" $1 "." label, $4 }' "$out/bare.$1.txt"
+}
+
 forms() { # store label
     before=$(guest_accounts "$1")
-    measure "guest-login.$1" -t "$threads" -c "$connections" -s "$work/guest.lua" "$base" &&
+    give_plays "$1"
+    measure "static.$1" -t "$threads" -c "$connections" "$base/files/static.txt" &&
+        measure "guest-login.$1" -t "$threads" -c "$connections" -s "$work/guest.lua" "$base" &&
         count_guest_accounts "$1" "$before" &&
         measure "account-login.$1" -t "$threads" -c "$connections" -s "$work/account.lua" "$base" &&
         measure "player-info.$1" -t "$threads" -c "$connections" -s "$work/info.lua" "$base" &&
@@ -350,32 +373,44 @@ forms() { # store label
 }
 
 make_players
-static=$(measure static -t "$threads" -c "$connections" "$base/files/static.txt")
-results="$static
-$(forms sqlite)"
+results=$(forms sqlite)
 stop_server
+results="$results
+$(bare sqlite "sqlite:$work/data/game.db")"
 
 sh "$cluster_script" start "$work/pg"
-start_server postgres --store "postgres:host=$work/pg user=postgres dbname=postgres"
+postgres="host=$work/pg user=postgres dbname=postgres"
+start_server postgres --store "postgres:$postgres"
 make_players
 results="$results
 $(forms postgres)"
 stop_server
+results="$results
+$(bare postgres "postgres:$postgres")"
 
-static_rps=$(echo "$static" | awk '{ print $2 }')
+# A row's value beside that of another row of the same store: "name.label" looks up "other.label".
+of() { echo "$results" | awk -v name="$1" '$1 == name { print $2 }'; }
 {
-    printf '%-22s %12s %9s %9s %10s %8s %7s %8s\n' subject requests/s p50-ms p99-ms rps-ratio non-2xx failed sockets
+    printf '%-24s %12s %9s %9s %10s %10s %8s %7s %8s\n' subject requests/s p50-ms p99-ms rps-ratio bare-ratio non-2xx failed sockets
     echo "$results" | while read -r name rps p50 p99 bad failed sockets; do
+        label=${name##*.}
         case $name in accounts.*)
-            printf '%-22s %12s guest accounts made by %s guest logins\n' "$name" "$rps" "$p50"
+            printf '%-24s %12s guest accounts made by %s guest logins\n' "$name" "$rps" "$p50"
             continue ;;
         steps.*)
-            printf '%-22s %12s %9.2f %9.2f  step posts of the rounds, timed by the server\n' "$name" "$rps" "$p50" "$p99"
+            printf '%-24s %12s %9.2f %9.2f  step posts of the rounds, timed by the server\n' "$name" "$rps" "$p50" "$p99"
+            continue ;;
+        bare-*)
+            printf '%-24s %12.1f  the store alone, no server\n' "$name" "$rps"
             continue ;;
         esac
-        printf '%-22s %12.1f %9.2f %9.2f %10.4f %8s %7s %8s\n' "$name" "$rps" "$p50" "$p99" \
-            "$(echo "$rps $static_rps" | awk '{ print $1 / $2 }')" "$bad" "$failed" "$sockets"
+        bare_rps=$(of "bare-${name%.*}.$label")
+        printf '%-24s %12.1f %9.2f %9.2f %10.4f %10s %8s %7s %8s\n' "$name" "$rps" "$p50" "$p99" \
+            "$(echo "$rps $(of "static.$label")" | awk '{ print $1 / $2 }')" \
+            "$( [ -n "$bare_rps" ] && echo "$rps $bare_rps" | awk '{ printf "%.4f", $1 / $2 }' || echo -)" \
+            "$bad" "$failed" "$sockets"
     done
     echo "(${duration}s each, $connections connections on $threads threads, rounds $players players on a connection each;"
-    echo " rps-ratio is requests/s over the static file's, served by the SQLite run's process; outputs in $out)"
+    echo " rps-ratio is requests/s over the static file's from the same store's process; bare-ratio over the"
+    echo " same calls on the store alone (guest logins on $connections threads, rounds a thread per player); outputs in $out)"
 } | tee "$out/summary.txt"

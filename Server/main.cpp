@@ -124,6 +124,7 @@ int main(int argc, char** argv)
         }
         options.songIds = tables.songIds;
         options.songGrades = tables.songGrades;
+        options.songLengths = tables.lengths;
         options.catalogue = tables.items;
         options.stepTables = tables.steps;
     }

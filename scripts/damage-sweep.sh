@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Damages every file of the game's bundle folder, one case at a time (three byte flips, a
+# Damages every file of the game's bundle folder (its data folder and its web archives), one case at a time (three byte flips, a
 # truncation and a zeroed range per file, at offsets drawn from a fixed seed), and runs each damaged
-# bundle through the player and each damaged serialized file through orvun-dump.
+# bundle through the player along the game's road and each damaged serialized file through
+# orvun-dump. The road is the game's scenario (Content/Game/Scenarios/Game.jsonl) from the start-up
+# through the login and a new guest's character to the lobby, against a real game server of the
+# case's own that the sweep starts on loopback, so that the levels, the bundles and the tables the
+# road reads are read from the damaged copy.
 #
 #   scripts/damage-sweep.sh [BUILD_DIR] [JOBS]
 #
@@ -12,36 +16,61 @@
 #   unchanged  the player's last frame and its error lines are those of the undamaged bundle
 #   silent     neither: the damage changed the run without a word (a fault)
 # and orvun-dump's exit status is counted beside it (0, 1, or a crash); a case whose copy could not
-# be made (a full disk) is counted as unrun. Prints the counts; exits 1 when any case crashed or
-# changed the run silently. The game server is not started: the game's
-# start-up request fails and the run shows its alert, the same on every case.
+# be made (a full disk) is counted as unrun. Each case is also "read" when the player opened its
+# damaged file (the copy's access time moved), else "unread": a damage the road never reads proves
+# nothing. Prints the counts; exits 1 when any case crashed or changed the run silently.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/asan}" && pwd) || exit 2
 jobs=${2:-6}
 player=$build/Classes/orvun-player
 dump=$build/Tools/Dump/orvun-dump
+server=$build/Server/orvun-server
 bundle=$build/Content/GameBundle
-frames=120
-for needed in "$player" "$dump" "$bundle/Data/mainData"; do
-  [ -e "$needed" ] || { echo "damage-sweep: $needed is missing: build the game's bundle, orvun-player and orvun-dump"; exit 2; }
+# The scenario shows the lobby at frame 690; its later events (the match) are left out.
+frames=700
+for needed in "$player" "$dump" "$server" "$bundle/Data/mainData"; do
+  [ -e "$needed" ] || { echo "damage-sweep: $needed is missing: build the game's bundle, orvun-player, orvun-dump and orvun-server"; exit 2; }
 done
 work=$(mktemp -d -t orvun-damage-sweep-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+scenario=$work/road.jsonl
+python3 - "$root/Content/Game/Scenarios/Game.jsonl" "$frames" >"$scenario" <<'EOF'
+import json, sys
+for line in open(sys.argv[1]):
+    event = json.loads(line)
+    if event.get('frame', 0) < int(sys.argv[2]) and 'screenshot' not in event:
+        print(line, end='')
+EOF
 
-# The error lines of a run, its own folders replaced by one name and the times curl measured left out.
+# The error lines of a run, its own folders and server replaced by one name and the times curl
+# measured left out.
 error_lines() {
   grep -E "rror|rash|Failed|not loaded|corrupted" "$1" |
-    sed -E -e "s#$2#RUN#g" -e "s#$bundle#RUN/bundle#g" -e "s/[0-9]+ ms/N ms/g" | sort -u
+    sed -E -e "s#$2#RUN#g" -e "s#$bundle#RUN/bundle#g" -e "s/[0-9]+ ms/N ms/g" -e "s#127\.0\.0\.1:[0-9]+#SERVER#g" | sort -u
 }
 
-# One run of the player on a bundle folder; its output, last frame and status go to the case folder.
+# One run of the player on a bundle folder against a server of its own (the road names its new
+# character, which a second run on one server would find taken); its output, last frame and status
+# go to the case folder.
 run_player() {
   local folder=$1 data=$2
-  ORVUN_GAME_SERVER_URL=http://127.0.0.1:9 ASAN_OPTIONS=detect_leaks=0 timeout 120 \
-    "$player" --home "$folder/home" --seed 124 --frames "$frames" --screenshot "$frames:$folder/last.png" "$data" \
-    >"$folder/player.txt" 2>&1
+  rm -rf "$folder/server"
+  mkdir -p "$folder/server"
+  "$server" --listen 127.0.0.1:0 --data "$folder/server" --content "$root/Content/Game" \
+    >"$folder/server/out" 2>"$folder/server/log" &
+  local server_pid=$! url=
+  for _ in $(seq 300); do
+    url=$(sed -n 's/^orvun-server: listening on //p' "$folder/server/out" 2>/dev/null)
+    [ -n "$url" ] && break
+    sleep 0.1
+  done
+  ORVUN_GAME_SERVER_URL=${url:-http://127.0.0.1:9} ASAN_OPTIONS=detect_leaks=0 timeout 900 \
+    "$player" --home "$folder/home" --seed 124 --frames "$frames" --scenario "$scenario" \
+    --screenshot "$frames:$folder/last.png" "$data" >"$folder/player.txt" 2>&1
   echo $? >"$folder/player.status"
+  kill "$server_pid" 2>/dev/null
+  wait "$server_pid" 2>/dev/null
 }
 
 # A case: damage one file of a copy of the bundle and run it. Arguments: case number, file, kind,
@@ -51,9 +80,9 @@ run_case() {
   local folder=$work/case$number
   mkdir -p "$folder"
   # Links to the bundle's files but a copy of the damaged one: a case takes little of the disk.
-  local target=$folder/bundle/Data/$file
-  if ! cp -rs "$bundle" "$folder/bundle" || ! rm "$target" || ! cp "$bundle/Data/$file" "$target"; then
-    echo "$number ${file// /_} $kind $offset unrun dump:unrun" >"$folder/result"
+  local target=$folder/bundle/$file
+  if ! cp -rs "$bundle" "$folder/bundle" || ! rm "$target" || ! cp "$bundle/$file" "$target"; then
+    echo "$number ${file// /_} $kind $offset unrun dump:unrun unread" >"$folder/result"
     return
   fi
   python3 - "$target" "$kind" "$offset" "$length" <<'EOF'
@@ -68,12 +97,17 @@ else:
     data[offset:offset + length] = bytes(len(data[offset:offset + length]))
 open(path, 'wb').write(data)
 EOF
+  # Writing leaves the copy's access time before its change time, so the first read moves it.
+  local accessed
+  accessed=$(stat -c %x "$target")
   run_player "$folder" "$folder/bundle"
   # A run that wrote no last frame while the machine's disk or load got in its way runs once more.
   if [ "$(cat "$folder/player.status")" -eq 0 ] && [ ! -s "$folder/last.png" ]; then
     rm -rf "$folder/home"
     run_player "$folder" "$folder/bundle"
   fi
+  local read=unread
+  [ "$(stat -c %x "$target")" != "$accessed" ] && read=read
   ASAN_OPTIONS=detect_leaks=0 timeout 60 "$dump" "$target" >"$folder/dump.txt" 2>&1
   echo $? >"$folder/dump.status"
 
@@ -98,25 +132,26 @@ EOF
   if [ "$dump_status" -ge 124 ] || grep -qE "Sanitizer|runtime error:" "$folder/dump.txt"; then
     dump_result=crash
   fi
-  echo "$number ${file// /_} $kind $offset $result dump:$dump_result" >"$folder/result"
+  echo "$number ${file// /_} $kind $offset $result dump:$dump_result $read" >"$folder/result"
   rm -rf "$folder/bundle" "$folder/home"
 }
 export -f run_case run_player error_lines
-export work bundle player dump frames
+export work bundle player dump server frames scenario root
 
 mkdir -p "$work/base"
 run_player "$work/base" "$bundle"
 [ "$(cat "$work/base/player.status")" -eq 0 ] || { echo "damage-sweep: the undamaged bundle does not run"; cat "$work/base/player.txt"; exit 2; }
 
 # The cases, one a line (number, file, kind, offset, length, tab-separated): every regular file of
-# the data folder, five each.
-python3 - "$bundle/Data" >"$work/cases" <<'EOF'
+# the data folder and of the web archives' folder (the bundles the game downloads), five each.
+python3 - "$bundle" >"$work/cases" <<'EOF'
 import os, random, sys
-data = sys.argv[1]
+bundle = sys.argv[1]
 rng = random.Random(124)
 number = 0
-for name in sorted(os.listdir(data)):
-    path = os.path.join(data, name)
+for name in [os.path.join(folder, entry) for folder in ('Data', 'Web')
+             for entry in sorted(os.listdir(os.path.join(bundle, folder)))]:
+    path = os.path.join(bundle, name)
     size = os.path.getsize(path) if os.path.isfile(path) else 0
     if size == 0:
         continue
@@ -133,11 +168,12 @@ tr '\n' '\0' <"$work/cases" |
 cat "$work"/case*/result | sort -n >"$work/results"
 total=$(wc -l <"$work/results")
 echo "damage-sweep: $total cases over $(cut -d' ' -f2 "$work/results" | sort -u | wc -l) files"
+echo "  read by the road: $(grep -c " read\$" "$work/results") (of them named: $(grep -c " named dump:.* read\$" "$work/results"))"
 for result in crash named unchanged silent unrun; do
   echo "  player $result: $(grep -c " $result[(a-z0-9,-]*)\? dump:" "$work/results")"
 done
 for status in 0 1 crash; do
-  echo "  orvun-dump $status: $(grep -c "dump:$status\$" "$work/results")"
+  echo "  orvun-dump $status: $(grep -c "dump:$status " "$work/results")"
 done
-grep -E " (crash|silent[^ ]*) dump:| dump:crash$" "$work/results" | sed -e 's/^/  /'
-! grep -qE " (crash|silent[^ ]*) dump:| dump:crash$" "$work/results"
+grep -E " (crash|silent[^ ]*) dump:| dump:crash " "$work/results" | sed -e 's/^/  /'
+! grep -qE " (crash|silent[^ ]*) dump:| dump:crash " "$work/results"

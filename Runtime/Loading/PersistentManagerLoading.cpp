@@ -163,6 +163,20 @@ SerializedFile* PersistentManager::FileOfInstanceId(int instanceID, SerializedOb
 SerializedFile* PersistentManager::FileToReadInstanceId(int instanceID, SerializedObjectKey& key)
 {
     SerializedFile* file = FileOfInstanceId(instanceID, key);
+    // A reference into another file to an object that file does not hold (a damaged path ID) would
+    // come up empty without a word too; a destroyed entry is one the file says it lost.
+    if (file && !file->FindEntry(key.pathID) && m_ReferencedFiles.count(key.serializedFileIndex) != 0)
+    {
+        const std::string name = PathForIndex(key.serializedFileIndex);
+        if (!IsBuiltinResourceFileName(name))
+        {
+            RefuseObject(key.serializedFileIndex, key.pathID,
+                         FormatString("The object with path ID %d in '%s' was not loaded: the file holds no object "
+                                      "with that path ID.",
+                                      key.pathID, name.c_str()));
+            return nullptr;
+        }
+    }
     if (file || !m_Remapper.InstanceIdToKey(instanceID, key) || key.serializedFileIndex == -1)
         return file;
     // A damaged external path names a file that is not there: what refers into it would come up

@@ -253,6 +253,14 @@ void ParticleSystemRenderer::OnLoaded(int mode)
 void ParticleSystemRenderer::CheckConsistency()
 {
     Super::CheckConsistency();
+    // A mode the drawing does not know would draw nothing, or draw it as another, without a word.
+    if (m_RenderMode < kRenderBillboard || m_RenderMode > kRenderMesh)
+    {
+        ErrorStringObject("Particle system renderer '" + std::string(GetName()) + "' has the render mode " +
+                              std::to_string(m_RenderMode) + ", which is none of 0 to 4: it draws billboards (0).",
+                          GetInstanceID());
+        m_RenderMode = kRenderBillboard;
+    }
     m_MaxParticleSize = std::max(m_MaxParticleSize, 0.0f);
     m_NormalDirection = std::min(std::max(m_NormalDirection, 0.0f), 1.0f);
 }

@@ -195,6 +195,9 @@ std::string CheckMember(const MemberRule& rule, const nlohmann::json& value)
         if (!value.is_string())
             return "must be a text or null";
         const std::string& text = value.get_ref<const std::string&>();
+        // An escaped NUL ("\u0000") decodes into the text; no store or reader takes it.
+        if (text.find('\0') != std::string::npos)
+            return "must not hold a NUL character";
         if (text.size() > rule.maxLength)
             return "must be at most " + std::to_string(rule.maxLength) + " bytes long";
         std::vector<int32_t> ids;

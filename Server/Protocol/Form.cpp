@@ -1,5 +1,7 @@
 #include "Server/Protocol/Form.h"
 
+#include "Server/Protocol/HeaderText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,22 +9,6 @@ namespace server
 {
 namespace
 {
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')

@@ -23,7 +23,7 @@ std::string ClientText(std::string_view text)
     std::string escaped;
     escaped.reserve(text.size());
     for (unsigned char c : text)
-        if (c >= 0x20 && c < 0x7f && c != '\\')
+        if (c > 0x20 && c < 0x7f && c != '\\')
             escaped.push_back(static_cast<char>(c));
         else
         {

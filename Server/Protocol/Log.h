@@ -9,7 +9,7 @@ namespace server
 {
 void LogLine(const std::string& line);
 void LogError(const std::string& message);
-// Text a client sent, fit for a log line: every byte outside printable ASCII, and the backslash,
-// as \xHH, so that no client can start a line or forge one.
+// Text a client sent, fit for a log line: every byte outside printable ASCII, the space and the
+// backslash as \xHH, so that no client can start a line or forge one, nor a field of one.
 std::string ClientText(std::string_view text);
 }

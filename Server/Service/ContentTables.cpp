@@ -1,6 +1,7 @@
 #include "Server/Service/ContentTables.h"
 
 #include <expat.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <charconv>
@@ -233,15 +234,42 @@ bool ReadContentFolder(const std::string& folder, ContentTables& tables, std::st
         error = music + ": " + error;
         return false;
     }
-    // The rows are sound by now; their names lead to the step files.
-    std::map<int32_t, std::string> names;
+    // The rows are sound by now; their names lead to the step files, their dances to the music.
+    std::map<int32_t, std::string> names, dances;
     ReadRows(bytes, kMusicRow, [&](const Attributes& values, std::string& reason) {
         int32_t id = 0;
+        if (!Number(values, "id", 1, 0x7fffffff, id, reason))
+            return true;
         auto name = values.find("name");
-        if (Number(values, "id", 1, 0x7fffffff, id, reason) && name != values.end())
+        if (name != values.end())
             names[id] = name->second;
+        auto dance = values.find("dance");
+        if (dance != values.end())
+            dances[id] = dance->second;
         return true;
     }, error);
+    tables.lengths.clear();
+    for (const auto& [id, dance] : dances)
+    {
+        const std::string path = folder + "/" + kStepFileFolder + "/" + dance + kMusicFileExtension;
+        std::ifstream exists(path);
+        if (!exists)
+            continue; // a song without its music is paid whenever its results come
+        OggVorbis_File file;
+        double seconds = -1;
+        // A failed open closes the file itself and leaves nothing to clear.
+        if (ov_fopen(path.c_str(), &file) == 0)
+        {
+            seconds = ov_time_total(&file, -1);
+            ov_clear(&file);
+        }
+        if (seconds < 0)
+        {
+            error = path + ": not an Ogg Vorbis file whose length can be read";
+            return false;
+        }
+        tables.lengths[id] = seconds;
+    }
     tables.steps.clear();
     for (const auto& [id, name] : names)
     {

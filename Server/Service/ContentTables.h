@@ -18,6 +18,7 @@ struct ContentTables
     SongGrades songGrades;
     std::vector<Purchase> items; // id, price (`number1`), currency (`number2`: 0 or 1)
     StepTables steps;            // of each song that has a step file
+    SongLengths lengths;         // of each song whose music is in the folder
 };
 
 // The file names inside the game's content folder.
@@ -25,6 +26,8 @@ constexpr const char* kMusicTableFile = "Songs.xml";
 constexpr const char* kEquipTableFile = "Items/Equip.xml";
 // A song's steps are in the game's step file of the song's `name`: DIR/Songs/NAME.xml.
 constexpr const char* kStepFileFolder = "Songs";
+// A song's music is the game's Ogg Vorbis file of the row's `dance`: DIR/Songs/DANCE.ogg.
+constexpr const char* kMusicFileExtension = ".ogg";
 // A hold step reports a judgement each time this long has been held.
 constexpr double kHoldTickSeconds = 0.4;
 
@@ -38,6 +41,7 @@ bool ReadEquipTable(std::string_view xml, std::vector<Purchase>& items, std::str
 // A step file's `Step` rows (`id`, `kind` 0 to 2, and for a hold, kind 1, `hold` in seconds); the
 // first row of an id counts, as the game reads it.
 bool ReadStepFile(std::string_view xml, SongSteps& steps, std::string& error);
-// Both tables of a folder and the step files their songs name; the error names the file.
+// Both tables of a folder, the step files their songs name and the lengths of their music; the
+// error names the file.
 bool ReadContentFolder(const std::string& folder, ContentTables& tables, std::string& error);
 }

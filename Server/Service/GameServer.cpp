@@ -26,6 +26,7 @@ constexpr int32_t kRoomsPerPage = 6;
 constexpr int32_t kChatMessagesShown = 50;
 constexpr int32_t kRankingRowsPerPage = 8;
 constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
+constexpr const char* kWebLoginKeyPath = "/web-login/key";
 const std::string kTooLarge = "body: larger than the " + std::to_string(kMaxRequestBytes) + " bytes the server takes";
 
 int64_t Now()
@@ -277,6 +278,23 @@ public:
         Send(exchange, response, started);
     }
 
+    // Whether the request hashes or verifies a password (Argon2id): an account login, a
+    // registration, the web login page's form, a room with a password.
+    bool HashesPassword(const std::string& path, std::string_view type, std::string_view body) const
+    {
+        if (path == kWebLoginKeyPath || path == "/register")
+            return true;
+        if (path != "/login" && path != "/create-room" && path != "/join-room")
+            return false;
+        DecodedRequest request = DecodeRequest(path, type, body);
+        if (request.outcome != DecodedRequest::kOk)
+            return false;
+        if (path == "/login")
+            return request.body.Int("value") != 1;
+        std::optional<std::string> password = request.body.Text(path == "/create-room" ? "secondText" : "text");
+        return password && !password->empty();
+    }
+
     void WebLoginPage(const httplib::Request& http, httplib::Response& response) const
     {
         auto started = std::chrono::steady_clock::now();
@@ -298,7 +316,8 @@ public:
         FormDecodeResult form = DecodeForm(type, body);
         const FormField* account = form.ok ? form.Find("account") : nullptr;
         const FormField* password = form.ok ? form.Find("password") : nullptr;
-        if (!account || !password || account->value.size() > 32 || password->value.size() > 128)
+        if (!account || !password || account->value.size() > 32 || password->value.size() > 128 ||
+            account->value.find('\0') != std::string::npos || password->value.find('\0') != std::string::npos)
         {
             exchange.httpStatus = 400;
             exchange.status = kMalformedRequest;
@@ -334,7 +353,7 @@ private:
     static std::string Page(const std::string& message)
     {
         return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Log in</title></head><body>"
-               "<form method=\"post\" action=\"/web-login/key\">" +
+               "<form method=\"post\" action=\"" + std::string(kWebLoginKeyPath) + "\">" +
                (message.empty() ? std::string() : "<p>" + message + "</p>") +
                "<label>Account <input name=\"account\" maxlength=\"32\"></label>"
                "<label>Password <input name=\"password\" type=\"password\" maxlength=\"128\"></label>"
@@ -457,6 +476,14 @@ private:
         Answer(exchange, reply);
     }
 
+    // The seconds to wait after the latest failure, for the failures past the free ones.
+    int64_t FailureWait(int64_t past) const
+    {
+        if (past < 0)
+            return 0;
+        return past >= 30 ? m_Options.failureWindow : std::min<int64_t>(int64_t{1} << past, m_Options.failureWindow);
+    }
+
     // Verifies an account's password under the attempt limits; the code to answer.
     int CheckPassword(const httplib::Request& http, const std::string& name, const std::string& password,
                       Account& account) const
@@ -467,13 +494,20 @@ private:
         std::string folded = name;
         for (char& c : folded)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const std::string accountKey = "account:" + Digest(folded).substr(0, 16);
+        const std::string pairKey = "login:" + Digest(folded + "@" + http.remote_addr).substr(0, 16);
         const std::string addressKey = "address:" + http.remote_addr;
-        int64_t byAccount = 0, byAddress = 0;
-        if (m_Store.CountFailures(accountKey, now - m_Options.failureWindow, byAccount) != StoreStatus::kOk ||
-            m_Store.CountFailures(addressKey, now - m_Options.failureWindow, byAddress) != StoreStatus::kOk)
-            return kServerFailure;
-        if (byAccount >= m_Options.failuresPerAccount || byAddress >= m_Options.failuresPerAddress)
+        bool waiting = false;
+        for (const auto& [key, free] : {std::pair(pairKey, m_Options.failuresPerAccountAddress),
+                                        std::pair(addressKey, m_Options.failuresPerAddress)})
+        {
+            int64_t count = 0, latest = 0;
+            if (m_Store.CountFailures(key, now - m_Options.failureWindow, count, latest) != StoreStatus::kOk)
+                return kServerFailure;
+            waiting = waiting || now < latest + FailureWait(count - free);
+        }
+        // An attempt during the wait is not checked, so it neither tells whether the password was
+        // right nor makes the wait longer.
+        if (waiting)
             return kTooManyAttempts;
         StoreStatus found = m_Store.FindAccount(name, account);
         if (found == StoreStatus::kFailed)
@@ -484,11 +518,14 @@ private:
                     found == StoreStatus::kOk;
         if (!good)
         {
-            m_Store.AddFailure(accountKey, now);
-            m_Store.AddFailure(addressKey, now);
+            // The wait runs from the answer, not from the attempt's start: the hash before it
+            // may take longer than the first wait.
+            const int64_t answered = Now();
+            m_Store.AddFailure(pairKey, answered);
+            m_Store.AddFailure(addressKey, answered);
             return kWrongPassword;
         }
-        m_Store.ClearFailures(accountKey);
+        m_Store.ClearFailures(pairKey);
         return kSuccess;
     }
 
@@ -926,7 +963,7 @@ private:
     void DanceResults(Exchange& exchange) const
     {
         std::vector<DanceResult> results;
-        if (!OwnId(exchange) || !Stored(exchange, m_Store.DanceResults(exchange.session.playerId, m_Options.songGrades, results)))
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.DanceResults(exchange.session.playerId, m_Options.songGrades, m_Options.songLengths, Now(), results)))
             return;
         Reply rows = Reply::array();
         for (const DanceResult& result : results)
@@ -1524,11 +1561,11 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
         }
         else
             http.RunHandler([&] {
-                if (request.path == "/web-login/key")
+                if (request.path == kWebLoginKeyPath)
                     handlers->WebLoginKey(request, type, body, response);
                 else
                     handlers->Post(request, type, body, response);
-            });
+            }, handlers->HashesPassword(request.path, type, body));
     });
     if (!m_Options.filesFolder.empty() && !http.set_mount_point("/files", m_Options.filesFolder))
     {

@@ -22,9 +22,10 @@ struct ServerOptions
     size_t connectionsPerAddress = 32;
     std::string tlsCert; // both set: HTTPS, and cookies are Secure
     std::string tlsKey;
-    // Failed account logins allowed in the window before "too many attempts", per account and
-    // per address.
-    int64_t failuresPerAccount = 5;
+    // Failed account logins in the window that cost no wait: per account and address, so that a
+    // stranger's failures never slow the owner at another address, and per address over all
+    // accounts. Each failure past them doubles the wait before the next attempt (1 s, 2 s, 4 s, …).
+    int64_t failuresPerAccountAddress = 5;
     int64_t failuresPerAddress = 20;
     int64_t failureWindow = 900;
     int64_t webKeyLifetime = 300;
@@ -32,6 +33,7 @@ struct ServerOptions
     // The steps a round of each song may report; a song without any takes none.
     StepTables stepTables;
     SongGrades songGrades; // a round on a song not in it grades 0
+    SongLengths songLengths; // a round on a song not in it is paid whenever its results are taken
     // The shop's items, from the game's equipment table: id, price, currency.
     std::vector<Purchase> catalogue;
     // The shop's fixed offers: five of the second balance for the first, three of the first for plays.

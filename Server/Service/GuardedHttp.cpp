@@ -1,6 +1,10 @@
 #include "Server/Service/GuardedHttp.h"
 
+#include "Server/Protocol/Body.h"
+#include "Server/Protocol/Head.h"
 #include "Server/Protocol/Log.h"
+#include "Server/Protocol/Reply.h"
+#include "Server/Protocol/ResultCodes.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -18,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <list>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -33,6 +38,20 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kWaitSlice{100};
 constexpr std::chrono::seconds kWriteTimeout{5};
 constexpr size_t kReadBuffer = 16384;
+// The HTTP reader's own bound on a request line, which it answers itself (414).
+constexpr size_t kMaxRequestLine = CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
+
+// One connection as its address's share sees it: whether it may be closed for a newer one.
+struct Held
+{
+    int socket;
+    // When its last bytes came; the one that waited longest is closed first.
+    std::atomic<Clock::rep> lastRead{Clock::now().time_since_epoch().count()};
+    // Between its handler's start and its reply's end a request is not interrupted.
+    std::atomic<bool> busy{false};
+};
+
+thread_local Held* t_Held = nullptr;
 
 // A thread for each connection, made when none is free, up to a bound; past it, connections wait.
 class ConnectionPool final : public httplib::TaskQueue
@@ -148,9 +167,54 @@ bool WaitFor(int sock, short events, Clock::time_point until, const std::atomic<
 class GuardedStream final : public httplib::Stream
 {
 public:
-    GuardedStream(int sock, SSL* ssl, const std::atomic<socket_t>& listening)
-        : m_Socket(sock), m_Ssl(ssl), m_Listening(listening), m_Deadline(Clock::now())
+    GuardedStream(int sock, SSL* ssl, const std::atomic<socket_t>& listening, Held& held)
+        : m_Socket(sock), m_Ssl(ssl), m_Listening(listening), m_Held(held), m_Deadline(Clock::now())
     {
+    }
+
+    enum class Head
+    {
+        kWhole,   // `head` holds it, without the empty line that ends it
+        kTooLong, // no end within kMaxHeadBytes
+        kBroken,
+    };
+    // Reads ahead until the buffer holds a request's whole head, leaving it there for the HTTP
+    // reader, so the head can be checked before any of it is acted on.
+    Head ReadHead(std::string_view& head)
+    {
+        for (;;)
+        {
+            const std::string_view buffered(m_Buffer.data() + m_Begin, m_Buffer.size() - m_Begin);
+            const size_t end = buffered.find("\r\n\r\n");
+            // A head of bare LF line ends ends too, and is refused by its check.
+            const size_t bare = buffered.find("\n\n");
+            if (bare != std::string_view::npos && (end == std::string_view::npos || bare < end))
+            {
+                head = buffered.substr(0, bare + 1);
+                return Head::kWhole;
+            }
+            if (end != std::string_view::npos)
+            {
+                head = buffered.substr(0, end + 2);
+                return Head::kWhole;
+            }
+            if (buffered.size() >= kMaxHeadBytes)
+            {
+                head = buffered;
+                return Head::kTooLong;
+            }
+            m_Buffer.erase(m_Buffer.begin(), m_Buffer.begin() + static_cast<std::ptrdiff_t>(m_Begin));
+            m_Begin = 0;
+            const size_t had = m_Buffer.size();
+            m_Buffer.resize(had + kReadBuffer);
+            ssize_t got = Receive(m_Buffer.data() + had, kReadBuffer);
+            m_Buffer.resize(had + (got > 0 ? static_cast<size_t>(got) : 0));
+            if (got <= 0)
+            {
+                m_Broken = true;
+                return Head::kBroken;
+            }
+        }
     }
 
     void SetDeadline(Clock::time_point deadline) { m_Deadline = deadline; }
@@ -241,7 +305,10 @@ private:
                 ERR_clear_error();
                 int got = SSL_read(m_Ssl, data, static_cast<int>(size));
                 if (got > 0)
+                {
+                    m_Held.lastRead = Clock::now().time_since_epoch().count();
                     return got;
+                }
                 int error = SSL_get_error(m_Ssl, got);
                 if (error == SSL_ERROR_ZERO_RETURN)
                     return 0;
@@ -253,6 +320,8 @@ private:
             else
             {
                 ssize_t got = recv(m_Socket, data, size, 0);
+                if (got > 0)
+                    m_Held.lastRead = Clock::now().time_since_epoch().count();
                 if (got >= 0)
                     return got;
                 if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -266,6 +335,7 @@ private:
     int m_Socket;
     SSL* m_Ssl;
     const std::atomic<socket_t>& m_Listening;
+    Held& m_Held;
     Clock::time_point m_Deadline;
     std::vector<char> m_Buffer;
     size_t m_Begin = 0;
@@ -275,7 +345,10 @@ private:
 
 struct GuardedHttp::State
 {
-    explicit State(const GuardLimits& limits) : limits(limits), handlers(std::max<size_t>(1, limits.handlerSlots)) {}
+    explicit State(const GuardLimits& limits)
+        : limits(limits), slowLeft(std::max<size_t>(1, limits.handlerSlots / 2)), handlers(std::max<size_t>(1, limits.handlerSlots))
+    {
+    }
     ~State()
     {
         handlers.shutdown();
@@ -283,28 +356,47 @@ struct GuardedHttp::State
             SSL_CTX_free(tls);
     }
 
-    // Counts the address's connection; false when it holds its share already.
-    bool Admit(const std::string& address)
+    // Counts the address's connection. An address that holds its share already has its
+    // connection that waited longest for bytes closed, so that the players behind one address
+    // (a NAT) are still served while a client holds connections open; false when every one of
+    // them is running a request.
+    bool Admit(const std::string& address, Held& connection)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        size_t& held = perAddress[address];
-        if (held >= limits.connectionsPerAddress)
-            return false;
-        ++held;
+        std::list<Held*>& held = perAddress[address];
+        if (held.size() >= limits.connectionsPerAddress)
+        {
+            auto oldest = held.end();
+            for (auto it = held.begin(); it != held.end(); ++it)
+                if (!(*it)->busy && (oldest == held.end() || (*it)->lastRead < (*oldest)->lastRead))
+                    oldest = it;
+            if (oldest == held.end())
+                return false;
+            // Its own thread closes the socket, after its Release, which waits for this lock.
+            shutdown((*oldest)->socket, SHUT_RDWR);
+            held.erase(oldest);
+        }
+        held.push_back(&connection);
         return true;
     }
-    void Release(const std::string& address)
+    void Release(const std::string& address, Held& connection)
     {
         std::lock_guard<std::mutex> lock(mutex);
         auto found = perAddress.find(address);
-        if (found != perAddress.end() && --found->second == 0)
+        if (found == perAddress.end())
+            return;
+        found->second.remove(&connection);
+        if (found->second.empty())
             perAddress.erase(found);
     }
 
     const GuardLimits limits;
     SSL_CTX* tls = nullptr;
     std::mutex mutex;
-    std::map<std::string, size_t> perAddress;
+    std::map<std::string, std::list<Held*>> perAddress;
+    std::mutex slowMutex;
+    std::condition_variable slowDone;
+    size_t slowLeft;
     httplib::ThreadPool handlers;
 };
 
@@ -331,15 +423,58 @@ bool GuardedHttp::UseTls(const std::string& certificate, const std::string& key,
     return false;
 }
 
-void GuardedHttp::RunHandler(const std::function<void()>& work)
+void GuardedHttp::RunHandler(const std::function<void()>& work, bool slow)
 {
+    State& state = *m_State;
+    if (slow)
+    {
+        std::unique_lock<std::mutex> lock(state.slowMutex);
+        state.slowDone.wait(lock, [&] { return state.slowLeft > 0; });
+        --state.slowLeft;
+    }
     std::promise<void> done;
     std::future<void> finished = done.get_future();
-    m_State->handlers.enqueue([&] {
+    // The reply is written after the handler, on the connection's thread, which clears the mark.
+    if (t_Held)
+        t_Held->busy = true;
+    state.handlers.enqueue([&] {
         work();
         done.set_value();
     });
     finished.wait();
+    if (slow)
+    {
+        {
+            std::lock_guard<std::mutex> lock(state.slowMutex);
+            ++state.slowLeft;
+        }
+        state.slowDone.notify_one();
+    }
+}
+
+namespace
+{
+// A head that does not frame one request unambiguously is answered here, before the HTTP reader
+// sees it, and the connection closed.
+void RefuseHead(GuardedStream& stream, std::string_view head, const std::string& error)
+{
+    const std::string_view line = head.substr(0, head.find_first_of("\r\n"));
+    const size_t space = line.find(' ');
+    const std::string_view method = line.substr(0, std::min<size_t>(space, 16));
+    std::string_view path = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    path = path.substr(0, std::min(path.find_first_of(" ?"), std::string_view::size_type{64}));
+    const std::string body = ErrorReply(kMalformedRequest, error);
+    const std::string reply = "HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    for (size_t sent = 0; sent < reply.size();)
+    {
+        ssize_t n = stream.write(reply.data() + sent, reply.size() - sent);
+        if (n <= 0)
+            break;
+        sent += static_cast<size_t>(n);
+    }
+    LogLine("access " + ClientText(method) + " " + ClientText(path) + " 400 " + std::to_string(kMalformedRequest));
+}
 }
 
 bool GuardedHttp::process_and_close_socket(socket_t sock)
@@ -348,7 +483,9 @@ bool GuardedHttp::process_and_close_socket(socket_t sock)
     int port = 0;
     const std::string address = PeerAddress(sock, port);
     bool served = false;
-    if (!state.Admit(address))
+    Held held{sock};
+    t_Held = &held;
+    if (!state.Admit(address, held))
         LogLine("refused a connection from " + address + ": it holds " + std::to_string(state.limits.connectionsPerAddress) +
                 " already");
     else
@@ -375,7 +512,7 @@ bool GuardedHttp::process_and_close_socket(socket_t sock)
         }
         if (ready)
         {
-            GuardedStream guarded(sock, ssl, svr_sock_);
+            GuardedStream guarded(sock, ssl, svr_sock_, held);
             for (size_t count = keep_alive_max_count_; count > 0; --count)
             {
                 // Between requests a connection may idle for the keep-alive time; the next
@@ -384,8 +521,26 @@ bool GuardedHttp::process_and_close_socket(socket_t sock)
                     !guarded.Wait(POLLIN, Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_)))
                     break;
                 guarded.SetDeadline(Clock::now() + state.limits.requestDeadline);
+                std::string_view head;
+                const GuardedStream::Head read = guarded.ReadHead(head);
+                if (read == GuardedStream::Head::kBroken)
+                    break;
+                // A request line too long is the HTTP reader's to answer (414).
+                const bool longLine = read == GuardedStream::Head::kTooLong && head.find("\r\n") > kMaxRequestLine;
+                if (!longLine)
+                {
+                    std::string refused = CheckHead(head, kMaxRequestBytes);
+                    if (refused.empty() && read == GuardedStream::Head::kTooLong)
+                        refused = "head: longer than " + std::to_string(kMaxHeadBytes) + " bytes";
+                    if (!refused.empty())
+                    {
+                        RefuseHead(guarded, head, refused);
+                        break;
+                    }
+                }
                 bool closed = false;
                 served = process_request(guarded, count == 1 || svr_sock_ == INVALID_SOCKET, closed, nullptr);
+                held.busy = false;
                 if (!served || closed || guarded.Broken())
                     break;
             }
@@ -396,8 +551,9 @@ bool GuardedHttp::process_and_close_socket(socket_t sock)
                 SSL_shutdown(ssl);
             SSL_free(ssl);
         }
-        state.Release(address);
+        state.Release(address, held);
     }
+    t_Held = nullptr;
     shutdown(sock, SHUT_RDWR);
     close(sock);
     return served;

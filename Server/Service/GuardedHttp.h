@@ -33,8 +33,11 @@ public:
     bool UseTls(const std::string& certificate, const std::string& key, std::string& error);
 
     // Runs a request's handler on one of `handlerSlots` threads and waits for it, so that the
-    // handlers, and the database connections they keep per thread, stay that many.
-    void RunHandler(const std::function<void()>& work);
+    // handlers, and the database connections they keep per thread, stay that many. A slow one (it
+    // hashes a password, for hundreds of milliseconds) first waits, on its connection's own thread,
+    // until fewer than half the slots run slow ones, so that a burst of logins never holds every
+    // slot while the other requests wait behind it.
+    void RunHandler(const std::function<void()>& work, bool slow = false);
 
     struct State;
 

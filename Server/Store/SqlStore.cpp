@@ -33,7 +33,7 @@ const char kSelectGuest[] = "SELECT id, name, password_hash FROM accounts WHERE 
 const char kInsertGuest[] =
     "INSERT INTO accounts(name, password_hash, guest_hash) VALUES($2, '', $1) ON CONFLICT(guest_hash) DO NOTHING RETURNING id";
 const char kNameGuest[] = "UPDATE accounts SET name = 'guest-' || id WHERE id = $1";
-const char kCountFailures[] = "SELECT count(*) FROM login_failures WHERE key = $1 AND at >= $2";
+const char kCountFailures[] = "SELECT count(*), coalesce(max(at), 0) FROM login_failures WHERE key = $1 AND at >= $2";
 const char kInsertFailure[] = "INSERT INTO login_failures(key, at) VALUES($1, $2)";
 const char kDeleteFailures[] = "DELETE FROM login_failures WHERE key = $1";
 const char kInsertSession[] =
@@ -75,6 +75,7 @@ const char kSpend[] =
     " WHERE id = $1 AND first_balance >= $2 AND second_balance >= $3";
 const char kBalances[] = "SELECT first_balance, second_balance FROM players WHERE id = $1";
 const char kSetOutfit[] = "UPDATE players SET outfit = $2 WHERE id = $1";
+const char kSpendPlay[] = "UPDATE players SET play_count = play_count - 1 WHERE id = $1 AND play_count > 0";
 const char kCloseOpenRounds[] = "UPDATE rounds SET open = 0 WHERE player_id = $1 AND open = 1";
 const char kLatestMatch[] = "SELECT coalesce(max(match_id), 0) FROM match_members WHERE player_id = $1";
 const char kInsertRound[] = "INSERT INTO rounds(player_id, match_id, started) VALUES($1, $2, $3)";
@@ -98,7 +99,7 @@ const char kLatestRound[] =
 // The same row, locked first, so that the results of one round are taken one call after the other.
 const char kLockLatestRound[] =
     "UPDATE rounds SET open = open WHERE id = (SELECT max(id) FROM rounds WHERE player_id = $1)"
-    " RETURNING id, match_id, open, score";
+    " RETURNING id, match_id, open, score, started";
 const char kCloseRound[] = "UPDATE rounds SET open = 0, grade = $2, gain1 = $3, gain2 = $4 WHERE id = $1";
 const char kPayRound[] =
     "UPDATE players SET level_progress = level_progress + $2, first_balance = first_balance + $3 WHERE id = $1"
@@ -780,13 +781,14 @@ StoreStatus SqlStore::GuestAccount(const std::string& guestHash, Account& accoun
     }, Access::kRowLocked);
 }
 
-StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64_t& count)
+StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64_t& count, int64_t& latest)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         Query query(c, kCountFailures);
         if (!query.BindBlob(key).Bind(since).Next())
             return StoreStatus::kFailed;
         count = query.Int(0);
+        latest = query.Int(1);
         return transaction.Commit();
     }, Access::kRead);
 }
@@ -999,7 +1001,10 @@ StoreStatus SqlStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>& i
 namespace
 {
 // The membership as it stands at `now`; a grade whose time ran out is taken back.
-StoreStatus CurrentMembership(Connection& c, int32_t playerId, int64_t now, Membership& membership)
+// A membership that ran out reads as none (`lapsed` tells it); with `takeBack` it is also taken
+// back in the store, which only a write transaction may do.
+StoreStatus CurrentMembership(Connection& c, int32_t playerId, int64_t now, Membership& membership, bool takeBack,
+                              bool* lapsed = nullptr)
 {
     {
         Query query(c, kMembershipOf);
@@ -1013,6 +1018,10 @@ StoreStatus CurrentMembership(Connection& c, int32_t playerId, int64_t now, Memb
     if (membership.grade != 0 && membership.expires <= now)
     {
         membership.grade = 0;
+        if (lapsed)
+            *lapsed = true;
+        if (!takeBack)
+            return StoreStatus::kOk;
         Query lapse(c, kSetMembership);
         if (!lapse.Bind(playerId).Bind(0).Run())
             return StoreStatus::kFailed;
@@ -1043,7 +1052,7 @@ StoreStatus SqlStore::BuyItems(int32_t playerId, const std::vector<Purchase>& it
         if (bought.empty())
             return StoreStatus::kAlreadyDone;
         Membership membership;
-        StoreStatus held = CurrentMembership(c, playerId, now, membership);
+        StoreStatus held = CurrentMembership(c, playerId, now, membership, true);
         if (held != StoreStatus::kOk)
             return held;
         Query spend(c, kSpend);
@@ -1071,6 +1080,11 @@ StoreStatus SqlStore::BuyItems(int32_t playerId, const std::vector<Purchase>& it
 StoreStatus SqlStore::StartRound(int32_t playerId, int64_t now)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query spend(c, kSpendPlay);
+        if (!spend.Bind(playerId).Run())
+            return StoreStatus::kFailed;
+        if (spend.Changes() == 0)
+            return StoreStatus::kBalanceTooLow;
         Query close(c, kCloseOpenRounds);
         if (!close.Bind(playerId).Run())
             return StoreStatus::kFailed;
@@ -1170,7 +1184,8 @@ StoreStatus SqlStore::RoundScores(int32_t playerId, std::vector<DancerScore>& sc
     }, Access::kRead);
 }
 
-StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, std::vector<DanceResult>& results)
+StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, const SongLengths& lengths, int64_t now,
+                                   std::vector<DanceResult>& results)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         results.clear();
@@ -1190,23 +1205,30 @@ StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, s
             if (latest.Int(2) == 1)
             {
                 RoundGains gains = GainsFor(ClampToInt32(latest.Int(3)), ThresholdsOf(grades, song));
+                // A round closed before its song could have been danced gains nothing.
+                const bool lasted = RoundLasted(lengths, song, latest.Int(4), now);
+                if (!lasted)
+                    gains.gain1 = gains.gain2 = 0;
                 Query close(c, kCloseRound);
                 if (!close.Bind(round).Bind(gains.gradeIndex).Bind(gains.gain1).Bind(gains.gain2).Run())
                     return StoreStatus::kFailed;
-                Query pay(c, kPayRound);
-                if (!pay.Bind(playerId).Bind(gains.gain1).Bind(gains.gain2).Next())
-                    return StoreStatus::kFailed;
-                const int32_t level = static_cast<int32_t>(pay.Int(0));
-                const LevelStanding standing = LevelAfter(level, pay.Int(1));
-                Query setLevel(c, kSetLevel);
-                // Written back whenever it differs, so progress at the top level stays clamped too.
-                if ((standing.level != level || standing.progress != pay.Int(1)) &&
-                    !setLevel.Bind(playerId).Bind(standing.level).Bind(standing.progress).Run())
-                    return StoreStatus::kFailed;
-                // A round outside any match has no song to keep a record of.
-                Query record(c, kRecordSong);
-                if (!record.Bind(playerId).Bind(latest.Int(3)).Bind(gains.gradeIndex).Bind(match).Run())
-                    return StoreStatus::kFailed;
+                if (lasted)
+                {
+                    Query pay(c, kPayRound);
+                    if (!pay.Bind(playerId).Bind(gains.gain1).Bind(gains.gain2).Next())
+                        return StoreStatus::kFailed;
+                    const int32_t level = static_cast<int32_t>(pay.Int(0));
+                    const LevelStanding standing = LevelAfter(level, pay.Int(1));
+                    Query setLevel(c, kSetLevel);
+                    // Written back whenever it differs, so progress at the top level stays clamped too.
+                    if ((standing.level != level || standing.progress != pay.Int(1)) &&
+                        !setLevel.Bind(playerId).Bind(standing.level).Bind(standing.progress).Run())
+                        return StoreStatus::kFailed;
+                    // A round outside any match has no song to keep a record of.
+                    Query record(c, kRecordSong);
+                    if (!record.Bind(playerId).Bind(latest.Int(3)).Bind(gains.gradeIndex).Bind(match).Run())
+                        return StoreStatus::kFailed;
+                }
             }
         }
         Query rows(c, kMatchRounds);
@@ -2002,15 +2024,23 @@ StoreStatus SqlStore::BuyOffer(int32_t playerId, const Offer& offer, int32_t& fi
 
 StoreStatus SqlStore::GetMembership(int32_t playerId, int64_t now, Membership& membership)
 {
+    // Read without the write lock, so the lobby's frequent reads never wait for a commit; only the
+    // first read after a membership ran out takes it back.
+    bool lapsed = false;
+    StoreStatus status = InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        return Finish(transaction, CurrentMembership(c, playerId, now, membership, false, &lapsed));
+    }, Access::kRead);
+    if (status != StoreStatus::kOk || !lapsed)
+        return status;
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        return Finish(transaction, CurrentMembership(c, playerId, now, membership));
+        return Finish(transaction, CurrentMembership(c, playerId, now, membership, true));
     });
 }
 
 StoreStatus SqlStore::BuyMembership(int32_t playerId, int32_t grade, int64_t now, Membership& membership)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        StoreStatus status = CurrentMembership(c, playerId, now, membership);
+        StoreStatus status = CurrentMembership(c, playerId, now, membership, true);
         if (status != StoreStatus::kOk)
             return status;
         MembershipOrder order = OrderMembership(membership.grade, membership.expires, grade, now);

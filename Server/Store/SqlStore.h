@@ -25,7 +25,7 @@ public:
     StoreStatus FindAccount(const std::string& name, Account& account) override;
     StoreStatus FindAccountById(int64_t id, Account& account) override;
     StoreStatus GuestAccount(const std::string& guestHash, Account& account) override;
-    StoreStatus CountFailures(const std::string& key, int64_t since, int64_t& count) override;
+    StoreStatus CountFailures(const std::string& key, int64_t since, int64_t& count, int64_t& latest) override;
     StoreStatus AddFailure(const std::string& key, int64_t at) override;
     StoreStatus ClearFailures(const std::string& key) override;
     StoreStatus CreateSession(const std::string& tokenHash, const Session& session) override;
@@ -51,7 +51,8 @@ public:
     StoreStatus AddTally(int32_t playerId, const std::vector<TallyLine>& lines, const StepTables& steps,
                          int32_t& total, int32_t& score) override;
     StoreStatus RoundScores(int32_t playerId, std::vector<DancerScore>& scores) override;
-    StoreStatus DanceResults(int32_t playerId, const SongGrades& grades, std::vector<DanceResult>& results) override;
+    StoreStatus DanceResults(int32_t playerId, const SongGrades& grades, const SongLengths& lengths, int64_t now,
+                             std::vector<DanceResult>& results) override;
     StoreStatus RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match) override;
     StoreStatus LeaveMatchQueue(int32_t playerId) override;
     StoreStatus SoloMatch(int32_t playerId, int32_t songId) override;

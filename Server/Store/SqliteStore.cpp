@@ -238,9 +238,19 @@ private:
     std::map<const char*, std::unique_ptr<SqliteStatement>> m_Statements;
     std::unique_lock<std::mutex> m_Writer;
 };
+
+const SqlDialect kSqliteEachCommit = [] {
+    SqlDialect dialect = kSqlite;
+    dialect.groupCommit = false;
+    return dialect;
+}();
 }
 
-SqliteStore::SqliteStore(std::string path) : SqlStore(kSqlite, "the database \"" + path + "\""), m_Path(std::move(path)) {}
+SqliteStore::SqliteStore(std::string path, Commits commits)
+    : SqlStore(commits == Commits::kGrouped ? kSqlite : kSqliteEachCommit, "the database \"" + path + "\""),
+      m_Path(std::move(path))
+{
+}
 
 std::unique_ptr<SqlConnection> SqliteStore::Connect()
 {

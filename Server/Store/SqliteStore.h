@@ -12,7 +12,12 @@ namespace server
 class SqliteStore : public SqlStore
 {
 public:
-    explicit SqliteStore(std::string path);
+    enum class Commits
+    {
+        kGrouped, // the writing calls that meet share one commit and its flush (the server's)
+        kEach,    // every call commits and flushes alone: the bare baseline of the load benchmark
+    };
+    explicit SqliteStore(std::string path, Commits commits = Commits::kGrouped);
 
 protected:
     std::unique_ptr<SqlConnection> Connect() override;

@@ -98,6 +98,8 @@ struct DancerScore
 
 // Each song's grade thresholds from the song table, ascending: the scores a round passes for grade 1, 2, …
 using SongGrades = std::map<int32_t, std::vector<int32_t>>;
+// Each song's length in seconds, from its music; a round of a song without one is paid at once.
+using SongLengths = std::map<int32_t, double>;
 
 struct DanceResult
 {
@@ -250,7 +252,8 @@ public:
     virtual StoreStatus FindAccountById(int64_t id, Account& account) = 0;
     // The guest account of that hashed device id, made on its first login.
     virtual StoreStatus GuestAccount(const std::string& guestHash, Account& account) = 0;
-    virtual StoreStatus CountFailures(const std::string& key, int64_t since, int64_t& count) = 0;
+    // The failures of a key since then, and when the latest was (0 with none).
+    virtual StoreStatus CountFailures(const std::string& key, int64_t since, int64_t& count, int64_t& latest) = 0;
     virtual StoreStatus AddFailure(const std::string& key, int64_t at) = 0;
     virtual StoreStatus ClearFailures(const std::string& key) = 0;
 
@@ -288,7 +291,9 @@ public:
     virtual StoreStatus BuyItems(int32_t playerId, const std::vector<Purchase>& items, int64_t now,
                                  std::vector<int32_t>& bought, int32_t& firstBalance, int32_t& secondBalance) = 0;
 
-    // Dancing. A round is open from its start until its results are taken.
+    // Dancing. A round is open from its start until its results are taken. Starting one spends a
+    // play (kBalanceTooLow with none left) and closes the player's open round, unpaid: a player
+    // holds one open round at most.
     virtual StoreStatus StartRound(int32_t playerId, int64_t now) = 0;
     // Adds judged steps to the open round (kNotFound without one) only when every line is a step
     // of the round's song with a judgement of 1 to 4 (else kNotAllowed) that the round has not had
@@ -296,9 +301,11 @@ public:
     virtual StoreStatus AddTally(int32_t playerId, const std::vector<TallyLine>& lines, const StepTables& steps,
                                  int32_t& total, int32_t& score) = 0;
     virtual StoreStatus RoundScores(int32_t playerId, std::vector<DancerScore>& scores) = 0;
-    // Closes the caller's round, graded by its song's thresholds, and pays its gains once; a second
-    // call gives the same results.
-    virtual StoreStatus DanceResults(int32_t playerId, const SongGrades& grades, std::vector<DanceResult>& results) = 0;
+    // Closes the caller's round, graded by its song's thresholds, and pays its gains once, when its
+    // song's length has passed since its start (see RoundLasted); a round closed before gains
+    // nothing and leaves no record. A second call gives the same results.
+    virtual StoreStatus DanceResults(int32_t playerId, const SongGrades& grades, const SongLengths& lengths, int64_t now,
+                                     std::vector<DanceResult>& results) = 0;
     virtual StoreStatus RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match) = 0;
     // A match of the player alone on that song (a game against robots), so its round has a song.
     virtual StoreStatus SoloMatch(int32_t playerId, int32_t songId) = 0;

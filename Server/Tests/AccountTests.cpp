@@ -44,6 +44,25 @@ std::string WebKey(const HttpAnswer& answer, const std::string& name)
     return result["key"].get<std::string>();
 }
 
+// The server counts login failures in whole seconds of the system clock.
+std::chrono::seconds ThisSecond()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+}
+
+void SleepUntil(std::chrono::seconds second)
+{
+    std::this_thread::sleep_until(std::chrono::system_clock::time_point(second) + std::chrono::milliseconds(50));
+}
+
+// Posts a login and gives the second its answer came in, from which the server counts the wait
+// after a failure, and the answer's status.
+std::pair<std::chrono::seconds, int> TimedLogin(GameClient& client, const json& login)
+{
+    const int status = client.Post("/login", login).Status();
+    return {ThisSecond(), status};
+}
+
 class AccountTest : public ::testing::TestWithParam<StoreKind>
 {
 protected:
@@ -102,7 +121,9 @@ TEST_P(AccountTest, RegistrationChecksTheName)
     EXPECT_EQ(nullName.Status(), kBadName);
 }
 
-TEST_P(AccountTest, FailedLoginsAreLimitedPerAccount)
+// Failures slow the account at the address they come from, each one past the free ones doubling
+// the wait; the owner at another address logs in at once, and so does another account.
+TEST_P(AccountTest, FailedLoginsSlowTheAccountAtTheirAddressAndNeverLockTheOwnerOut)
 {
     GameClient client(server.Port());
     ASSERT_EQ(client.Post("/register", Registration("frank4", "secret-pass")).Status(), 0);
@@ -111,11 +132,25 @@ TEST_P(AccountTest, FailedLoginsAreLimitedPerAccount)
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(client.Post("/login", AccountLogin(spellings[i], "guess" + std::to_string(i))).Status(), kWrongPassword);
     EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), kTooManyAttempts);
-    // The limit is the account's: another account from the same address still logs in.
+    GameClient owner(server.Port(), "127.0.0.2");
+    EXPECT_EQ(owner.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), 0) << "the owner is not locked out";
     ASSERT_EQ(client.Post("/register", Registration("grace5", "secret-pass")).Status(), 0);
     EXPECT_EQ(client.Post("/login", AccountLogin("grace5", "secret-pass")).Status(), 0);
+
+    // The fifth failure costs 1 s, the sixth 2 s, counted in whole seconds from the latest answer.
+    SleepUntil(ThisSecond() + std::chrono::seconds(1));
+    const auto [failedAt, status] = TimedLogin(client, AccountLogin("frank4", "guess5"));
+    ASSERT_EQ(status, kWrongPassword);
+    SleepUntil(failedAt + std::chrono::seconds(1));
+    EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), kTooManyAttempts);
+    SleepUntil(failedAt + std::chrono::seconds(2));
+    EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), 0);
+    // A login clears the account's failures at that address.
+    EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "guess6")).Status(), kWrongPassword);
+    EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), 0);
 }
 
+// Failures of many accounts from one address slow that address, not the accounts elsewhere.
 TEST_P(AccountTest, FailedLoginsAreLimitedPerAddress)
 {
     ServerOptions options;
@@ -124,9 +159,16 @@ TEST_P(AccountTest, FailedLoginsAreLimitedPerAddress)
     ASSERT_TRUE(limited.Ready());
     GameClient client(limited.Port());
     ASSERT_EQ(client.Post("/register", Registration("henry6", "secret-pass")).Status(), 0);
-    for (const char* name : {"ivan01", "jane02", "kate03"})
+    for (const char* name : {"ivan01", "jane02"})
         ASSERT_EQ(client.Post("/login", AccountLogin(name, "whatever")).Status(), kWrongPassword);
+    const auto [failedAt, status] = TimedLogin(client, AccountLogin("kate03", "whatever"));
+    ASSERT_EQ(status, kWrongPassword);
     EXPECT_EQ(client.Post("/login", AccountLogin("henry6", "secret-pass")).Status(), kTooManyAttempts);
+    // Another address is not slowed.
+    GameClient elsewhere(limited.Port(), "127.0.0.2");
+    EXPECT_EQ(elsewhere.Post("/login", AccountLogin("henry6", "secret-pass")).Status(), 0);
+    SleepUntil(failedAt + std::chrono::seconds(1));
+    EXPECT_EQ(client.Post("/login", AccountLogin("henry6", "secret-pass")).Status(), 0);
 }
 
 TEST_P(AccountTest, AGuestIdMakesOneAccountAndFindsItAgain)

@@ -117,8 +117,8 @@ TEST(HostileClient, SlowClientsBlockNobody)
 }
 
 // A request's head and body have one deadline from the first byte, however steadily the bytes
-// come; an address holds only its share of connections, and other addresses are served.
-TEST(HostileClient, ARequestHasADeadlineAndAnAddressItsShareOfConnections)
+// come.
+TEST(HostileClient, ARequestHasADeadlineFromItsFirstByte)
 {
     LoopbackServer server(Options(2, 600ms, 3));
     ASSERT_TRUE(server.Ready()) << server.Error();
@@ -130,20 +130,39 @@ TEST(HostileClient, ARequestHasADeadlineAndAnAddressItsShareOfConnections)
         EXPECT_TRUE(closed) << "a head sent a byte every 50 ms is cut off at the deadline: " << got;
         EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
     }
+}
+
+// Past its share, an address's connection that waited longest for bytes is closed for the new
+// one, so that a client holding its address's connections open does not shut out the players
+// behind the same address (a NAT); one running a request is never the one closed.
+TEST(HostileClient, AnAddressPastItsShareIsServedAndItsOldestIdleConnectionClosed)
+{
+    LoopbackServer server(Options(2, 20s, 3));
+    ASSERT_TRUE(server.Ready()) << server.Error();
     std::vector<std::unique_ptr<RawConnection>> held;
     for (int i = 0; i < 3; ++i)
     {
-        held.push_back(std::make_unique<RawConnection>(server.Port(), "127.0.0.3"));
+        held.push_back(std::make_unique<RawConnection>(server.Port(), "127.0.0.1"));
         ASSERT_TRUE(held.back()->Connected());
-        ASSERT_TRUE(held.back()->Send("P"));
+        ASSERT_TRUE(held.back()->Send("POST /startup HTTP/1.1\r\nX-Slow: "));
+        std::this_thread::sleep_for(50ms);
     }
+    // The newest of the three sends again, so the second is now the one that waited longest.
     std::this_thread::sleep_for(100ms);
-    RawConnection fourth(server.Port(), "127.0.0.3");
-    bool closed = false;
-    fourth.Receive(400ms, &closed);
-    EXPECT_TRUE(closed) << "a fourth connection from one address is refused";
-    GameClient other(server.Port());
-    EXPECT_EQ(other.Post("/startup", json{{"text", "1.0"}}).Status(), 0);
+    ASSERT_TRUE(held[0]->Send("a"));
+    std::this_thread::sleep_for(50ms);
+    GameClient client(server.Port());
+    for (int i = 0; i < 3; ++i)
+    {
+        HttpAnswer answer = client.Post("/startup", json{{"text", "1.0"}});
+        EXPECT_EQ(answer.status, 200) << "request " << i << ": " << answer.body;
+        EXPECT_EQ(answer.Status(), 0) << "request " << i << ": " << answer.body;
+    }
+    bool closed[3] = {false, false, false};
+    for (int i = 0; i < 3; ++i)
+        held[i]->Receive(200ms, &closed[i]);
+    EXPECT_FALSE(closed[0]) << "it sent bytes since";
+    EXPECT_TRUE(closed[1]) << "the connection that waited longest makes room";
 }
 
 // Requests written back to back on one connection are each answered, in order.
@@ -199,4 +218,179 @@ TEST(HostileClient, BodiesAndHeadsBeyondTheRulesAreRefusedWithTheirReason)
     std::string reply = connection.Receive(2s);
     EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply.substr(0, 200);
     EXPECT_NE(reply.find("\"error\":\"head: "), std::string::npos) << reply.substr(0, 400);
+}
+
+// A head that a proxy in front could read otherwise than the server (two lengths, a list, a length
+// beside chunked encoding, lines of another form) is refused at once with what is wrong, and so is
+// a length that cannot be served, before any body comes: nothing waits for the request deadline.
+TEST(HostileClient, AHeadThatDoesNotFrameOneRequestIsRefusedAtOnceWithTheReason)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.Ready()) << server.Error();
+    const std::string form = JsonForm({{"text", "1.0"}});
+    const std::string length = std::to_string(form.size());
+    const std::string start = "POST /startup HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+    std::string manyLines;
+    for (int i = 0; i < 10000; ++i)
+        manyLines += "X-A: 123\r\n";
+    struct Case
+    {
+        const char* what;
+        std::string headers;
+        const char* error;
+    } cases[] = {
+        {"two lengths", "Content-Length: " + length + "\r\nContent-Length: " + std::to_string(form.size() + 5) + "\r\n",
+         "Content-Length: given twice"},
+        {"one length twice", "Content-Length: " + length + "\r\nContent-Length: " + length + "\r\n", "Content-Length: given twice"},
+        {"a list of lengths", "Content-Length: " + length + ", " + length + "\r\n", "Content-Length: must be one decimal number"},
+        {"chunked and a length", "Transfer-Encoding: chunked\r\nContent-Length: " + length + "\r\n",
+         "Transfer-Encoding: sent with a Content-Length"},
+        {"a line without a colon", "X-Plain\r\nContent-Length: " + length + "\r\n", "head: a header line without a colon"},
+        {"a folded line", "X-Folded: a\r\n b\r\nContent-Length: " + length + "\r\n", "head: a header line continues"},
+        {"a NUL in a value", std::string("X-Nul: a") + '\0' + "b\r\nContent-Length: " + length + "\r\n", "head: a header line holds a NUL"},
+        {"a space before the colon", "Content-Length : " + length + "\r\n", "head: a space before a header's colon"},
+        {"10,000 header lines", manyLines + "Content-Length: " + length + "\r\n", "head: more than 100 header lines"},
+        {"a length of 1e12", "Content-Length: 1000000000000\r\n", "body: larger than the 69632 bytes the server takes"},
+        {"a length of 2^64+1", "Content-Length: 18446744073709551617\r\n", "body: larger than the 69632 bytes"},
+        {"a negative length", "Content-Length: -1\r\n", "Content-Length: must be one decimal number of bytes"},
+        {"a hexadecimal length", "Content-Length: 0x1c\r\n", "Content-Length: must be one decimal number of bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        RawConnection connection(server.Port());
+        ASSERT_TRUE(connection.Send(start + c.headers + "\r\n" + form)) << c.what;
+        const auto started = std::chrono::steady_clock::now();
+        bool closed = false;
+        std::string reply = connection.Receive(3s, &closed);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << c.what;
+        EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << c.what << ": " << reply.substr(0, 300);
+        EXPECT_NE(reply.find(std::string("{\"status\":40,\"error\":\"") + c.error), std::string::npos)
+            << c.what << ": " << reply.substr(0, 300);
+        EXPECT_EQ(reply.find("\"status\":0"), std::string::npos) << c.what << ": nothing of it is served";
+        EXPECT_TRUE(closed) << c.what;
+    }
+    // The same request with one plain length is served.
+    RawConnection connection(server.Port());
+    ASSERT_TRUE(connection.Send(start + "Content-Length: " + length + "\r\n\r\n" + form));
+    EXPECT_NE(connection.Receive(2s).find("{\"status\":0}"), std::string::npos);
+}
+
+namespace
+{
+class HostileStoreTest : public ::testing::TestWithParam<StoreKind>
+{
+};
+}
+ORVUN_ON_EVERY_STORE(HostileStoreTest);
+
+// An escaped NUL ("\u0000") in any text is refused at the parser with the member's name, with or
+// without a session, and nothing of the request reaches the store.
+TEST_P(HostileStoreTest, AnEscapedNulInAnyTextIsRefusedWithTheMembersName)
+{
+    LoopbackServer server(GetParam());
+    ASSERT_TRUE(server.Ready()) << server.Error();
+    Dancer dancer(server.Port(), "1d2e3f40-5a6b-4c7d-8e9f-0a1b2c3d4e5f", "Nully");
+    ASSERT_GT(dancer.id, 0);
+    const std::string nul("a\0b", 3);
+    struct Case
+    {
+        const char* path;
+        json body;
+        const char* member;
+    } cases[] = {
+        {"/startup", {{"text", nul}}, "text"},
+        {"/login", {{"value", 0}, {"text", "someone1"}, {"secondText", nul}, {"thirdText", ""}}, "secondText"},
+        {"/web-login", {{"text", nul}, {"secondText", "key"}}, "text"},
+        {"/register", {{"text", ""}, {"secondText", "newname1"}, {"thirdText", nul}}, "thirdText"},
+        {"/set-signature", {{"id", dancer.id}, {"text", nul}}, "text"},
+        {"/set-head-icon", {{"id", dancer.id}, {"text", nul}}, "text"},
+        {"/send-chat", {{"id", dancer.id}, {"value", 0}, {"text", nul}, {"secondValue", 2}}, "text"},
+        {"/search-players", {{"id", dancer.id}, {"text", nul}}, "text"},
+        {"/send-chat-message", {{"id", dancer.id}, {"text", "1"}, {"short1", 0}, {"secondText", nul}, {"value", 0}}, "secondText"},
+    };
+    for (const Case& c : cases)
+    {
+        HttpAnswer answer = dancer.client.Post(c.path, c.body);
+        EXPECT_EQ(answer.status, 400) << c.path << ": " << answer.body;
+        EXPECT_NE(answer.body.find(std::string("\"error\":\"") + c.member + ": must not hold a NUL character"), std::string::npos)
+            << c.path << ": " << answer.body;
+    }
+    // The web login page's form is held to the same rule.
+    HttpAnswer page = dancer.client.PostRaw("/web-login/key", "application/x-www-form-urlencoded", "account=a%00b&password=secret");
+    EXPECT_EQ(page.status, 400) << page.body;
+    json list = dancer.client.Post("/get-character-list", json{{"sessionNumber", dancer.sessionNumber}}).Json();
+    ASSERT_FALSE(list["profiles"].empty()) << list;
+    EXPECT_EQ(list["profiles"][0]["text1"], "");
+    EXPECT_EQ(list["profiles"][0]["text2"], "");
+    json messages = dancer.client.Post("/get-messages", json{{"id", dancer.id}, {"value", 2}, {"secondValue", 0}}).Json();
+    EXPECT_TRUE(messages["entries"].empty()) << messages;
+}
+
+// A round is paid only once its song's length has passed since its start, less a small margin; a
+// round whose results come sooner closes with nothing gained and leaves no record. Each start
+// spends a play, none is given with no play left, and a start closes the round still open.
+TEST_P(HostileStoreTest, RoundsArePaidNoFasterThanTheirSongsAndEachSpendsAPlay)
+{
+    server::ServerOptions options = DancingOptions();
+    options.songLengths[1] = 4.0;
+    LoopbackServer server(GetParam(), options);
+    ASSERT_TRUE(server.Ready()) << server.Error();
+    Dancer dancer(server.Port(), "6a7b8c9d-0e1f-4a2b-8c3d-4e5f6a7b8c9d", "Hasty");
+    ASSERT_GT(dancer.id, 0);
+    auto post = [&](const char* path, json body) {
+        body["id"] = dancer.id;
+        return dancer.client.Post(path, body).Json();
+    };
+    auto info = [&] { return post("/get-player-info", json::object()); };
+    const json before = info();
+    const int plays = before["short1"].get<int>();
+    ASSERT_GE(plays, 3);
+    auto round = [&](int steps) {
+        EXPECT_EQ(post("/request-robot-match", {{"value", 1}})["status"], 0);
+        EXPECT_EQ(post("/dance-start", json::object())["status"], 0);
+        EXPECT_EQ(post("/step-results", {{"entries", PerfectSteps(steps)}})["status"], 0);
+    };
+
+    // Ten rounds posted as fast as they go: none is paid.
+    for (int i = 0; i < 10 && !HasFailure(); ++i)
+    {
+        if (i == plays)
+        {
+            ASSERT_EQ(post("/buy-offer", {{"value", 235}})["status"], 0); // six plays more
+        }
+        round(20);
+        json results = post("/dance-results", json::object());
+        ASSERT_EQ(results["status"], 0) << results;
+        EXPECT_EQ(results["results"][0]["score"], 2000);
+        EXPECT_EQ(results["results"][0]["gain1"], 0) << "round " << i;
+        EXPECT_EQ(results["results"][0]["gain2"], 0) << "round " << i;
+    }
+    json after = info();
+    EXPECT_EQ(after["short2"], before["short2"]) << after;
+    EXPECT_EQ(after["int8"], before["int8"]) << after;
+    EXPECT_EQ(after["int3"].get<int>(), before["int3"].get<int>() - 500) << "only the plays bought were paid: " << after;
+    EXPECT_EQ(after["short1"], plays + 6 - 10) << "each round spent a play";
+    EXPECT_TRUE(post("/get-song-records", json::object())["entries"].empty());
+
+    // A round that lasted its song is paid.
+    round(20);
+    std::this_thread::sleep_for(3s);
+    json paid = post("/dance-results", json::object());
+    ASSERT_EQ(paid["status"], 0) << paid;
+    EXPECT_EQ(paid["results"][0]["gain2"], 10) << paid;
+    EXPECT_EQ(info()["int3"].get<int>(), after["int3"].get<int>() + 10);
+
+    // One open round at a time: a second start closes the first, unpaid, and the steps go to the
+    // new one.
+    ASSERT_EQ(post("/buy-offer", {{"value", 234}})["status"], 0);
+    round(5);
+    ASSERT_EQ(post("/dance-start", json::object())["status"], 0);
+    json fresh = post("/step-results", {{"entries", PerfectSteps(1)}});
+    EXPECT_EQ(fresh["score"], 100) << fresh;
+
+    // With no play left a round does not start.
+    for (int left = info()["short1"].get<int>(); left > 0; --left)
+        ASSERT_EQ(post("/dance-start", json::object())["status"], 0);
+    EXPECT_EQ(post("/dance-start", json::object())["status"], server::kBalanceTooLow);
+    EXPECT_EQ(info()["short1"], 0);
 }

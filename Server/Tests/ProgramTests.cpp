@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <spawn.h>
@@ -149,6 +150,22 @@ Rows StoredRows(const std::string& path, const char* sql)
 }
 
 const std::string kContent = GameContentFolder();
+
+// The game's tables and step files without the music, so that rounds posted as fast as they go
+// are paid (the music's length holds a round's pay until its song could have been danced).
+std::string ContentWithoutMusic(const TempFolder& folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path to = fs::path(folder.Path()) / "content";
+    fs::create_directories(to / "Items");
+    fs::create_directories(to / server::kStepFileFolder);
+    fs::copy_file(fs::path(kContent) / server::kMusicTableFile, to / server::kMusicTableFile);
+    fs::copy_file(fs::path(kContent) / server::kEquipTableFile, to / server::kEquipTableFile);
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(kContent) / server::kStepFileFolder))
+        if (entry.path().extension() == ".xml")
+            fs::copy_file(entry.path(), to / server::kStepFileFolder / entry.path().filename());
+    return to.string();
+}
 }
 
 TEST(ServerProgram, ServesTheGameOnLoopbackAndStopsOnTerm)
@@ -178,7 +195,9 @@ TEST(ServerProgram, TheAccessLogCannotBeForgedByAClient)
     int port = process.Port();
     ASSERT_GT(port, 0) << process.Errors();
     const char* paths[] = {"/login%0aaccess%20POST%20/login%20200%200%201us%20player%207",
-                           "/startup%0d%0aaccess%20POST%20/login%20200%200%201us%20player%208", "/x%1b%5b31m%00\xff\\x0a"};
+                           "/startup%0d%0aaccess%20POST%20/login%20200%200%201us%20player%208", "/x%1b%5b31m%00\xff\\x0a",
+                           // Spaces alone, so that the line's own fields would follow the path.
+                           "/login%20200%200%201us%20player%209"};
     for (const char* path : paths)
     {
         RawConnection connection(port);
@@ -195,12 +214,15 @@ TEST(ServerProgram, TheAccessLogCannotBeForgedByAClient)
         begin = end == std::string::npos ? log.size() : end + 1;
         ++lines;
         EXPECT_NE(line.rfind("access POST /login 200", 0), 0u) << "a forged line: " << line;
+        EXPECT_EQ(line.find(" player 9"), std::string::npos) << "forged fields: " << line;
         for (unsigned char c : line)
             EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << int(c) << " in " << line;
     }
     EXPECT_GE(lines, 3u);
-    EXPECT_NE(log.find("access POST /login\\x0aaccess POST /login 200 0 1us player 7 404"), std::string::npos) << log;
+    EXPECT_NE(log.find("access POST /login\\x0aaccess\\x20POST\\x20/login\\x20200\\x200\\x201us\\x20player\\x207 404"),
+              std::string::npos) << log;
     EXPECT_NE(log.find("access POST /startup\\x0d\\x0aaccess"), std::string::npos) << log;
+    EXPECT_NE(log.find("access POST /login\\x20200\\x200\\x201us\\x20player\\x209 404"), std::string::npos) << log;
     EXPECT_NE(log.find("access POST /x\\x1b[31m\\x00\\xff\\x5cx0a 404"), std::string::npos) << log;
 }
 
@@ -359,10 +381,12 @@ TEST_P(KillTest, AcknowledgedWritesSurviveAKillAtAnyMoment)
     int64_t ackedSteps = 0, ackedRounds = 0;
     int floorBalance = 0; // at least this much: the balance read, plus the gains paid since
     const int runs = 6;
+    TempFolder content("server-kill-content");
+    const std::string tables = ContentWithoutMusic(content);
     for (int run = 0; run < runs; ++run)
     {
         SCOPED_TRACE("run " + std::to_string(run));
-        std::vector<std::string> options{"--listen", "127.0.0.1:0", "--threads", "4", "--content", kContent};
+        std::vector<std::string> options{"--listen", "127.0.0.1:0", "--threads", "4", "--content", tables};
         options.insert(options.end(), store.begin(), store.end());
         ServerProcess process(options);
         int port = process.Port();
@@ -374,6 +398,8 @@ TEST_P(KillTest, AcknowledgedWritesSurviveAKillAtAnyMoment)
             ASSERT_EQ(profiles["profiles"].size(), 1u);
             dancer.id = profiles["profiles"][0]["playerId"].get<int64_t>();
         }
+        // Each round spends a play: enough for every round of the run.
+        stored("UPDATE players SET play_count = 30000");
         auto post = [&](GameClient& client, const char* path, json body) {
             body["id"] = dancer.id;
             return client.Post(path, body);

@@ -110,8 +110,12 @@ struct HttpAnswer
 class GameClient
 {
 public:
-    explicit GameClient(int port) : m_Base("http://127.0.0.1:" + std::to_string(port)), m_Curl(curl_easy_init())
+    // `from`: the loopback address the client connects from, as a player at another address.
+    explicit GameClient(int port, const char* from = nullptr)
+        : m_Base("http://127.0.0.1:" + std::to_string(port)), m_Curl(curl_easy_init())
     {
+        if (from)
+            curl_easy_setopt(m_Curl, CURLOPT_INTERFACE, (std::string("host!") + from).c_str());
         curl_easy_setopt(m_Curl, CURLOPT_COOKIEFILE, ""); // the cookie engine, in memory
         curl_easy_setopt(m_Curl, CURLOPT_TIMEOUT, 30L);
         curl_easy_setopt(m_Curl, CURLOPT_WRITEFUNCTION, &GameClient::Collect);

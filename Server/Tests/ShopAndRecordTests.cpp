@@ -209,6 +209,8 @@ TEST_P(ShopTest, ARoundIsGradedByItsSongsThresholdsAndABetterScoreNeverGradesLow
     } cases[] = {
         {3, 0, 0}, {3, 1, 0}, {3, 2, 1}, {3, 4, 2}, {3, 6, 3}, {3, 8, 4}, {3, 9, 5}, {5, 9, 0},
     };
+    // Each round spends a play: eight rounds need three more than a new player has.
+    ASSERT_EQ(Post(*a, "/buy-offer", {{"value", 234}})["status"], 0);
     for (const auto& c : cases)
     {
         SCOPED_TRACE("song " + std::to_string(c.song) + ", " + std::to_string(c.perfect) + " perfect steps");

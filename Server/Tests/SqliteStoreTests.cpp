@@ -41,8 +41,9 @@ TEST(SqliteStore, ReadsAreAnsweredWhileAnotherConnectionHoldsTheWriteLock)
     EXPECT_EQ(found.id, account.id);
     Session session;
     EXPECT_EQ(store.FindSession(std::string(32, 'x'), 0, session), StoreStatus::kNotFound);
-    int64_t count = -1;
-    EXPECT_EQ(store.CountFailures("key", 0, count), StoreStatus::kOk);
+    int64_t count = -1, latest = -1;
+    EXPECT_EQ(store.CountFailures("key", 0, count, latest), StoreStatus::kOk);
+    EXPECT_EQ(latest, 0);
     EXPECT_EQ(count, 0);
 
     // A write waits for the other connection's commit, then goes through after it.
@@ -53,8 +54,9 @@ TEST(SqliteStore, ReadsAreAnsweredWhileAnotherConnectionHoldsTheWriteLock)
     EXPECT_EQ(store.AddFailure("key", 6), StoreStatus::kOk);
     commit.join();
     sqlite3_close(other);
-    EXPECT_EQ(store.CountFailures("key", 0, count), StoreStatus::kOk);
+    EXPECT_EQ(store.CountFailures("key", 0, count, latest), StoreStatus::kOk);
     EXPECT_EQ(count, 2);
+    EXPECT_EQ(latest, 6);
 }
 
 namespace
@@ -277,10 +279,10 @@ TEST_F(GroupTest, ACallThatThrowsFailsAloneAndLaterWritesGoOn)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("the disk went away"), std::string::npos);
     store.faults.throwOnFailure = false;
     EXPECT_EQ(store.AddFailure("later", 1), StoreStatus::kOk);
-    int64_t count = -1;
-    EXPECT_EQ(store.CountFailures("thrown", 0, count), StoreStatus::kOk);
+    int64_t count = -1, latest = -1;
+    EXPECT_EQ(store.CountFailures("thrown", 0, count, latest), StoreStatus::kOk);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(store.CountFailures("later", 0, count), StoreStatus::kOk);
+    EXPECT_EQ(store.CountFailures("later", 0, count, latest), StoreStatus::kOk);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(Balance(2), 90);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/Path.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -88,6 +89,14 @@ bool DumpObject(PersistentManager& manager, SerializedFile& file, const std::str
     if (printed && shown < bytes.size())
         out += FormatString("  (%zu bytes of script fields not shown: the script of this component is not loaded)\n",
                             bytes.size() - shown);
+    // Every stored controller holds a constant, an empty one at least; the loader keeps none of
+    // one it refused as damaged, which the fields above still show as stored.
+    const AnimatorController* controller = CheckedObjectCast<AnimatorController>(object);
+    if (controller && !controller->GetControllerConstant())
+    {
+        out += "  error: the loader refused the controller's constant as damaged\n";
+        return false;
+    }
     return printed;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ContentFixture.h"
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -136,5 +137,34 @@ TEST_F(ContentTest, ParticleSystemRenderersAreWrittenWithTheirMaterialsAndMeshes
     EXPECT_EQ(quad->GetInstanceID(), renderer->GetMesh(2).GetInstanceID());
     EXPECT_EQ(quad, renderer->GetCachedMesh(0));
     EXPECT_EQ(6u, renderer->GetCachedIndices(0).size());
+}
+
+// A render mode the drawing does not know is named on load and draws billboards; a known one loads
+// without a word.
+TEST_F(ContentTest, AnUnknownParticleRenderModeIsNamedOnLoadAndDrawsBillboards)
+{
+    const int modes[] = {127, -1, 5, 1};
+    json description = MinimalDescription();
+    description["levels"][0]["objects"] = json::array();
+    for (int i = 0; i < 4; ++i)
+        description["levels"][0]["objects"].push_back(json{
+            {"name", "Fountain" + std::to_string(i)},
+            {"components", json::array({json{{"class", "ParticleSystem"}, {"pathID", 50 + 2 * i}},
+                                        json{{"class", "ParticleSystemRenderer"}, {"pathID", 51 + 2 * i},
+                                             {"fields", {{"m_RenderMode", modes[i]}}}}})}});
+    ASSERT_TRUE(Build(description));
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(modes[i]);
+        LogCapture log;
+        auto* renderer = CheckedObjectCast<ParticleSystemRenderer>(Load("mainData", 51 + 2 * i));
+        ASSERT_NE(nullptr, renderer);
+        const bool known = modes[i] == 1;
+        EXPECT_EQ(known ? kRenderStretchedBillboard : kRenderBillboard, renderer->GetRenderMode());
+        EXPECT_EQ(known ? 0 : 1,
+                  log.Count("Particle system renderer 'Fountain" + std::to_string(i) + "' has the render mode " +
+                            std::to_string(modes[i]) + ", which is none of 0 to 4: it draws billboards (0)."))
+            << log.AllText();
+    }
 }
 }  // namespace

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "Runtime/Animation/Evaluation/Human/HumanPoseMask.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Tools/Dump/SerializedFileDump.h"
 #include "Tools/Tests/ContentFixture.h"
@@ -402,4 +404,45 @@ TEST_F(ControllerContentTest, ASynchronizedLayerPlaysTheFollowedMachineWithItsOw
     const kelvara::ValueArrayMask& upperValues = *set.m_LayerValuesMask[1];
     ASSERT_EQ(1u, upperValues.m_PositionCount);
     EXPECT_TRUE(upperValues.m_PositionValues.Get()[0]);
+}
+
+// A controller whose constant the loader refuses as damaged (its bytes still read as fields) fails
+// the dump, as the player's loader keeps nothing of it: the first byte of the constant whose flip
+// the loader refuses so.
+TEST_F(ControllerContentTest, ADumpOfAControllerTheLoaderRefusesAsDamagedFails)
+{
+    std::string text;
+    ASSERT_NE(nullptr, BuildAndLoad(Moves(), text));
+    const std::string path = DataPath("sharedassets0.assets");
+    SerializedFile* file = Open("sharedassets0.assets");
+    ASSERT_NE(nullptr, file);
+    size_t begin = 0, end = 0;
+    for (const ObjectEntry& entry : file->GetObjects())
+        if (entry.pathID == 4)
+        {
+            begin = size_t(file->GetHeader().dataOffset) + size_t(entry.byteStart);
+            end = begin + size_t(entry.byteSize);
+        }
+    ASSERT_LT(begin, end);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_LE(end, bytes.size());
+    bool found = false;
+    for (size_t at = begin; at < end && !found; ++at)
+    {
+        std::vector<char> damaged = bytes;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+        const std::string copy = DataPath("damaged" + std::to_string(at) + ".assets");
+        std::ofstream(copy, std::ios::binary).write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+        LogCapture log;
+        std::string dumped;
+        const bool ok = DumpSerializedFile(Manager(), copy, dumped);
+        if (log.AllText().find("The animator controller 'Moves' is damaged and is not loaded") == std::string::npos ||
+            dumped.find("m_Controller (ControllerConstant)") == std::string::npos)
+            continue;
+        found = true;
+        EXPECT_FALSE(ok) << "byte " << at << ":\n" << dumped;
+        EXPECT_NE(std::string::npos, dumped.find("error: the loader refused the controller's constant as damaged")) << dumped;
+    }
+    EXPECT_TRUE(found) << "no flip of the controller's bytes made the loader refuse its constant";
 }

@@ -1,4 +1,6 @@
+using System;
 using System.Collections.Generic;
+using System.Xml;
 using OrvunEngine;
 using OrvunGame.Tables;
 
@@ -30,8 +32,8 @@ public class LocalizedText : MonoBehaviour
         return texts.TryGetValue(id, out text) ? text : "";
     }
 
-    // A missing asset leaves the texts as they are, unreported. A damaged row raises, keeping the
-    // rows before it.
+    // A missing asset leaves the texts as they are, unreported. A damaged row is named in the log,
+    // keeping the rows before it.
     public static void Load(int languageIndex)
     {
         try
@@ -44,7 +46,7 @@ public class LocalizedText : MonoBehaviour
             }
             TextAsset asset = Resources.Load(resourceNames[languageIndex], typeof(TextAsset)) as TextAsset;
             if (asset != null)
-                Read(asset.text);
+                ReadAsset(resourceNames[languageIndex], asset.text);
         }
         finally
         {
@@ -52,7 +54,36 @@ public class LocalizedText : MonoBehaviour
         }
     }
 
-    // Stores the rows of a text document; a repeated id takes the later text.
+    // Reads the text asset of that resource name; a damaged row ends the read with an error that
+    // names the asset, not with a script error on the first screen.
+    public static void ReadAsset(string name, string document)
+    {
+        try
+        {
+            Read(document);
+        }
+        catch (XmlException error)
+        {
+            ReportDamage(name, error);
+        }
+        catch (FormatException error)
+        {
+            ReportDamage(name, error);
+        }
+        catch (OverflowException error)
+        {
+            ReportDamage(name, error);
+        }
+    }
+
+    static void ReportDamage(string name, Exception error)
+    {
+        Debug.LogError("LocalizedText: the texts '" + name + "' are damaged (" + error.Message +
+                       "); only the rows before the damage are read.");
+    }
+
+    // Stores the rows of a text document; a repeated id takes the later text; a damaged row raises,
+    // keeping the rows before it.
     public static void Read(string document)
     {
         foreach (var row in XmlRows.Select(document, XmlNames.TextRow))

@@ -75,6 +75,29 @@ public class LocalizedTextTests
         Assert.AreEqual("", LocalizedText.GetText(-9303));
     }
 
+    // The component's read names the damaged asset in the log instead of raising.
+    [Test]
+    public void ADamagedTextAssetIsNamedInTheLogAndKeepsTheRowsBeforeTheDamage()
+    {
+        var cases = new[] {
+            new { rows = "<Row id='9501' text='a'/><Row id='x9' text='b'/><Row id='9502' text='c'/>", kept = 9501, lost = 9502 },
+            new { rows = "<Row id='9511' text='a'/><Row text='b'/><Row id='9512' text='c'/>", kept = 9511, lost = 9512 },
+            new { rows = "<Row id='9521' text='a'/><Row id='99999999999' text='b'/><Row id='9522' text='c'/>", kept = 9521, lost = 9522 },
+            new { rows = "<Row id='9531' text='a'/><Row id='9532' text='c'>", kept = 0, lost = 9531 },
+        };
+        foreach (var c in cases)
+        {
+            string log = Logged(() => LocalizedText.ReadAsset("Texts/LocalizedTexts", Table(c.rows)));
+            Assert.IsTrue(log.Contains("LocalizedText: the texts 'Texts/LocalizedTexts' are damaged (") &&
+                          log.Contains("); only the rows before the damage are read."), c.rows + " logged: " + log);
+            if (c.kept != 0)
+                Assert.AreEqual("a", LocalizedText.GetText(c.kept), c.rows);
+            Assert.AreEqual("", LocalizedText.GetText(c.lost), c.rows);
+        }
+        Assert.AreEqual("", Logged(() => LocalizedText.ReadAsset("Texts/LocalizedTexts", Table("<Row id='9541' text='whole'/>"))));
+        Assert.AreEqual("whole", LocalizedText.GetText(9541));
+    }
+
     [Test]
     public void ADamagedRowAbortsTheReadAndKeepsTheRowsBeforeIt()
     {

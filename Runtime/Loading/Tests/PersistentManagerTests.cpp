@@ -208,6 +208,27 @@ TEST_F(PersistentManagerTest, ObjectsInAFileThatIsNotThereAreRefusedByName)
               log.Messages());
 }
 
+// A damaged path ID in a reference into a valid file names an object that file does not hold:
+// reading it says which object of which file was not loaded, once, instead of a silent null.
+TEST_F(PersistentManagerTest, AnObjectMissingFromAValidExternalFileIsRefusedByName)
+{
+    const std::string other = WriteRawAsset("avatars.assets", 0, 0);
+    const std::string path = WriteRawAsset("dancer.assets", 1, 7, {other});
+    TestAsset* asset = dynamic_cast<TestAsset*>(ReadObjectByInstanceId(Manager().InstanceIdForPathAndPathId(path, 1)));
+    ASSERT_NE(nullptr, asset);
+    ASSERT_EQ(Manager().InstanceIdForPathAndPathId(other, 7), asset->m_Other.GetInstanceID());
+    LogCapture log;
+    Manager().BeginCountingRefusedObjects();
+    EXPECT_EQ(nullptr, ReadObjectByInstanceId(asset->m_Other.GetInstanceID()));
+    EXPECT_EQ(nullptr, ReadObjectByInstanceId(asset->m_Other.GetInstanceID()));
+    EXPECT_EQ(1, Manager().EndCountingRefusedObjects());
+    EXPECT_EQ(std::vector<std::string>{"The object with path ID 7 in '" + other +
+                                       "' was not loaded: the file holds no object with that path ID."},
+              log.Messages());
+    // The object the file does hold is read.
+    EXPECT_NE(nullptr, ReadObjectByInstanceId(Manager().InstanceIdForPathAndPathId(other, 1)));
+}
+
 TEST_F(PersistentManagerTest, WritingAddsOneExternalPerReferencedFile)
 {
     const std::string path = PathOf("writer.assets");
