@@ -1,25 +1,25 @@
-// A frame of the dance as the player draws it (two dancers on the stage of a robot match, the pads,
-// and the stage's art: panel floor over the mirroring floor, backdrop, lamps and beams, the
-// flip-book screen, the camera's glow), beside the same frame with only the floor, the pads and the
-// dancers. A frame's CPU is that of all the player's threads (llvmpipe's rasteriser threads with
-// them): the CPU of a run to kLastFrame less that of the same run to kFirstFrame, over the frames
-// between, so start-up, login and loading cancel out.
+// A frame of the dance as the player draws it (the runner and three robot dancers on the stage of
+// a robot match, the pads, and the stage's art: the mirroring floor with its glowing panels, the
+// backdrop, lamps and beams, the flip-book screen, the camera's glow), beside the same frame with
+// only the floor, the pads and the dancers. A frame's CPU is that of all the player's threads
+// (llvmpipe's rasteriser threads with them): the CPU of a run to kLastFrame less that of the same
+// run to kFirstFrame, over the frames between, so start-up, login and loading cancel out.
 //
 // Before timing, both sides' pictures are compared (the art adds light where the stage is) and the
 // overdraw is counted: the dance frame again with every shader of the game replaced by one that adds
 // 1/255 of red per fragment (opaque draws still writing depth, transparent ones not), on a black
 // clear, so the screenshot's red is how many fragments each pixel shaded. The glow's full-screen
-// passes are added to it from the passes CameraGlow makes.
+// passes are added to it from the passes CameraGlow makes; the mirror's own 256 x 256 picture is
+// not in the count.
 //
-// Figures to read: BM_DanceFrame / BM_FloorPadsAndDancers (frame CPU), and the counter
-// fragments_per_pixel.
+// Figures to read: BM_DanceFrame / BM_FloorPadsAndDancers (frame CPU), and the printed overdraw.
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
