@@ -4,10 +4,12 @@
 // changed) and glFinish; beside drawing, per position, the same triangles as one Mesh made
 // beforehand, ending in glFinish too. Both draw with one flat program, so the ratio
 // terrain / mesh (of the medians) is what the quad tree costs on top of drawing its triangles.
+// Before timing, each position's two pictures are read back and must be the same.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +144,42 @@ struct Scene
             if (!BuildMesh(i))
                 return;
         }
+        ComparePictures();
+    }
+
+    std::vector<uint8_t> Picture()
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(kTargetSize) * kTargetSize * 4);
+        gGL.ReadPixels(0, 0, kTargetSize, kTargetSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // A broken selection, emission or refill shows as pixels the one mesh draws and the terrain
+    // does not (or the other way round). The terrain goes first so that its buffers are refilled
+    // as the timed frames refill them.
+    void ComparePictures()
+    {
+        VertexChannelBindings bindings;
+        bindings.Bind(kShaderChannelVertex, kVertexCompVertex);
+        for (int position = 0; position < 10 && error.empty(); ++position)
+        {
+            DrawTerrain(position, bindings);
+            const std::vector<uint8_t> drawn = Picture();
+            Begin(position);
+            DrawMeshSubset(bindings, *meshes[static_cast<size_t>(position)], 0);
+            const std::vector<uint8_t> expected = Picture();
+            size_t differing = 0, covered = 0;
+            for (size_t at = 0; at < drawn.size(); at += 4)
+            {
+                differing += std::memcmp(&drawn[at], &expected[at], 4) != 0;
+                covered += expected[at + 1] != 0;
+            }
+            // Every position sees the hills over far more than a tenth of the target.
+            if (differing != 0 || covered < drawn.size() / 4 / 10)
+                error = "position " + std::to_string(position) + ": the terrain's picture differs from the mesh's at " +
+                        std::to_string(differing) + " pixels, and the mesh covers " + std::to_string(covered) +
+                        " of " + std::to_string(drawn.size() / 4);
+        }
     }
 
     void Select(int position)
@@ -201,19 +239,22 @@ struct Scene
         gGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
+    void DrawTerrain(int position, const VertexChannelBindings& bindings)
+    {
+        Select(position);
+        renderer->Render(0, false, nullptr, frame);
+        Begin(position);
+        for (size_t i = 0; i < frame.GetCount(); ++i)
+            frame.GetNodes()[i].renderer->Render(0, bindings);
+        frame.Clear();
+    }
+
     void TerrainFrame()
     {
         VertexChannelBindings bindings;
         bindings.Bind(kShaderChannelVertex, kVertexCompVertex);
         for (int position = 0; position < 10; ++position)
-        {
-            Select(position);
-            renderer->Render(0, false, nullptr, frame);
-            Begin(position);
-            for (size_t i = 0; i < frame.GetCount(); ++i)
-                frame.GetNodes()[i].renderer->Render(0, bindings);
-            frame.Clear();
-        }
+            DrawTerrain(position, bindings);
         gGL.Finish();
     }
 

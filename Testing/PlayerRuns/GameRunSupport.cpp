@@ -120,7 +120,8 @@ std::string HeaderValue(const std::string& reply, const std::string& name)
     return reply.substr(begin, reply.find_first_of(";\r", begin) - begin);
 }
 
-std::string BuildStartBundle(const std::string& folder, const std::string& script)
+std::string BuildStartBundle(const std::string& folder, const std::string& script,
+                             const std::function<void(nlohmann::json&)>& edit)
 {
     nlohmann::json game = nlohmann::json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
     nlohmann::json& first = game["levels"][0];
@@ -133,6 +134,8 @@ std::string BuildStartBundle(const std::string& folder, const std::string& scrip
                     {"m_AssemblyName", "GameRunScripts.dll"}}}});
     game["managed"].push_back({{"file", "GameRunScripts.dll"}, {"source", "GameRunScripts.dll"}});
     game["managers"]["MonoManager"]["m_AssemblyNames"].push_back("GameRunScripts.dll");
+    if (edit)
+        edit(game);
     const std::string description = folder + "/" + script + ".json";
     std::ofstream(description) << game.dump(2);
     const std::string bundle = folder + "/" + script + "Bundle";

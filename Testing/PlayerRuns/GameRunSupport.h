@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,8 +44,10 @@ std::string HeaderValue(const std::string& reply, const std::string& name);
 // The game's description with a first scene of the test's own, the script of that name
 // (Testing/PlayerRuns/GameContent/GuestStart): GuestStart logs a fresh guest in through the request
 // layer and goes on to the character creation scene; RobotMatchStart enters a robot match on the
-// test song, NightRunnerMatchStart the same on another song of the table.
-std::string BuildStartBundle(const std::string& folder, const std::string& script);
+// test song, NightRunnerMatchStart the same on another song of the table. An edit,
+// when given, changes the description before the content tool builds it.
+std::string BuildStartBundle(const std::string& folder, const std::string& script,
+                             const std::function<void(nlohmann::json&)>& edit = {});
 
 // How often a part occurs in a text.
 size_t Count(const std::string& text, const std::string& part);

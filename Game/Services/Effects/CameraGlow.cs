@@ -3,7 +3,8 @@ using OrvunEngine;
 namespace OrvunGame.Effects
 {
 // A soft glow over a camera's image: the image shrunk to a quarter, blurred in cone-shaped four-tap
-// passes that ping-pong between two temporaries, and added back over the sharp image.
+// passes that ping-pong between two temporaries, and added to the sharp image as it is drawn to the
+// destination.
 public class CameraGlow : MonoBehaviour
 {
     public const string CompositeShaderResource = "shaders/glowcomposite";
@@ -117,8 +118,7 @@ public class CameraGlow : MonoBehaviour
                 ConeBlurPass(buffer2, buffer, i);
             pingPong = !pingPong;
         }
-        BlitUtil.Copy(source, destination);
-        AddGlow(pingPong ? buffer : buffer2, destination);
+        Composite(source, pingPong ? buffer : buffer2, destination);
         RenderTexture.ReleaseTemporary(buffer);
         RenderTexture.ReleaseTemporary(buffer2);
     }
@@ -136,10 +136,11 @@ public class CameraGlow : MonoBehaviour
         Graphics.Blit(source, dest, ShrinkMaterial());
     }
 
-    public void AddGlow(RenderTexture source, RenderTexture dest)
+    public void Composite(RenderTexture sharp, RenderTexture glow, RenderTexture dest)
     {
         AddMaterial().color = new Color(1f, 1f, 1f, Mathf.ClampToUnitRange(strength));
-        Graphics.Blit(source, dest, AddMaterial());
+        AddMaterial().SetTexture("_GlowTex", glow);
+        Graphics.Blit(sharp, dest, AddMaterial());
     }
 }
 }
