@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/Services/RelayProxy.h"
 #include "Kits/Net/Tests/KitLogCapture.h"
 #include "Kits/Net/Tests/PeerFixture.h"
@@ -245,12 +246,17 @@ TEST_F(RelayProxyTest, NothingReachesAPeerOfAnotherServerOrComesFromAPeerThatHas
     EXPECT_FALSE(WaitForPacket(other.peer, 300));
     EXPECT_FALSE(WaitForPacket(server.peer, 300));
     EXPECT_FALSE(WaitForPacket(client.peer, 300));
-    EXPECT_TRUE(log.Contains("Dropped a message for a client of another server (identifier 134) from " +
-                             other.Address().ToString()));
     EXPECT_TRUE(log.Contains("Dropped unknown to the relay (identifier 133) from " + stranger.Address().ToString()));
-    EXPECT_TRUE(log.Contains("Dropped a message for a client of another server (identifier 134) from " +
-                             stranger.Address().ToString()));
     EXPECT_TRUE(log.Contains("Dropped a client request from a server (identifier 132) from " + other.Address().ToString()));
+    // The other server and the stranger send a header for another server's client from one address:
+    // whichever comes first is written, the second counted.
+    const std::string elsewhere = "Dropped a message for a client of another server (identifier 134) from ";
+    const bool otherFirst = log.Contains(elsewhere + other.Address().ToString() + ".");
+    const std::string first = elsewhere + (otherFirst ? other : stranger).Address().ToString() + ".";
+    EXPECT_TRUE(log.Contains(first));
+    EXPECT_FALSE(log.Contains(elsewhere + (otherFirst ? stranger : other).Address().ToString() + "."));
+    NetKit::HostileLog().Flush(true);
+    EXPECT_TRUE(log.Contains("Left out 1 more line like \"" + first + "\" within 10 s."));
 }
 
 TEST_F(RelayProxyTest, DamagedRequestsAreRefusedAndAClientAskingForNoServerIsDisconnected)
