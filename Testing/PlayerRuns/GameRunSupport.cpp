@@ -2,8 +2,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -147,6 +151,85 @@ std::string BuildStartBundle(const std::string& folder, const std::string& scrip
         return "";
     std::ofstream(bundle + "/Info.json") << ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Info.json");
     return bundle;
+}
+
+namespace
+{
+// When a file was last written, in nanoseconds; 0 when it is missing.
+long long WriteTime(const std::string& path)
+{
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0)
+        return 0;
+    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+}
+}  // namespace
+
+SharedRunResult SharedRun(const std::string& key, const std::function<int(const std::string& folder)>& play)
+{
+    std::string builds = key;
+    for (const std::string& build : {std::string(ORVUN_PLAYER), std::string(ORVUN_SERVER_PROGRAM),
+                                     std::string(ORVUN_GAME_BUNDLE) + "/Data/mainData", std::string("/proc/self/exe")})
+        builds += " " + std::to_string(WriteTime(build));
+    const std::string name = key + "-" + std::to_string(std::hash<std::string>()(builds));
+    SharedRunResult result;
+    std::filesystem::create_directories(ORVUN_SHARED_RUNS);
+    const std::string lockPath = std::string(ORVUN_SHARED_RUNS) + "/" + name + ".lock";
+    const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0)
+    {
+        ADD_FAILURE() << "the shared run's lock " << lockPath << " could not be taken: " << strerror(errno);
+        if (lock >= 0)
+            close(lock);
+        return result;
+    }
+    result.folder = std::string(ORVUN_SHARED_RUNS) + "/" + name;
+    const std::string statusFile = result.folder + "/status";
+    if (std::ifstream(statusFile) >> result.status)
+    {
+        close(lock);
+        return result;
+    }
+    // A folder without its status is a run that was cut short: it is played again.
+    std::filesystem::remove_all(result.folder);
+    std::filesystem::create_directories(result.folder);
+    result.status = play(result.folder);
+    std::ofstream(statusFile) << result.status;
+    close(lock);
+    return result;
+}
+
+int PlayRobotMatch(const std::string& folder, const std::string& script, int frames, const std::vector<std::string>& more)
+{
+    GameServer server(folder);
+    if (server.Address().empty())
+    {
+        std::ofstream(folder + "/output.txt") << "the server did not start: " << ReadTextFile(folder + "/server.log");
+        return -1;
+    }
+    std::ofstream(folder + "/address.txt") << server.Address();
+    const std::string bundle = BuildStartBundle(folder, script);
+    if (bundle.empty())
+    {
+        std::ofstream(folder + "/output.txt") << "the start bundle was not built: " << ReadTextFile(folder + "/content.txt");
+        return -1;
+    }
+    std::vector<std::string> arguments = {"--home", folder + "/home", "--frames", std::to_string(frames), "--audio-out",
+                                          folder + "/match.wav"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    arguments.push_back(bundle);
+    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+    const int status = RunPlayerProgram(arguments, folder + "/output.txt");
+    unsetenv("ORVUN_GAME_SERVER_URL");
+    return status;
+}
+
+SharedRunResult UntouchedRobotMatch(const std::string& replica)
+{
+    return SharedRun("untouched-match-" + replica, [](const std::string& folder) {
+        return PlayRobotMatch(folder, "RobotMatchStart", 1100,
+                              {"--screenshot", std::to_string(kUntouchedMatchResultsFrame) + ":" + folder + "/results.png"});
+    });
 }
 
 size_t Count(const std::string& text, const std::string& part)

@@ -49,6 +49,33 @@ std::string HeaderValue(const std::string& reply, const std::string& name);
 std::string BuildStartBundle(const std::string& folder, const std::string& script,
                              const std::function<void(nlohmann::json&)>& edit = {});
 
+// A run of the player that several tests read, played once: into a folder of the build tree's
+// shared runs named by the key, by the first test that asks for it while any other waits for it,
+// and kept for the others until the clean-up of the test run (the GameSharedRuns fixture) removes
+// them all. play plays it into the folder it is given, which exists, and gives the player's exit
+// status. The key names every input of the run; the builds of the player, the server, the game's
+// bundle and the test are part of it as well, so a run of other programs is never read. The tests
+// that read the same run take one RESOURCE_LOCK (Testing/PlayerRuns/CMakeLists.txt), so that ctest
+// runs them in turn rather than one waiting here for the other.
+struct SharedRunResult
+{
+    std::string folder;
+    int status = -1;
+};
+SharedRunResult SharedRun(const std::string& key, const std::function<int(const std::string& folder)>& play);
+
+// A fresh guest's robot match that the bootstrap script enters, played in the folder (which
+// exists) against a server of its own for that many frames, with the sound in match.wav and more
+// arguments for the player: the player's exit status. The folder keeps the server's address
+// (address.txt), log and store, and the player's output (output.txt, or why it did not start).
+int PlayRobotMatch(const std::string& folder, const std::string& script, int frames, const std::vector<std::string>& more);
+
+// The robot match on the test song (RobotMatchStart) left untouched, every step missed, for 1100
+// frames, the results board at this frame in results.png: one of two runs from nothing ("a" and
+// "b"), each played once for all the tests that read it.
+constexpr int kUntouchedMatchResultsFrame = 998;
+SharedRunResult UntouchedRobotMatch(const std::string& replica);
+
 // How often a part occurs in a text.
 size_t Count(const std::string& text, const std::string& part);
 

@@ -529,29 +529,18 @@ struct RobotMatchRun
     std::vector<std::pair<int, int>> tallies;
 };
 
-// Plays it in a folder of its own with the extra player arguments, and checks that it went from the
-// match through the loading scene and the go-ahead to the results, every bundle found.
-void PlayRobotMatch(const std::string& folder, const std::string& script, const std::vector<std::string>& extra,
-                    RobotMatchRun& run)
+// What a match played in the folder (PlayRobotMatch) left, checked to have gone from the match
+// through the loading scene and the go-ahead to the results, every bundle found.
+void ReadRobotMatch(const std::string& folder, int status, RobotMatchRun& run)
 {
-    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
-    GameServer server(folder);
-    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(folder + "/server.log");
-    const std::string bundle = BuildStartBundle(folder, script);
-    ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
-    std::vector<std::string> arguments = {"--home", folder + "/home", "--frames", "2400", "--audio-out", folder + "/match.wav"};
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    arguments.push_back(bundle);
-    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-    const int status = RunPlayerProgram(arguments, folder + "/output.txt");
-    unsetenv("ORVUN_GAME_SERVER_URL");
     run.output = ReadTextFile(folder + "/output.txt");
     ASSERT_EQ(0, status) << run.output;
     const std::string& output = run.output;
-    const size_t match = output.find("ServerRequests: " + server.Address() + "/request-robot-match answered 0");
+    const std::string address = ReadTextFile(folder + "/address.txt");
+    const size_t match = output.find("ServerRequests: " + address + "/request-robot-match answered 0");
     const size_t loading = output.find("Loading: loading level 4");
-    const size_t start = output.find("ServerRequests: " + server.Address() + "/dance-start answered 0");
-    const size_t results = output.find("ServerRequests: " + server.Address() + "/dance-results answered 0");
+    const size_t start = output.find("ServerRequests: " + address + "/dance-start answered 0");
+    const size_t results = output.find("ServerRequests: " + address + "/dance-results answered 0");
     for (size_t at : {match, loading, start, results})
         ASSERT_NE(std::string::npos, at) << output;
     EXPECT_LT(match, loading);
@@ -560,7 +549,6 @@ void PlayRobotMatch(const std::string& folder, const std::string& script, const 
     EXPECT_EQ(std::string::npos, output.find("BundleLoader: the bundle")) << output;
     // Every marker's state tint has its ring to tint.
     EXPECT_EQ(std::string::npos, output.find("has nothing to tint")) << output;
-    server.Stop();
     run.tallies = StoredTallies(folder + "/game.db");
     run.serverLog = ReadTextFile(folder + "/server.log");
     run.sound = ReadTextFile(folder + "/match.wav");
@@ -599,7 +587,8 @@ TEST_F(GameFlowRunTest, ARobotMatchWithoutTouchesMissesEveryStepAndSendsThemFive
     RobotMatchRun runs[2];
     for (int i = 0; i < 2; ++i)
     {
-        PlayRobotMatch(m_Folder + "/" + "ab"[i], "RobotMatchStart", {}, runs[i]);
+        const SharedRunResult match = UntouchedRobotMatch(std::string(1, "ab"[i]));
+        ReadRobotMatch(match.folder, match.status, runs[i]);
         ASSERT_FALSE(HasFatalFailure());
         ExpectEveryStepMissedFiveAtATime(runs[i], "song301.xml");
     }
@@ -672,7 +661,10 @@ TEST_F(GameFlowRunTest, ARobotMatchOnAnotherSongOfTheTableDancesItToTheResultsBo
     const std::string shot = m_Folder + "/results.png";
     const std::string cardShot = m_Folder + "/card.png";
     RobotMatchRun run;
-    PlayRobotMatch(folder, "NightRunnerMatchStart", {"--screenshot", "200:" + cardShot, "--screenshot", "2390:" + shot}, run);
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    ReadRobotMatch(folder,
+                   PlayRobotMatch(folder, "NightRunnerMatchStart", 2400, {"--screenshot", "200:" + cardShot, "--screenshot", "2390:" + shot}),
+                   run);
     ASSERT_FALSE(HasFatalFailure());
     const std::string& output = run.output;
     for (const char* bundle : {"/Data/song102.data.orvun3d", "/Music/Shuffle.music.orvun3d", "/Named/Shuffle.named.orvun3d"})

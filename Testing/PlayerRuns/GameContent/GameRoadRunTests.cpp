@@ -54,30 +54,41 @@ struct RoadRun
     std::vector<std::pair<int, int>> tallies;
 };
 
+// Four frames (0.13 s) after the scenario's picture of the middle of the song.
+int LaterStageFrame();
+
 // One run of the road in the folder: the player's working folder, so the scenario's screenshots
-// are written there. More arguments go to the player before the bundle.
-RoadRun PlayRoad(const std::string& folder, const std::vector<std::string>& more = {})
+// are written there, and the stage four frames after the scenario's picture of it as
+// stage-later.png. The player's exit status; what the run left is in the folder.
+int PlayRoadInto(const std::string& folder)
 {
-    RoadRun run;
     GameServer server(folder);
     if (server.Address().empty())
     {
-        run.output = "the server did not start: " + ReadTextFile(folder + "/server.log");
-        return run;
+        std::ofstream(folder + "/output.txt") << "the server did not start: " << ReadTextFile(folder + "/server.log");
+        return -1;
     }
     char previous[4096];
     if (!getcwd(previous, sizeof(previous)) || chdir(folder.c_str()) != 0)
-        return run;
+        return -1;
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-    std::vector<std::string> arguments = {"--home", folder + "/home", "--seed", kSeed, "--scenario", ORVUN_GAME_SCENARIO,
-                                          "--audio-out", folder + "/game.wav"};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    arguments.push_back(ORVUN_GAME_BUNDLE);
-    run.status = RunPlayerProgram(arguments, folder + "/output.txt");
+    int status = RunPlayerProgram({"--home", folder + "/home", "--seed", kSeed, "--scenario", ORVUN_GAME_SCENARIO,
+                                   "--audio-out", folder + "/game.wav", "--screenshot",
+                                   std::to_string(LaterStageFrame()) + ":" + folder + "/stage-later.png", ORVUN_GAME_BUNDLE},
+                                  folder + "/output.txt");
     unsetenv("ORVUN_GAME_SERVER_URL");
     if (chdir(previous) != 0)
-        run.status = -1;
-    server.Stop();
+        status = -1;
+    return status;
+}
+
+// The road's two runs from nothing ("a" and "b"), each played once for all of the road's tests.
+RoadRun PlayRoad(const std::string& replica, std::string& folder)
+{
+    RoadRun run;
+    const SharedRunResult shared = SharedRun("road-" + replica, PlayRoadInto);
+    folder = shared.folder;
+    run.status = shared.status;
     run.output = ReadTextFile(folder + "/output.txt");
     run.wav = ReadTextFile(folder + "/game.wav");
     const std::string db = folder + "/game.db";
@@ -327,6 +338,11 @@ int ScreenshotFrame(const std::string& name)
     return 0;
 }
 
+int LaterStageFrame()
+{
+    return ScreenshotFrame("stage.png") + 4;
+}
+
 class GameRoadRunTest : public testing::Test
 {
 protected:
@@ -339,15 +355,13 @@ protected:
 TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAfterTheResults)
 {
     std::vector<RoadRun> runs;
-    for (const std::string name : {"a", "b"})
+    std::string folder, second;
+    for (const auto& [name, played] : {std::pair<const char*, std::string*>{"a", &folder}, {"b", &second}})
     {
-        const std::string folder = m_Folder + "/" + name;
-        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
-        runs.push_back(PlayRoad(folder));
+        runs.push_back(PlayRoad(name, *played));
         ASSERT_EQ(0, runs.back().status) << runs.back().output;
     }
     const RoadRun& run = runs[0];
-    const std::string folder = m_Folder + "/a";
     const std::string& output = run.output;
 
     // The scenes in the road's order, from their log lines: the bootstrap's start-up request, the
@@ -819,12 +833,12 @@ int Differing(const std::vector<bool>& a, const std::vector<bool>& b)
 // below its hips, and both arm and legs move between the two frames.
 TEST_F(GameRoadRunTest, EachDancersArmAndLegsShowWhereItsBonesStandAndMoveWithTheDance)
 {
-    const int later = ScreenshotFrame("stage.png") + 4;
-    const RoadRun run = PlayRoad(m_Folder, {"--screenshot", std::to_string(later) + ":" + m_Folder + "/stage-later.png"});
+    std::string folder;
+    const RoadRun run = PlayRoad("a", folder);
     ASSERT_EQ(0, run.status) << run.output;
     RgbaImage frames[2];
-    ASSERT_TRUE(ReadPng(m_Folder + "/stage.png", frames[0])) << "stage.png";
-    ASSERT_TRUE(ReadPng(m_Folder + "/stage-later.png", frames[1])) << "stage-later.png";
+    ASSERT_TRUE(ReadPng(folder + "/stage.png", frames[0])) << "stage.png";
+    ASSERT_TRUE(ReadPng(folder + "/stage-later.png", frames[1])) << "stage-later.png";
     for (const char* spawn : {"Spawn0", "Spawn1"})
     {
         const Limbs limbs[2] = {FindLimbs(frames[0], spawn), FindLimbs(frames[1], spawn)};

@@ -312,25 +312,24 @@ protected:
     // The music plays 600 frames; the results board's header has slid in 1 s after the results'
     // reply and its rows come 2 s after it.
     static constexpr int kResultsShotFrame = kMusicFrame + 701;
+    static_assert(kResultsShotFrame == kUntouchedMatchResultsFrame, "the untouched match's board is taken with the others'");
 
     void Play(const std::string& name, MatchRun& run,
               const std::string& scenario = std::string(ORVUN_GAME_CONTENT) + "/Scenarios/RhythmMatch.jsonl")
     {
         const std::string folder = m_Folder + "/" + name;
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
-        GameServer server(folder);
-        ASSERT_FALSE(server.Address().empty()) << ReadTextFile(folder + "/server.log");
-        const std::string bundle = BuildStartBundle(folder, "RobotMatchStart");
-        ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
-        setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-        const int status = RunPlayerProgram(
-            {"--home", folder + "/home", "--frames", "1100", "--scenario", scenario, "--audio-out", folder + "/match.wav", "--screenshot",
-             std::to_string(kResultsShotFrame) + ":" + folder + "/results.png", bundle},
-            folder + "/output.txt");
-        unsetenv("ORVUN_GAME_SERVER_URL");
+        Read(folder,
+             PlayRobotMatch(folder, "RobotMatchStart", 1100,
+                            {"--scenario", scenario, "--screenshot", std::to_string(kResultsShotFrame) + ":" + folder + "/results.png"}),
+             run);
+    }
+
+    // What a match played in the folder left.
+    static void Read(const std::string& folder, int status, MatchRun& run)
+    {
         run.output = ReadTextFile(folder + "/output.txt");
         ASSERT_EQ(0, status) << run.output;
-        server.Stop();
         run.serverLog = ReadTextFile(folder + "/server.log");
         run.sound = ReadTextFile(folder + "/match.wav");
         run.tallies = StoredTallies(folder + "/game.db");
@@ -472,9 +471,7 @@ TEST_F(RhythmRunTest, APerfectAndAnEmptyRoundOfTheSameSongEarnTheGradesTheirScor
 {
     const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song301.xml");
     const std::string perfect = m_Folder + "/Perfect.jsonl";
-    const std::string empty = m_Folder + "/Empty.jsonl";
     std::ofstream(perfect) << PerfectScenario(steps, StagePads(), kMusicFrame);
-    std::ofstream(empty) << "";
     const std::vector<Judgement> expected =
         ExpectedJudgements(steps, ReadTouches(perfect), StagePads(), kMusicFrame, 600);
     ASSERT_FALSE(expected.empty());
@@ -484,7 +481,9 @@ TEST_F(RhythmRunTest, APerfectAndAnEmptyRoundOfTheSameSongEarnTheGradesTheirScor
     MatchRun runs[2];
     Play("perfect", runs[0], perfect);
     ASSERT_FALSE(HasFatalFailure());
-    Play("empty", runs[1], empty);
+    // The round danced not at all is the untouched match the flow's tests read too.
+    const SharedRunResult untouched = UntouchedRobotMatch("a");
+    Read(untouched.folder, untouched.status, runs[1]);
     ASSERT_FALSE(HasFatalFailure());
     // One judgement for each the markers' rule expects: a two-pad tap touched by two fingers in one
     // frame is judged once.
