@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -264,10 +265,60 @@ class GameWindowRunTest : public PlayerRunTest
 {
 };
 
+// The lobby's popups each opened over the one before by mouse. The top one takes every click: the
+// gem offer pressed on the offers over the refills is the one asked for and bought, and the store
+// has the gems paid and no play; Back on the top one closes it alone, and the one beneath answers
+// its own Back at the first press.
+void StackThePopups(MousePlayer& mouse, const std::string& database)
+{
+    // A new guest has no gems: the store gives the guest the offer's price.
+    ASSERT_TRUE(gamerun::StoreExecute(database, "UPDATE players SET second_balance = 10"));
+    const char* balances = "SELECT first_balance, second_balance, play_count FROM players";
+    const std::vector<std::vector<long long>> before = gamerun::StoredRows(database, balances, 3);
+    ASSERT_EQ(1u, before.size());
+    const auto shown = [](const char* name) { return [name] { return FindShown(name) != nullptr; }; };
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("RefillButton", shown("RefillPanel"), "show the refills"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("OfferButton", shown("OfferPanel"), "show the offers over the refills"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("OfferItem0", [] { return !GetShellHost().GetAlerts().GetShown().empty(); },
+                                        "ask for the gem offer"));
+    ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(0, "Buy 1000 coins for 10 gems?"));
+    ASSERT_TRUE(mouse.Until(mouse.LoggedLine("/buy-offer answered 0"))) << "the offer is not bought";
+    const std::vector<std::vector<long long>> after = gamerun::StoredRows(database, balances, 3);
+    ASSERT_EQ(1u, after.size());
+    EXPECT_EQ((std::vector<long long>{before[0][0] + 1000, 0, before[0][2]}), after[0])
+        << "the store has the coins bought for the gems, and no play";
+
+    // Each popup over the one before; the membership opens from the offers themselves.
+    const std::vector<std::array<const char*, 3>> stack = {
+        {"OfferMembershipButton", "MembershipPanel", "MembershipCloseButton"},
+        {"PlayGiftButton", "PlayGiftPanel", "PlayGiftCloseButton"},
+        {"ProfileButton", "ProfilePanel", "ProfileCloseButton"},
+        {"FriendListButton", "FriendListPopup(Clone)", "FriendListCloseButton"},
+        {"OptionsButton", "OptionsPopup(Clone)", "OptionsCloseButton"},
+    };
+    std::vector<std::array<const char*, 2>> open = {{"RefillPanel", "RefillCloseButton"}, {"OfferPanel", "OfferCloseButton"}};
+    for (const std::array<const char*, 3>& popup : stack)
+    {
+        ASSERT_NO_FATAL_FAILURE(mouse.Click(popup[0], shown(popup[1]), std::string("show ") + popup[1] + " over the others"));
+        for (const std::array<const char*, 2>& beneath : open)
+            EXPECT_FALSE(ShownCollider(*FindShown(beneath[1]))) << beneath[0] << " takes clicks under " << popup[1];
+        open.push_back({popup[1], popup[2]});
+    }
+    while (!open.empty())
+    {
+        const std::array<const char*, 2> top = open.back();
+        open.pop_back();
+        ASSERT_NO_FATAL_FAILURE(mouse.Click(top[1], [&] { return FindShown(top[0]) == nullptr; },
+                                            std::string("close ") + top[0]));
+        for (const std::array<const char*, 2>& beneath : open)
+            EXPECT_NE(nullptr, FindShown(beneath[0])) << "closing " << top[0] << " closed " << beneath[0] << " too";
+    }
+}
+
 // A guest's whole road by mouse: the guest login, a new character, every button of the lobby and
-// back (the practice's confirmation answered on the alert the window draws), a robot match to its
-// results and back to the lobby.
-void PlayTheRoad(MousePlayer& mouse)
+// back (the practice's confirmation answered on the alert the window draws), the lobby's popups over
+// one another, a robot match to its results and back to the lobby.
+void PlayTheRoad(MousePlayer& mouse, const std::string& database)
 {
     ASSERT_NO_FATAL_FAILURE(mouse.Click("GuestLoginButton", mouse.LoggedLine("Loading: loading level 2"), "log the guest in"));
     ASSERT_NO_FATAL_FAILURE(mouse.Click("SecondTab", mouse.LoggedLine("CharacterCreateScreen: kind 1"), "pick the kind"));
@@ -315,6 +366,10 @@ void PlayTheRoad(MousePlayer& mouse)
             << "the lobby's buttons after " << row.button << ": " << Join(ShownButtons());
     }
 
+    ASSERT_NO_FATAL_FAILURE(StackThePopups(mouse, database));
+    ASSERT_TRUE(mouse.Until([&] { return ShownButtons() == lobby; }))
+        << "the lobby's buttons after its popups: " << Join(ShownButtons());
+
     // A robot match: nobody waits, robots dance the round, its results board closes to the lobby.
     ASSERT_NO_FATAL_FAILURE(mouse.Click("MenuMatchButton", [] { return FindShown("QuickMatchPanel") != nullptr; }, "show the match panel"));
     ASSERT_NO_FATAL_FAILURE(mouse.Click("MatchButton", mouse.LoggedLine("Loading: loading level 4"), "start the match"));
@@ -340,7 +395,7 @@ TEST_F(GameWindowRunTest, AMousePlayerClicksThroughLoginTheLobbysEveryButtonAndA
     OrvunPlayer player;
     Start(player, {"--window", "--seed", "4"}, ORVUN_GAME_BUNDLE);
     MousePlayer mouse(player, log);
-    PlayTheRoad(mouse);
+    PlayTheRoad(mouse, GetChildFolder() + "/game.db");
 
     for (const LogCapture::Entry& entry : log.Entries())
         EXPECT_TRUE(entry.kind != kConsoleError && entry.kind != kConsoleAssert &&
