@@ -375,6 +375,11 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
     ASSERT_NO_FATAL_FAILURE(mouse.Click("MatchButton", mouse.LoggedLine("Loading: loading level 4"), "start the match"));
     ASSERT_TRUE(mouse.Until([] { return FindShown("ResultsClose") != nullptr; }, 60 * 90)) << "no results board";
     EXPECT_TRUE(mouse.Logged("/dance-results answered 0")) << "the round's results are stored";
+    // The board's rows are the player's own and the robots': none offers to befriend or follow.
+    ASSERT_TRUE(mouse.Until(mouse.LoggedLine("ResultsBoard: 2. "))) << "the board has no robot's row";
+    for (const std::string& name : ShownButtons())
+        EXPECT_TRUE(name != "ResultFriend" && name != "ResultFollow") << "the board offers " << name;
+    EXPECT_TRUE(gamerun::StoredRows(database, "SELECT from_id FROM friend_requests", 1).empty());
     ASSERT_NO_FATAL_FAILURE(mouse.Click("ResultsClose", [&] {
         return mouse.Logged("Loading: loading level 3") && FindShown("MenuMatchButton");
     }, "bring the lobby back"));
