@@ -315,11 +315,31 @@ void StackThePopups(MousePlayer& mouse, const std::string& database)
     }
 }
 
+// The friends' Nearby and Shake in a window, where no location comes: each says so at once rather
+// than search for good, and the shake's button (drawn by the immediate GUI in the middle of the
+// window) answers likewise.
+void SearchWithoutALocation(MousePlayer& mouse)
+{
+    const auto unavailable = mouse.LoggedLine("UIFriend: no location (1,0,0)");
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("NearbyTab", unavailable, "say the location is unavailable"));
+    // The tab only shows its caption; what it does is its button's.
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("ShakeTab", [] { return true; }, "select the shake tab"));
+    const SdlWindow* window = GetShellHost().GetDisplay().GetWindow();
+    ASSERT_NE(nullptr, window);
+    ASSERT_NO_FATAL_FAILURE(mouse.ClickAt(window->GetWidthPoints() / 2, window->GetHeightPoints() / 2));
+    EXPECT_TRUE(mouse.Until(unavailable)) << "the shake's button did not say the location is unavailable";
+}
+
 // A guest's whole road by mouse: the guest login, a new character, every button of the lobby and
 // back (the practice's confirmation answered on the alert the window draws), the lobby's popups over
 // one another, a robot match to its results and back to the lobby.
 void PlayTheRoad(MousePlayer& mouse, const std::string& database)
 {
+    // The window draws no web page: the web login says so rather than open a view nobody sees.
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("WebLoginButton", mouse.LoggedLine("cannot be shown in this window"),
+                                        "say the web login cannot be shown"));
+    ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(0, "The web page cannot be shown in this window"));
+    EXPECT_TRUE(GetShellHost().GetWebViews().GetOpen().empty()) << "a web view nobody sees is open";
     ASSERT_NO_FATAL_FAILURE(mouse.Click("GuestLoginButton", mouse.LoggedLine("Loading: loading level 2"), "log the guest in"));
     ASSERT_NO_FATAL_FAILURE(mouse.Click("SecondTab", mouse.LoggedLine("CharacterCreateScreen: kind 1"), "pick the kind"));
     // The name drawn shows in the name field.
@@ -358,6 +378,10 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
             ASSERT_NO_FATAL_FAILURE(mouse.Click(row.button,
                                                 [&] { return (!row.scene || mouse.Logged(row.scene)) && FindShown(screen); },
                                                 "show " + screen));
+            if (std::string(row.button) == "FriendsButton")
+            {
+                ASSERT_NO_FATAL_FAILURE(SearchWithoutALocation(mouse));
+            }
             ASSERT_NO_FATAL_FAILURE(mouse.Click(row.close, [&] {
                 return !FindShown(screen) && lobbyShown() && (!row.scene || mouse.Logged("Loading: loading level 3"));
             }, "close " + screen));

@@ -48,6 +48,7 @@ public class UIFriend : MonoBehaviour
     public const string WarningSeparator = "\n";
     public const string UpdatedMessage = "FriendNotificationsUpdated";
     public const int FirstText = 10019;
+    public const int NoLocationText = 10068;
     public const float ShakeThreshold = 2f;
     public const float FirstPoll = 5f;
     public const float PollPeriod = 10f;
@@ -381,6 +382,10 @@ public class UIFriend : MonoBehaviour
         if (!ParseLocation(answer, out latitude, out longitude))
         {
             Debug.Log("UIFriend: no location (" + answer + "); nothing is searched");
+            // The player is told, and a shake may try again.
+            ShowStatus(true, false, LocalizedText.GetText(NoLocationText));
+            if (shake)
+                shaking = false;
             return;
         }
         if (shake)
