@@ -382,8 +382,10 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
             {
                 ASSERT_NO_FATAL_FAILURE(SearchWithoutALocation(mouse));
             }
+            // A screen of the lobby goes back to its home without loading the lobby again, which
+            // would open the lobby's start panel (the room list after a room game).
             ASSERT_NO_FATAL_FAILURE(mouse.Click(row.close, [&] {
-                return !FindShown(screen) && lobbyShown() && (!row.scene || mouse.Logged("Loading: loading level 3"));
+                return !FindShown(screen) && lobbyShown() && mouse.Logged("Loading: loading level 3") == (row.scene != nullptr);
             }, "close " + screen));
         }
         ASSERT_TRUE(mouse.Until([&] { return ShownButtons() == lobby; }))
