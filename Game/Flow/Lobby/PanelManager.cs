@@ -213,7 +213,7 @@ public class PanelManager : MonoBehaviour
 
     // Deactivates the button and its label beside it, when the scene has them; gives the button
     // back (or null).
-    static GameObject TakeAway(string buttonName)
+    public static GameObject TakeAway(string buttonName)
     {
         GameObject label = GameObject.Find(buttonName + ButtonLabelSuffix);
         if (label != null)
