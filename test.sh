@@ -15,7 +15,13 @@ if ! ./scripts/install-deps.sh; then
 fi
 t1=$(seconds)
 
-if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset" -j "$jobs"; then
+if ! cmake --preset "$preset" >/dev/null; then
+  echo "test.sh: the configuration failed"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+tc=$(seconds)
+if ! cmake --build --preset "$preset" -j "$jobs"; then
   echo "test.sh: the build failed"
   echo "0 passed, 1 failed"
   exit 1
@@ -35,6 +41,6 @@ else
   echo "test.sh: ctest found no tests"
   failed=1; total=1
 fi
-echo "times: install $((t1 - t0)) s, build $((t2 - t1)) s, tests $((t3 - t2)) s"
+echo "times: install $((t1 - t0)) s, configure $((tc - t1)) s, build $((t2 - tc)) s, tests $((t3 - t2)) s"
 echo "$((total - failed)) passed, ${failed} failed"
 [ "$failed" -eq 0 ]

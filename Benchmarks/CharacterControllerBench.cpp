@@ -1,10 +1,19 @@
 // 200 character controllers walking over a 20,000-triangle mesh floor: each one's Move (the
-// component's bookkeeping and the kit's collide and slide, up, along and down) beside as many
-// single Bullet convexSweepTests of the same capsules over the same motions in the same world.
+// component's bookkeeping, the kit's penetration test and its collide and slide, up, along and
+// down) beside Bullet convexSweepTests of the same capsules over the same motions in the same
+// world. A Move sweeps more than once, so both sides count sweeps: the Move side the scene
+// queries its moves make (every one a sweep on this floor), the bare side one per capsule.
+// Before anything is timed, every controller must have settled on the floor where a bare sweep
+// straight down stops its capsule.
+//
+// Ratio to read: per sweep, MoveEveryController / BulletConvexSweepOfTheSameCapsules (the
+// inverse of their items_per_second); sweeps_per_move says how many sweeps a Move made.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "Kits/Physics/NxActor.h"
@@ -38,6 +47,45 @@ Vector3f MotionAt(int64_t iteration, int controller)
     const float sign = (iteration / 50) % 2 ? -1.0f : 1.0f;
     return Vector3f(0.05f * sign, -0.02f, 0.03f * sign * (controller % 2 ? 1.0f : -1.0f));
 }
+
+// The closest hit of a sweep, the controller's own capsule left out as the kit leaves it out.
+struct ClosestOtherHit : btCollisionWorld::ClosestConvexResultCallback
+{
+    ClosestOtherHit(const btVector3& from, const btVector3& to, const btCollisionObject* own)
+        : ClosestConvexResultCallback(from, to), own(own)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return proxy->m_clientObject != own && ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* own;
+};
+
+// The controller's capsule, skin included, as one Bullet shape.
+btCapsuleShape CapsuleOf(const NxController& kit) { return btCapsuleShape(kit.getRadius() + kit.getSkinWidth(), kit.getHeight()); }
+
+btTransform PoseOf(const NxController& kit)
+{
+    const NxExtendedVec3& p = kit.getPosition();
+    return btTransform(btQuaternion::getIdentity(), btVector3(float(p.x), float(p.y), float(p.z)));
+}
+
+// Where a bare sweep of the controller's capsule down by the distance stops its centre.
+float HeightBelow(const CharacterController& controller, float distance)
+{
+    const NxController& kit = *controller.GetController();
+    btCapsuleShape capsule = CapsuleOf(kit);
+    const btTransform start = PoseOf(kit);
+    btTransform end = start;
+    end.setOrigin(start.getOrigin() - btVector3(0.0f, distance, 0.0f));
+    ClosestOtherHit result(start.getOrigin(), end.getOrigin(), kit.getActor()->body());
+    GetPhysicsScene()->world().convexSweepTest(&capsule, start, end, result);
+    return start.getOrigin().y() - distance * (result.hasHit() ? result.m_closestHitFraction : 1.0f);
+}
+
+// The kit stops a vertical move 0.002 short of what it touched.
+constexpr float kSettleTolerance = 0.005f;
 
 struct WalkerWorld : PlayerTest
 {
@@ -74,8 +122,17 @@ struct WalkerWorld : PlayerTest
             walker->GetTransform()->SetPosition(Vector3f(20.0f + 4.0f * float(i % 15), 1.5f, 20.0f + 4.0f * float(i / 15)));
             controllers.push_back(static_cast<CharacterController*>(
                 Orvun::ProduceAndAddComponent(*walker, CharacterController::kClassID, nullptr)));
-            // Standing on the floor before the first timed move.
+            // Standing on the floor before the first timed move, where a bare sweep down stops.
+            const float floorHeight = HeightBelow(*controllers.back(), 2.0f);
             controllers.back()->Move(Vector3f(0.0f, -2.0f, 0.0f));
+            const float height = float(controllers.back()->GetController()->getPosition().y);
+            if (!(std::fabs(height - floorHeight) <= kSettleTolerance))
+            {
+                std::fprintf(stderr,
+                             "CharacterControllerBench: walker %d settled at %g, the bare sweep down stops it at %g\n",
+                             i, height, floorHeight);
+                std::exit(1);
+            }
         }
     }
     ~WalkerWorld() override { TearDown(); }
@@ -95,6 +152,7 @@ void MoveEveryController(benchmark::State& state)
     WalkerWorld& world = World();
     int64_t iteration = 0;
     int grounded = 0;
+    const uint64_t queries = GetPhysicsScene()->getQueryCount();
     for (auto _ : state)
     {
         for (int i = 0; i < kControllers; ++i)
@@ -103,24 +161,13 @@ void MoveEveryController(benchmark::State& state)
     }
     if (grounded == 0)
         state.SkipWithError("no controller stood on the floor");
-    state.SetItemsProcessed(state.iterations() * kControllers);
+    const int64_t sweeps = int64_t(GetPhysicsScene()->getQueryCount() - queries);
+    state.counters["sweeps_per_move"] = double(sweeps) / double(state.iterations() * kControllers);
+    state.SetItemsProcessed(sweeps);
 }
 
-// The closest hit of a sweep, the controller's own capsule left out as the kit leaves it out.
-struct ClosestOtherHit : btCollisionWorld::ClosestConvexResultCallback
-{
-    ClosestOtherHit(const btVector3& from, const btVector3& to, const btCollisionObject* own)
-        : ClosestConvexResultCallback(from, to), own(own)
-    {
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        return proxy->m_clientObject != own && ClosestConvexResultCallback::needsCollision(proxy);
-    }
-    const btCollisionObject* own;
-};
 
-// One closest-hit sweep of each controller's capsule, skin included, over its motion.
+// One closest-hit sweep of each controller's capsule, skin included, over its motion: one item each.
 void BulletConvexSweepOfTheSameCapsules(benchmark::State& state)
 {
     WalkerWorld& world = World();
@@ -133,9 +180,8 @@ void BulletConvexSweepOfTheSameCapsules(benchmark::State& state)
     {
         const NxController& kit = *controller->GetController();
         own.push_back(kit.getActor()->body());
-        const NxExtendedVec3& p = kit.getPosition();
-        starts.emplace_back(btQuaternion::getIdentity(), btVector3(float(p.x), float(p.y), float(p.z)));
-        capsules.emplace_back(kit.getRadius() + kit.getSkinWidth(), kit.getHeight());
+        starts.push_back(PoseOf(kit));
+        capsules.push_back(CapsuleOf(kit));
     }
     int64_t iteration = 0;
     int hits = 0;

@@ -3,16 +3,24 @@
 // renderer's upload into its vertex buffer on the recording device) beside the same soft body (the
 // same nodes, triangles, links, masses and solver passes) stepped in a bare Bullet soft-rigid world.
 // Then 100 frames of 8 swaying skirts of skinned cloth on the cloth jobs (the cloth pass's skinning,
-// the steps of the cloth scenes and the write-back) with 4 workers beside the same jobs on 1; and
-// the kit's projection of 4096 nodes back within their max distances beside a plain loop of the same
-// arithmetic over the same positions.
+// the steps of the cloth scenes and the write-back) with 4 workers beside the same jobs on the main
+// thread alone (no workers): each skirt has a cloth scene and a job of its own, and the main thread
+// takes jobs while it waits, so 5 threads run the 8 jobs in 2 rounds where one runs them in 8 (4x at
+// best, less the skinning and the finishing, which stay on the main thread). And the kit's projection
+// of 4096 nodes back within their max distances beside a plain loop of the same arithmetic over the
+// same positions. Before anything is timed each subject must end where its baseline does.
+//
+// Ratios to read: ManagerClothStep / BulletSoftBodyStepDirectly, SkinnedClothJobs<0> /
+// SkinnedClothJobs<4> (the gain), KitConstrainProjection / PlainProjectionLoop.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletSoftBody/btSoftBody.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -111,6 +119,16 @@ struct EngineWorld : PlayerTest
         SetCurrentGfxDevice(nullptr);
     }
     void TestBody() override {}
+    void Step()
+    {
+        GetFixedBehaviourManager()->Update();
+        manager->FixedUpdate();
+        renderer->Render(0, channels);
+    }
+    std::vector<Vector3f> Result() const
+    {
+        return std::vector<Vector3f>(cloth->GetSimulationPositions().begin(), cloth->GetSimulationPositions().end());
+    }
 
     RecordingGfxDevice device;
     PhysicsManager* manager = nullptr;
@@ -156,6 +174,14 @@ struct BulletWorld
         world.removeSoftBody(body);
         delete body;
     }
+    void Step() { world.stepSimulation(kStep, 0); }
+    std::vector<Vector3f> Result() const
+    {
+        std::vector<Vector3f> nodes;
+        for (int i = 0; i < body->m_nodes.size(); ++i)
+            nodes.emplace_back(body->m_nodes[i].m_x.x(), body->m_nodes[i].m_x.y(), body->m_nodes[i].m_x.z());
+        return nodes;
+    }
 
     btSoftBodyRigidBodyCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
@@ -167,16 +193,12 @@ struct BulletWorld
 
 void ManagerClothStep(benchmark::State& state)
 {
-    StepFreshWorlds<EngineWorld>(state, kSteps, [](EngineWorld& world) {
-        GetFixedBehaviourManager()->Update();
-        world.manager->FixedUpdate();
-        world.renderer->Render(0, world.channels);
-    });
+    StepFreshWorlds<EngineWorld>(state, kSteps, [](EngineWorld& world) { world.Step(); });
 }
 
 void BulletSoftBodyStepDirectly(benchmark::State& state)
 {
-    StepFreshWorlds<BulletWorld>(state, kSteps, [](BulletWorld& world) { world.world.stepSimulation(kStep, 0); });
+    StepFreshWorlds<BulletWorld>(state, kSteps, [](BulletWorld& world) { world.Step(); });
 }
 
 constexpr int kSkirts = 8;
@@ -211,7 +233,8 @@ struct SkirtWorld : PlayerTest
             renderer->SetBones({root});
             renderer->SetRootBone(root);
             renderer->NotifyBecameVisible();
-            Orvun::ProduceAndAddComponent(*body, SkinnedCloth::kClassID, nullptr);
+            cloths.push_back(
+                static_cast<SkinnedCloth*>(Orvun::ProduceAndAddComponent(*body, SkinnedCloth::kClassID, nullptr)));
             this->hips.push_back(hips->GetTransform());
         }
     }
@@ -232,9 +255,23 @@ struct SkirtWorld : PlayerTest
         manager->EndClothJobs();
     }
 
+    void Step() { Frame(); }
+    std::vector<Vector3f> Result() const
+    {
+        std::vector<Vector3f> nodes;
+        for (const SkinnedCloth* cloth : cloths)
+            for (uint32_t i = 0; i < cloth->GetKitCloth()->getNumberOfParticles(); ++i)
+            {
+                const NxVec3 p = cloth->GetKitCloth()->getPosition(i);
+                nodes.emplace_back(p.x, p.y, p.z);
+            }
+        return nodes;
+    }
+
     JobScheduler scheduler;
     RecordingGfxDevice device;
     PhysicsManager* manager = nullptr;
+    std::vector<SkinnedCloth*> cloths;
     std::vector<Transform*> hips;
     int frame = 0;
 };
@@ -323,8 +360,69 @@ void PlainProjectionLoop(benchmark::State& state)
 
 BENCHMARK(BulletSoftBodyStepDirectly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ManagerClothStep)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SkinnedClothJobs<1>)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SkinnedClothJobs<0>)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SkinnedClothJobs<4>)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainProjectionLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(KitConstrainProjection)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+
+namespace
+{
+template <class World>
+std::vector<Vector3f> Simulate(int steps)
+{
+    World world;
+    for (int i = 0; i < steps; ++i)
+        world.Step();
+    return world.Result();
+}
+
+float WorstDistance(const std::vector<Vector3f>& a, const std::vector<Vector3f>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return INFINITY;
+    float worst = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        worst = std::max(worst, Magnitude(a[i] - b[i]));
+    return worst;
+}
+
+// Each subject beside its baseline: the banner's nodes where the bare soft body's are, the skirts
+// where they are on one thread (and moved there), the kit's projection where the plain loop's is.
+bool SameOutcomes()
+{
+    const float banner = WorstDistance(Simulate<EngineWorld>(kSteps), Simulate<BulletWorld>(kSteps));
+    const std::vector<Vector3f> alone = Simulate<SkirtWorld<0>>(kFrames);
+    const float skirts = WorstDistance(Simulate<SkirtWorld<4>>(kFrames), alone);
+    const float swayed = WorstDistance(Simulate<SkirtWorld<0>>(1), alone);
+    float projection = INFINITY;
+    {
+        ProjectionWorld world;
+        world.kit->constrainToSkin();
+        world.PlainLoop();
+        std::vector<Vector3f> kit;
+        for (int i = 0; i < kNodes; ++i)
+        {
+            const NxVec3 p = world.kit->getPosition(uint32_t(i));
+            kit.emplace_back(p.x, p.y, p.z);
+        }
+        projection = WorstDistance(kit, world.positions);
+    }
+    std::printf("ClothStepBench: the banner's nodes are at most %g from the bare soft body's; the skirts on 5 threads "
+                "%g from those on one, which swayed %g; the kit's projection %g from the plain loop's\n",
+                banner, skirts, swayed, projection);
+    return banner <= 1e-3f && skirts == 0.0f && swayed > 0.01f && projection <= 1e-6f;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!SameOutcomes())
+    {
+        std::fprintf(stderr, "ClothStepBench: a subject did not end as its baseline\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

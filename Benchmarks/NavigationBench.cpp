@@ -1,6 +1,9 @@
-// 1,000 path queries on a baked maze of rooms and corridors: nearest polygons at both ends, the
-// sliced search run to its end and the straight path, through our navigation core beside Detour's
-// findNearestPoly, findPath and findStraightPath on the Detour tiles of the same bake.
+// 1,000 path queries between the cells of the baked maze the crowds cross (one way leads between
+// any two cells): nearest polygons at both ends, the sliced search run to its end and the straight
+// path, through our navigation core beside Detour's findNearestPoly, sliced search (the same node
+// budget) and findStraightPath on the Detour tiles of the same bake. Both sides' corners are
+// compared for every query first (Maze::CompareCorners); where they differ, or a side finds no
+// path, both benchmarks fail.
 //
 // Crowds crossing a baked maze, 300 updates of 1/60 s from a fresh crowd per iteration: 100 agents
 // in one job beside Detour's dtCrowd of 100 agents of the same size, speed, avoidance settings and
@@ -22,7 +25,9 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -47,96 +52,7 @@
 
 namespace
 {
-constexpr int kRooms = 8;
 constexpr int kQueries = 1000;
-
-struct Maze
-{
-    NavBakeResult bake;
-    TiledNavMesh* mesh = nullptr;
-    std::vector<float> starts, ends;
-
-    Maze()
-    {
-        StartBenchAllocators();
-        BakeNavMesh(MakeRoomsAndCorridors(7, kRooms), NavBakeSettings(), bake);
-        mesh = CreateTiledNavMesh();
-        mesh->LoadTileSet(bake.tileSet.data(), int32_t(bake.tileSet.size()));
-        std::mt19937 random(11);
-        for (int i = 0; i < kQueries; ++i)
-        {
-            float a[3], b[3];
-            RoomCentre(int(random() % kRooms), int(random() % kRooms), a);
-            RoomCentre(int(random() % kRooms), int(random() % kRooms), b);
-            starts.insert(starts.end(), a, a + 3);
-            ends.insert(ends.end(), b, b + 3);
-        }
-    }
-};
-
-Maze& GetMaze()
-{
-    static Maze maze;
-    return maze;
-}
-
-const float kExtents[3] = {1, 2, 1};
-
-void BM_NavQueryPaths(benchmark::State& state)
-{
-    Maze& maze = GetMaze();
-    NavQuery* query = CreateNavQuery(maze.mesh, 2048);
-    const NavAreaFilter filter;
-    NavPolyRef path[256];
-    float corners[64 * 3];
-    int total = 0;
-    for (auto _ : state)
-        for (int i = 0; i < kQueries; ++i)
-        {
-            NavPolyRef startRef, endRef;
-            float startPos[3], endPos[3];
-            query->FindNearestPoly(&maze.starts[i * 3], kExtents, &filter, &startRef, startPos);
-            query->FindNearestPoly(&maze.ends[i * 3], kExtents, &filter, &endRef, endPos);
-            NavStatus status = query->InitSlicedFindPath(startRef, endRef, startPos, endPos, &filter);
-            while (NavStatusInProgress(status))
-                status = query->UpdateSlicedFindPath(2048, nullptr);
-            int count = 0, cornerCount = 0;
-            query->FinalizeSlicedFindPath(path, &count, 256);
-            query->FindStraightPath(startPos, endPos, path, count, corners, nullptr, nullptr, &cornerCount, 64);
-            total += cornerCount;
-        }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * kQueries);
-    DestroyNavQuery(query);
-}
-BENCHMARK(BM_NavQueryPaths);
-
-void BM_DetourPaths(benchmark::State& state)
-{
-    Maze& maze = GetMaze();
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    query->init(maze.bake.detourMesh, 2048);
-    const dtQueryFilter filter;
-    dtPolyRef path[256];
-    float corners[64 * 3];
-    int total = 0;
-    for (auto _ : state)
-        for (int i = 0; i < kQueries; ++i)
-        {
-            dtPolyRef startRef, endRef;
-            float startPos[3], endPos[3];
-            query->findNearestPoly(&maze.starts[i * 3], kExtents, &filter, &startRef, startPos);
-            query->findNearestPoly(&maze.ends[i * 3], kExtents, &filter, &endRef, endPos);
-            int count = 0, cornerCount = 0;
-            query->findPath(startRef, endRef, startPos, endPos, &filter, path, &count, 256);
-            query->findStraightPath(startPos, endPos, path, count, corners, nullptr, nullptr, &cornerCount, 64);
-            total += cornerCount;
-        }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * kQueries);
-    dtFreeNavMeshQuery(query);
-}
-BENCHMARK(BM_DetourPaths);
 
 constexpr int kMazeCells = 8;
 constexpr int kCrowdUpdates = 300;
@@ -165,6 +81,172 @@ CrowdMaze& GetCrowdMaze()
     static CrowdMaze maze;
     return maze;
 }
+
+const float kExtents[3] = {1, 2, 1};
+constexpr int kSearchNodes = 2048;
+constexpr int kMaxPath = 256;
+constexpr int kMaxCorners = 64;
+
+// One query through our core: nearest polygons at both ends, the sliced search run to its end,
+// the straight path; the corner count.
+int OurPathQuery(NavQuery& query, const float* from, const float* to, float* corners)
+{
+    const NavAreaFilter filter;
+    NavPolyRef path[kMaxPath];
+    NavPolyRef startRef, endRef;
+    float startPos[3], endPos[3];
+    query.FindNearestPoly(from, kExtents, &filter, &startRef, startPos);
+    query.FindNearestPoly(to, kExtents, &filter, &endRef, endPos);
+    NavStatus status = query.InitSlicedFindPath(startRef, endRef, startPos, endPos, &filter);
+    while (NavStatusInProgress(status))
+        status = query.UpdateSlicedFindPath(kSearchNodes, nullptr);
+    int count = 0, cornerCount = 0;
+    query.FinalizeSlicedFindPath(path, &count, kMaxPath);
+    query.FindStraightPath(startPos, endPos, path, count, corners, nullptr, nullptr, &cornerCount, kMaxCorners);
+    return cornerCount;
+}
+
+// The same query through Detour's own sliced search, with the same node budget.
+int DetourPathQuery(dtNavMeshQuery& query, const float* from, const float* to, float* corners)
+{
+    const dtQueryFilter filter;
+    dtPolyRef path[kMaxPath];
+    dtPolyRef startRef, endRef;
+    float startPos[3], endPos[3];
+    query.findNearestPoly(from, kExtents, &filter, &startRef, startPos);
+    query.findNearestPoly(to, kExtents, &filter, &endRef, endPos);
+    dtStatus status = query.initSlicedFindPath(startRef, endRef, startPos, endPos, &filter);
+    while (dtStatusInProgress(status))
+        status = query.updateSlicedFindPath(kSearchNodes, nullptr);
+    int count = 0, cornerCount = 0;
+    query.finalizeSlicedFindPath(path, &count, kMaxPath);
+    query.findStraightPath(startPos, endPos, path, count, corners, nullptr, nullptr, &cornerCount, kMaxCorners);
+    return cornerCount;
+}
+
+struct Maze
+{
+    // The crowds' bake, loaded into a mesh of its own that the carving benchmark leaves alone.
+    const NavBakeResult& bake = GetCrowdMaze().bake;
+    TiledNavMesh* mesh = CreateTiledNavMesh();
+    std::vector<float> starts, ends;
+    // Empty when both sides agree on every query (below); else the first difference.
+    std::string disagreement;
+
+    Maze()
+    {
+        mesh->LoadTileSet(bake.tileSet.data(), int32_t(bake.tileSet.size()));
+        std::mt19937 random(11);
+        for (int i = 0; i < kQueries; ++i)
+        {
+            float a[3], b[3];
+            MazeCellCentre(int(random() % kMazeCells), int(random() % kMazeCells), a);
+            MazeCellCentre(int(random() % kMazeCells), int(random() % kMazeCells), b);
+            starts.insert(starts.end(), a, a + 3);
+            ends.insert(ends.end(), b, b + 3);
+        }
+        disagreement = CompareCorners();
+    }
+
+    // Both sides must find, for every query, a complete path from the same first corner to the
+    // same last one and of the same length within 0.5 %. Our search places its nodes on portals
+    // clamped to 5..95 % and aims at each polygon's closest point, Detour at edge midpoints, so
+    // where a cell holds two polygon routes of equal length the funnels may differ by a corner; in
+    // this maze, where one way leads between any two cells, that is all they may differ by.
+    std::string CompareCorners()
+    {
+        NavQuery* ours = CreateNavQuery(mesh, kSearchNodes);
+        dtNavMeshQuery* detour = dtAllocNavMeshQuery();
+        std::string found;
+        if (!ours || !detour || dtStatusFailed(detour->init(bake.detourMesh, kSearchNodes)))
+            found = "no query";
+        const auto length = [](const float* c, int n) {
+            float sum = 0;
+            for (int k = 1; k < n; ++k)
+                sum += std::hypot(c[k * 3] - c[k * 3 - 3], c[k * 3 + 2] - c[k * 3 - 1]);
+            return sum;
+        };
+        for (int i = 0; i < kQueries && found.empty(); ++i)
+        {
+            float expected[kMaxCorners * 3], got[kMaxCorners * 3];
+            const int expectedCount = DetourPathQuery(*detour, &starts[i * 3], &ends[i * 3], expected);
+            const int gotCount = OurPathQuery(*ours, &starts[i * 3], &ends[i * 3], got);
+            const std::string query = "query " + std::to_string(i) + ": ";
+            if (expectedCount < 1 || gotCount < 1)
+            {
+                found = query + std::to_string(gotCount) + " corners, Detour " + std::to_string(expectedCount);
+                continue;
+            }
+            bool ends = true;
+            for (int k = 0; k < 3; ++k)
+                ends = ends && std::fabs(expected[k] - got[k]) <= 1e-4f &&
+                       std::fabs(expected[(expectedCount - 1) * 3 + k] - got[(gotCount - 1) * 3 + k]) <= 1e-4f;
+            const float ourLength = length(got, gotCount), detourLength = length(expected, expectedCount);
+            if (!ends || std::fabs(ourLength - detourLength) > 0.005f * detourLength)
+            {
+                found = query + "a path of " + std::to_string(ourLength) + " m, Detour's " +
+                        std::to_string(detourLength) + " m" + (ends ? "" : ", between other ends");
+                continue;
+            }
+            bool same = gotCount == expectedCount;
+            for (int k = 0; k < gotCount * 3 && same; ++k)
+                same = std::fabs(expected[k] - got[k]) <= 1e-4f;
+            identical += same ? 1 : 0;
+        }
+        DestroyNavQuery(ours);
+        dtFreeNavMeshQuery(detour);
+        return found;
+    }
+    int identical = 0;  // queries whose corners are Detour's, one for one
+};
+
+Maze& GetMaze()
+{
+    static Maze maze;
+    return maze;
+}
+
+void BM_NavQueryPaths(benchmark::State& state)
+{
+    Maze& maze = GetMaze();
+    if (!maze.disagreement.empty())
+    {
+        state.SkipWithError(("the two sides find other paths: " + maze.disagreement).c_str());
+        return;
+    }
+    NavQuery* query = CreateNavQuery(maze.mesh, kSearchNodes);
+    float corners[kMaxCorners * 3];
+    int total = 0;
+    for (auto _ : state)
+        for (int i = 0; i < kQueries; ++i)
+            total += OurPathQuery(*query, &maze.starts[i * 3], &maze.ends[i * 3], corners);
+    benchmark::DoNotOptimize(total);
+    state.counters["identical"] = maze.identical;
+    state.SetItemsProcessed(state.iterations() * kQueries);
+    DestroyNavQuery(query);
+}
+BENCHMARK(BM_NavQueryPaths);
+
+void BM_DetourPaths(benchmark::State& state)
+{
+    Maze& maze = GetMaze();
+    if (!maze.disagreement.empty())
+    {
+        state.SkipWithError(("the two sides find other paths: " + maze.disagreement).c_str());
+        return;
+    }
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    query->init(maze.bake.detourMesh, kSearchNodes);
+    float corners[kMaxCorners * 3];
+    int total = 0;
+    for (auto _ : state)
+        for (int i = 0; i < kQueries; ++i)
+            total += DetourPathQuery(*query, &maze.starts[i * 3], &maze.ends[i * 3], corners);
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * kQueries);
+    dtFreeNavMeshQuery(query);
+}
+BENCHMARK(BM_DetourPaths);
 
 template <int Agents>
 struct OurCrowd

@@ -1,6 +1,12 @@
 // 100,000 reliable 64-byte messages from one peer to another over loopback: through the
 // networking kit (handshake made, packets queued by its network thread and taken with Receive)
-// beside raw ENet hosts doing the same on their reliable channel, in the same run.
+// beside raw ENet hosts doing the same on their reliable channel, in the same run. Each side's
+// receiver waits the same way, up to 1 ms at a time for the next packet (the kit in
+// WaitForPacket, ENet in enet_host_service), and each checks that every message arrived whole
+// and in order; a side that loses, damages or reorders one fails.
+//
+// Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true, so that both
+// sides share the machine's moods.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
@@ -13,8 +19,26 @@
 
 namespace
 {
-const int kMessages = 100000;
+const uint32_t kMessages = 100000;
 const size_t kMessageBytes = 64;
+// Past this without a packet, a side is broken rather than slow.
+const NetKit::Time kStallMs = 10000;
+
+// The identifier, the message's number, then bytes made from the number.
+void Fill(uint8_t (&message)[kMessageBytes], uint32_t number)
+{
+    message[0] = NetKit::ID_USER_PACKET_ENUM;
+    memcpy(message + 1, &number, sizeof(number));
+    for (size_t i = 5; i < kMessageBytes; ++i)
+        message[i] = uint8_t(number * 31 + i);
+}
+
+bool IsMessage(const uint8_t* data, size_t length, uint32_t number)
+{
+    uint8_t expected[kMessageBytes];
+    Fill(expected, number);
+    return length == kMessageBytes && memcmp(data, expected, kMessageBytes) == 0;
+}
 
 void KitReliableMessages(benchmark::State& state)
 {
@@ -26,33 +50,51 @@ void KitReliableMessages(benchmark::State& state)
     client.Startup(1, 1, socket);
     const uint16_t port = server.GetInternalID().port;
     client.Connect("127.0.0.1", port, nullptr, 0);
-    auto next = [](NetKit::Peer& peer) {
+    // The next packet, waiting for it; null when none comes.
+    auto next = [](NetKit::Peer& peer) -> NetKit::Packet* {
+        const NetKit::Time end = NetKit::GetTime() + kStallMs;
         for (;;)
         {
             if (NetKit::Packet* packet = peer.Receive())
                 return packet;
-            std::this_thread::yield();
+            if (NetKit::GetTime() > end)
+                return nullptr;
+            peer.WaitForPacket(1);
         }
     };
-    client.DeallocatePacket(next(client));
-    server.DeallocatePacket(next(server));
+    NetKit::Packet* accepted = next(client);
+    NetKit::Packet* incoming = next(server);
+    if (!accepted || accepted->data[0] != NetKit::ID_CONNECTION_REQUEST_ACCEPTED || !incoming)
+    {
+        state.SkipWithError("the kit's peers did not connect");
+        return;
+    }
+    client.DeallocatePacket(accepted);
+    server.DeallocatePacket(incoming);
     NetKit::SystemAddress to;
     to.FromString(("127.0.0.1:" + std::to_string(port)).c_str());
-    uint8_t message[kMessageBytes] = {NetKit::ID_USER_PACKET_ENUM};
+    uint8_t message[kMessageBytes];
     for (auto _ : state)
     {
-        for (int i = 0; i < kMessages; ++i)
+        for (uint32_t i = 0; i < kMessages; ++i)
+        {
+            Fill(message, i);
             client.Send(message, kMessageBytes, NetKit::HIGH_PRIORITY, NetKit::RELIABLE_ORDERED, 0, to, false);
-        size_t bytes = 0;
-        for (int i = 0; i < kMessages; ++i)
+        }
+        for (uint32_t i = 0; i < kMessages; ++i)
         {
             NetKit::Packet* packet = next(server);
-            bytes += packet->length;
-            server.DeallocatePacket(packet);
+            const bool intact = packet && IsMessage(packet->data, packet->length, i);
+            if (packet)
+                server.DeallocatePacket(packet);
+            if (!intact)
+            {
+                state.SkipWithError("the kit lost, damaged or reordered a message");
+                return;
+            }
         }
-        benchmark::DoNotOptimize(bytes);
     }
-    state.SetItemsProcessed(state.iterations() * kMessages);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMessages);
 }
 
 // The same traffic between two bare ENet hosts, each serviced on a thread of its own as the
@@ -76,32 +118,44 @@ void RawENetReliableMessages(benchmark::State& state)
         if (enet_host_service(server, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
             serverConnected = true;
     }
-    uint8_t message[kMessageBytes] = {NetKit::ID_USER_PACKET_ENUM};
+    uint8_t message[kMessageBytes];
     for (auto _ : state)
     {
-        for (int i = 0; i < kMessages; ++i)
+        for (uint32_t i = 0; i < kMessages; ++i)
+        {
+            Fill(message, i);
             enet_peer_send(link, 0, enet_packet_create(message, kMessageBytes, ENET_PACKET_FLAG_RELIABLE));
+        }
         std::atomic<bool> done{false};
         std::thread sender([&] {
             ENetEvent clientEvent;
             while (!done)
                 enet_host_service(client, &clientEvent, 1);
         });
-        size_t bytes = 0;
-        for (int received = 0; received < kMessages;)
+        bool intact = true;
+        NetKit::Time lastArrival = NetKit::GetTime();
+        for (uint32_t received = 0; intact && received < kMessages;)
         {
             if (enet_host_service(server, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
             {
-                bytes += event.packet->dataLength;
+                intact = IsMessage(event.packet->data, event.packet->dataLength, received++);
                 enet_packet_destroy(event.packet);
-                ++received;
+                lastArrival = NetKit::GetTime();
+            }
+            else if (NetKit::GetTime() - lastArrival > kStallMs)
+            {
+                intact = false;
             }
         }
         done = true;
         sender.join();
-        benchmark::DoNotOptimize(bytes);
+        if (!intact)
+        {
+            state.SkipWithError("ENet lost, damaged or reordered a message");
+            break;
+        }
     }
-    state.SetItemsProcessed(state.iterations() * kMessages);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMessages);
     enet_host_destroy(client);
     enet_host_destroy(server);
 }

@@ -1,16 +1,20 @@
 // 2D queries over 1,000 box colliders on game objects (40 columns of 25, 1.5 apart): Raycast,
 // RaycastAll, OverlapCircle and OverlapCircleAll through the 2D physics manager (trigger, layer and
-// depth filtering, one answer per collider, sorting) beside the library's own RayCast and
-// QueryAABB with a bare callback on the same world, and Physics2D.RaycastNonAlloc and
-// OverlapCircleNonAlloc from script beside the manager calls they make.
+// depth filtering, one answer per collider, sorting) beside the library's own RayCast, and its
+// QueryAABB with b2TestOverlap of each candidate against the circle, with bare callbacks on the
+// same world; and Physics2D.RaycastNonAlloc and OverlapCircleNonAlloc from script beside the
+// manager calls they make. Before anything is timed, every row's RaycastAll and OverlapCircleAll
+// must find as many colliders as the bare callbacks.
 //
 // Ratios to read: ManagerRaycast / Box2DRayCast, ManagerRaycastAll / Box2DRayCast,
-// ManagerOverlapCircleAll / Box2DQueryAABB (what the manager adds to the library), and
+// ManagerOverlapCircleAll / Box2DQueryAABBTestOverlap (what the manager adds to the library), and
 // ScriptRaycastNonAlloc / ManagerRaycast, ScriptOverlapCircleNonAlloc / ManagerOverlapCircle (what
 // the bindings and the managed results add), per query.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -49,15 +53,33 @@ struct BareRay : b2RayCastCallback
     int count = 0;
 };
 
-struct BareBox : b2QueryCallback
+// Each candidate of the box around the circle tested against the circle, as the manager tests it.
+struct BareCircle : b2QueryCallback
 {
-    bool ReportFixture(b2Fixture*) override
+    explicit BareCircle(const b2Vec2& centre)
     {
-        ++count;
+        circle.m_p = centre;
+        circle.m_radius = 5.0f;
+        identity.SetIdentity();
+    }
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        count += b2TestOverlap(&circle, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform());
         return true;
     }
+    b2AABB Box() const
+    {
+        b2AABB box;
+        box.lowerBound = circle.m_p - b2Vec2(circle.m_radius, circle.m_radius);
+        box.upperBound = circle.m_p + b2Vec2(circle.m_radius, circle.m_radius);
+        return box;
+    }
+    b2CircleShape circle;
+    b2Transform identity;
     int count = 0;
 };
+
+b2Vec2 CircleCentre(int row) { return b2Vec2(30.0f, RowY(row)); }
 
 void ManagerRaycast(benchmark::State& state)
 {
@@ -100,7 +122,7 @@ void ManagerOverlapCircleAll(benchmark::State& state)
     std::vector<Collider2D*> colliders;
     for (auto _ : state)
         for (int row = 0; row < kRays; ++row)
-            benchmark::DoNotOptimize(manager.OverlapCircleAll(Vector2f(30.0f, RowY(row)), 5.0f, kEveryLayer,
+            benchmark::DoNotOptimize(manager.OverlapCircleAll(Vector2f(CircleCentre(row).x, CircleCentre(row).y), 5.0f, kEveryLayer,
                                                               -kInfinity, kInfinity, colliders));
     state.SetItemsProcessed(state.iterations() * kRays);
 }
@@ -111,7 +133,7 @@ void ManagerOverlapCircle(benchmark::State& state)
     Collider2D* colliders[kCircleCapacity];
     for (auto _ : state)
         for (int row = 0; row < kRays; ++row)
-            benchmark::DoNotOptimize(manager.OverlapCircle(Vector2f(30.0f, RowY(row)), 5.0f, kEveryLayer, -kInfinity,
+            benchmark::DoNotOptimize(manager.OverlapCircle(Vector2f(CircleCentre(row).x, CircleCentre(row).y), 5.0f, kEveryLayer, -kInfinity,
                                                            kInfinity, colliders, kCircleCapacity));
     state.SetItemsProcessed(state.iterations() * kRays);
 }
@@ -126,18 +148,15 @@ void ScriptOverlapCircleNonAlloc(benchmark::State& state)
     RunScriptRepeats(state, "Physics2DQueryBench", "Queries", "OverlapCircleNonAlloc", kRays);
 }
 
-void Box2DQueryAABB(benchmark::State& state)
+void Box2DQueryAABBTestOverlap(benchmark::State& state)
 {
     const b2World& world = *GetPhysics2DWorld();
     for (auto _ : state)
         for (int row = 0; row < kRays; ++row)
         {
-            BareBox box;
-            b2AABB area;
-            area.lowerBound = b2Vec2(25.0f, RowY(row) - 5.0f);
-            area.upperBound = b2Vec2(35.0f, RowY(row) + 5.0f);
-            world.QueryAABB(&box, area);
-            benchmark::DoNotOptimize(box.count);
+            BareCircle circle(CircleCentre(row));
+            world.QueryAABB(&circle, circle.Box());
+            benchmark::DoNotOptimize(circle.count);
         }
     state.SetItemsProcessed(state.iterations() * kRays);
 }
@@ -146,7 +165,7 @@ void Box2DQueryAABB(benchmark::State& state)
 BENCHMARK(Box2DRayCast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ManagerRaycast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ManagerRaycastAll)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Box2DQueryAABB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Box2DQueryAABBTestOverlap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ManagerOverlapCircleAll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ManagerOverlapCircle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScriptRaycastNonAlloc)->Unit(benchmark::kMicrosecond);
@@ -164,6 +183,35 @@ void BuildScene()
         box->GetTransform()->SetPosition(Vector3f(1.5f * float(i % 40), 1.5f * float(i / 40), 0.0f));
     }
 }
+
+// The manager's answers and the bare callbacks' counts, row by row; a run that differs measures
+// nothing and ends here.
+void BuildSceneAndCompare()
+{
+    BuildScene();
+    const b2World& world = *GetPhysics2DWorld();
+    std::vector<RaycastHit2D> hits;
+    std::vector<Collider2D*> colliders;
+    for (int row = 0; row < kRays; ++row)
+    {
+        BareRay ray;
+        world.RayCast(&ray, b2Vec2(-2.0f, RowY(row)), b2Vec2(99998.0f, RowY(row)));
+        const int managerHits = Manager().RaycastAll(Vector2f(-2.0f, RowY(row)), Vector2f(1, 0), kInfinity, kEveryLayer,
+                                                     -kInfinity, kInfinity, hits);
+        BareCircle circle(CircleCentre(row));
+        world.QueryAABB(&circle, circle.Box());
+        const int managerOverlaps = Manager().OverlapCircleAll(Vector2f(CircleCentre(row).x, CircleCentre(row).y), 5.0f,
+                                                               kEveryLayer, -kInfinity, kInfinity, colliders);
+        if (managerHits != ray.count || managerOverlaps != circle.count || circle.count == 0)
+        {
+            std::fprintf(stderr,
+                         "Physics2DQueryBench: row %d: the manager's ray hit %d colliders and its circle %d, the bare "
+                         "ones %d and %d\n",
+                         row, managerHits, managerOverlaps, ray.count, circle.count);
+            std::exit(1);
+        }
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -171,5 +219,5 @@ int main(int argc, char** argv)
     ConnectPlayer();
     ConnectPhysics2D();
     return RunBenchmarksInScriptingHost(argc, argv, "Physics2DQueryBenchScripts.dll", &AnnouncePlayerClasses,
-                                        &BuildScene);
+                                        &BuildSceneAndCompare);
 }

@@ -1,10 +1,17 @@
 // 300 fixed steps of 1,000 unit crates piling up on a ground box: through the 2D physics manager
 // (rigid bodies with box colliders on game objects: the step and the pose write-back into the
-// transforms) beside the same Box2D world built and stepped directly.
+// transforms and the contact reports) beside the same Box2D world built and stepped directly. Both
+// must end with the same crates asleep and the same poses before anything is timed.
+//
+// Ratio to read: ManagerFixedUpdate / Box2DStepDirectly.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "Benchmarks/StepFreshWorlds.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -14,6 +21,7 @@
 #include "Runtime/Physics2D/Physics2DClasses.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -28,6 +36,13 @@ Vector2f CratePosition(int i)
 {
     return Vector2f(1.5f * static_cast<float>(i % 40) - 30.0f, 1.5f + 1.5f * static_cast<float>(i / 40));
 }
+
+// Where the crates ended: x, y and angle in creation order, and how many sleep.
+struct Outcome
+{
+    std::vector<Vector3f> poses;
+    int sleeping = 0;
+};
 
 struct EngineWorld : PlayerTest
 {
@@ -48,10 +63,28 @@ struct EngineWorld : PlayerTest
                 Orvun::CreateGameObject("Crate", "Transform", "Rigidbody2D", "BoxCollider2D", nullptr);
             const Vector2f p = CratePosition(i);
             crate->GetTransform()->SetPosition(Vector3f(p.x, p.y, 0.0f));
+            crates.push_back(crate);
         }
     }
     ~EngineWorld() override { TearDown(); }
     void TestBody() override {}
+    void Step() { manager->FixedUpdate(); }
+
+    // Read where scripts read it: the transforms the manager wrote.
+    Outcome Result() const
+    {
+        Outcome outcome;
+        for (Orvun::GameObject* crate : crates)
+        {
+            const Vector3f position = crate->GetTransform()->GetPosition();
+            const Vector3f euler = QuaternionToEuler(crate->GetTransform()->GetRotation());
+            outcome.poses.push_back(Vector3f(position.x, position.y, euler.z));
+            outcome.sleeping += crate->QueryComponent<Rigidbody2D>()->IsSleeping();
+        }
+        return outcome;
+    }
+
+    std::vector<Orvun::GameObject*> crates;
 
     Physics2DManager* manager = nullptr;
 };
@@ -60,10 +93,11 @@ struct Box2DWorld
 {
     Box2DWorld() : world(b2Vec2(0.0f, -9.81f))
     {
+        // As the engine lays it out: a collider without a body sits on one ground body at the
+        // origin, in world coordinates.
         b2BodyDef groundDef;
-        groundDef.position.Set(0.0f, -0.5f);
         b2PolygonShape ground;
-        ground.SetAsBox(50.0f, 0.5f);
+        ground.SetAsBox(50.0f, 0.5f, b2Vec2(0.0f, -0.5f), 0.0f);
         // The engine's shapes take friction 0.4 without a material.
         b2FixtureDef fixture;
         fixture.friction = 0.4f;
@@ -73,6 +107,10 @@ struct Box2DWorld
         crate.SetAsBox(0.5f, 0.5f);
         fixture.shape = &crate;
         fixture.density = 1.0f;
+        b2MassData unitSquare;
+        unitSquare.mass = 1.0f;
+        unitSquare.center.SetZero();
+        unitSquare.I = float(1.0 / 6.0);
         for (int i = 0; i < kBodies; ++i)
         {
             b2BodyDef def;
@@ -80,24 +118,90 @@ struct Box2DWorld
             const Vector2f p = CratePosition(i);
             def.position.Set(p.x, p.y);
             def.angularDamping = 0.05f;
-            world.CreateBody(&def)->CreateFixture(&fixture);
+            crates.push_back(world.CreateBody(&def));
+            crates.back()->CreateFixture(&fixture);
+            // The engine works a body's inertia out in double precision, where Box2D's own sum in
+            // float lands one bit higher: in a pile of a thousand that bit moves crates.
+            crates.back()->SetMassData(&unitSquare);
         }
     }
+    void Step() { world.Step(kStep, 8, 3); }
+
+    Outcome Result() const
+    {
+        Outcome outcome;
+        for (const b2Body* crate : crates)
+        {
+            outcome.poses.push_back(Vector3f(crate->GetPosition().x, crate->GetPosition().y, crate->GetAngle()));
+            outcome.sleeping += !crate->IsAwake();
+        }
+        return outcome;
+    }
+
+    std::vector<b2Body*> crates;
 
     b2World world;
 };
 
+template <class World>
+Outcome Simulate()
+{
+    World world;
+    for (int i = 0; i < kSteps; ++i)
+        world.Step();
+    return world.Result();
+}
+
+// The difference of two angles, brought into [-pi, pi]: the transform keeps the angle modulo a turn.
+float AngleBetween(float a, float b)
+{
+    const float turn = 6.2831853f;
+    const float d = std::fmod(std::fabs(a - b), turn);
+    return std::min(d, turn - d);
+}
+
+// Both sides must do the same work: the same crates asleep, each crate where its twin is.
+bool SameOutcome()
+{
+    const Outcome engine = Simulate<EngineWorld>();
+    const Outcome box2d = Simulate<Box2DWorld>();
+    float worstDistance = 0.0f, worstAngle = 0.0f;
+    for (size_t i = 0; i < engine.poses.size(); ++i)
+    {
+        const Vector3f& a = engine.poses[i];
+        const Vector3f& b = box2d.poses[i];
+        worstDistance = std::max(worstDistance, std::hypot(a.x - b.x, a.y - b.y));
+        worstAngle = std::max(worstAngle, AngleBetween(a.z, b.z));
+    }
+    std::printf("Physics2DStepBench: %d / %d crates asleep through the manager, %d bare; poses apart by at most %g, "
+                "%g rad\n",
+                engine.sleeping, kBodies, box2d.sleeping, worstDistance, worstAngle);
+    return engine.sleeping == box2d.sleeping && worstDistance <= 1e-4f && worstAngle <= 1e-4f;
+}
+
 void ManagerFixedUpdate(benchmark::State& state)
 {
-    StepFreshWorlds<EngineWorld>(state, kSteps, [](EngineWorld& world) { world.manager->FixedUpdate(); });
+    StepFreshWorlds<EngineWorld>(state, kSteps, [](EngineWorld& world) { world.Step(); });
 }
 
 void Box2DStepDirectly(benchmark::State& state)
 {
-    StepFreshWorlds<Box2DWorld>(state, kSteps, [](Box2DWorld& world) { world.world.Step(kStep, 8, 3); });
+    StepFreshWorlds<Box2DWorld>(state, kSteps, [](Box2DWorld& world) { world.Step(); });
 }
 }  // namespace
 
 BENCHMARK(Box2DStepDirectly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ManagerFixedUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!SameOutcome())
+    {
+        std::fprintf(stderr, "Physics2DStepBench: the manager's crates did not end as the bare world's\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

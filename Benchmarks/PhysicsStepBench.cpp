@@ -1,19 +1,20 @@
-// 300 fixed steps of 1,000 falling boxes landing on a floor: through the physics manager (rigid
-// bodies with box colliders on game objects: the step, the pose write-back into the transforms
-// and the report dispatch) beside the Bullet world the manager built, stepped directly (what the
-// manager and the kit add to Bullet's own step), and beside the same boxes in a plain Bullet world
-// of Bullet's own settings.
+// 300 fixed steps of 1,000 falling boxes landing on a floor and going to sleep: through the physics
+// manager (rigid bodies with box colliders on game objects: the kit's step, its contact tracking,
+// the pose write-back into the transforms and the report dispatch) beside a plain Bullet world
+// built as the kit builds its own (each body a compound of one box, the kit's sleeping thresholds,
+// deactivation time, damping and friction). Both must end with the same boxes asleep and the same
+// poses before anything is timed.
 //
-// Ratios to read: ManagerFixedUpdate / ManagersWorldStepDirectly, and ManagerFixedUpdate /
-// BulletStepDirectly.
+// Ratio to read: ManagerFixedUpdate / BulletStepDirectly.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "Benchmarks/StepFreshWorlds.h"
-#include "Kits/Physics/NxScene.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -36,6 +38,14 @@ Vector3f BoxPosition(int i)
     return Vector3f(1.5f * static_cast<float>(i % 10), 1.5f + 1.5f * static_cast<float>(i / 100),
                     1.5f * static_cast<float>((i / 10) % 10));
 }
+
+// Where the boxes ended: poses in creation order and how many sleep.
+struct Outcome
+{
+    std::vector<Vector3f> positions;
+    std::vector<Quaternionf> rotations;
+    int sleeping = 0;
+};
 
 struct EngineWorld : PlayerTest
 {
@@ -53,21 +63,60 @@ struct EngineWorld : PlayerTest
         {
             Orvun::GameObject* box = Orvun::CreateGameObject("Box", "Transform", "Rigidbody", "BoxCollider", nullptr);
             box->GetTransform()->SetPosition(BoxPosition(i));
+            boxes.push_back(box);
         }
     }
     ~EngineWorld() override { TearDown(); }
     void TestBody() override {}
+    void Step() { manager->FixedUpdate(); }
+
+    // Read where scripts read it: the transforms the manager wrote.
+    Outcome Result() const
+    {
+        Outcome outcome;
+        for (Orvun::GameObject* box : boxes)
+        {
+            outcome.positions.push_back(box->GetTransform()->GetPosition());
+            outcome.rotations.push_back(box->GetTransform()->GetRotation());
+            outcome.sleeping += box->QueryComponent<Rigidbody>()->IsSleeping();
+        }
+        return outcome;
+    }
 
     PhysicsManager* manager = nullptr;
+    std::vector<Orvun::GameObject*> boxes;
 };
+
+// The kit's settings, as Bullet takes them.
+constexpr float kLinearSleepSpeed = 0.15f;
+constexpr float kAngularSleepSpeed = 0.14f;
+constexpr float kDeactivationSeconds = 0.4f;
+constexpr float kAngularDamping = 0.05f;
+constexpr float kMaxAngularSpeed = 7.0f;
+constexpr float kFriction = 0.6f;  // the default material's, on both sides of every pair
+
+// A pair's friction as the kit combines two default materials (their average), where Bullet
+// would multiply.
+bool AverageFriction(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                     int, int)
+{
+    point.m_combinedFriction = kFriction;
+    point.m_combinedRestitution = 0.0f;
+    return true;
+}
 
 struct BulletWorld
 {
     BulletWorld()
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration), box(btVector3(0.5f, 0.5f, 0.5f)),
-          ground(btVector3(20.0f, 0.5f, 20.0f))
+        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration),
+          box(btVector3(0.5f, 0.5f, 0.5f)), ground(btVector3(20.0f, 0.5f, 20.0f))
     {
+        savedDeactivationTime = gDeactivationTime;
+        savedContactAdded = gContactAddedCallback;
+        gDeactivationTime = kDeactivationSeconds;
+        gContactAddedCallback = &AverageFriction;
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         Add(ground, 0.0f, btVector3(7.0f, -0.5f, 7.0f));
         for (int i = 0; i < kBodies; ++i)
         {
@@ -79,16 +128,66 @@ struct BulletWorld
     {
         for (auto& body : bodies)
             world.removeRigidBody(body.get());
+        gDeactivationTime = savedDeactivationTime;
+        gContactAddedCallback = savedContactAdded;
     }
+    // Every body a compound of its one shape: a moving one centred on the shape's principal axes,
+    // a static one at the origin with its shape placed in it.
     void Add(btCollisionShape& shape, float mass, const btVector3& position)
     {
+        compounds.push_back(std::make_unique<btCompoundShape>());
+        btCompoundShape& compound = *compounds.back();
+        btTransform pose(btQuaternion::getIdentity(), position);
         btVector3 inertia(0.0f, 0.0f, 0.0f);
         if (mass > 0.0f)
-            shape.calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
-        info.m_startWorldTransform.setOrigin(position);
+        {
+            compound.addChildShape(btTransform::getIdentity(), &shape);
+            btTransform principal;
+            compound.calculatePrincipalAxisTransform(&mass, principal, inertia);
+            compound.updateChildTransform(0, principal.inverse());
+            pose = pose * principal;
+        }
+        else
+        {
+            compound.addChildShape(pose, &shape);
+            pose.setIdentity();
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &compound, inertia);
+        info.m_startWorldTransform = pose;
+        info.m_angularDamping = mass > 0.0f ? kAngularDamping : 0.0f;
+        info.m_linearSleepingThreshold = kLinearSleepSpeed;
+        info.m_angularSleepingThreshold = kAngularSleepSpeed;
         bodies.push_back(std::make_unique<btRigidBody>(info));
+        bodies.back()->setCollisionFlags(bodies.back()->getCollisionFlags() |
+                                         btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         world.addRigidBody(bodies.back().get());
+    }
+    // Bullet has no bound on spin; the kit holds every body below its maximum after each step.
+    void Step()
+    {
+        world.stepSimulation(kStep, 0);
+        for (size_t i = 1; i < bodies.size(); ++i)
+        {
+            btRigidBody& body = *bodies[i];
+            const float speed = body.getAngularVelocity().length();
+            if (speed > kMaxAngularSpeed)
+                body.setAngularVelocity(body.getAngularVelocity() * (kMaxAngularSpeed / speed));
+        }
+    }
+
+    Outcome Result() const
+    {
+        Outcome outcome;
+        for (size_t i = 1; i < bodies.size(); ++i)
+        {
+            const btTransform& pose = bodies[i]->getWorldTransform();
+            const btVector3& p = pose.getOrigin();
+            const btQuaternion q = pose.getRotation();
+            outcome.positions.push_back(Vector3f(p.x(), p.y(), p.z()));
+            outcome.rotations.push_back(Quaternionf(q.x(), q.y(), q.z(), q.w()));
+            outcome.sleeping += bodies[i]->getActivationState() == ISLAND_SLEEPING;
+        }
+        return outcome;
     }
 
     btDefaultCollisionConfiguration configuration;
@@ -98,26 +197,65 @@ struct BulletWorld
     btDiscreteDynamicsWorld world;
     btBoxShape box;
     btBoxShape ground;
+    std::vector<std::unique_ptr<btCompoundShape>> compounds;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    float savedDeactivationTime = 0.0f;
+    ContactAddedCallback savedContactAdded = nullptr;
 };
+
+template <class World>
+Outcome Simulate()
+{
+    World world;
+    for (int i = 0; i < kSteps; ++i)
+        world.Step();
+    return world.Result();
+}
+
+// Both sides must do the same work: the same boxes asleep, each box where its twin is.
+bool SameOutcome()
+{
+    const Outcome engine = Simulate<EngineWorld>();
+    const Outcome bullet = Simulate<BulletWorld>();
+    float worstDistance = 0.0f, worstRotation = 0.0f;
+    for (int i = 0; i < kBodies; ++i)
+    {
+        worstDistance = std::max(worstDistance, Magnitude(engine.positions[size_t(i)] - bullet.positions[size_t(i)]));
+        // q and -q are the same turn.
+        const Quaternionf& a = engine.rotations[size_t(i)];
+        const Quaternionf& b = bullet.rotations[size_t(i)];
+        const float apart = Dot(a, b) < 0.0f ? Magnitude(a + b) : Magnitude(a - b);
+        worstRotation = std::max(worstRotation, apart);
+    }
+    std::printf("PhysicsStepBench: %d / %d boxes asleep through the manager, %d bare; poses apart by at most %g m, "
+                "rotations by %g\n",
+                engine.sleeping, kBodies, bullet.sleeping, worstDistance, worstRotation);
+    return engine.sleeping == bullet.sleeping && worstDistance <= 1e-4f && worstRotation <= 1e-4f;
+}
 
 void ManagerFixedUpdate(benchmark::State& state)
 {
-    StepFreshWorlds<EngineWorld>(state, kSteps, [](EngineWorld& world) { world.manager->FixedUpdate(); });
-}
-
-void ManagersWorldStepDirectly(benchmark::State& state)
-{
-    StepFreshWorlds<EngineWorld>(state, kSteps, [](EngineWorld&) { GetPhysicsScene()->world().stepSimulation(kStep, 0); });
+    StepFreshWorlds<EngineWorld>(state, kSteps, [](EngineWorld& world) { world.Step(); });
 }
 
 void BulletStepDirectly(benchmark::State& state)
 {
-    StepFreshWorlds<BulletWorld>(state, kSteps, [](BulletWorld& world) { world.world.stepSimulation(kStep, 0); });
+    StepFreshWorlds<BulletWorld>(state, kSteps, [](BulletWorld& world) { world.Step(); });
 }
 }  // namespace
 
 BENCHMARK(BulletStepDirectly)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ManagersWorldStepDirectly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ManagerFixedUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!SameOutcome())
+    {
+        std::fprintf(stderr, "PhysicsStepBench: the manager's boxes did not end as the bare world's\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,13 +8,25 @@ root=$1
 shift
 modules=("$@")
 status=0
+# A module's own files: its folder without the modules nested in it (those are checked as themselves).
+own_files() {
+  local module=$1 prune=() other
+  for other in "${modules[@]}"; do
+    [[ $other == "$module"/* ]] && prune+=(-path "$root/$other" -prune -o)
+  done
+  shift
+  find "$root/$module" "${prune[@]}" \( "$@" \) -print0
+}
+sources=$(mktemp)
+trap 'rm -f "$sources"' EXIT
 for ((i = 0; i < ${#modules[@]}; i++)); do
   module=${modules[i]}
   [ -d "$root/$module" ] || continue
+  own_files "$module" -name '*.h' -o -name '*.cpp' >"$sources"
   for ((j = i + 1; j < ${#modules[@]}; j++)); do
     above=${modules[j]}
     # A module nested in the folder of one above it may still include its own headers.
-    hits=$(grep -rnE "#include [<\"]$above/" "$root/$module" --include='*.h' --include='*.cpp' 2>/dev/null |
+    hits=$(xargs -0 -r grep -HnE "#include [<\"]$above/" <"$sources" |
       grep -vE "#include [<\"]$module/")
     if [ -n "$hits" ]; then
       echo "$module must not include $above (it is above it):"
@@ -25,8 +37,8 @@ for ((i = 0; i < ${#modules[@]}; i++)); do
 done
 for module in "${modules[@]}"; do
   [ -d "$root/$module" ] || continue
-  hits=$(find "$root/$module" \( -name CMakeLists.txt -o -name '*.cmake' \) -print0 |
-    xargs -0 -r grep -nE '(\$\{(PROJECT|CMAKE)_SOURCE_DIR\}/|\.\./)[^ )"]*\.(c|cc|cpp)\b' |
+  hits=$(own_files "$module" -name CMakeLists.txt -o -name '*.cmake' |
+    xargs -0 -r grep -HnE '(\$\{(PROJECT|CMAKE)_SOURCE_DIR\}/|\.\./)[^ )"]*\.(c|cc|cpp)\b' |
     grep -vE "\\\$\{(PROJECT|CMAKE)_SOURCE_DIR\}/$module/")
   if [ -n "$hits" ]; then
     echo "$module compiles sources of another module by path (link that module's library instead):"

@@ -29,6 +29,9 @@ enum Kind : uint8_t
     // a connected side's clock; the reply echoes it and adds its own
     kPing = 6,
     kPong = 7,
+    // a connected side leaving: nothing, sealed under the connection's keys (derived whether or
+    // not its traffic is encrypted), so that no stranger can say it for the other side
+    kBye = 8,
 };
 
 // Raw datagrams start with a word ENet never sends: the compressed-packet flag, which a host

@@ -1,5 +1,6 @@
 #include "Kits/Net/NatPunchthroughClient.h"
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/KitWire.h"
 
 namespace NetKit
@@ -28,13 +29,20 @@ bool NatPunchthroughClient::OnReceive(Packet& packet)
     }
     if (packet.data[0] != ID_NAT_PUNCH)
         return false;
+    // The GUID a punch carries is public (the master server lists it): only the address the
+    // facilitator named shows that the punch came through. Its port may differ where a NAT gives
+    // each destination a port of its own.
     for (size_t i = 0; i < m_Attempts.size(); ++i)
     {
-        if (m_Attempts[i].guid == packet.guid)
-        {
+        if (m_Attempts[i].guid != packet.guid)
+            continue;
+        if (m_Attempts[i].address.binaryAddress == packet.systemAddress.binaryAddress)
             Succeed(i, packet.systemAddress);
-            break;
-        }
+        else
+            NETKIT_HOSTILE(packet.systemAddress.binaryAddress,
+                           "Dropped a NAT punch from %s, which the facilitator did not name for its peer.",
+                           packet.systemAddress.ToString().c_str());
+        break;
     }
     return true;
 }
@@ -48,13 +56,15 @@ void NatPunchthroughClient::Begin(Packet& packet)
     uint8_t initiator = 0;
     if (!GetPeer()->IsOutgoingConnection(packet.systemAddress))
     {
-        NETKIT_ERROR("Ignored a NAT punch-through request from %s, which is not a facilitator of ours.",
-                     packet.systemAddress.ToString().c_str());
+        NETKIT_HOSTILE(packet.systemAddress.binaryAddress,
+                       "Ignored a NAT punch-through request from %s, which is not a facilitator of ours.",
+                       packet.systemAddress.ToString().c_str());
         return;
     }
     if (!in.Read(id) || !in.Read(guid) || !address.Read(in) || !in.Read(initiator) || initiator > 1)
     {
-        NETKIT_ERROR("Dropped a malformed NAT punch-through message from %s.", packet.systemAddress.ToString().c_str());
+        NETKIT_HOSTILE(packet.systemAddress.binaryAddress, "Dropped a malformed NAT punch-through message from %s.",
+                       packet.systemAddress.ToString().c_str());
         return;
     }
     const Time now = GetTime();

@@ -5,7 +5,8 @@
 // packets: 74 with byte 1 set on the side that asked (the sender is the address to connect to),
 // 73 with one bit, set on the side that asked, when no punch came in time, and from the
 // facilitator 69 when the target is not connected to it and 71 when it lost the target mid-attempt
-// (which ends that attempt). Only a facilitator this peer connected to itself may start an attempt.
+// (which ends that attempt). Only a facilitator this peer connected to itself may start an attempt,
+// and only a punch from the IP address it named completes one.
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/KitWire.h"
 
 namespace NetKit
@@ -56,7 +57,8 @@ bool NatTypeDetectionClient::OnReceive(Packet& packet)
     if (!in.Read(id) || !in.Read(stage) || stage > 1 || !seen.Read(in) || !in.Read(probePort) || probePort == 0 ||
         (stage == 1 && !m_QuerySent))
     {
-        NETKIT_ERROR("Dropped a malformed NAT type reply from %s.", packet.systemAddress.ToString().c_str());
+        NETKIT_HOSTILE(packet.systemAddress.binaryAddress, "Dropped a malformed NAT type reply from %s.",
+                       packet.systemAddress.ToString().c_str());
         return true;
     }
     if (stage == 0)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/KitWire.h"
 #include "Kits/Net/SecureChannel.h"
 
@@ -24,9 +25,17 @@ const size_t kChannelCount = 3;
 const uint32_t kReasonClosed = 1;
 const uint32_t kReasonRefused = 2;
 
+// Also the longest time-out an acceptor grants: a remote asking for more would hold its slot.
 const Time kDefaultTimeoutMs = 10000;
 const Time kHandshakeTimeMs = 5000;
+// For a connection that has not said who it is yet, which costs a stranger nothing to open.
+const Time kSilentDeadlineMs = 1500;
+const unsigned kPendingHandshakesPerAddress = 4;
+// ENet peers beyond the kit's slots, so that handshakes under way leave room for a player's.
+const size_t kHandshakeRoom = 8;
 const Time kOccasionalPingMs = 5000;
+const Time kPingAnswerMs = 10000;
+const size_t kMaxPingTargets = 64;
 
 // The intercept hook gets no user pointer; it only runs inside the servicing thread's own call.
 thread_local Peer* s_ServicingPeer = nullptr;
@@ -62,6 +71,8 @@ struct Peer::Remote
     bool refused = false;
     bool secure = false;
     bool wantsSecurity = false;
+    // It said goodbye: the disconnection that follows is its own.
+    bool leaving = false;
     std::string password;
     SecureChannel channel;
     Time deadline = 0;
@@ -132,13 +143,17 @@ bool Peer::Startup(unsigned short maxConnections, int threadSleepMs, const Socke
         NETKIT_ERROR("Cannot bind to \"%s\": not an IPv4 address.", socket.hostAddress.c_str());
         return false;
     }
-    // One slot beyond the limit, so that a full peer can still tell a newcomer it is full.
-    ENetHost* host = enet_host_create(&address, size_t(maxConnections) + 1, kChannelCount, 0, 0);
+    // One slot beyond the limit, so that a full peer can still tell a newcomer it is full, and
+    // room for handshakes that strangers open and never finish.
+    ENetHost* host = enet_host_create(&address, size_t(maxConnections) + 1 + kHandshakeRoom, kChannelCount, 0, 0);
     if (!host)
     {
         NETKIT_ERROR("Cannot open a UDP socket on port %u; is it in use?", unsigned(socket.port));
         return false;
     }
+    // ENet would assemble a packet of 32 MB for anyone; nothing legal is longer than a message.
+    host->maximumPacketSize = kMaxMessageBytes + SecureChannel::kOverhead;
+    host->maximumWaitingData = 4 * host->maximumPacketSize;
     host->intercept = &Peer::Intercept;
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Host = host;
@@ -163,7 +178,7 @@ void Peer::Shutdown(unsigned blockDurationMs, unsigned char, PacketPriority)
             };
             for (auto& remote : m_Remotes)
                 if (remote->state == Remote::kConnected)
-                    enet_peer_disconnect(remote->peer, kReasonClosed);
+                    SayGoodbye(*remote);
             enet_host_flush(m_Host);
             const Time end = GetTime() + blockDurationMs;
             // The thread keeps servicing and drops each remote once it has acknowledged.
@@ -205,6 +220,7 @@ void Peer::NetworkThread(int sleepMs)
             ServiceEvents();
             socket = m_Host->socket;
         }
+        HostileLog().Flush();
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
         enet_socket_wait(socket, &condition, enet_uint32(sleepMs));
     }
@@ -269,7 +285,11 @@ bool Peer::Connect(const char* host, unsigned short remotePort, const char* pass
         return false;
     }
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (!m_Host || m_Remotes.size() >= m_MaxConnections)
+    // Handshakes that strangers opened with this peer take none of its slots.
+    const size_t taken = size_t(std::count_if(m_Remotes.begin(), m_Remotes.end(), [](const std::unique_ptr<Remote>& r) {
+        return r->initiator || r->state == Remote::kConnected;
+    }));
+    if (!m_Host || taken >= m_MaxConnections)
         return false;
     ENetPeer* enetPeer = enet_host_connect(m_Host, &address, kChannelCount, 0);
     if (!enetPeer)
@@ -306,10 +326,23 @@ void Peer::HandleConnect(ENetPeer* enetPeer)
         SendKit(*remote, out);
         return;
     }
+    const unsigned pending =
+        unsigned(std::count_if(m_Remotes.begin(), m_Remotes.end(), [&](const std::unique_ptr<Remote>& r) {
+            return !r->initiator && r->state != Remote::kConnected &&
+                   r->address.binaryAddress == enetPeer->address.host;
+        }));
+    if (pending >= kPendingHandshakesPerAddress)
+    {
+        NETKIT_HOSTILE(enetPeer->address.host,
+                       "Refused a connection from %s: %u handshakes from its address are under way.",
+                       AddressOf(enetPeer->address).ToString().c_str(), pending);
+        enet_peer_disconnect_now(enetPeer, kReasonRefused);
+        return;
+    }
     auto incoming = std::make_unique<Remote>();
     incoming->peer = enetPeer;
     incoming->address = AddressOf(enetPeer->address, enetPeer->incomingPeerID);
-    incoming->deadline = GetTime() + kHandshakeTimeMs;
+    incoming->deadline = GetTime() + kSilentDeadlineMs;
     enetPeer->data = incoming.get();
     m_Remotes.push_back(std::move(incoming));
 }
@@ -364,8 +397,9 @@ void Peer::HandleReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* dat
     }
     if (remote->state != Remote::kConnected)
     {
-        NETKIT_ERROR("Dropped a packet from %s that came before its connection was made.",
-                     remote->address.ToString().c_str());
+        NETKIT_HOSTILE(remote->address.binaryAddress,
+                       "Dropped a packet from %s that came before its connection was made.",
+                       remote->address.ToString().c_str());
         return;
     }
     std::vector<uint8_t> plain;
@@ -373,8 +407,9 @@ void Peer::HandleReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* dat
     {
         if (!remote->channel.Open(data, length, plain))
         {
-            NETKIT_ERROR("A packet from %s failed its integrity check and was dropped.",
-                         remote->address.ToString().c_str());
+            NETKIT_HOSTILE(remote->address.binaryAddress,
+                           "A packet from %s failed its integrity check and was dropped.",
+                           remote->address.ToString().c_str());
             DeliverEvent(*remote, ID_MODIFIED_PACKET);
             return;
         }
@@ -385,7 +420,8 @@ void Peer::HandleReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* dat
     }
     if (plain.empty())
     {
-        NETKIT_ERROR("Dropped an empty packet from %s.", remote->address.ToString().c_str());
+        NETKIT_HOSTILE(remote->address.binaryAddress, "Dropped an empty packet from %s.",
+                       remote->address.ToString().c_str());
         return;
     }
     // Connection events are the kit's own word about a peer: a remote sending one would make its
@@ -393,8 +429,8 @@ void Peer::HandleReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* dat
     const uint8_t id = plain[0] == ID_TIMESTAMP && plain.size() > 9 ? plain[9] : plain[0];
     if ((id >= ID_CONNECTION_REQUEST_ACCEPTED && id <= ID_INVALID_PASSWORD) || id == ID_MODIFIED_PACKET)
     {
-        NETKIT_ERROR("Dropped a packet from %s that posed as the kit's own event %u.",
-                     remote->address.ToString().c_str(), unsigned(id));
+        NETKIT_HOSTILE(remote->address.binaryAddress, "Dropped a packet from %s that posed as the kit's own event %u.",
+                       remote->address.ToString().c_str(), unsigned(id));
         return;
     }
     // A timestamp arrives in the sender's clock; the receiver reads it in its own.
@@ -422,9 +458,11 @@ void Peer::HandleKitMessage(Remote& remote, const uint8_t* data, size_t length)
         handled = HandleRefusal(remote, message);
     else if ((kind == KitWire::kPing || kind == KitWire::kPong) && connected)
         handled = HandleKitPing(remote, message, kind == KitWire::kPong);
+    else if (kind == KitWire::kBye && connected)
+        handled = HandleBye(remote, message);
     if (!handled)
-        NETKIT_ERROR("Dropped a malformed connection message (kind %u) from %s.", unsigned(kind),
-                     remote.address.ToString().c_str());
+        NETKIT_HOSTILE(remote.address.binaryAddress, "Dropped a malformed connection message (kind %u) from %s.",
+                       unsigned(kind), remote.address.ToString().c_str());
 }
 
 bool Peer::HandleHello(Remote& remote, BitStream& message)
@@ -433,6 +471,7 @@ bool Peer::HandleHello(Remote& remote, BitStream& message)
     if (!KitWire::Read(message, hello))
         return false;
     remote.helloDone = true;
+    remote.deadline = GetTime() + kHandshakeTimeMs;
     remote.guid = NetGUID(hello.guid);
     for (const auto& other : m_Remotes)
     {
@@ -449,9 +488,10 @@ bool Peer::HandleHello(Remote& remote, BitStream& message)
         return true;
     }
     remote.secure = m_Security || !m_IncomingPassword.empty() || hello.wantsSecurity;
-    if (remote.secure && !remote.channel.DeriveAsServer(hello.publicKey))
+    if (!remote.channel.DeriveAsServer(hello.publicKey))
         return false;
-    remote.timeoutMs = hello.timeoutMs;
+    // The acceptor has the last word: a silent remote asking for days would hold its slot.
+    remote.timeoutMs = std::min<Time>(hello.timeoutMs, kDefaultTimeoutMs);
     KitWire::Challenge challenge;
     challenge.guid = m_Guid.g;
     challenge.secure = remote.secure;
@@ -479,8 +519,7 @@ bool Peer::HandleChallenge(Remote& remote, BitStream& message)
     if (!KitWire::Read(message, challenge))
         return false;
     // A peer that asked for encryption never sends its password in clear.
-    if ((remote.wantsSecurity && !challenge.secure) ||
-        (challenge.secure && !remote.channel.DeriveAsClient(challenge.publicKey)))
+    if ((remote.wantsSecurity && !challenge.secure) || !remote.channel.DeriveAsClient(challenge.publicKey))
         return false;
     const Time now = GetTime();
     remote.challengeDone = true;
@@ -583,6 +622,71 @@ bool Peer::HandleKitPing(Remote& remote, BitStream& message, bool isReply)
     return true;
 }
 
+bool Peer::HandleBye(Remote& remote, BitStream& message)
+{
+    const size_t bodyBytes = message.GetNumberOfUnreadBits() / 8;
+    std::vector<uint8_t> plain;
+    if (!remote.channel.Open(message.GetData() + message.GetReadOffset() / 8, bodyBytes, plain) || !plain.empty())
+        return false;
+    remote.leaving = true;
+    return true;
+}
+
+void Peer::SayGoodbye(Remote& remote)
+{
+    BitStream bye;
+    bye.Write(uint8_t(KitWire::kBye));
+    const std::vector<uint8_t> sealed = remote.channel.Seal(nullptr, 0);
+    bye.WriteBytes(sealed.data(), sealed.size());
+    SendKit(remote, bye);
+    enet_peer_disconnect_later(remote.peer, kReasonClosed);
+}
+
+bool Peer::MayReachENet(ENetHost* host, const uint8_t* data, size_t length)
+{
+    if (length < sizeof(enet_uint16))
+        return true;
+    const uint16_t word = uint16_t(data[0] << 8 | data[1]);
+    const uint16_t peerID = word & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    // Whatever ENet refuses by itself (no such peer, another address, a compressed body) goes on.
+    if (peerID >= host->peerCount || (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED))
+        return true;
+    ENetPeer* enetPeer = &host->peers[peerID];
+    const auto* remote = static_cast<const Remote*>(enetPeer->data);
+    if (!remote || remote->state != Remote::kConnected || remote->leaving ||
+        enetPeer->address.host != host->receivedAddress.host || enetPeer->address.port != host->receivedAddress.port)
+        return true;
+    // The commands as ENet walks them, each a fixed part and, for sends, its data.
+    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
+    while (at + sizeof(ENetProtocolCommandHeader) <= length)
+    {
+        const auto* command = reinterpret_cast<const ENetProtocol*>(data + at);
+        const uint8_t number = command->header.command & ENET_PROTOCOL_COMMAND_MASK;
+        const size_t size = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
+        if (size == 0 || at + size > length)
+            return true;
+        if (number == ENET_PROTOCOL_COMMAND_DISCONNECT)
+        {
+            NETKIT_HOSTILE(
+                remote->address.binaryAddress,
+                "Dropped a disconnection for %s that came without its goodbye; someone else may have sent it.",
+                remote->address.ToString().c_str());
+            return false;
+        }
+        at += size;
+        if (number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
+            at += ENET_NET_TO_HOST_16(command->sendReliable.dataLength);
+        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE)
+            at += ENET_NET_TO_HOST_16(command->sendUnreliable.dataLength);
+        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED)
+            at += ENET_NET_TO_HOST_16(command->sendUnsequenced.dataLength);
+        else if (number == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT ||
+                 number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
+            at += ENET_NET_TO_HOST_16(command->sendFragment.dataLength);
+    }
+    return true;
+}
+
 bool Peer::Accepting() const
 {
     unsigned connected = 0;
@@ -618,6 +722,7 @@ void Peer::Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t
     packet->length = uint32_t(length);
     packet->bitSize = uint32_t(length * 8);
     m_Incoming.push_back(packet);
+    m_IncomingReady.notify_one();
 }
 
 void Peer::DeliverEvent(const Remote& remote, MessageID id)
@@ -652,7 +757,7 @@ void Peer::CloseConnection(const SystemAddress& target, bool sendDisconnectionNo
         if (remote.address != target)
             continue;
         if (sendDisconnectionNotification && remote.state == Remote::kConnected)
-            enet_peer_disconnect_later(remote.peer, kReasonClosed);
+            SayGoodbye(remote);
         else
             enet_peer_reset(remote.peer);
         DropRemote(remote);
@@ -796,6 +901,11 @@ bool Peer::Send(const uint8_t* data, size_t length, PacketPriority, PacketReliab
 {
     if (!data || length == 0)
         return false;
+    if (length > kMaxMessageBytes)
+    {
+        NETKIT_ERROR("A message holds at most %zu bytes; one of %zu was not sent.", kMaxMessageBytes, length);
+        return false;
+    }
     uint8_t channel = kReliableChannel;
     uint32_t flags = ENET_PACKET_FLAG_RELIABLE;
     if (reliability == UNRELIABLE_SEQUENCED)
@@ -830,6 +940,13 @@ void Peer::SendSealed(Remote& remote, uint8_t channel, const uint8_t* data, size
     }
     if (enet_peer_send(remote.peer, channel, packet) != 0)
         enet_packet_destroy(packet);
+}
+
+bool Peer::WaitForPacket(unsigned timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    return m_IncomingReady.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                    [this] { return m_IncomingRead < m_Incoming.size(); });
 }
 
 Packet* Peer::TakeIncoming()
@@ -903,6 +1020,15 @@ void Peer::Ping(const char* host, unsigned short remotePort, bool onlyReplyOnAcc
     ping.onlyWhenAccepting = onlyReplyOnAcceptingConnections;
     ping.value = GetTime();
     std::lock_guard<std::mutex> lock(m_Mutex);
+    m_PingTargets.erase(std::remove_if(m_PingTargets.begin(), m_PingTargets.end(),
+                                       [&](const PingTarget& pinged) {
+                                           return pinged.address == target ||
+                                                  ping.value - pinged.sentAt > kPingAnswerMs;
+                                       }),
+                        m_PingTargets.end());
+    if (m_PingTargets.size() >= kMaxPingTargets)
+        m_PingTargets.erase(m_PingTargets.begin());
+    m_PingTargets.push_back({target, ping.value});
     SendUnconnected(target, ping);
 }
 
@@ -942,17 +1068,26 @@ int Peer::Intercept(ENetHost* host, ENetEvent*)
 int Peer::InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, uint16_t port)
 {
     if (!KitWire::IsRawDatagram(data, length))
-        return 0;
+        return MayReachENet(m_Host, data, length) ? 0 : 1;
     const SystemAddress from(host, port);
     // The answer is never longer than the question, so a forged sender gains nothing by asking.
     KitWire::Unconnected message;
     if (!KitWire::ReadUnconnected(data, length, message))
     {
-        NETKIT_ERROR("Dropped a malformed unconnected datagram from %s.", from.ToString().c_str());
+        NETKIT_HOSTILE(host, "Dropped a malformed unconnected datagram from %s.", from.ToString().c_str());
         return 1;
     }
     if (message.kind == KitWire::kUnconnectedPong)
     {
+        // Only the pinged address and port answer: whoever else does would be joined as if it had.
+        const auto pinged = std::find_if(m_PingTargets.begin(), m_PingTargets.end(),
+                                         [&](const PingTarget& target) { return target.address == from; });
+        if (pinged == m_PingTargets.end())
+        {
+            NETKIT_HOSTILE(host, "Dropped a pong from %s, which this peer did not ping.", from.ToString().c_str());
+            return 1;
+        }
+        m_PingTargets.erase(pinged);
         uint8_t pong[9] = {ID_PONG};
         KitWire::PutTime(pong + 1, message.value);
         Deliver(from, UNASSIGNED_NET_GUID, pong, sizeof(pong));

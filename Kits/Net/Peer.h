@@ -87,6 +87,10 @@ typedef std::function<void(const RPCParameters&)> RPCHandler;
 class Peer
 {
 public:
+    // The longest message sent or taken: past the engine's longest (its strings and table cells
+    // are bounded at 4096 bytes), short enough that a stranger cannot make a peer hold much.
+    static const size_t kMaxMessageBytes = 1 << 20;
+
     Peer();
     ~Peer();
     Peer(const Peer&) = delete;
@@ -123,7 +127,7 @@ public:
     void DisableSecurity();
 
     void SetOccasionalPing(bool doPing);
-    // An unconnected ping, answered by 28 from the target.
+    // An unconnected ping, answered by 28 from the target; a pong from anywhere else is dropped.
     void Ping(const char* host, unsigned short remotePort, bool onlyReplyOnAcceptingConnections,
               unsigned connectionSocketIndex = 0);
     // A NAT datagram of the kit (a punch, a probe or a query, KitWire.h) carrying this peer's
@@ -149,6 +153,8 @@ public:
               const SystemAddress& target, bool broadcast);
     bool Send(const uint8_t* data, size_t length, PacketPriority priority, PacketReliability reliability,
               char orderingChannel, const SystemAddress& target, bool broadcast);
+    // Blocks until a packet waits for the owner or timeoutMs have passed: whether one waits.
+    bool WaitForPacket(unsigned timeoutMs);
     // The next packet; named calls are run and not returned.
     Packet* Receive();
     // The next packet, named calls included.
@@ -187,6 +193,12 @@ private:
     bool HandleAccept(Remote& remote);
     bool HandleRefusal(Remote& remote, BitStream& message);
     bool HandleKitPing(Remote& remote, BitStream& message, bool isReply);
+    bool HandleBye(Remote& remote, BitStream& message);
+    // Tells a connected remote that this side is going, then closes once all sent has arrived.
+    void SayGoodbye(Remote& remote);
+    // Whether ENet may act on a datagram: not when it would end a connection the kit made without
+    // the remote's goodbye.
+    bool MayReachENet(ENetHost* host, const uint8_t* data, size_t length);
     void CheckDeadlines(Time now);
     void Refuse(Remote& remote, MessageID reason);
     void SendKit(Remote& remote, const BitStream& message);
@@ -211,6 +223,13 @@ private:
     bool m_Stopping = false;
     std::vector<std::unique_ptr<Remote>> m_Remotes;
     std::vector<Packet*> m_Incoming;
+    std::condition_variable m_IncomingReady;
+    struct PingTarget
+    {
+        SystemAddress address;
+        Time sentAt;
+    };
+    std::vector<PingTarget> m_PingTargets;  // pinged and not answered yet
     size_t m_IncomingRead = 0;
     unsigned short m_MaxConnections = 0;
     unsigned short m_MaxIncoming = 0;

@@ -82,6 +82,7 @@ void NxActor::removeFromWorld()
             delete object;
             shape->setTriggerObject(nullptr);
         }
+    m_HasTriggerObjects = false;
 }
 
 // A body without solid shapes is still simulated (it falls and takes forces); the scene's pair
@@ -107,6 +108,7 @@ void NxActor::addToWorld()
         object->setWorldTransform(ToBullet(getGlobalPose()) * ToBullet(shape->getLocalPose()));
         shape->setTriggerObject(object);
         world.addCollisionObject(object);
+        m_HasTriggerObjects = true;
     }
     applyBodyFlags();
 }
@@ -207,6 +209,8 @@ void NxActor::applyBodyFlags()
 
 NxPose NxActor::getGlobalPose() const
 {
+    if (m_MassFrameAtOrigin)
+        return FromBullet(m_Body->getWorldTransform());
     return FromBullet(m_Body->getWorldTransform() * ToBullet(m_MassFrame).inverse());
 }
 
@@ -240,6 +244,8 @@ bool NxActor::setGlobalOrientationQuat(const NxQuat& rotation)
 
 void NxActor::syncTriggerObjects()
 {
+    if (!m_HasTriggerObjects)
+        return;
     for (NxShape* shape : m_ShapeList)
         if (btCollisionObject* object = shape->triggerObject())
         {
@@ -433,11 +439,12 @@ bool NxActor::moveGlobalOrientationQuat(const NxQuat& rotation)
     return moveGlobalPose(NxPose{m_HasKinematicTarget ? m_KinematicTarget.position : getGlobalPosition(), rotation});
 }
 
-void NxActor::prepareStep(float elapsedTime)
+void NxActor::prepareStep(float elapsedTime, bool anisotropicFriction)
 {
     m_VelocityBeforeStep = getLinearVelocity();
     applyKinematicTarget();
-    applyAnisotropicFriction();
+    if (anisotropicFriction)
+        applyAnisotropicFriction();
     if (m_Vehicle && elapsedTime > 0.0f)
         m_Vehicle->updateVehicle(elapsedTime);
 }
@@ -542,6 +549,9 @@ void NxActor::setMassFrame(const NxPose& frame)
 {
     const NxPose pose = getGlobalPose();
     m_MassFrame = frame;
+    const NxQuat& q = frame.rotation;
+    m_MassFrameAtOrigin = frame.position.x == 0.0f && frame.position.y == 0.0f && frame.position.z == 0.0f &&
+                          q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && std::fabs(q.w) == 1.0f;
     m_Body->setWorldTransform(bodyTransformOf(pose));
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
     rebuildShapes();

@@ -126,9 +126,10 @@ public:
     // Rebuilds the compound and the trigger objects after a shape changed what Bullet holds.
     void rebuildShapes();
     // Before a step: the velocity the step begins with is kept, the pending kinematic target
-    // becomes the pose Bullet moves the body to, the friction scale follows the materials and the
+    // becomes the pose Bullet moves the body to, the friction scale follows the materials (when
+    // asked: the scene asks while any of its materials is anisotropic, and once after) and the
     // wheels push. Wheels push before Bullet integrates, so a body resting on them reads no speed.
-    void prepareStep(float elapsedTime);
+    void prepareStep(float elapsedTime, bool anisotropicFriction);
     // Wheel contacts on a shape about to go are dropped.
     void forgetContactsWith(const NxShape& ground);
     // Moves the trigger objects to the body's pose.
@@ -161,10 +162,13 @@ private:
     uint32_t m_CreationIndex;
     bool m_Dynamic;
     bool m_InWorld = false;
+    bool m_HasTriggerObjects = false;  // the trigger shapes' own collision objects, to keep in step
     uint32_t m_BodyFlags = 0;
     uint32_t m_ActorFlags = 0;
     float m_MaxAngularVelocity = -1.0f;
     NxPose m_MassFrame;
+    // Most bodies keep their mass frame at the actor's frame: their pose is the body's own.
+    bool m_MassFrameAtOrigin = true;
     uint32_t m_SolverIterations = 4;
     float m_Mass = 0.0f;
     float m_SweepRadius = 0.0f;

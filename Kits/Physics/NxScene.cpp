@@ -193,8 +193,15 @@ bool NxScene::simulate(float elapsedTime)
                   "NxScene::simulate: a negative or NaN time, or the last step's results are not fetched");
         return false;
     }
+    // Without an anisotropic material every body's friction is plain: the bodies are set once
+    // more after the last one goes, then left alone.
+    const bool anisotropic = std::any_of(m_Materials.begin(), m_Materials.end(), [](const auto& material) {
+        return material && (material->getDesc().flags & kNxMaterialAnisotropic);
+    });
+    const bool anisotropicFriction = anisotropic || m_HadAnisotropicMaterial;
+    m_HadAnisotropicMaterial = anisotropic;
     for (NxActor* actor : m_ActorList)
-        actor->prepareStep(elapsedTime);
+        actor->prepareStep(elapsedTime, anisotropicFriction);
     for (const auto& joint : m_Joints)
         joint->prepareStep(elapsedTime);
     for (NxCloth* cloth : m_ClothList)
@@ -402,7 +409,7 @@ void NxScene::collectTouch(const TouchingManifold* begin, const TouchingManifold
 void NxScene::deliverContacts()
 {
     const float touchDistance = m_SDK.getParameter(kNxSkinWidth);
-    m_TouchingManifolds.clear();
+    m_GatheredNow.clear();
     const int manifolds = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i)
     {
@@ -417,14 +424,31 @@ void NxScene::deliverContacts()
         const bool swapped = actor0->getCreationIndex() > actor1->getCreationIndex();
         if (swapped)
             std::swap(actor0, actor1);
-        m_TouchingManifolds.push_back(TouchingManifold{
+        m_GatheredNow.push_back(TouchingManifold{
             ContactKey{actor0->getCreationIndex(), actor1->getCreationIndex(), 0, 0}, i, swapped, actor0, actor1});
     }
-    // A pair's manifolds stay in Bullet's order, as its points were always gathered.
-    std::sort(m_TouchingManifolds.begin(), m_TouchingManifolds.end(),
-              [](const TouchingManifold& a, const TouchingManifold& b) {
-                  return a.key < b.key || (!(b.key < a.key) && a.manifold < b.manifold);
-              });
+    // Bullet leaves its manifolds in place while no pair comes or goes, so a step that touches
+    // where the last one did keeps the last step's order without sorting again.
+    const auto same = [](const TouchingManifold& a, const TouchingManifold& b) {
+        return a.manifold == b.manifold && a.key.actor0 == b.key.actor0 && a.key.actor1 == b.key.actor1 &&
+               a.swapped == b.swapped && a.actor0 == b.actor0 && a.actor1 == b.actor1;
+    };
+    if (m_GatheredNow.size() != m_Gathered.size() ||
+        !std::equal(m_GatheredNow.begin(), m_GatheredNow.end(), m_Gathered.begin(), same))
+    {
+        std::swap(m_GatheredNow, m_Gathered);
+        m_TouchingManifolds = m_Gathered;
+        // A pair's manifolds stay in Bullet's order, as its points were always gathered. Contact
+        // keys have no shapes, so the actor pair packed in one word orders them.
+        const auto pairOf = [](const TouchingManifold& touching) {
+            return uint64_t(touching.key.actor0) << 32 | touching.key.actor1;
+        };
+        std::sort(m_TouchingManifolds.begin(), m_TouchingManifolds.end(),
+                  [&](const TouchingManifold& a, const TouchingManifold& b) {
+                      const uint64_t pairA = pairOf(a), pairB = pairOf(b);
+                      return pairA < pairB || (pairA == pairB && a.manifold < b.manifold);
+                  });
+    }
 
     // The pairs touching now (each with its first manifold) merged with those touching before.
     struct Event

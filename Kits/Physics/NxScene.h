@@ -189,6 +189,7 @@ private:
     int m_TimingMethod = 1;
     float m_LastStep = 0.0f;
     bool m_Pending = false;
+    bool m_HadAnisotropicMaterial = false;  // at the last step
     uint64_t m_SimulationCount = 0;
     uint32_t m_NextActorIndex = 0;
     uint32_t m_NextShapeIndex = 0;
@@ -210,7 +211,9 @@ private:
     std::map<std::pair<const NxShape*, const NxShape*>, uint32_t> m_ShapePairFlags;
     // Actor pairs (shape fields 0) and (trigger, other) shape pairs touching after the last step.
     std::vector<TouchingPair> m_PreviousTouches;  // by key
-    std::vector<TouchingManifold> m_TouchingManifolds;  // the last step's, kept for their room
+    std::vector<TouchingManifold> m_TouchingManifolds;  // the last step's, by key
+    std::vector<TouchingManifold> m_Gathered;  // the same in Bullet's order
+    std::vector<TouchingManifold> m_GatheredNow;  // this step's, kept for its room
     std::map<ContactKey, std::pair<NxShape*, NxShape*>> m_PreviousTriggerPairs;
     NxUserNotify* m_UserNotify = nullptr;
     NxUserContactReport* m_ContactReport = nullptr;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/NatPunchthroughClient.h"
 #include "Kits/Net/Peer.h"
 #include "Runtime/Network/ConnectionTester.h"
@@ -71,7 +72,10 @@ const char kRequestViewIDBatch[] = "__RPCRequestViewIDBatch";
 const char kReceiveViewIDBatch[] = "__RPCReceiveViewIDBatch";
 }  // namespace
 
-NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label), m_Peer(new NetKit::Peer())
+NetworkManager::NetworkManager(MemoryLabel label)
+    : GlobalGameManager(label),
+      m_Peer(new NetKit::Peer()),
+      m_HostileLog(new NetKit::FloodLog([](const std::string& line) { ErrorString(line); }))
 {
     m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatch,
                                           [this](const NetKit::RPCParameters& call) { RequestViewIDBatch(call); });

@@ -26,6 +26,7 @@
 
 namespace NetKit
 {
+class FloodLog;
 class NatPunchthroughClient;
 class Peer;
 struct Packet;
@@ -364,6 +365,9 @@ private:
     void SendRelayedEvent(const NetKit::SystemAddress& client, uint8_t event);
     // A message this peer may not take from its sender, or one too short for its fields.
     void Refuse(const char* what);
+    // A line about the packet being dispatched that its sender could make again without end:
+    // one per sender and reason, then a count.
+    void ReportHostile(const std::string& reason, const std::string& line);
     static void SendScriptMessageToAll(const MessageIdentifier& message);
     static void SendScriptMessageToAll(const MessageIdentifier& message, int argument);
 
@@ -374,6 +378,7 @@ private:
     std::map<int, GUID> m_PrefabToAsset;
 
     std::unique_ptr<NetKit::Peer> m_Peer;
+    std::unique_ptr<NetKit::FloodLog> m_HostileLog;
     int m_PeerType = kDisconnected;
     int m_PlayerID = -1;
     int m_HighestPlayerID = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/NatPunchthroughClient.h"
 #include "Kits/Net/NetKit.h"
 #include "Kits/Net/Peer.h"
@@ -50,7 +51,12 @@ void NetworkManager::SendScriptMessageToAll(const MessageIdentifier& message, in
 
 void NetworkManager::Refuse(const char* what)
 {
-    ErrorString(std::string("Refused ") + what + " from " + m_Packet->systemAddress.ToString() + ".");
+    ReportHostile(what, std::string("Refused ") + what + " from " + m_Packet->systemAddress.ToString() + ".");
+}
+
+void NetworkManager::ReportHostile(const std::string& reason, const std::string& line)
+{
+    m_HostileLog->Report(m_Packet->systemAddress.binaryAddress, reason, line);
 }
 
 bool NetworkManager::SendToOne(const NetKit::SystemAddress& target)
@@ -75,6 +81,7 @@ void NetworkManager::NetworkUpdate()
         NetworkError("Unable to connect internally to NAT target(s), no response.");
         SendScriptMessageToAll(kOnFailedToConnectMessage, -5);
     }
+    m_HostileLog->Flush();
     if (m_ConnectionTester)
         m_ConnectionTestStatus = m_ConnectionTester->Update();
     if (!m_PingQueue.empty() && !m_PingThread.IsRunning())
@@ -176,7 +183,7 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
                             messageID);
         break;
     case NetKit::ID_MODIFIED_PACKET:
-        ErrorString("A packet has been tampered with in transit.");
+        ReportHostile("tampered packet", "A packet has been tampered with in transit.");
         break;
     case NetKit::ID_PONG:
         ReceivedPong();
@@ -214,7 +221,8 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
         ReceiveProxyAnswer();
         break;
     default:
-        NetworkError("Unhandled message " + std::to_string(m_Packet->data[0]) + " from " + sender.ToString());
+        ReportHostile("unhandled message " + std::to_string(m_Packet->data[0]),
+                      "Unhandled message " + std::to_string(m_Packet->data[0]) + " from " + sender.ToString());
         break;
     }
 }

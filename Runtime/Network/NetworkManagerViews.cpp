@@ -120,7 +120,8 @@ void NetworkManager::ReceiveStateUpdate(const NetKit::SystemAddress& sender, Net
     NetworkView* view = FindNetworkView(viewID);
     if (!view)
     {
-        NetworkError("Received state update for view id' " + viewID.ToString() + "' but the NetworkView doesn't exist");
+        ReportHostile("state update for a missing view", "Received state update for view id' " + viewID.ToString() +
+                                                             "' but the NetworkView doesn't exist");
         return;
     }
     const PlayerRecord* record = FindPlayerByAddress(sender);
@@ -140,15 +141,19 @@ void NetworkManager::ReceiveStateUpdate(const NetKit::SystemAddress& sender, Net
         }
         if (sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
         {
-            NetworkError("State update was received from someone else than the server. Packet was ignored. Sender was " +
-                         sender.ToString());
+            ReportHostile(
+                "state update from a client",
+                "State update was received from someone else than the server. Packet was ignored. Sender was " +
+                    sender.ToString());
             return;
         }
     }
     else if (sender != view->GetOwnerAddress())
     {
         // Only the owner speaks for a view; anyone else would move another player's objects.
-        return Refuse(("a state update for view " + viewID.ToString() + ", which the sender does not own,").c_str());
+        return ReportHostile("state update for a view of another",
+                             "Refused a state update for view " + viewID.ToString() +
+                                 ", which the sender does not own, from " + sender.ToString() + ".");
     }
     NetworkMessageInfo info;
     info.timestamp = time;

@@ -18,6 +18,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/LayerCollisionMatrix.h"
+#include "Runtime/Objects/MessageRegistry.h"
 #include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/ObjectSerialize.h"
@@ -391,8 +392,15 @@ bool PhysicsManager::GetIgnoreLayerCollision(int layer1, int layer2) const
     return !s_Scene->getGroupCollisionFlag(static_cast<uint16_t>(layer1), static_cast<uint16_t>(layer2));
 }
 
-// The colliders' "OnTransformChanged" handler reads the switch.
-void PhysicsManager::SetColliderTransformMessages(bool enabled) { m_ColliderTransformMessages = enabled; }
+// With the registry's bits cleared a write-back does not even reach the colliders' handlers; the
+// handlers read the switch too.
+void PhysicsManager::SetColliderTransformMessages(bool enabled)
+{
+    if (MessageRegistry* registry = GetMessageRegistry())
+        for (int classID : m_ColliderClasses)
+            registry->SetSupported(classID, kOnTransformChangedMessage.messageID, enabled);
+    m_ColliderTransformMessages = enabled;
+}
 
 void PhysicsManager::FixedUpdate()
 {

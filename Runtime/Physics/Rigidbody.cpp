@@ -439,15 +439,18 @@ void Rigidbody::SyncPoseFromTransform()
 void Rigidbody::OnTransformChanged(uint32_t mask)
 {
     NxActor* actor = m_Node.actor;
-    Transform* transform = GetOwnTransform();
-    if (!actor || !transform)
+    if (!actor)
         return;
     const bool kinematic = IsKinematicActor();
     PhysicsManager* manager = GetPhysicsManagerIfExists();
     if (manager && !manager->GetBodyTransformMessages())
         return;
-    // During the write-back only a sleeping body needs the pose it was given.
+    // During the write-back only a sleeping body needs the pose it was given; the others return
+    // before looking up their transform, once for every body written back.
     if (manager && !manager->GetColliderTransformMessages() && !kinematic && !actor->isSleeping())
+        return;
+    Transform* transform = GetOwnTransform();
+    if (!transform)
         return;
     const bool both = ((mask & kPositionChanged) && (mask & kRotationChanged)) || (mask & kScaleChanged);
     const bool rotationOnly = !both && (mask & kRotationChanged);

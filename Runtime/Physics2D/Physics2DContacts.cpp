@@ -94,6 +94,7 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
     Collider2D* b = ColliderOf(contact->GetFixtureB());
     if (!a || !b)
         return;
+    m_Entering = true;
     if (physics2d::ContactRecord* record = Find(*contact))
     {
         record->touchingCount += 1;
@@ -125,8 +126,11 @@ void CollisionListener2D::EndContact(b2Contact* contact)
                         : physics2d::ContactRecord::kDrop;
 }
 
+// Called for every touching contact of every step: the lookup waits until some record enters.
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
+    if (!m_Entering)
+        return;
     physics2d::ContactRecord* record = Find(*contact);
     if (!record || record->state != physics2d::ContactRecord::kEnter)
         return;
@@ -189,6 +193,8 @@ void CollisionListener2D::ReportContacts()
             ++entry;
         }
     }
+    // Every record left is staying.
+    m_Entering = false;
     m_Reporting = false;
 }
 

@@ -90,4 +90,6 @@ private:
     std::list<Entry> m_Entries;
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_Table;
     bool m_Reporting = false;
+    // Whether a record may be entering: only then does a pre-solve have data to capture.
+    bool m_Entering = false;
 };

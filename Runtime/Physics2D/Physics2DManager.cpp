@@ -109,7 +109,11 @@ void Physics2DManager::FixedUpdate()
                             settings ? settings->GetPositionIterations() : 3, problem))
         ErrorString(FormatString("The 2D physics world did not step: %s.", problem.c_str()));
     SetTransformMessagesEnabled(false);
+    // The rigid bodies ignore their own write-back too; with their bit cleared as well, it does not
+    // even reach them.
+    SetRigidbodyTransformMessages(false);
     WriteBackPoses();
+    SetRigidbodyTransformMessages(true);
     SetTransformMessagesEnabled(true);
     s_State.listener->ReportContacts();
 }
@@ -124,9 +128,19 @@ void Physics2DManager::WriteBackPoses()
         Transform* transform = TransformOf(*owner);
         if (!transform)
             continue;
-        Vector3f euler = QuaternionToEuler(transform->GetLocalRotation());
-        euler.z = body->GetAngle();
-        transform->SetPositionAndRotationWithoutNormalize(BodyPosition(*body, *transform), EulerToQuaternion(euler));
+        // A transform turned about z alone has Euler x and y of exactly zero: its rotation is the
+        // body's own, without the round trip through the angles.
+        const Quaternionf local = transform->GetLocalRotation();
+        Quaternionf rotation;
+        if (local.x == 0.0f && local.y == 0.0f)
+            rotation = BodyRotation(*body);
+        else
+        {
+            Vector3f euler = QuaternionToEuler(local);
+            euler.z = body->GetAngle();
+            rotation = EulerToQuaternion(euler);
+        }
+        transform->SetPositionAndRotationWithoutNormalize(BodyPosition(*body, *transform), rotation);
     }
 }
 

@@ -108,7 +108,7 @@ public class PanelRowTests
         return row;
     }
 
-    // Trying an item on is the player run's (Classes/GameContentRunTests/ShopRunTests.cpp): it
+    // Trying an item on is the player run's (Testing/PlayerRuns/GameContent/ShopRunTests.cpp): it
     // fetches real bundles.
     [Test]
     public void APressedBuyAtOnceItemIsOfferedForSale()

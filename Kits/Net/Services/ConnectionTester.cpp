@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/KitWire.h"
 
 namespace NetKitServices
@@ -41,8 +42,8 @@ void ConnectionTester::Handle(Packet& packet)
     if (id != kTestRequestMessage || !in.Read(kind) || !in.Read(port) || port == 0 || port > 0xFFFF ||
         in.GetNumberOfUnreadBits() != 0)
     {
-        NETKIT_ERROR("Dropped a malformed request (identifier %u) from %s.", unsigned(id),
-                     packet.systemAddress.ToString().c_str());
+        NETKIT_HOSTILE(packet.systemAddress.binaryAddress, "Dropped a malformed request (identifier %u) from %s.",
+                       unsigned(id), packet.systemAddress.ToString().c_str());
         return;
     }
     // Only ever back to the address that asked: the tester connects nowhere else.

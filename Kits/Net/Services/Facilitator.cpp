@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/NatPunchthroughClient.h"
 
 namespace NetKitServices
@@ -24,8 +25,8 @@ void Facilitator::Handle(Packet& packet)
     uint64_t guid = 0;
     if (id != ID_NAT_PUNCHTHROUGH_REQUEST || !in.Read(kind) || !in.Read(guid) || in.GetNumberOfUnreadBits() != 0)
     {
-        NETKIT_ERROR("Dropped a malformed request (identifier %u) from %s.", unsigned(id),
-                     packet.systemAddress.ToString().c_str());
+        NETKIT_HOSTILE(packet.systemAddress.binaryAddress, "Dropped a malformed request (identifier %u) from %s.",
+                       unsigned(id), packet.systemAddress.ToString().c_str());
         return;
     }
     const NetGUID target(guid);

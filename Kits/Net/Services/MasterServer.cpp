@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Kits/Net/FloodLog.h"
+
 namespace NetKitServices
 {
 using namespace NetKit;
@@ -28,8 +30,8 @@ void MasterServer::Handle(Packet& packet)
     DatabaseRequest request;
     if (!request.Read(in))
     {
-        NETKIT_ERROR("Dropped a malformed request (identifier %u) from %s.", unsigned(id),
-                     packet.systemAddress.ToString().c_str());
+        NETKIT_HOSTILE(packet.systemAddress.binaryAddress, "Dropped a malformed request (identifier %u) from %s.",
+                       unsigned(id), packet.systemAddress.ToString().c_str());
         return;
     }
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -109,8 +111,9 @@ DatabaseRow* MasterServer::OwnedRow(DatabaseTable& table, uint32_t rowId, const 
             return &row;
         break;
     }
-    NETKIT_ERROR("Refused a change of row %u of \"%s\" from %s, which does not own it.", rowId, table.name.c_str(),
-                 packet.systemAddress.ToString().c_str());
+    NETKIT_HOSTILE(packet.systemAddress.binaryAddress,
+                   "Refused a change of row %u of \"%s\" from %s, which does not own it.", rowId, table.name.c_str(),
+                   packet.systemAddress.ToString().c_str());
     return nullptr;
 }
 

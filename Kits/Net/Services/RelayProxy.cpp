@@ -1,5 +1,6 @@
 #include "Kits/Net/Services/RelayProxy.h"
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/NetKit.h"
 
 namespace NetKitServices
@@ -117,8 +118,9 @@ void RelayProxy::RegisterClient(const Packet& packet)
     const SystemAddress server = FindServer(named);
     if (server.IsUnassigned())
     {
-        NETKIT_ERROR("The client at %s asked for %s, which is no server of this relay; it is disconnected.",
-                     packet.systemAddress.ToString().c_str(), named.ToString().c_str());
+        NETKIT_HOSTILE(packet.systemAddress.binaryAddress,
+                       "The client at %s asked for %s, which is no server of this relay; it is disconnected.",
+                       packet.systemAddress.ToString().c_str(), named.ToString().c_str());
         m_Peer.CloseConnection(packet.systemAddress, true);
         return;
     }
@@ -215,7 +217,7 @@ void RelayProxy::Forget(const SystemAddress& peer)
 
 void RelayProxy::Drop(const Packet& packet, const char* why)
 {
-    NETKIT_ERROR("Dropped %s (identifier %u) from %s.", why, unsigned(packet.data[0]),
-                 packet.systemAddress.ToString().c_str());
+    NETKIT_HOSTILE(packet.systemAddress.binaryAddress, "Dropped %s (identifier %u) from %s.", why,
+                   unsigned(packet.data[0]), packet.systemAddress.ToString().c_str());
 }
 }  // namespace NetKitServices

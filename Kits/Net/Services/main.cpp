@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/Services/ConnectionTester.h"
 #include "Kits/Net/Services/Facilitator.h"
 #include "Kits/Net/Services/MasterServer.h"
@@ -85,5 +86,7 @@ int main(int argc, char** argv)
     signal(SIGTERM, RequestStop);
     while (!s_Stop)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The counts of what hostile senders were left saying.
+    NetKit::HostileLog().Flush(true);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/NetKit.h"
 
 class KitLogCapture
@@ -13,6 +14,8 @@ class KitLogCapture
 public:
     KitLogCapture()
     {
+        // What earlier senders were counted for goes out before the record starts.
+        NetKit::HostileLog().Flush(true);
         {
             std::lock_guard<std::mutex> lock(Mutex());
             Store().clear();

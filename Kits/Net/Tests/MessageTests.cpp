@@ -162,8 +162,11 @@ TEST(PeerMessageTest, APacketPosingAsTheKitsOwnEventIsDropped)
             EXPECT_EQ(NumberOf(*packet), uint32_t(int(id) * 2 + timestamped));
         }
     }
+    // One line for the sender, then the count of the other seven.
     EXPECT_TRUE(log.Contains("posed as the kit's own event 19"));
-    EXPECT_TRUE(log.Contains("posed as the kit's own event 26"));
+    EXPECT_FALSE(log.Contains("posed as the kit's own event 26"));
+    HostileLog().Flush(true);
+    EXPECT_TRUE(log.Contains("Left out 7 more lines like \"Dropped a packet from "));
 }
 
 TEST(PeerMessageTest, UnconnectedPingIsAnsweredWith28)

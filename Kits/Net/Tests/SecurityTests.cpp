@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
+
 #include "Kits/Net/Tests/KitLogCapture.h"
 #include "PeerFixture.h"
 #include "UdpRelay.h"
@@ -154,17 +156,21 @@ TEST(PeerSecurityTest, ForgedConnectionMessagesAreDroppedWithTheSender)
     for (const Forged& f : forged)
         enet_peer_send(link, f.channel, enet_packet_create(f.bytes.data(), f.bytes.size(), ENET_PACKET_FLAG_RELIABLE));
     const Time end = GetTime() + 3000;
-    while (log.Messages().size() < 6 && GetTime() < end)
+    while (log.Messages().size() < 2 && GetTime() < end)
         enet_host_service(raw, &event, 10);
-    const std::vector<std::string> expected = {
-        "Dropped a malformed connection message (kind 1) from " + sender + ".",
-        "Dropped a malformed connection message (kind 1) from " + sender + ".",
-        "Dropped a malformed connection message (kind 4) from " + sender + ".",
-        "Dropped a malformed connection message (kind 6) from " + sender + ".",
-        "Dropped a malformed connection message (kind 0) from " + sender + ".",
-        "Dropped a packet from " + sender + " that came before its connection was made.",
-    };
-    EXPECT_EQ(log.Messages(), expected);
+    // The first of each kind, then the count of the rest.
+    const Time settle = GetTime() + 200;
+    while (GetTime() < settle)
+        enet_host_service(raw, &event, 10);
+    HostileLog().Flush(true);
+    const std::string first = "Dropped a malformed connection message (kind 1) from " + sender + ".";
+    std::vector<std::string> expected = {first,
+                                         "Dropped a packet from " + sender + " that came before its connection was made.",
+                                         "Left out 4 more lines like \"" + first + "\" within 10 s."};
+    std::vector<std::string> logged = log.Messages();
+    std::sort(logged.begin(), logged.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(logged, expected);
     EXPECT_EQ(NextMessage(server, nullptr, 100), -1);
     EXPECT_EQ(server.NumberOfConnections(), 0);
     enet_host_destroy(raw);

@@ -353,6 +353,22 @@ TEST_F(KitTest, AnAnisotropicMaterialBrakesByItsSecondFrictionAlongItsDirection)
         EXPECT_GT(velocity.x * c.push.x + velocity.z * c.push.z, 0.0f) << c.name << ": still sliding the same way";
         scene->releaseActor(*box);
     }
+
+    // The scene's last anisotropic material made plain: a box that slid on it brakes by the first
+    // friction along the direction too.
+    NxShapeDesc boxShape = BoxShape({0.5f, 0.5f, 0.5f});
+    boxShape.materialIndex = boxKit->getMaterialIndex();
+    NxActor* box = DynamicActor(boxShape, {0.0f, 0.5f, 0.0f});
+    ASSERT_NE(box, nullptr);
+    Step(10);
+    NxMaterialDesc plain = boxMaterial;
+    plain.flags = 0;
+    ASSERT_TRUE(boxKit->loadFromDesc(plain));
+    ASSERT_TRUE(box->setLinearVelocity(NxVec3{4.0f, 0.0f, 0.0f}));
+    Step(20);
+    // Nowhere near the second friction's 0.05, and as it brakes across the direction.
+    const float braking = (4.0f - box->getLinearVelocity().x) / (20.0f / 60.0f);
+    EXPECT_NEAR(braking / 9.81f, 0.8f, 0.05f);
 }
 
 namespace

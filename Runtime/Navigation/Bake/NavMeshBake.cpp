@@ -288,13 +288,21 @@ bool BakeNavMesh(const NavBakeInput& input, const NavBakeSettings& settings, Nav
     result.params.tileWidth = settings.tileSize;
     result.params.tileHeight = settings.tileSize;
     result.params.maxTiles = int32_t(converted.size());
-    result.params.maxPolys = 1;
+    int32_t largest = 1;
     for (const NavTileWriterInput& tile : converted)
-        result.params.maxPolys =
-            std::max(result.params.maxPolys, int32_t(tile.polys.size() + tile.connections.size()));
-    // References use the mesh's own bit split: slot i with salt 1.
+        largest = std::max(largest, int32_t(tile.polys.size() + tile.connections.size()));
+    // References use the mesh's own bit split: slot i with salt 1. Carving splits a tile's polygons
+    // and run-time links take the indices past them, so the polygon bits get room for eight times
+    // the largest tile, or as much of that as the salt's ten bits leave.
     TiledNavMesh bits;
-    if (NavStatusFailed(bits.Init(result.params, int(converted.size()))))
+    int room = kNavBakePolygonRoomBits;
+    for (; room >= 0; --room)
+    {
+        result.params.maxPolys = largest << room;
+        if (NavStatusSucceeded(bits.Init(result.params, int(converted.size()))))
+            break;
+    }
+    if (room < 0)
         return Fail("too many tiles or polygons for 32-bit references");
     result.tiles.clear();
     for (size_t i = 0; i < converted.size(); ++i)

@@ -28,6 +28,10 @@ struct NavBakeSettings
     float detailSampleMaxError = 1.0f;  // in cell heights
 };
 
+// How many more polygon bits than its largest tile needs a bake gives its references, room for
+// what carving and run-time links add to a tile.
+constexpr int kNavBakePolygonRoomBits = 3;
+
 // A triangle of this area is solid but never walked on: it cuts its footprint out of the floor.
 constexpr uint8_t kNavBakeNotWalkable = 0xFF;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -332,18 +333,19 @@ void SubtractHull(const float* p, int pCount, const float* q, int qCount, std::v
         used[edge] = 1;
         return true;
     };
+    // Each Q vertex fans over the P edges between the triangles of its two Q edges. Where one of
+    // those edges lies on P's boundary it has no triangle, and the fan from the other side runs
+    // on until it meets that boundary: a fan whose start is missing is still walked from its end.
     for (int e = 0; e < qCount; ++e)
     {
-        if (first[e] < 0)
-            continue;
-        for (int k = first[e], steps = 0; k != last[e] && steps < pCount; k = (k + 1) % pCount, ++steps)
-            if (!fill(k, e))
-                break;
-        if (last[e] < 0)
-            continue;
-        for (int k = last[e], steps = 0; k != first[e] && steps < pCount; k = (k + pCount - 1) % pCount, ++steps)
-            if (!fill((k + pCount - 1) % pCount, e))
-                break;
+        if (first[e] >= 0)
+            for (int k = first[e], steps = 0; k != last[e] && steps < pCount; k = (k + 1) % pCount, ++steps)
+                if (!fill(k, e))
+                    break;
+        if (last[e] >= 0)
+            for (int k = last[e], steps = 0; k != first[e] && steps < pCount; k = (k + pCount - 1) % pCount, ++steps)
+                if (!fill((k + pCount - 1) % pCount, e))
+                    break;
     }
 }
 
@@ -360,50 +362,47 @@ void MergePieces(std::vector<CarvePiece>& pieces)
         }
 }
 
-bool CarvePolygons(CarvePolygonSet& set, const std::vector<CarveHull>& hulls)
+bool CarvePolygons(CarvePolygonSet& set, const CarveHull& hull)
 {
     bool changed = false;
     std::vector<CarvePiece> pieces;
-    for (const CarveHull& hull : hulls)
+    int end = static_cast<int>(set.polygons.size());
+    int j = 0;
+    while (j < end)
     {
-        int end = static_cast<int>(set.polygons.size());
-        int j = 0;
-        while (j < end)
+        const CarvePolygon polygon = set.polygons[j];
+        float verts[kNavMaxPolyVerts * 3];
+        GatherPolygon(set, polygon, verts);
+        float clipped[kCarveClipVertices * 3];
+        const int clippedCount = ClipPolygonByHull(verts, polygon.vertCount, hull, clipped);
+        if (clippedCount == 0)
         {
-            const CarvePolygon polygon = set.polygons[j];
-            float verts[kNavMaxPolyVerts * 3];
-            GatherPolygon(set, polygon, verts);
-            float clipped[kCarveClipVertices * 3];
-            const int clippedCount = ClipPolygonByHull(verts, polygon.vertCount, hull, clipped);
-            if (clippedCount == 0)
-            {
-                ++j;
+            ++j;
+            continue;
+        }
+        pieces.clear();
+        SubtractHull(verts, polygon.vertCount, clipped, clippedCount, pieces);
+        MergePieces(pieces);
+        const int tilePolygon = set.tilePolygons[j];
+        set.polygons.erase(set.polygons.begin() + j);
+        set.tilePolygons.erase(set.tilePolygons.begin() + j);
+        --end;
+        changed = true;
+        for (const CarvePiece& piece : pieces)
+        {
+            if (!IsValidCarvePolygon(piece.verts, piece.count))
                 continue;
-            }
-            pieces.clear();
-            SubtractHull(verts, polygon.vertCount, clipped, clippedCount, pieces);
-            MergePieces(pieces);
-            const int tilePolygon = set.tilePolygons[j];
-            set.polygons.erase(set.polygons.begin() + j);
-            set.tilePolygons.erase(set.tilePolygons.begin() + j);
-            --end;
-            changed = true;
-            for (const CarvePiece& piece : pieces)
-            {
-                if (!IsValidCarvePolygon(piece.verts, piece.count))
-                    continue;
-                CarvePolygon added;
-                added.vertCount = piece.count;
-                added.carved = 1;
-                for (int k = 0; k < piece.count; ++k)
-                    added.verts[k] = static_cast<uint16_t>(set.AddVertex(piece.verts + k * 3));
-                float stored[kNavMaxPolyVerts * 3];
-                GatherPolygon(set, added, stored);
-                if (!IsValidCarvePolygon(stored, added.vertCount))
-                    continue;
-                set.polygons.push_back(added);
-                set.tilePolygons.push_back(tilePolygon);
-            }
+            CarvePolygon added;
+            added.vertCount = piece.count;
+            added.carved = 1;
+            for (int k = 0; k < piece.count; ++k)
+                added.verts[k] = static_cast<uint16_t>(set.AddVertex(piece.verts + k * 3));
+            float stored[kNavMaxPolyVerts * 3];
+            GatherPolygon(set, added, stored);
+            if (!IsValidCarvePolygon(stored, added.vertCount))
+                continue;
+            set.polygons.push_back(added);
+            set.tilePolygons.push_back(tilePolygon);
         }
     }
     return changed;
@@ -521,11 +520,14 @@ bool CarveTile(TiledNavMesh& mesh, int slotIndex, const std::vector<const CarveE
     const float centre[3] = {(header.bmin[0] + header.bmax[0]) * 0.5f, (header.bmin[1] + header.bmax[1]) * 0.5f,
                              (header.bmin[2] + header.bmax[2]) * 0.5f};
     std::vector<CarveHull> hulls;
+    std::vector<const CarveEntry*> owners;
     for (const CarveEntry* entry : entries)
     {
         CarveHull hull;
-        if (BuildCarveHull(*entry, centre, header.walkableHeight, header.walkableRadius, hull))
-            hulls.push_back(hull);
+        if (!BuildCarveHull(*entry, centre, header.walkableHeight, header.walkableRadius, hull))
+            continue;
+        hulls.push_back(hull);
+        owners.push_back(entry);
     }
     if (hulls.empty())
         return false;
@@ -547,7 +549,25 @@ bool CarveTile(TiledNavMesh& mesh, int slotIndex, const std::vector<const CarveE
         set.polygons.push_back(polygon);
         set.tilePolygons.push_back(p);
     }
-    if (!CarvePolygons(set, hulls))
+    // The references of the mesh hold a fixed number of polygons per tile: the obstacle whose cut
+    // passes it is named, and the tile keeps its restored, uncarved form.
+    const uint64_t capacity = mesh.GetPolyCapacity();
+    bool changed = false;
+    for (size_t h = 0; h < hulls.size(); ++h)
+    {
+        changed = CarvePolygons(set, hulls[h]) || changed;
+        const uint64_t polygons = set.polygons.size() + static_cast<uint64_t>(header.offMeshConCount);
+        if (polygons <= capacity)
+            continue;
+        const NavMeshObstacle* obstacle = owners[h]->obstacle;
+        ErrorString(FormatString("Carving the obstacle \"%s\" into the navigation tile (%d, %d, layer %d) needs %d "
+                                 "polygons, more than the mesh's references hold per tile (%d); the tile stays "
+                                 "uncarved. Carve fewer obstacles in that tile or join them into larger ones.",
+                                 obstacle ? obstacle->GetName() : "", header.x, header.y, header.layer,
+                                 static_cast<int>(polygons), static_cast<int>(capacity)));
+        return false;
+    }
+    if (!changed)
         return false;
     RemoveDegeneratePolygons(set);
     std::vector<uint8_t> blob = WriteCarvedTile(set, *slot, centre);
@@ -561,15 +581,34 @@ bool CarveTile(TiledNavMesh& mesh, int slotIndex, const std::vector<const CarveE
         return false;
     }
     uint8_t* data = static_cast<uint8_t*>(NavMemAlloc(blob.size()));
-    if (!data)
-        return false;
-    std::memcpy(data, blob.data(), blob.size());
-    const NavTileRef ref = mesh.GetTileRef(slot);
-    mesh.RemoveTile(ref, nullptr, nullptr);
-    if (NavStatusFailed(mesh.AddTile(data, static_cast<int32_t>(blob.size()), kNavTileFreeData, ref, nullptr)))
+    // The uncarved tile goes back in when the carved one is refused after all.
+    uint8_t* uncarved = static_cast<uint8_t*>(NavMemAlloc(static_cast<size_t>(slot->dataSize)));
+    if (!data || !uncarved)
     {
         NavMemFree(data);
+        NavMemFree(uncarved);
         return false;
     }
-    return true;
+    std::memcpy(data, blob.data(), blob.size());
+    const int32_t uncarvedSize = slot->dataSize;
+    std::memcpy(uncarved, slot->data, static_cast<size_t>(uncarvedSize));
+    const int tileX = header.x, tileY = header.y, layer = header.layer;
+    const NavTileRef ref = mesh.GetTileRef(slot);
+    mesh.RemoveTile(ref, nullptr, nullptr);
+    const NavStatus added = mesh.AddTile(data, static_cast<int32_t>(blob.size()), kNavTileFreeData, ref, nullptr);
+    if (NavStatusSucceeded(added))
+    {
+        NavMemFree(uncarved);
+        return true;
+    }
+    NavMemFree(data);
+    std::string names;
+    for (const CarveEntry* owner : owners)
+        names += (names.empty() ? "\"" : ", \"") + std::string(owner->obstacle ? owner->obstacle->GetName() : "") + "\"";
+    ErrorString(FormatString("Carving %s into the navigation tile (%d, %d, layer %d) was refused (status 0x%08x); the "
+                             "tile stays uncarved",
+                             names.c_str(), tileX, tileY, layer, added));
+    if (NavStatusFailed(mesh.AddTile(uncarved, uncarvedSize, kNavTileFreeData, ref, nullptr)))
+        NavMemFree(uncarved);
+    return false;
 }

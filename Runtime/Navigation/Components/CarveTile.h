@@ -66,12 +66,13 @@ int ClipPolygonByHull(const float* verts, int count, const CarveHull& hull, floa
 void SubtractHull(const float* p, int pCount, const float* q, int qCount, std::vector<CarvePiece>& pieces);
 // Joins pieces sharing an edge while the union stays strictly convex and within 6 vertices.
 void MergePieces(std::vector<CarvePiece>& pieces);
-// True when any polygon was cut.
-bool CarvePolygons(CarvePolygonSet& set, const std::vector<CarveHull>& hulls);
+// Cuts the hull out of every polygon of the set; true when any polygon was cut.
+bool CarvePolygons(CarvePolygonSet& set, const CarveHull& hull);
 // Drops the polygons that are not valid and links the ones sharing an edge.
 void RemoveDegeneratePolygons(CarvePolygonSet& set);
 // The blob of the carved tile; empty when the set passes the format's vertex or polygon limits.
 std::vector<uint8_t> WriteCarvedTile(const CarvePolygonSet& set, const NavMeshTileSlot& tile, const float* centre);
 // Carves the tile of the slot with the entries' boxes and puts the result in its place; true when
-// the tile changed.
+// the tile changed. A carve that does not fit the mesh's references is logged, naming the
+// obstacle, and leaves the tile as it was.
 bool CarveTile(TiledNavMesh& mesh, int slotIndex, const std::vector<const CarveEntry*>& entries);

@@ -88,8 +88,10 @@ bool NavMeshCarving::CarveTiles(NavMesh& navMesh)
     const dynamic_array<UInt8>& baked = navMesh.GetMeshData();
     bool restored = false;
     std::vector<const CarveEntry*> shapes;
-    const int tileCount = mesh.GetLoadedTileCount();
-    for (int index = 0; index < tileCount; ++index)
+    // Every slot, not only as many as are loaded: a tile lost from an earlier slot must not keep
+    // the later ones from being restored.
+    const int slotCount = mesh.GetSlotCount();
+    for (int index = 0; index < slotCount; ++index)
     {
         const NavMeshTileSlot* slot = mesh.GetTileSlot(index);
         if (!slot || !slot->header)

@@ -132,10 +132,23 @@ void OffMeshLink::CreateRuntimeLink()
         return;
     const Vector3f from = start->GetPosition();
     const Vector3f to = end->GetPosition();
+    NavStatus status = kNavFailure;
     const NavPolyRef ref = mesh->AddDynamicOffMeshLink(&from.x, &to.x, static_cast<uint32_t>(GetInstanceID()),
-                                                       m_BiDirectional != 0, static_cast<uint8_t>(m_NavMeshLayer));
+                                                       m_BiDirectional != 0, static_cast<uint8_t>(m_NavMeshLayer),
+                                                       &status);
     if (!ref)
+    {
+        if (NavStatusDetail(status, kNavBufferTooSmall) && !m_RefusedForRoom)
+            ErrorStringObject(FormatString("The off-mesh link \"%s\" was not created: the navigation tile at its "
+                                           "start holds as many polygons and links as the mesh's references allow. "
+                                           "Remove other run-time links starting in that tile or start this one in "
+                                           "another tile.",
+                                           GetName()),
+                              GetInstanceID());
+        m_RefusedForRoom = NavStatusDetail(status, kNavBufferTooSmall);
         return;
+    }
+    m_RefusedForRoom = false;
     m_RuntimeLink = ref;
     mesh->SetOffMeshCostOverride(ref, m_CostOverride);
 }

@@ -86,4 +86,6 @@ private:
     float m_CostOverride = -1.0f;
     UInt8 m_BiDirectional = 1;
     UInt8 m_Activated = 1;
+    // A link refused for want of room is retried every frame but reported once.
+    bool m_RefusedForRoom = false;
 };

@@ -7,11 +7,6 @@ inline float Dot(const float* a, const float* b)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-inline float Dot2D(const float* a, const float* b)
-{
-    return a[0] * b[0] + a[2] * b[2];
-}
-
 inline float Perp2D(const float* a, const float* b)
 {
     return a[2] * b[0] - a[0] * b[2];
@@ -19,10 +14,10 @@ inline float Perp2D(const float* a, const float* b)
 
 void ProjectPoly(const float* axis, const float* poly, int n, float& rmin, float& rmax)
 {
-    rmin = rmax = Dot2D(axis, &poly[0]);
+    rmin = rmax = NavDot2D(axis, &poly[0]);
     for (int i = 1; i < n; ++i)
     {
-        const float d = Dot2D(axis, &poly[i * 3]);
+        const float d = NavDot2D(axis, &poly[i * 3]);
         rmin = std::fmin(rmin, d);
         rmax = std::fmax(rmax, d);
     }
@@ -85,28 +80,6 @@ void ClosestPointOnTriangle(const float* p, const float* a, const float* b, cons
         closest[i] = a[i] + ab[i] * v + ac[i] * w;
 }
 
-bool ClosestHeightOnTriangle(const float* p, const float* a, const float* b, const float* c, float& height)
-{
-    float v0[3], v1[3], v2[3];
-    NavSub(v0, c, a);
-    NavSub(v1, b, a);
-    NavSub(v2, p, a);
-    const float dot00 = Dot2D(v0, v0), dot01 = Dot2D(v0, v1), dot02 = Dot2D(v0, v2);
-    const float dot11 = Dot2D(v1, v1), dot12 = Dot2D(v1, v2);
-    const float denom = dot00 * dot11 - dot01 * dot01;
-    if (denom == 0)  // a degenerate triangle covers no area
-        return false;
-    const float u = (dot11 * dot02 - dot01 * dot12) / denom;
-    const float v = (dot00 * dot12 - dot01 * dot02) / denom;
-    const float eps = 1e-4f;
-    if (u >= -eps && v >= -eps && (u + v) <= 1 + eps)
-    {
-        height = a[1] + v0[1] * u + v1[1] * v;
-        return true;
-    }
-    return false;
-}
-
 bool IntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts, int n, float& tmin, float& tmax,
                             int& segMin, int& segMax)
 {
@@ -151,25 +124,6 @@ bool IntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts
     return true;
 }
 
-float DistancePointSegmentSquared2D(const float* p, const float* a, const float* b, float& t)
-{
-    const float pqx = b[0] - a[0], pqz = b[2] - a[2];
-    float dx = p[0] - a[0], dz = p[2] - a[2];
-    const float d = pqx * pqx + pqz * pqz;
-    t = pqx * dx + pqz * dz;
-    if (d > 0)
-        t /= d;
-    else
-        t = 0;
-    if (t < 0)
-        t = 0;
-    else if (t > 1)
-        t = 1;
-    dx = a[0] + t * pqx - p[0];
-    dz = a[2] + t * pqz - p[2];
-    return dx * dx + dz * dz;
-}
-
 bool PointInConvexPolygon2D(const float* p, const float* verts, int n)
 {
     for (int i = 0, j = n - 1; i < n; j = i++)
@@ -180,20 +134,6 @@ bool PointInConvexPolygon2D(const float* p, const float* verts, int n)
             return false;
     }
     return true;
-}
-
-bool DistanceToPolygonEdges2D(const float* p, const float* verts, int n, float* edgeDistSquared, float* edgeT)
-{
-    bool inside = false;
-    for (int i = 0, j = n - 1; i < n; j = i++)
-    {
-        const float* vi = &verts[i * 3];
-        const float* vj = &verts[j * 3];
-        if (((vi[2] > p[2]) != (vj[2] > p[2])) && (p[0] < (vj[0] - vi[0]) * (p[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
-            inside = !inside;
-        edgeDistSquared[j] = DistancePointSegmentSquared2D(p, vj, vi, edgeT[j]);
-    }
-    return inside;
 }
 
 bool OverlapPolygons2D(const float* a, int na, const float* b, int nb)

@@ -6,6 +6,7 @@
 
 #include "Runtime/Navigation/Core/NavGeometry.h"
 #include "Runtime/Navigation/Core/NavQuery.h"
+#include "Runtime/Navigation/Core/NavQueryHelpers.h"
 
 namespace
 {
@@ -77,11 +78,16 @@ NavStatus NavQuery::UpdateSlicedFindPath(int maxIterations, int* doneIterations)
                 *doneIterations = iterations;
             return m_Query.status;
         }
-        // A run-time link has a slot but no polygon.
-        const NavMeshTileSlot* slot = m_Mesh->GetTileByRef(best->id);
+        // A run-time link has a slot but no polygon; baked polygons, by far the most, are tried
+        // first.
+        const NavMeshTileSlot* slot = nullptr;
         const NavMeshPoly* poly = nullptr;
-        if (!slot || (!m_Mesh->GetDynamicOffMeshLink(best->id) &&
-                      NavStatusFailed(m_Mesh->GetTileAndPolyByRef(best->id, slot, poly))))
+        if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(best->id, slot, poly)))
+        {
+            poly = nullptr;
+            slot = m_Mesh->GetDynamicOffMeshLink(best->id) ? m_Mesh->GetTileByRef(best->id) : nullptr;
+        }
+        if (!slot)
         {
             m_Query.status = kNavFailure;
             if (doneIterations)
@@ -92,8 +98,7 @@ NavStatus NavQuery::UpdateSlicedFindPath(int maxIterations, int* doneIterations)
         if (const NavSearchNode* parent = m_NodePool.GetNodeAtIndex(best->parentAndState & kNavNodeParentMask))
         {
             parentRef = parent->id;
-            if (!m_Mesh->GetTileByRef(parentRef) ||
-                (!m_Mesh->GetDynamicOffMeshLink(parentRef) && !m_Mesh->IsValidPolyRef(parentRef)))
+            if (!m_Mesh->IsValidPolyRef(parentRef) && !m_Mesh->GetDynamicOffMeshLink(parentRef))
             {
                 m_Query.status = kNavFailure;
                 if (doneIterations)
@@ -101,12 +106,14 @@ NavStatus NavQuery::UpdateSlicedFindPath(int maxIterations, int* doneIterations)
                 return m_Query.status;
             }
         }
-        const float areaCost = GetAreaCost(best->id, m_Query.filter);
+        const float areaCost = poly && poly->GetType() != kNavPolyOffMeshConnection
+                                   ? GroundAreaCost(poly, m_Query.filter)
+                                   : GetAreaCost(best->id, m_Query.filter);
         for (int32_t l = m_Mesh->FirstExtraLink(slot, best->id); l != -1; l = m_Mesh->NextExtraLink(slot, l))
-            ExpandNeighbour(best, areaCost, parentRef, m_Mesh->GetExtraLink(slot, l).ref);
+            ExpandNeighbour(best, slot, poly, areaCost, parentRef, m_Mesh->GetExtraLink(slot, l).ref, nullptr);
         if (poly)
             for (uint32_t i = poly->firstLink; i != kNavNullLink; i = slot->links[i].next)
-                ExpandNeighbour(best, areaCost, parentRef, slot->links[i].ref);
+                ExpandNeighbour(best, slot, poly, areaCost, parentRef, slot->links[i].ref, &slot->links[i]);
     }
     if (m_OpenList.Empty())
         m_Query.status = kNavSuccess | (m_Query.status & kNavStatusDetailMask);
@@ -115,11 +122,17 @@ NavStatus NavQuery::UpdateSlicedFindPath(int maxIterations, int* doneIterations)
     return m_Query.status;
 }
 
-void NavQuery::ExpandNeighbour(NavSearchNode* current, float currentAreaCost, NavPolyRef parentRef,
-                               NavPolyRef neighbourRef)
+void NavQuery::ExpandNeighbour(NavSearchNode* current, const NavMeshTileSlot* currentSlot,
+                               const NavMeshPoly* currentPoly, float currentAreaCost, NavPolyRef parentRef,
+                               NavPolyRef neighbourRef, const NavMeshLink* link)
 {
     const NavPolyRef currentRef = current->id;
-    if (!neighbourRef || neighbourRef == parentRef || !PassesFilter(neighbourRef, m_Query.filter))
+    if (!neighbourRef || neighbourRef == parentRef)
+        return;
+    const NavMeshTileSlot* neighbourSlot = nullptr;
+    const NavMeshPoly* neighbourPoly = nullptr;
+    const bool baked = !NavStatusFailed(m_Mesh->GetTileAndPolyByRef(neighbourRef, neighbourSlot, neighbourPoly));
+    if (baked ? !PolyPasses(neighbourPoly, m_Query.filter) : !PassesFilter(neighbourRef, m_Query.filter))
         return;
     NavSearchNode* node = m_NodePool.GetNode(neighbourRef);
     if (!node)
@@ -127,10 +140,18 @@ void NavQuery::ExpandNeighbour(NavSearchNode* current, float currentAreaCost, Na
         m_Query.status |= kNavOutOfNodes;
         return;
     }
-    if ((node->parentAndState & (kNavNodeOpen | kNavNodeClosed)) == 0)
+    float& heuristic = m_Heuristics[m_NodePool.GetNodeIndex(node) - 1];
+    const bool firstSeen = (node->parentAndState & (kNavNodeOpen | kNavNodeClosed)) == 0;
+    if (firstSeen)
     {
         float left[3], right[3];
-        if (NavStatusFailed(GetPortalPoints(currentRef, neighbourRef, left, right, nullptr, nullptr)))
+        // A neighbour first seen is first seen through the first of the polygon's links to it, the
+        // one the portal is taken from.
+        const NavStatus portal =
+            baked && link ? BakedPortalPoints(currentRef, currentSlot, currentPoly, *link, neighbourSlot, neighbourPoly,
+                                              left, right)
+                          : GetPortalPoints(currentRef, neighbourRef, left, right, nullptr, nullptr);
+        if (NavStatusFailed(portal))
             return;
         float edge[3];
         NavSub(edge, right, left);
@@ -139,7 +160,10 @@ void NavQuery::ExpandNeighbour(NavSearchNode* current, float currentAreaCost, Na
         {
             float toCurrent[3];
             NavSub(toCurrent, current->pos, left);
-            float t = (toCurrent[0] * edge[0] + toCurrent[1] * edge[1] + toCurrent[2] * edge[2]) / lengthSqr;
+            // A projection before the portal's start or past its end is clamped whatever the
+            // quotient: only the ones between need the division.
+            const float along = toCurrent[0] * edge[0] + toCurrent[1] * edge[1] + toCurrent[2] * edge[2];
+            float t = along <= 0 ? 0.05f : (along >= lengthSqr ? 0.95f : along / lengthSqr);
             t = t < 0.05f ? 0.05f : (t > 0.95f ? 0.95f : t);
             NavLerp(node->pos, left, right, t);
         }
@@ -151,13 +175,19 @@ void NavQuery::ExpandNeighbour(NavSearchNode* current, float currentAreaCost, Na
     float h = 0;
     if (neighbourRef == m_Query.endRef)
         cost += NavDist(node->pos, m_Query.endPos) * GetAreaCost(neighbourRef, m_Query.filter);
+    else if (!firstSeen)
+        h = heuristic;
     else
     {
         float closest[3];
-        if (!NavStatusFailed(ClosestPointOnPoly(neighbourRef, m_Query.endPos, closest)))
+        if (baked)
+        {
+            ClosestPointOnBakedPoly(neighbourSlot, neighbourPoly, m_Query.endPos, closest);
             h = kHeuristicScale * NavDist(m_Query.endPos, closest);
+        }
         else if (const DynamicOffMeshLink* link = m_Mesh->GetDynamicOffMeshLink(neighbourRef))
             h = std::fmin(NavDist(m_Query.endPos, link->start), NavDist(m_Query.endPos, link->end));
+        heuristic = h;
     }
     const float total = cost + h;
     if (h < m_Query.lastBestHeuristic)

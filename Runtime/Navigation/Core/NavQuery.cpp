@@ -24,21 +24,57 @@ int NextPow2(int v)
     return p;
 }
 
-// The nearest point on the polygon in xz (p itself when inside), heights interpolated on its edge.
-void ClosestPointInPolyPlane(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* p, float* closest)
+// Whether p lies so far outside the triangle's box in xz that the barycentric test, whose
+// tolerance grows the triangle by 1e-4 of its size, cannot take it; far cheaper than that test's
+// two divisions.
+bool OutsideTriangleBox2D(const float* p, const float* const v[3])
 {
-    float verts[kNavMaxPolyVerts * 3], edgeDist[kNavMaxPolyVerts], edgeT[kNavMaxPolyVerts];
-    const int n = GatherPolyVerts(slot, poly, verts);
-    if (DistanceToPolygonEdges2D(p, verts, n, edgeDist, edgeT))
+    for (int axis = 0; axis < 3; axis += 2)
+    {
+        float lo = v[0][axis], hi = lo;
+        for (int k = 1; k < 3; ++k)
+        {
+            lo = v[k][axis] < lo ? v[k][axis] : lo;
+            hi = v[k][axis] > hi ? v[k][axis] : hi;
+        }
+        const float margin = (hi - lo) * 1e-3f + 1e-5f;
+        if (p[axis] < lo - margin || p[axis] > hi + margin)
+            return true;
+    }
+    return false;
+}
+
+// The nearest point on the polygon in xz (p itself when inside, and then true), heights
+// interpolated on its edge.
+bool ClosestPointInPolyPlane(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* p, float* closest)
+{
+    float edgeDist[kNavMaxPolyVerts], edgeT[kNavMaxPolyVerts];
+    const int n = poly->vertCount;
+    const auto corner = [slot, poly](int i) { return &slot->verts[poly->verts[i] * 3]; };
+    if (DistanceToPolygonEdges2D(p, n, corner, edgeDist, edgeT))
     {
         NavCopy(closest, p);
-        return;
+        return true;
     }
     int best = 0;
     for (int i = 1; i < n; ++i)
         if (edgeDist[i] < edgeDist[best])
             best = i;
-    NavLerp(closest, &verts[best * 3], &verts[((best + 1) % n) * 3], edgeT[best]);
+    NavLerp(closest, corner(best), corner((best + 1) % n), edgeT[best]);
+    return false;
+}
+
+// Whether every height the polygon has is its vertices' one height: they share it and its detail
+// mesh adds no vertex.
+bool FlatWithoutDetail(const NavMeshTileSlot* slot, const NavMeshPoly* poly)
+{
+    if (slot->detailMeshes[poly - slot->polys].vertCount != 0)
+        return false;
+    const float y = slot->verts[poly->verts[0] * 3 + 1];
+    for (int i = 1; i < poly->vertCount; ++i)
+        if (slot->verts[poly->verts[i] * 3 + 1] != y)
+            return false;
+    return true;
 }
 }
 
@@ -64,6 +100,11 @@ void DestroyNavQuery(NavQuery* query)
     NavMemFree(query);
 }
 
+NavQuery::~NavQuery()
+{
+    NavMemFree(m_Heuristics);
+}
+
 NavStatus NavQuery::Init(const TiledNavMesh* mesh, int maxNodes)
 {
     // Node indices are 16-bit.
@@ -75,7 +116,9 @@ NavStatus NavQuery::Init(const TiledNavMesh* mesh, int maxNodes)
     if (maxNodes == 0)
         return kNavSuccess;
     const int hashSize = NextPow2(maxNodes / 4 > 1 ? maxNodes / 4 : 1);
-    if (!m_NodePool.Init(maxNodes, hashSize) || !m_OpenList.Init(maxNodes))
+    NavMemFree(m_Heuristics);
+    m_Heuristics = static_cast<float*>(NavMemAlloc(sizeof(float) * size_t(maxNodes)));
+    if (!m_Heuristics || !m_NodePool.Init(maxNodes, hashSize) || !m_OpenList.Init(maxNodes))
         return kNavFailure | kNavOutOfMemory;
     return kNavSuccess;
 }
@@ -111,8 +154,7 @@ float NavQuery::GetAreaCost(NavPolyRef ref, const NavAreaFilter* filter) const
         if (m_Mesh->GetOffMeshConnectionByRef(ref, connection, poly) && connection->costOverride >= 0)
             return connection->costOverride;
     }
-    const uint8_t area = poly->GetArea();
-    return area < kNavAreaCount ? filter->areaCost[area] : FLT_MAX;
+    return GroundAreaCost(poly, filter);
 }
 
 NavStatus NavQuery::GetPolyHeight(NavPolyRef ref, const float* pos, float* height) const
@@ -121,6 +163,12 @@ NavStatus NavQuery::GetPolyHeight(NavPolyRef ref, const float* pos, float* heigh
     const NavMeshPoly* poly;
     if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, slot, poly)))
         return kNavFailure | kNavInvalidParam;
+    return PolyHeight(slot, poly, pos, height);
+}
+
+NavStatus NavQuery::PolyHeight(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* pos,
+                               float* height) const
+{
     if (poly->GetType() == kNavPolyOffMeshConnection)
     {
         const float* v0 = &slot->verts[poly->verts[0] * 3];
@@ -140,8 +188,9 @@ NavStatus NavQuery::GetPolyHeight(NavPolyRef ref, const float* pos, float* heigh
     {
         const float* v[3];
         GetDetailTriangle(slot, polyIndex, j, v);
-        if (ClosestHeightOnTriangle(pos, v[0], v[1], v[2], *height))
-            return kNavSuccess;
+        if (OutsideTriangleBox2D(pos, v) || !ClosestHeightOnTriangle(pos, v[0], v[1], v[2], *height))
+            continue;
+        return kNavSuccess;
     }
     return kNavFailure | kNavInvalidParam;
 }
@@ -152,19 +201,30 @@ NavStatus NavQuery::ClosestPointOnPoly(NavPolyRef ref, const float* pos, float* 
     const NavMeshPoly* poly;
     if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, slot, poly)))
         return kNavFailure | kNavInvalidParam;
+    ClosestPointOnBakedPoly(slot, poly, pos, closest);
+    return kNavSuccess;
+}
+
+void NavQuery::ClosestPointOnBakedPoly(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* pos,
+                                       float* closest) const
+{
     if (poly->GetType() == kNavPolyOffMeshConnection)
     {
         const float* v0 = &slot->verts[poly->verts[0] * 3];
         const float* v1 = &slot->verts[poly->verts[1] * 3];
         NavCopy(closest, NavDistSqr(pos, v0) <= NavDistSqr(pos, v1) ? v0 : v1);
-        return kNavSuccess;
+        return;
     }
-    ClosestPointInPolyPlane(slot, poly, pos, closest);
+    const bool inside = ClosestPointInPolyPlane(slot, poly, pos, closest);
+    // A point on the boundary of a flat polygon already has the only height the polygon's triangles
+    // could give it; path searches ask this of nearly every polygon they meet.
+    if (!inside && !m_HeightQuery && FlatWithoutDetail(slot, poly))
+        return;
     float h;
-    if (!NavStatusFailed(GetPolyHeight(ref, closest, &h)))
+    if (!NavStatusFailed(PolyHeight(slot, poly, closest, &h)))
     {
         closest[1] = h;
-        return kNavSuccess;
+        return;
     }
     if (slot->header->flags & kNavTileHeightMesh)
     {
@@ -177,7 +237,6 @@ NavStatus NavQuery::ClosestPointOnPoly(NavPolyRef ref, const float* pos, float* 
                 break;
             }
     }
-    return kNavSuccess;
 }
 
 NavStatus NavQuery::ClosestPointOnPolyBoundary(NavPolyRef ref, const float* pos, float* closest) const
@@ -193,8 +252,8 @@ NavStatus NavQuery::ClosestPointOnPolyBoundary(NavPolyRef ref, const float* pos,
 NavStatus NavQuery::GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left, float* right, uint8_t* fromType,
                                     uint8_t* toType) const
 {
-    const NavMeshTileSlot *fromSlot, *toSlot;
-    const NavMeshPoly *fromPoly, *toPoly;
+    const NavMeshTileSlot *fromSlot = nullptr, *toSlot = nullptr;
+    const NavMeshPoly *fromPoly = nullptr, *toPoly = nullptr;
     const bool fromBaked = !NavStatusFailed(m_Mesh->GetTileAndPolyByRef(from, fromSlot, fromPoly));
     const bool toBaked = !NavStatusFailed(m_Mesh->GetTileAndPolyByRef(to, toSlot, toPoly));
     const DynamicOffMeshLink* fromLink = fromBaked ? nullptr : m_Mesh->GetDynamicOffMeshLink(from);
@@ -238,10 +297,16 @@ NavStatus NavQuery::GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left,
         *fromType = fromPoly->GetType();
     if (toType)
         *toType = toPoly->GetType();
+    return BakedPortalPoints(from, fromSlot, fromPoly, *link, toSlot, toPoly, left, right);
+}
 
+NavStatus NavQuery::BakedPortalPoints(NavPolyRef from, const NavMeshTileSlot* fromSlot, const NavMeshPoly* fromPoly,
+                                      const NavMeshLink& link, const NavMeshTileSlot* toSlot,
+                                      const NavMeshPoly* toPoly, float* left, float* right) const
+{
     if (fromPoly->GetType() == kNavPolyOffMeshConnection)
     {
-        const float* v = &fromSlot->verts[fromPoly->verts[link->edge & 1] * 3];
+        const float* v = &fromSlot->verts[fromPoly->verts[link.edge & 1] * 3];
         NavCopy(left, v);
         NavCopy(right, v);
         return kNavSuccess;
@@ -256,17 +321,17 @@ NavStatus NavQuery::GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left,
         NavCopy(right, v);
         return kNavSuccess;
     }
-    if (link->edge >= fromPoly->vertCount)
+    if (link.edge >= fromPoly->vertCount)
         return kNavFailure | kNavInvalidParam;
-    const float* v0 = &fromSlot->verts[fromPoly->verts[link->edge] * 3];
-    const float* v1 = &fromSlot->verts[fromPoly->verts[(link->edge + 1) % fromPoly->vertCount] * 3];
+    const float* v0 = &fromSlot->verts[fromPoly->verts[link.edge] * 3];
+    const float* v1 = &fromSlot->verts[fromPoly->verts[(link.edge + 1) % fromPoly->vertCount] * 3];
     NavCopy(left, v0);
     NavCopy(right, v1);
-    if (link->side != kNavInternalSide && (link->bmin != 0 || link->bmax != 255))
+    if (link.side != kNavInternalSide && (link.bmin != 0 || link.bmax != 255))
     {
         const float s = 1.0f / 255.0f;
-        NavLerp(left, v0, v1, std::fmax(link->bmin * s, 0.0f));
-        NavLerp(right, v0, v1, std::fmin(link->bmax * s, 1.0f));
+        NavLerp(left, v0, v1, std::fmax(link.bmin * s, 0.0f));
+        NavLerp(right, v0, v1, std::fmin(link.bmax * s, 1.0f));
     }
     return kNavSuccess;
 }

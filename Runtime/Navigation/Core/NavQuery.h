@@ -19,6 +19,7 @@ class NavQuery
 {
 public:
     NavQuery() = default;
+    ~NavQuery();
     NavQuery(const NavQuery&) = delete;
     NavQuery& operator=(const NavQuery&) = delete;
 
@@ -83,7 +84,19 @@ private:
         const NavAreaFilter* filter = nullptr;
     };
 
-    void ExpandNeighbour(NavSearchNode* current, float currentAreaCost, NavPolyRef parentRef, NavPolyRef neighbourRef);
+    // The current node's slot and polygon (null polygon for a run-time link), and the link of the
+    // polygon's own list that leads to the neighbour (null for an extra link).
+    void ExpandNeighbour(NavSearchNode* current, const NavMeshTileSlot* currentSlot, const NavMeshPoly* currentPoly,
+                         float currentAreaCost, NavPolyRef parentRef, NavPolyRef neighbourRef,
+                         const NavMeshLink* link);
+    // The parts of the queries above for polygons already looked up.
+    NavStatus PolyHeight(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* pos, float* height) const;
+    void ClosestPointOnBakedPoly(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* pos,
+                                 float* closest) const;
+    // The portal through the link, the first of from's links to the other polygon.
+    NavStatus BakedPortalPoints(NavPolyRef from, const NavMeshTileSlot* fromSlot, const NavMeshPoly* fromPoly,
+                                const NavMeshLink& link, const NavMeshTileSlot* toSlot, const NavMeshPoly* toPoly,
+                                float* left, float* right) const;
     static NavStatus WritePath(const NavSearchNodePool& pool, const NavSearchNode* last, NavPolyRef* path,
                                int* pathCount, int maxPath);
 
@@ -93,6 +106,9 @@ private:
     NavSearchNodePool m_TinyNodePool;
     NavSearchNodePool m_NodePool;
     NavOpenHeap m_OpenList;
+    // Per main-pool node, its heuristic: it depends on the polygon and the end alone, so it is
+    // worked out when the node is first seen and read back each time the node is reached again.
+    float* m_Heuristics = nullptr;
 };
 
 // Null when out of memory or refused.

@@ -1,6 +1,8 @@
 #pragma once
 // Small readers of tile records shared by the query files.
 
+#include <cfloat>
+
 #include "Runtime/Navigation/Core/NavAreaFilter.h"
 #include "Runtime/Navigation/Core/NavGeometry.h"
 #include "Runtime/Navigation/Core/TiledNavMesh.h"
@@ -15,6 +17,13 @@ inline int GatherPolyVerts(const NavMeshTileSlot* slot, const NavMeshPoly* poly,
 inline bool PolyPasses(const NavMeshPoly* poly, const NavAreaFilter* filter)
 {
     return poly->GetArea() < kNavAreaCount && (poly->flags & filter->includeMask) != 0;
+}
+
+// The filter's cost of a ground polygon's area; none for areas past the cost table.
+inline float GroundAreaCost(const NavMeshPoly* poly, const NavAreaFilter* filter)
+{
+    const uint8_t area = poly->GetArea();
+    return area < kNavAreaCount ? filter->areaCost[area] : FLT_MAX;
 }
 
 inline const NavMeshLink* FindLinkTo(const NavMeshTileSlot* slot, const NavMeshPoly* poly, NavPolyRef to)

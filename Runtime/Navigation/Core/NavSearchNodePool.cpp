@@ -55,23 +55,29 @@ uint32_t NavSearchNodePool::HashRef(NavPolyRef ref)
     return a;
 }
 
-NavSearchNode* NavSearchNodePool::FindNode(NavPolyRef ref) const
+NavSearchNode* NavSearchNodePool::FindInBucket(NavPolyRef ref, uint32_t bucket) const
 {
-    if (!m_First)
-        return nullptr;
-    for (uint16_t i = m_First[HashRef(ref) & uint32_t(m_HashSize - 1)]; i != kNullIndex; i = m_Next[i])
+    for (uint16_t i = m_First[bucket]; i != kNullIndex; i = m_Next[i])
         if (m_Nodes[i].id == ref)
             return &m_Nodes[i];
     return nullptr;
 }
 
+NavSearchNode* NavSearchNodePool::FindNode(NavPolyRef ref) const
+{
+    return m_First ? FindInBucket(ref, HashRef(ref) & uint32_t(m_HashSize - 1)) : nullptr;
+}
+
 NavSearchNode* NavSearchNodePool::GetNode(NavPolyRef ref)
 {
-    if (NavSearchNode* node = FindNode(ref))
+    if (!m_First)
+        return nullptr;
+    // The bucket is hashed once, for the look-up and the insertion.
+    const uint32_t bucket = HashRef(ref) & uint32_t(m_HashSize - 1);
+    if (NavSearchNode* node = FindInBucket(ref, bucket))
         return node;
     if (m_Count >= m_Capacity)
         return nullptr;
-    const uint32_t bucket = HashRef(ref) & uint32_t(m_HashSize - 1);
     const uint16_t i = uint16_t(m_Count++);
     NavSearchNode& node = m_Nodes[i];
     node.cost = 0;

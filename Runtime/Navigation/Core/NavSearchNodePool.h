@@ -44,6 +44,8 @@ public:
     static uint32_t HashRef(NavPolyRef ref);
 
 private:
+    NavSearchNode* FindInBucket(NavPolyRef ref, uint32_t bucket) const;
+
     NavSearchNode* m_Nodes = nullptr;
     uint16_t* m_Next = nullptr;
     uint16_t* m_First = nullptr;

@@ -329,23 +329,6 @@ const NavMeshTileSlot* TiledNavMesh::GetTileByRef(NavPolyRef ref) const
     return &m_Slots[index];
 }
 
-NavStatus TiledNavMesh::GetTileAndPolyByRef(NavPolyRef ref, const NavMeshTileSlot*& slot,
-                                            const NavMeshPoly*& poly) const
-{
-    if (!ref)
-        return kNavFailure;
-    uint32_t salt, index, polyIndex;
-    DecodePolyId(ref, salt, index, polyIndex);
-    if (index >= uint32_t(m_SlotCount))
-        return kNavFailure | kNavInvalidParam;
-    const NavMeshTileSlot& s = m_Slots[index];
-    if (s.salt != salt || !s.header || polyIndex >= uint32_t(s.header->polyCount))
-        return kNavFailure | kNavInvalidParam;
-    slot = &s;
-    poly = &s.polys[polyIndex];
-    return kNavSuccess;
-}
-
 void TiledNavMesh::GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavMeshTileSlot*& slot,
                                              const NavMeshPoly*& poly) const
 {
@@ -550,7 +533,7 @@ NavStatus TiledNavMesh::AddTile(uint8_t* data, int32_t size, int32_t flags, NavT
     if (NavStatusFailed(check))
         return check;
     // Polygon and dynamic-link indices must fit the polygon bits of references.
-    if (uint64_t(header->polyCount) > (uint64_t(1) << m_PolyBits))
+    if (uint64_t(header->polyCount) > GetPolyCapacity())
         return kNavFailure | kNavInvalidParam;
     if (GetTileAt(header->x, header->y, header->layer))
         return kNavFailure;

@@ -70,6 +70,8 @@ public:
     uint32_t GetSaltBits() const { return m_SaltBits; }
     uint32_t GetTileBits() const { return m_TileBits; }
     uint32_t GetPolyBits() const { return m_PolyBits; }
+    // The most polygons a tile may hold: polygon indices and run-time links share the polygon bits.
+    uint64_t GetPolyCapacity() const { return uint64_t(1) << m_PolyBits; }
     uint32_t GetChangeStamp() const { return m_ChangeStamp; }
     const NavMeshTileParams& GetParams() const { return m_Params; }
 
@@ -116,9 +118,11 @@ public:
     void SetOffMeshCostOverride(NavPolyRef ref, float cost);
     NavStatus GetOffMeshUserValue(NavPolyRef ref, uint32_t* value) const;
     bool GetOffMeshLinkInfo(NavPolyRef ref, uint32_t* userValue, uint16_t* linkKind, int* active) const;
-    // 0 when the ends find no ground, the area has no flag bit (32 and above) or memory runs out.
+    // 0 when the ends find no ground, the area has no flag bit (32 and above) or memory runs out;
+    // then status, when given, is a failure, with kNavBufferTooSmall when the start tile's
+    // polygon field of references has no index left for another link.
     NavPolyRef AddDynamicOffMeshLink(const float* start, const float* end, uint32_t userValue, bool bidirectional,
-                                     uint8_t area);
+                                     uint8_t area, NavStatus* status = nullptr);
     void RemoveDynamicOffMeshLink(NavPolyRef ref);
     const DynamicOffMeshLink* GetDynamicOffMeshLink(NavPolyRef ref) const;
     bool IsDynamicOffMeshLink(NavPolyRef ref, uint32_t* slotIndex, uint32_t* linkIndex) const;
@@ -184,6 +188,24 @@ void DestroyTiledNavMesh(TiledNavMesh* mesh);
 // Whether a tile blob may be used in place: its size covers the header and every section and every
 // index lies within its count. Magic and version are the caller's to check first.
 NavStatus CheckTileData(const uint8_t* data, int32_t size);
+
+// In the header: searches call it for every polygon they meet.
+inline NavStatus TiledNavMesh::GetTileAndPolyByRef(NavPolyRef ref, const NavMeshTileSlot*& slot,
+                                                   const NavMeshPoly*& poly) const
+{
+    if (!ref)
+        return kNavFailure;
+    uint32_t salt, index, polyIndex;
+    DecodePolyId(ref, salt, index, polyIndex);
+    if (index >= uint32_t(m_SlotCount))
+        return kNavFailure | kNavInvalidParam;
+    const NavMeshTileSlot& s = m_Slots[index];
+    if (s.salt != salt || !s.header || polyIndex >= uint32_t(s.header->polyCount))
+        return kNavFailure | kNavInvalidParam;
+    slot = &s;
+    poly = &s.polys[polyIndex];
+    return kNavSuccess;
+}
 
 template <class Visit>
 void TiledNavMesh::ForEachPolyInBox(const NavMeshTileSlot* slot, const float* boxMin, const float* boxMax,

@@ -194,10 +194,13 @@ const NavTileDynamicLinks& TiledNavMesh::GetDynamicLinks(const NavMeshTileSlot* 
 int32_t TiledNavMesh::FirstExtraLink(const NavMeshTileSlot* slot, NavPolyRef ref) const
 {
     const NavTileDynamicLinks& d = m_DynamicLinks[SlotIndex(slot)];
+    // A baked polygon's index lies below the count; only past it can a run-time link be named.
+    const uint32_t polyIndex = ref & m_PolyMask;
+    if (polyIndex < uint32_t(d.polyCount))
+        return d.polyLinks[polyIndex];
     if (const DynamicOffMeshLink* link = GetDynamicOffMeshLink(ref))
         return link->firstLink;
-    const uint32_t polyIndex = ref & m_PolyMask;
-    return polyIndex < uint32_t(d.polyCount) ? d.polyLinks[polyIndex] : kNone;
+    return kNone;
 }
 
 int32_t TiledNavMesh::NextExtraLink(const NavMeshTileSlot* slot, int32_t link) const
@@ -211,8 +214,10 @@ const NavMeshLink& TiledNavMesh::GetExtraLink(const NavMeshTileSlot* slot, int32
 }
 
 NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* end, uint32_t userValue,
-                                               bool bidirectional, uint8_t area)
+                                               bool bidirectional, uint8_t area, NavStatus* status)
 {
+    if (status)
+        *status = kNavFailure;
     // Areas from 32 have no flag bit; 1 << area would be undefined.
     if (m_LoadedTileCount == 0 || area >= kNavAreaCount)
         return 0;
@@ -250,6 +255,15 @@ NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* 
     const uint32_t startIndex = SlotIndex(startSlot), endIndex = SlotIndex(endSlot);
     NavTileDynamicLinks& ds = m_DynamicLinks[startIndex];
     NavTileDynamicLinks& de = m_DynamicLinks[endIndex];
+    // The record's reference is polygon index polyCount + record; past the polygon bits it would
+    // name a polygon of the next slot.
+    const int32_t nextRecord = ds.dynamicFree != kNone ? ds.dynamicFree : ds.dynamicCapacity;
+    if (uint64_t(header.polyCount) + uint64_t(nextRecord) >= GetPolyCapacity())
+    {
+        if (status)
+            *status = kNavFailure | kNavBufferTooSmall;
+        return 0;
+    }
     const int32_t record = PoolAlloc(ds.dynamicLinks, ds.dynamicFree, ds.dynamicCapacity);
     if (record == kNone)
         return 0;
@@ -306,6 +320,8 @@ NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* 
         de.polyLinks[endPolyIndex] = links[3];
     }
     BumpChangeStamp();
+    if (status)
+        *status = kNavSuccess;
     return ref;
 }
 

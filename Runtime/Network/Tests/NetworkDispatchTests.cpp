@@ -288,6 +288,7 @@ TEST_F(NetworkDispatchTest, AClientTakesItsInitialisationAndBatchesOnlyFromItsSe
     {
         const char* name;
         std::vector<uint8_t> bytes;
+        // Null when this sender was refused so before: counted, not logged again.
         const char* message;
     };
     const Case refused[] = {
@@ -295,8 +296,7 @@ TEST_F(NetworkDispatchTest, AClientTakesItsInitialisationAndBatchesOnlyFromItsSe
          "Refused a short server initialisation"},
         {"batch size 0", {kServerInit, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0},
          "Refused a server initialisation of another protocol or with no batch size"},
-        {"version 2", {kServerInit, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 50, 0, 0, 0, 0},
-         "Refused a server initialisation of another protocol or with no batch size"},
+        {"version 2", {kServerInit, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 50, 0, 0, 0, 0}, nullptr},
         {"a client's request to a client", ClientInit(1),
          "Refused a client's initialisation request, since this peer is not a server,"},
     };
@@ -305,6 +305,11 @@ TEST_F(NetworkDispatchTest, AClientTakesItsInitialisationAndBatchesOnlyFromItsSe
         SCOPED_TRACE(c.name);
         LogCapture log;
         fakeServer.Send(c.bytes, clientAddress);
+        if (!c.message)
+        {
+            EXPECT_FALSE(PumpUntil([&] { return !log.Messages().empty(); }, 300));
+            continue;
+        }
         ASSERT_TRUE(PumpUntil([&] { return !log.Messages().empty(); }));
         ASSERT_EQ(1u, log.Messages().size());
         EXPECT_EQ(0u, log.Messages()[0].rfind(c.message, 0)) << log.Messages()[0];

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Kits/Net/BitStream.h"
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/NetKit.h"
 #include "Kits/Net/Services/Facilitator.h"
 #include "Runtime/Core/Testing/LogCapture.h"
@@ -75,6 +76,24 @@ TEST_F(NetworkNatTest, AClientStaysInTheGameWhenTheFacilitatorGoes)
     EXPECT_EQ(2, client.GetPeerType());
     EXPECT_EQ(1, client.GetConnectionCount());
     EXPECT_EQ(1, m_Server->GetConnectionCount());
+}
+
+TEST_F(NetworkNatTest, AStrangersMalformedRequestsToTheFacilitatorWriteOneLineThenACount)
+{
+    ScriptedPeer stranger;
+    ASSERT_TRUE(stranger.peer.Connect("127.0.0.1", m_Facilitator.Port(), nullptr, 0));
+    ASSERT_TRUE(PumpUntil([&] { return stranger.TakeID() == NetKit::ID_CONNECTION_REQUEST_ACCEPTED; }));
+    LogCapture log;
+    const int kRequests = 5000;
+    for (int i = 0; i < kRequests; ++i)
+        stranger.Send({NetKit::ID_NAT_PUNCHTHROUGH_REQUEST, uint8_t(i)}, Loopback(m_Facilitator.Port()));
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("Dropped a malformed request (identifier 67)"); }));
+    PumpUntil([] { return false; }, 1000);
+    NetKit::HostileLog().Flush(true);
+    // The line itself, then the count that quotes it.
+    EXPECT_EQ(2, log.Count("Dropped a malformed request (identifier 67)")) << log.AllText();
+    EXPECT_EQ(1, log.Count("more lines like \"Dropped a malformed request (identifier 67)")) << log.AllText();
+    EXPECT_LT(log.Messages().size(), 20u) << log.AllText();
 }
 
 TEST_F(NetworkNatTest, ATargetTheFacilitatorDoesNotKnowFailsWith69)

@@ -239,6 +239,27 @@ TEST_F(NetworkViewTest, TheServerTakesAStateOnlyFromTheViewsOwner)
     EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), TransformOf(servers).GetLocalPosition());
 }
 
+TEST_F(NetworkViewTest, AForgingPlayersStateUpdatesWriteALineForEachReasonThenCount)
+{
+    ASSERT_TRUE(JoinRaw());
+    NetworkView& servers = MakeView(NetworkView::kUnreliable, m_Server->AllocateViewID());
+    LogCapture log;
+    // Five thousand updates for the server's view and for views that are nowhere.
+    const int kForged = 5000;
+    for (int i = 0; i < kForged; ++i)
+    {
+        const NetworkViewID id = i % 2 ? servers.GetViewID() : NetworkViewID(0, unsigned(60000 + i), 0);
+        SendTransformState(127, id, Vector3f(9.0f, 9.0f, float(i)));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("which the sender does not own") && log.Contains("doesn't exist"); }));
+    // Long enough for every update to be dispatched.
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_LT(log.Messages().size(), 20u) << log.AllText();
+    EXPECT_EQ(1, log.Count("which the sender does not own")) << log.AllText();
+    EXPECT_EQ(1, log.Count("doesn't exist")) << log.AllText();
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), TransformOf(servers).GetLocalPosition());
+}
+
 TEST_F(NetworkViewTest, AClientDestroyingAViewItDoesNotOwnIsRefusedWhetherOrNotTheViewIsHere)
 {
     ASSERT_TRUE(JoinRaw());

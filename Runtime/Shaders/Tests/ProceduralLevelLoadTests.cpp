@@ -122,7 +122,12 @@ TEST_F(ProceduralLevelLoadTest, StoppingTheLoadingQueueDuringTheWaitEndsTheLoadW
     WriteLevel(kProceduralLoadGenerate);
     PreloadLevelOperation* load = QueueLevelLoad(m_Path, "", 0, PreloadLevelOperation::kMainData, false);
     // The loading thread is started by the first frame; the material is queued once it was read.
+    // That frame also integrates whatever the system has finished: the manager's lock keeps the
+    // level from being read until it is over, so the material waits for a frame that never comes
+    // however the threads are scheduled.
+    GetPersistentManager()->Lock();
     GetPreloadManager().UpdatePreloading(false);
+    GetPersistentManager()->Unlock();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (System().IsLoadStampDone() && std::chrono::steady_clock::now() < end)
         Thread::Sleep(0.001);

@@ -124,6 +124,27 @@ TEST(NavMeshBakeTest, AFloorWithAWallKeepsItsPolygonsClearOfTheWall)
 }
 
 // A block on the floor is walked on at any area, and only cuts its footprint when not walkable.
+// The references leave room past the largest tile for what carving and run-time links add: eight
+// times its polygons.
+TEST(NavMeshBakeTest, ReferencesHoldEightTimesTheLargestTilesPolygons)
+{
+    NavBakeInput floor;
+    AddFloor(floor, 0, 0, 20, 20, 0, 0);
+    for (const NavBakeInput& input : {floor, FloorWithWall()})
+    {
+        NavBakeResult bake;
+        ASSERT_TRUE(BakeNavMesh(input, NavBakeSettings(), bake));
+        int32_t largest = 0;
+        for (const NavTileSetEntry& entry : bake.tiles)
+            largest = std::max(largest, reinterpret_cast<const NavMeshTileHeader*>(entry.data.data())->polyCount);
+        EXPECT_EQ(largest << kNavBakePolygonRoomBits, bake.params.maxPolys);
+        LoadedBake loaded;
+        ASSERT_TRUE(loaded.Load(bake));
+        EXPECT_GE(loaded.mesh->GetPolyCapacity(), uint64_t(largest) << kNavBakePolygonRoomBits);
+        EXPECT_GE(loaded.mesh->GetSaltBits(), 10u);
+    }
+}
+
 TEST(NavMeshBakeTest, ANotWalkableBlockHasNoSurfaceOnTop)
 {
     for (uint8_t area : {uint8_t(3), kNavBakeNotWalkable})

@@ -6,6 +6,7 @@
 #include "NavigationFixture.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Navigation/Bake/Testing/NavBakeScenes.h"
 #include "Runtime/Navigation/Components/CarveTile.h"
 
 namespace
@@ -329,4 +330,143 @@ TEST_F(CarvingTest, AnObstacleEnabledBeforeTheFirstBindingCarvesOnceTheMeshIsBou
     RunFrames(1);
     EXPECT_FALSE(Walkable(5.5f, 5.5f));
 }
+
+// An 8 x 8 tile of unit cells holds 64 polygons; references sized for exactly 64 leave the cut
+// box no room, sized for 128 they do.
+TEST_F(CarvingTest, ACarvePastTheReferencesPolygonLimitKeepsTheUncarvedTileAndNamesTheObstacle)
+{
+    struct Case
+    {
+        int maxPolys;
+        bool carved;
+    };
+    for (const Case& c : {Case{64, false}, Case{128, true}})
+    {
+        SCOPED_TRACE(c.maxPolys);
+        GridTileLayout layout;
+        layout.tileSize = 8;
+        layout.cells = 8;
+        std::vector<std::vector<uint8_t>> blobs = {MakeGridTile(layout)};
+        BindScene(MakeTileSet(MakeTileParams(8, 256, c.maxPolys), blobs));
+        ASSERT_EQ(64, GroundPolygons());
+        LogCapture log;
+        NavMeshObstacle* box = MakeBox(Vector3f(4.5f, 0, 4.5f));
+        RunFrames(3);
+        EXPECT_EQ(1, Manager().GetMesh()->GetLoadedTileCount()) << "the tile is never lost";
+        EXPECT_EQ(!c.carved, Walkable(4.5f, 4.5f));
+        EXPECT_TRUE(Walkable(1.5f, 1.5f));
+        EXPECT_EQ(c.carved ? 0 : 1,
+                  log.Count("Carving the obstacle \"Box\" into the navigation tile (0, 0, layer 0) needs"))
+            << log.AllText();
+        EXPECT_EQ(c.carved ? 0u : 1u, log.Entries().size()) << log.AllText();
+        if (!c.carved)
+        {
+            EXPECT_EQ(64, GroundPolygons()) << "uncarved";
+        }
+        box->SetEnabled(false);
+        RunFrames(1);
+        EXPECT_TRUE(Walkable(4.5f, 4.5f));
+    }
+}
+
+// A set entry without a tile leaves its slot free, so fewer tiles are loaded than there are
+// slots: the tile in the last slot is carved all the same.
+TEST_F(CarvingTest, ATileInASlotPastTheLoadedCountIsCarved)
+{
+    GridTileLayout right = Floor();
+    right.tileX = 1;
+    BindScene(MakeTileSet(MakeTileParams(10), {MakeGridTile(Floor()), {}, MakeGridTile(right)}));
+    ASSERT_EQ(2, Manager().GetMesh()->GetLoadedTileCount());
+    NavMeshObstacle* box = MakeBox(Vector3f(15.5f, 0, 5.5f));
+    RunFrames(1);
+    EXPECT_FALSE(Walkable(15.5f, 5.5f));
+    EXPECT_TRUE(Walkable(13.5f, 5.5f));
+    box->SetEnabled(false);
+    RunFrames(1);
+    EXPECT_TRUE(Walkable(15.5f, 5.5f));
+}
+
+// Carving on a 20 x 20 floor baked with the bake's defaults (tiles of 16, so four of them).
+class BakedFloorCarvingTest : public CarvingTest
+{
+protected:
+    void SetUp() override
+    {
+        CarvingTest::SetUp();
+        NavBakeInput input;
+        AddFloor(input, 0, 0, 20, 20, 0, 0);
+        NavBakeResult bake;
+        ASSERT_TRUE(BakeNavMesh(input, NavBakeSettings(), bake));
+        BindScene(bake.tileSet);
+        m_Uncarved = WalkableArea();
+    }
+    // A carving crate of 2 x 1 x 2 standing on the floor at (x, z).
+    NavMeshObstacle* MakeCrate(float x, float z)
+    {
+        NavMeshObstacle* obstacle = Add<NavMeshObstacle>(Make("Crate", Vector3f(x, 0.5f, z)));
+        obstacle->SetRadius(1.0f);
+        obstacle->SetHeight(0.5f);
+        obstacle->SetCarving(true);
+        return obstacle;
+    }
+    // Whether a triangle of the mesh covers the point in x-z.
+    bool Covered(float x, float z)
+    {
+        NavMeshTriangulation triangulation;
+        GetSceneNavMesh()->Triangulate(triangulation);
+        const float p[3] = {x, 0, z};
+        for (size_t t = 0; t + 2 < triangulation.indices.size(); t += 3)
+        {
+            float verts[9];
+            for (int k = 0; k < 3; ++k)
+            {
+                const Vector3f& v = triangulation.vertices[triangulation.indices[t + k]];
+                verts[k * 3] = v.x;
+                verts[k * 3 + 1] = v.y;
+                verts[k * 3 + 2] = v.z;
+            }
+            if (PointInConvexPolygon2D(p, verts, 3))
+                return true;
+        }
+        return false;
+    }
+    float WalkableArea()
+    {
+        NavMeshTriangulation triangulation;
+        GetSceneNavMesh()->Triangulate(triangulation);
+        float area = 0;
+        for (size_t t = 0; t + 2 < triangulation.indices.size(); t += 3)
+        {
+            const Vector3f& a = triangulation.vertices[triangulation.indices[t]];
+            const Vector3f& b = triangulation.vertices[triangulation.indices[t + 1]];
+            const Vector3f& c = triangulation.vertices[triangulation.indices[t + 2]];
+            area += std::fabs((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z)) * 0.5f;
+        }
+        return area;
+    }
+    float m_Uncarved = 0;
+};
 }  // namespace
+
+TEST_F(BakedFloorCarvingTest, ACrateTakesExactlyItsGrownFootprintWhereverItStands)
+{
+    // Grown by the agent radius a crate takes 3 x 3 of floor; the floor, eroded by the bake,
+    // runs from 0.8 to 19.2, so every crate here keeps its grown footprint on it. One crate in
+    // each tile, some by a tile border, and (18, 14) by the floor's edge.
+    const Vector3f places[] = {{5, 0, 5},     {17.6f, 0, 14}, {6, 0, 17.6f}, {17.5f, 0, 17.5f}, {14, 0, 3},
+                               {3, 0, 12.3f}, {9.7f, 0, 9.2f}, {16, 0, 6},   {11, 0, 16},       {2.4f, 0, 2.4f}};
+    for (const Vector3f& place : places)
+    {
+        SCOPED_TRACE(testing::Message() << place.x << ", " << place.z);
+        NavMeshObstacle* crate = MakeCrate(place.x, place.z);
+        RunFrames(1);
+        EXPECT_EQ(4, Manager().GetMesh()->GetLoadedTileCount());
+        EXPECT_NEAR(m_Uncarved - 9.0f, WalkableArea(), 0.01f * 9.0f);
+        EXPECT_FALSE(Covered(place.x, place.z));
+        EXPECT_FALSE(Covered(place.x + 1.45f, place.z - 1.45f)) << "the hull's corner";
+        EXPECT_TRUE(Covered(place.x - 1.55f, place.z)) << "beside it";
+        crate->SetEnabled(false);
+        RunFrames(1);
+        EXPECT_NEAR(m_Uncarved, WalkableArea(), 1e-3f);
+    }
+}

@@ -48,6 +48,36 @@ TEST_F(OffMeshLinkTest, ALinkJoinsTheTwoSidesForPaths)
     EXPECT_TRUE(WalkUntilNear(*agent, Vector3f(8.5f, 0, 5.5f), 0.1f, 900));
 }
 
+// An 8 x 8 tile of unit cells holds 64 polygons: references sized for exactly 64 leave a run-time
+// link no index, sized for 128 they do.
+TEST_F(OffMeshLinkTest, ALinkOnATileAtThePolygonLimitIsRefusedOnceWithAMessage)
+{
+    for (const int maxPolys : {64, 128})
+    {
+        SCOPED_TRACE(maxPolys);
+        GridTileLayout layout;
+        layout.tileSize = 8;
+        layout.cells = 8;
+        BindScene(MakeTileSet(MakeTileParams(8, 256, maxPolys), {MakeGridTile(layout)}));
+        LogCapture log;
+        OffMeshLink* link = MakeLink();
+        RunFrames(3);
+        const bool room = maxPolys > 64;
+        EXPECT_EQ(room, link->GetRuntimeLink() != 0);
+        EXPECT_EQ(room ? 0 : 1, log.Count("The off-mesh link \"Link\" was not created: the navigation tile at its "
+                                          "start holds as many polygons and links as the mesh's references allow"))
+            << log.AllText();
+        EXPECT_EQ(room ? 0u : 1u, log.Entries().size()) << log.AllText();
+        if (room)
+        {
+            uint32_t slot = 99, index = 99;
+            EXPECT_TRUE(Manager().GetMesh()->IsDynamicOffMeshLink(link->GetRuntimeLink(), &slot, &index));
+            EXPECT_EQ(0u, slot);
+        }
+        link->GetGameObject()->SetActive(false);
+    }
+}
+
 TEST_F(OffMeshLinkTest, TheNotWalkableLayerNeverLinksAndLayersPastTheTableAreRefused)
 {
     BindSplitFloor();

@@ -92,6 +92,42 @@ TEST_F(OffMeshLinkTest, ALinkEndingDiagonallyOutsideUsesTheDiagonalCellsTile)
     EXPECT_EQ(0u, m_Mesh->AddDynamicOffMeshLink(outside, end, 0, true, 0));
 }
 
+// Two 8 x 8 tiles of 64 polygons each, references for 128 polygons per tile: the first tile takes
+// 64 run-time links, each named within it; the next would name a polygon of the second tile.
+TEST_F(OffMeshLinkTest, RunTimeLinksFillThePolygonBitsAndNoMore)
+{
+    std::vector<std::vector<uint8_t>> tiles;
+    for (int x = 0; x < 2; ++x)
+    {
+        GridTileLayout layout;
+        layout.tileX = x;
+        layout.tileSize = 8;
+        layout.cells = 8;
+        tiles.push_back(MakeGridTile(layout));
+    }
+    m_Mesh = LoadTiles(MakeTileParams(8, 2, 128), tiles);
+    ASSERT_TRUE(m_Mesh);
+    const float start[3] = {2.5f, 0, 2.5f}, end[3] = {5.5f, 0, 2.5f};
+    for (int i = 0; i < 64; ++i)
+    {
+        NavStatus status = 0;
+        const NavPolyRef ref = m_Mesh->AddDynamicOffMeshLink(start, end, uint32_t(i), true, 0, &status);
+        ASSERT_NE(0u, ref) << i;
+        EXPECT_EQ(kNavSuccess, status);
+        uint32_t slot = 99, index = 99;
+        ASSERT_TRUE(m_Mesh->IsDynamicOffMeshLink(ref, &slot, &index)) << i;
+        EXPECT_EQ(0u, slot);
+        EXPECT_EQ(uint32_t(i), index);
+    }
+    NavStatus status = 0;
+    EXPECT_EQ(0u, m_Mesh->AddDynamicOffMeshLink(start, end, 64, true, 0, &status));
+    EXPECT_EQ(kNavFailure | kNavBufferTooSmall, status);
+    // Refused for another reason, the status says only that it failed.
+    const float outside[3] = {-3, 0, 5};
+    EXPECT_EQ(0u, m_Mesh->AddDynamicOffMeshLink(outside, end, 0, true, 0, &status));
+    EXPECT_EQ(kNavFailure, status);
+}
+
 TEST_F(OffMeshLinkTest, AOneWayLinkIsTraversedFromItsStartOnly)
 {
     ASSERT_NO_FATAL_FAILURE(Load({MakeGridTile(SplitGridSpec())}));

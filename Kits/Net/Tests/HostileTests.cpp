@@ -1,0 +1,383 @@
+// A peer against senders that do what no peer of the kit does: bare ENet hosts that speak the
+// kit's handshake by hand, open connections and stay silent, send packets past any message's
+// length, and plain UDP sockets that send junk.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "Kits/Net/KitWire.h"
+#include "Kits/Net/SecureChannel.h"
+#include "Kits/Net/Tests/KitLogCapture.h"
+#include "PeerFixture.h"
+#include "UdpRelay.h"
+
+using namespace NetKit;
+
+namespace
+{
+// A bare ENet host with the kit's three channels, bound to a loopback address of its own.
+struct RawHost
+{
+    ENetHost* host = nullptr;
+
+    explicit RawHost(size_t peers, const char* bindAddress = "127.0.0.1")
+    {
+        ENetAddress address;
+        enet_address_set_host_ip(&address, bindAddress);
+        address.port = 0;
+        host = enet_host_create(&address, peers, 3, 0, 0);
+    }
+    ~RawHost() { enet_host_destroy(host); }
+
+    ENetPeer* Connect(uint16_t port)
+    {
+        ENetAddress address;
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = port;
+        return enet_host_connect(host, &address, 3, 0);
+    }
+    // The next event of the given type within timeoutMs.
+    bool WaitFor(ENetEventType type, ENetEvent& event, int timeoutMs = 3000)
+    {
+        const Time end = GetTime() + Time(timeoutMs);
+        while (GetTime() < end)
+        {
+            if (enet_host_service(host, &event, 10) <= 0)
+                continue;
+            if (event.type == type)
+                return true;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        }
+        return false;
+    }
+    void SendKit(ENetPeer* peer, const BitStream& message)
+    {
+        enet_peer_send(peer, 2,
+                       enet_packet_create(message.GetData(), message.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE));
+    }
+};
+
+// A plain UDP socket on a loopback address.
+struct UdpSender
+{
+    int socket = -1;
+    uint16_t port = 0;
+
+    explicit UdpSender(const char* bindAddress = "127.0.0.1")
+    {
+        socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in local = {};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, bindAddress, &local.sin_addr);
+        socklen_t length = sizeof(local);
+        bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof(local));
+        getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length);
+        port = ntohs(local.sin_port);
+    }
+    ~UdpSender() { close(socket); }
+    void Send(const std::vector<uint8_t>& datagram, uint16_t toPort) const
+    {
+        sockaddr_in to = {};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(toPort);
+        sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    }
+};
+
+// The kit's peak resident memory in kB since the last reset.
+long PeakResidentKB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+bool ResetPeakResident()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return bool(clear.flush());
+}
+}  // namespace
+
+TEST(PeerHostileTest, ASilentRemoteThatAskedForALongTimeOutIsDroppedWithinTheAcceptorsOwn)
+{
+    Peer server;
+    const uint16_t port = StartPeer(server, 4, 4);
+    RawHost raw(1);
+    ENetPeer* link = raw.Connect(port);
+    ENetEvent event;
+    ASSERT_TRUE(raw.WaitFor(ENET_EVENT_TYPE_CONNECT, event));
+
+    // The handshake by hand, asking the acceptor to wait 49 days for it.
+    KitWire::Hello hello;
+    hello.guid = 12345;
+    hello.timeoutMs = 0xFFFFFFFFu;
+    SecureChannel keys;
+    memcpy(hello.publicKey, keys.PublicKey(), KitWire::kPublicKeyBytes);
+    BitStream out;
+    KitWire::Write(out, hello);
+    raw.SendKit(link, out);
+    ASSERT_TRUE(raw.WaitFor(ENET_EVENT_TYPE_RECEIVE, event));
+    ASSERT_EQ(event.packet->data[0], KitWire::kChallenge);
+    enet_packet_destroy(event.packet);
+    KitWire::Auth auth;
+    auth.clock = GetTime();
+    auth.seenAs = Loopback(port);
+    BitStream body, message;
+    KitWire::Write(body, auth);
+    message.Write(uint8_t(KitWire::kAuth));
+    message.Write(body);
+    raw.SendKit(link, message);
+    ASSERT_TRUE(raw.WaitFor(ENET_EVENT_TYPE_RECEIVE, event));
+    ASSERT_EQ(event.packet->data[0], KitWire::kAccept);
+    enet_packet_destroy(event.packet);
+    ASSERT_EQ(NextMessage(server), ID_NEW_INCOMING_CONNECTION);
+
+    // Then silence: the host is never serviced again, so nothing it gets is acknowledged.
+    const Time silentFrom = GetTime();
+    EXPECT_EQ(NextMessage(server, nullptr, 14000), ID_CONNECTION_LOST);
+    EXPECT_LT(GetTime() - silentFrom, Time(13000));
+    EXPECT_EQ(server.NumberOfConnections(), 0);
+}
+
+TEST(PeerHostileTest, APacketPastTheLongestMessageIsRefusedBeforeItIsAssembled)
+{
+    Peer server;
+    const uint16_t port = StartPeer(server, 4, 4);
+    ASSERT_TRUE(ResetPeakResident()) << "the system does not let the test reset its peak memory";
+    const long before = PeakResidentKB();
+    // The sender is a process of its own, so that its 30 MB are not counted here.
+    const pid_t sender = fork();
+    ASSERT_GE(sender, 0);
+    if (sender == 0)
+    {
+        RawHost raw(1);
+        ENetPeer* link = raw.Connect(port);
+        ENetEvent event;
+        if (!raw.WaitFor(ENET_EVENT_TYPE_CONNECT, event))
+            _exit(2);
+        // Before any handshake, one reliable packet of 30 MB.
+        std::vector<uint8_t> huge(30u << 20, 0xAB);
+        huge[0] = ID_USER_PACKET_ENUM;
+        enet_peer_send(link, 0, enet_packet_create(huge.data(), huge.size(), ENET_PACKET_FLAG_RELIABLE));
+        const Time end = GetTime() + 3000;
+        while (GetTime() < end)
+            enet_host_service(raw.host, &event, 10);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(sender, &status, 0), sender);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(PeakResidentKB() - before, 1024) << "the peer held the packet";
+    EXPECT_EQ(NextMessage(server, nullptr, 100), -1);
+
+    // A message of the longest length still crosses.
+    ConnectedPair pair;
+    ASSERT_TRUE(pair.connected);
+    std::vector<uint8_t> longest(Peer::kMaxMessageBytes, 0x5A);
+    longest[0] = ID_USER_PACKET_ENUM;
+    ASSERT_TRUE(pair.client.Send(longest.data(), longest.size(), HIGH_PRIORITY, RELIABLE_ORDERED, 0,
+                                 pair.ServerAddress(), false));
+    PacketPtr packet = WaitForPacket(pair.server);
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(std::vector<uint8_t>(packet->data, packet->data + packet->length), longest);
+    KitLogCapture log;
+    longest.push_back(0);
+    EXPECT_FALSE(pair.client.Send(longest.data(), longest.size(), HIGH_PRIORITY, RELIABLE_ORDERED, 0,
+                                  pair.ServerAddress(), false));
+    EXPECT_TRUE(log.Contains("A message holds at most 1048576 bytes; one of 1048577 was not sent."));
+}
+
+TEST(PeerHostileTest, HalfOpenConnectionsFromAStrangerLeaveRoomForAPlayer)
+{
+    // A server for 4 players, as the engine starts one.
+    Peer server;
+    const uint16_t port = StartPeer(server, 6, 4);
+    // From another address, 8 connections that never say a word, opened again whenever one is
+    // dropped.
+    RawHost stranger(16, "127.0.0.2");
+    ASSERT_NE(stranger.host, nullptr);
+    for (int i = 0; i < 8; ++i)
+        stranger.Connect(port);
+    std::atomic<bool> stop{false};
+    std::atomic<int> dropped{0};
+    std::thread holder([&] {
+        ENetEvent event;
+        while (!stop)
+        {
+            if (enet_host_service(stranger.host, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)
+            {
+                ++dropped;
+                stranger.Connect(port);
+            }
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    Peer client;
+    StartPeer(client, 1, 0);
+    const Time start = GetTime();
+    ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
+    EXPECT_EQ(NextMessage(client, nullptr, 3000), ID_CONNECTION_REQUEST_ACCEPTED);
+    EXPECT_LT(GetTime() - start, Time(3000));
+    // The silent ones go long before a handshake's deadline of 5 s.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    stop = true;
+    holder.join();
+    EXPECT_GE(dropped, 8);
+    EXPECT_EQ(server.NumberOfConnections(), 1);
+}
+
+TEST(PeerHostileTest, TwentyThousandJunkDatagramsWriteALineForEachSenderAndReasonThenACount)
+{
+    Peer server;
+    const uint16_t port = StartPeer(server, 4, 4);
+    KitLogCapture log;
+    // A stranger's ENet connection that sends before any handshake, on the kit's channel and on
+    // the application's.
+    RawHost raw(1);
+    ENetPeer* link = raw.Connect(port);
+    ENetEvent event;
+    ASSERT_TRUE(raw.WaitFor(ENET_EVENT_TYPE_CONNECT, event));
+    UdpSender junk;
+    std::mt19937 random(7);
+    const int kDatagrams = 20000;
+    for (int i = 0; i < kDatagrams; ++i)
+    {
+        std::vector<uint8_t> datagram(1 + random() % 40);
+        for (uint8_t& byte : datagram)
+            byte = uint8_t(random());
+        switch (i % 4)
+        {
+        case 0:  // random bytes
+            junk.Send(datagram, port);
+            break;
+        case 1:  // the kit's unconnected mark before junk
+            datagram.insert(datagram.begin(), {KitWire::kRawMark0, KitWire::kRawMark1});
+            junk.Send(datagram, port);
+            break;
+        case 2:  // a pong nobody asked for
+        {
+            KitWire::Unconnected pong;
+            pong.kind = KitWire::kUnconnectedPong;
+            std::vector<uint8_t> bytes(KitWire::kUnconnectedPingBytes);
+            KitWire::WriteUnconnected(pong, bytes.data());
+            junk.Send(bytes, port);
+            break;
+        }
+        default:  // junk through the half-made connection
+            enet_peer_send(link, uint8_t(i % 8 == 3 ? 2 : 0),
+                           enet_packet_create(datagram.data(), datagram.size(), ENET_PACKET_FLAG_RELIABLE));
+            if (i % 64 == 3)
+                enet_host_service(raw.host, &event, 0);
+        }
+        if (i % 256 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const Time end = GetTime() + 1000;
+    while (GetTime() < end)
+        enet_host_service(raw.host, &event, 10);
+    const std::vector<std::string> lines = log.Messages();
+    EXPECT_LT(lines.size(), 20u);
+    EXPECT_TRUE(log.Contains("Dropped a malformed unconnected datagram from 127.0.0.1:" + std::to_string(junk.port)));
+    EXPECT_TRUE(log.Contains("Dropped a pong from 127.0.0.1:" + std::to_string(junk.port) +
+                             ", which this peer did not ping."));
+    EXPECT_TRUE(log.Contains("that came before its connection was made."));
+    EXPECT_TRUE(log.Contains("Dropped a malformed connection message"));
+    // The rest are counted.
+    HostileLog().Flush(true);
+    EXPECT_TRUE(log.Contains("more lines like \"Dropped a pong from 127.0.0.1:" + std::to_string(junk.port)));
+    EXPECT_LT(log.Messages().size(), 20u);
+
+    // The peer still takes a player.
+    Peer client;
+    StartPeer(client, 1, 0);
+    client.Connect("127.0.0.1", port, nullptr, 0);
+    EXPECT_EQ(NextMessage(client), ID_CONNECTION_REQUEST_ACCEPTED);
+}
+
+TEST(PeerHostileTest, DamagedCopiesOfAClientsDatagramsFromItsAddressDropNobody)
+{
+    // Everything the client sends passes a relay, whose socket is the client's address as the
+    // server sees it; the relay also sends the forger's datagrams from there.
+    Peer server, client;
+    const uint16_t port = StartPeer(server, 2, 2);
+    UdpRelay relay(port);
+    StartPeer(client, 1, 0);
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> sent;
+    relay.SetFilter([&](std::vector<uint8_t>& datagram, bool fromClient) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fromClient)
+            sent.push_back(datagram);
+        return true;
+    });
+    ASSERT_TRUE(client.Connect("127.0.0.1", relay.Port(), nullptr, 0));
+    ASSERT_EQ(NextMessage(client), ID_CONNECTION_REQUEST_ACCEPTED);
+    SystemAddress clientAsSeen;
+    ASSERT_EQ(NextMessage(server, &clientAsSeen), ID_NEW_INCOMING_CONNECTION);
+    // Traffic both ways, so that there are datagrams of every kind to copy.
+    for (uint32_t i = 0; i < 20; ++i)
+    {
+        const uint8_t message[5] = {ID_USER_PACKET_ENUM, uint8_t(i)};
+        client.Send(message, sizeof(message), HIGH_PRIORITY, RELIABLE_ORDERED, 0, Loopback(relay.Port()), false);
+        server.Send(message, sizeof(message), HIGH_PRIORITY, RELIABLE_ORDERED, 0, clientAsSeen, false);
+        ASSERT_EQ(NextMessage(server), ID_USER_PACKET_ENUM);
+        ASSERT_EQ(NextMessage(client), ID_USER_PACKET_ENUM);
+    }
+    std::vector<std::vector<uint8_t>> copies;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        copies = sent;
+    }
+
+    KitLogCapture log;
+    std::mt19937 random(3);
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::vector<uint8_t> datagram = copies[random() % copies.size()];
+        for (unsigned flips = 1 + random() % 3; flips > 0; --flips)
+            datagram[random() % datagram.size()] ^= uint8_t(1u << (random() % 8));
+        relay.Forward(datagram, true);
+        if (i % 128 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(server.NumberOfConnections(), 1);
+    EXPECT_EQ(client.NumberOfConnections(), 1);
+    EXPECT_TRUE(log.Contains("Dropped a disconnection for " + clientAsSeen.ToString() +
+                             " that came without its goodbye; someone else may have sent it."));
+    EXPECT_LT(log.Messages().size(), 20u);
+
+    // The server still reaches the client. (Without encryption nothing tells the copies from the
+    // client's own sends, so the server may have taken some of them as the client's messages.)
+    const uint8_t after[5] = {ID_USER_PACKET_ENUM, 99};
+    server.Send(after, sizeof(after), HIGH_PRIORITY, RELIABLE_ORDERED, 0, clientAsSeen, false);
+    PacketPtr heard = WaitForPacket(client);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(std::vector<uint8_t>(heard->data, heard->data + heard->length), std::vector<uint8_t>(after, after + 5));
+    // A client the server does drop is told.
+    server.CloseConnection(clientAsSeen, true);
+    int told = -1;
+    for (int i = 0; i < 100 && told != ID_DISCONNECTION_NOTIFICATION; ++i)
+        told = NextMessage(client, nullptr, 50);
+    EXPECT_EQ(told, ID_DISCONNECTION_NOTIFICATION);
+}

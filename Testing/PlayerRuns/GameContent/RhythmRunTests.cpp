@@ -1,0 +1,532 @@
+// A robot match on the test song played with touches: the scenario Content/Game/Scenarios/
+// RhythmMatch.jsonl touches the stage's pads at frames timed to the song's steps. The test works
+// out what the game must judge from the step file, the scenario's touches, the stage's pads in the
+// game's description and the frame the music starts at (found in the run's sound by the song's
+// click), and checks it against what the real server stored, how the judgements were posted and
+// the score the results board shows.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Testing/PlayerRuns/GameRunSupport.h"
+#include "Testing/PlayerRuns/PlayerRun.h"
+#include "Testing/PlayerRuns/GlyphMask.h"
+#include "Kits/Host/Tests/ReadPng.h"
+
+#include <nlohmann/json.hpp>
+
+namespace
+{
+using namespace gamerun;
+
+using nlohmann::json;
+
+// A touch's first and last frame and its place on the screen, in points.
+struct Touch
+{
+    int began = 0, ended = 0;
+    float x = 0, y = 0;
+};
+
+std::vector<Touch> ReadTouches(const std::string& path)
+{
+    std::map<int, Touch> byFinger;
+    std::istringstream lines(ReadTextFile(path));
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.empty())
+            continue;
+        const json event = json::parse(line);
+        if (!event.contains("touch"))
+            continue;
+        const json& touch = event["touch"];
+        Touch& entry = byFinger[touch["finger"].get<int>()];
+        const std::string phase = touch["phase"];
+        if (phase == "began")
+        {
+            entry.began = event["frame"];
+            entry.x = touch["x"];
+            entry.y = touch["y"];
+        }
+        else if (phase == "ended")
+            entry.ended = event["frame"];
+    }
+    std::vector<Touch> touches;
+    for (const auto& entry : byFinger)
+        touches.push_back(entry.second);
+    std::sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.began < b.began; });
+    return touches;
+}
+
+// The stage scene's pads in the order the game lists them (group A's 0 to 8, group B's 9 to 18,
+// then group A's 20), as positions in the stage interface's units.
+std::vector<std::pair<float, float>> StagePads()
+{
+    const json game = json::parse(ReadTextFile(std::string(ORVUN_GAME_CONTENT) + "/Game.json"));
+    std::map<std::string, std::pair<float, float>> byName;
+    for (const json& level : game["levels"])
+    {
+        if (level["scene"] != "Assets/Scenes/Stage.scene")
+            continue;
+        for (const json& object : level["objects"])
+        {
+            if (object["name"] != "StageUI")
+                continue;
+            for (const json& group : object["children"])
+            {
+                if (group["name"] != "PadsA" && group["name"] != "PadsB")
+                    continue;
+                for (const json& pad : group["children"])
+                {
+                    const json& at = pad["transform"]["fields"]["m_LocalPosition"];
+                    byName[group["name"].get<std::string>() + pad["name"].get<std::string>()] = {at[0], at[1]};
+                }
+            }
+        }
+    }
+    std::vector<std::pair<float, float>> pads;
+    for (int n = 0; n <= 8; ++n)
+        pads.push_back(byName.at("PadsA" + std::to_string(n)));
+    for (int n = 9; n <= 18; ++n)
+        pads.push_back(byName.at("PadsB" + std::to_string(n)));
+    pads.push_back(byName.at("PadsA20"));
+    return pads;
+}
+
+// The stage's interface camera is orthographic with size 1 and the interface is scaled by 0.0025:
+// 800 units fill the 320 points of the landscape screen's height, its middle at the centre.
+constexpr float kPointsPerUnit = 320.0f / 800.0f;
+constexpr float kScreenWidthPoints = 568.0f, kScreenHeightPoints = 320.0f;
+
+// The pad whose marker (a box of 100 by 100 units on the pad) lies under a touch, or -1.
+int PadUnder(const std::vector<std::pair<float, float>>& pads, const Touch& touch)
+{
+    const float x = (touch.x - kScreenWidthPoints / 2) / kPointsPerUnit;
+    const float y = (kScreenHeightPoints / 2 - touch.y) / kPointsPerUnit;
+    for (size_t i = 0; i < pads.size(); ++i)
+        if (std::fabs(pads[i].first - x) <= 50 && std::fabs(pads[i].second - y) <= 50)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The markers' rule, in single precision as the game computes it: a ring shrinks from 1 to 0.2 over
+// the step's approach time by one frame's time each frame after the one it was made in and, at 0.2,
+// misses, which ends its step; a touch is graded by the size before that frame's shrinking,
+// 4 within 0.05 of 0.4, 3 within 0.15, 2 within 0.4, else 1. A pressed hold marker ticks its grade
+// every 0.4 s of holding and fills its bar by the frame's time over the hold time, ending full.
+struct Marker
+{
+    int step = 0;
+    int pad = 0;
+    int number = 0;          // a numbered step's marker: its place in the touch order
+    bool shrinks = true;     // the numbered markers themselves have no ring
+    bool finishing = false;  // a numbered step's ring, judged once its markers were touched in order
+    bool hold = false;
+    float size = 1.0f;
+    float speed = 0.0f;
+    bool pressed = false;
+    int tick = 0;
+    float holdTimer = 0.0f, fill = 0.0f, fillRate = 0.0f;
+    bool active = true;
+};
+
+int Grade(float size)
+{
+    const float target = 0.4f;
+    auto within = [&](float window) { return target - window <= size && size <= target + window; };
+    return within(0.05f) ? 4 : within(0.15f) ? 3 : within(0.4f) ? 2 : 1;
+}
+
+struct Judgement
+{
+    enum Kind
+    {
+        kTouched,
+        kHoldTick,
+        kMissed,
+    };
+    int frame = 0;
+    int step = 0;
+    int count = 0;
+    Kind kind = kTouched;
+};
+
+// The judgements of the run, in order, for music starting at frame first and ending after the
+// song's length; touches are handled before the markers' own frame.
+std::vector<Judgement> ExpectedJudgements(const std::vector<SongStep>& steps, const std::vector<Touch>& touches,
+                                          const std::vector<std::pair<float, float>>& pads, int first, int songFrames)
+{
+    const float frameTime = 1.0f / 60.0f;
+    std::vector<Judgement> judged;
+    std::vector<Marker> markers;
+    size_t next = 0;
+    int orderPos = 0;
+    std::vector<int> tapOrder;  // the numbered step's pads in touch order
+    auto remove = [&](int step) {
+        for (Marker& marker : markers)
+            if (marker.step == step)
+                marker.active = false;
+    };
+    for (int frame = first + 1; frame < first + songFrames; ++frame)
+    {
+        // The touches of the frame reach the markers made before it.
+        for (const Touch& touch : touches)
+        {
+            const int pad = PadUnder(pads, touch);
+            for (Marker& marker : markers)
+            {
+                if (!marker.active || marker.pad != pad)
+                    continue;
+                if (touch.ended == frame && marker.hold && marker.pressed)
+                    remove(marker.step);
+                if (touch.began != frame)
+                    continue;
+                if (marker.hold)
+                {
+                    marker.tick = Grade(marker.size);
+                    marker.pressed = true;
+                    marker.fill = 0.0f;
+                }
+                else if (!marker.shrinks)
+                {
+                    if (orderPos < static_cast<int>(tapOrder.size()) && tapOrder[orderPos] == pad)
+                        ++orderPos;
+                    else
+                        orderPos = 0;
+                }
+                else if (marker.finishing && orderPos != static_cast<int>(tapOrder.size()))
+                    orderPos = 0;
+                else
+                {
+                    judged.push_back({frame, marker.step, Grade(marker.size), Judgement::kTouched});
+                    remove(marker.step);
+                }
+                break;
+            }
+        }
+        // The song clock fires at most one step a frame, once the music's time reaches it.
+        const float musicTime = static_cast<float>(frame - first) / 60.0f;
+        const size_t made = markers.size();
+        if (next < steps.size() && musicTime >= steps[next].time)
+        {
+            const SongStep& step = steps[next++];
+            if (step.kind == 0)
+            {
+                tapOrder.clear();
+                orderPos = 0;
+            }
+            std::vector<std::pair<int, int>> numbered;
+            for (size_t pad = 0; pad < step.pads.size(); ++pad)
+            {
+                if (step.pads[pad] == 0)
+                    continue;
+                Marker marker;
+                marker.step = step.id;
+                marker.pad = static_cast<int>(pad);
+                marker.speed = (1.0f - 0.2f) / step.approach;
+                marker.hold = step.kind == 1;
+                marker.fillRate = 1.0f / step.hold;
+                if (step.kind == 0 && pad != 18 && pad != 19)
+                {
+                    marker.shrinks = false;
+                    marker.number = step.pads[pad];
+                    numbered.emplace_back(marker.number, marker.pad);
+                }
+                marker.finishing = step.kind == 0 && marker.shrinks;
+                markers.push_back(marker);
+            }
+            std::sort(numbered.begin(), numbered.end());
+            for (const auto& entry : numbered)
+                tapOrder.push_back(entry.second);
+        }
+        // The markers' own frame, those made this frame from the next one on.
+        for (size_t i = 0; i < made; ++i)
+        {
+            Marker& marker = markers[i];
+            if (!marker.active || !marker.shrinks)
+                continue;
+            if (marker.pressed)
+            {
+                marker.holdTimer += frameTime;
+                if (marker.holdTimer >= 0.4f)
+                {
+                    judged.push_back({frame, marker.step, marker.tick, Judgement::kHoldTick});
+                    marker.holdTimer = 0.0f;
+                }
+                marker.fill = std::min(marker.fill + marker.fillRate * frameTime, 1.0f);
+                if (marker.fill >= 1.0f)
+                    marker.active = false;
+                continue;
+            }
+            marker.size -= marker.speed * frameTime;
+            if (marker.size <= 0.2f)
+            {
+                judged.push_back({frame, marker.step, 1, Judgement::kMissed});
+                remove(marker.step);
+            }
+        }
+    }
+    return judged;
+}
+
+// One run of the match: its sound, its output, the judgements the server stored in order as
+// (step, count), its round's score and grade and the results screenshot.
+struct MatchRun
+{
+    std::string sound;
+    std::string output;
+    std::string serverLog;
+    std::vector<std::pair<int, int>> tallies;
+    std::vector<std::pair<int, int>> records;  // the song records' (best score, best grade)
+    long long score = -1;
+    int grade = -1;
+    RgbaImage results;
+};
+
+class RhythmRunTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_Folder = MakeTemporaryFolder(); }
+
+    // The scenario's touches are timed for the music starting at this frame: a step at time t makes
+    // its markers at kMusicFrame + 60 t, and a touch n frames later meets a ring shrunk n - 1 times.
+    // (The frames before it are fixed by the bootstrap's and the loading scene's own waits.)
+    static constexpr int kMusicFrame = 297;
+    // The music plays 600 frames; the results board's header has slid in 1 s after the results'
+    // reply and its rows come 2 s after it.
+    static constexpr int kResultsShotFrame = kMusicFrame + 701;
+
+    void Play(const std::string& name, MatchRun& run,
+              const std::string& scenario = std::string(ORVUN_GAME_CONTENT) + "/Scenarios/RhythmMatch.jsonl")
+    {
+        const std::string folder = m_Folder + "/" + name;
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+        GameServer server(folder);
+        ASSERT_FALSE(server.Address().empty()) << ReadTextFile(folder + "/server.log");
+        const std::string bundle = BuildStartBundle(folder, "RobotMatchStart");
+        ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
+        setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+        const int status = RunPlayerProgram(
+            {"--home", folder + "/home", "--frames", "1100", "--scenario", scenario, "--audio-out", folder + "/match.wav", "--screenshot",
+             std::to_string(kResultsShotFrame) + ":" + folder + "/results.png", bundle},
+            folder + "/output.txt");
+        unsetenv("ORVUN_GAME_SERVER_URL");
+        run.output = ReadTextFile(folder + "/output.txt");
+        ASSERT_EQ(0, status) << run.output;
+        server.Stop();
+        run.serverLog = ReadTextFile(folder + "/server.log");
+        run.sound = ReadTextFile(folder + "/match.wav");
+        run.tallies = StoredTallies(folder + "/game.db");
+        const auto rounds = StoredRows(folder + "/game.db", "SELECT score, grade FROM rounds ORDER BY id DESC LIMIT 1", 2);
+        if (!rounds.empty())
+        {
+            run.score = rounds[0][0];
+            run.grade = static_cast<int>(rounds[0][1]);
+        }
+        for (const auto& row : StoredRows(folder + "/game.db", "SELECT best_score, best_grade FROM song_records", 2))
+            run.records.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
+        ASSERT_TRUE(ReadPng(folder + "/results.png", run.results));
+    }
+
+    std::string m_Folder;
+};
+}  // namespace
+
+// The results board's rows in rank order, as the board logs them: name and score.
+std::vector<std::pair<std::string, long long>> BoardRows(const std::string& output)
+{
+    const std::string prefix = "ResultsBoard: ";
+    std::vector<std::pair<std::string, long long>> rows;
+    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+    {
+        const std::string line = output.substr(at + prefix.size(), output.find('\n', at) - at - prefix.size());
+        const size_t name = line.find(". ");
+        const size_t score = line.rfind(' ');
+        if (name == std::string::npos || score == std::string::npos || score <= name)
+            continue;
+        if (std::to_string(rows.size() + 1) != line.substr(0, name))
+            continue;
+        rows.emplace_back(line.substr(name + 2, score - name - 2), std::atoll(line.c_str() + score + 1));
+    }
+    return rows;
+}
+
+// A scenario whose touches meet every marker of the song at its best size: each ring when it has
+// shrunk to 0.4 (a hold kept until its bar is full, a numbered step's markers first touched in
+// their order), one finger per touch, for music starting at frame first.
+std::string PerfectScenario(const std::vector<SongStep>& steps, const std::vector<std::pair<float, float>>& pads, int first)
+{
+    std::vector<std::pair<int, std::string>> lines;
+    int finger = 0;
+    auto touch = [&](int pad, int began, int ended) {
+        const float x = kScreenWidthPoints / 2 + pads[pad].first * kPointsPerUnit;
+        const float y = kScreenHeightPoints / 2 - pads[pad].second * kPointsPerUnit;
+        ++finger;
+        for (const auto& [frame, phase] : {std::pair<int, const char*>{began, "began"}, {ended, "ended"}})
+            lines.emplace_back(frame, json({{"frame", frame}, {"touch", {{"phase", phase}, {"finger", finger}, {"x", x}, {"y", y}}}}).dump());
+    };
+    for (const SongStep& step : steps)
+    {
+        int made = first + 1;
+        while (static_cast<float>(made - first) / 60.0f < step.time)
+            ++made;
+        // A ring touched k frames after it was made has shrunk k - 1 times by 0.8 / (60 approach).
+        const int best = made + 1 + static_cast<int>(std::lround(0.6f * 60.0f * step.approach / 0.8f));
+        std::vector<std::pair<int, int>> numbered;
+        for (size_t pad = 0; pad < step.pads.size(); ++pad)
+        {
+            if (step.pads[pad] == 0)
+                continue;
+            if (step.kind == 0 && pad != 18 && pad != 19)
+                numbered.emplace_back(step.pads[pad], static_cast<int>(pad));
+            else
+                touch(static_cast<int>(pad), best, step.kind == 1 ? best + static_cast<int>(60 * step.hold) + 10 : best + 2);
+        }
+        std::sort(numbered.begin(), numbered.end());
+        for (size_t i = 0; i < numbered.size(); ++i)
+            touch(numbered[i].second, made + 4 + 6 * static_cast<int>(i), made + 6 + 6 * static_cast<int>(i));
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text;
+    for (const auto& line : lines)
+        text += line.second + "\n";
+    return text;
+}
+
+// The scenario's touches against the song's steps: a perfect, a poor and a late tap, a hold kept
+// until its bar is full, the numbered step touched in its order and then its finishing ring, a
+// two-pad tap, and one step left alone, which is missed. The expected judgements come from the
+// markers' rule; the server must have stored exactly those, five to a post and the rest at the
+// end, and the results board must show the round's score the server computed. A second run is the
+// same to the byte.
+TEST_F(RhythmRunTest, TouchesTimedToTheStepsAreJudgedByTheMarkersRuleAndPostedFiveAtATime)
+{
+    MatchRun runs[2];
+    Play("a", runs[0]);
+    ASSERT_FALSE(HasFatalFailure());
+    const MatchRun& run = runs[0];
+
+    // The music starts in the frame whose share of the sound begins with the click: the sound of
+    // frame F starts (F - 3) / 60 s into the file at 60 frames a second.
+    const size_t loud = FirstLoudSample(run.sound);
+    ASSERT_NE(std::string::npos, loud) << "the music never started";
+    const long click = static_cast<long>((loud - 44) / 4);
+    ASSERT_EQ(0, click % 735) << "the click starts a frame's share";
+    const int first = static_cast<int>(click / 735) + 3;
+    ASSERT_EQ(kMusicFrame, first) << "the music starts at another frame: shift the scenario's frames by the difference";
+    const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song301.xml");
+    const std::vector<Touch> touches = ReadTouches(std::string(ORVUN_GAME_CONTENT) + "/Scenarios/RhythmMatch.jsonl");
+    const std::vector<Judgement> expected = ExpectedJudgements(steps, touches, StagePads(), first, 600);
+
+    // Every kind of judgement is there: each grade from a touch, a miss, a hold's ticks and the
+    // numbered step's ring.
+    std::map<int, int> touchedGrades;
+    std::map<int, std::vector<int>> expectedByStep;
+    size_t misses = 0;
+    for (const Judgement& judgement : expected)
+    {
+        expectedByStep[judgement.step].push_back(judgement.count);
+        if (judgement.kind == Judgement::kTouched)
+            ++touchedGrades[judgement.count];
+        misses += judgement.kind == Judgement::kMissed;
+    }
+    for (int grade = 1; grade <= 4; ++grade)
+        EXPECT_GT(touchedGrades[grade], 0) << "no touch graded " << grade;
+    for (const SongStep& step : steps)
+    {
+        SCOPED_TRACE("step " + std::to_string(step.id));
+        ASSERT_FALSE(expectedByStep[step.id].empty());
+        if (step.kind == 1)
+        {
+            EXPECT_GE(expectedByStep[step.id].size(), 2u) << "the hold's ticks";
+        }
+    }
+    EXPECT_GT(misses, 0u);
+    ASSERT_NE(0u, expected.size() % 5) << "the scenario leaves a last partial batch";
+
+    // What the server stored, step by step in the order judged.
+    std::map<int, std::vector<int>> storedByStep;
+    for (const auto& [step, count] : run.tallies)
+        storedByStep[step].push_back(count);
+    EXPECT_EQ(expectedByStep, storedByStep);
+    EXPECT_EQ(expected.size(), run.tallies.size());
+    // One post per five judgements and one for the rest, each answered.
+    const size_t posts = (expected.size() + 4) / 5;
+    EXPECT_EQ(posts, Count(run.serverLog, "/step-results")) << run.serverLog;
+    EXPECT_EQ(posts, Count(run.output, "/step-results answered 0")) << run.output;
+
+    // The results board's header shows the round's score, the song's kind and the grade.
+    ASSERT_GT(run.score, 0);
+    ExpectHeaderScore(run.results, run.score);
+    ExpectHeaderMarks(run.results, 301, run.grade);
+
+    // A second run: the same sound to the byte and the same tallies.
+    Play("b", runs[1]);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(runs[0].tallies, runs[1].tallies);
+    EXPECT_TRUE(runs[0].sound == runs[1].sound) << "sizes " << runs[0].sound.size() << " and " << runs[1].sound.size();
+}
+
+// The same song danced perfectly and not at all: the server grades each round by the song's own
+// thresholds, so the perfect round stores the best grade and the empty one the lowest, in the
+// round and in the song's record, and each results board shows the sprite of the stored grade.
+TEST_F(RhythmRunTest, APerfectAndAnEmptyRoundOfTheSameSongEarnTheGradesTheirScoresPass)
+{
+    const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song301.xml");
+    const std::string perfect = m_Folder + "/Perfect.jsonl";
+    const std::string empty = m_Folder + "/Empty.jsonl";
+    std::ofstream(perfect) << PerfectScenario(steps, StagePads(), kMusicFrame);
+    std::ofstream(empty) << "";
+    const std::vector<Judgement> expected =
+        ExpectedJudgements(steps, ReadTouches(perfect), StagePads(), kMusicFrame, 600);
+    ASSERT_FALSE(expected.empty());
+    for (const Judgement& judgement : expected)
+        ASSERT_EQ(4, judgement.count) << "the scenario meets step " << judgement.step << " at its best";
+
+    MatchRun runs[2];
+    Play("perfect", runs[0], perfect);
+    ASSERT_FALSE(HasFatalFailure());
+    Play("empty", runs[1], empty);
+    ASSERT_FALSE(HasFatalFailure());
+    // One judgement for each the markers' rule expects: a two-pad tap touched by two fingers in one
+    // frame is judged once.
+    EXPECT_EQ(expected.size(), runs[0].tallies.size());
+    EXPECT_EQ(static_cast<long long>(100 * expected.size()), runs[0].score);
+    EXPECT_EQ(0, runs[1].score);
+    EXPECT_EQ(5, runs[0].grade) << "the perfect round passes all five thresholds";
+    // The robots' made-up scores stay within the song's best: the perfect dancer ranks first, and
+    // no robot's score on the board passes it.
+    const std::vector<std::pair<std::string, long long>> board = BoardRows(runs[0].output);
+    ASSERT_EQ(4u, board.size()) << runs[0].output;
+    EXPECT_EQ(runs[0].score, board[0].second) << board[0].first << " ranks first";
+    EXPECT_EQ(std::string::npos, board[0].first.find("Robot")) << "a robot ranks first";
+    for (const auto& row : board)
+        EXPECT_LE(row.second, runs[0].score) << row.first << " beat the perfect dance";
+    EXPECT_EQ(0, runs[1].grade) << "the empty round passes none";
+    for (const MatchRun& run : runs)
+    {
+        SCOPED_TRACE("score " + std::to_string(run.score));
+        ASSERT_EQ(1u, run.records.size());
+        EXPECT_EQ(run.score, run.records[0].first);
+        EXPECT_EQ(run.grade, run.records[0].second);
+        ExpectHeaderScore(run.results, run.score);
+        ExpectHeaderMarks(run.results, 301, run.grade);
+    }
+}

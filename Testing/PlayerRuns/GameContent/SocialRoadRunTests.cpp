@@ -1,0 +1,306 @@
+// The social road of `./run.sh --game`, played as it plays it: the match road, then against the
+// same server Milo's and Zora's runs on their scenarios (Content/Game/Scenarios/Social*.jsonl),
+// Zora in the road's home and Milo in a second one, each run in the run's folder, where the
+// scenarios' screenshots land and the microphone reads the tone sox writes. Milo finds Zora and
+// asks her as a friend; she accepts and writes him a line and a voice; he reads both and plays the
+// voice; he buys and wears the cap, sets a signature and a head icon, opens the ranking and turns
+// the music off; his last run shows the profile, the ranking and the options again.
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Testing/PlayerRuns/GameContent/LobbyGuest.h"
+#include "Testing/PlayerRuns/PlayerRun.h"
+
+#include <nlohmann/json.hpp>
+
+namespace
+{
+using namespace gamerun;
+
+// What run.sh plays, in its order: the home, the scenario, and the run's sound file or none.
+struct SocialRun
+{
+    const char* home;
+    const char* scenario;
+    const char* wav;
+};
+
+constexpr SocialRun kRuns[] = {
+    {"home", "Game.jsonl", "game.wav"},
+    {"milo", "SocialMiloAsks.jsonl", nullptr},
+    {"home", "SocialZoraAnswers.jsonl", nullptr},
+    {"milo", "SocialMiloListens.jsonl", "milo.wav"},
+    {"milo", "SocialMiloSets.jsonl", nullptr},
+    {"milo", "SocialMiloShows.jsonl", nullptr},
+};
+constexpr size_t kRunCount = sizeof(kRuns) / sizeof(kRuns[0]);
+
+struct Road
+{
+    std::vector<int> statuses;
+    std::vector<std::string> outputs;
+    std::string miloWav;
+    // The stored rows the road leaves, ids and times left out.
+    std::vector<std::vector<long long>> players, friends, messages, owned;
+    std::vector<std::string> texts;
+};
+
+std::string Scenario(const std::string& name)
+{
+    return std::string(ORVUN_GAME_CONTENT) + "/Scenarios/" + name;
+}
+
+// The road's runs in the folder against a fresh server, every run in the folder as its working
+// folder, in a child process of their own (so that two roads play side by side): its process ID.
+// The child writes each run's exit status, up to the first that failed, into "statuses".
+pid_t StartRoad(const std::string& folder)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    std::string statuses;
+    {
+        GameServer server(folder);
+        if (!server.Address().empty() && chdir(folder.c_str()) == 0)
+        {
+            WriteTone(folder + "/tone.wav");
+            setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+            for (const SocialRun& run : kRuns)
+            {
+                std::vector<std::string> arguments = {"--home", folder + "/" + run.home, "--seed", "4", "--scenario",
+                                                      Scenario(run.scenario)};
+                if (run.wav)
+                    arguments.insert(arguments.end(), {"--audio-out", folder + "/" + run.wav});
+                arguments.push_back(ORVUN_GAME_BUNDLE);
+                const int status = RunPlayerProgram(arguments, folder + "/" + run.scenario + ".txt");
+                statuses += std::to_string(status) + "\n";
+                if (status != 0)
+                    break;
+            }
+        }
+        server.Stop();
+    }
+    std::ofstream(folder + "/statuses") << statuses;
+    _exit(0);
+}
+
+// What the road's child left in the folder once it has ended.
+Road FinishRoad(pid_t child, const std::string& folder)
+{
+    Road road;
+    int ended = 0;
+    if (child < 0 || waitpid(child, &ended, 0) != child || !WIFEXITED(ended))
+    {
+        ADD_FAILURE() << "the road's process in " << folder << " did not end by itself";
+        return road;
+    }
+    for (const std::string& status : TextLines(ReadTextFile(folder + "/statuses")))
+    {
+        road.statuses.push_back(std::stoi(status));
+        road.outputs.push_back(ReadTextFile(folder + "/" + kRuns[road.outputs.size()].scenario + ".txt"));
+    }
+    if (road.statuses.empty())
+        ADD_FAILURE() << "no run in " << folder << "; the server's log:\n" << ReadTextFile(folder + "/server.log");
+    const std::string db = folder + "/game.db";
+    road.players = StoredRows(db, "SELECT level, level_progress, first_balance, play_count FROM players ORDER BY id", 4);
+    road.friends = StoredRows(db, "SELECT player_id, friend_id FROM friends ORDER BY player_id", 2);
+    road.messages = StoredRows(db, "SELECT sender_id, receiver_id, kind FROM chat_messages ORDER BY id", 3);
+    road.owned = StoredRows(db, "SELECT player_id, item_id, expires FROM owned_items ORDER BY player_id, item_id", 3);
+    road.texts = StoredBlobs(db, "SELECT name || '|' || outfit || '|' || head_icon || '|' || signature FROM players ORDER BY id");
+    for (const std::string& content : StoredBlobs(db, "SELECT content FROM chat_messages ORDER BY id"))
+        road.texts.push_back(content);
+    road.miloWav = ReadTextFile(folder + "/milo.wav");
+    return road;
+}
+
+// The lines in that order in a run's output.
+void ExpectInOrder(const std::string& output, const std::vector<std::string>& lines, const std::string& run)
+{
+    size_t at = 0;
+    for (const std::string& line : lines)
+    {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(std::string::npos, found) << run << ": no \"" << line << "\" in order in\n" << output;
+        at = found + line.size();
+    }
+}
+
+// The pixel of a point of the panels' 568 x 320 screen.
+std::array<int, 2> Pixel(int x, int y) { return {2 * x, 2 * y}; }
+
+constexpr std::array<float, 3> kWhite = {1, 1, 1};
+// White strokes on a chat bubble's blue: their red and green as far as the blue leaves them.
+constexpr std::array<float, 3> kOnBubble = {0.6f, 0.85f, 1};
+// The ranking's first three rows, in the engine's yellow.
+constexpr std::array<float, 3> kYellow = {1, 0.921568632f, 0.0156862754f};
+
+class SocialRoadRunTest : public GuestRunTest
+{
+};
+}  // namespace
+
+TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisProfileRankingAndOptions)
+{
+    // Two roads from nothing, side by side, each with its own server.
+    const std::vector<std::string> folders = {Folder("a"), Folder("b")};
+    std::vector<pid_t> children;
+    for (const std::string& folder : folders)
+        children.push_back(StartRoad(folder));
+    std::vector<Road> roads;
+    for (size_t i = 0; i < folders.size(); ++i)
+        roads.push_back(FinishRoad(children[i], folders[i]));
+    for (const Road& played : roads)
+    {
+        ASSERT_EQ(kRunCount, played.statuses.size()) << (played.outputs.empty() ? "no run" : played.outputs.back());
+        for (size_t run = 0; run < kRunCount; ++run)
+            ASSERT_EQ(0, played.statuses[run]) << kRuns[run].scenario << "\n" << played.outputs[run];
+    }
+    const Road& road = roads[0];
+    const std::string folder = m_Folder + "/a";
+
+    // The scenes of each run in order, from their log lines.
+    const std::vector<std::vector<std::string>> scenes = {
+        {"Loading: loading level 3", "Lobby: panel QuickMatchPanel is shown", "Loading: loading level 4", "/dance-results answered 0",
+         "Loading: loading level 3"},
+        {"Loading: loading level 1", "/login answered 0", "Loading: loading level 2", "/create-character answered 0",
+         "Loading: loading level 3", "Lobby: panel HomePanel is shown", "Loading: loading level 8", "/search-players answered 0",
+         "/request-friend answered 0", "MessageBox: \"Your friend request has been sent.\" is shown"},
+        {"Loading: loading level 1", "/login answered 0", "Loading: loading level 3", "Loading: loading level 8",
+         "/friend-requests answered 0", "/answer-friend-request answered 0", "/send-chat-message answered 0",
+         "/send-chat-message answered 0", "FriendChat: the voice is uploaded"},
+        {"Loading: loading level 1", "/login answered 0", "Loading: loading level 3", "Loading: loading level 8",
+         "/fetch-chat-messages answered 0", "ChatBubble: the voice"},
+        {"Loading: loading level 3", "Loading: loading level 5", "Shop: the shop is shown", "/buy-items answered 0",
+         "/save-outfit answered 0", "Loading: loading level 3", "/set-signature answered 0", "/set-head-icon answered 0",
+         "/get-ranking answered 0", "Lobby: panel HomePanel is shown"},
+        {"Loading: loading level 3", "/get-ranking answered 0", "Lobby: panel HomePanel is shown"},
+    };
+    for (size_t run = 0; run < kRunCount; ++run)
+    {
+        ExpectInOrder(road.outputs[run], scenes[run], kRuns[run].scenario);
+        EXPECT_EQ(std::string::npos, road.outputs[run].find("Exception")) << kRuns[run].scenario << "\n" << road.outputs[run];
+        EXPECT_EQ(std::string::npos, road.outputs[run].find("outside the screen")) << kRuns[run].scenario;
+    }
+    // A new character only in Milo's first run: Zora's comes from the road.
+    EXPECT_EQ(std::string::npos, road.outputs[2].find("Loading: loading level 2")) << road.outputs[2];
+
+    // In the server's file: Zora (1) and Milo (2) are friends both ways; her line and her voice to
+    // him; the voice the server keeps is the one her run uploaded, and decodes to her tone.
+    const std::string db = folder + "/game.db";
+    const std::vector<std::vector<long long>> ids = StoredRows(db, "SELECT id FROM players ORDER BY id", 1);
+    ASSERT_EQ(2u, ids.size());
+    const long long zora = ids[0][0], milo = ids[1][0];
+    EXPECT_EQ((std::vector<std::vector<long long>>{{zora, milo}, {milo, zora}}), road.friends);
+    EXPECT_EQ((std::vector<std::vector<long long>>{{zora, milo, 0}, {zora, milo, 1}}), road.messages);
+    ASSERT_EQ(4u, road.texts.size());
+    EXPECT_EQ("Hi Milo", road.texts[2].substr(road.texts[2].rfind('|') + 1)) << road.texts[2];
+    EXPECT_EQ("2''", road.texts[3].substr(road.texts[3].rfind('|') + 1)) << road.texts[3];
+    const std::vector<std::string> voices = StoredBlobs(db, "SELECT voice FROM chat_messages WHERE kind = 1");
+    ASSERT_EQ(1u, voices.size());
+    EXPECT_EQ(StoredBlobs(folder + "/home/Documents/LocalStore.db", "SELECT data FROM voices"), voices)
+        << "the server keeps the voice Zora uploaded";
+    ExpectVoiceTone(voices[0], "the stored voice");
+    // Milo owns the cap for good and wears it, paid from his starting 1000; his signature and head
+    // icon are stored; both are at level 1, Zora with her round's progress.
+    EXPECT_EQ((std::vector<std::vector<long long>>{
+                  {zora, 10001, -1}, {zora, 10002, -1}, {milo, 10001, -1}, {milo, 10002, -1}, {milo, 30001, -1}}),
+              road.owned);
+    EXPECT_EQ("Milo|10001|10002|30001|HeadIcon2|Dancing with Zora", road.texts[1]);
+    EXPECT_EQ("Zora|10001|10002||", road.texts[0]);
+    ASSERT_EQ(2u, road.players.size());
+    EXPECT_EQ(1, road.players[1][0]);
+    EXPECT_EQ(0, road.players[1][1]);
+    EXPECT_EQ(1000 - kCapPrice, road.players[1][2]);
+    EXPECT_EQ(1, road.players[0][0]);
+    EXPECT_GT(road.players[0][1], 0) << "Zora's progress from her round";
+    // The music switched off is the option's 1 in Milo's user defaults.
+    const std::string defaults = ReadTextFile(folder + "/milo/Library/Preferences/org.orvun.dance.json");
+    const size_t key = defaults.find("\"SoundSwitch\"");
+    ASSERT_NE(std::string::npos, key) << defaults;
+    EXPECT_NE(std::string::npos, defaults.find("\"value\": 1", key)) << defaults;
+
+    // The friend rows: Zora's lists Milo, Milo's lists Zora.
+    ExpectTextShown(Only(Shot(folder + "/zora-friends.png"), 330, 196, 450, 246), {388, 222}, 20, "Milo", kWhite, "Zora's friend row");
+    ExpectTextShown(Only(Shot(folder + "/friends.png"), 330, 196, 450, 246), {388, 222}, 20, "Zora", kWhite, "Milo's friend row");
+    // Milo's chat with her: her line's bubble and her voice's.
+    const RgbaImage chat = Shot(folder + "/chat.png");
+    ExpectTextShown(Only(chat, 326, 186, 394, 209), {362, 198}, 18, "Hi Milo", kOnBubble, "her line's bubble");
+    ExpectTextShown(Only(chat, 329, 254, 420, 279), {343, 268}, 18, "2''", kOnBubble, "her voice's bubble");
+    // The cart's price and his balance, and the lobby's dancer in the cap.
+    ExpectCart(Shot(folder + "/cart.png"), 1000, "Milo's cart");
+    ExpectCapWorn(Shot(folder + "/lobby-cap.png"), 3, "AvatarAnchor", "the lobby's dancer");
+
+    // His last run's profile: the stored signature in its field and the stored head icon's sprite.
+    const RgbaImage profile = Shot(folder + "/profile.png");
+    ExpectTextShown(Only(profile, 350, 370, 786, 412), Pixel(284, 195), 22, "Dancing with Zora", kWhite, "the signature");
+    const nlohmann::json& panel = BuiltinObject("ProfilePanel");
+    const nlohmann::json& icon = ChildObject(panel, "ProfileHeadIcon");
+    const float unit = TransformVector(panel, "m_LocalScale", {1, 1, 1})[0] * profile.height / 2;
+    const std::array<float, 3> iconAt = TransformVector(icon, "m_LocalPosition", {0, 0, 0});
+    ExpectSpriteShown(profile, {profile.width / 2 + iconAt[0] * unit, profile.height / 2 - iconAt[1] * unit},
+                      TransformVector(icon, "m_LocalScale", {1, 1, 1})[0] * unit, icon, "HeadIcon2", "the head icon");
+    // The level ranking: its rows in the order of the stored levels and progress (Zora first, with
+    // her round's progress), each in the first ranks' yellow.
+    const std::vector<std::string> ranked =
+        StoredBlobs(db, "SELECT name FROM players ORDER BY level DESC, level_progress DESC, id");
+    ASSERT_EQ(2u, ranked.size());
+    const RgbaImage ranking = Shot(folder + "/ranking.png");
+    const nlohmann::json& rankingPanel = BuiltinObject("RankingPanel");
+    const float rankingUnit = TransformVector(rankingPanel, "m_LocalScale", {1, 1, 1})[0] * ranking.height / 2;
+    const nlohmann::json& rowGrid = ChildObject(rankingPanel, "RankingRows");
+    const std::array<float, 3> rows = TransformVector(rowGrid, "m_LocalPosition", {0, 0, 0});
+    float step = 0;
+    for (const nlohmann::json& component : rowGrid["components"])
+        step = component["fields"].value("stepY", step);
+    const float nameX = TransformVector(ChildObject(BuiltinObject("RankingRow"), "RankName"), "m_LocalPosition", {0, 0, 0})[0];
+    for (int row = 0; row < 2; ++row)
+    {
+        const int x = static_cast<int>(ranking.width / 2 + (rows[0] + nameX) * rankingUnit);
+        const int y = static_cast<int>(ranking.height / 2 - (rows[1] - step * row) * rankingUnit);
+        ExpectTextShown(Only(ranking, x - 60, y - 14, x + 60, y + 14), {x, y}, 18, ranked[row], kYellow,
+                        "ranking row " + std::to_string(row));
+    }
+    // The options in his last run: the two first switches on, the music's off.
+    const RgbaImage options = Shot(folder + "/options.png");
+    for (int row = 0; row < 3; ++row)
+    {
+        const int y = 310 + 40 * row;
+        EXPECT_EQ(row < 2, CountNear(options, 440, y - 8, 456, y + 8, {255, 255, 255}, 30) > 100) << "the mark of switch " << row;
+    }
+
+    // Milo's sound: silent in the friend screen until his tap on her voice's play button (his run's
+    // last touch) ends; from the next frame her tone for its 2 s. The sound is counted back from
+    // the run's quit.
+    int quit = 0, played = 0;
+    for (const std::string& line : TextLines(ReadTextFile(Scenario("SocialMiloListens.jsonl"))))
+    {
+        const nlohmann::json event = nlohmann::json::parse(line);
+        if (event.contains("quit"))
+            quit = event["frame"];
+        else if (event.contains("touch") && event["touch"]["phase"] == "ended")
+            played = event["frame"].get<int>() + 1;
+    }
+    ASSERT_GT(quit, played + 120);
+    EXPECT_EQ(0, Loudest(FrameSamples(road.miloWav, 700, played - 1, quit))) << "before the tap";
+    ExpectTone(FrameSamples(road.miloWav, played, played + 119, quit), 44100, "the voice from the frame of the tap");
+
+    // A second road from nothing stores the same rows and mixes Milo's sound to the byte.
+    const Road& again = roads[1];
+    EXPECT_EQ(road.players, again.players);
+    EXPECT_EQ(road.friends, again.friends);
+    EXPECT_EQ(road.messages, again.messages);
+    EXPECT_EQ(road.owned, again.owned);
+    EXPECT_EQ(road.texts, again.texts);
+    EXPECT_EQ(road.miloWav.size(), again.miloWav.size());
+    EXPECT_TRUE(road.miloWav == again.miloWav) << "the two roads' sounds of Milo differ";
+}

@@ -1,0 +1,442 @@
+// The game in a window under Xvfb as a mouse player meets it, against the real game server: every
+// click goes through SDL's event queue to the host, which hands it to the game as a touch. The
+// buttons are found where the running game has them (each active collider of the interface's layer,
+// projected through the camera that draws it), and each click is shown to have had its effect.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Testing/PlayerRuns/GameRunSupport.h"
+#include "Classes/LibEntryPoints.h"
+#include "Testing/PlayerRuns/PlayerRun.h"
+#include "Testing/PlayerRuns/PlayerRunTest.h"
+#include "Testing/PlayerRuns/WindowMouse.h"
+#include "Kits/Host/Host.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/RaycastHit.h"
+#include "Runtime/Rendering/Camera.h"
+
+namespace
+{
+using Orvun::GameObject;
+
+// The layer of the game's interface, which its UI cameras draw.
+constexpr uint32_t kInterfaceLayer = 5;
+// Frames a click's effect may take: the server's replies and the level loads arrive in real time.
+constexpr int kEffectFrames = 900;
+
+GameObject* FindShown(const std::string& name)
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(ClassID::GameObject, &objects, false);
+    for (Object* object : objects)
+    {
+        GameObject* found = static_cast<GameObject*>(object);
+        if (found->IsActive() && !found->IsDestroying() && name == found->GetName())
+            return found;
+    }
+    return nullptr;
+}
+
+Collider* ShownCollider(GameObject& object)
+{
+    Collider* collider = object.QueryComponent<Collider>();
+    return collider && collider->GetEnabled() ? collider : nullptr;
+}
+
+// The names of the interface's buttons a mouse can reach now: its active objects with an enabled
+// collider.
+std::set<std::string> ShownButtons()
+{
+    std::set<std::string> names;
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(ClassID::GameObject, &objects, false);
+    for (Object* object : objects)
+    {
+        GameObject* found = static_cast<GameObject*>(object);
+        if (found->IsActive() && !found->IsDestroying() && found->GetLayer() == kInterfaceLayer && ShownCollider(*found))
+            names.insert(found->GetName());
+    }
+    return names;
+}
+
+// The camera drawing the layer on top: the enabled one of the highest depth whose mask has it.
+Camera* TopCameraOf(uint32_t layer)
+{
+    Camera* top = nullptr;
+    std::vector<Object*> cameras;
+    Object::FindObjectsOfType(ClassID::Camera, &cameras, false);
+    for (Object* object : cameras)
+    {
+        Camera* camera = static_cast<Camera*>(object);
+        if (!camera->GetEnabled() || !camera->GetGameObject() || !camera->GetGameObject()->IsActive() ||
+            !(camera->GetCullingMask() & (1u << layer)))
+            continue;
+        if (!top || camera->GetDepth() > top->GetDepth())
+            top = camera;
+    }
+    return top;
+}
+
+std::string Join(const std::set<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// The pixels of the shown frame inside the object's collider as its camera projects it; none when
+// it is not shown.
+std::vector<uint8_t> Drawn(const std::string& name)
+{
+    GameObject* object = FindShown(name);
+    Collider* collider = object ? ShownCollider(*object) : nullptr;
+    Camera* camera = object ? TopCameraOf(object->GetLayer()) : nullptr;
+    const RgbaImage& frame = GetShellHost().GetDisplay().GetShownFrame();
+    std::vector<uint8_t> pixels;
+    if (!collider || !camera)
+        return pixels;
+    const AABB bounds = collider->GetWorldBounds();
+    const Vector3f low = camera->WorldToScreenPoint(bounds.m_Center - bounds.m_Extent);
+    const Vector3f high = camera->WorldToScreenPoint(bounds.m_Center + bounds.m_Extent);
+    const int x0 = std::max(0, static_cast<int>(std::min(low.x, high.x)));
+    const int x1 = std::min(frame.width, static_cast<int>(std::max(low.x, high.x)));
+    const int y0 = std::max(0, frame.height - static_cast<int>(std::max(low.y, high.y)));
+    const int y1 = std::min(frame.height, frame.height - static_cast<int>(std::min(low.y, high.y)));
+    for (int y = y0; y < y1; ++y)
+        pixels.insert(pixels.end(), frame.PixelAt(x0, y), frame.PixelAt(x0, y) + 4 * std::max(0, x1 - x0));
+    return pixels;
+}
+
+// The player in its window, driven by the mouse, with what it logged.
+class MousePlayer
+{
+public:
+    MousePlayer(OrvunPlayer& player, const LogCapture& log) : m_Player(player), m_Log(log) {}
+
+    // Runs frames until the condition holds; false when the run ends or the frames run out first.
+    bool Until(const std::function<bool()>& done, int frames = kEffectFrames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            if (done())
+                return true;
+            if (!m_Player.RunFrame())
+                return false;
+        }
+        return done();
+    }
+
+    // Whether the log has the text since the last click.
+    bool Logged(const std::string& text) const
+    {
+        for (size_t i = m_Mark; i < m_Log.Entries().size(); ++i)
+            if (m_Log.Entries()[i].text.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::function<bool()> LoggedLine(const std::string& text) const
+    {
+        return [this, text] { return Logged(text); };
+    }
+
+    // A press and a release at the window point, a few frames apart, as a hand clicks.
+    void ClickAt(int x, int y)
+    {
+        m_Mark = m_Log.Entries().size();
+        PushLeftButton(SDL_MOUSEBUTTONDOWN, x, y);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(m_Player.RunFrame());
+        PushLeftButton(SDL_MOUSEBUTTONUP, x, y);
+        ASSERT_TRUE(m_Player.RunFrame());
+    }
+
+    // Clicks the middle of the named button as the window shows it, once it is shown, and waits
+    // for the click's effect.
+    void Click(const std::string& button, const std::function<bool()>& effect, const std::string& what)
+    {
+        SCOPED_TRACE("clicking " + button);
+        ASSERT_TRUE(Until([&] { return FindShown(button) && ShownCollider(*FindShown(button)); }))
+            << button << " is not shown; the buttons shown: " << Join(ShownButtons());
+        int x = 0, y = 0;
+        ASSERT_NO_FATAL_FAILURE(WindowPoint(*FindShown(button), x, y));
+        ASSERT_NO_FATAL_FAILURE(ClickAt(x, y));
+        ASSERT_TRUE(Until(effect)) << "the click on " << button << " at (" << x << ", " << y << ") did not " << what
+                                   << "; the buttons shown: " << Join(ShownButtons());
+    }
+
+    // Clicks the button of the oldest alert the window draws, once one is shown, checking it is
+    // drawn there first; its answer is the alert's going.
+    void ClickAlert(size_t index, const std::string& message)
+    {
+        Host& host = GetShellHost();
+        ASSERT_TRUE(Until([&] { return !host.GetAlerts().GetShown().empty(); })) << "no alert \"" << message << "\"";
+        ASSERT_TRUE(m_Player.RunFrame());
+        const AlertService::Alert& alert = host.GetAlerts().GetShown().front();
+        ASSERT_NE(std::string::npos, alert.message.find(message)) << alert.message;
+        ASSERT_LT(index, alert.buttons.size());
+        const size_t shown = host.GetAlerts().GetShown().size();
+        const RgbaImage& frame = host.GetDisplay().GetShownFrame();
+        const AlertLayout drawn = LayOutAlert(alert.buttons.size(), static_cast<float>(frame.width), static_cast<float>(frame.height));
+        const AlertRect& button = drawn.buttons[index];
+        const uint8_t* inside = frame.PixelAt(static_cast<int>(button.x + 2), static_cast<int>(button.y + 2));
+        EXPECT_EQ((std::vector<int>{40, 110, 220}), (std::vector<int>{inside[0], inside[1], inside[2]}))
+            << "the alert's button is drawn";
+        const SdlWindow* window = host.GetDisplay().GetWindow();
+        ASSERT_NE(nullptr, window);
+        const AlertRect at = LayOutAlert(alert.buttons.size(), static_cast<float>(window->GetWidthPoints()),
+                                         static_cast<float>(window->GetHeightPoints()))
+                                 .buttons[index];
+        ASSERT_NO_FATAL_FAILURE(ClickAt(static_cast<int>(at.x + at.width / 2), static_cast<int>(at.y + at.height / 2)));
+        ASSERT_TRUE(Until([&] { return host.GetAlerts().GetShown().size() < shown; })) << "the click answered no alert";
+    }
+
+private:
+    // The middle of the button's collider through the camera that draws it, in the window's points;
+    // the camera's ray through that pixel hits the collider.
+    static void WindowPoint(GameObject& button, int& x, int& y)
+    {
+        Camera* camera = TopCameraOf(button.GetLayer());
+        ASSERT_NE(nullptr, camera) << "no camera draws " << button.GetName();
+        Collider* collider = ShownCollider(button);
+        const Vector3f pixel = camera->WorldToScreenPoint(collider->GetWorldBounds().m_Center);
+        RaycastHit hit;
+        EXPECT_TRUE(collider->Raycast(camera->ScreenPointToRay(Vector2f(pixel.x, pixel.y)), 1e6f, hit))
+            << button.GetName() << " at pixel (" << pixel.x << ", " << pixel.y << ")";
+        Host& host = GetShellHost();
+        const RgbaImage& frame = host.GetDisplay().GetShownFrame();
+        const SdlWindow* window = host.GetDisplay().GetWindow();
+        ASSERT_NE(nullptr, window);
+        ASSERT_GT(frame.width, 0);
+        x = static_cast<int>(pixel.x * window->GetWidthPoints() / frame.width);
+        y = static_cast<int>((frame.height - pixel.y) * window->GetHeightPoints() / frame.height);
+    }
+
+    OrvunPlayer& m_Player;
+    const LogCapture& m_Log;
+    size_t m_Mark = 0;
+};
+
+// One button of the lobby: what its click shows (an object of the lobby or of a scene of its own, or
+// an alert), and how the mouse leaves it again.
+struct LobbyButton
+{
+    const char* button;
+    const char* screen;  // the object shown, or the message of the alert shown, answered with its second button
+    const char* scene;   // the line a scene of its own logs once shown, or nullptr for a screen of the lobby
+    const char* close;   // the button that leaves the screen, or nullptr for an alert
+    bool always;         // shown on every visit; the notices' only while the player has some
+};
+
+const LobbyButton kLobbyButtons[] = {
+    {"RefillButton", "RefillPanel", nullptr, "RefillCloseButton", true},
+    {"OfferButton", "OfferPanel", nullptr, "OfferCloseButton", true},
+    {"PlayGiftButton", "PlayGiftPanel", nullptr, "PlayGiftCloseButton", true},
+    {"AvatarRoomButton", "ShopBackButton", "Shop: the shop is shown", "ShopBackButton", true},
+    {"FriendsButton", "FriendScreen", "UIFriend: the friends are shown", "BackButton", true},
+    {"ProfileButton", "ProfilePanel", nullptr, "ProfileCloseButton", true},
+    {"PracticeButton", "Practise a song on your own against the robots?", nullptr, nullptr, true},
+    {"MenuMatchButton", "QuickMatchPanel", nullptr, "MatchBackButton", true},
+    {"MenuRecordsButton", "SongRecordsPanel", nullptr, "SongRecordsBackButton", true},
+    {"MenuRankingButton", "RankingPanel", nullptr, "RankingCloseButton", true},
+    {"MenuWardrobeButton", "WardrobePanel", nullptr, "WardrobeBackButton", true},
+    {"MenuHallButton", "HallPanel", nullptr, "HallBackButton", true},
+    {"FriendListButton", "FriendListPopup(Clone)", nullptr, "FriendListCloseButton", true},
+    {"OptionsButton", "OptionsPopup(Clone)", nullptr, "OptionsCloseButton", true},
+    {"NoticeToggle", "NoticeList", nullptr, "NoticeToggle", false},
+    // The chat's ticker, over every screen of the lobby.
+    {"TickerOpenButton", "ChatWindow", nullptr, "ChatCloseButton", true},
+    {"ChatSpeakButton", "InputSendButton", nullptr, "InputCloseButton", true},
+};
+
+class GameWindowRunTest : public PlayerRunTest
+{
+};
+
+// The lobby's popups each opened over the one before by mouse. The top one takes every click: the
+// gem offer pressed on the offers over the refills is the one asked for and bought, and the store
+// has the gems paid and no play; Back on the top one closes it alone, and the one beneath answers
+// its own Back at the first press.
+void StackThePopups(MousePlayer& mouse, const std::string& database)
+{
+    // A new guest has no gems: the store gives the guest the offer's price.
+    ASSERT_TRUE(gamerun::StoreExecute(database, "UPDATE players SET second_balance = 10"));
+    const char* balances = "SELECT first_balance, second_balance, play_count FROM players";
+    const std::vector<std::vector<long long>> before = gamerun::StoredRows(database, balances, 3);
+    ASSERT_EQ(1u, before.size());
+    const auto shown = [](const char* name) { return [name] { return FindShown(name) != nullptr; }; };
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("RefillButton", shown("RefillPanel"), "show the refills"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("OfferButton", shown("OfferPanel"), "show the offers over the refills"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("OfferItem0", [] { return !GetShellHost().GetAlerts().GetShown().empty(); },
+                                        "ask for the gem offer"));
+    ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(0, "Buy 1000 coins for 10 gems?"));
+    ASSERT_TRUE(mouse.Until(mouse.LoggedLine("/buy-offer answered 0"))) << "the offer is not bought";
+    const std::vector<std::vector<long long>> after = gamerun::StoredRows(database, balances, 3);
+    ASSERT_EQ(1u, after.size());
+    EXPECT_EQ((std::vector<long long>{before[0][0] + 1000, 0, before[0][2]}), after[0])
+        << "the store has the coins bought for the gems, and no play";
+
+    // Each popup over the one before; the membership opens from the offers themselves.
+    const std::vector<std::array<const char*, 3>> stack = {
+        {"OfferMembershipButton", "MembershipPanel", "MembershipCloseButton"},
+        {"PlayGiftButton", "PlayGiftPanel", "PlayGiftCloseButton"},
+        {"ProfileButton", "ProfilePanel", "ProfileCloseButton"},
+        {"FriendListButton", "FriendListPopup(Clone)", "FriendListCloseButton"},
+        {"OptionsButton", "OptionsPopup(Clone)", "OptionsCloseButton"},
+    };
+    std::vector<std::array<const char*, 2>> open = {{"RefillPanel", "RefillCloseButton"}, {"OfferPanel", "OfferCloseButton"}};
+    for (const std::array<const char*, 3>& popup : stack)
+    {
+        ASSERT_NO_FATAL_FAILURE(mouse.Click(popup[0], shown(popup[1]), std::string("show ") + popup[1] + " over the others"));
+        for (const std::array<const char*, 2>& beneath : open)
+            EXPECT_FALSE(ShownCollider(*FindShown(beneath[1]))) << beneath[0] << " takes clicks under " << popup[1];
+        open.push_back({popup[1], popup[2]});
+    }
+    while (!open.empty())
+    {
+        const std::array<const char*, 2> top = open.back();
+        open.pop_back();
+        ASSERT_NO_FATAL_FAILURE(mouse.Click(top[1], [&] { return FindShown(top[0]) == nullptr; },
+                                            std::string("close ") + top[0]));
+        for (const std::array<const char*, 2>& beneath : open)
+            EXPECT_NE(nullptr, FindShown(beneath[0])) << "closing " << top[0] << " closed " << beneath[0] << " too";
+    }
+}
+
+// The friends' Nearby and Shake in a window, where no location comes: each says so at once rather
+// than search for good, and the shake's button (drawn by the immediate GUI in the middle of the
+// window) answers likewise.
+void SearchWithoutALocation(MousePlayer& mouse)
+{
+    const auto unavailable = mouse.LoggedLine("UIFriend: no location (1,0,0)");
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("NearbyTab", unavailable, "say the location is unavailable"));
+    // The tab only shows its caption; what it does is its button's.
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("ShakeTab", [] { return true; }, "select the shake tab"));
+    const SdlWindow* window = GetShellHost().GetDisplay().GetWindow();
+    ASSERT_NE(nullptr, window);
+    ASSERT_NO_FATAL_FAILURE(mouse.ClickAt(window->GetWidthPoints() / 2, window->GetHeightPoints() / 2));
+    EXPECT_TRUE(mouse.Until(unavailable)) << "the shake's button did not say the location is unavailable";
+}
+
+// A guest's whole road by mouse: the guest login, a new character, every button of the lobby and
+// back (the practice's confirmation answered on the alert the window draws), the lobby's popups over
+// one another, a robot match to its results and back to the lobby.
+void PlayTheRoad(MousePlayer& mouse, const std::string& database)
+{
+    // The window draws no web page: the web login says so rather than open a view nobody sees.
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("WebLoginButton", mouse.LoggedLine("cannot be shown in this window"),
+                                        "say the web login cannot be shown"));
+    ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(0, "The web page cannot be shown in this window"));
+    EXPECT_TRUE(GetShellHost().GetWebViews().GetOpen().empty()) << "a web view nobody sees is open";
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("GuestLoginButton", mouse.LoggedLine("Loading: loading level 2"), "log the guest in"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("SecondTab", mouse.LoggedLine("CharacterCreateScreen: kind 1"), "pick the kind"));
+    // The name drawn shows in the name field.
+    const std::vector<uint8_t> emptyName = Drawn("NameInput");
+    ASSERT_FALSE(emptyName.empty());
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("RandomName", [&] { return Drawn("NameInput") != emptyName; }, "draw a name"));
+    const auto lobbyShown = [] { return FindShown("HomePanel") && FindShown("MenuMatchButton"); };
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("CreateCharacter",
+                                        [&] { return mouse.Logged("/create-character answered 0") && lobbyShown(); },
+                                        "make the character and bring the lobby"));
+
+    // Every button the lobby shows is one of the table's, and each opens its screen and comes back.
+    const std::set<std::string> lobby = ShownButtons();
+    std::set<std::string> known;
+    for (const LobbyButton& row : kLobbyButtons)
+        known.insert(row.button);
+    for (const std::string& name : lobby)
+        EXPECT_EQ(1u, known.count(name)) << "the lobby shows " << name << ", which the test does not know";
+    for (const LobbyButton& row : kLobbyButtons)
+        EXPECT_TRUE(!row.always || lobby.count(row.button)) << "the lobby does not show " << row.button;
+    for (const LobbyButton& row : kLobbyButtons)
+    {
+        if (!lobby.count(row.button))
+            continue;
+        SCOPED_TRACE(row.button);
+        if (!row.close)
+        {
+            ASSERT_NO_FATAL_FAILURE(mouse.Click(row.button, [] { return !GetShellHost().GetAlerts().GetShown().empty(); },
+                                                "show its alert"));
+            ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(1, row.screen));
+        }
+        else
+        {
+            const std::string screen = row.screen;
+            ASSERT_EQ(nullptr, FindShown(screen)) << screen << " is shown before the click";
+            ASSERT_NO_FATAL_FAILURE(mouse.Click(row.button,
+                                                [&] { return (!row.scene || mouse.Logged(row.scene)) && FindShown(screen); },
+                                                "show " + screen));
+            if (std::string(row.button) == "FriendsButton")
+            {
+                ASSERT_NO_FATAL_FAILURE(SearchWithoutALocation(mouse));
+            }
+            // A screen of the lobby goes back to its home without loading the lobby again, which
+            // would open the lobby's start panel (the room list after a room game).
+            ASSERT_NO_FATAL_FAILURE(mouse.Click(row.close, [&] {
+                return !FindShown(screen) && lobbyShown() && mouse.Logged("Loading: loading level 3") == (row.scene != nullptr);
+            }, "close " + screen));
+        }
+        ASSERT_TRUE(mouse.Until([&] { return ShownButtons() == lobby; }))
+            << "the lobby's buttons after " << row.button << ": " << Join(ShownButtons());
+    }
+
+    ASSERT_NO_FATAL_FAILURE(StackThePopups(mouse, database));
+    ASSERT_TRUE(mouse.Until([&] { return ShownButtons() == lobby; }))
+        << "the lobby's buttons after its popups: " << Join(ShownButtons());
+
+    // A robot match: nobody waits, robots dance the round, its results board closes to the lobby.
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("MenuMatchButton", [] { return FindShown("QuickMatchPanel") != nullptr; }, "show the match panel"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("MatchButton", mouse.LoggedLine("Loading: loading level 4"), "start the match"));
+    ASSERT_TRUE(mouse.Until([] { return FindShown("ResultsClose") != nullptr; }, 60 * 90)) << "no results board";
+    EXPECT_TRUE(mouse.Logged("/dance-results answered 0")) << "the round's results are stored";
+    // The board's rows are the player's own and the robots': none offers to befriend or follow.
+    ASSERT_TRUE(mouse.Until(mouse.LoggedLine("ResultsBoard: 2. "))) << "the board has no robot's row";
+    for (const std::string& name : ShownButtons())
+        EXPECT_TRUE(name != "ResultFriend" && name != "ResultFollow") << "the board offers " << name;
+    EXPECT_TRUE(gamerun::StoredRows(database, "SELECT from_id FROM friend_requests", 1).empty());
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("ResultsClose", [&] {
+        return mouse.Logged("Loading: loading level 3") && FindShown("MenuMatchButton");
+    }, "bring the lobby back"));
+}
+}  // namespace
+
+TEST_F(GameWindowRunTest, AMousePlayerClicksThroughLoginTheLobbysEveryButtonAndARobotMatch)
+{
+    if (!InChild("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy", "xvfb-run -a -s '-screen 0 1280x1280x24'"))
+    {
+        ExpectChildPassed();
+        return;
+    }
+    LogCapture log(true);
+    gamerun::GameServer server(GetChildFolder());
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(GetChildFolder() + "/server.log");
+    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+    OrvunPlayer player;
+    Start(player, {"--window", "--seed", "4"}, ORVUN_GAME_BUNDLE);
+    MousePlayer mouse(player, log);
+    PlayTheRoad(mouse, GetChildFolder() + "/game.db");
+
+    for (const LogCapture::Entry& entry : log.Entries())
+        EXPECT_TRUE(entry.kind != kConsoleError && entry.kind != kConsoleAssert &&
+                    entry.text.find("Exception") == std::string::npos)
+            << entry.text;
+    // The window closed, however far the road went.
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    RunToTheEnd(player);
+    server.Stop();
+}
