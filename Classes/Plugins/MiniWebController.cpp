@@ -31,6 +31,17 @@ std::string HostOfUrl(const std::string& url)
 
 void MiniWebController::Show(Host& host, const std::string& url)
 {
+    // The host draws no web page: in a window only the scenario's pages could answer the view, and
+    // without them it would stand open, unseen, for good.
+    if (host.GetOptions().window && !host.ScenarioHasPending(ScenarioEventKind::kWebPage))
+    {
+        AlertService::Alert alert;
+        alert.message = "The web page cannot be shown in this window: " + url;
+        alert.buttons = {"OK"};
+        LogString("MiniWebController: " + alert.message);
+        host.GetAlerts().Show(alert);
+        return;
+    }
     MiniWebController* controller = new MiniWebController(host, url);
     controller->m_View = host.GetWebViews().Open(url, controller);
 }

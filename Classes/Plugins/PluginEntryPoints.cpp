@@ -13,6 +13,7 @@
 #include "Classes/Plugins/OrvunUtils.h"
 #include "Classes/ScriptMessageQueue.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Core/Logging/Log.h"
 
 namespace
 {
@@ -71,7 +72,16 @@ ORVUN_PLUGIN void showConfirmBox(const char* message, const char* object, const 
 ORVUN_PLUGIN void getLocation(const char* object, const char* method)
 {
     SharedLocation() = {Text(object), Text(method)};
-    GetShellHost().GetLocation().RequestLocation(&AnswerLocation);
+    Host& host = GetShellHost();
+    // In a window only the scenario's readings give a location: without one to come the request
+    // fails at once, as a device without a location fails it, rather than wait for good.
+    if (host.GetOptions().window && !host.ScenarioHasPending(ScenarioEventKind::kLocation))
+    {
+        LogString("getLocation: no location is available in this window");
+        AnswerLocation(nullptr, "no location");
+        return;
+    }
+    host.GetLocation().RequestLocation(&AnswerLocation);
 }
 
 ORVUN_PLUGIN void getLocalLanguage(const char* object, const char* method)

@@ -54,12 +54,27 @@ public class JsonObjectMapper
 
     public static T ParseAs<T>(string text)
     {
-        return ParseAs<T>(new JsonTokenReader(text));
+        return ParseWholeText<T>(new JsonTokenReader(text));
     }
 
     public static T ParseAs<T>(TextReader reader)
     {
-        return ParseAs<T>(new JsonTokenReader(reader));
+        return ParseWholeText<T>(new JsonTokenReader(reader));
+    }
+
+    // A whole text that holds no token at all (empty, or only white space) is no JSON text, as a
+    // bare scalar is none: it is refused rather than read as a missing value.
+    static T ParseWholeText<T>(JsonTokenReader reader)
+    {
+        T value = ParseAs<T>(reader);
+        RefuseEmptyText(reader);
+        return value;
+    }
+
+    static void RefuseEmptyText(JsonTokenReader reader)
+    {
+        if (reader.TokenKind == JsonTokenKind.None)
+            throw new JsonError("The text holds no JSON value");
     }
 
     public static T ParseAs<T>(JsonTokenReader reader)
@@ -77,7 +92,10 @@ public class JsonObjectMapper
 
     public static JsonData ParseData(TextReader reader)
     {
-        return (JsonData)ReadWrapped(s_DataFactory, new JsonTokenReader(reader), 0);
+        JsonTokenReader tokens = new JsonTokenReader(reader);
+        JsonData value = (JsonData)ReadWrapped(s_DataFactory, tokens, 0);
+        RefuseEmptyText(tokens);
+        return value;
     }
 
     public static JsonData ParseData(JsonTokenReader reader)
@@ -87,7 +105,10 @@ public class JsonObjectMapper
 
     public static IJsonWrapper ParseWrapped(JsonWrapperFactory factory, string text)
     {
-        return ReadWrapped(factory, new JsonTokenReader(text), 0);
+        JsonTokenReader tokens = new JsonTokenReader(text);
+        IJsonWrapper value = ReadWrapped(factory, tokens, 0);
+        RefuseEmptyText(tokens);
+        return value;
     }
 
     public static IJsonWrapper ParseWrapped(JsonWrapperFactory factory, JsonTokenReader reader)

@@ -307,6 +307,14 @@ void Host::CheckOnScreen(const ScenarioEvent& event)
     m_ScenarioWarnings += reason.str();
 }
 
+bool Host::ScenarioHasPending(ScenarioEventKind kind) const
+{
+    for (const ScenarioEvent& event : m_Feed.GetPending())
+        if (event.kind == kind)
+            return true;
+    return false;
+}
+
 std::string Host::TakeScenarioWarnings()
 {
     std::string warnings;

@@ -83,6 +83,8 @@ public:
     std::string TakeScenarioWarnings();
     // The scenario's record devices, in its line order (name in `text`, WAV file in `file`).
     const std::vector<ScenarioEvent>& GetMicrophones() const { return m_Microphones; }
+    // Whether the scenario still has an event of the kind to come (a web page for a web view).
+    bool ScenarioHasPending(ScenarioEventKind kind) const;
     const HostOptions& GetOptions() const { return m_Options; }
     DeviceProfile& GetDeviceProfile() { return m_DeviceProfile; }
     Bundle& GetBundle() { return m_Bundle; }

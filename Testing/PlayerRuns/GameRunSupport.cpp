@@ -288,6 +288,16 @@ std::vector<std::vector<long long>> StoredRows(const std::string& path, const ch
     return rows;
 }
 
+bool StoreExecute(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+                sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
 size_t FirstLoudSample(const std::string& wav)
 {
     for (size_t at = 44; at + 1 < wav.size(); at += 2)

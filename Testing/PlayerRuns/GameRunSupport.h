@@ -95,6 +95,9 @@ std::vector<SongStep> ReadSteps(const std::string& path);
 // file does not open.
 std::vector<std::vector<long long>> StoredRows(const std::string& path, const char* query, int columns);
 
+// Runs SQL on the server's SQLite file while the server runs; false when it fails.
+bool StoreExecute(const std::string& path, const std::string& sql);
+
 // The (step id, count) rows of the server's tallies on its SQLite file, in the order they were stored.
 std::vector<std::pair<int, int>> StoredTallies(const std::string& path);
 

@@ -48,6 +48,7 @@ public class UIFriend : MonoBehaviour
     public const string WarningSeparator = "\n";
     public const string UpdatedMessage = "FriendNotificationsUpdated";
     public const int FirstText = 10019;
+    public const int NoLocationText = 10068;
     public const float ShakeThreshold = 2f;
     public const float FirstPoll = 5f;
     public const float PollPeriod = 10f;
@@ -299,6 +300,21 @@ public class UIFriend : MonoBehaviour
         SelectTab(FriendsTabName);
     }
 
+    public void OnFriendListPolled(string replyText)
+    {
+        FriendListReply reply = JsonText.Read<FriendListReply>(replyText);
+        if (reply.status != 0)
+            return;
+        int before = Registry().friends.Count;
+        Registry().AddFriends(reply.entries);
+        if (Registry().friends.Count == before)
+            return;
+        if (CurrentTab() == FriendsTabName)
+            RequestUpdate(NeedType.FriendList);
+        else
+            SetFriendCount(Registry().friends.Count);
+    }
+
     public void OnRequestListLoaded(string replyText)
     {
         FriendListReply reply = JsonText.Read<FriendListReply>(replyText);
@@ -381,6 +397,10 @@ public class UIFriend : MonoBehaviour
         if (!ParseLocation(answer, out latitude, out longitude))
         {
             Debug.Log("UIFriend: no location (" + answer + "); nothing is searched");
+            // The player is told, and a shake may try again.
+            ShowStatus(true, false, LocalizedText.GetText(NoLocationText));
+            if (shake)
+                shaking = false;
             return;
         }
         if (shake)
@@ -397,6 +417,8 @@ public class UIFriend : MonoBehaviour
         if (GameObject.Find(PollSuspenderName) != null || local == null || PanelAccess.GetServerRequests() == null)
             return;
         Requests().RequestNotifications(local.userId, OnNotificationsLoaded);
+        // A request the other player accepted makes a friend here too, whichever tab is shown.
+        Requests().RequestFriendList(local.userId, OnFriendListPolled);
         // Outside their chat a friend's new messages are found here, and stay unread until it opens.
         FriendRegistry registry = PanelAccess.GetFriendRegistry();
         if (registry == null)
@@ -453,6 +475,8 @@ public class UIFriend : MonoBehaviour
 
     public void ShowFriends()
     {
+        // The tab counts the friends the list shows, a deleted one gone.
+        SetFriendCount(Registry().friends.Count);
         try
         {
             GameObject template = Template(FriendRowTemplate);

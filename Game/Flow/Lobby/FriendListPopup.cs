@@ -24,8 +24,13 @@ public class FriendListPopup : MonoBehaviour
     public void Setup()
     {
         PanelAccess.BindHandlerByName(CloseButtonName, OnClose);
+        // The two further buttons change nothing: bound, then taken away, so that no button the
+        // player sees does nothing.
         foreach (string name in FurtherButtonNames)
+        {
             PanelAccess.BindHandlerByName(name, Ignore);
+            PanelManager.TakeAway(name);
+        }
     }
 
     public void Fill()

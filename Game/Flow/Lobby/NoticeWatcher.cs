@@ -4,6 +4,7 @@ using OrvunGame.Access;
 using OrvunGame.Chat;
 using OrvunGame.Dancers;
 using OrvunGame.Messages;
+using OrvunGame.Popups;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 
@@ -156,6 +157,7 @@ public class NoticeWatcher : MonoBehaviour
         IconRowPopup icons = copy.GetComponent<IconRowPopup>();
         if (icons == null)
             throw new NullReferenceException(PanelManager.RewardPopupName);
+        PopupLayer.Raise(copy);
         icons.SetCount(reply.int1);
         GameUtil util = PanelAccess.FindGameUtil();
         AvatarModel player = util != null ? util.GetLocalPlayer() : null;

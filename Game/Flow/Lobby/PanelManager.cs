@@ -213,7 +213,7 @@ public class PanelManager : MonoBehaviour
 
     // Deactivates the button and its label beside it, when the scene has them; gives the button
     // back (or null).
-    static GameObject TakeAway(string buttonName)
+    public static GameObject TakeAway(string buttonName)
     {
         GameObject label = GameObject.Find(buttonName + ButtonLabelSuffix);
         if (label != null)
@@ -385,6 +385,8 @@ public class PanelManager : MonoBehaviour
             SetActive(homeObjects, true);
             SetActive(subScreenObjects, false);
         }
+        else
+            PopupLayer.Raise(copy);
     }
 
     void DropDestroyedPanels()
@@ -458,6 +460,7 @@ public class PanelManager : MonoBehaviour
             throw new NullReferenceException(FriendListPopupName);
         if (copy.GetComponent<FriendListPopup>() == null)
             throw new NullReferenceException();
+        PopupLayer.Raise(copy);
         Resources.UnloadUnusedAssets();
     }
 
@@ -468,6 +471,7 @@ public class PanelManager : MonoBehaviour
             throw new NullReferenceException(OptionsPopupName);
         if (copy.GetComponent<OptionsPanel>() == null)
             throw new NullReferenceException();
+        PopupLayer.Raise(copy);
         Resources.UnloadUnusedAssets();
     }
 

@@ -2,9 +2,11 @@ using System;
 using System.Collections.Generic;
 using OrvunEngine;
 using OrvunGame.Access;
+using OrvunGame.Bridges;
 using OrvunGame.Dancers;
 using OrvunGame.Panels;
 using OrvunGame.Records;
+using OrvunGame.Text;
 
 namespace OrvunGame.Lobby
 {
@@ -16,6 +18,7 @@ public class PlayGiftPanel : MonoBehaviour
     public const string CollectButtonName = "PlayGiftCollectButton";
     public const string CloseButtonName = "PlayGiftCloseButton";
     public const string RowPrefabName = "rows/requestrow";
+    public const int NoGiftsText = 10069;
 
     public readonly List<ValueTextEntry> entries = new List<ValueTextEntry>();
     public GameObject container;
@@ -74,8 +77,15 @@ public class PlayGiftPanel : MonoBehaviour
         dirty = true;
     }
 
+    // With no gift listed there is nothing to collect: the server would answer that it was
+    // collected already, which the player never did.
     public void CollectAll(GameObject button)
     {
+        if (entries.Count == 0)
+        {
+            MessageBox.ShowAlert(LocalizedText.GetText(NoGiftsText), null, null);
+            return;
+        }
         AvatarModel player = LocalPlayer();
         if (player != null)
             PanelAccess.GetServerRequests().CollectAllGifts(player.userId, OnCollectAll);

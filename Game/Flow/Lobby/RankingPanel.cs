@@ -168,7 +168,17 @@ public class RankingPanel : MonoBehaviour
         RequestPage(rankingType, page);
     }
 
-    public void Close(GameObject button) { PanelAccess.GoToLevel(LobbyLevel); }
+    // Over the lobby the ranking goes back to its home as the lobby's other panels do: loading the
+    // lobby again would open its start panel, the room list after a room game.
+    public void Close(GameObject button)
+    {
+        GameObject lobby = GameObject.Find(PanelManager.ObjectName);
+        PanelManager manager = lobby != null ? lobby.GetComponent<PanelManager>() : null;
+        if (manager != null)
+            manager.OpenPanel(PanelManager.HomePanelName, true);
+        else
+            PanelAccess.GoToLevel(LobbyLevel);
+    }
 
     public void ShowType0(GameObject button) { ShowType(0, TabNames[2]); }
     public void ShowType1(GameObject button) { ShowType(1, TabNames[1]); }

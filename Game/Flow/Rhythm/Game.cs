@@ -24,6 +24,8 @@ public class Game : MonoBehaviour
 
     public const int PracticeSongId = 99999;
     public const int BatchSize = 5;
+    // The server's points for a judgement of the best grade: no dancer scores more per judgement.
+    public const int PerfectStepPoints = 100;
     public const int MissEffect = 1006;
     public const int PracticeEndText = 1002;
     public const float StartWait = 1.0f;
@@ -68,6 +70,8 @@ public class Game : MonoBehaviour
     public GameObject comboLabelObject;
     public GameObject comboRoot;
     public readonly List<TallyEntry> pendingTallies = new List<TallyEntry>();
+    // The judgements of the song sent so far: a perfect dance has scored this many best grades.
+    int judgementsSent;
     public readonly List<Transform> spawnPoints = new List<Transform>();
     public readonly List<GameObject> nameTags = new List<GameObject>();
     public readonly List<GameObject> levelTags = new List<GameObject>();
@@ -399,6 +403,7 @@ public class Game : MonoBehaviour
     {
         List<TallyEntry> sent = new List<TallyEntry>(pendingTallies);
         pendingTallies.Clear();
+        judgementsSent += sent.Count;
         return sent;
     }
 
@@ -458,7 +463,10 @@ public class Game : MonoBehaviour
                 AvatarModel model = dancer.Value.GetComponent<AvatarModel>();
                 if (model == null)
                     throw new NullReferenceException(dancer.Key.ToString(CultureInfo.InvariantCulture));
-                model.score += 5 * OrvunEngine.Random.Range(71, 200);
+                // The made-up score is bounded by what a perfect dance has scored so far: a robot
+                // never beats the song's best.
+                model.score = Math.Min(model.score + 5 * OrvunEngine.Random.Range(71, 200),
+                                       judgementsSent * PerfectStepPoints);
                 if (model.userId != GameUtil.userId)
                     board.SetScore(dancer.Key, model.score);
             }

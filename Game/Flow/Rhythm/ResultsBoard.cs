@@ -121,14 +121,17 @@ public class ResultsBoard : MonoBehaviour
         GameObject own = Resources.Load(OwnRowPrefab, typeof(GameObject)) as GameObject;
         if (own == null)
             throw new NullReferenceException(OwnRowPrefab);
-        records.Sort((a, b) => b.score.CompareTo(a.score));
+        // On equal scores the local dancer ranks first: a robot that reached the song's best does
+        // not push a perfect dance down.
+        records.Sort((a, b) => b.score != a.score ? b.score.CompareTo(a.score)
+                                                  : IsNamed(b, localName).CompareTo(IsNamed(a, localName)));
         GameUtil util = PanelAccess.FindGameUtil();
         AvatarModel local = util != null ? util.GetLocalPlayer() : null;
         int index = 0;
         int rank = 1;
         foreach (DanceResultEntry record in records)
         {
-            bool mine = string.Equals(record.name, localName, StringComparison.Ordinal);
+            bool mine = IsNamed(record, localName);
             GameObject row = UIHelper.CreateChild(listRoot, mine ? own : other);
             if (row == null)
                 throw new NullReferenceException(mine ? OwnRowPrefab : OtherRowPrefab);
@@ -155,10 +158,33 @@ public class ResultsBoard : MonoBehaviour
                 shown.SetLevelText(local != null ? local.text3 : "");
                 shown.SetPlayerName(record.name);
                 shown.SetLocalFlag(local != null && local.generated);
+                // Nobody befriends or follows oneself, and a robot is nobody: its name may well be
+                // a real player's.
+                if (mine || IsRobot(util, record.name))
+                    shown.HidePlayerButtons();
             }
+            Debug.Log("ResultsBoard: " + rank + ". " + record.name + " " + record.score);
             rank += 1;
         }
         Resources.UnloadUnusedAssets();
+    }
+
+    static bool IsNamed(DanceResultEntry record, string name)
+    {
+        return string.Equals(record.name, name, StringComparison.Ordinal);
+    }
+
+    static bool IsRobot(GameUtil util, string name)
+    {
+        if (util == null)
+            return false;
+        foreach (GameObject dancer in util.dancers.Values)
+        {
+            AvatarModel model = dancer != null ? dancer.GetComponent<AvatarModel>() : null;
+            if (model != null && model.robot && string.Equals(model.displayName, name, StringComparison.Ordinal))
+                return true;
+        }
+        return false;
     }
 
     public void Close(GameObject sender)

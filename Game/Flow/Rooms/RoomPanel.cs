@@ -10,6 +10,7 @@ using OrvunGame.Dancers;
 using OrvunGame.Items;
 using OrvunGame.Lobby;
 using OrvunGame.Match;
+using OrvunGame.Popups;
 using OrvunGame.Records;
 using OrvunGame.Rhythm;
 using OrvunGame.Shop;
@@ -446,6 +447,7 @@ public class RoomPanel : MonoBehaviour
             if (copy == null || copy.GetComponent<WardrobePanel>() == null)
                 throw new NullReferenceException(PanelManager.WardrobePanelName);
             copy.name = PanelManager.WardrobePanelName;
+            PopupLayer.Raise(copy);
         }
         Resources.UnloadUnusedAssets();
         ShowWidgets(false);
@@ -474,6 +476,7 @@ public class RoomPanel : MonoBehaviour
         copy.name = SongListPanel.PanelName;
         if (copy.GetComponent<SongListPanel>() == null)
             throw new NullReferenceException(typeof(SongListPanel).Name);
+        PopupLayer.Raise(copy);
         Resources.UnloadUnusedAssets();
     }
 

@@ -3,6 +3,7 @@ using OrvunEngine;
 using OrvunGame.Access;
 using OrvunGame.Dancers;
 using OrvunGame.Lobby;
+using OrvunGame.Popups;
 
 namespace OrvunGame.Shop
 {
@@ -42,6 +43,7 @@ public static class ShopScreens
         if (copy == null)
             throw new NullReferenceException(name);
         copy.name = name;
+        PopupLayer.Raise(copy);
         Resources.UnloadUnusedAssets();
         return copy;
     }

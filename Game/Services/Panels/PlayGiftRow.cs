@@ -33,10 +33,11 @@ public class PlayGiftRow : MonoBehaviour
             text.text = entry.text1 + LocalizedText.GetText(AcceptText);
     }
 
-    void Start() { PanelAccess.BindPressHandler(gameObject, OnPress); }
+    void Start() { PanelAccess.BindPressHandler(gameObject, OnRowPressed); }
 
-    // Reacts when the touch goes down.
-    public void OnPress(GameObject button, bool pressed)
+    // Reacts when the touch goes down. Not named for the toolkit's own press message, which every
+    // pressed object receives with the press flag alone.
+    public void OnRowPressed(GameObject button, bool pressed)
     {
         if (!pressed)
             return;

@@ -52,6 +52,17 @@ public class ResultRow : PanelBase
         return widgets.TryGetValue(key, out child) ? child : null;
     }
 
+    // The row of a dancer nobody can follow or befriend.
+    public void HidePlayerButtons()
+    {
+        foreach (string key in new[] { FollowButton, FriendButton })
+        {
+            GameObject button = Child(key);
+            if (button != null)
+                button.SetActive(false);
+        }
+    }
+
     public void SetName(string text) { SetText(NameKey, text); }
     public void SetLevelText(string text) { SetText(LevelKey, text); }
     public void SetScore(int score) { SetText(ScoreKey, score.ToString()); }

@@ -50,7 +50,7 @@ public class RoomRow : PanelBase
     {
         UIEventHooks hooks = GetComponent<UIEventHooks>();
         if (hooks == null || hooks.pressHook == null)
-            PanelAccess.BindPressHandler(gameObject, OnPress);
+            PanelAccess.BindPressHandler(gameObject, OnRowPressed);
     }
 
     public void SetTitle(string text) { SetText(TitleKey, text); }
@@ -79,8 +79,9 @@ public class RoomRow : PanelBase
         SetLockVisible(flag != 0);
     }
 
-    // Reacts when the touch goes down.
-    public void OnPress(GameObject button, bool pressed)
+    // Reacts when the touch goes down. Not named for the toolkit's own press message, which every
+    // pressed object receives with the press flag alone.
+    public void OnRowPressed(GameObject button, bool pressed)
     {
         if (pressed)
             Join(button);

@@ -271,7 +271,8 @@ public class FriendScreenTests
             AssertRows(new[] { "FriendRequestRow Faye", "FriendRequestRow Gust", "FriendRequestRow Hald" }, screen.Rows());
             FriendRequestRow faye = screen.friends.rows[screen.keys["Faye"].ToString()].GetComponent<FriendRequestRow>();
             faye.OnAccept(null);
-            Until(() => screen.registry.friends.Count > 0);
+            // The screen's poll may file the friends accepted before, ahead of the reply.
+            Until(() => screen.registry.friends.Count >= 3);
             Assert.AreEqual(3, screen.registry.friends.Count, "the reply's friends");
             Assert.AreEqual("Friends (3)", screen.Caption());
             Assert.IsTrue(!screen.registry.requests.ContainsKey("Faye"), "the accepted request goes");
@@ -364,7 +365,8 @@ public class FriendScreenTests
                 Assert.AreEqual(UIFriend.NearbyTabName, screen.friends.CurrentTab());
                 screen.friends.OnNearbyLocation("1,0,0");
                 ServerRequestRunTests.RunUntil(() => false, 0.5);
-                Assert.AreEqual(locating, screen.Status(), "a failed location searches nothing and keeps locating");
+                Assert.AreEqual(LocalizedText.GetText(UIFriend.NoLocationText), screen.Status(),
+                                "a failed location searches nothing and says the location is unavailable");
                 Assert.IsTrue(screen.server.Log.IndexOf("/search-nearby", StringComparison.Ordinal) < 0, "nothing sent");
                 screen.friends.OnNearbyLocation("0,21.5,105.8");
                 Until(() => screen.Status() != locating);

@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.IO;
 using System.Reflection;
 using System.Text;
 using System.Threading;
@@ -85,6 +86,20 @@ public class JsonObjectMapperTests
         Assert.Throws<JsonError>(() => JsonObjectMapper.ParseAs<MapperSample>("{\"number\":null}"));
         Assert.Throws<JsonError>(() => JsonObjectMapper.ParseAs<MapperNullable>("{\"maybe\":null}"));
         Assert.IsTrue(JsonObjectMapper.ParseData("[null]")[0] == null, "value tree");
+    }
+
+    [Test]
+    public void ATextOfNoValueIsRefusedAsNoJsonText()
+    {
+        // Empty, or white space only: no token at all, refused as a bare scalar is.
+        foreach (string text in new[] { "", " ", "  \t\r\n " })
+        {
+            Assert.Throws<JsonError>(() => JsonObjectMapper.ParseAs<MapperSample>(text));
+            Assert.Throws<JsonError>(() => JsonObjectMapper.ParseAs<MapperSample>(new StringReader(text)));
+            Assert.Throws<JsonError>(() => JsonObjectMapper.ParseData(text));
+            Assert.Throws<JsonError>(() => JsonObjectMapper.ParseData(new StringReader(text)));
+        }
+        Assert.AreEqual(0, JsonObjectMapper.ParseAs<MapperSample>(" {} ").number, "spaces around a text");
     }
 
     [Test]

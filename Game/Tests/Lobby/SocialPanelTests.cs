@@ -316,7 +316,7 @@ public class SocialPanelTests
                 Assert.AreEqual(new[] { "Ann", "Bea", "Cid" }[i] + accept,
                                 rows.GetChild(i).Find(PlayGiftRow.LabelPath).GetComponent<UITextBlock>().text);
             GameObject annRow = rows.GetChild(0).gameObject;
-            annRow.GetComponent<PlayGiftRow>().OnPress(annRow, true);
+            annRow.GetComponent<PlayGiftRow>().OnRowPressed(annRow, true);
             WaitFor(server, "collect-gift", 1);
             Assert.IsTrue(annRow == null, "the collected row is gone");
             Assert.AreEqual(9, lobby.player.playCount);
@@ -339,7 +339,7 @@ public class SocialPanelTests
     }
 
     [Test]
-    public void TheFriendListHasARowPerFriendAndItsFurtherButtonsChangeNothing()
+    public void TheFriendListHasARowPerFriendAndOffersNoneOfItsButtonsThatChangeNothing()
     {
         using (var server = new ServerRequestRunTests.GameServer(600))
         using (var lobby = new PanelManagerTests.Lobby(0, server))
@@ -354,12 +354,9 @@ public class SocialPanelTests
                 Frame();
                 Transform rows = GameObject.Find(FriendListPopup.ListName).transform;
                 Assert.AreEqual(friends.Length, rows.childCount, friends.Length + " friends");
-                int requests = Sent(server);
+                // The buttons that change nothing are not offered.
                 foreach (string button in FriendListPopup.FurtherButtonNames)
-                    Press(button);
-                Frames(0.3);
-                Assert.AreEqual(friends.Length, rows.childCount, "the rows stay");
-                Assert.AreEqual(requests, Sent(server), "nothing sent");
+                    Assert.IsTrue(GameObject.Find(button) == null, button + " is shown");
                 Press(FriendListPopup.CloseButtonName);
                 Frame();
                 Assert.IsTrue(GameObject.Find(FriendListPopup.ListName) == null, "the popup closed");

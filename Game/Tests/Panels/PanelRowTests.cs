@@ -436,12 +436,12 @@ public class PanelRowTests
         GameObject row = NewRow("roomrow");
         RoomRow room = row.GetComponent<RoomRow>();
         room.lockState = 1;
-        room.OnPress(row, true);
+        room.OnRowPressed(row, true);
         Assert.IsTrue(GameObject.Find(RoomRow.PasswordDialogName) == null, "no room list: no dialog");
         GameObject screen = new GameObject(RoomRow.ListPanelName);
-        room.OnPress(row, false);
+        room.OnRowPressed(row, false);
         Assert.IsTrue(GameObject.Find(RoomRow.PasswordDialogName) == null, "the release asks nothing");
-        room.OnPress(row, true);
+        room.OnRowPressed(row, true);
         GameObject dialog = GameObject.Find(RoomRow.PasswordDialogName);
         Assert.IsTrue(dialog != null && dialog.transform.parent == screen.transform, "the dialog is over the room list");
         GameObject input = GameObject.Find(RoomRow.PasswordInputName);

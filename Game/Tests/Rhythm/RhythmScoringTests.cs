@@ -101,8 +101,10 @@ public class RhythmScoringTests
         }
     }
 
+    // Each flush adds the Part's 5 x (71 to 199) to every dancer, but no more than what a perfect
+    // dance of the judgements sent so far has scored: a robot never beats the song's best.
     [Test]
-    public void InSimulatedModeEveryFlushAddsAMultipleOfFiveFrom355To995ToEachDancer()
+    public void InSimulatedModeEveryFlushAddsAMultipleOfFiveFrom355To995BoundedByAPerfectDance()
     {
         bool simulated = Game.GetSimulateOpponents();
         Game.SetSimulateOpponents(true);
@@ -114,16 +116,28 @@ public class RhythmScoringTests
                 GameObject ui = new GameObject(Game.MainUIName);
                 ui.AddComponent<ScoreBoard>();
                 stage.game.uiObjects[Game.MainUIName] = ui;
+                int sent = 0;
                 for (int flush = 0; flush < 20; ++flush)
                 {
+                    Logged(() => {
+                        for (int i = 0; i < Game.BatchSize; ++i)
+                            stage.game.OnHit(sent + i, 4);
+                    });
+                    sent += Game.BatchSize;
+                    int best = sent * Game.PerfectStepPoints;
                     var before = new Dictionary<long, int>();
                     foreach (var dancer in stage.util.dancers)
                         before[dancer.Key] = stage.util.GetDancer(dancer.Key).score;
                     Logged(() => stage.game.OnResultsFlushed("{\"status\":0,\"value\":5,\"score\":120}"));
                     foreach (var dancer in stage.util.dancers)
                     {
-                        int gain = stage.util.GetDancer(dancer.Key).score - before[dancer.Key];
-                        Assert.IsTrue(gain >= 355 && gain <= 995 && gain % 5 == 0, "dancer " + dancer.Key + " gained " + gain);
+                        int score = stage.util.GetDancer(dancer.Key).score;
+                        int gain = score - before[dancer.Key];
+                        int room = best - before[dancer.Key];
+                        Assert.IsTrue(score <= best, "dancer " + dancer.Key + " scored " + score + " over " + best);
+                        Assert.IsTrue(gain >= Math.Min(355, room) && gain <= Math.Min(995, room),
+                                      "dancer " + dancer.Key + " gained " + gain + " with " + room + " to the best");
+                        Assert.IsTrue(score == best || gain % 5 == 0, "dancer " + dancer.Key + " gained " + gain);
                     }
                 }
                 OrvunEngine.Object.DestroyImmediate(ui);

@@ -132,13 +132,13 @@ public class PanelRequestRunTests
                 PlayGiftRow row = NewRow<PlayGiftRow>(PlayGiftRow.LabelPath);
                 row.SetEntry(new ValueTextEntry { text1 = "Lena", int1 = 4242, int2 = 3 });
                 // No local dancer: nothing is sent.
-                row.OnPress(row.gameObject, true);
+                row.OnRowPressed(row.gameObject, true);
                 ServerRequestRunTests.RunUntil(() => false, 0.5);
                 Assert.IsTrue(server.Log.IndexOf("/collect-gift", StringComparison.Ordinal) < 0, "nothing sent");
                 AvatarModel local = util.GetOrCreateDancer(me, false, "Tove", 1);
                 local.number5 = 8;
-                row.OnPress(row.gameObject, false);
-                row.OnPress(row.gameObject, true);
+                row.OnRowPressed(row.gameObject, false);
+                row.OnRowPressed(row.gameObject, true);
                 WaitFor(server, "collect-gift");
                 Assert.AreEqual(1, Count(server.Log, "/collect-gift"));
                 // A gift the server does not know is refused, and the row stays as it was.
@@ -194,7 +194,7 @@ public class PanelRequestRunTests
                 // Pressed as open, the locked room refuses the empty text and no scene is asked for.
                 ServerRequestRunTests.ShowIndicator();
                 string log = Logged(() => {
-                    row.OnPress(row.gameObject, true);
+                    row.OnRowPressed(row.gameObject, true);
                     WaitFor(server, "join-room");
                 });
                 Assert.Contains("access POST /join-room 200 24 ", server.Log);

@@ -23,16 +23,6 @@ namespace
 {
 using namespace gamerun;
 
-bool Execute(const std::string& database, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    bool done = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
-                sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return done;
-}
-
 // The chat's labels are drawn at their 18 units, a unit a pixel on the 1136 x 640 screen; the
 // headers in the labels' yellow, the texts white.
 constexpr int kChatText = 18;
@@ -172,7 +162,7 @@ TEST_F(ChatRunTest, RewardsWrittenIntoTheServersFileAreClaimedOnceAndShowTheirIc
     const std::string database = m_Folder + "/game.db";
     LobbyGuest guest(Folder("guest"));
     ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Rich"));
-    ASSERT_TRUE(Execute(database, "INSERT INTO rewards(player_id, first_amount, second_amount) "
+    ASSERT_TRUE(StoreExecute(database, "INSERT INTO rewards(player_id, first_amount, second_amount) "
                                   "SELECT id, amounts.first, amounts.second FROM players, "
                                   "(SELECT 100 AS first, 10 AS second UNION ALL SELECT 50, 20 UNION ALL SELECT 25, 5) "
                                   "AS amounts WHERE name = 'Rich'"));

@@ -389,14 +389,15 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
                  {lit * window[0] + (1 - lit) * firstBack[0], lit * window[1] + (1 - lit) * firstBack[1],
                   lit * window[2] + (1 - lit) * firstBack[2]}, "the first tab");
     ExpectColour(UiPixel(scene, 35, -15), {0.1f * button[0], 0.6f * button[1], 0.9f * button[2]}, "the second tab");
-    // After the second tab and then the first: the first tab's button in the disabled grey under its
-    // highlight, the second one's blue again.
+    // After the second tab and then the first: the first tab's button, chosen, in its warm chosen
+    // colour under its highlight (not the grey of a button that cannot be used), the second one's
+    // blue again.
     RgbaImage tabs;
     ASSERT_TRUE(ReadPng(tabsShot, tabs)) << m_Output;
-    const std::array<float, 3> disabled = {0.5f * button[0], 0.5f * button[1], 0.5f * button[2]};
+    const std::array<float, 3> chosen = {1.0f * button[0], 0.8f * button[1], 0.35f * button[2]};
     ExpectColour(UiPixel(tabs, -145, -15),
-                 {lit * window[0] + (1 - lit) * disabled[0], lit * window[1] + (1 - lit) * disabled[1],
-                  lit * window[2] + (1 - lit) * disabled[2]}, "the disabled first tab");
+                 {lit * window[0] + (1 - lit) * chosen[0], lit * window[1] + (1 - lit) * chosen[1],
+                  lit * window[2] + (1 - lit) * chosen[2]}, "the chosen first tab");
     ExpectColour(UiPixel(tabs, 35, -15), {0.1f * button[0], 0.6f * button[1], 0.9f * button[2]}, "the second tab again");
     // The lobby shows the new dancer, built from the bundles the loading scene fetched.
     RgbaImage lobby;

@@ -606,12 +606,18 @@ TEST_F(GameRoadRunTest, TheScenarioPlaysTheWholeRoadFromTheBootstrapToTheLobbyAf
     ASSERT_GT(slowFrames, 0);
     const size_t expected = kHeader + static_cast<size_t>(songFrame - 3 + slowFrames) * kFrameBytes;
     const size_t click = FirstLoudSample(run.wav);
-    // Before it the lobby played its music, quieter than the click.
+    // Before it the lobby played its music, quieter than the click...
     int lobbyLoudest = 0;
     for (size_t at = kHeader; at + 1 < click && at + 1 < run.wav.size(); at += 2)
         lobbyLoudest = std::max(lobbyLoudest, std::abs(static_cast<int16_t>(static_cast<uint8_t>(run.wav[at]) |
                                                                             static_cast<uint8_t>(run.wav[at + 1]) << 8)));
-    EXPECT_GT(lobbyLoudest, 300) << "the lobby's music";
+    // ... as loud as the song's music after its click (within 3 dB of its loudest), and no louder.
+    int songLoudest = 0;
+    for (size_t at = click + 2 * kFrameBytes; at + 1 < run.wav.size(); at += 2)
+        songLoudest = std::max(songLoudest, std::abs(static_cast<int16_t>(static_cast<uint8_t>(run.wav[at]) |
+                                                                          static_cast<uint8_t>(run.wav[at + 1]) << 8)));
+    EXPECT_GT(lobbyLoudest * 1.41, songLoudest) << "the lobby's music is quieter than the song's";
+    EXPECT_LT(lobbyLoudest, songLoudest * 1.41) << "the lobby's music is louder than the song's";
     EXPECT_GE(click, expected) << "the song's first frame is " << songFrame;
     EXPECT_LT(click, expected + kFrameBytes) << "the song's first frame is " << songFrame;
     // A second run from nothing mixes the same sound to the byte.

@@ -348,6 +348,25 @@ protected:
 };
 }  // namespace
 
+// The results board's rows in rank order, as the board logs them: name and score.
+std::vector<std::pair<std::string, long long>> BoardRows(const std::string& output)
+{
+    const std::string prefix = "ResultsBoard: ";
+    std::vector<std::pair<std::string, long long>> rows;
+    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+    {
+        const std::string line = output.substr(at + prefix.size(), output.find('\n', at) - at - prefix.size());
+        const size_t name = line.find(". ");
+        const size_t score = line.rfind(' ');
+        if (name == std::string::npos || score == std::string::npos || score <= name)
+            continue;
+        if (std::to_string(rows.size() + 1) != line.substr(0, name))
+            continue;
+        rows.emplace_back(line.substr(name + 2, score - name - 2), std::atoll(line.c_str() + score + 1));
+    }
+    return rows;
+}
+
 // A scenario whose touches meet every marker of the song at its best size: each ring when it has
 // shrunk to 0.4 (a hold kept until its bar is full, a numbered step's markers first touched in
 // their order), one finger per touch, for music starting at frame first.
@@ -491,6 +510,14 @@ TEST_F(RhythmRunTest, APerfectAndAnEmptyRoundOfTheSameSongEarnTheGradesTheirScor
     EXPECT_EQ(static_cast<long long>(100 * expected.size()), runs[0].score);
     EXPECT_EQ(0, runs[1].score);
     EXPECT_EQ(5, runs[0].grade) << "the perfect round passes all five thresholds";
+    // The robots' made-up scores stay within the song's best: the perfect dancer ranks first, and
+    // no robot's score on the board passes it.
+    const std::vector<std::pair<std::string, long long>> board = BoardRows(runs[0].output);
+    ASSERT_EQ(4u, board.size()) << runs[0].output;
+    EXPECT_EQ(runs[0].score, board[0].second) << board[0].first << " ranks first";
+    EXPECT_EQ(std::string::npos, board[0].first.find("Robot")) << "a robot ranks first";
+    for (const auto& row : board)
+        EXPECT_LE(row.second, runs[0].score) << row.first << " beat the perfect dance";
     EXPECT_EQ(0, runs[1].grade) << "the empty round passes none";
     for (const MatchRun& run : runs)
     {

@@ -35,7 +35,7 @@ using namespace gamerun;
 constexpr int kMenuHall[] = {444, 302};
 constexpr int kHallOne[] = {334, 242};
 constexpr int kHallFive[] = {369, 147};
-constexpr int kCreate[] = {224, 277};
+constexpr int kCreate[] = {202, 255};
 constexpr int kNameField[] = {284, 137};
 constexpr int kPasswordField[] = {284, 170};
 constexpr int kConfirm[] = {229, 210};

@@ -182,8 +182,8 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
          "/fetch-chat-messages answered 0", "ChatBubble: the voice"},
         {"Loading: loading level 3", "Loading: loading level 5", "Shop: the shop is shown", "/buy-items answered 0",
          "/save-outfit answered 0", "Loading: loading level 3", "/set-signature answered 0", "/set-head-icon answered 0",
-         "/get-ranking answered 0", "Loading: loading level 3"},
-        {"Loading: loading level 3", "/get-ranking answered 0", "Loading: loading level 3"},
+         "/get-ranking answered 0", "Lobby: panel HomePanel is shown"},
+        {"Loading: loading level 3", "/get-ranking answered 0", "Lobby: panel HomePanel is shown"},
     };
     for (size_t run = 0; run < kRunCount; ++run)
     {

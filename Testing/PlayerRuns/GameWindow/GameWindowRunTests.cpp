@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -264,11 +265,81 @@ class GameWindowRunTest : public PlayerRunTest
 {
 };
 
-// A guest's whole road by mouse: the guest login, a new character, every button of the lobby and
-// back (the practice's confirmation answered on the alert the window draws), a robot match to its
-// results and back to the lobby.
-void PlayTheRoad(MousePlayer& mouse)
+// The lobby's popups each opened over the one before by mouse. The top one takes every click: the
+// gem offer pressed on the offers over the refills is the one asked for and bought, and the store
+// has the gems paid and no play; Back on the top one closes it alone, and the one beneath answers
+// its own Back at the first press.
+void StackThePopups(MousePlayer& mouse, const std::string& database)
 {
+    // A new guest has no gems: the store gives the guest the offer's price.
+    ASSERT_TRUE(gamerun::StoreExecute(database, "UPDATE players SET second_balance = 10"));
+    const char* balances = "SELECT first_balance, second_balance, play_count FROM players";
+    const std::vector<std::vector<long long>> before = gamerun::StoredRows(database, balances, 3);
+    ASSERT_EQ(1u, before.size());
+    const auto shown = [](const char* name) { return [name] { return FindShown(name) != nullptr; }; };
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("RefillButton", shown("RefillPanel"), "show the refills"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("OfferButton", shown("OfferPanel"), "show the offers over the refills"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("OfferItem0", [] { return !GetShellHost().GetAlerts().GetShown().empty(); },
+                                        "ask for the gem offer"));
+    ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(0, "Buy 1000 coins for 10 gems?"));
+    ASSERT_TRUE(mouse.Until(mouse.LoggedLine("/buy-offer answered 0"))) << "the offer is not bought";
+    const std::vector<std::vector<long long>> after = gamerun::StoredRows(database, balances, 3);
+    ASSERT_EQ(1u, after.size());
+    EXPECT_EQ((std::vector<long long>{before[0][0] + 1000, 0, before[0][2]}), after[0])
+        << "the store has the coins bought for the gems, and no play";
+
+    // Each popup over the one before; the membership opens from the offers themselves.
+    const std::vector<std::array<const char*, 3>> stack = {
+        {"OfferMembershipButton", "MembershipPanel", "MembershipCloseButton"},
+        {"PlayGiftButton", "PlayGiftPanel", "PlayGiftCloseButton"},
+        {"ProfileButton", "ProfilePanel", "ProfileCloseButton"},
+        {"FriendListButton", "FriendListPopup(Clone)", "FriendListCloseButton"},
+        {"OptionsButton", "OptionsPopup(Clone)", "OptionsCloseButton"},
+    };
+    std::vector<std::array<const char*, 2>> open = {{"RefillPanel", "RefillCloseButton"}, {"OfferPanel", "OfferCloseButton"}};
+    for (const std::array<const char*, 3>& popup : stack)
+    {
+        ASSERT_NO_FATAL_FAILURE(mouse.Click(popup[0], shown(popup[1]), std::string("show ") + popup[1] + " over the others"));
+        for (const std::array<const char*, 2>& beneath : open)
+            EXPECT_FALSE(ShownCollider(*FindShown(beneath[1]))) << beneath[0] << " takes clicks under " << popup[1];
+        open.push_back({popup[1], popup[2]});
+    }
+    while (!open.empty())
+    {
+        const std::array<const char*, 2> top = open.back();
+        open.pop_back();
+        ASSERT_NO_FATAL_FAILURE(mouse.Click(top[1], [&] { return FindShown(top[0]) == nullptr; },
+                                            std::string("close ") + top[0]));
+        for (const std::array<const char*, 2>& beneath : open)
+            EXPECT_NE(nullptr, FindShown(beneath[0])) << "closing " << top[0] << " closed " << beneath[0] << " too";
+    }
+}
+
+// The friends' Nearby and Shake in a window, where no location comes: each says so at once rather
+// than search for good, and the shake's button (drawn by the immediate GUI in the middle of the
+// window) answers likewise.
+void SearchWithoutALocation(MousePlayer& mouse)
+{
+    const auto unavailable = mouse.LoggedLine("UIFriend: no location (1,0,0)");
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("NearbyTab", unavailable, "say the location is unavailable"));
+    // The tab only shows its caption; what it does is its button's.
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("ShakeTab", [] { return true; }, "select the shake tab"));
+    const SdlWindow* window = GetShellHost().GetDisplay().GetWindow();
+    ASSERT_NE(nullptr, window);
+    ASSERT_NO_FATAL_FAILURE(mouse.ClickAt(window->GetWidthPoints() / 2, window->GetHeightPoints() / 2));
+    EXPECT_TRUE(mouse.Until(unavailable)) << "the shake's button did not say the location is unavailable";
+}
+
+// A guest's whole road by mouse: the guest login, a new character, every button of the lobby and
+// back (the practice's confirmation answered on the alert the window draws), the lobby's popups over
+// one another, a robot match to its results and back to the lobby.
+void PlayTheRoad(MousePlayer& mouse, const std::string& database)
+{
+    // The window draws no web page: the web login says so rather than open a view nobody sees.
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("WebLoginButton", mouse.LoggedLine("cannot be shown in this window"),
+                                        "say the web login cannot be shown"));
+    ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(0, "The web page cannot be shown in this window"));
+    EXPECT_TRUE(GetShellHost().GetWebViews().GetOpen().empty()) << "a web view nobody sees is open";
     ASSERT_NO_FATAL_FAILURE(mouse.Click("GuestLoginButton", mouse.LoggedLine("Loading: loading level 2"), "log the guest in"));
     ASSERT_NO_FATAL_FAILURE(mouse.Click("SecondTab", mouse.LoggedLine("CharacterCreateScreen: kind 1"), "pick the kind"));
     // The name drawn shows in the name field.
@@ -307,19 +378,34 @@ void PlayTheRoad(MousePlayer& mouse)
             ASSERT_NO_FATAL_FAILURE(mouse.Click(row.button,
                                                 [&] { return (!row.scene || mouse.Logged(row.scene)) && FindShown(screen); },
                                                 "show " + screen));
+            if (std::string(row.button) == "FriendsButton")
+            {
+                ASSERT_NO_FATAL_FAILURE(SearchWithoutALocation(mouse));
+            }
+            // A screen of the lobby goes back to its home without loading the lobby again, which
+            // would open the lobby's start panel (the room list after a room game).
             ASSERT_NO_FATAL_FAILURE(mouse.Click(row.close, [&] {
-                return !FindShown(screen) && lobbyShown() && (!row.scene || mouse.Logged("Loading: loading level 3"));
+                return !FindShown(screen) && lobbyShown() && mouse.Logged("Loading: loading level 3") == (row.scene != nullptr);
             }, "close " + screen));
         }
         ASSERT_TRUE(mouse.Until([&] { return ShownButtons() == lobby; }))
             << "the lobby's buttons after " << row.button << ": " << Join(ShownButtons());
     }
 
+    ASSERT_NO_FATAL_FAILURE(StackThePopups(mouse, database));
+    ASSERT_TRUE(mouse.Until([&] { return ShownButtons() == lobby; }))
+        << "the lobby's buttons after its popups: " << Join(ShownButtons());
+
     // A robot match: nobody waits, robots dance the round, its results board closes to the lobby.
     ASSERT_NO_FATAL_FAILURE(mouse.Click("MenuMatchButton", [] { return FindShown("QuickMatchPanel") != nullptr; }, "show the match panel"));
     ASSERT_NO_FATAL_FAILURE(mouse.Click("MatchButton", mouse.LoggedLine("Loading: loading level 4"), "start the match"));
     ASSERT_TRUE(mouse.Until([] { return FindShown("ResultsClose") != nullptr; }, 60 * 90)) << "no results board";
     EXPECT_TRUE(mouse.Logged("/dance-results answered 0")) << "the round's results are stored";
+    // The board's rows are the player's own and the robots': none offers to befriend or follow.
+    ASSERT_TRUE(mouse.Until(mouse.LoggedLine("ResultsBoard: 2. "))) << "the board has no robot's row";
+    for (const std::string& name : ShownButtons())
+        EXPECT_TRUE(name != "ResultFriend" && name != "ResultFollow") << "the board offers " << name;
+    EXPECT_TRUE(gamerun::StoredRows(database, "SELECT from_id FROM friend_requests", 1).empty());
     ASSERT_NO_FATAL_FAILURE(mouse.Click("ResultsClose", [&] {
         return mouse.Logged("Loading: loading level 3") && FindShown("MenuMatchButton");
     }, "bring the lobby back"));
@@ -340,7 +426,7 @@ TEST_F(GameWindowRunTest, AMousePlayerClicksThroughLoginTheLobbysEveryButtonAndA
     OrvunPlayer player;
     Start(player, {"--window", "--seed", "4"}, ORVUN_GAME_BUNDLE);
     MousePlayer mouse(player, log);
-    PlayTheRoad(mouse);
+    PlayTheRoad(mouse, GetChildFolder() + "/game.db");
 
     for (const LogCapture::Entry& entry : log.Entries())
         EXPECT_TRUE(entry.kind != kConsoleError && entry.kind != kConsoleAssert &&

@@ -200,12 +200,17 @@ TEST_F(WindowAlertRunTest, TheWindowDrawsEachAlertAndAClickOnItsButtonAnswersIt)
     if (!InChild("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy", "xvfb-run -a -s '-screen 0 1280x1280x24'"))
     {
         ExpectChildPassed();
-        const std::vector<std::string> lines = MarkedLines(m_Output);
-        ASSERT_GE(lines.size(), 3u) << m_Output;
+        std::vector<std::string> dialogs;
+        for (const std::string& line : MarkedLines(m_Output))
+            if (line.rfind("answer: Dialogs ", 0) == 0)
+                dialogs.push_back(line);
+        ASSERT_GE(dialogs.size(), 3u) << m_Output;
         EXPECT_EQ((std::vector<std::string>{"answer: Dialogs OnAnswer NO", "answer: Dialogs OnAnswer YES",
                                             "answer: Dialogs OnAnswer YES"}),
-                  std::vector<std::string>(lines.begin(), lines.begin() + 3))
+                  std::vector<std::string>(dialogs.begin(), dialogs.begin() + 3))
             << m_Output;
+        // No location comes in the window: the request fails at once instead of waiting for good.
+        EXPECT_NE(std::string::npos, m_Output.find("answer: First OnAnswer 1,0,0")) << m_Output;
         return;
     }
     OrvunPlayer player;
