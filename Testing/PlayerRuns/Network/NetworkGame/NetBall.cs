@@ -3,8 +3,9 @@ using OrvunEngine;
 namespace NetworkGame
 {
 // The server's ball, a body without gravity whose network view observes its rigid body: once both
-// clients have joined the server sends it along z for 30 frames and stops it. The others follow the
-// body's state: they see its velocity, then its rest at the server's place.
+// clients have built it (each tells the server so: joining is not enough, the ball's instantiation
+// reaches a client some frames later) the server sends it along z for 30 frames and stops it. The
+// others follow the body's state: they see its velocity, then its rest at the server's place.
 public class NetBall : MonoBehaviour
 {
     static readonly Vector3 Moving = new Vector3(0, 0, 1);
@@ -13,6 +14,9 @@ public class NetBall : MonoBehaviour
     int movingFrames = -1;
     bool sawMoving;
     bool sawRest;
+    // On the server, the clients that have built the ball; on a client, whether it said so.
+    int builtBy;
+    bool toldServer;
 
     void OnNetworkInstantiate(NetworkMessageInfo info)
     {
@@ -23,7 +27,7 @@ public class NetBall : MonoBehaviour
     {
         if (networkView.isMine)
         {
-            if (movingFrames < 0 && Network.connections.Length >= 2)
+            if (movingFrames < 0 && builtBy >= 2)
             {
                 movingFrames = 0;
                 // A body at rest sleeps, and a velocity alone does not wake it.
@@ -37,6 +41,11 @@ public class NetBall : MonoBehaviour
             }
             return;
         }
+        if (!toldServer)
+        {
+            toldServer = true;
+            networkView.RPC("BuiltBall", RPCMode.Server);
+        }
         if (!sawMoving && rigidbody.velocity == Moving)
         {
             sawMoving = true;
@@ -47,6 +56,12 @@ public class NetBall : MonoBehaviour
             sawRest = true;
             NetworkPeer.Log("ball at rest at " + Text(transform.position));
         }
+    }
+
+    [RPC]
+    void BuiltBall()
+    {
+        ++builtBy;
     }
 
     static string Text(Vector3 v)
