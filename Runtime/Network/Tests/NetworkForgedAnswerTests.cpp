@@ -15,19 +15,11 @@
 #include <vector>
 
 #include "Kits/Net/KitWire.h"
-#include "Kits/Net/Services/Facilitator.h"
 #include "Runtime/Core/Testing/LogCapture.h"
-#include "Runtime/Network/Tests/NetworkPeersTest.h"
+#include "Runtime/Network/Tests/NetworkNatTest.h"
 
 namespace
 {
-NetKit::SystemAddress Loopback(uint16_t port)
-{
-    NetKit::SystemAddress address;
-    address.FromString(("127.0.0.1:" + std::to_string(port)).c_str());
-    return address;
-}
-
 // Sends one unconnected datagram of the kit to a port, over and over, from a loopback address of
 // its own, and counts what comes back.
 class Forger
@@ -105,26 +97,13 @@ TEST_F(NetworkForgedAnswerTest, PongsFromAddressesThatWereNotPingedAreDroppedAnd
 
 // A NAT server joined by its GUID through a real facilitator, while a forger punches the client
 // with the server's GUID from an address the facilitator never named.
-class NetworkForgedPunchTest : public NetworkPeersTest
+class NetworkForgedPunchTest : public NetworkNatTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Facilitator.Start(0, "127.0.0.1"));
-        NetworkPeersTest::SetUp();
-        m_Server->SetFacilitatorAddress(Loopback(m_Facilitator.Port()));
-        ASSERT_EQ(0, m_Server->InitializeServer(8, 0, true));
-        m_Port = m_Server->GetPeer().GetInternalID().port;
-        ASSERT_TRUE(PumpUntil([&] { return m_Server->GetPeer().IsConnected(Loopback(m_Facilitator.Port())); }));
-    }
-
-    NetKitServices::Facilitator m_Facilitator;
 };
 
 TEST_F(NetworkForgedPunchTest, APunchFromAnAddressTheFacilitatorDidNotNameIsDroppedAndTheClientJoinsTheServer)
 {
-    NetworkManager& client = NewClient();
-    client.SetFacilitatorAddress(Loopback(m_Facilitator.Port()));
+    NetworkManager& client = NatClient();
     LogCapture log;
     NetKit::NetGUID server;
     ASSERT_TRUE(server.FromString(m_Server->GetLocalGUID().c_str()));
