@@ -300,21 +300,6 @@ public class UIFriend : MonoBehaviour
         SelectTab(FriendsTabName);
     }
 
-    public void OnFriendListPolled(string replyText)
-    {
-        FriendListReply reply = JsonText.Read<FriendListReply>(replyText);
-        if (reply.status != 0)
-            return;
-        int before = Registry().friends.Count;
-        Registry().AddFriends(reply.entries);
-        if (Registry().friends.Count == before)
-            return;
-        if (CurrentTab() == FriendsTabName)
-            RequestUpdate(NeedType.FriendList);
-        else
-            SetFriendCount(Registry().friends.Count);
-    }
-
     public void OnRequestListLoaded(string replyText)
     {
         FriendListReply reply = JsonText.Read<FriendListReply>(replyText);
@@ -417,8 +402,6 @@ public class UIFriend : MonoBehaviour
         if (GameObject.Find(PollSuspenderName) != null || local == null || PanelAccess.GetServerRequests() == null)
             return;
         Requests().RequestNotifications(local.userId, OnNotificationsLoaded);
-        // A request the other player accepted makes a friend here too, whichever tab is shown.
-        Requests().RequestFriendList(local.userId, OnFriendListPolled);
         // Outside their chat a friend's new messages are found here, and stay unread until it opens.
         FriendRegistry registry = PanelAccess.GetFriendRegistry();
         if (registry == null)
