@@ -15,6 +15,7 @@
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Loading/Testing/WebArchiveTesting.h"
 #include "Runtime/Loading/WebArchive.h"
+#include "Testing/AddressSpaceLimit.h"
 
 using namespace WebArchiveTesting;
 
@@ -406,16 +407,7 @@ TEST(CompressedFileStreamTest, AClaimedDictionaryLargerThanThePayloadIsNotAlloca
     if (child == 0)
     {
         // What the process maps now, and 1 GiB more.
-        long pages = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r"))
-        {
-            if (std::fscanf(statm, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
-        const rlim_t limit = rlim_t(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(1) << 30);
-        const rlimit space{limit, limit};
-        if (pages == 0 || setrlimit(RLIMIT_AS, &space) != 0)
+        if (!LimitAddressSpaceToMappedPlus(rlim_t(1) << 30))
             _exit(2);
         CompressedFileStreamMemory stream;
         stream.Feed(archive.data() + header.headerSize, archive.size() - header.headerSize);

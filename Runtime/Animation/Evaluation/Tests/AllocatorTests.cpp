@@ -15,6 +15,7 @@
 #include "Runtime/Animation/Evaluation/Memory/KelvaraAllocator.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Testing/AddressSpaceLimit.h"
 
 namespace
 {
@@ -157,17 +158,8 @@ TEST(ChainedAllocatorTest, AFirstBlockTheHeapCannotGiveIsRefusedQuietly)
     ASSERT_GE(child, 0);
     if (child == 0)
     {
-        long pages = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r"))
-        {
-            if (std::fscanf(statm, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
         // What the process maps now and 256 MiB more, far below the 3.5 GiB block.
-        const rlim_t limit = rlim_t(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(1) << 28);
-        const rlimit space{limit, limit};
-        if (pages == 0 || setrlimit(RLIMIT_AS, &space) != 0)
+        if (!LimitAddressSpaceToMappedPlus(rlim_t(1) << 28))
             _exit(2);
         LogCapture log;
         ChainedAllocator allocator(0xE0000000u);
