@@ -325,13 +325,14 @@ TEST_F(UrlConnectionTest, WaitingForTransfersEndsWhenTheirEventsAreQueuedOrAtThe
 
 TEST_F(UrlConnectionTest, WaitingForTransfersAlsoWaitsForTheOtherWorkUnderTheSameLimit)
 {
-    // Work another thread finishes, with no transfer running: the wait lasts until it is done.
+    // Work another thread finishes, with no transfer running: the wait lasts until it is done. The
+    // clock starts before the work does, so the work's 300 ms all fall inside what is measured.
     std::atomic<bool> busy{true};
+    const auto begin = std::chrono::steady_clock::now();
     std::thread worker([&busy] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         busy = false;
     });
-    const auto begin = std::chrono::steady_clock::now();
     const bool ended = loader.WaitForTransfers(std::chrono::milliseconds(20000), [&busy] { return busy.load(); });
     const auto waited = std::chrono::steady_clock::now() - begin;
     worker.join();
