@@ -127,8 +127,10 @@ TEST_P(AccountTest, FailedLoginsSlowTheAccountAtTheirAddressAndNeverLockTheOwner
 {
     GameClient client(server.Port());
     ASSERT_EQ(client.Post("/register", Registration("frank4", "secret-pass")).Status(), 0);
-    // Every spelling of the name counts against the one account.
+    // Every spelling of the name counts against the one account. The waits are counted in whole
+    // seconds: the failures start as a second does, so the refusal after them falls inside its wait.
     const char* spellings[] = {"frank4", "FRANK4", "Frank4", "fRank4", "frAnk4"};
+    SleepUntil(ThisSecond() + std::chrono::seconds(1));
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(client.Post("/login", AccountLogin(spellings[i], "guess" + std::to_string(i))).Status(), kWrongPassword);
     EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), kTooManyAttempts);
