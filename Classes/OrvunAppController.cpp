@@ -97,6 +97,8 @@ void OrvunAppController::StartOrvun()
     ShellState& state = GetShellState();
     const Bundle& bundle = m_Host.GetBundle();
     InitEngine(bundle.GetDataPath(), bundle.GetPath());
+    // The first level loads in the orientation the launch screen stands in.
+    ApplyInitialOrientation();
     StartEngine();
     state.engineStarted = true;
     HideActivityIndicator();

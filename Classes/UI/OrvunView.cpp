@@ -70,7 +70,10 @@ void OrvunView::DidRotate()
     if (!m_RecreateView)
         return;
     RecreateGLESSurface();
-    PlayerLoopStep();
+    // Before the engine has started (the launch turn) there is no level to draw: a frame now
+    // would count and show a picture of nothing.
+    if (GetShellState().engineStarted)
+        PlayerLoopStep();
 }
 
 void OrvunView::RecreateGLESSurfaceIfNeeded()

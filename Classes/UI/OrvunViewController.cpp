@@ -2,10 +2,12 @@
 
 #include "Classes/EngineForwarders.h"
 #include "Classes/LibEntryPoints.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ShellState.h"
 #include "Classes/SystemVersion.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrvunView.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Kits/Host/Host.h"
 
 namespace
@@ -118,6 +120,22 @@ void ForceOrientation(int orientation)
     GetShellHost().GetRootViewController().SetStatusBarOrientation(ToUIOrientation(orientation));
     KeyboardDelegate::FinishReorientation();
     s_ContentOrientation = orientation;
+}
+
+void OrientToViewController(int interfaceOrientation)
+{
+    int mask = 0;
+    const int orientation = ToEngineOrientation(interfaceOrientation, mask);
+    s_ContentOrientation = orientation;
+    SetScreenOrientation(orientation);
+    NotifyRenderDelegateWithArg(GetRenderDelegate(), RenderPluginDelegate::kOnOrientationChange, orientation);
+    ForceOrientation(orientation);
+}
+
+void ApplyInitialOrientation()
+{
+    if (const SplashScreenController* splash = SplashScreenController::Instance())
+        OrientToViewController(splash->GetInterfaceOrientation());
 }
 
 void ApplyOrientationRequests()

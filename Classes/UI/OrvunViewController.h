@@ -19,6 +19,10 @@ void RequestRotationAttempt();
 // Once a frame, from repaint, before the surface check.
 void ApplyOrientationRequests();
 void ForceOrientation(int orientation);
+// Turns the content to a view controller's interface orientation (1 to 4, else portrait).
+void OrientToViewController(int interfaceOrientation);
+// Turns the content to the splash screen controller's orientation; nothing without a splash.
+void ApplyInitialOrientation();
 
 // 1 to 4 unchanged, anything else portrait.
 int ToUIOrientation(int orientation);

@@ -3,6 +3,7 @@
 // frame, checked against the image the device should get pixel by pixel, with the bundle's
 // indicator spinning at the centre. Later frames show what the game's script asks for: its
 // indicator from frame 10, unchanged by a second start, gone after its stop, none for style -1.
+// The game's first level loads in the launch screen's orientation.
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,37 @@ TEST(LaunchRunTest, ALandscapeOnlyTabletShowsTheLandscapeImage)
     ASSERT_EQ(2048, launch.width);
     ASSERT_EQ(1536, launch.height);
     EXPECT_EQ(0, DifferencesOutside(launch, Pattern(kImages[3]), 0, 0, 0));
+    // The engine starts in that orientation too.
+    EXPECT_NE(std::string::npos, output.find("orientation: awake 0 orientation 4 size 2048x1536")) << output;
+}
+
+// The engine starts in the launch screen's orientation: the first level's Awake sees it, before
+// any frame has run, and the game (portrait) turns at its first frame. The default phone is held
+// upright, so a list holding portrait starts upright wherever portrait stands in it; a
+// landscape-only one starts in the first listed.
+TEST(LaunchRunTest, TheEngineStartsInTheLaunchScreensOrientation)
+{
+    const struct
+    {
+        const char* orientations;
+        const char* awake;
+    } cases[] = {
+        {"\"UIInterfaceOrientationLandscapeLeft\", \"UIInterfaceOrientationLandscapeRight\"",
+         "orientation: awake 0 orientation 4 size 1136x640"},
+        {"\"UIInterfaceOrientationLandscapeRight\", \"UIInterfaceOrientationPortrait\"",
+         "orientation: awake 0 orientation 1 size 640x1136"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.orientations);
+        const std::string folder = MakeTemporaryFolder();
+        const std::string bundle =
+            WriteLaunchBundle(folder, std::string(", \"UISupportedInterfaceOrientations\": [") + c.orientations + "]");
+        std::string output;
+        ASSERT_EQ(0, RunLaunch(folder, bundle, {"--frames", "3"}, output)) << output;
+        EXPECT_NE(std::string::npos, output.find(c.awake)) << output;
+        EXPECT_NE(std::string::npos, output.find("orientation: frame 2 orientation 1 size 640x1136")) << output;
+    }
 }
 
 // The script's steps at frames 10, 20, 30 and 40 over the game's blue; the bundle shows no
@@ -171,6 +203,8 @@ TEST(LaunchRunTest, AScriptStartsAndStopsTheIndicatorOverLaterFrames)
                              "probe: frame 40 style -1"})
         EXPECT_NE(std::string::npos, output.find(line)) << line << "\n" << output;
     EXPECT_NE(std::string::npos, output.find("Activity indicator shown, style 0")) << output;
+    // Without a list the launch screen stands as the device does: upright.
+    EXPECT_NE(std::string::npos, output.find("orientation: awake 0 orientation 1 size 640x1136")) << output;
     EXPECT_EQ(std::string::npos, output.find("Activity indicator shown, style 2")) << output;
 
     const struct
