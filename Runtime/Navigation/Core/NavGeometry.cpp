@@ -177,9 +177,18 @@ bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t*
     // lanes are filled from registers: a vector load of scalars just stored would stall.
     const float* c[9];
     const float* const first = &verts[indices[0] * 3];
-#pragma GCC unroll 9
-    for (int k = 0; k < 9; ++k)
-        c[k] = k < n && k < kNavMaxPolyVerts ? &verts[indices[k] * 3] : first;
+    c[0] = first;
+#pragma GCC unroll 3
+    for (int k = 1; k < 4; ++k)
+        c[k] = k < n ? &verts[indices[k] * 3] : first;
+#pragma GCC unroll 5
+    for (int k = 4; k < 9; ++k)
+        c[k] = first;
+    if (n > 4)
+    {
+        c[4] = &verts[indices[4] * 3];
+        c[5] = n > 5 ? &verts[indices[5] * 3] : first;
+    }
     const Float4 px = Splat(p[0]), pz = Splat(p[2]), infinite = Splat(HUGE_VALF);
     const Int4 lane = {0, 1, 2, 3}, next = {1, 2, 3, 4};
     const Float4 x0 = {c[0][0], c[1][0], c[2][0], c[3][0]}, z0 = {c[0][2], c[1][2], c[2][2], c[3][2]};
