@@ -411,21 +411,34 @@ void NxScene::deliverContacts()
     const float touchDistance = m_SDK.getParameter(kNxSkinWidth);
     m_GatheredNow.clear();
     const int manifolds = m_Dispatcher->getNumManifolds();
+    m_ManifoldMemos.resize(size_t(manifolds));
     for (int i = 0; i < manifolds; ++i)
     {
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
-        if (IsTriggerObject(object0) || IsTriggerObject(object1) || IsClothObject(object0) ||
-            IsClothObject(object1) || !manifoldTouches(*manifold, touchDistance))
-            continue;
-        NxActor* actor0 = ActorOf(object0);
-        NxActor* actor1 = ActorOf(object1);
-        const bool swapped = actor0->getCreationIndex() > actor1->getCreationIndex();
-        if (swapped)
-            std::swap(actor0, actor1);
-        m_GatheredNow.push_back(TouchingManifold{
-            ContactKey{actor0->getCreationIndex(), actor1->getCreationIndex(), 0, 0}, i, swapped, actor0, actor1});
+        // As Bullet's narrow phase tells a pair it passes over. A pile at rest is most of a big
+        // scene's pairs, and this saves walking their points, shapes and actors every step.
+        const bool resting = !object0->isActive() && !object1->isActive();
+        ManifoldMemo& memo = m_ManifoldMemos[size_t(i)];
+        if (!resting || !memo.resting || memo.manifold != manifold || memo.objects[0] != object0 ||
+            memo.objects[1] != object1 || memo.filterStamp != m_TouchFilterStamp || memo.touchDistance != touchDistance)
+        {
+            memo = ManifoldMemo{manifold, {object0, object1}, m_TouchFilterStamp, touchDistance, resting, false, {}};
+            if (IsTriggerObject(object0) || IsTriggerObject(object1) || IsClothObject(object0) ||
+                IsClothObject(object1) || !manifoldTouches(*manifold, touchDistance))
+                continue;
+            NxActor* actor0 = ActorOf(object0);
+            NxActor* actor1 = ActorOf(object1);
+            const bool swapped = actor0->getCreationIndex() > actor1->getCreationIndex();
+            if (swapped)
+                std::swap(actor0, actor1);
+            memo.touching = true;
+            memo.entry = TouchingManifold{ContactKey{actor0->getCreationIndex(), actor1->getCreationIndex(), 0, 0}, i,
+                                          swapped, actor0, actor1};
+        }
+        if (memo.touching)
+            m_GatheredNow.push_back(memo.entry);
     }
     // Bullet leaves its manifolds in place while no pair comes or goes, so a step that touches
     // where the last one did keeps the last step's order without sorting again.
@@ -616,6 +629,7 @@ void NxScene::releaseActor(NxActor& actor)
 
 void NxScene::forgetShape(const NxShape& shape)
 {
+    touchFiltersChanged();
     for (NxCloth* cloth : m_ClothList)
         cloth->forgetShape(shape);
     for (NxActor* actor : m_ActorList)
@@ -707,6 +721,7 @@ void NxScene::setGroupCollisionFlag(uint16_t group0, uint16_t group1, bool colli
         m_GroupCollision[group0] &= ~(1u << group1);
         m_GroupCollision[group1] &= ~(1u << group0);
     }
+    touchFiltersChanged();
 }
 
 bool NxScene::getGroupCollisionFlag(uint16_t group0, uint16_t group1) const
@@ -723,6 +738,7 @@ void NxScene::setShapePairFlags(NxShape& shape0, NxShape& shape1, uint32_t flags
         m_ShapePairFlags[key] = flags;
     else
         m_ShapePairFlags.erase(key);
+    touchFiltersChanged();
 }
 
 uint32_t NxScene::getShapePairFlags(NxShape& shape0, NxShape& shape1) const

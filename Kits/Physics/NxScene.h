@@ -15,6 +15,7 @@
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
+class btCollisionObject;
 class btCollisionShape;
 class btPersistentManifold;
 class btCollisionDispatcher;
@@ -138,6 +139,8 @@ public:
     uint32_t nextShapeIndex() { return m_NextShapeIndex++; }
     // Drops what the reports and cloth pins remember of a shape about to go.
     void forgetShape(const NxShape& shape);
+    // A shape's group changed: touches found earlier must be looked at again.
+    void touchFiltersChanged() { ++m_TouchFilterStamp; }
     // Drops what cloth collision caches of a Bullet shape about to be deleted.
     void forgetBulletShape(btCollisionShape* shape);
     // linearCapsuleSweep with one actor's shapes left out.
@@ -163,6 +166,20 @@ private:
         NxActor* actor1;
     };
     typedef std::pair<ContactKey, std::pair<NxActor*, NxActor*>> TouchingPair;
+    // What the last gathering found of the manifold at an index. Bullet leaves the manifold of a
+    // pair neither of whose bodies is active alone, and a body it refreshes a manifold for is still
+    // active when the step ends (a woken body first wants to sleep, then sleeps a step later), so
+    // while both rest and the filters stay, the touch is what it was.
+    struct ManifoldMemo
+    {
+        const btPersistentManifold* manifold;
+        const btCollisionObject* objects[2];
+        uint32_t filterStamp;
+        float touchDistance;
+        bool resting;
+        bool touching;
+        TouchingManifold entry;
+    };
     // A convex shape leaving a world pose, for the sweeps.
     struct Cast;
     uint32_t sweepCasts(const Cast* casts, size_t castCount, const NxBounds3& swept, const NxVec3& motion,
@@ -214,6 +231,8 @@ private:
     std::vector<TouchingManifold> m_TouchingManifolds;  // the last step's, by key
     std::vector<TouchingManifold> m_Gathered;  // the same in Bullet's order
     std::vector<TouchingManifold> m_GatheredNow;  // this step's, kept for its room
+    std::vector<ManifoldMemo> m_ManifoldMemos;  // by manifold index
+    uint32_t m_TouchFilterStamp = 0;
     std::map<ContactKey, std::pair<NxShape*, NxShape*>> m_PreviousTriggerPairs;
     NxUserNotify* m_UserNotify = nullptr;
     NxUserContactReport* m_ContactReport = nullptr;

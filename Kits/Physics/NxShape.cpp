@@ -153,6 +153,7 @@ bool NxShape::setGroup(uint16_t group)
         return false;
     }
     m_Desc.group = group;
+    m_Actor.getScene().touchFiltersChanged();
     return true;
 }
 

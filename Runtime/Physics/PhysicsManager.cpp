@@ -430,12 +430,25 @@ void PhysicsManager::FixedUpdate()
 
 void PhysicsManager::WriteBackPoses()
 {
+    // A dynamic body written back is awake, and its own Rigidbody ignores the pose it is given
+    // back; only bodies below it (a sleeping one follows its parent) need the message. So the
+    // class is paused while a transform without children is written, which saves a dispatch
+    // for nearly every body.
+    MessageRegistry* registry = GetMessageRegistry();
+    const int message = kOnTransformChangedMessage.messageID;
+    bool paused = false;
     for (List<PhysicsBodyNode>& bucket : m_DepthBuckets)
         for (ListNode<PhysicsBodyNode>* n = bucket.First(); n; n = bucket.Next(*n))
         {
             PhysicsBodyNode& node = *n->GetOwner();
             if (!node.actor || !node.transform || node.actor->isSleeping() || node.transformLeads)
                 continue;
+            const bool pause = node.transform->GetChildrenCount() == 0 && !node.actor->readBodyFlag(kNxBodyKinematic);
+            if (registry && pause != paused)
+            {
+                registry->SetSupported(Rigidbody::kClassID, message, !pause);
+                paused = pause;
+            }
             const NxPose pose = node.actor->getGlobalPose();
             node.transform->SetPositionAndRotation(FromKit(pose.position), FromKit(pose.rotation));
             Orvun::GameObject* gameObject = node.transform->GetGameObject();
@@ -446,6 +459,8 @@ void PhysicsManager::WriteBackPoses()
                 gameObject->SendMessage(kOnDidVelocityChangeMessage, data);
             }
         }
+    if (registry && paused)
+        registry->SetSupported(Rigidbody::kClassID, message, true);
 }
 
 float PhysicsManager::InterpolationFactor(double time, double fixedTime, float fixedDeltaTime)

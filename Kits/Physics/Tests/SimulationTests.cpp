@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -201,6 +202,39 @@ TEST_F(KitTest, GroupsAndPairFlagsStopContact)
         scene->releaseActor(*ground);
         scene->setGroupCollisionFlag(3, 7, true);
     }
+}
+
+// A pile at rest is passed over by Bullet's narrow phase and its touches are carried from step to
+// step, but not past a change of the groups' filter; once the groups collide again it touches again.
+TEST_F(KitTest, ASleepingPairsTouchEndsWhenItsGroupsStopCollidingAndStartsWhenTheyDoAgain)
+{
+    ContactRecorder recorder;
+    scene->setUserContactReport(&recorder);
+    StaticActor(BoxShape({5.0f, 0.5f, 5.0f}), {0.0f, -0.5f, 0.0f});
+    NxShapeDesc lowerShape = BoxShape({0.5f, 0.5f, 0.5f});
+    lowerShape.group = 4;
+    NxShapeDesc upperShape = lowerShape;
+    upperShape.group = 5;
+    NxActor* lower = DynamicActor(lowerShape, {0.0f, 0.5f, 0.0f});
+    NxActor* upper = DynamicActor(upperShape, {0.0f, 1.5f, 0.0f});
+    Step(300);
+    ASSERT_TRUE(lower->isSleeping() && upper->isSleeping());
+    const auto boxesEnded = [&] {
+        for (const ContactEvent& e : recorder.seen)
+            if (e.pair.actors[0] == lower && e.pair.actors[1] == upper && (e.events & kNxNotifyOnEndTouch))
+                return true;
+        return false;
+    };
+    recorder.seen.clear();
+    Step(3);
+    EXPECT_FALSE(boxesEnded()) << "at rest the boxes go on touching";
+
+    scene->setGroupCollisionFlag(4, 5, false);
+    recorder.seen.clear();
+    Step(1);
+    EXPECT_TRUE(lower->isSleeping() && upper->isSleeping());
+    EXPECT_TRUE(boxesEnded()) << "the groups no longer collide";
+
 }
 
 TEST_F(KitTest, CompoundChildrenKeepTheirOwnGroups)

@@ -1,5 +1,8 @@
 #include "Runtime/Navigation/Core/NavGeometry.h"
 
+#include "Runtime/Core/Math/Simd/Float4.h"
+#include "Runtime/Navigation/Core/NavMeshTile.h"
+
 namespace
 {
 inline float Dot(const float* a, const float* b)
@@ -134,6 +137,98 @@ bool PointInConvexPolygon2D(const float* p, const float* verts, int n)
             return false;
     }
     return true;
+}
+
+namespace
+{
+// One batch of four edges, from a to b: whether each crosses p's z to the right of p (the
+// crossing rule), and its squared distance from p and its t along it at its nearest point,
+// clamped to its ends (an empty edge gives its start).
+struct EdgeBatch
+{
+    Int4 crosses;
+    Float4 distSquared, t;
+};
+
+inline EdgeBatch MeasureEdges(Float4 px, Float4 pz, Float4 ax, Float4 az, Float4 bx, Float4 bz)
+{
+    const Float4 zero = Splat(0), one = Splat(1);
+    EdgeBatch batch;
+    const Float4 crossingX = (ax - bx) * (pz - bz) / (az - bz) + bx;
+    batch.crosses = ((bz > pz) != (az > pz)) & (px < crossingX);
+    const Float4 pqx = bx - ax, pqz = bz - az, dx = px - ax, dz = pz - az;
+    const Float4 lengthSquared = pqx * pqx + pqz * pqz, along = pqx * dx + pqz * dz;
+    const Float4 quotient = along / lengthSquared;
+    const Float4 inner = along >= lengthSquared ? one : (quotient > one ? one : quotient);
+    batch.t = (~(lengthSquared > zero) | (along <= zero)) ? zero : inner;
+    const Float4 ex = ax + batch.t * pqx - px, ez = az + batch.t * pqz - pz;
+    batch.distSquared = ex * ex + ez * ez;
+    return batch;
+}
+}
+
+bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t* indices, int n, float* closest,
+                             bool& level)
+{
+    // Edge k runs from corner k to corner k + 1, four edges to a batch of lanes: one batch for up
+    // to four corners, two for more. Corners past the last repeat the first, so that edge n - 1
+    // closes the polygon and the lanes past it are empty; their distances are made infinite and
+    // their crossings dropped. Nothing else branches on the polygon or on where p lies, and the
+    // lanes are filled from registers: a vector load of scalars just stored would stall.
+    const float* c[9];
+    const float* const first = &verts[indices[0] * 3];
+    c[0] = first;
+#pragma GCC unroll 3
+    for (int k = 1; k < 4; ++k)
+        c[k] = k < n ? &verts[indices[k] * 3] : first;
+#pragma GCC unroll 5
+    for (int k = 4; k < 9; ++k)
+        c[k] = first;
+    if (n > 4)
+    {
+        c[4] = &verts[indices[4] * 3];
+        c[5] = n > 5 ? &verts[indices[5] * 3] : first;
+    }
+    const Float4 px = Splat(p[0]), pz = Splat(p[2]), infinite = Splat(HUGE_VALF);
+    const Int4 lane = {0, 1, 2, 3}, next = {1, 2, 3, 4};
+    const Float4 x0 = {c[0][0], c[1][0], c[2][0], c[3][0]}, z0 = {c[0][2], c[1][2], c[2][2], c[3][2]};
+    const Int4 edges0 = lane < n;
+    const Float4 y0 = {c[0][1], c[1][1], c[2][1], c[3][1]}, height = Splat(first[1]);
+    EdgeBatch low, high;
+    int crossings;
+    if (n <= 4)
+    {
+        low = MeasureEdges(px, pz, x0, z0, __builtin_shuffle(x0, next), __builtin_shuffle(z0, next));
+        low.distSquared = edges0 ? low.distSquared : infinite;
+        high.distSquared = infinite;
+        crossings = LaneBits(low.crosses & edges0);
+        level = LaneBits(y0 == height) == 15;
+    }
+    else
+    {
+        const Float4 x1 = {c[4][0], c[5][0], c[6][0], c[7][0]}, z1 = {c[4][2], c[5][2], c[6][2], c[7][2]};
+        const Int4 edges1 = lane + 4 < n;
+        low = MeasureEdges(px, pz, x0, z0, __builtin_shuffle(x0, x1, next), __builtin_shuffle(z0, z1, next));
+        high = MeasureEdges(px, pz, x1, z1, __builtin_shuffle(x1, x0, next), __builtin_shuffle(z1, z0, next));
+        high.distSquared = edges1 ? high.distSquared : infinite;
+        crossings = LaneBits(low.crosses) | LaneBits(high.crosses & edges1) << 4;
+        const Float4 y1 = {c[4][1], c[5][1], c[6][1], c[7][1]};
+        level = LaneBits((y0 == height) & (y1 == height)) == 15;
+    }
+    if (__builtin_parity(unsigned(crossings)))
+    {
+        NavCopy(closest, p);
+        return true;
+    }
+    // The first of the nearest: the smallest distance of all lanes, then the first lane holding it.
+    Float4 nearest = low.distSquared < high.distSquared ? low.distSquared : high.distSquared;
+    nearest = nearest < __builtin_shuffle(nearest, Int4{2, 3, 0, 1}) ? nearest : __builtin_shuffle(nearest, Int4{2, 3, 0, 1});
+    nearest = nearest < __builtin_shuffle(nearest, Int4{1, 0, 3, 2}) ? nearest : __builtin_shuffle(nearest, Int4{1, 0, 3, 2});
+    const int at = LaneBits(low.distSquared == nearest) | LaneBits(high.distSquared == nearest) << 4;
+    const int best = at ? __builtin_ctz(unsigned(at)) : 0;
+    const float t = best < 4 ? low.t[best] : high.t[best - 4];
+    NavLerp(closest, c[best], c[best + 1], t);
+    return false;
 }
 
 bool OverlapPolygons2D(const float* a, int na, const float* b, int nb)

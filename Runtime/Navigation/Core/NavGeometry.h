@@ -4,6 +4,7 @@
 // looking out of the polygon.
 
 #include <cmath>
+#include <cstdint>
 
 inline void NavCopy(float* out, const float* a)
 {
@@ -113,43 +114,14 @@ inline float DistancePointSegmentSquared2D(const float* p, const float* a, const
     return dx * dx + dz * dz;
 }
 bool PointInConvexPolygon2D(const float* p, const float* verts, int n);
-// Whether the edge from vi to vj, which straddles p's z, crosses p's z at an x above p's. Where p
-// lies clear of the edge's x range by more than the division's rounding could move the crossing,
-// the answer needs no division.
-inline bool CrossesRightOf(const float* p, const float* vi, const float* vj)
-{
-    const float lo = vi[0] < vj[0] ? vi[0] : vj[0];
-    const float hi = vi[0] < vj[0] ? vj[0] : vi[0];
-    const float margin = (hi - lo + std::fabs(vi[0]) + std::fabs(p[0])) * 1e-5f;
-    if (p[0] < lo - margin)
-        return true;
-    if (p[0] > hi + margin)
-        return false;
-    return p[0] < (vj[0] - vi[0]) * (p[2] - vi[2]) / (vj[2] - vi[2]) + vi[0];
-}
-
-// Per edge i (corner i to i + 1) its squared distance and t; returns whether p is inside. corner(i)
-// gives the i-th corner, so that a polygon's vertices need no copy. In the header: path searches
-// call it for every polygon they meet.
-template <class Corner>
-bool DistanceToPolygonEdges2D(const float* p, int n, Corner corner, float* edgeDistSquared, float* edgeT)
-{
-    bool inside = false;
-    for (int i = 0, j = n - 1; i < n; j = i++)
-    {
-        const float* vi = corner(i);
-        const float* vj = corner(j);
-        if ((vi[2] > p[2]) != (vj[2] > p[2]) && CrossesRightOf(p, vi, vj))
-            inside = !inside;
-        edgeDistSquared[j] = DistancePointSegmentSquared2D(p, vj, vi, edgeT[j]);
-    }
-    return inside;
-}
-
-inline bool DistanceToPolygonEdges2D(const float* p, const float* verts, int n, float* edgeDistSquared, float* edgeT)
-{
-    return DistanceToPolygonEdges2D(p, n, [verts](int i) { return &verts[i * 3]; }, edgeDistSquared, edgeT);
-}
+// The point of a polygon nearest to p in xz: p itself when p is inside (crossing rule), and then
+// true; else the nearest point of its nearest edge (the first of equals, edge k running from
+// corner k to corner k + 1), heights interpolated along that edge. Corner k is vertex indices[k]
+// of verts (x, y, z each), 1 <= n <= kNavMaxPolyVerts; level tells whether all corners share one
+// height. Path searches ask this of nearly every polygon they meet, so it works on four edges at
+// once.
+bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t* indices, int n, float* closest,
+                             bool& level);
 
 bool OverlapPolygons2D(const float* a, int na, const float* b, int nb);
 // The side (0..7) of the neighbouring cell p lies in, 0xFF inside the bounds.

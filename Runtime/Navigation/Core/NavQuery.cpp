@@ -45,36 +45,11 @@ bool OutsideTriangleBox2D(const float* p, const float* const v[3])
 }
 
 // The nearest point on the polygon in xz (p itself when inside, and then true), heights
-// interpolated on its edge.
-bool ClosestPointInPolyPlane(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* p, float* closest)
+// interpolated on its edge; level tells whether its corners share one height.
+bool ClosestPointInPolyPlane(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* p, float* closest,
+                             bool& level)
 {
-    float edgeDist[kNavMaxPolyVerts], edgeT[kNavMaxPolyVerts];
-    const int n = poly->vertCount;
-    const auto corner = [slot, poly](int i) { return &slot->verts[poly->verts[i] * 3]; };
-    if (DistanceToPolygonEdges2D(p, n, corner, edgeDist, edgeT))
-    {
-        NavCopy(closest, p);
-        return true;
-    }
-    int best = 0;
-    for (int i = 1; i < n; ++i)
-        if (edgeDist[i] < edgeDist[best])
-            best = i;
-    NavLerp(closest, corner(best), corner((best + 1) % n), edgeT[best]);
-    return false;
-}
-
-// Whether every height the polygon has is its vertices' one height: they share it and its detail
-// mesh adds no vertex.
-bool FlatWithoutDetail(const NavMeshTileSlot* slot, const NavMeshPoly* poly)
-{
-    if (slot->detailMeshes[poly - slot->polys].vertCount != 0)
-        return false;
-    const float y = slot->verts[poly->verts[0] * 3 + 1];
-    for (int i = 1; i < poly->vertCount; ++i)
-        if (slot->verts[poly->verts[i] * 3 + 1] != y)
-            return false;
-    return true;
+    return ClosestPointOnPolygon2D(p, slot->verts, poly->verts, poly->vertCount, closest, level);
 }
 }
 
@@ -215,10 +190,12 @@ void NavQuery::ClosestPointOnBakedPoly(const NavMeshTileSlot* slot, const NavMes
         NavCopy(closest, NavDistSqr(pos, v0) <= NavDistSqr(pos, v1) ? v0 : v1);
         return;
     }
-    const bool inside = ClosestPointInPolyPlane(slot, poly, pos, closest);
-    // A point on the boundary of a flat polygon already has the only height the polygon's triangles
-    // could give it; path searches ask this of nearly every polygon they meet.
-    if (!inside && !m_HeightQuery && FlatWithoutDetail(slot, poly))
+    bool level;
+    const bool inside = ClosestPointInPolyPlane(slot, poly, pos, closest, level);
+    // A point on the boundary of a level polygon whose detail mesh adds no vertex already has the
+    // only height the polygon's triangles could give it; path searches ask this of nearly every
+    // polygon they meet.
+    if (!inside && !m_HeightQuery && level && slot->detailMeshes[poly - slot->polys].vertCount == 0)
         return;
     float h;
     if (!NavStatusFailed(PolyHeight(slot, poly, closest, &h)))
@@ -245,7 +222,8 @@ NavStatus NavQuery::ClosestPointOnPolyBoundary(NavPolyRef ref, const float* pos,
     const NavMeshPoly* poly;
     if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, slot, poly)))
         return kNavFailure | kNavInvalidParam;
-    ClosestPointInPolyPlane(slot, poly, pos, closest);
+    bool level;
+    ClosestPointInPolyPlane(slot, poly, pos, closest, level);
     return kNavSuccess;
 }
 

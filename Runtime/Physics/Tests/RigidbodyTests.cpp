@@ -533,6 +533,33 @@ TEST_F(RigidbodyTest, NestedBodiesAreWrittenBackParentFirst)
         EXPECT_NEAR(body->GetGameObject()->GetTransform()->GetPosition().y, body->GetPosition().y, 1e-4f);
 }
 
+// A body asleep below a falling one is carried along by its parent's write-back: its actor goes
+// where its transform went, while a body without children is written back as before.
+TEST_F(RigidbodyTest, ASleepingBodyBelowAFallingOneFollowsItsParent)
+{
+    Orvun::GameObject& parent = Make("Parent", Vector3f(0, 10, 0));
+    Add<Rigidbody>(parent);
+    Add<SphereCollider>(parent);
+    Orvun::GameObject& child = Make("Child", Vector3f(5, 10, 0));
+    child.GetTransform()->SetParent(parent.GetTransform());
+    Rigidbody* sleeper = Add<Rigidbody>(child);
+    sleeper->SetUseGravity(false);
+    Add<SphereCollider>(child);
+    Orvun::GameObject& loner = Make("Loner", Vector3f(-5, 10, 0));
+    Rigidbody* falling = Add<Rigidbody>(loner);
+    Add<SphereCollider>(loner);
+    Step(1);
+    sleeper->GetActor()->putToSleep();
+    const float below = child.GetTransform()->GetPosition().y - parent.GetTransform()->GetPosition().y;
+    Step(10);
+    ASSERT_LT(parent.GetTransform()->GetPosition().y, 9.9f);
+    ASSERT_TRUE(sleeper->GetActor()->isSleeping());
+    EXPECT_NEAR(child.GetTransform()->GetPosition().y - parent.GetTransform()->GetPosition().y, below, 1e-4f);
+    EXPECT_NEAR(sleeper->GetActor()->getGlobalPose().position.y, child.GetTransform()->GetPosition().y, 1e-4f);
+    EXPECT_NEAR(loner.GetTransform()->GetPosition().y, falling->GetPosition().y, 1e-4f);
+    EXPECT_LT(loner.GetTransform()->GetPosition().y, 9.9f);
+}
+
 TEST_F(RigidbodyTest, TheStoredFormKeepsEverySetting)
 {
     Rigidbody* source = Add<Rigidbody>(Make("Source"));

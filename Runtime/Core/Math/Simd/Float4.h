@@ -67,3 +67,13 @@ inline bool AnyLane(Int4 mask)
     return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
 #endif
 }
+
+// The lanes of a comparison's result as bits, lane 0 lowest.
+inline int LaneBits(Int4 mask)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps(__m128(mask));
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
+}
