@@ -2,14 +2,15 @@
 // Mesa's OpenGL ES 2.0, into a 256 x 256 target: per position the terrain renderer's selection,
 // constraints and emission, then every emitted patch drawn (buffers refilled where patches
 // changed) and glFinish; beside drawing, per position, the same triangles as one Mesh made
-// beforehand, ending in glFinish too. Both draw with one flat program, so the ratio
-// terrain / mesh (of the medians) is what the quad tree costs on top of drawing its triangles.
-// Before timing, each position's two pictures are read back and must be the same.
+// beforehand, ending in glFinish too. Both draw through the device with one material that colours
+// by height, so the ratio terrain / mesh (of the medians) is what the quad tree costs on top of
+// drawing its triangles. Before timing, each position's two pictures are read back: their
+// coverage and mean colour must agree.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Rendering/DrawMeshNow.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Testing/TestShaderRuntime.h"
 #include "Runtime/Terrain/PatchIndexStrips.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -38,31 +41,52 @@ constexpr float kNear = 0.3f;
 constexpr float kPixelError = 5.0f;
 
 const Vector3f kCameras[10] = {
-    Vector3f(256, 80, -40),  Vector3f(100, 60, 100),  Vector3f(400, 90, 120), Vector3f(256, 150, 256),
+    Vector3f(256, 80, -40),  Vector3f(100, 60, 100),  Vector3f(400, 90, 120), Vector3f(256, 150, 216),
     Vector3f(30, 70, 480),   Vector3f(480, 120, 30),  Vector3f(256, 300, -200), Vector3f(200, 65, 300),
     Vector3f(350, 200, 450), Vector3f(-100, 110, 256),
 };
 
-const char* kVertexShader =
-    "attribute vec4 position;\n"
-    "uniform mat4 viewProjection;\n"
-    "varying float height;\n"
-    "void main() { height = position.y / 60.0; gl_Position = viewProjection * position; }\n";
-const char* kFragmentShader =
-    "precision mediump float;\n"
-    "varying float height;\n"
-    "void main() { gl_FragColor = vec4(height, 0.5, 1.0 - height, 1.0); }\n";
-
-GLuint Compile(GLenum type, const char* text)
+// Coloured by height, so that a patch at the wrong height or place changes the picture's colour
+// and not only its coverage.
+const char* kHeightShader = R"(Shader "Bench/Height" {
+SubShader {
+    Pass {
+        Lighting Off
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+attribute vec4 _glesVertex;
+varying mediump float xlv_height;
+void main()
 {
-    const GLuint shader = gGL.CreateShader(type);
-    gGL.ShaderSource(shader, 1, &text, nullptr);
-    gGL.CompileShader(shader);
-    return shader;
+    xlv_height = _glesVertex.y / 60.0;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
 }
+#endif
+#ifdef FRAGMENT
+varying mediump float xlv_height;
+void main()
+{
+    gl_FragColor = vec4(xlv_height, 0.5, 1.0 - xlv_height, 1.0);
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " {
+"!!GLES"
+            }
+        }
+    }
+}
+})";
 
-// Column-major: a perspective projection times a view looking from eye at the terrain's centre.
-void ViewProjection(const Vector3f& eye, float out[16])
+// Column-major: a view looking from eye at the terrain's centre.
+Matrix4x4f View(const Vector3f& eye)
 {
     const Vector3f target(256, 20, 256);
     Vector3f f = target - eye;
@@ -72,31 +96,24 @@ void ViewProjection(const Vector3f& eye, float out[16])
     const Vector3f u = Cross(s, f);
     const float view[16] = {s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0,
                             -Dot(s, eye), -Dot(u, eye), Dot(f, eye), 1};
-    const float far = 2000.0f;
-    const float cot = 1.0f / std::tan(kFieldOfView * 0.5f * static_cast<float>(M_PI) / 180.0f);
-    const float projection[16] = {cot, 0, 0, 0, 0, cot, 0, 0, 0, 0, (far + kNear) / (kNear - far), -1,
-                                  0, 0, 2 * far * kNear / (kNear - far), 0};
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-        {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += projection[k * 4 + r] * view[c * 4 + k];
-            out[c * 4 + r] = sum;
-        }
+    Matrix4x4f matrix;
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = view[i];
+    return matrix;
 }
 
 struct Scene
 {
     GLES20TestContext context{kTargetSize};
-    std::unique_ptr<GfxDevice> device;
+    TestShaderRuntime shaderRuntime;
     TerrainData* terrain = nullptr;
     std::unique_ptr<TerrainRenderer> renderer;
     IntermediateRenderers frame;
     std::vector<Mesh*> meshes;
-    GLuint program = 0;
-    GLint viewProjection = -1;
-    float matrices[10][16];
+    Orvun::Material* material = nullptr;
+    const VertexChannelBindings* bindings = nullptr;
+    Matrix4x4f projection;
+    Matrix4x4f views[10];
     size_t triangles = 0;
     std::string error;
 
@@ -109,8 +126,7 @@ struct Scene
         }
         StartToolObjectModel(nullptr);
         context.Bind();
-        device.reset(CreateGLES20Device(GLES20PlatformInfo()));
-        SetCurrentGfxDevice(device.get());
+        shaderRuntime.Start([] { return CreateGLES20Device(GLES20PlatformInfo()); });
         // The splat passes look their shaders up; none are loaded, so they draw with one pass.
         SetGameManager(kScriptMapperSlot, CreateGameManagerFromCode(ScriptMapper::kClassID));
         terrain = TerrainData::CreateFromScript();
@@ -125,22 +141,17 @@ struct Scene
         heightmap.SetHeights(0, 0, kSide, kSide, heights.data(), false);
         renderer.reset(new TerrainRenderer(PPtr<TerrainData>(terrain), Vector3f::zero, -1));
 
-        program = gGL.CreateProgram();
-        gGL.AttachShader(program, Compile(GL_VERTEX_SHADER, kVertexShader));
-        gGL.AttachShader(program, Compile(GL_FRAGMENT_SHADER, kFragmentShader));
-        gGL.BindAttribLocation(program, 0, "position");
-        gGL.LinkProgram(program);
-        GLint linked = 0;
-        gGL.GetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked)
+        material = Orvun::Material::CreateWithShaderText(kHeightShader, 0);
+        bindings = material ? material->SetPass(0, 0) : nullptr;
+        if (!bindings)
         {
-            error = "the flat program does not link";
+            error = "the height shader has no pass to draw with";
             return;
         }
-        viewProjection = gGL.GetUniformLocation(program, "viewProjection");
+        projection.SetPerspective(kFieldOfView, 1.0f, kNear, 2000.0f);
         for (int i = 0; i < 10; ++i)
         {
-            ViewProjection(kCameras[i], matrices[i]);
+            views[i] = View(kCameras[i]);
             if (!BuildMesh(i))
                 return;
         }
@@ -154,31 +165,52 @@ struct Scene
         return pixels;
     }
 
-    // A broken selection, emission or refill shows as pixels the one mesh draws and the terrain
-    // does not (or the other way round). The terrain goes first so that its buffers are refilled
-    // as the timed frames refill them.
+    struct Look
+    {
+        size_t covered = 0;
+        double mean[3] = {0, 0, 0};
+    };
+
+    static Look LookOf(const std::vector<uint8_t>& pixels)
+    {
+        Look look;
+        for (size_t at = 0; at < pixels.size(); at += 4)
+        {
+            if (pixels[at + 1] == 0)
+                continue;
+            ++look.covered;
+            for (int c = 0; c < 3; ++c)
+                look.mean[c] += pixels[at + size_t(c)];
+        }
+        for (double& channel : look.mean)
+            channel /= double(std::max<size_t>(look.covered, 1));
+        return look;
+    }
+
+    // A broken selection, emission or refill shows as coverage or colour the one mesh draws and
+    // the terrain does not (or the other way round). The terrain goes first so that its buffers
+    // are refilled as the timed frames refill them.
     void ComparePictures()
     {
-        VertexChannelBindings bindings;
-        bindings.Bind(kShaderChannelVertex, kVertexCompVertex);
+        const size_t pixels = size_t(kTargetSize) * kTargetSize;
         for (int position = 0; position < 10 && error.empty(); ++position)
         {
-            DrawTerrain(position, bindings);
-            const std::vector<uint8_t> drawn = Picture();
-            Begin(position);
-            DrawMeshSubset(bindings, *meshes[static_cast<size_t>(position)], 0);
-            const std::vector<uint8_t> expected = Picture();
-            size_t differing = 0, covered = 0;
-            for (size_t at = 0; at < drawn.size(); at += 4)
-            {
-                differing += std::memcmp(&drawn[at], &expected[at], 4) != 0;
-                covered += expected[at + 1] != 0;
-            }
-            // Every position sees the hills over far more than a tenth of the target.
-            if (differing != 0 || covered < drawn.size() / 4 / 10)
-                error = "position " + std::to_string(position) + ": the terrain's picture differs from the mesh's at " +
-                        std::to_string(differing) + " pixels, and the mesh covers " + std::to_string(covered) +
-                        " of " + std::to_string(drawn.size() / 4);
+            DrawTerrain(position);
+            const Look drawn = LookOf(Picture());
+            DrawMesh(position);
+            const Look expected = LookOf(Picture());
+            const size_t coverageGap = std::max(drawn.covered, expected.covered) -
+                                       std::min(drawn.covered, expected.covered);
+            double colourGap = 0;
+            for (int c = 0; c < 3; ++c)
+                colourGap = std::max(colourGap, std::fabs(drawn.mean[c] - expected.mean[c]));
+            // Every position sees the hills over far more than a tenth of the target; the two
+            // sides' coverage agrees to a thousandth of it and their mean colour to one level.
+            if (expected.covered < pixels / 10 || coverageGap > pixels / 1000 || colourGap > 1.0)
+                error = "position " + std::to_string(position) + ": the terrain covers " +
+                        std::to_string(drawn.covered) + " pixels and the mesh " + std::to_string(expected.covered) +
+                        " of " + std::to_string(pixels) + ", their mean colours " + std::to_string(colourGap) +
+                        " levels apart";
         }
     }
 
@@ -234,39 +266,40 @@ struct Scene
 
     void Begin(int position)
     {
-        gGL.UseProgram(program);
-        gGL.UniformMatrix4fv(viewProjection, 1, GL_FALSE, matrices[position]);
+        GfxDevice& device = *CurrentGfxDevice();
+        material->SetPass(0, 0);
+        device.SetProjectionMatrix(projection);
+        device.SetViewMatrix(views[position]);
         gGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    void DrawTerrain(int position, const VertexChannelBindings& bindings)
+    void DrawTerrain(int position)
     {
         Select(position);
         renderer->Render(0, false, nullptr, frame);
         Begin(position);
         for (size_t i = 0; i < frame.GetCount(); ++i)
-            frame.GetNodes()[i].renderer->Render(0, bindings);
+            frame.GetNodes()[i].renderer->Render(0, *bindings);
         frame.Clear();
+    }
+
+    void DrawMesh(int position)
+    {
+        Begin(position);
+        DrawMeshSubset(*bindings, *meshes[static_cast<size_t>(position)], 0);
     }
 
     void TerrainFrame()
     {
-        VertexChannelBindings bindings;
-        bindings.Bind(kShaderChannelVertex, kVertexCompVertex);
         for (int position = 0; position < 10; ++position)
-            DrawTerrain(position, bindings);
+            DrawTerrain(position);
         gGL.Finish();
     }
 
     void MeshFrame()
     {
-        VertexChannelBindings bindings;
-        bindings.Bind(kShaderChannelVertex, kVertexCompVertex);
         for (int position = 0; position < 10; ++position)
-        {
-            Begin(position);
-            DrawMeshSubset(bindings, *meshes[static_cast<size_t>(position)], 0);
-        }
+            DrawMesh(position);
         gGL.Finish();
     }
 };

@@ -380,6 +380,15 @@ float Heightmap::GetHeightRespectingNeighbors(int x, int y, const TerrainNeighbo
 
 Vector3f Heightmap::CalculateNormalSobelRespectingNeighbors(int x, int y, const TerrainNeighbors* neighbors) const
 {
+    // Away from the border every sample is this map's own: read them without the clamps and the
+    // neighbour look-ups (a patch refill asks this for every vertex).
+    if (x > 0 && y > 0 && x + 1 < m_Width && y + 1 < m_Height)
+    {
+        const float scale = m_Scale.y / kMaxHeight;
+        return SobelWith(x, y, [&](int sx, int sy) {
+            return static_cast<float>(m_Heights[static_cast<size_t>(sx) * m_Height + sy]) * scale;
+        });
+    }
     return SobelWith(x, y, [&](int sx, int sy) { return GetHeightRespectingNeighbors(sx, sy, neighbors); });
 }
 

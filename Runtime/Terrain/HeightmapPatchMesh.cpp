@@ -1,7 +1,7 @@
 // A patch's vertex and index data for its buffer object: one interleaved stream of position,
 // normal and texture coordinate (the second coordinate set reads the first's), 32 bytes a vertex.
 
-#include <vector>
+#include <array>
 
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Graphics/VBO.h"
@@ -35,7 +35,7 @@ void Heightmap::UpdatePatchMesh(VBO& vbo, PatchDrawInfo& info, int px, int py, i
                                 const TerrainNeighbors* neighbors) const
 {
     constexpr int kVertices = (kPatchSize + 1) * (kPatchSize + 1);
-    std::vector<float> vertices(static_cast<size_t>(kVertices) * kPatchVertexFloats);
+    std::array<float, static_cast<size_t>(kVertices) * kPatchVertexFloats> vertices;
     FillPatchVertices(px, py, level, neighbors, vertices.data());
     VertexData data;
     data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};

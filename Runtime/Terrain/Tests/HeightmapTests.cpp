@@ -291,3 +291,28 @@ TEST_F(HeightmapTest, NeighborLookupsCrossIntoTheAdjoiningTerrain)
     EXPECT_LT(left.CalculateNormalSobelRespectingNeighbors(32, 5, &leftLink).x, 0.0f);
     EXPECT_EQ(left.CalculateNormalSobel(32, 5).x, 0.0f);
 }
+
+// Away from the border the normal reads the map's own samples straight; it must be the normal the
+// clamped look-ups give, on a map whose slopes differ along x and y so that a swapped axis shows.
+TEST_F(HeightmapTest, NormalsWithoutNeighborsAreTheMapsOwnSobelNormalsEverywhere)
+{
+    Heightmap& map = NewTerrain(33)->GetHeightmap();
+    map.SetSize(Vector3f(32.0f, 10.0f, 48.0f));
+    std::vector<float> heights(33 * 33);
+    for (int y = 0; y < 33; ++y)
+        for (int x = 0; x < 33; ++x)
+            heights[size_t(y * 33 + x)] = 0.5f + 0.4f * std::sin(float(x) * 0.5f) * std::cos(float(y) * 0.2f) + 0.01f * float(y);
+    ASSERT_TRUE(map.SetHeights(0, 0, 33, 33, heights.data(), false));
+    size_t sloped = 0;
+    for (int y = 0; y < 33; ++y)
+        for (int x = 0; x < 33; ++x)
+        {
+            const Vector3f expected = map.CalculateNormalSobel(x, y);
+            const Vector3f normal = map.CalculateNormalSobelRespectingNeighbors(x, y, nullptr);
+            EXPECT_EQ(normal.x, expected.x) << x << ", " << y;
+            EXPECT_EQ(normal.y, expected.y) << x << ", " << y;
+            EXPECT_EQ(normal.z, expected.z) << x << ", " << y;
+            sloped += std::fabs(expected.x - expected.z) > 0.01f;
+        }
+    EXPECT_GT(sloped, size_t(33 * 33 / 2));
+}
