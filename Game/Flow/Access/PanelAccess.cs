@@ -176,5 +176,14 @@ public static class PanelAccess
                 return candidate.gameObject;
         return null;
     }
+
+    // A list's note that it has nothing to show (a child of the panel, hidden in the panel's
+    // prefab), shown exactly while the list is empty.
+    public static void ShowEmptyNote(GameObject root, string name, bool empty)
+    {
+        foreach (Transform candidate in root.GetComponentsInSubtree<Transform>(true))
+            if (string.Equals(candidate.gameObject.name, name, StringComparison.Ordinal))
+                candidate.gameObject.SetActive(empty);
+    }
 }
 }

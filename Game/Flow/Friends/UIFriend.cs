@@ -49,6 +49,10 @@ public class UIFriend : MonoBehaviour
     public const string UpdatedMessage = "FriendNotificationsUpdated";
     public const int FirstText = 10019;
     public const int NoLocationText = 10068;
+    // What an empty list says in place of its rows.
+    public const int NoFriendsText = 10070;
+    public const int NoRequestsText = 10071;
+    public const int NobodyFoundText = 10072;
     public const float ShakeThreshold = 2f;
     public const float FirstPoll = 5f;
     public const float PollPeriod = 10f;
@@ -307,6 +311,8 @@ public class UIFriend : MonoBehaviour
         {
             if (Registry().AddRequests(reply.entries) > 0)
                 RequestUpdate(NeedType.RequestList);
+            else
+                NoteIfEmpty(Registry().requests.Count, NoRequestsText);
         }
         SelectTab(RequestsTabName);
         if (requestBadge.activeSelf)
@@ -481,6 +487,7 @@ public class UIFriend : MonoBehaviour
                 Hold(friend.key, row);
             }
             Layout();
+            NoteIfEmpty(Registry().friends.Count, NoFriendsText);
         }
         catch (Exception error)
         {
@@ -510,6 +517,7 @@ public class UIFriend : MonoBehaviour
                 Hold(request.key, row);
             }
             Layout();
+            NoteIfEmpty(Registry().requests.Count, NoRequestsText);
         }
         catch (Exception error)
         {
@@ -535,7 +543,11 @@ public class UIFriend : MonoBehaviour
             AddResult(template, found.key, found.name, found.value);
         Resources.UnloadUnusedAssets();
         Layout();
+        NoteIfEmpty(searchResults.Count, NobodyFoundText);
     }
+
+    // A list with no rows says so on the status panel rather than showing an empty panel.
+    void NoteIfEmpty(int count, int textId) { ShowStatus(count == 0, false, LocalizedText.GetText(textId)); }
 
     void AddResult(GameObject template, string key, string name, int value)
     {

@@ -208,7 +208,8 @@ public class FriendScreenTests
         {
             Assert.AreEqual(UIFriend.FriendsTabName, screen.friends.CurrentTab(), "the first reply selects the friends");
             Assert.AreEqual("Friends (0)", screen.Caption());
-            Assert.AreEqual("hidden", screen.Status());
+            Frame();
+            Assert.AreEqual(LocalizedText.GetText(UIFriend.NoFriendsText), screen.Status(), "no friend: the list says so");
             foreach (string asker in new[] { "Anna", "Bodil", "Cyrus" })
                 screen.Answer(asker, 1);
             screen.friends.OnFriendsTab(null);
@@ -217,6 +218,7 @@ public class FriendScreenTests
             Assert.AreEqual(0, screen.friends.listContainer.transform.childCount, "nothing before the next frame");
             Frame();
             AssertRows(new[] { "FriendEntryRow Anna", "FriendEntryRow Bodil", "FriendEntryRow Cyrus" }, screen.Rows());
+            Assert.AreEqual("hidden", screen.Status(), "the rows stand where the note stood");
             string bodil = screen.keys["Bodil"].ToString();
             Assert.AreEqual(bodil, screen.friends.rows[bodil].GetComponent<FriendEntryRow>().GetFriendKey());
 
@@ -237,6 +239,12 @@ public class FriendScreenTests
             Assert.AreEqual(UIFriend.RequestsTabName, screen.friends.CurrentTab());
             Assert.AreEqual(0, screen.registry.requests.Count, "a refused reply files no request");
             Assert.AreEqual(2, screen.friends.listContainer.transform.childCount, "and leaves the rows");
+
+            // A search that finds nobody says so in place of rows.
+            screen.friends.OnSearchLoaded(List());
+            Frame();
+            Assert.AreEqual(0, screen.friends.rows.Count);
+            Assert.AreEqual(LocalizedText.GetText(UIFriend.NobodyFoundText), screen.Status());
         }
     }
 

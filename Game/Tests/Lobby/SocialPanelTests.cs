@@ -234,6 +234,9 @@ public class SocialPanelTests
                 WaitFor(server, "get-ranking", 1);
                 Assert.AreEqual(LocalizedText.GetText(10026), Text(RankingPanel.TitleLabelName));
                 Assert.AreEqual("4", Text(RankingPanel.OwnRankLabelName));
+                // The value columns are headed by what they hold in this kind.
+                Assert.AreEqual("Level", Text(RankingPanel.FirstHeadName));
+                Assert.AreEqual("Progress", Text(RankingPanel.SecondHeadName));
                 string[] shown = { "Ann", "Bea", "Cid", "Dee" };
                 for (int i = 0; i < RankingPanel.Rows; ++i)
                 {
@@ -270,6 +273,8 @@ public class SocialPanelTests
                 WaitFor(server, "get-ranking", 4);
                 Assert.AreEqual(LocalizedText.GetText(RankingPanel.UnrankedText), Text(RankingPanel.OwnRankLabelName));
                 Assert.AreEqual(LocalizedText.GetText(10027), Text(RankingPanel.TitleLabelName));
+                Assert.AreEqual("Best scores", Text(RankingPanel.FirstHeadName));
+                Assert.AreEqual("Songs", Text(RankingPanel.SecondHeadName));
                 for (int i = 0; i < RankingPanel.Rows; ++i)
                     Assert.IsTrue(!ranking.cells[i.ToString()].activeSelf, "no level rows under the score's title: row " + i);
             }
