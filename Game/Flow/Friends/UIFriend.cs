@@ -304,6 +304,24 @@ public class UIFriend : MonoBehaviour
         SelectTab(FriendsTabName);
     }
 
+    // A friend made elsewhere (the receiver accepted this player's request on her device) is
+    // counted at once. The rows are rebuilt only on the friends' own tab and only when the friends
+    // changed, so a poll never replaces another list the player is looking at.
+    public void OnFriendListPolled(string replyText)
+    {
+        FriendListReply reply = JsonText.Read<FriendListReply>(replyText);
+        if (reply.status != 0)
+            return;
+        int before = Registry().friends.Count;
+        Registry().AddFriends(reply.entries);
+        if (Registry().friends.Count == before)
+            return;
+        if (CurrentTab() == FriendsTabName)
+            RequestUpdate(NeedType.FriendList);
+        else
+            SetFriendCount(Registry().friends.Count);
+    }
+
     public void OnRequestListLoaded(string replyText)
     {
         FriendListReply reply = JsonText.Read<FriendListReply>(replyText);
@@ -408,6 +426,7 @@ public class UIFriend : MonoBehaviour
         if (GameObject.Find(PollSuspenderName) != null || local == null || PanelAccess.GetServerRequests() == null)
             return;
         Requests().RequestNotifications(local.userId, OnNotificationsLoaded);
+        Requests().RequestFriendList(local.userId, OnFriendListPolled);
         // Outside their chat a friend's new messages are found here, and stay unread until it opens.
         FriendRegistry registry = PanelAccess.GetFriendRegistry();
         if (registry == null)

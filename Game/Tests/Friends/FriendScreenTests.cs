@@ -201,11 +201,43 @@ public class FriendScreenTests
         }
     }
 
+    // Ivor accepts Dana on another device while the screen shows no friend: the screen's poll
+    // counts her without a press of the tab, and the friends' tab shown lists her in place of the
+    // note that it was empty. Polled again, nothing is rebuilt.
+    [Test]
+    public void AFriendMadeElsewhereIsCountedAndListedByThePoll()
+    {
+        using (Screen screen = new Screen("Dana"))
+        {
+            Assert.AreEqual("Friends (0)", screen.Caption());
+            screen.Answer("Dana", 1);
+            screen.friends.PollServer();
+            Until(() => screen.Caption() == "Friends (1)");
+            Frame();
+            AssertRows(new[] { "FriendEntryRow Dana" }, screen.Rows());
+            Assert.AreEqual("hidden", screen.Status());
+            GameObject row = screen.friends.listContainer.transform.GetChild(0).gameObject;
+            screen.friends.PollServer();
+            ServerRequestRunTests.RunUntil(() => false, 0.5);
+            Assert.IsTrue(row != null && screen.friends.listContainer.transform.GetChild(0).gameObject == row, "the same row");
+
+            // Deleted on her row, the question answered yes: the count and the list follow at once.
+            row.GetComponent<FriendEntryRow>().OnDeleteConfirmed(true, null);
+            Until(() => screen.Caption() == "Friends (0)");
+            Frame();
+            AssertRows(new string[0], screen.Rows());
+            Assert.AreEqual(LocalizedText.GetText(UIFriend.NoFriendsText), screen.Status());
+        }
+    }
+
     [Test]
     public void ARepliedListShowsOneFrameLaterAndOnlyTheLastKindAskedForIsBuilt()
     {
         using (Screen screen = new Screen("Anna", "Bodil", "Cyrus"))
         {
+            // The poll's refresh is the case above; here it would answer at its own time.
+            GameObject suspender = new GameObject(UIFriend.PollSuspenderName);
+            suspender.transform.parent = screen.root.transform;
             Assert.AreEqual(UIFriend.FriendsTabName, screen.friends.CurrentTab(), "the first reply selects the friends");
             Assert.AreEqual("Friends (0)", screen.Caption());
             Frame();
