@@ -177,13 +177,13 @@ public static class PanelAccess
         return null;
     }
 
-    // A list's note that it has nothing to show (a child of the panel, hidden in the panel's
-    // prefab), shown exactly while the list is empty.
-    public static void ShowEmptyNote(GameObject root, string name, bool empty)
+    // Shows or hides the descendants of that name, found whether active or not (a list's note
+    // that it is empty, hidden in its panel's prefab, shown exactly while the list is empty).
+    public static void SetDescendantActive(GameObject root, string name, bool active)
     {
         foreach (Transform candidate in root.GetComponentsInSubtree<Transform>(true))
             if (string.Equals(candidate.gameObject.name, name, StringComparison.Ordinal))
-                candidate.gameObject.SetActive(empty);
+                candidate.gameObject.SetActive(active);
     }
 }
 }

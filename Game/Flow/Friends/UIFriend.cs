@@ -219,6 +219,10 @@ public class UIFriend : MonoBehaviour
             else
                 spin.Stop();
         }
+        // A spinner standing still over a message would look like a wait that never ends.
+        UIWidget wheel = spinner != null ? spinner.GetComponent<UIWidget>() : null;
+        if (wheel != null)
+            wheel.enabled = busy;
         GameObject label = PanelAccess.FindDescendant(statusPanel, StatusTextName);
         UITextBlock block = label != null ? label.GetComponent<UITextBlock>() : null;
         if (block != null)

@@ -48,7 +48,7 @@ public class PlayGiftPanel : MonoBehaviour
             return;
         dirty = false;
         ClearRows();
-        PanelAccess.ShowEmptyNote(gameObject, EmptyNoteName, entries.Count == 0);
+        PanelAccess.SetDescendantActive(gameObject, EmptyNoteName, entries.Count == 0);
         if (entries.Count == 0)
             return;
         GameObject prefab = Resources.Load(RowPrefabName, typeof(GameObject)) as GameObject;
@@ -105,7 +105,7 @@ public class PlayGiftPanel : MonoBehaviour
         // Every gift listed is collected now: a second press is told there is none left.
         entries.Clear();
         ClearRows();
-        PanelAccess.ShowEmptyNote(gameObject, EmptyNoteName, true);
+        PanelAccess.SetDescendantActive(gameObject, EmptyNoteName, true);
     }
 
     public void Close(GameObject button) { PanelManager.Instance.ClosePanel(PanelManager.PlayGiftPanelName); }

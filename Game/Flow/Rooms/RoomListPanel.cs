@@ -130,7 +130,7 @@ public class RoomListPanel : MonoBehaviour
             row.roomId = entry.int3;
             row.hall = hall;
         }
-        PanelAccess.ShowEmptyNote(gameObject, EmptyNoteName, rows.Count == 0);
+        PanelAccess.SetDescendantActive(gameObject, EmptyNoteName, rows.Count == 0);
         UIGridLayout grid = container.GetComponent<UIGridLayout>();
         if (grid != null)
             grid.ArrangeChildren();
