@@ -311,6 +311,14 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
         const int y = 310 + 40 * row;
         EXPECT_EQ(row < 2, CountNear(options, 440, y - 8, 456, y + 8, {255, 255, 255}, 30) > 100) << "the mark of switch " << row;
     }
+    // Nothing under the popup shows through it: over the home panel's Match button (where the road's
+    // lobby shows it) its window has the flat colour it has over the panel's empty back.
+    const RgbaImage lobby = Shot(folder + "/lobby.png");
+    const uint8_t* button = lobby.PixelAt(400, 440);
+    const std::array<int, 3> buttonColour = {button[0], button[1], button[2]};
+    ASSERT_EQ(46 * 38, CountNear(lobby, 374, 422, 420, 460, buttonColour, 2)) << "the Match button under the popup";
+    const uint8_t* back = options.PixelAt(420, 180);
+    EXPECT_EQ(46 * 38, CountNear(options, 374, 422, 420, 460, {back[0], back[1], back[2]}, 1)) << "the button shows through";
 
     // Milo's sound: silent in the friend screen until his tap on her voice's play button (his run's
     // last touch) ends; from the next frame her tone for its 2 s. The sound is counted back from
