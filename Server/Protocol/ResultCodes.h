@@ -21,6 +21,7 @@ enum ResultCode : int
     kNotFound = 29,
     kAlreadyDone = 30,
     kWeakPassword = 31,
+    kNotInRoom = 32,
     kMalformedRequest = 40,
     kSessionInvalid = 46,
     kServerFailure = 50,

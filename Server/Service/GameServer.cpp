@@ -400,6 +400,7 @@ private:
         case StoreStatus::kAlreadyDone: AnswerStatus(exchange, kAlreadyDone); return false;
         case StoreStatus::kBalanceTooLow: AnswerStatus(exchange, kBalanceTooLow); return false;
         case StoreStatus::kFull: AnswerStatus(exchange, kRoomFull); return false;
+        case StoreStatus::kNotInRoom: AnswerStatus(exchange, kNotInRoom); return false;
         case StoreStatus::kFailed: break;
         }
         exchange.httpStatus = 500;

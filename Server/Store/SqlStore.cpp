@@ -1981,21 +1981,19 @@ StoreStatus SqlStore::InviteFriend(int32_t playerId, int32_t friendId)
         Player inviter;
         if (OnePlayer(c, kPlayerById, nullptr, playerId, inviter) != StoreStatus::kOk)
             return StoreStatus::kFailed;
-        std::string roomName;
+        // An invitation names the room it invites to: from no room there is nothing to join.
         int64_t roomId = 0;
         StoreStatus inRoom = RoomIdOf(c, playerId, roomId);
         if (inRoom == StoreStatus::kFailed)
             return inRoom;
+        if (inRoom != StoreStatus::kOk)
+            return StoreStatus::kNotInRoom;
         RoomRow row;
-        if (inRoom == StoreStatus::kOk)
-        {
-            if (LoadRoom(c, roomId, row) != StoreStatus::kOk)
-                return StoreStatus::kFailed;
-            roomName = row.room.name;
-        }
+        if (LoadRoom(c, roomId, row) != StoreStatus::kOk)
+            return StoreStatus::kFailed;
         Query insert(c, kInsertNotice);
-        return insert.Bind(friendId).Bind(inviter.name).Bind(roomName).Bind(0).Run() ? transaction.Commit()
-                                                                                     : StoreStatus::kFailed;
+        return insert.Bind(friendId).Bind(inviter.name).Bind(row.room.name).Bind(0).Run() ? transaction.Commit()
+                                                                                          : StoreStatus::kFailed;
     });
 }
 

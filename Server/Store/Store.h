@@ -20,6 +20,7 @@ enum class StoreStatus
     kAlreadyDone,  // a claim or collection that was made before: nothing paid twice
     kBalanceTooLow,
     kFull,         // no free place (a room's four slots)
+    kNotInRoom,    // the caller is in no room, which the request needs
     kFailed,       // the database failed; the reason went to the log
 };
 

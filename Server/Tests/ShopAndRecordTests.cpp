@@ -402,6 +402,9 @@ TEST_P(ShopTest, AFriendIsInvitedByANoticeNamingTheRoom)
     EXPECT_EQ(Post(*a, "/invite-friend", {{"text", "Nobody"}})["status"], kNotFound);
     ASSERT_EQ(Post(*a, "/request-friend", {{"text", "Bobby"}})["status"], 0);
     ASSERT_EQ(Post(*b, "/answer-friend-request", {{"text", std::to_string(a->id)}, {"value", 1}})["status"], 0);
+    // From no room there is nothing to invite to: refused, and no notice.
+    EXPECT_EQ(Post(*a, "/invite-friend", {{"text", "Bobby"}})["status"], kNotInRoom);
+    EXPECT_EQ(Post(*b, "/get-notices", {{"sessionNumber", 0}})["notices"].size(), 0u);
     ASSERT_EQ(Post(*a, "/create-room", {{"value", 2}, {"text", "Disco"}, {"secondText", ""}})["status"], 0);
     ASSERT_EQ(Post(*a, "/invite-friend", {{"text", "Bobby"}})["status"], 0);
     json notices = Post(*b, "/get-notices", {{"sessionNumber", 0}});

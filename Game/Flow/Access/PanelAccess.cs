@@ -176,5 +176,14 @@ public static class PanelAccess
                 return candidate.gameObject;
         return null;
     }
+
+    // Shows or hides the descendants of that name, found whether active or not (a list's note
+    // that it is empty, hidden in its panel's prefab, shown exactly while the list is empty).
+    public static void SetDescendantActive(GameObject root, string name, bool active)
+    {
+        foreach (Transform candidate in root.GetComponentsInSubtree<Transform>(true))
+            if (string.Equals(candidate.gameObject.name, name, StringComparison.Ordinal))
+                candidate.gameObject.SetActive(active);
+    }
 }
 }

@@ -49,6 +49,10 @@ public class UIFriend : MonoBehaviour
     public const string UpdatedMessage = "FriendNotificationsUpdated";
     public const int FirstText = 10019;
     public const int NoLocationText = 10068;
+    // What an empty list says in place of its rows.
+    public const int NoFriendsText = 10070;
+    public const int NoRequestsText = 10071;
+    public const int NobodyFoundText = 10072;
     public const float ShakeThreshold = 2f;
     public const float FirstPoll = 5f;
     public const float PollPeriod = 10f;
@@ -215,6 +219,10 @@ public class UIFriend : MonoBehaviour
             else
                 spin.Stop();
         }
+        // A spinner standing still over a message would look like a wait that never ends.
+        UIWidget wheel = spinner != null ? spinner.GetComponent<UIWidget>() : null;
+        if (wheel != null)
+            wheel.enabled = busy;
         GameObject label = PanelAccess.FindDescendant(statusPanel, StatusTextName);
         UITextBlock block = label != null ? label.GetComponent<UITextBlock>() : null;
         if (block != null)
@@ -300,6 +308,24 @@ public class UIFriend : MonoBehaviour
         SelectTab(FriendsTabName);
     }
 
+    // A friend made elsewhere (the receiver accepted this player's request on her device) is
+    // counted at once. The rows are rebuilt only on the friends' own tab and only when the friends
+    // changed, so a poll never replaces another list the player is looking at.
+    public void OnFriendListPolled(string replyText)
+    {
+        FriendListReply reply = JsonText.Read<FriendListReply>(replyText);
+        if (reply.status != 0)
+            return;
+        int before = Registry().friends.Count;
+        Registry().AddFriends(reply.entries);
+        if (Registry().friends.Count == before)
+            return;
+        if (CurrentTab() == FriendsTabName)
+            RequestUpdate(NeedType.FriendList);
+        else
+            SetFriendCount(Registry().friends.Count);
+    }
+
     public void OnRequestListLoaded(string replyText)
     {
         FriendListReply reply = JsonText.Read<FriendListReply>(replyText);
@@ -307,6 +333,8 @@ public class UIFriend : MonoBehaviour
         {
             if (Registry().AddRequests(reply.entries) > 0)
                 RequestUpdate(NeedType.RequestList);
+            else
+                NoteIfEmpty(Registry().requests.Count, NoRequestsText);
         }
         SelectTab(RequestsTabName);
         if (requestBadge.activeSelf)
@@ -402,6 +430,7 @@ public class UIFriend : MonoBehaviour
         if (GameObject.Find(PollSuspenderName) != null || local == null || PanelAccess.GetServerRequests() == null)
             return;
         Requests().RequestNotifications(local.userId, OnNotificationsLoaded);
+        Requests().RequestFriendList(local.userId, OnFriendListPolled);
         // Outside their chat a friend's new messages are found here, and stay unread until it opens.
         FriendRegistry registry = PanelAccess.GetFriendRegistry();
         if (registry == null)
@@ -481,6 +510,7 @@ public class UIFriend : MonoBehaviour
                 Hold(friend.key, row);
             }
             Layout();
+            NoteIfEmpty(Registry().friends.Count, NoFriendsText);
         }
         catch (Exception error)
         {
@@ -510,6 +540,7 @@ public class UIFriend : MonoBehaviour
                 Hold(request.key, row);
             }
             Layout();
+            NoteIfEmpty(Registry().requests.Count, NoRequestsText);
         }
         catch (Exception error)
         {
@@ -535,7 +566,11 @@ public class UIFriend : MonoBehaviour
             AddResult(template, found.key, found.name, found.value);
         Resources.UnloadUnusedAssets();
         Layout();
+        NoteIfEmpty(searchResults.Count, NobodyFoundText);
     }
+
+    // A list with no rows says so on the status panel rather than showing an empty panel.
+    void NoteIfEmpty(int count, int textId) { ShowStatus(count == 0, false, LocalizedText.GetText(textId)); }
 
     void AddResult(GameObject template, string key, string name, int value)
     {

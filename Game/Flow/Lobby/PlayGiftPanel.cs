@@ -19,6 +19,7 @@ public class PlayGiftPanel : MonoBehaviour
     public const string CloseButtonName = "PlayGiftCloseButton";
     public const string RowPrefabName = "rows/requestrow";
     public const int NoGiftsText = 10069;
+    public const string EmptyNoteName = "PlayGiftEmptyNote";
 
     public readonly List<ValueTextEntry> entries = new List<ValueTextEntry>();
     public GameObject container;
@@ -47,6 +48,7 @@ public class PlayGiftPanel : MonoBehaviour
             return;
         dirty = false;
         ClearRows();
+        PanelAccess.SetDescendantActive(gameObject, EmptyNoteName, entries.Count == 0);
         if (entries.Count == 0)
             return;
         GameObject prefab = Resources.Load(RowPrefabName, typeof(GameObject)) as GameObject;
@@ -100,7 +102,10 @@ public class PlayGiftPanel : MonoBehaviour
         if (player == null)
             throw new NullReferenceException("PlayGiftPanel: nobody is logged in");
         PlayGiftRow.ShowPlayCount((short)reply.value);
+        // Every gift listed is collected now: a second press is told there is none left.
+        entries.Clear();
         ClearRows();
+        PanelAccess.SetDescendantActive(gameObject, EmptyNoteName, true);
     }
 
     public void Close(GameObject button) { PanelManager.Instance.ClosePanel(PanelManager.PlayGiftPanelName); }

@@ -24,13 +24,21 @@ public class RankingPanel : MonoBehaviour
     public const int Rows = 8;
     public const int LobbyLevel = 3;
     public const int UnrankedText = 10067;
+    // The heads of the two value columns, which mean something else in each kind.
+    public const string FirstHeadName = "RankingFirstHead";
+    public const string SecondHeadName = "RankingSecondHead";
+    static readonly int[] s_FirstHeadTexts = { 10073, 10075, 10077 };
+    static readonly int[] s_SecondHeadTexts = { 10074, 10076, 10078 };
 
-    public static readonly string[] typeTitles;
+    static readonly int[] s_TitleTexts = { 10026, 10027, 10028 };
+    public static readonly string[] typeTitles = new string[3];
 
-    // Run at the first use of the class, once the texts are read.
-    static RankingPanel()
+    static RankingPanel() { ReadTitles(); }
+
+    static void ReadTitles()
     {
-        typeTitles = new[] { LocalizedText.GetText(10026), LocalizedText.GetText(10027), LocalizedText.GetText(10028) };
+        for (int i = 0; i < typeTitles.Length; ++i)
+            typeTitles[i] = LocalizedText.GetText(s_TitleTexts[i]);
     }
 
     public readonly Dictionary<string, GameObject> cells = new Dictionary<string, GameObject>();
@@ -43,6 +51,9 @@ public class RankingPanel : MonoBehaviour
 
     void Awake()
     {
+        // The prefab's own copy is made as the built-in resources load, before the texts are read,
+        // which runs the static constructor too early: a panel reads the titles again as it wakes.
+        ReadTitles();
         PanelAccess.BindHandlerByName(CloseButtonName, Close);
         PanelAccess.BindHandlerByName(TabNames[0], ShowType2);
         PanelAccess.BindHandlerByName(TabNames[1], ShowType1);
@@ -104,6 +115,8 @@ public class RankingPanel : MonoBehaviour
             return;
         PanelAccess.GetServerRequests().GetRanking(player.userId, type, pageNumber, OnRankingPage);
         SetLabelByName(TitleLabelName, typeTitles[type]);
+        SetLabelByName(FirstHeadName, LocalizedText.GetText(s_FirstHeadTexts[type]));
+        SetLabelByName(SecondHeadName, LocalizedText.GetText(s_SecondHeadTexts[type]));
     }
 
     // An unranked player is told so, the same on every page.

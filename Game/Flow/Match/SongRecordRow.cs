@@ -72,5 +72,12 @@ public class SongRecordRow : PanelBase
 
     // The grade marks are the music list's.
     public void SetGrade(int index) { SetSpriteName(GradeName, MusicListEntry.GradeSprites[index]); }
+
+    public void ShowGrade(bool shown)
+    {
+        GameObject grade;
+        if (widgets.TryGetValue(GradeName, out grade))
+            grade.SetActive(shown);
+    }
 }
 }

@@ -144,6 +144,8 @@ public class SongRecordsPanel : MonoBehaviour
         row.SetTitle(item.title);
         row.SetIcon(item.iconName);
         row.SetStars(item.stars);
+        // A song never danced has no grade to show; grade 0 is the F of a danced round.
+        row.ShowGrade(item.recordValue2 > 0);
     }
 
     void Finish(int selected, int difficulty)

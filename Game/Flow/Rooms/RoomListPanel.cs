@@ -25,6 +25,7 @@ public class RoomListPanel : MonoBehaviour
     public const string PageLabelName = "RoomPageLabel";
     public const string RowContainerName = "RoomRowGrid";
     public const string RowPrefab = "rows/roomrow";
+    public const string EmptyNoteName = "RoomListEmptyNote";
     public const string DialogPrefab = "CreateRoomDialog";
     public const string DialogConfirmName = "CreateRoomConfirm";
     public const string DialogCancelName = "CreateRoomCancel";
@@ -129,6 +130,7 @@ public class RoomListPanel : MonoBehaviour
             row.roomId = entry.int3;
             row.hall = hall;
         }
+        PanelAccess.SetDescendantActive(gameObject, EmptyNoteName, rows.Count == 0);
         UIGridLayout grid = container.GetComponent<UIGridLayout>();
         if (grid != null)
             grid.ArrangeChildren();

@@ -13,6 +13,8 @@ namespace OrvunGame.Shop
 public class CategoryGrid
 {
     public const int All = -1;
+    // No category is ever this one, so a grid of it is always built anew.
+    const int Unbuilt = int.MinValue;
 
     public readonly Dictionary<int, GameObject> cells = new Dictionary<int, GameObject>();
     public readonly Dictionary<string, GameObject> tabs = new Dictionary<string, GameObject>();
@@ -88,6 +90,13 @@ public class CategoryGrid
             category = tabCategory;
         }
         HighlightTab(tab.name);
+    }
+
+    // The shown category is built again, as after a purchase that took items out of it.
+    public void Renew()
+    {
+        Clear();
+        shownCategory = Unbuilt;
     }
 
     // True once per category asked for, when the panel is to build it.

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using OrvunEngine;
 using OrvunGame.Access;
+using OrvunGame.Bridges;
 using OrvunGame.Dancers;
 using OrvunGame.Items;
 using OrvunGame.Lobby;
@@ -24,6 +25,7 @@ public class OutfitCart : MonoBehaviour
     public const string BuyButtonName = "CartBuyButton";
     public const string DiscountLabelName = "CartDiscount";
     public const int DiscountText = 10064;
+    public const int BoughtText = 10079;
     // Per currency (0, 1): the balance, the cost and what is left.
     public static readonly string[,] CurrencyLabelNames = {
         { "CartFirstBalance", "CartFirstCost", "CartFirstLeft" },
@@ -227,6 +229,11 @@ public class OutfitCart : MonoBehaviour
                 player.ownedItems.Add(new PairEntry { int1 = id, int2 = -1 });
         ClearCells();
         ShopScreens.Close(PanelName, gameObject);
+        // The cart closes: the player is told the purchase went through, and the shop's grid,
+        // which lists only what is not owned, lets the bought items go.
+        MessageBox.ShowAlert(LocalizedText.GetText(BoughtText), null, null);
+        foreach (ShopPanel shop in FindObjectsOfType<ShopPanel>())
+            shop.grid.Renew();
     }
 
     public static void OnSaveOutfitReply(string replyText)

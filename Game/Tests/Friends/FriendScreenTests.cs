@@ -201,14 +201,47 @@ public class FriendScreenTests
         }
     }
 
+    // Ivor accepts Dana on another device while the screen shows no friend: the screen's poll
+    // counts her without a press of the tab, and the friends' tab shown lists her in place of the
+    // note that it was empty. Polled again, nothing is rebuilt.
+    [Test]
+    public void AFriendMadeElsewhereIsCountedAndListedByThePoll()
+    {
+        using (Screen screen = new Screen("Dana"))
+        {
+            Assert.AreEqual("Friends (0)", screen.Caption());
+            screen.Answer("Dana", 1);
+            screen.friends.PollServer();
+            Until(() => screen.Caption() == "Friends (1)");
+            Frame();
+            AssertRows(new[] { "FriendEntryRow Dana" }, screen.Rows());
+            Assert.AreEqual("hidden", screen.Status());
+            GameObject row = screen.friends.listContainer.transform.GetChild(0).gameObject;
+            screen.friends.PollServer();
+            ServerRequestRunTests.RunUntil(() => false, 0.5);
+            Assert.IsTrue(row != null && screen.friends.listContainer.transform.GetChild(0).gameObject == row, "the same row");
+
+            // Deleted on her row, the question answered yes: the count and the list follow at once.
+            row.GetComponent<FriendEntryRow>().OnDeleteConfirmed(true, null);
+            Until(() => screen.Caption() == "Friends (0)");
+            Frame();
+            AssertRows(new string[0], screen.Rows());
+            Assert.AreEqual(LocalizedText.GetText(UIFriend.NoFriendsText), screen.Status());
+        }
+    }
+
     [Test]
     public void ARepliedListShowsOneFrameLaterAndOnlyTheLastKindAskedForIsBuilt()
     {
         using (Screen screen = new Screen("Anna", "Bodil", "Cyrus"))
         {
+            // The poll's refresh is the case above; here it would answer at its own time.
+            GameObject suspender = new GameObject(UIFriend.PollSuspenderName);
+            suspender.transform.parent = screen.root.transform;
             Assert.AreEqual(UIFriend.FriendsTabName, screen.friends.CurrentTab(), "the first reply selects the friends");
             Assert.AreEqual("Friends (0)", screen.Caption());
-            Assert.AreEqual("hidden", screen.Status());
+            Frame();
+            Assert.AreEqual(LocalizedText.GetText(UIFriend.NoFriendsText), screen.Status(), "no friend: the list says so");
             foreach (string asker in new[] { "Anna", "Bodil", "Cyrus" })
                 screen.Answer(asker, 1);
             screen.friends.OnFriendsTab(null);
@@ -217,6 +250,7 @@ public class FriendScreenTests
             Assert.AreEqual(0, screen.friends.listContainer.transform.childCount, "nothing before the next frame");
             Frame();
             AssertRows(new[] { "FriendEntryRow Anna", "FriendEntryRow Bodil", "FriendEntryRow Cyrus" }, screen.Rows());
+            Assert.AreEqual("hidden", screen.Status(), "the rows stand where the note stood");
             string bodil = screen.keys["Bodil"].ToString();
             Assert.AreEqual(bodil, screen.friends.rows[bodil].GetComponent<FriendEntryRow>().GetFriendKey());
 
@@ -237,6 +271,12 @@ public class FriendScreenTests
             Assert.AreEqual(UIFriend.RequestsTabName, screen.friends.CurrentTab());
             Assert.AreEqual(0, screen.registry.requests.Count, "a refused reply files no request");
             Assert.AreEqual(2, screen.friends.listContainer.transform.childCount, "and leaves the rows");
+
+            // A search that finds nobody says so in place of rows.
+            screen.friends.OnSearchLoaded(List());
+            Frame();
+            Assert.AreEqual(0, screen.friends.rows.Count);
+            Assert.AreEqual(LocalizedText.GetText(UIFriend.NobodyFoundText), screen.Status());
         }
     }
 

@@ -234,6 +234,9 @@ public class SocialPanelTests
                 WaitFor(server, "get-ranking", 1);
                 Assert.AreEqual(LocalizedText.GetText(10026), Text(RankingPanel.TitleLabelName));
                 Assert.AreEqual("4", Text(RankingPanel.OwnRankLabelName));
+                // The value columns are headed by what they hold in this kind.
+                Assert.AreEqual("Level", Text(RankingPanel.FirstHeadName));
+                Assert.AreEqual("Progress", Text(RankingPanel.SecondHeadName));
                 string[] shown = { "Ann", "Bea", "Cid", "Dee" };
                 for (int i = 0; i < RankingPanel.Rows; ++i)
                 {
@@ -270,6 +273,8 @@ public class SocialPanelTests
                 WaitFor(server, "get-ranking", 4);
                 Assert.AreEqual(LocalizedText.GetText(RankingPanel.UnrankedText), Text(RankingPanel.OwnRankLabelName));
                 Assert.AreEqual(LocalizedText.GetText(10027), Text(RankingPanel.TitleLabelName));
+                Assert.AreEqual("Best scores", Text(RankingPanel.FirstHeadName));
+                Assert.AreEqual("Songs", Text(RankingPanel.SecondHeadName));
                 for (int i = 0; i < RankingPanel.Rows; ++i)
                     Assert.IsTrue(!ranking.cells[i.ToString()].activeSelf, "no level rows under the score's title: row " + i);
             }
@@ -297,20 +302,22 @@ public class SocialPanelTests
             WaitFor(server, "get-player-info", 1);
             Assert.AreEqual(6, lobby.player.playCount);
             Assert.AreEqual(0, lobby.countLabel.count);
-            // No gifts: no rows.
+            // No gifts: no rows, and a note that says so.
             GameObject panel = Open(lobby, PanelManager.PlayGiftPanelName);
             WaitFor(server, "get-play-gifts", 1);
             Assert.AreEqual(0, GameObject.Find(PlayGiftPanel.ContainerName).transform.childCount);
+            Assert.IsTrue(GameObject.Find(PlayGiftPanel.EmptyNoteName) != null, "the note of no gifts");
             Close(lobby, PanelManager.PlayGiftPanelName);
             Assert.IsTrue(panel == null, "closed");
 
             Gift(server, lobby.id, "Ann", 3);
             Gift(server, lobby.id, "Bea", 2);
             Gift(server, lobby.id, "Cid", 4);
-            Open(lobby, PanelManager.PlayGiftPanelName);
+            GameObject listed = Open(lobby, PanelManager.PlayGiftPanelName);
             WaitFor(server, "get-play-gifts", 2);
             Transform rows = GameObject.Find(PlayGiftPanel.ContainerName).transform;
             Assert.AreEqual(3, rows.childCount);
+            Assert.IsTrue(GameObject.Find(PlayGiftPanel.EmptyNoteName) == null, "no note over the rows");
             string accept = LocalizedText.GetText(PlayGiftRow.AcceptText);
             for (int i = 0; i < 3; ++i)
                 Assert.AreEqual(new[] { "Ann", "Bea", "Cid" }[i] + accept,
@@ -329,6 +336,8 @@ public class SocialPanelTests
             Press(PlayGiftPanel.CollectButtonName);
             WaitFor(server, "collect-all-gifts", 1);
             Assert.AreEqual(0, rows.childCount, "every row goes");
+            Assert.IsTrue(GameObject.Find(PlayGiftPanel.EmptyNoteName) != null, "collected, the note says none is left");
+            Assert.AreEqual(0, listed.GetComponent<PlayGiftPanel>().entries.Count, "so a second press finds nothing to collect");
             Assert.AreEqual(15, lobby.player.playCount);
             Assert.AreEqual(9, lobby.countLabel.count);
             Assert.AreEqual(15L, Stored(server, "SELECT play_count FROM players WHERE id = " + lobby.id));

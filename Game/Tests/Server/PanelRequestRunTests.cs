@@ -260,8 +260,18 @@ public class PanelRequestRunTests
                 ServerRequestRunTests.RunUntil(() => false, 0.5);
                 Assert.IsTrue(server.Log.IndexOf("/invite-friend", StringComparison.Ordinal) < 0, "no invitation sent");
                 util.GetOrCreateDancer(aldo, false, "Aldo", 1);
+                // From no room there is nothing to invite to: the server refuses, and the player
+                // is told why rather than that the invitation went.
                 Press(Button(row, FriendEntryRow.InviteButton));
                 WaitFor(server, "invite-friend");
+                Assert.Contains("access POST /invite-friend 200 32 ", server.Log);
+                Assert.Contains(LocalizedText.GetText(32), WebNatives.OldestAlert());
+                WebNatives.TouchAlertButton(0);
+                ServerRequestRunTests.ShowIndicator();
+                ServerRequestRunTests.Replies(d => requests.CreateRoom(aldo, 1, "Disco", "", d));
+                Press(Button(row, FriendEntryRow.InviteButton));
+                ServerRequestRunTests.RunUntil(() => server.Log.IndexOf("access POST /invite-friend 200 0 ", StringComparison.Ordinal) >= 0, 20);
+                ServerRequestRunTests.RunUntil(() => false, 0.3);
                 Assert.Contains("access POST /invite-friend 200 0 ", server.Log);
                 Assert.Contains(LocalizedText.GetText(FriendEntryRow.InvitedText), WebNatives.OldestAlert());
                 WebNatives.TouchAlertButton(0);

@@ -124,6 +124,19 @@ public class ItemGridTests
             Assert.AreEqual(0, shop.grid.cells.Count, "another tab clears it at once");
             Assert.IsTrue(shop.grid.TakeRebuild(), "and asks for a rebuild");
             Assert.IsTrue(!shop.grid.TakeRebuild(), "once");
+            // After a purchase the tab shown is built anew, without what is owned now.
+            shop.BuildShopGrid(shop.grid.category, screen.player.gender);
+            int shown = shop.grid.cells.Count;
+            Assert.IsTrue(shown > 0, "the tab lists something to buy");
+            List<int> ids = new List<int>(shop.grid.cells.Keys);
+            screen.player.ownedItems.Add(new PairEntry { int1 = ids[0], int2 = -1 });
+            shop.grid.Renew();
+            Assert.AreEqual(0, shop.grid.cells.Count, "renewed, the grid is cleared at once");
+            Assert.IsTrue(shop.grid.TakeRebuild(), "and asks for a rebuild of the same tab");
+            Assert.IsTrue(!shop.grid.TakeRebuild(), "once");
+            shop.BuildShopGrid(shop.grid.category, screen.player.gender);
+            Assert.AreEqual(shown - 1, shop.grid.cells.Count);
+            Assert.IsTrue(!shop.grid.cells.ContainsKey(ids[0]), "the bought item is gone from the shop");
         }
     }
 

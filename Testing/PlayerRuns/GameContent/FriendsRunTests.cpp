@@ -103,6 +103,7 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     EXPECT_NE(std::string::npos, bobby.At("MessageBox: \"Your friend request has been sent.\" is shown")) << bobby.Output();
     const RgbaImage friends = Shot(m_Folder + "/friends.png");
     ExpectFriendsCaption(friends, true, 0, "Bobby's friends caption");
+    ExpectStatus(friends, "No friends yet: search for a player by name.", "Bobby's empty friend list");
     const RgbaImage search = Shot(m_Folder + "/search.png");
     ExpectTextShown(search, {268, 222}, 24, "Alice", kWhite, "the found player's name");
     const std::vector<std::vector<long long>> ids = StoredRows(database, "SELECT id FROM players ORDER BY name", 1);

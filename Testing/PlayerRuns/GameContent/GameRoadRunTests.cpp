@@ -686,6 +686,12 @@ TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords
     float rowStep = 0;
     for (const nlohmann::json& component : ChildObject(recordsPanel, "SongRecordsGrid")["components"])
         rowStep = component["fields"].value("stepY", rowStep);
+    const nlohmann::json& rowGrade = ChildObject(BuiltinObject("SongRecordRow"), "SongRecordGrade");
+    const int gradeColumn =
+        static_cast<int>(records.width / 2 + TransformVector(rowGrade, "m_LocalPosition", {0, 0, 0})[0] * recordsUnit);
+    const int gradeHalf = static_cast<int>(TransformVector(rowGrade, "m_LocalScale", {1, 1, 1})[0] * recordsUnit / 2) - 3;
+    // The disc of Images/Match/GradeF.png (make-marks.py).
+    constexpr std::array<int, 3> kGradeFDisc = {120, 120, 130};
     int from = 0;
     float previous = -1;
     // A cover's frame runs down its left edge: the column one pixel inside it finds each row.
@@ -706,6 +712,11 @@ TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords
             EXPECT_NEAR(rowStep * recordsUnit, middle - previous, 2) << icon << "'s row under the one before";
         }
         ExpectSpriteShown(records, {static_cast<float>(column), middle}, iconPixels, rowIcon, icon, "the row of " + icon);
+        // The new character danced none of them: no grade stands beside any (an F's grey disc
+        // would).
+        EXPECT_EQ(0, CountNear(records, gradeColumn - gradeHalf, static_cast<int>(middle) - gradeHalf, gradeColumn + gradeHalf,
+                               static_cast<int>(middle) + gradeHalf, kGradeFDisc, 8))
+            << "a grade beside " << icon;
         previous = middle;
         from = bottom;
     }

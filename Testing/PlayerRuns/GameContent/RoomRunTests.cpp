@@ -47,7 +47,7 @@ constexpr int kPadDrillGo[] = {383, 116};
 // Base64 of the MD5 of "open sesame": the room row's form, where the dialog sends the dashed hex.
 constexpr const char* kBase64Digest = "VO827HEgH9+dFCP9Jvl/aw==";
 constexpr std::array<float, 3> kWhite = {1, 1, 1};
-// The room's clear colour, the owner mark's tint on its star and the ready mark's sprite.
+// The room's clear colour, the owner mark's tint on its crown and the ready mark's sprite.
 constexpr std::array<int, 3> kBackground = {36, 26, 56};
 constexpr std::array<int, 3> kOwnerMark = {255, 186, 12};
 constexpr std::array<int, 3> kReadyMark = {255, 210, 31};
@@ -266,12 +266,16 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBac
         ASSERT_NE(std::string::npos, at) << "then " << line << ": " << guest.Output();
     }
 
-    // The room list of the empty hall shows its page label, "1/1".
+    // The room list of the empty hall shows its page label, "1/1", and says it is empty.
     const RgbaImage list = Shot(m_Folder + "/rooms.png");
     const nlohmann::json& listPanel = BuiltinObject("RoomListPanel");
     const nlohmann::json& pageLabel = ChildObject(listPanel, "RoomPageLabel");
     ExpectGlyphsShown(list, Pixel(list, listPanel, Offset(pageLabel)), TextPixels(list, listPanel, pageLabel), "1/1", kWhite,
                       "the page label");
+    // Nothing in the hall yet: the list says so where its rows would stand.
+    const nlohmann::json& emptyNote = ChildObject(listPanel, "RoomListEmptyNote");
+    ExpectTextShown(list, Pixel(list, listPanel, Offset(emptyNote)), TextPixels(list, listPanel, emptyNote),
+                    "No rooms yet: create one", kWhite, "the empty list's note");
     // The waiting room: the avatars on slots 1 and 2 between their plates and anchors (the room's
     // background shows through the other two), their plates' names, the owner's mark on the
     // player's plate, the other's ready mark, and the owner's button reads text 10048.
@@ -289,7 +293,8 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBac
     }
     ExpectPlateName(waiting, 1, "Abe");
     ExpectPlateName(waiting, 2, "Bea");
-    EXPECT_GT(MarkPixels(waiting, 1, "PlateOwner", kOwnerMark), 300) << "the owner's mark";
+    // The crown (Images/Lobby/Crown.png) fills about two fifths of its square.
+    EXPECT_GT(MarkPixels(waiting, 1, "PlateOwner", kOwnerMark), 150) << "the owner's mark";
     EXPECT_EQ(0, MarkPixels(waiting, 2, "PlateOwner", kOwnerMark)) << "the other is no owner";
     EXPECT_GT(MarkPixels(waiting, 2, "PlateReady", kReadyMark), 150) << "the other's ready mark";
     EXPECT_EQ(0, MarkPixels(waiting, 1, "PlateReady", kReadyMark)) << "the owner's plate has none";

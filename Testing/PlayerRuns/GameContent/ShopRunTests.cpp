@@ -129,6 +129,7 @@ TEST_F(ShopRunTest, AGuestTriesTheCapOnBuysItAtTheCartsPriceAndTheLobbysDancerWe
     // The refusal (the server's reason, 22) is told once, by the request layer's alert: no notice of
     // the shop's own is drawn over the cart.
     EXPECT_EQ(1u, Count(guest.Output(), "MessageBox: \"Your balance is too low.\" is shown")) << guest.Output();
+    EXPECT_EQ(std::string::npos, guest.At("Bought!")) << "nothing bought, nothing told bought";
     EXPECT_EQ(0, CountNear(Shot(m_Folder + "/poor-refused.png"), 430, 268, 710, 298, {255, 255, 255}, 30))
         << "no second notice over the cart";
     EXPECT_EQ((std::vector<std::vector<long long>>{{300}}), StoredRows(database, kBalance, 1));
@@ -144,6 +145,8 @@ TEST_F(ShopRunTest, AGuestTriesTheCapOnBuysItAtTheCartsPriceAndTheLobbysDancerWe
     ASSERT_EQ(0, guest.Play(server.Address(), rich)) << guest.Output();
     const size_t saved = guest.At("/save-outfit answered 0");
     ASSERT_NE(std::string::npos, saved) << guest.Output();
+    // The cart closes with a word that the purchase went through.
+    EXPECT_EQ(1u, Count(guest.Output(), "MessageBox: \"Bought! Your new items are in your wardrobe.\" is shown")) << guest.Output();
     EXPECT_NE(std::string::npos, guest.Output().find("Loading: loading level 3", saved)) << guest.Output();
     ExpectCart(Shot(m_Folder + "/rich-cart.png"), 1000, "a balance of 1000");
     ExpectCapWorn(Shot(m_Folder + "/rich-lobby.png"), kLobbyLevel, "AvatarAnchor", "the lobby's dancer wears the cap");

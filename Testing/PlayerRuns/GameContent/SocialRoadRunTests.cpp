@@ -141,6 +141,8 @@ std::array<int, 2> Pixel(int x, int y) { return {2 * x, 2 * y}; }
 constexpr std::array<float, 3> kWhite = {1, 1, 1};
 // White strokes on a chat bubble's blue: their red and green as far as the blue leaves them.
 constexpr std::array<float, 3> kOnBubble = {0.6f, 0.85f, 1};
+// The captions and column heads, a pale blue.
+constexpr std::array<float, 3> kCaption = {0.75f, 0.8f, 0.9f};
 // The ranking's first three rows, in the engine's yellow.
 constexpr std::array<float, 3> kYellow = {1, 0.921568632f, 0.0156862754f};
 
@@ -232,6 +234,10 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
     // The friend rows: Zora's lists Milo, Milo's lists Zora.
     ExpectTextShown(Only(Shot(folder + "/zora-friends.png"), 330, 196, 450, 246), {388, 222}, 20, "Milo", kWhite, "Zora's friend row");
     ExpectTextShown(Only(Shot(folder + "/friends.png"), 330, 196, 450, 246), {388, 222}, 20, "Zora", kWhite, "Milo's friend row");
+    // His row's id and level stand after their captions.
+    const RgbaImage zoraFriends = Shot(folder + "/zora-friends.png");
+    ExpectTextShown(Only(zoraFriends, 462, 208, 494, 236), {478, 222}, 16, "ID", kCaption, "the id's caption");
+    ExpectTextShown(Only(zoraFriends, 566, 208, 600, 236), {584, 222}, 16, "Lv.", kCaption, "the level's caption");
     // Milo's chat with her: her line's bubble and her voice's.
     const RgbaImage chat = Shot(folder + "/chat.png");
     ExpectTextShown(Only(chat, 326, 186, 394, 209), {362, 198}, 18, "Hi Milo", kOnBubble, "her line's bubble");
@@ -249,6 +255,20 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
     const std::array<float, 3> iconAt = TransformVector(icon, "m_LocalPosition", {0, 0, 0});
     ExpectSpriteShown(profile, {profile.width / 2 + iconAt[0] * unit, profile.height / 2 - iconAt[1] * unit},
                       TransformVector(icon, "m_LocalScale", {1, 1, 1})[0] * unit, icon, "HeadIcon2", "the head icon");
+    // Each of its values beside the caption that says what it is (the captions end where their
+    // values begin).
+    const std::pair<const char*, const char*> captions[] = {{"ProfileLevelCaption", "Level"},
+                                                            {"ProfileMembershipCaption", "Membership"},
+                                                            {"ProfileStatOneCaption", "Counter 1"},
+                                                            {"ProfileStatTwoCaption", "Counter 2"}};
+    for (const auto& [name, text] : captions)
+    {
+        const nlohmann::json& caption = ChildObject(panel, name);
+        const std::array<float, 3> at = TransformVector(caption, "m_LocalPosition", {0, 0, 0});
+        const int x = static_cast<int>(profile.width / 2 + at[0] * unit), y = static_cast<int>(profile.height / 2 - at[1] * unit);
+        const int size = static_cast<int>(TransformVector(caption, "m_LocalScale", {1, 1, 1})[1] * unit);
+        ExpectTextShown(Only(profile, x - 130, y - 14, x + 4, y + 14), {x - 40, y}, size, text, kCaption, name);
+    }
     // The level ranking: its rows in the order of the stored levels and progress (Zora first, with
     // her round's progress), each in the first ranks' yellow.
     const std::vector<std::string> ranked =
@@ -263,6 +283,20 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
     for (const nlohmann::json& component : rowGrid["components"])
         step = component["fields"].value("stepY", step);
     const float nameX = TransformVector(ChildObject(BuiltinObject("RankingRow"), "RankName"), "m_LocalPosition", {0, 0, 0})[0];
+    // Its title, and a head over each column naming what the level ranking's columns hold.
+    const auto shownAt = [&](const char* name, const std::string& text, const std::array<float, 3>& tint, int reach) {
+        const nlohmann::json& label = ChildObject(rankingPanel, name);
+        const std::array<float, 3> at = TransformVector(label, "m_LocalPosition", {0, 0, 0});
+        const int x = static_cast<int>(ranking.width / 2 + at[0] * rankingUnit);
+        const int y = static_cast<int>(ranking.height / 2 - at[1] * rankingUnit);
+        const int size = static_cast<int>(TransformVector(label, "m_LocalScale", {1, 1, 1})[1] * rankingUnit);
+        ExpectTextShown(Only(ranking, x - reach, y - size / 2 - 2, x + reach, y + size / 2 + 2), {x, y}, size, text, tint, name);
+    };
+    shownAt("RankingTitle", "Level ranking", kWhite, 110);
+    shownAt("RankingRankHead", "Rank", kCaption, 50);
+    shownAt("RankingNameHead", "Name", kCaption, 50);
+    shownAt("RankingFirstHead", "Level", kCaption, 50);
+    shownAt("RankingSecondHead", "Progress", kCaption, 50);
     for (int row = 0; row < 2; ++row)
     {
         const int x = static_cast<int>(ranking.width / 2 + (rows[0] + nameX) * rankingUnit);
@@ -277,6 +311,14 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
         const int y = 310 + 40 * row;
         EXPECT_EQ(row < 2, CountNear(options, 440, y - 8, 456, y + 8, {255, 255, 255}, 30) > 100) << "the mark of switch " << row;
     }
+    // Nothing under the popup shows through it: over the home panel's Match button (where the road's
+    // lobby shows it) its window has the flat colour it has over the panel's empty back.
+    const RgbaImage lobby = Shot(folder + "/lobby.png");
+    const uint8_t* button = lobby.PixelAt(400, 440);
+    const std::array<int, 3> buttonColour = {button[0], button[1], button[2]};
+    ASSERT_EQ(46 * 38, CountNear(lobby, 374, 422, 420, 460, buttonColour, 2)) << "the Match button under the popup";
+    const uint8_t* back = options.PixelAt(420, 180);
+    EXPECT_EQ(46 * 38, CountNear(options, 374, 422, 420, 460, {back[0], back[1], back[2]}, 1)) << "the button shows through";
 
     // Milo's sound: silent in the friend screen until his tap on her voice's play button (his run's
     // last touch) ends; from the next frame her tone for its 2 s. The sound is counted back from
