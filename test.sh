@@ -29,6 +29,9 @@ fi
 t2=$(seconds)
 
 log=$(mktemp)
+# ctest runs a test on every core, so Mesa's rasterizer threads in the player runs only take turns
+# with the other tests: drawing in the player's own thread saves a tenth of their CPU time.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 ctest --preset "$preset" -j "$jobs" --timeout 600 2>&1 | tee "$log"
 t3=$(seconds)
 

@@ -1,6 +1,13 @@
 # Conventions shared by every module: a module folder is one static library; its tests live in
 # Tests/ beside it and build into one test binary labelled for ctest.
 
+# The options of every test file and of the test support they share. -pthread keeps the shared
+# precompiled header usable (Testing/CMakeLists.txt). Line tables are enough for a test's
+# backtraces; full debug information is a third of its compile time (the debug preset keeps it).
+# -Og: test files are most of a cold build's compile time, and -O2 takes twice as long on them;
+# the engine they test keeps the build type's optimisation.
+set(ORVUN_TEST_COMPILE_OPTIONS -pthread "$<$<CONFIG:RelWithDebInfo>:-g1;-Og>")
+
 # orvun_add_library(<target>)
 # Collects the .cpp and .h files of the current folder and its subfolders, except test folders
 # (Tests/, or a name ending in "Tests"), Testing/ (test support shared with other modules' tests) and a program's main.cpp (it goes into
@@ -69,10 +76,7 @@ function(orvun_add_tests library label)
   target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS} ${ARG_MAIN} orvun_testing GTest::gtest
                                                GTest::gmock)
   target_precompile_headers(${test_target} REUSE_FROM orvun_test_pch)
-  # -pthread keeps the shared precompiled header usable (Testing/CMakeLists.txt). Line tables are
-  # enough for a test's backtraces; full debug information is a third of its compile time (the
-  # debug preset keeps it).
-  target_compile_options(${test_target} PRIVATE -pthread $<$<CONFIG:RelWithDebInfo>:-g1>)
+  target_compile_options(${test_target} PRIVATE ${ORVUN_TEST_COMPILE_OPTIONS})
   if(NOT second_filter)
     list(GET label 0 first_label)
     gtest_discover_tests(${test_target}

@@ -35,7 +35,7 @@ packages=(
   # Allocator baselines
   libmimalloc-dev libjemalloc-dev
   # Build and test tools
-  clang libclang-rt-14-dev cmake ninja-build ccache pkg-config g++ libgtest-dev libgmock-dev
+  clang libclang-rt-14-dev lld cmake ninja-build ccache pkg-config g++ libgtest-dev libgmock-dev
   libbenchmark-dev valgrind bison
 )
 

@@ -40,25 +40,35 @@ double SecondsToFrameFive(const std::string& folder, const char* bundle, const s
 
 TEST(ChainRunTest, FourteenChainedSystemsReachFrameFiveWithinTwiceOneSystemsTimeAndSimulateInAFrame)
 {
-    // Interleaved, the fastest of three each: the machine's load comes and goes.
+    // Interleaved, the fastest of three each: the machine's load comes and goes. Simulate's time
+    // is the fastest of its three runs as well: a run put aside by the load while it simulated
+    // says nothing of the chain's search.
     const std::string folder = MakeTemporaryFolder();
+    constexpr int kRuns = 3;
     double one = 1e9, chain = 1e9;
-    for (int run = 0; run < 3; ++run)
+    for (int run = 0; run < kRuns; ++run)
     {
-        one = std::min(one, SecondsToFrameFive(folder, ORVUN_ONE_SYSTEM_GAME_BUNDLE, folder + "/one.txt"));
-        chain = std::min(chain, SecondsToFrameFive(folder, ORVUN_CHAIN_GAME_BUNDLE, folder + "/chain.txt"));
+        const std::string suffix = std::to_string(run) + ".txt";
+        one = std::min(one, SecondsToFrameFive(folder, ORVUN_ONE_SYSTEM_GAME_BUNDLE, folder + "/one" + suffix));
+        chain = std::min(chain, SecondsToFrameFive(folder, ORVUN_CHAIN_GAME_BUNDLE, folder + "/chain" + suffix));
     }
     EXPECT_LE(chain, 2.0 * one) << "one system " << one << " s, the chain " << chain << " s";
-    for (const char* name : {"/one.txt", "/chain.txt"})
+    for (const std::string name : {"one", "chain"})
     {
-        const std::string output = ReadTextFile(folder + name);
-        double milliseconds = -1.0;
-        int particles = -1;
-        const size_t at = output.find("chain: simulate ");
-        ASSERT_NE(std::string::npos, at) << name << ": " << output;
-        ASSERT_EQ(2, std::sscanf(output.c_str() + at, "chain: simulate %lf ms, %d particles", &milliseconds, &particles));
-        EXPECT_LT(milliseconds, 1000.0 / 60.0) << name << ": Simulate took more than a frame of 60 Hz";
-        EXPECT_GT(particles, 0) << name;
+        double fastest = 1e9;
+        for (int run = 0; run < kRuns; ++run)
+        {
+            const std::string path = folder + "/" + name + std::to_string(run) + ".txt";
+            const std::string output = ReadTextFile(path);
+            double milliseconds = -1.0;
+            int particles = -1;
+            const size_t at = output.find("chain: simulate ");
+            ASSERT_NE(std::string::npos, at) << path << ": " << output;
+            ASSERT_EQ(2, std::sscanf(output.c_str() + at, "chain: simulate %lf ms, %d particles", &milliseconds, &particles));
+            EXPECT_GT(particles, 0) << path;
+            fastest = std::min(fastest, milliseconds);
+        }
+        EXPECT_LT(fastest, 1000.0 / 60.0) << name << ": Simulate took more than a frame of 60 Hz in every run";
     }
 }
 

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "Testing/PlayerRuns/GameContent/GameRoad.h"
 #include "Testing/PlayerRuns/GameRunSupport.h"
 #include "Testing/PlayerRuns/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
@@ -38,8 +39,6 @@ namespace
 {
 using namespace gamerun;
 
-// The seed `./run.sh --game` passes: with it the quick match draws the scenario's song.
-constexpr const char* kSeed = "4";
 constexpr int kSongId = 301;
 
 struct RoadRun
@@ -54,43 +53,17 @@ struct RoadRun
     std::vector<std::pair<int, int>> tallies;
 };
 
-// Four frames (0.13 s) after the scenario's picture of the middle of the song.
-int LaterStageFrame();
-
-// One run of the road in the folder: the player's working folder, so the scenario's screenshots
-// are written there, and the stage four frames after the scenario's picture of it as
-// stage-later.png. The player's exit status; what the run left is in the folder.
-int PlayRoadInto(const std::string& folder)
-{
-    GameServer server(folder);
-    if (server.Address().empty())
-    {
-        std::ofstream(folder + "/output.txt") << "the server did not start: " << ReadTextFile(folder + "/server.log");
-        return -1;
-    }
-    char previous[4096];
-    if (!getcwd(previous, sizeof(previous)) || chdir(folder.c_str()) != 0)
-        return -1;
-    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-    int status = RunPlayerProgram({"--home", folder + "/home", "--seed", kSeed, "--scenario", ORVUN_GAME_SCENARIO,
-                                   "--audio-out", folder + "/game.wav", "--screenshot",
-                                   std::to_string(LaterStageFrame()) + ":" + folder + "/stage-later.png", ORVUN_GAME_BUNDLE},
-                                  folder + "/output.txt");
-    unsetenv("ORVUN_GAME_SERVER_URL");
-    if (chdir(previous) != 0)
-        status = -1;
-    return status;
-}
-
-// The road's two runs from nothing ("a" and "b"), each played once for all of the road's tests.
+// One of the road's two runs from nothing ("a" and "b"), each played once for all the road's
+// tests and the social road's (GameRoad.h): what its first run, the match road, left.
 RoadRun PlayRoad(const std::string& replica, std::string& folder)
 {
     RoadRun run;
-    const SharedRunResult shared = SharedRun("road-" + replica, PlayRoadInto);
-    folder = shared.folder;
-    run.status = shared.status;
-    run.output = ReadTextFile(folder + "/output.txt");
-    run.wav = ReadTextFile(folder + "/game.wav");
+    folder = GameRoads()[replica == "a" ? 0 : 1].folder;
+    const std::vector<int> statuses = RoadStatuses(folder);
+    if (!statuses.empty())
+        run.status = statuses[0];
+    run.output = ReadTextFile(folder + "/" + kRoadSteps[0].scenario + ".txt");
+    run.wav = ReadTextFile(folder + "/" + kRoadSteps[0].wav);
     const std::string db = folder + "/game.db";
     for (const auto& row : StoredRows(db, "SELECT score, grade FROM rounds ORDER BY id DESC LIMIT 1", 2))
     {
@@ -311,36 +284,6 @@ std::string ReadDigits(const RgbaImage& image, int x0, int y0, int x1, int y1, c
         x = end;
     }
     return read;
-}
-
-// The scenario's lines of one kind, in file order.
-std::vector<nlohmann::json> ScenarioLines(const std::string& kind)
-{
-    std::vector<nlohmann::json> lines;
-    std::ifstream file(ORVUN_GAME_SCENARIO);
-    std::string line;
-    while (std::getline(file, line))
-        if (!line.empty())
-        {
-            nlohmann::json event = nlohmann::json::parse(line);
-            if (event.contains(kind))
-                lines.push_back(event);
-        }
-    return lines;
-}
-
-int ScreenshotFrame(const std::string& name)
-{
-    for (const nlohmann::json& line : ScenarioLines("screenshot"))
-        if (line["screenshot"] == name)
-            return line["frame"];
-    ADD_FAILURE() << "the scenario takes no " << name;
-    return 0;
-}
-
-int LaterStageFrame()
-{
-    return ScreenshotFrame("stage.png") + 4;
 }
 
 class GameRoadRunTest : public testing::Test
@@ -655,7 +598,7 @@ TEST_F(GameRoadRunTest, ARecordsRowOpensItsSongsDetailAndItsBackButtonTheRecords
     GameServer server(m_Folder);
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--seed", kSeed, "--scenario", scenario,
+    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--seed", kRoadSeed, "--scenario", scenario,
                                          "--screenshot", "690:" + m_Folder + "/records.png", "--screenshot",
                                          "780:" + m_Folder + "/detail.png", ORVUN_GAME_BUNDLE},
                                         m_Folder + "/output.txt");

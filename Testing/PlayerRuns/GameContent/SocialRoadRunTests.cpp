@@ -1,16 +1,11 @@
-// The social road of `./run.sh --game`, played as it plays it: the match road, then against the
-// same server Milo's and Zora's runs on their scenarios (Content/Game/Scenarios/Social*.jsonl),
-// Zora in the road's home and Milo in a second one, each run in the run's folder, where the
-// scenarios' screenshots land and the microphone reads the tone sox writes. Milo finds Zora and
+// The social road of `./run.sh --game`, played as it plays it (GameRoad.h): the match road, then
+// against the same server Milo's and Zora's runs on their scenarios
+// (Content/Game/Scenarios/Social*.jsonl), Zora in the road's home and Milo in a second one. Milo finds Zora and
 // asks her as a friend; she accepts and writes him a line and a voice; he reads both and plays the
 // voice; he buys and wears the cap, sets a signature and a head icon, opens the ranking and turns
 // the music off; his last run shows the profile, the ranking and the options again.
 
 #include <gtest/gtest.h>
-
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -18,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Testing/PlayerRuns/GameContent/GameRoad.h"
 #include "Testing/PlayerRuns/GameContent/LobbyGuest.h"
 #include "Testing/PlayerRuns/PlayerRun.h"
 
@@ -26,24 +22,6 @@
 namespace
 {
 using namespace gamerun;
-
-// What run.sh plays, in its order: the home, the scenario, and the run's sound file or none.
-struct SocialRun
-{
-    const char* home;
-    const char* scenario;
-    const char* wav;
-};
-
-constexpr SocialRun kRuns[] = {
-    {"home", "Game.jsonl", "game.wav"},
-    {"milo", "SocialMiloAsks.jsonl", nullptr},
-    {"home", "SocialZoraAnswers.jsonl", nullptr},
-    {"milo", "SocialMiloListens.jsonl", "milo.wav"},
-    {"milo", "SocialMiloSets.jsonl", nullptr},
-    {"milo", "SocialMiloShows.jsonl", nullptr},
-};
-constexpr size_t kRunCount = sizeof(kRuns) / sizeof(kRuns[0]);
 
 struct Road
 {
@@ -55,60 +33,14 @@ struct Road
     std::vector<std::string> texts;
 };
 
-std::string Scenario(const std::string& name)
-{
-    return std::string(ORVUN_GAME_CONTENT) + "/Scenarios/" + name;
-}
-
-// The road's runs in the folder against a fresh server, every run in the folder as its working
-// folder, in a child process of their own (so that two roads play side by side): its process ID.
-// The child writes each run's exit status, up to the first that failed, into "statuses".
-pid_t StartRoad(const std::string& folder)
-{
-    const pid_t child = fork();
-    if (child != 0)
-        return child;
-    std::string statuses;
-    {
-        GameServer server(folder);
-        if (!server.Address().empty() && chdir(folder.c_str()) == 0)
-        {
-            WriteTone(folder + "/tone.wav");
-            setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-            for (const SocialRun& run : kRuns)
-            {
-                std::vector<std::string> arguments = {"--home", folder + "/" + run.home, "--seed", "4", "--scenario",
-                                                      Scenario(run.scenario)};
-                if (run.wav)
-                    arguments.insert(arguments.end(), {"--audio-out", folder + "/" + run.wav});
-                arguments.push_back(ORVUN_GAME_BUNDLE);
-                const int status = RunPlayerProgram(arguments, folder + "/" + run.scenario + ".txt");
-                statuses += std::to_string(status) + "\n";
-                if (status != 0)
-                    break;
-            }
-        }
-        server.Stop();
-    }
-    std::ofstream(folder + "/statuses") << statuses;
-    _exit(0);
-}
-
-// What the road's child left in the folder once it has ended.
-Road FinishRoad(pid_t child, const std::string& folder)
+// What a road's run left in its folder.
+Road ReadRoad(const SharedRunResult& played)
 {
     Road road;
-    int ended = 0;
-    if (child < 0 || waitpid(child, &ended, 0) != child || !WIFEXITED(ended))
-    {
-        ADD_FAILURE() << "the road's process in " << folder << " did not end by itself";
-        return road;
-    }
-    for (const std::string& status : TextLines(ReadTextFile(folder + "/statuses")))
-    {
-        road.statuses.push_back(std::stoi(status));
-        road.outputs.push_back(ReadTextFile(folder + "/" + kRuns[road.outputs.size()].scenario + ".txt"));
-    }
+    const std::string& folder = played.folder;
+    road.statuses = RoadStatuses(folder);
+    for (size_t run = 0; run < road.statuses.size(); ++run)
+        road.outputs.push_back(ReadTextFile(folder + "/" + kRoadSteps[run].scenario + ".txt"));
     if (road.statuses.empty())
         ADD_FAILURE() << "no run in " << folder << "; the server's log:\n" << ReadTextFile(folder + "/server.log");
     const std::string db = folder + "/game.db";
@@ -146,29 +78,26 @@ constexpr std::array<float, 3> kCaption = {0.75f, 0.8f, 0.9f};
 // The ranking's first three rows, in the engine's yellow.
 constexpr std::array<float, 3> kYellow = {1, 0.921568632f, 0.0156862754f};
 
-class SocialRoadRunTest : public GuestRunTest
+class SocialRoadRunTest : public testing::Test
 {
 };
 }  // namespace
 
 TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisProfileRankingAndOptions)
 {
-    // Two roads from nothing, side by side, each with its own server.
-    const std::vector<std::string> folders = {Folder("a"), Folder("b")};
-    std::vector<pid_t> children;
-    for (const std::string& folder : folders)
-        children.push_back(StartRoad(folder));
+    // Two roads from nothing, each with its own server.
+    const std::vector<SharedRunResult> shared = GameRoads();
     std::vector<Road> roads;
-    for (size_t i = 0; i < folders.size(); ++i)
-        roads.push_back(FinishRoad(children[i], folders[i]));
-    for (const Road& played : roads)
+    for (const SharedRunResult& run : shared)
+        roads.push_back(ReadRoad(run));
+    for (const Road& each : roads)
     {
-        ASSERT_EQ(kRunCount, played.statuses.size()) << (played.outputs.empty() ? "no run" : played.outputs.back());
-        for (size_t run = 0; run < kRunCount; ++run)
-            ASSERT_EQ(0, played.statuses[run]) << kRuns[run].scenario << "\n" << played.outputs[run];
+        ASSERT_EQ(kRoadStepCount, each.statuses.size()) << (each.outputs.empty() ? "no run" : each.outputs.back());
+        for (size_t run = 0; run < kRoadStepCount; ++run)
+            ASSERT_EQ(0, each.statuses[run]) << kRoadSteps[run].scenario << "\n" << each.outputs[run];
     }
     const Road& road = roads[0];
-    const std::string folder = m_Folder + "/a";
+    const std::string& folder = shared[0].folder;
 
     // The scenes of each run in order, from their log lines.
     const std::vector<std::vector<std::string>> scenes = {
@@ -187,11 +116,11 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
          "/get-ranking answered 0", "Lobby: panel HomePanel is shown"},
         {"Loading: loading level 3", "/get-ranking answered 0", "Lobby: panel HomePanel is shown"},
     };
-    for (size_t run = 0; run < kRunCount; ++run)
+    for (size_t run = 0; run < kRoadStepCount; ++run)
     {
-        ExpectInOrder(road.outputs[run], scenes[run], kRuns[run].scenario);
-        EXPECT_EQ(std::string::npos, road.outputs[run].find("Exception")) << kRuns[run].scenario << "\n" << road.outputs[run];
-        EXPECT_EQ(std::string::npos, road.outputs[run].find("outside the screen")) << kRuns[run].scenario;
+        ExpectInOrder(road.outputs[run], scenes[run], kRoadSteps[run].scenario);
+        EXPECT_EQ(std::string::npos, road.outputs[run].find("Exception")) << kRoadSteps[run].scenario << "\n" << road.outputs[run];
+        EXPECT_EQ(std::string::npos, road.outputs[run].find("outside the screen")) << kRoadSteps[run].scenario;
     }
     // A new character only in Milo's first run: Zora's comes from the road.
     EXPECT_EQ(std::string::npos, road.outputs[2].find("Loading: loading level 2")) << road.outputs[2];
@@ -324,7 +253,7 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
     // last touch) ends; from the next frame her tone for its 2 s. The sound is counted back from
     // the run's quit.
     int quit = 0, played = 0;
-    for (const std::string& line : TextLines(ReadTextFile(Scenario("SocialMiloListens.jsonl"))))
+    for (const std::string& line : TextLines(ReadTextFile(GameScenario("SocialMiloListens.jsonl"))))
     {
         const nlohmann::json event = nlohmann::json::parse(line);
         if (event.contains("quit"))
