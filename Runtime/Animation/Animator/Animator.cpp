@@ -55,6 +55,8 @@ bool StillAlive(int instanceID, const Animator* animator)
 // an animator without root motion puts its object back every frame.
 void PlaceObject(Transform& transform, const Vector3f& position, const Quaternionf& rotation)
 {
+    if (transform.GetPosition() == position && transform.GetRotation() == rotation)
+        return;
     const Vector3f localPosition = transform.GetLocalPosition();
     const Quaternionf localRotation = transform.GetLocalRotation();
     transform.SetPositionAndRotationWithoutNotify(position, rotation);
@@ -65,7 +67,6 @@ void PlaceObject(Transform& transform, const Vector3f& position, const Quaternio
 
 Animator::Animator(MemoryLabel label)
     : Super(label),
-      m_Allocator(label),
       m_EvaluationSet(m_Allocator),
       m_SamplingSet(m_SamplingAllocator),
       m_Recorder(label),
@@ -247,6 +248,7 @@ void Animator::Unbind()
     ++s_UnbindCount;
     InvokeEvent(kAnimatorClearEvent);
     ReleaseEvaluationSet(m_EvaluationSet, m_Allocator);
+    m_Allocator.Reset();
     m_MemoryBlockSize = 0;
     m_Bound = false;
     m_AvatarUser.Clear();
@@ -730,8 +732,10 @@ void Animator::WriteBackOnMainThread(float deltaTime)
     Transform& own = *gameObject->GetTransform();
     if (m_HasTransformHierarchy)
     {
-        const bool childrenOnly =
-            kelvara::IsHumanAvatarConstant(*set.avatarConstant) || set.avatarConstant->m_RootMotionBoneIndex != -1;
+        // An object no curve writes keeps its own place: only what hangs below it changed.
+        const bool childrenOnly = kelvara::IsHumanAvatarConstant(*set.avatarConstant) ||
+                                  set.avatarConstant->m_RootMotionBoneIndex != -1 ||
+                                  set.genericBindings->m_WrittenRoot != &own;
         NotifyBindingTransformsChanged(own, set.genericBindings, set.transformBindings, childrenOnly);
     }
     else if (r.avatarMemory->m_SkeletonPoseOutputReady && r.output->m_SkeletonPoseOutput && set.transformBindings)

@@ -12,7 +12,6 @@
 #include "Runtime/Animation/Animator/AnimatorRecorder.h"
 #include "Runtime/Animation/Evaluation/Controller/AnimatorRecords.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Evaluation/Memory/KelvaraAllocator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
@@ -327,7 +326,9 @@ private:
     bool m_HasTransformHierarchy = true;
 
     // Not stored: what binding makes, and the state of the last passes.
-    kelvara::memory::KelvaraAllocator m_Allocator;
+    // Everything binding makes, laid out one after another so that a frame's evaluation walks few
+    // cache lines; released at once on unbinding.
+    kelvara::memory::ChainedAllocator m_Allocator{16384};
     AnimatorEvaluationSet m_EvaluationSet;
     bool m_Bound = false;
     static inline uint32_t s_UnbindCount = 0;

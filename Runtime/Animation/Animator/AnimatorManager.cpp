@@ -47,6 +47,27 @@ public:
         return m_Animators[i];
     }
 
+    // The job of each, then the main-thread step of each. Without workers each animator's step
+    // follows its own job at once, while what the job wrote is still in the cache.
+    template <class MainThreadStep>
+    void RunJobGroupThen(AnimatorJob job, MainThreadStep step)
+    {
+        if (!GetJobScheduler())
+        {
+            for (size_t i = 0; i < Size(); ++i)
+                if (Animator* animator = At(i))
+                {
+                    job(animator);
+                    step(*animator);
+                }
+            return;
+        }
+        RunJobGroup(job);
+        for (size_t i = 0; i < Size(); ++i)
+            if (Animator* animator = At(i))
+                step(*animator);
+    }
+
     // One job per animator; the main thread helps until all have run.
     void RunJobGroup(AnimatorJob job)
     {
@@ -129,10 +150,8 @@ void WriteBackPass(PassAnimators& candidates, float deltaTime)
         human.RunJobGroup(&Animator::IKJob);
         human.RunJobGroup(&Animator::WriteJob);
     }
-    collected.RunJobGroup(&Animator::WriteJob);
-    for (size_t i = 0; i < collected.Size(); ++i)
-        if (Animator* animator = collected.At(i))
-            animator->WriteBackOnMainThread(deltaTime);
+    collected.RunJobGroupThen(&Animator::WriteJob,
+                              [deltaTime](Animator& animator) { animator.WriteBackOnMainThread(deltaTime); });
 }
 
 float FrameDeltaTime()
