@@ -198,6 +198,8 @@ bool Animator::BindAvatarSide(AnimatorEvaluationSet& set, kelvara::memory::Alloc
         set.ownsAvatarConstant = constant != nullptr;
     }
     set.avatarConstant = constant;
+    set.human = constant && kelvara::IsHumanAvatarConstant(*constant);
+    set.rootMotion = constant && constant->m_RootMotionBoneIndex != -1;
     if (!constant || !set.records.BindAvatar(*constant, m_HasTransformHierarchy))
         return false;
     Transform& root = *GetAvatarRoot();
@@ -239,6 +241,7 @@ void ReleaseEvaluationSet(AnimatorEvaluationSet& set, kelvara::memory::Allocator
     set.genericBindings = nullptr;
     set.transformBindings = nullptr;
     set.ownsAvatarConstant = false;
+    set.human = set.rootMotion = false;
     set.clipEvents = false;
 }
 }  // namespace
@@ -526,10 +529,10 @@ int32_t Animator::EvaluateStateMachinesJob(void* user)
     kelvara::EvaluateStateMachines(avatar, *r.input, *r.output, *r.avatarMemory, *r.workspace, set.controllerConstant);
     kelvara::EvaluateLayers(set.genericBindings->m_SetBindings, *r.input, *r.output, *r.avatarMemory, *r.workspace,
                             *r.setMemory);
-    const bool human = kelvara::IsHumanAvatarConstant(avatar);
+    const bool human = set.human;
     const float humanScale = human ? avatar.m_Human->m_Scale : 1.0f;
     // A generic rig without a root motion node has no motion output.
-    if (!human && avatar.m_RootMotionBoneIndex == -1)
+    if (!human && !set.rootMotion)
         return 0;
     kelvara::MotionOutput& motion = *r.output->m_MotionOutput;
     if (human)
@@ -631,7 +634,7 @@ void Animator::ApplyRootMotion()
 
 bool Animator::IsBoundHuman() const
 {
-    return m_EvaluationSet.avatarConstant && kelvara::IsHumanAvatarConstant(*m_EvaluationSet.avatarConstant);
+    return m_EvaluationSet.avatarConstant && m_EvaluationSet.human;
 }
 
 uint32_t Animator::BoundLayerCount() const
@@ -687,13 +690,17 @@ int32_t Animator::WriteJob(void* user)
     Animator& animator = *static_cast<Animator*>(user);
     AnimatorEvaluationSet& set = animator.m_EvaluationSet;
     kelvara::AnimatorRecords& r = set.records;
-    kelvara::ControllerWorkspace& workspace = *r.workspace->m_ControllerWorkspace;
-    if (!workspace.m_WriteBackPending)
-        return 0;
-    workspace.m_WriteBackPending = false;
+    const bool human = set.human;
+    // A human is written after its IK passes, each of which asks for it; the others once a pass.
+    if (human)
+    {
+        kelvara::ControllerWorkspace& workspace = *r.workspace->m_ControllerWorkspace;
+        if (!workspace.m_WriteBackPending)
+            return 0;
+        workspace.m_WriteBackPending = false;
+    }
     const kelvara::AvatarConstant& avatar = *set.avatarConstant;
-    const bool human = kelvara::IsHumanAvatarConstant(avatar);
-    const bool hasRoot = human || avatar.m_RootMotionBoneIndex != -1;
+    const bool hasRoot = human || set.rootMotion;
     const kelvara::ValueArray& values = *r.output->m_DynamicValues;
     kelvara::SkeletonPose* pose = r.output->m_SkeletonPoseOutput;
     if (!animator.m_HasTransformHierarchy)
@@ -733,8 +740,7 @@ void Animator::WriteBackOnMainThread(float deltaTime)
     if (m_HasTransformHierarchy)
     {
         // An object no curve writes keeps its own place: only what hangs below it changed.
-        const bool childrenOnly = kelvara::IsHumanAvatarConstant(*set.avatarConstant) ||
-                                  set.avatarConstant->m_RootMotionBoneIndex != -1 ||
+        const bool childrenOnly = set.human || set.rootMotion ||
                                   set.genericBindings->m_WrittenRoot != &own;
         NotifyBindingTransformsChanged(own, set.genericBindings, set.transformBindings, childrenOnly);
     }

@@ -95,6 +95,9 @@ struct AnimatorEvaluationSet
     AnimatorGenericBindings* genericBindings = nullptr;
     AvatarTransformBindings* transformBindings = nullptr;
     bool ownsAvatarConstant = false;
+    // Of the bound avatar constant, kept beside it so that the passes need not read the constant.
+    bool human = false;
+    bool rootMotion = false;
     // Some clip of the controller has events. A change to a clip's events unbinds the animator.
     bool clipEvents = false;
 };

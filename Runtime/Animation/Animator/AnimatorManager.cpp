@@ -125,10 +125,11 @@ void WriteBackPass(PassAnimators& candidates, float deltaTime)
             continue;
         collected.Add(*animator);
         layers = std::max(layers, animator->BoundLayerCount());
-        const bool isHuman = animator->IsBoundHuman();
-        if (isHuman)
+        if (animator->IsBoundHuman())
+        {
             human.Add(*animator);
-        animator->SetIKAndWriteBackPending(isHuman, true);
+            animator->SetIKAndWriteBackPending(true, true);
+        }
     }
     human.RunJobGroup(&Animator::RetargetJob);
     human.RunJobGroup(&Animator::IKJob);
