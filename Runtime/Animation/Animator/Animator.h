@@ -328,17 +328,23 @@ private:
     bool m_AnimatePhysics = false;
     bool m_HasTransformHierarchy = true;
 
-    // Not stored: what binding makes, and the state of the last passes.
+    // Not stored: what binding makes, and the state of the last passes, what every frame reads first.
     // Everything binding makes, laid out one after another so that a frame's evaluation walks few
     // cache lines; released at once on unbinding.
     kelvara::memory::ChainedAllocator m_Allocator{16384};
     AnimatorEvaluationSet m_EvaluationSet;
     bool m_Bound = false;
     static inline uint32_t s_UnbindCount = 0;
-    // Everything of single-clip sampling, released at once before each sampling and on unbinding.
-    kelvara::memory::ChainedAllocator m_SamplingAllocator{262144};
-    AnimatorEvaluationSet m_SamplingSet;
     bool m_Visible = false;
+    float m_Speed = 1;
+    bool m_LogWarnings = true;
+    bool m_FireEvents = true;
+    bool m_MustCompleteMatch = false;
+    int m_RecorderMode = kRecorderOff;
+    float m_RecorderPendingDelta = 0;
+    float m_PlaybackTime = 0;
+    // 0 while the memory is a tree of separate records.
+    uint32_t m_MemoryBlockSize = 0;
     Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
     Quaternionf m_DeltaRotation;
     Vector3f m_PivotPosition = Vector3f(0, 0, 0);
@@ -350,16 +356,10 @@ private:
     Quaternionf m_MatchRotation;
     Vector3f m_MatchPositionWeight = Vector3f(1, 1, 1);
     float m_MatchRotationWeight = 0;
-    bool m_MustCompleteMatch = false;
-    int m_RecorderMode = kRecorderOff;
-    float m_RecorderPendingDelta = 0;
-    float m_PlaybackTime = 0;
-    // 0 while the memory is a tree of separate records.
-    uint32_t m_MemoryBlockSize = 0;
+    // Everything of single-clip sampling, released at once before each sampling and on unbinding.
+    kelvara::memory::ChainedAllocator m_SamplingAllocator{262144};
+    AnimatorEvaluationSet m_SamplingSet;
     AnimatorRecorder m_Recorder;
-    float m_Speed = 1;
-    bool m_LogWarnings = true;
-    bool m_FireEvents = true;
     std::vector<Renderer*> m_TrackedRenderers;
     UserList m_AvatarUser;
     UserList m_ControllerUser;
