@@ -57,6 +57,8 @@ public:
             for (size_t i = 0; i < Size(); ++i)
                 if (Animator* animator = At(i))
                 {
+                    if (Animator* next = i + 1 < Size() ? At(i + 1) : nullptr)
+                        next->PrefetchRecords();
                     job(animator);
                     step(*animator);
                 }
@@ -81,8 +83,13 @@ public:
         const int group = scheduler ? scheduler->BeginGroup(int(m_Live.size())) : -1;
         if (group < 0)
         {
-            for (Animator* animator : m_Live)
-                job(animator);
+            // The next animator's records come into the cache while this one runs.
+            for (size_t i = 0; i < m_Live.size(); ++i)
+            {
+                if (i + 1 < m_Live.size())
+                    m_Live[i + 1]->PrefetchRecords();
+                job(m_Live[i]);
+            }
             return;
         }
         for (Animator* animator : m_Live)
