@@ -642,6 +642,15 @@ uint32_t Animator::BoundLayerCount() const
     return m_EvaluationSet.controllerConstant ? m_EvaluationSet.controllerConstant->m_LayerArray.count : 0;
 }
 
+void Animator::PrefetchBoundTransforms() const
+{
+    constexpr size_t kCacheLine = 64;
+    if (const AnimatorGenericBindings* bindings = m_EvaluationSet.genericBindings)
+        for (const BoundTransform& bound : bindings->m_Transforms)
+            for (size_t offset = 0; bound.transform && offset < sizeof(Transform); offset += kCacheLine)
+                __builtin_prefetch(reinterpret_cast<const char*>(bound.transform) + offset);
+}
+
 void Animator::SetIKAndWriteBackPending(bool ik, bool writeBack)
 {
     kelvara::ControllerWorkspace& workspace = *m_EvaluationSet.records.workspace->m_ControllerWorkspace;

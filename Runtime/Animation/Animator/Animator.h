@@ -281,6 +281,8 @@ public:
     uint32_t BoundLayerCount() const;
     void SetIKAndWriteBackPending(bool ik, bool writeBack);
     void PrefetchRecords() const { m_Allocator.Prefetch(); }
+    // The transforms the write-back writes and notifies.
+    void PrefetchBoundTransforms() const;
     bool LayerHasIKPass(uint32_t layer) const;
     void SendOnAnimatorIK(int layer);
     static int32_t RetargetJob(void* animator);

@@ -58,7 +58,10 @@ public:
                 if (Animator* animator = At(i))
                 {
                     if (Animator* next = i + 1 < Size() ? At(i + 1) : nullptr)
+                    {
                         next->PrefetchRecords();
+                        next->PrefetchBoundTransforms();
+                    }
                     job(animator);
                     step(*animator);
                 }
