@@ -642,13 +642,25 @@ uint32_t Animator::BoundLayerCount() const
     return m_EvaluationSet.controllerConstant ? m_EvaluationSet.controllerConstant->m_LayerArray.count : 0;
 }
 
-void Animator::PrefetchBoundTransforms() const
+void Animator::PrefetchWriteBack() const
 {
     constexpr size_t kCacheLine = 64;
-    if (const AnimatorGenericBindings* bindings = m_EvaluationSet.genericBindings)
-        for (const BoundTransform& bound : bindings->m_Transforms)
-            for (size_t offset = 0; bound.transform && offset < sizeof(Transform); offset += kCacheLine)
-                __builtin_prefetch(reinterpret_cast<const char*>(bound.transform) + offset);
+    auto prefetch = [](const void* start, size_t size) {
+        for (size_t offset = 0; offset < size; offset += kCacheLine)
+            __builtin_prefetch(static_cast<const char*>(start) + offset);
+    };
+    const kelvara::AvatarOutput* output = m_EvaluationSet.records.output;
+    if (const kelvara::ValueArray* values = output ? output->m_DynamicValues : nullptr)
+        prefetch(values, sizeof(*values) + values->m_PositionCount * sizeof(kelvara::float4) +
+                             values->m_QuaternionCount * sizeof(kelvara::float4) +
+                             values->m_ScaleCount * sizeof(kelvara::float4));
+    const AnimatorGenericBindings* bindings = m_EvaluationSet.genericBindings;
+    if (!bindings)
+        return;
+    prefetch(bindings->m_Transforms.data(), bindings->m_Transforms.size() * sizeof(BoundTransform));
+    for (const BoundTransform& bound : bindings->m_Transforms)
+        if (bound.transform)
+            prefetch(bound.transform, sizeof(Transform));
 }
 
 void Animator::SetIKAndWriteBackPending(bool ik, bool writeBack)

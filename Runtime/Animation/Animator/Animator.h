@@ -280,9 +280,10 @@ public:
     bool IsBoundHuman() const;
     uint32_t BoundLayerCount() const;
     void SetIKAndWriteBackPending(bool ik, bool writeBack);
+    // Ahead of the passes' walks without workers: every record binding made, or only what the
+    // write-back reads (the output values, the transform bindings and their transforms).
     void PrefetchRecords() const { m_Allocator.Prefetch(); }
-    // The transforms the write-back writes and notifies.
-    void PrefetchBoundTransforms() const;
+    void PrefetchWriteBack() const;
     bool LayerHasIKPass(uint32_t layer) const;
     void SendOnAnimatorIK(int layer);
     static int32_t RetargetJob(void* animator);

@@ -58,10 +58,7 @@ public:
                 if (Animator* animator = At(i))
                 {
                     if (Animator* next = i + 1 < Size() ? At(i + 1) : nullptr)
-                    {
-                        next->PrefetchRecords();
-                        next->PrefetchBoundTransforms();
-                    }
+                        next->PrefetchWriteBack();
                     job(animator);
                     step(*animator);
                 }
