@@ -174,6 +174,11 @@ void BM_AnimatorPasses(benchmark::State& state)
     Orvun::GameObject* stage = MakeStage(int(state.range(0)), true);
     if (state.range(1))
         CreateJobScheduler();
+    // One frame before timing on both sides, so that what a side does once (the legacy side binds
+    // its curves in its first frame) stays out of the timing.
+    GetTimeManager().Update();
+    AnimatorUpdateFirstPass();
+    AnimatorUpdateSecondPass();
     for (auto _ : state)
     {
         GetTimeManager().Update();
@@ -196,6 +201,8 @@ void BM_LegacyAnimation(benchmark::State& state)
         return;
     }
     Orvun::GameObject* stage = MakeStage(int(state.range(0)), false);
+    GetTimeManager().Update();
+    UpdateAnimationManager();
     for (auto _ : state)
     {
         GetTimeManager().Update();

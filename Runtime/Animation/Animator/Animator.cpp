@@ -55,6 +55,8 @@ bool StillAlive(int instanceID, const Animator* animator)
 // an animator without root motion puts its object back every frame.
 void PlaceObject(Transform& transform, const Vector3f& position, const Quaternionf& rotation)
 {
+    if (transform.GetPosition() == position && transform.GetRotation() == rotation)
+        return;
     const Vector3f localPosition = transform.GetLocalPosition();
     const Quaternionf localRotation = transform.GetLocalRotation();
     transform.SetPositionAndRotationWithoutNotify(position, rotation);
@@ -65,7 +67,6 @@ void PlaceObject(Transform& transform, const Vector3f& position, const Quaternio
 
 Animator::Animator(MemoryLabel label)
     : Super(label),
-      m_Allocator(label),
       m_EvaluationSet(m_Allocator),
       m_SamplingSet(m_SamplingAllocator),
       m_Recorder(label),
@@ -197,6 +198,8 @@ bool Animator::BindAvatarSide(AnimatorEvaluationSet& set, kelvara::memory::Alloc
         set.ownsAvatarConstant = constant != nullptr;
     }
     set.avatarConstant = constant;
+    set.human = constant && kelvara::IsHumanAvatarConstant(*constant);
+    set.rootMotion = constant && constant->m_RootMotionBoneIndex != -1;
     if (!constant || !set.records.BindAvatar(*constant, m_HasTransformHierarchy))
         return false;
     Transform& root = *GetAvatarRoot();
@@ -238,6 +241,7 @@ void ReleaseEvaluationSet(AnimatorEvaluationSet& set, kelvara::memory::Allocator
     set.genericBindings = nullptr;
     set.transformBindings = nullptr;
     set.ownsAvatarConstant = false;
+    set.human = set.rootMotion = false;
     set.clipEvents = false;
 }
 }  // namespace
@@ -247,6 +251,7 @@ void Animator::Unbind()
     ++s_UnbindCount;
     InvokeEvent(kAnimatorClearEvent);
     ReleaseEvaluationSet(m_EvaluationSet, m_Allocator);
+    m_Allocator.Reset();
     m_MemoryBlockSize = 0;
     m_Bound = false;
     m_AvatarUser.Clear();
@@ -524,10 +529,10 @@ int32_t Animator::EvaluateStateMachinesJob(void* user)
     kelvara::EvaluateStateMachines(avatar, *r.input, *r.output, *r.avatarMemory, *r.workspace, set.controllerConstant);
     kelvara::EvaluateLayers(set.genericBindings->m_SetBindings, *r.input, *r.output, *r.avatarMemory, *r.workspace,
                             *r.setMemory);
-    const bool human = kelvara::IsHumanAvatarConstant(avatar);
+    const bool human = set.human;
     const float humanScale = human ? avatar.m_Human->m_Scale : 1.0f;
     // A generic rig without a root motion node has no motion output.
-    if (!human && avatar.m_RootMotionBoneIndex == -1)
+    if (!human && !set.rootMotion)
         return 0;
     kelvara::MotionOutput& motion = *r.output->m_MotionOutput;
     if (human)
@@ -629,12 +634,33 @@ void Animator::ApplyRootMotion()
 
 bool Animator::IsBoundHuman() const
 {
-    return m_EvaluationSet.avatarConstant && kelvara::IsHumanAvatarConstant(*m_EvaluationSet.avatarConstant);
+    return m_EvaluationSet.avatarConstant && m_EvaluationSet.human;
 }
 
 uint32_t Animator::BoundLayerCount() const
 {
     return m_EvaluationSet.controllerConstant ? m_EvaluationSet.controllerConstant->m_LayerArray.count : 0;
+}
+
+void Animator::PrefetchWriteBack() const
+{
+    constexpr size_t kCacheLine = 64;
+    auto prefetch = [](const void* start, size_t size) {
+        for (size_t offset = 0; offset < size; offset += kCacheLine)
+            __builtin_prefetch(static_cast<const char*>(start) + offset);
+    };
+    const kelvara::AvatarOutput* output = m_EvaluationSet.records.output;
+    if (const kelvara::ValueArray* values = output ? output->m_DynamicValues : nullptr)
+        prefetch(values, sizeof(*values) + values->m_PositionCount * sizeof(kelvara::float4) +
+                             values->m_QuaternionCount * sizeof(kelvara::float4) +
+                             values->m_ScaleCount * sizeof(kelvara::float4));
+    const AnimatorGenericBindings* bindings = m_EvaluationSet.genericBindings;
+    if (!bindings)
+        return;
+    prefetch(bindings->m_Transforms.data(), bindings->m_Transforms.size() * sizeof(BoundTransform));
+    for (const BoundTransform& bound : bindings->m_Transforms)
+        if (bound.transform)
+            prefetch(bound.transform, sizeof(Transform));
 }
 
 void Animator::SetIKAndWriteBackPending(bool ik, bool writeBack)
@@ -685,13 +711,17 @@ int32_t Animator::WriteJob(void* user)
     Animator& animator = *static_cast<Animator*>(user);
     AnimatorEvaluationSet& set = animator.m_EvaluationSet;
     kelvara::AnimatorRecords& r = set.records;
-    kelvara::ControllerWorkspace& workspace = *r.workspace->m_ControllerWorkspace;
-    if (!workspace.m_WriteBackPending)
-        return 0;
-    workspace.m_WriteBackPending = false;
+    const bool human = set.human;
+    // A human is written after its IK passes, each of which asks for it; the others once a pass.
+    if (human)
+    {
+        kelvara::ControllerWorkspace& workspace = *r.workspace->m_ControllerWorkspace;
+        if (!workspace.m_WriteBackPending)
+            return 0;
+        workspace.m_WriteBackPending = false;
+    }
     const kelvara::AvatarConstant& avatar = *set.avatarConstant;
-    const bool human = kelvara::IsHumanAvatarConstant(avatar);
-    const bool hasRoot = human || avatar.m_RootMotionBoneIndex != -1;
+    const bool hasRoot = human || set.rootMotion;
     const kelvara::ValueArray& values = *r.output->m_DynamicValues;
     kelvara::SkeletonPose* pose = r.output->m_SkeletonPoseOutput;
     if (!animator.m_HasTransformHierarchy)
@@ -730,8 +760,9 @@ void Animator::WriteBackOnMainThread(float deltaTime)
     Transform& own = *gameObject->GetTransform();
     if (m_HasTransformHierarchy)
     {
-        const bool childrenOnly =
-            kelvara::IsHumanAvatarConstant(*set.avatarConstant) || set.avatarConstant->m_RootMotionBoneIndex != -1;
+        // An object no curve writes keeps its own place: only what hangs below it changed.
+        const bool childrenOnly = set.human || set.rootMotion ||
+                                  set.genericBindings->m_WrittenRoot != &own;
         NotifyBindingTransformsChanged(own, set.genericBindings, set.transformBindings, childrenOnly);
     }
     else if (r.avatarMemory->m_SkeletonPoseOutputReady && r.output->m_SkeletonPoseOutput && set.transformBindings)

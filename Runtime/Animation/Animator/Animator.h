@@ -12,7 +12,6 @@
 #include "Runtime/Animation/Animator/AnimatorRecorder.h"
 #include "Runtime/Animation/Evaluation/Controller/AnimatorRecords.h"
 #include "Runtime/Animation/Evaluation/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Evaluation/Memory/KelvaraAllocator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
@@ -96,6 +95,9 @@ struct AnimatorEvaluationSet
     AnimatorGenericBindings* genericBindings = nullptr;
     AvatarTransformBindings* transformBindings = nullptr;
     bool ownsAvatarConstant = false;
+    // Of the bound avatar constant, kept beside it so that the passes need not read the constant.
+    bool human = false;
+    bool rootMotion = false;
     // Some clip of the controller has events. A change to a clip's events unbinds the animator.
     bool clipEvents = false;
 };
@@ -278,6 +280,10 @@ public:
     bool IsBoundHuman() const;
     uint32_t BoundLayerCount() const;
     void SetIKAndWriteBackPending(bool ik, bool writeBack);
+    // Ahead of the passes' walks without workers: every record binding made, or only what the
+    // write-back reads (the output values, the transform bindings and their transforms).
+    void PrefetchRecords() const { m_Allocator.Prefetch(); }
+    void PrefetchWriteBack() const;
     bool LayerHasIKPass(uint32_t layer) const;
     void SendOnAnimatorIK(int layer);
     static int32_t RetargetJob(void* animator);
@@ -326,15 +332,23 @@ private:
     bool m_AnimatePhysics = false;
     bool m_HasTransformHierarchy = true;
 
-    // Not stored: what binding makes, and the state of the last passes.
-    kelvara::memory::KelvaraAllocator m_Allocator;
+    // Not stored: what binding makes, and the state of the last passes, what every frame reads first.
+    // Everything binding makes, laid out one after another so that a frame's evaluation walks few
+    // cache lines; released at once on unbinding.
+    kelvara::memory::ChainedAllocator m_Allocator{16384};
     AnimatorEvaluationSet m_EvaluationSet;
     bool m_Bound = false;
     static inline uint32_t s_UnbindCount = 0;
-    // Everything of single-clip sampling, released at once before each sampling and on unbinding.
-    kelvara::memory::ChainedAllocator m_SamplingAllocator{262144};
-    AnimatorEvaluationSet m_SamplingSet;
     bool m_Visible = false;
+    float m_Speed = 1;
+    bool m_LogWarnings = true;
+    bool m_FireEvents = true;
+    bool m_MustCompleteMatch = false;
+    int m_RecorderMode = kRecorderOff;
+    float m_RecorderPendingDelta = 0;
+    float m_PlaybackTime = 0;
+    // 0 while the memory is a tree of separate records.
+    uint32_t m_MemoryBlockSize = 0;
     Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
     Quaternionf m_DeltaRotation;
     Vector3f m_PivotPosition = Vector3f(0, 0, 0);
@@ -346,16 +360,10 @@ private:
     Quaternionf m_MatchRotation;
     Vector3f m_MatchPositionWeight = Vector3f(1, 1, 1);
     float m_MatchRotationWeight = 0;
-    bool m_MustCompleteMatch = false;
-    int m_RecorderMode = kRecorderOff;
-    float m_RecorderPendingDelta = 0;
-    float m_PlaybackTime = 0;
-    // 0 while the memory is a tree of separate records.
-    uint32_t m_MemoryBlockSize = 0;
+    // Everything of single-clip sampling, released at once before each sampling and on unbinding.
+    kelvara::memory::ChainedAllocator m_SamplingAllocator{262144};
+    AnimatorEvaluationSet m_SamplingSet;
     AnimatorRecorder m_Recorder;
-    float m_Speed = 1;
-    bool m_LogWarnings = true;
-    bool m_FireEvents = true;
     std::vector<Renderer*> m_TrackedRenderers;
     UserList m_AvatarUser;
     UserList m_ControllerUser;

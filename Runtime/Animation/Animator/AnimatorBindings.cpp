@@ -82,20 +82,25 @@ int ComponentCount(int type)
     return type == kBoundRotation ? 4 : 3;
 }
 
-kelvara::float4* PartValue(kelvara::ValueArray& values, const kelvara::ValueConstant& entry)
+kelvara::float4* PartValue(kelvara::ValueArray& values, uint32_t type, uint32_t index)
 {
-    switch (entry.m_Type)
+    switch (type)
     {
-    case kelvara::PositionValue: return values.m_PositionValues.Get() + entry.m_Index;
-    case kelvara::QuaternionValue: return values.m_QuaternionValues.Get() + entry.m_Index;
-    case kelvara::ScaleValue: return values.m_ScaleValues.Get() + entry.m_Index;
+    case kelvara::PositionValue: return values.m_PositionValues.Get() + index;
+    case kelvara::QuaternionValue: return values.m_QuaternionValues.Get() + index;
+    case kelvara::ScaleValue: return values.m_ScaleValues.Get() + index;
     default: return nullptr;
     }
 }
 
-const kelvara::float4& PartValue(const kelvara::ValueArray& values, const kelvara::ValueConstant& entry)
+kelvara::float4* PartValue(kelvara::ValueArray& values, const kelvara::ValueConstant& entry)
 {
-    return *PartValue(const_cast<kelvara::ValueArray&>(values), entry);
+    return PartValue(values, entry.m_Type, entry.m_Index);
+}
+
+const kelvara::float4& PartValue(const kelvara::ValueArray& values, uint32_t type, uint32_t index)
+{
+    return *PartValue(const_cast<kelvara::ValueArray&>(values), type, index);
 }
 
 // A destroyed target leaves every slot that names it.
@@ -194,7 +199,9 @@ void FillDefaults(AnimatorGenericBindings& bindings, const kelvara::AvatarConsta
     const kelvara::xform identity;
     for (size_t t = 0; t < bindings.m_Transforms.size(); ++t)
     {
-        const BoundTransform& bound = bindings.m_Transforms[t];
+        BoundTransform& bound = bindings.m_Transforms[t];
+        bound.valueType = entries[valueStart + t].m_Type;
+        bound.valueIndex = entries[valueStart + t].m_Index;
         kelvara::float4& value = *PartValue(defaults, entries[valueStart + t]);
         value = bound.type == kBoundPosition ? identity.t : bound.type == kBoundRotation ? identity.q : identity.s;
         if (bindings.m_HasTransformHierarchy && bound.transform)
@@ -375,8 +382,12 @@ AnimatorGenericBindings* CreateControllerSceneBindings(const ControllerBindingSe
     bindings->m_Transforms = transforms;
     for (const BoundTransform& bound : bindings->m_Transforms)
         if (bound.transform)
+        {
             bindings->m_TransformChangeMask |= bound.type == kBoundScale ? kScaleChanged | kPositionChanged | kRotationChanged
                                                                          : kPositionChanged | kRotationChanged;
+            if (bound.transform == &root)
+                bindings->m_WrittenRoot = &root;
+        }
 
     kelvara::AnimationSetBindings& setBindings = bindings->m_SetBindings;
     const uint32_t valueStart = set.m_FloatBindingCount + set.m_IntBindingCount;
@@ -451,15 +462,11 @@ void WritePPtrBindingValues(const AnimatorGenericBindings& bindings, const kelva
 void ApplyTransformBindingValues(const AnimatorGenericBindings& bindings, const kelvara::ValueArray& values,
                                  const Transform* excluded)
 {
-    const kelvara::AnimationSetBindings& setBindings = bindings.m_SetBindings;
-    const kelvara::ValueConstant* entries = setBindings.m_ValuesConstant->m_ValueArray.data.Get();
-    const size_t valueStart = setBindings.m_ValuesConstant->m_ValueArray.count - bindings.m_Transforms.size();
-    for (size_t t = 0; t < bindings.m_Transforms.size(); ++t)
+    for (const BoundTransform& bound : bindings.m_Transforms)
     {
-        const BoundTransform& bound = bindings.m_Transforms[t];
         if (!bound.transform || bound.transform == excluded)
             continue;
-        const kelvara::float4& value = PartValue(values, entries[valueStart + t]);
+        const kelvara::float4& value = PartValue(values, bound.valueType, bound.valueIndex);
         switch (bound.type)
         {
         case kBoundPosition: bound.transform->SetLocalPositionWithoutNotify(ToVector3(value)); break;

@@ -49,6 +49,9 @@ struct BoundTransform
 {
     Transform* transform = nullptr;
     int type = 0;
+    // Where its value lies in the value arrays, taken from the values constant once bound.
+    uint32_t valueType = 0;
+    uint32_t valueIndex = 0;
 };
 
 struct AnimatorGenericBindings
@@ -59,6 +62,8 @@ struct AnimatorGenericBindings
     std::vector<BoundCurve> m_Floats;
     std::vector<BoundCurve> m_Ints;
     int m_TransformChangeMask = 0;
+    // The transform the bindings were made over is among those written, so it is notified itself.
+    const Transform* m_WrittenRoot = nullptr;
     // No constant transform binding differs from the scene.
     bool m_ConstantsAtDefault = false;
     // Built over a kept hierarchy, whose transforms take the transform values.

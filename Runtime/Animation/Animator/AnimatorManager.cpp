@@ -47,6 +47,29 @@ public:
         return m_Animators[i];
     }
 
+    // The job of each, then the main-thread step of each. Without workers each animator's step
+    // follows its own job at once, while what the job wrote is still in the cache.
+    template <class MainThreadStep>
+    void RunJobGroupThen(AnimatorJob job, MainThreadStep step)
+    {
+        if (!GetJobScheduler())
+        {
+            for (size_t i = 0; i < Size(); ++i)
+                if (Animator* animator = At(i))
+                {
+                    if (Animator* next = i + 1 < Size() ? At(i + 1) : nullptr)
+                        next->PrefetchWriteBack();
+                    job(animator);
+                    step(*animator);
+                }
+            return;
+        }
+        RunJobGroup(job);
+        for (size_t i = 0; i < Size(); ++i)
+            if (Animator* animator = At(i))
+                step(*animator);
+    }
+
     // One job per animator; the main thread helps until all have run.
     void RunJobGroup(AnimatorJob job)
     {
@@ -60,8 +83,13 @@ public:
         const int group = scheduler ? scheduler->BeginGroup(int(m_Live.size())) : -1;
         if (group < 0)
         {
-            for (Animator* animator : m_Live)
-                job(animator);
+            // The next animator's records come into the cache while this one runs.
+            for (size_t i = 0; i < m_Live.size(); ++i)
+            {
+                if (i + 1 < m_Live.size())
+                    m_Live[i + 1]->PrefetchRecords();
+                job(m_Live[i]);
+            }
             return;
         }
         for (Animator* animator : m_Live)
@@ -104,10 +132,11 @@ void WriteBackPass(PassAnimators& candidates, float deltaTime)
             continue;
         collected.Add(*animator);
         layers = std::max(layers, animator->BoundLayerCount());
-        const bool isHuman = animator->IsBoundHuman();
-        if (isHuman)
+        if (animator->IsBoundHuman())
+        {
             human.Add(*animator);
-        animator->SetIKAndWriteBackPending(isHuman, true);
+            animator->SetIKAndWriteBackPending(true, true);
+        }
     }
     human.RunJobGroup(&Animator::RetargetJob);
     human.RunJobGroup(&Animator::IKJob);
@@ -129,10 +158,8 @@ void WriteBackPass(PassAnimators& candidates, float deltaTime)
         human.RunJobGroup(&Animator::IKJob);
         human.RunJobGroup(&Animator::WriteJob);
     }
-    collected.RunJobGroup(&Animator::WriteJob);
-    for (size_t i = 0; i < collected.Size(); ++i)
-        if (Animator* animator = collected.At(i))
-            animator->WriteBackOnMainThread(deltaTime);
+    collected.RunJobGroupThen(&Animator::WriteJob,
+                              [deltaTime](Animator& animator) { animator.WriteBackOnMainThread(deltaTime); });
 }
 
 float FrameDeltaTime()

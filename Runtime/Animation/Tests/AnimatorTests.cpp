@@ -98,6 +98,47 @@ TEST_F(AnimatorComponentTest, EachFrameMovesTheBoundChildAndAnUnknownPathStaysUn
     EXPECT_EQ(1, bound);
 }
 
+// The write-back tells a transform it changed only when a curve wrote it or what it hangs from: an
+// object whose own place no curve writes stays unchanged, one whose own position a curve writes
+// hears of it.
+TEST_F(AnimatorComponentTest, TheWriteBackMarksChangedOnlyWhatTheCurvesWrite)
+{
+    struct Case
+    {
+        const char* name;
+        bool curveWritesRoot;
+    };
+    for (const Case& c : {Case{"ChildOnly", false}, Case{"RootToo", true}})
+    {
+        SCOPED_TRACE(c.name);
+        Orvun::GameObject& root = *NewGameObject(c.name);
+        Orvun::GameObject& arm = *NewGameObject("Arm");
+        Parent(arm, root);
+        Orvun::GameObject& hand = *NewGameObject("Hand");
+        Parent(hand, arm);
+        ClipMotion motion;
+        motion.bindings = {Position(PathHash("Arm"))};
+        motion.start = {0, 0, 0};
+        motion.stop = {1, 2, 3};
+        if (c.curveWritesRoot)
+        {
+            motion.bindings.push_back(Position(PathHash("")));
+            motion.start.insert(motion.start.end(), {0, 0, 0});
+            motion.stop.insert(motion.stop.end(), {0, 1, 0});
+        }
+        AddAnimator(root, Controller({Clip(motion)}));
+        Frame();
+        for (Orvun::GameObject* object : {&root, &arm, &hand})
+            object->GetTransform()->SetHasChanged(false);
+        Frame();
+        EXPECT_EQ(c.curveWritesRoot, root.GetTransform()->GetHasChanged());
+        EXPECT_TRUE(arm.GetTransform()->GetHasChanged());
+        EXPECT_TRUE(hand.GetTransform()->GetHasChanged());
+        EXPECT_NEAR(0.2f, arm.GetTransform()->GetLocalPosition().x, 1e-5f);
+        EXPECT_NEAR(c.curveWritesRoot ? 0.2f : 0.0f, root.GetTransform()->GetLocalPosition().y, 1e-5f);
+    }
+}
+
 TEST_F(AnimatorComponentTest, ABoundChildDestroyedWhileTheAnimatorLivesLeavesItsBindingEmpty)
 {
     Stand stand = NewStand();

@@ -13,24 +13,33 @@ namespace
 {
 constexpr float kSingleLeafTolerance = 1e-6f;
 
-// Four-lane values of n curves from c, the remaining lanes at fill.
-float4 ReadLanes(const float* curves, int16_t c, int n, float fill)
+// Four-lane values of N curves from c, the remaining lanes at fill.
+template <int N>
+float4 ReadLanes(const float* curves, int16_t c, float fill)
 {
-    float lanes[4] = {fill, fill, fill, fill};
-    for (int i = 0; i < n; ++i)
-        lanes[i] = curves[c + i];
-    return float4{lanes[0], lanes[1], lanes[2], lanes[3]};
+    const float* from = curves + c;
+    return float4{from[0], from[1], from[2], N == 4 ? from[3] : fill};
 }
 
 // Walks one four-lane part: mapped entries read from the curves, the others from the defaults.
-void ToLanes(const int16_t* map, uint32_t count, const float* curves, int n, float fill, const float4* defaults,
+template <int N>
+void ToLanes(const int16_t* map, uint32_t count, const float* curves, float fill, const float4* defaults,
              float4* values, bool* mask)
 {
+    if (!map)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            mask[i] = false;
+            values[i] = defaults[i];
+        }
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
-        const int16_t c = map ? map[i] : int16_t(-1);
+        const int16_t c = map[i];
         mask[i] = c != -1;
-        values[i] = c != -1 ? ReadLanes(curves, c, n, fill) : defaults[i];
+        values[i] = c != -1 ? ReadLanes<N>(curves, c, fill) : defaults[i];
     }
 }
 
@@ -63,12 +72,12 @@ void DeltaLanes(const int16_t* map, uint32_t count, const bool* mask, const Valu
 void ClipOutputToValues(const ValueArray* defaults, const AnimationSet::Clip& clip, const float* curves,
                         int32_t objectReferenceStride, ValueArray* values, ValueArrayMask* mask)
 {
-    ToLanes(clip.m_PositionIndex, values->m_PositionCount, curves, 3, 0, defaults->m_PositionValues.Get(),
-            values->m_PositionValues.Get(), mask->m_PositionValues.Get());
-    ToLanes(clip.m_QuaternionIndex, values->m_QuaternionCount, curves, 4, 0, defaults->m_QuaternionValues.Get(),
-            values->m_QuaternionValues.Get(), mask->m_QuaternionValues.Get());
-    ToLanes(clip.m_ScaleIndex, values->m_ScaleCount, curves, 3, 1, defaults->m_ScaleValues.Get(),
-            values->m_ScaleValues.Get(), mask->m_ScaleValues.Get());
+    ToLanes<3>(clip.m_PositionIndex, values->m_PositionCount, curves, 0, defaults->m_PositionValues.Get(),
+               values->m_PositionValues.Get(), mask->m_PositionValues.Get());
+    ToLanes<4>(clip.m_QuaternionIndex, values->m_QuaternionCount, curves, 0, defaults->m_QuaternionValues.Get(),
+               values->m_QuaternionValues.Get(), mask->m_QuaternionValues.Get());
+    ToLanes<3>(clip.m_ScaleIndex, values->m_ScaleCount, curves, 1, defaults->m_ScaleValues.Get(),
+               values->m_ScaleValues.Get(), mask->m_ScaleValues.Get());
     for (uint32_t i = 0; i < values->m_FloatCount; ++i)
     {
         const int16_t c = clip.m_FloatIndex ? clip.m_FloatIndex[i] : int16_t(-1);

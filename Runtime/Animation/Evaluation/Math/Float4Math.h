@@ -48,9 +48,18 @@ inline float Dot(Float4 a, Float4 b)
 
 inline float Dot3(Float4 a, Float4 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// The length stays in all four lanes (each lane's sum has the same terms in an order that rounds
+// alike), so no lane is moved out and back in on the way.
 inline Float4 Normalize(Float4 q)
 {
-    return q / Splat(std::sqrt(Dot(q, q)));
+    const Float4 p = q * q;
+    const Float4 pairs = p + Shuffle<1, 0, 3, 2>(p);
+    const Float4 lengthSquared = pairs + Shuffle<2, 3, 0, 1>(pairs);
+#if defined(__SSE2__)
+    return q / Float4(_mm_sqrt_ps(__m128(lengthSquared)));
+#else
+    return q / Splat(std::sqrt(lengthSquared[0]));
+#endif
 }
 
 // a then b applied first: the Hamilton product a * b.
@@ -83,9 +92,10 @@ inline Float4 Cross(Float4 a, Float4 b)
 // q v conj(q) for a unit q, on the first three lanes.
 inline Float4 Rotate(Float4 q, Float4 v)
 {
-    const Float4 u = Float4{q[0], q[1], q[2], 0};
+    typedef int32_t Int4 __attribute__((vector_size(16)));
+    const Float4 u = Float4(Int4(q) & Int4{-1, -1, -1, 0});
     const Float4 t = Splat(2.0f) * Cross(u, v);
-    return v + Splat(q[3]) * t + Cross(u, t);
+    return v + Shuffle<3, 3, 3, 3>(q) * t + Cross(u, t);
 }
 
 // 1/x with an infinite result clamped to the largest finite float.

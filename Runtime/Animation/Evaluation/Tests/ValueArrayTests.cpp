@@ -195,28 +195,34 @@ TEST_F(ValueArrayTest, AMaskHasNoBoolPartAndItsOperationsCoverTheOtherFive)
     DestroyValueArrayMask(nullptr, m_Allocator);
 }
 
-// A create refused at any of its allocations releases what it made and returns null.
-TEST_F(ValueArrayTest, ACreateWhoseAllocationFailsReleasesWhatItMadeAndReturnsNull)
+// A refused create returns null and holds nothing; a made array and mask are one block each, given
+// back whole by their destroys.
+TEST_F(ValueArrayTest, ACreateWhoseAllocationFailsReturnsNullAndAMadeOneIsOneBlock)
 {
     ValueArrayConstant* constant = Constant({BoolValue, IntValue, FloatValue, PositionValue, QuaternionValue,
                                              ScaleValue});
-    for (int allowed = 0; allowed < 7; ++allowed)
-    {
-        SCOPED_TRACE(allowed);
-        LimitedAllocator arrays(allowed);
-        EXPECT_EQ(nullptr, CreateValueArray(constant, arrays));
-        EXPECT_EQ(0u, arrays.Live());
-        if (allowed == 6)
-            continue;  // a mask makes no bool part: six allocations make it whole
-        LimitedAllocator masks(allowed);
-        EXPECT_EQ(nullptr, CreateValueArrayMask(constant, masks));
-        EXPECT_EQ(0u, masks.Live());
-    }
-    LimitedAllocator enough(7);
+    LimitedAllocator refusing(0);
+    EXPECT_EQ(nullptr, CreateValueArray(constant, refusing));
+    EXPECT_EQ(nullptr, CreateValueArrayMask(constant, refusing));
+    EXPECT_EQ(0u, refusing.Live());
+    LimitedAllocator enough(2);
     ValueArray* values = CreateValueArray(constant, enough);
+    ValueArrayMask* mask = CreateValueArrayMask(constant, enough);
     ASSERT_NE(nullptr, values);
-    EXPECT_EQ(7u, enough.Live());
+    ASSERT_NE(nullptr, mask);
+    EXPECT_EQ(2u, enough.Live());
+    // Every part has its own room: writing one leaves the others at their first values.
+    values->m_PositionValues.Get()[0] = float4{7, 7, 7, 7};
+    mask->m_PositionValues.Get()[0] = true;
+    EXPECT_EQ(1.0f, values->m_QuaternionValues.Get()[0].w);
+    EXPECT_EQ(1.0f, values->m_ScaleValues.Get()[0].x);
+    EXPECT_EQ(0.0f, values->m_FloatValues.Get()[0]);
+    EXPECT_EQ(0, values->m_IntValues.Get()[0]);
+    EXPECT_FALSE(values->m_BoolValues.Get()[0]);
+    EXPECT_FALSE(mask->m_QuaternionValues.Get()[0]);
+    EXPECT_EQ(0u, mask->m_BoolCount);
     DestroyValueArray(values, enough);
+    DestroyValueArrayMask(mask, enough);
     EXPECT_EQ(0u, enough.Live());
     for (int allowed = 0; allowed < 2; ++allowed)
     {

@@ -1,6 +1,8 @@
 #include "Runtime/Animation/Evaluation/Values/ValueArray.h"
 
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Animation/Evaluation/Memory/BlobTransfer.h"
 
@@ -86,40 +88,83 @@ void CountParts(const ValueArrayConstant* constant, uint32_t (&counts)[kPartCoun
     }
 }
 
-template <class T>
-bool AllocatePart(uint32_t& count, OffsetPtr<T>& link, uint32_t n, const T& value, memory::Allocator& allocator)
+// A value array or mask and its parts in one block, the parts 16-byte aligned after the header in
+// the order the evaluation walks them, so that one animator's arrays stay on few cache lines.
+constexpr size_t kPartAlignment = 16;
+constexpr int kBlockOrder[kPartCount] = {kPositionPart, kQuaternionPart, kScalePart, kFloatPart, kIntPart, kBoolPart};
+
+size_t RoundToPart(size_t n)
 {
-    if (n == 0)
-        return true;
-    T* elements = static_cast<T*>(allocator.Allocate(n * sizeof(T), alignof(T)));
-    if (!elements)
-        return false;
-    for (uint32_t i = 0; i < n; ++i)
-        elements[i] = value;
-    link.Set(elements);
-    count = n;
-    return true;
+    return (n + kPartAlignment - 1) & ~(kPartAlignment - 1);
 }
 
 template <class Array>
-void DestroyParts(Array* array, memory::Allocator& allocator)
+void LinkPart(Array& array, int part, uint32_t count, uint8_t* data)
 {
-    for (int part = 0; part < kPartCount; ++part)
-        memory::SafeDeallocate(GetPart(array, part).data, allocator);
-    allocator.Deallocate(array);
+    auto link = [&](uint32_t& n, auto& pointer) {
+        using Element = std::remove_reference_t<decltype(*pointer.Get())>;
+        n = count;
+        pointer.Set(reinterpret_cast<Element*>(data));
+    };
+    switch (part)
+    {
+        case kBoolPart: return link(array.m_BoolCount, array.m_BoolValues);
+        case kIntPart: return link(array.m_IntCount, array.m_IntValues);
+        case kFloatPart: return link(array.m_FloatCount, array.m_FloatValues);
+        case kPositionPart: return link(array.m_PositionCount, array.m_PositionValues);
+        case kQuaternionPart: return link(array.m_QuaternionCount, array.m_QuaternionValues);
+        default: return link(array.m_ScaleCount, array.m_ScaleValues);
+    }
+}
+
+// elementSize gives each part's entry size and fill writes its first values; a part of no entries
+// stays null.
+template <class Array, class Fill>
+Array* CreateArrayBlock(const ValueArrayConstant* constant, const size_t (&elementSize)[kPartCount], bool withBools,
+                        Fill fill, memory::Allocator& allocator)
+{
+    uint32_t counts[kPartCount];
+    CountParts(constant, counts);
+    if (!withBools)
+        counts[kBoolPart] = 0;
+    size_t size = RoundToPart(sizeof(Array));
+    for (int part : kBlockOrder)
+        size += RoundToPart(counts[part] * elementSize[part]);
+    void* memory = allocator.Allocate(size, kPartAlignment);
+    if (!memory)
+        return nullptr;
+    Array* array = new (memory) Array();
+    uint8_t* cursor = static_cast<uint8_t*>(memory) + RoundToPart(sizeof(Array));
+    for (int part : kBlockOrder)
+    {
+        if (counts[part] == 0)
+            continue;
+        LinkPart(*array, part, counts[part], cursor);
+        fill(part, cursor, counts[part]);
+        cursor += RoundToPart(counts[part] * elementSize[part]);
+    }
+    return array;
 }
 
 // The mask operations walk the five parts that are not bools, up to the first mask's counts.
 template <class Operation>
 void ForEachMaskEntry(ValueArrayMask* mask, const ValueArrayMask* other, Operation operation)
 {
-    for (int part = kIntPart; part < kPartCount; ++part)
-    {
-        const PartView flags = GetPart(mask, part);
-        const uint8_t* others = other ? GetPart(other, part).data : nullptr;
-        for (uint32_t i = 0; i < flags.count; ++i)
-            flags.data[i] = operation(flags.data[i], others ? others[i] : 0);
-    }
+    auto walk = [&](uint32_t count, const OffsetPtr<bool>& flags, const OffsetPtr<bool>* others) {
+        uint8_t* own = reinterpret_cast<uint8_t*>(flags.Get());
+        const uint8_t* theirs = others ? reinterpret_cast<const uint8_t*>(others->Get()) : nullptr;
+        if (theirs)
+            for (uint32_t i = 0; i < count; ++i)
+                own[i] = operation(own[i], theirs[i]);
+        else
+            for (uint32_t i = 0; i < count; ++i)
+                own[i] = operation(own[i], 0);
+    };
+    walk(mask->m_IntCount, mask->m_IntValues, other ? &other->m_IntValues : nullptr);
+    walk(mask->m_FloatCount, mask->m_FloatValues, other ? &other->m_FloatValues : nullptr);
+    walk(mask->m_PositionCount, mask->m_PositionValues, other ? &other->m_PositionValues : nullptr);
+    walk(mask->m_QuaternionCount, mask->m_QuaternionValues, other ? &other->m_QuaternionValues : nullptr);
+    walk(mask->m_ScaleCount, mask->m_ScaleValues, other ? &other->m_ScaleValues : nullptr);
 }
 
 template <bool kGather>
@@ -189,56 +234,34 @@ ValueConstant* NewValueConstantArray(memory::Allocator& allocator, uint32_t n, s
 
 ValueArray* CreateValueArray(const ValueArrayConstant* constant, memory::Allocator& allocator)
 {
-    ValueArray* values = memory::NewRecord<ValueArray>(allocator);
-    if (!values)
-        return nullptr;
-    uint32_t counts[kPartCount];
-    CountParts(constant, counts);
-    const bool made = AllocatePart(values->m_BoolCount, values->m_BoolValues, counts[kBoolPart], false, allocator) &&
-                      AllocatePart(values->m_IntCount, values->m_IntValues, counts[kIntPart], 0, allocator) &&
-                      AllocatePart(values->m_FloatCount, values->m_FloatValues, counts[kFloatPart], 0.0f, allocator) &&
-                      AllocatePart(values->m_PositionCount, values->m_PositionValues, counts[kPositionPart],
-                                   float4{0, 0, 0, 0}, allocator) &&
-                      AllocatePart(values->m_QuaternionCount, values->m_QuaternionValues, counts[kQuaternionPart],
-                                   float4{0, 0, 0, 1}, allocator) &&
-                      AllocatePart(values->m_ScaleCount, values->m_ScaleValues, counts[kScalePart],
-                                   float4{1, 1, 1, 1}, allocator);
-    if (made)
-        return values;
-    DestroyValueArray(values, allocator);
-    return nullptr;
+    return CreateArrayBlock<ValueArray>(
+        constant, kElementSize, true,
+        [](int part, uint8_t* data, uint32_t n) {
+            if (part < kPositionPart)
+                return void(std::memset(data, 0, n * kElementSize[part]));
+            const float4 first = part == kQuaternionPart ? float4{0, 0, 0, 1}
+                                 : part == kScalePart    ? float4{1, 1, 1, 1}
+                                                         : float4{0, 0, 0, 0};
+            std::fill_n(reinterpret_cast<float4*>(data), n, first);
+        },
+        allocator);
 }
 
 void DestroyValueArray(ValueArray* values, memory::Allocator& allocator)
 {
-    if (values)
-        DestroyParts(values, allocator);
+    memory::SafeDeallocate(values, allocator);
 }
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, memory::Allocator& allocator)
 {
-    ValueArrayMask* mask = memory::NewRecord<ValueArrayMask>(allocator);
-    if (!mask)
-        return nullptr;
-    uint32_t counts[kPartCount];
-    CountParts(constant, counts);
-    const bool made = AllocatePart(mask->m_IntCount, mask->m_IntValues, counts[kIntPart], false, allocator) &&
-                      AllocatePart(mask->m_FloatCount, mask->m_FloatValues, counts[kFloatPart], false, allocator) &&
-                      AllocatePart(mask->m_PositionCount, mask->m_PositionValues, counts[kPositionPart], false,
-                                   allocator) &&
-                      AllocatePart(mask->m_QuaternionCount, mask->m_QuaternionValues, counts[kQuaternionPart], false,
-                                   allocator) &&
-                      AllocatePart(mask->m_ScaleCount, mask->m_ScaleValues, counts[kScalePart], false, allocator);
-    if (made)
-        return mask;
-    DestroyValueArrayMask(mask, allocator);
-    return nullptr;
+    static constexpr size_t kFlagSize[kPartCount] = {1, 1, 1, 1, 1, 1};
+    return CreateArrayBlock<ValueArrayMask>(
+        constant, kFlagSize, false, [](int, uint8_t* data, uint32_t n) { std::memset(data, 0, n); }, allocator);
 }
 
 void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
 {
-    if (mask)
-        DestroyParts(mask, allocator);
+    memory::SafeDeallocate(mask, allocator);
 }
 
 ValueArrayConstant* CreateValueArrayConstant(const uint32_t* types, uint32_t n, memory::Allocator& allocator)
