@@ -288,9 +288,24 @@ end
 LUA
 }
 
+# wrk leaves its last requests unanswered at its end, and the server still serves them (four
+# account logins hash a good part of a second each): the next run starts once the server's
+# process has been idle for 0.2 s (at most 20 s on), or its first seconds would time the last
+# run's leftovers beside its own requests.
+settle() {
+    last=
+    for _ in $(seq 100); do
+        used=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+        [ -n "$last" ] && [ $((used - last)) -le 1 ] && return
+        last=$used
+        sleep 0.2
+    done
+}
+
 measure() { # name, then wrk arguments; prints "name requests/s p50-ms p99-ms non-2xx failed socket-errors"
     name=$1
     shift
+    settle
     logged=$(wc -l < "$log")
     wrk --timeout 10s -d "${duration}s" --latency "$@" > "$out/$name.txt" 2>&1 ||
         { cat "$out/$name.txt" >&2; exit 1; }

@@ -359,17 +359,21 @@ private:
 class SqlStore::Transaction
 {
 public:
-    // A transaction of its own, or with `part` one call's savepoint in a group's transaction.
-    Transaction(Connection& connection, const char* begin, bool part = false) : m_Connection(connection), m_Part(part)
+    // A transaction of its own, or with `part` one call's savepoint in a group's transaction;
+    // without `begin` its one statement is a transaction of its own.
+    Transaction(Connection& connection, const char* begin, bool part = false)
+        : m_Connection(connection), m_Part(part), m_Alone(!begin && !part)
     {
         m_Connection.retry = false;
-        m_Begun = m_Ended = Note(m_Connection.link->Execute(part ? "SAVEPOINT call" : begin));
+        m_Begun = m_Ended = m_Alone || Note(m_Connection.link->Execute(part ? "SAVEPOINT call" : begin));
     }
     ~Transaction() { End(); }
     bool Begun() const { return m_Begun; }
     StoreStatus Commit(StoreStatus status = StoreStatus::kOk)
     {
         m_Done = true;
+        if (m_Alone)
+            return status;
         m_Ended = Note(m_Connection.link->Execute(m_Part ? "RELEASE call" : "COMMIT"));
         return m_Ended ? status : StoreStatus::kFailed;
     }
@@ -377,7 +381,7 @@ public:
     // a group's transaction the database rolled back on an error is not taken for open.
     bool End()
     {
-        if (m_Begun && !m_Done)
+        if (m_Begun && !m_Done && !m_Alone)
         {
             m_Done = true;
             m_Ended = Note(m_Connection.link->Execute(m_Part ? "ROLLBACK TO call; RELEASE call" : "ROLLBACK"));
@@ -395,6 +399,7 @@ private:
 
     Connection& m_Connection;
     bool m_Part;
+    bool m_Alone;
     bool m_Begun = false;
     bool m_Ended = false;
     bool m_Done = false;
@@ -507,9 +512,10 @@ SqlStore::Connection* SqlStore::ThisThread()
 
 StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, Access access)
 {
-    if (m_Dialect.groupCommit && access != Access::kRead)
+    if (m_Dialect.groupCommit && access != Access::kRead && access != Access::kOneRead)
         return InGroup(body);
     const char* begin = access == Access::kRead        ? m_Dialect.beginRead
+                        : access == Access::kOneRead   ? nullptr
                         : access == Access::kRowLocked ? m_Dialect.beginRowLocked
                                                        : m_Dialect.begin;
     thread_local std::minstd_rand random(std::random_device{}());
@@ -832,7 +838,7 @@ StoreStatus SqlStore::FindSession(const std::string& tokenHash, int64_t now, Ses
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::RenewSession(const std::string& tokenHash, int64_t expires)
@@ -901,7 +907,7 @@ StoreStatus SqlStore::GetPlayer(int32_t playerId, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, kPlayerById, nullptr, playerId, player));
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::FindPlayerByName(const std::string& name, Player& player)
@@ -2029,7 +2035,7 @@ StoreStatus SqlStore::GetMembership(int32_t playerId, int64_t now, Membership& m
     bool lapsed = false;
     StoreStatus status = InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, CurrentMembership(c, playerId, now, membership, false, &lapsed));
-    }, Access::kRead);
+    }, Access::kOneRead);
     if (status != StoreStatus::kOk || !lapsed)
         return status;
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
