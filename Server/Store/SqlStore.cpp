@@ -716,7 +716,7 @@ StoreStatus SqlStore::FindAccount(const std::string& name, Account& account)
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
@@ -729,7 +729,7 @@ StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 // New guests arrive in crowds: under serializable isolation their inserts into one table's indexes
@@ -796,7 +796,7 @@ StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64
         count = query.Int(0);
         latest = query.Int(1);
         return transaction.Commit();
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::AddFailure(const std::string& key, int64_t at)
@@ -875,7 +875,7 @@ StoreStatus SqlStore::PlayerOfAccount(int64_t accountId, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, kPlayerColumns, nullptr, accountId, player));
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::CreatePlayer(int64_t accountId, const std::string& name, int32_t gender, Player& player)
@@ -914,7 +914,7 @@ StoreStatus SqlStore::FindPlayerByName(const std::string& name, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, m_Dialect.playerByName, &name, 0, player));
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players)
@@ -984,7 +984,7 @@ StoreStatus SqlStore::OwnedItems(int32_t playerId, int64_t now, std::vector<Owne
         while (query.Next())
             items.push_back({static_cast<int32_t>(query.Int(0)), query.Int(1)});
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>& itemIds, const std::string& outfit,
@@ -1367,7 +1367,7 @@ StoreStatus SqlStore::Friends(int32_t playerId, std::vector<Friend>& friends)
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         friends.clear();
         return Finish(transaction, FriendRowsOf(c, kFriendRows, playerId, friends));
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::FriendRequests(int32_t playerId, std::vector<Friend>& requests)
@@ -1445,7 +1445,7 @@ StoreStatus SqlStore::Notices(int32_t playerId, std::vector<Notice>& notices)
         while (query.Next())
             notices.push_back({query.Int(0), query.Text(1), query.Text(2), static_cast<int32_t>(query.Int(3))});
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount)
@@ -1901,7 +1901,7 @@ StoreStatus SqlStore::SongRecords(int32_t playerId, std::vector<SongRecord>& rec
             records.push_back({static_cast<int32_t>(rows.Int(0)), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
                                static_cast<int32_t>(rows.Int(3))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, int32_t pageSize,
@@ -1949,7 +1949,7 @@ StoreStatus SqlStore::PendingRewards(int32_t playerId, int32_t& count)
             return StoreStatus::kFailed;
         count = ClampToInt32(pending.Int(0));
         return transaction.Commit();
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::ClaimRewards(int32_t playerId, int32_t& claimed, int32_t& firstBalance, int32_t& secondBalance)
