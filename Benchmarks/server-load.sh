@@ -37,7 +37,8 @@
 #                  connection would have sent meanwhile
 # The forms run on SQLite, then on PostgreSQL: a throw-away cluster in the work folder
 # (Server/Tests/postgres-cluster.sh, as the tests use), stopped at the end. Each store's process
-# serves the static file first, the baseline of that store's rows (rps-ratio). After each store's
+# serves the static file first, and again just before each form: the machine's load changes over a
+# run, so each row's rps-ratio is over the static file's run beside it. After each store's
 # forms the server stops and the bare-store baseline (Benchmarks/ServerStoreBaseline) runs the
 # store calls of a guest login and of the rounds straight on the same store with the server's
 # settings, SQLite committing each call alone: the bare rows, and the loaded server's rows over
@@ -288,9 +289,24 @@ end
 LUA
 }
 
+# wrk leaves its last requests unanswered at its end, and the server still serves them (four
+# account logins hash a good part of a second each): the next run starts once the server's
+# process has been idle for 0.2 s (at most 20 s on), or its first seconds would time the last
+# run's leftovers beside its own requests.
+settle() {
+    last=
+    for _ in $(seq 100); do
+        used=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+        [ -n "$last" ] && [ $((used - last)) -le 1 ] && return
+        last=$used
+        sleep 0.2
+    done
+}
+
 measure() { # name, then wrk arguments; prints "name requests/s p50-ms p99-ms non-2xx failed socket-errors"
     name=$1
     shift
+    settle
     logged=$(wc -l < "$log")
     wrk --timeout 10s -d "${duration}s" --latency "$@" > "$out/$name.txt" 2>&1 ||
         { cat "$out/$name.txt" >&2; exit 1; }
@@ -349,26 +365,33 @@ bare() { # store label, store text; prints "bare-guest-login.label requests/s" a
     awk -v label="$1" '{ print "bare-" $1 "." label, $4 }' "$out/bare.$1.txt"
 }
 
+# A form, with the static file measured just before it on the same process.
+beside() { # name, then wrk arguments
+    form=$1
+    shift
+    measure "static-by-$form" -t "$threads" -c "$connections" "$base/files/static.txt" && measure "$form" "$@"
+}
+
 forms() { # store label
     before=$(guest_accounts "$1")
     give_plays "$1"
     measure "static.$1" -t "$threads" -c "$connections" "$base/files/static.txt" &&
-        measure "guest-login.$1" -t "$threads" -c "$connections" -s "$work/guest.lua" "$base" &&
+        beside "guest-login.$1" -t "$threads" -c "$connections" -s "$work/guest.lua" "$base" &&
         count_guest_accounts "$1" "$before" &&
-        measure "account-login.$1" -t "$threads" -c "$connections" -s "$work/account.lua" "$base" &&
-        measure "player-info.$1" -t "$threads" -c "$connections" -s "$work/info.lua" "$base" &&
-        measure "chat-poll.$1" -t "$threads" -c "$connections" -s "$work/chat-poll.lua" "$base" &&
-        measure "chat-send.$1" -t "$threads" -c "$connections" -s "$work/chat-send.lua" "$base" &&
-        measure "friend-list.$1" -t "$threads" -c "$connections" -s "$work/friend-list.lua" "$base" &&
-        measure "friend-chat.$1" -t "$threads" -c "$connections" -s "$work/friend-chat.lua" "$base" &&
-        measure "nearby.$1" -t "$threads" -c "$connections" -s "$work/nearby.lua" "$base" &&
-        measure "save-outfit.$1" -t "$threads" -c "$connections" -s "$work/save-outfit.lua" "$base" &&
-        measure "buy-items.$1" -t "$threads" -c "$connections" -s "$work/buy-items.lua" "$base" &&
-        measure "ranking.$1" -t "$threads" -c "$connections" -s "$work/ranking.lua" "$base" &&
-        measure "notices.$1" -t "$threads" -c "$connections" -s "$work/notices.lua" "$base" &&
-        measure "room-info.$1" -t "$threads" -c "$connections" -s "$work/room-info.lua" "$base" &&
-        measure "room-chat.$1" -t "$threads" -c "$connections" -s "$work/room-chat.lua" "$base" &&
-        measure "rounds.$1" -t "$players" -c "$players" -s "$work/rounds.lua" "$base" &&
+        beside "account-login.$1" -t "$threads" -c "$connections" -s "$work/account.lua" "$base" &&
+        beside "player-info.$1" -t "$threads" -c "$connections" -s "$work/info.lua" "$base" &&
+        beside "chat-poll.$1" -t "$threads" -c "$connections" -s "$work/chat-poll.lua" "$base" &&
+        beside "chat-send.$1" -t "$threads" -c "$connections" -s "$work/chat-send.lua" "$base" &&
+        beside "friend-list.$1" -t "$threads" -c "$connections" -s "$work/friend-list.lua" "$base" &&
+        beside "friend-chat.$1" -t "$threads" -c "$connections" -s "$work/friend-chat.lua" "$base" &&
+        beside "nearby.$1" -t "$threads" -c "$connections" -s "$work/nearby.lua" "$base" &&
+        beside "save-outfit.$1" -t "$threads" -c "$connections" -s "$work/save-outfit.lua" "$base" &&
+        beside "buy-items.$1" -t "$threads" -c "$connections" -s "$work/buy-items.lua" "$base" &&
+        beside "ranking.$1" -t "$threads" -c "$connections" -s "$work/ranking.lua" "$base" &&
+        beside "notices.$1" -t "$threads" -c "$connections" -s "$work/notices.lua" "$base" &&
+        beside "room-info.$1" -t "$threads" -c "$connections" -s "$work/room-info.lua" "$base" &&
+        beside "room-chat.$1" -t "$threads" -c "$connections" -s "$work/room-chat.lua" "$base" &&
+        beside "rounds.$1" -t "$players" -c "$players" -s "$work/rounds.lua" "$base" &&
         step_writes "$1"
 }
 
@@ -403,14 +426,17 @@ of() { echo "$results" | awk -v name="$1" '$1 == name { print $2 }'; }
         bare-*)
             printf '%-24s %12.1f  the store alone, no server\n' "$name" "$rps"
             continue ;;
+        static-by-*)
+            continue ;;
         esac
+        static_rps=$(of "static-by-$name")
         bare_rps=$(of "bare-${name%.*}.$label")
         printf '%-24s %12.1f %9.2f %9.2f %10.4f %10s %8s %7s %8s\n' "$name" "$rps" "$p50" "$p99" \
-            "$(echo "$rps $(of "static.$label")" | awk '{ print $1 / $2 }')" \
+            "$(echo "$rps ${static_rps:-$(of "static.$label")}" | awk '{ print $1 / $2 }')" \
             "$( [ -n "$bare_rps" ] && echo "$rps $bare_rps" | awk '{ printf "%.4f", $1 / $2 }' || echo -)" \
             "$bad" "$failed" "$sockets"
     done
     echo "(${duration}s each, $connections connections on $threads threads, rounds $players players on a connection each;"
-    echo " rps-ratio is requests/s over the static file's from the same store's process; bare-ratio over the"
+    echo " rps-ratio is requests/s over the static file's, measured just before on the same process; bare-ratio over the"
     echo " same calls on the store alone (guest logins on $connections threads, rounds a thread per player); outputs in $out)"
 } | tee "$out/summary.txt"

@@ -172,6 +172,16 @@ int PersistentManager::InstanceIdForPathAndPathId(const std::string& path, int p
     return m_Remapper.GetOrCreateInstanceId(key);
 }
 
+std::string PersistentManager::PathOfInstanceId(int instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    SerializedObjectKey key;
+    if (!m_Remapper.InstanceIdToKey(instanceID, key) || key.serializedFileIndex == -1)
+        return std::string();
+    const std::string name = PathForIndex(key.serializedFileIndex);
+    return name.empty() ? name : ResolvePath(name);
+}
+
 int PersistentManager::ClassIdForPathAndPathId(const std::string& path, int pathID)
 {
     Mutex::AutoLock lock(m_MainLock);

@@ -75,6 +75,8 @@ public:
     // Identifiers. Neither of the first two reads an object.
     int InstanceIdForPathAndPathId(const std::string& path, int pathID);
     int ClassIdForPathAndPathId(const std::string& path, int pathID);
+    // The path the object's file is read from; empty for an object of no file.
+    std::string PathOfInstanceId(int instanceID);
     // A reference stored in the active file, as an instance ID; 0 for path ID 0 or an unknown file ID.
     int LocalRefToInstanceId(int fileID, int pathID);
     // The same, with its target checked as "Refused objects" below says.

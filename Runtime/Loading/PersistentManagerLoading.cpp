@@ -173,7 +173,7 @@ SerializedFile* PersistentManager::FileToReadInstanceId(int instanceID, Serializ
             RefuseObject(key.serializedFileIndex, key.pathID,
                          FormatString("The object with path ID %d in '%s' was not loaded: the file holds no object "
                                       "with that path ID.",
-                                      key.pathID, name.c_str()));
+                                      key.pathID, ResolvePath(name).c_str()));
             return nullptr;
         }
     }
@@ -186,7 +186,7 @@ SerializedFile* PersistentManager::FileToReadInstanceId(int instanceID, Serializ
     if (m_ReferencedFiles.count(key.serializedFileIndex) != 0 && !name.empty() && !IsBuiltinResourceFileName(name))
         RefuseObject(key.serializedFileIndex, key.pathID,
                      FormatString("The object with path ID %d in '%s' was not loaded: the file could not be opened.",
-                                  key.pathID, name.c_str()));
+                                  key.pathID, ResolvePath(name).c_str()));
     return nullptr;
 }
 

@@ -420,12 +420,17 @@ Object* SerializedFile::ReadObject(SInt32 pathID, int instanceID, ObjectCreation
 void SerializedFile::ReportSizeMismatch(const ObjectEntry& entry, size_t bytesRead) const
 {
     const int read = static_cast<int>(bytesRead);
+    // The class alone does not say which file is damaged; the object's place does.
+    const std::string where = FormatString("\n(the object with path ID %d in '%s')", entry.pathID,
+                                           m_Source->GetPathName().c_str());
     if (entry.classID == ClassID::MonoBehaviour)
         ErrorString(FormatString("A script behaviour has a different serialization layout when loading. (Read %d bytes "
                                  "but expected %d bytes)\nDid you #ifdef ORVUN_EDITOR a section of your serialized "
                                  "properties in any of your scripts?",
-                                 read, entry.byteSize));
+                                 read, entry.byteSize) +
+                    where);
     else
         ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
-                                 ClassRegistry::ClassIdToName(entry.classID), read, entry.byteSize));
+                                 ClassRegistry::ClassIdToName(entry.classID), read, entry.byteSize) +
+                    where);
 }

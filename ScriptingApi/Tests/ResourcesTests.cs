@@ -14,6 +14,7 @@ public static class ResourcesNatives
     // "<name> (<class>)" of the native object behind the wrapper; "" for null.
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static string Describe(OrvunEngine.Object wrapper);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static bool IsTextLoaded(string name);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static string CataloguePath();
 }
 
 public class ResourcesTests
@@ -73,7 +74,31 @@ public class ResourcesTests
         AssertSame(new string[] { "other (TextAsset)" }, DescribeAll(Resources.LoadAll("characters/heroes")));
         AssertSame(new string[] { "Hero (Transform)" }, DescribeAll(Resources.LoadAll("", typeof(Component))));
         Assert.AreEqual(0, Resources.LoadAll("unknown").Length);
-        Assert.AreEqual(5, Resources.LoadAll("").Length);
+        Assert.AreEqual(8, Resources.LoadAll("").Length);
+    }
+
+    // A damaged text would reach the script shorter or empty without a word: its asset and file are named.
+    [Test]
+    public void ATextNotUtf8OrCutByAZeroByteNamesItsAssetAndFile()
+    {
+        string file = ResourcesNatives.CataloguePath();
+        string[][] cases = {
+            new string[] { "texts/plain", "plain text", null },
+            new string[] { "texts/bytes", "", "The text asset 'bytes' in '" + file + "' is not UTF-8 text: its text is empty." },
+            new string[] { "texts/cut", "kept", "The text asset 'cut' in '" + file + "' holds a zero byte at byte 4: its text ends there." },
+        };
+        foreach (string[] c in cases)
+        {
+            TextAsset asset = Resources.Load(c[0]) as TextAsset;
+            Assert.IsTrue(asset != null, c[0]);
+            Natives.BeginLogCapture();
+            string text = asset.text;
+            string[] messages = Natives.EndLogCapture();
+            Assert.AreEqual(c[1], text, c[0]);
+            Assert.AreEqual(c[2] == null ? 0 : 1, messages.Length, c[0]);
+            if (c[2] != null)
+                Assert.AreEqual(c[2], messages[0], c[0]);
+        }
     }
 
     [Test]

@@ -359,17 +359,21 @@ private:
 class SqlStore::Transaction
 {
 public:
-    // A transaction of its own, or with `part` one call's savepoint in a group's transaction.
-    Transaction(Connection& connection, const char* begin, bool part = false) : m_Connection(connection), m_Part(part)
+    // A transaction of its own, or with `part` one call's savepoint in a group's transaction;
+    // without `begin` its one statement is a transaction of its own.
+    Transaction(Connection& connection, const char* begin, bool part = false)
+        : m_Connection(connection), m_Part(part), m_Alone(!begin && !part)
     {
         m_Connection.retry = false;
-        m_Begun = m_Ended = Note(m_Connection.link->Execute(part ? "SAVEPOINT call" : begin));
+        m_Begun = m_Ended = m_Alone || Note(m_Connection.link->Execute(part ? "SAVEPOINT call" : begin));
     }
     ~Transaction() { End(); }
     bool Begun() const { return m_Begun; }
     StoreStatus Commit(StoreStatus status = StoreStatus::kOk)
     {
         m_Done = true;
+        if (m_Alone)
+            return status;
         m_Ended = Note(m_Connection.link->Execute(m_Part ? "RELEASE call" : "COMMIT"));
         return m_Ended ? status : StoreStatus::kFailed;
     }
@@ -377,7 +381,7 @@ public:
     // a group's transaction the database rolled back on an error is not taken for open.
     bool End()
     {
-        if (m_Begun && !m_Done)
+        if (m_Begun && !m_Done && !m_Alone)
         {
             m_Done = true;
             m_Ended = Note(m_Connection.link->Execute(m_Part ? "ROLLBACK TO call; RELEASE call" : "ROLLBACK"));
@@ -395,6 +399,7 @@ private:
 
     Connection& m_Connection;
     bool m_Part;
+    bool m_Alone;
     bool m_Begun = false;
     bool m_Ended = false;
     bool m_Done = false;
@@ -507,9 +512,10 @@ SqlStore::Connection* SqlStore::ThisThread()
 
 StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, Access access)
 {
-    if (m_Dialect.groupCommit && access != Access::kRead)
+    if (m_Dialect.groupCommit && access != Access::kRead && access != Access::kOneRead)
         return InGroup(body);
     const char* begin = access == Access::kRead        ? m_Dialect.beginRead
+                        : access == Access::kOneRead   ? nullptr
                         : access == Access::kRowLocked ? m_Dialect.beginRowLocked
                                                        : m_Dialect.begin;
     thread_local std::minstd_rand random(std::random_device{}());
@@ -710,7 +716,7 @@ StoreStatus SqlStore::FindAccount(const std::string& name, Account& account)
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
@@ -723,7 +729,7 @@ StoreStatus SqlStore::FindAccountById(int64_t id, Account& account)
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 // New guests arrive in crowds: under serializable isolation their inserts into one table's indexes
@@ -790,7 +796,7 @@ StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64
         count = query.Int(0);
         latest = query.Int(1);
         return transaction.Commit();
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::AddFailure(const std::string& key, int64_t at)
@@ -832,7 +838,7 @@ StoreStatus SqlStore::FindSession(const std::string& tokenHash, int64_t now, Ses
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::RenewSession(const std::string& tokenHash, int64_t expires)
@@ -869,7 +875,7 @@ StoreStatus SqlStore::PlayerOfAccount(int64_t accountId, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, kPlayerColumns, nullptr, accountId, player));
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::CreatePlayer(int64_t accountId, const std::string& name, int32_t gender, Player& player)
@@ -901,14 +907,14 @@ StoreStatus SqlStore::GetPlayer(int32_t playerId, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, kPlayerById, nullptr, playerId, player));
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::FindPlayerByName(const std::string& name, Player& player)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, OnePlayer(c, m_Dialect.playerByName, &name, 0, player));
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players)
@@ -978,7 +984,7 @@ StoreStatus SqlStore::OwnedItems(int32_t playerId, int64_t now, std::vector<Owne
         while (query.Next())
             items.push_back({static_cast<int32_t>(query.Int(0)), query.Int(1)});
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>& itemIds, const std::string& outfit,
@@ -1361,7 +1367,7 @@ StoreStatus SqlStore::Friends(int32_t playerId, std::vector<Friend>& friends)
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         friends.clear();
         return Finish(transaction, FriendRowsOf(c, kFriendRows, playerId, friends));
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::FriendRequests(int32_t playerId, std::vector<Friend>& requests)
@@ -1439,7 +1445,7 @@ StoreStatus SqlStore::Notices(int32_t playerId, std::vector<Notice>& notices)
         while (query.Next())
             notices.push_back({query.Int(0), query.Text(1), query.Text(2), static_cast<int32_t>(query.Int(3))});
         return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount)
@@ -1895,7 +1901,7 @@ StoreStatus SqlStore::SongRecords(int32_t playerId, std::vector<SongRecord>& rec
             records.push_back({static_cast<int32_t>(rows.Int(0)), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
                                static_cast<int32_t>(rows.Int(3))});
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, int32_t pageSize,
@@ -1943,7 +1949,7 @@ StoreStatus SqlStore::PendingRewards(int32_t playerId, int32_t& count)
             return StoreStatus::kFailed;
         count = ClampToInt32(pending.Int(0));
         return transaction.Commit();
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::ClaimRewards(int32_t playerId, int32_t& claimed, int32_t& firstBalance, int32_t& secondBalance)
@@ -2027,7 +2033,7 @@ StoreStatus SqlStore::GetMembership(int32_t playerId, int64_t now, Membership& m
     bool lapsed = false;
     StoreStatus status = InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         return Finish(transaction, CurrentMembership(c, playerId, now, membership, false, &lapsed));
-    }, Access::kRead);
+    }, Access::kOneRead);
     if (status != StoreStatus::kOk || !lapsed)
         return status;
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {

@@ -118,6 +118,9 @@ private:
         kWrite,
         kRowLocked, // see SqlDialect::beginRowLocked
         kRead,
+        // A read of one statement, run as its own transaction: no BEGIN and COMMIT, which are a
+        // round trip each to a database server.
+        kOneRead,
     };
     StoreStatus InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body,
                               Access access = Access::kWrite);

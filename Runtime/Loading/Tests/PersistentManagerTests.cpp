@@ -209,10 +209,13 @@ TEST_F(PersistentManagerTest, ObjectsInAFileThatIsNotThereAreRefusedByName)
 }
 
 // A damaged path ID in a reference into a valid file names an object that file does not hold:
-// reading it says which object of which file was not loaded, once, instead of a silent null.
+// reading it says which object of which file was not loaded, once, instead of a silent null. The
+// file is named by the path it is read from, not by the name the reference gives it.
 TEST_F(PersistentManagerTest, AnObjectMissingFromAValidExternalFileIsRefusedByName)
 {
-    const std::string other = WriteRawAsset("avatars.assets", 0, 0);
+    const std::string other = "avatars.assets";
+    const std::string realPath = WriteRawAsset(other, 0, 0);
+    Manager().SetPathRemap(other, realPath);
     const std::string path = WriteRawAsset("dancer.assets", 1, 7, {other});
     TestAsset* asset = dynamic_cast<TestAsset*>(ReadObjectByInstanceId(Manager().InstanceIdForPathAndPathId(path, 1)));
     ASSERT_NE(nullptr, asset);
@@ -222,7 +225,7 @@ TEST_F(PersistentManagerTest, AnObjectMissingFromAValidExternalFileIsRefusedByNa
     EXPECT_EQ(nullptr, ReadObjectByInstanceId(asset->m_Other.GetInstanceID()));
     EXPECT_EQ(nullptr, ReadObjectByInstanceId(asset->m_Other.GetInstanceID()));
     EXPECT_EQ(1, Manager().EndCountingRefusedObjects());
-    EXPECT_EQ(std::vector<std::string>{"The object with path ID 7 in '" + other +
+    EXPECT_EQ(std::vector<std::string>{"The object with path ID 7 in '" + realPath +
                                        "' was not loaded: the file holds no object with that path ID."},
               log.Messages());
     // The object the file does hold is read.

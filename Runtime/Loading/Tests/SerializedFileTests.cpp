@@ -383,6 +383,7 @@ TEST_F(SerializedFileTest, MarkDestroyedKeepsTheTableSorted)
     EXPECT_EQ(nullptr, m_File->ReadObject(4, 0, kCreateObjectDefault, true, nullptr));
 }
 
+// The report names the object's file and path ID, or a damaged file would go unnamed.
 TEST_F(SerializedFileTest, ReportsObjectsThatReadFewerBytesThanStored)
 {
     RawSerializedFile raw = OneAssetFile(9);
@@ -394,8 +395,9 @@ TEST_F(SerializedFileTest, ReportsObjectsThatReadFewerBytesThanStored)
     ASSERT_NE(nullptr, object);
     const int stored = raw.entries[0].byteSize;
     EXPECT_EQ(std::vector<std::string>{FormatString(
-                  "Mismatched serialization in the builtin class 'TestAsset'. (Read %d bytes but expected %d bytes)",
-                  stored - 4, stored)},
+                  "Mismatched serialization in the builtin class 'TestAsset'. (Read %d bytes but expected %d bytes)\n"
+                  "(the object with path ID 1 in '%s')",
+                  stored - 4, stored, m_Path.c_str())},
               log.Messages());
     DestroyObjectLocked(object);
 }

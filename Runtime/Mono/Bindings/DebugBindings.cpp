@@ -6,7 +6,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -79,9 +81,28 @@ void OrvunLogWriter_WriteStringToOrvunLog(MonoString* text)
         ConsolePrintf("%s", ConvertManagedString(text).c_str());
 }
 
+// A text cut short by a zero byte or refused as not UTF-8 would reach the script as a shorter or
+// empty text without a word: the asset and its file are named, its text stays what the rule makes.
+void ReportDamagedText(const TextAsset& asset, const char* damage)
+{
+    const std::string path = GetPersistentManager() ? GetPersistentManager()->PathOfInstanceId(asset.GetInstanceID())
+                                                    : std::string();
+    const std::string where = path.empty() ? std::string() : FormatString(" in '%s'", path.c_str());
+    ErrorStringObject(FormatString("The text asset '%s'%s %s.", asset.GetName(), where.c_str(), damage),
+                      asset.GetInstanceID());
+}
+
 MonoString* TextAsset_get_text(MonoObject* self)
 {
-    return NewManagedStringOrEmpty(ManagedObjectToNative<TextAsset>(self)->GetScript().c_str());
+    const TextAsset& asset = *ManagedObjectToNative<TextAsset>(self);
+    const std::string& bytes = asset.GetScript();
+    const size_t length = std::strlen(bytes.c_str());
+    MonoString* text = length != 0 ? mono_string_new_wrapper(bytes.c_str()) : nullptr;
+    if (length != 0 && !text)
+        ReportDamagedText(asset, "is not UTF-8 text: its text is empty");
+    else if (length != bytes.size())
+        ReportDamagedText(asset, FormatString("holds a zero byte at byte %zu: its text ends there", length).c_str());
+    return text ? text : mono_string_empty(mono_domain_get());
 }
 
 MonoArray* TextAsset_get_bytes(MonoObject* self)

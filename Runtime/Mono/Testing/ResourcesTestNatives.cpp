@@ -55,7 +55,8 @@ bool WriteAndForget(const std::string& name, const std::string& realPath, const 
 
 // "Characters/Hero" is the game object "Hero" with its transform, then the text "hero notes";
 // "characters/hero/one", "characters/heroes" ("other") and "levels/map" are texts; "levels/map"
-// needs the text "tiles", which has no path of its own.
+// needs the text "tiles", which has no path of its own. "texts/plain" holds "plain text",
+// "texts/bytes" bytes that are not UTF-8 and "texts/cut" a zero byte after "kept".
 bool WriteCatalogueFile(const std::string& path)
 {
     Orvun::GameObject* hero = MakeInFile<Orvun::GameObject>(path, 1);
@@ -68,14 +69,23 @@ bool WriteCatalogueFile(const std::string& path)
     TextAsset* map = MakeText(path, 6, "map");
     TextAsset* tiles = MakeText(path, 7, "tiles");
     ResourceManager* catalogue = MakeInFile<ResourceManager>(path, 8);
+    TextAsset* plain = MakeText(path, 9, "plain");
+    plain->SetScriptText("plain text");
+    TextAsset* bytes = MakeText(path, 10, "bytes");
+    bytes->SetScriptBytes("ok\xFF");
+    TextAsset* cut = MakeText(path, 11, "cut");
+    cut->SetScriptBytes(std::string("kept\0lost", 9));
     catalogue->AddResource("Characters/Hero", hero);
     catalogue->AddResource("characters/hero", notes);
     catalogue->AddResource("characters/hero/one", one);
     catalogue->AddResource("characters/heroes", other);
     catalogue->AddResource("levels/map", map);
     catalogue->SetDependencies(map, {tiles->GetInstanceID()});
+    catalogue->AddResource("texts/plain", plain);
+    catalogue->AddResource("texts/bytes", bytes);
+    catalogue->AddResource("texts/cut", cut);
     const int catalogueID = catalogue->GetInstanceID();
-    if (!WriteAndForget(path, path, {hero, transform, notes, one, other, map, tiles, catalogue}))
+    if (!WriteAndForget(path, path, {hero, transform, notes, one, other, map, tiles, catalogue, plain, bytes, cut}))
         return false;
     Object* loaded = GetPersistentManager()->LoadObjectNow(catalogueID);
     SetGameManager(kResourceManagerSlot, CheckedObjectCast<ResourceManager>(loaded));
@@ -109,6 +119,11 @@ MonoString* ResourcesNatives_Describe(MonoObject* wrapper)
     return StdStringToManaged(object ? std::string(object->GetName()) + " (" + object->GetClassName() + ")" : "");
 }
 
+MonoString* ResourcesNatives_CataloguePath()
+{
+    return StdStringToManaged(*s_Folder / "resources.assets");
+}
+
 bool ResourcesNatives_IsTextLoaded(MonoString* name)
 {
     const std::string wanted = ConvertManagedString(name);
@@ -124,6 +139,7 @@ const InternalCallEntry kResourcesTestNatives[] = {
     {"OrvunEngineTests.ResourcesNatives::WriteFiles", reinterpret_cast<const void*>(ResourcesNatives_WriteFiles)},
     {"OrvunEngineTests.ResourcesNatives::Describe", reinterpret_cast<const void*>(ResourcesNatives_Describe)},
     {"OrvunEngineTests.ResourcesNatives::IsTextLoaded", reinterpret_cast<const void*>(ResourcesNatives_IsTextLoaded)},
+    {"OrvunEngineTests.ResourcesNatives::CataloguePath", reinterpret_cast<const void*>(ResourcesNatives_CataloguePath)},
 };
 }  // namespace
 
