@@ -589,6 +589,18 @@ void ExpectHeaderMarks(const RgbaImage& shot, int songId, int grade)
     ExpectSpriteShown(shot, HeaderPixel(shot, shown), TransformVector(shown, "m_LocalScale", {1, 1, 1})[0] * pixelsPerUnit, shown,
                       "grade" + std::to_string(grade % 6), "the header's grade " + std::to_string(grade));
 }
+
+RgbaImage Only(const RgbaImage& shot, int x0, int y0, int x1, int y1)
+{
+    RgbaImage part = shot;
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x)
+            if (x < x0 || x >= x1 || y < y0 || y >= y1)
+                for (int c = 0; c < 3; ++c)
+                    part.pixels[(static_cast<size_t>(y) * part.width + x) * 4 + c] = 0;
+    return part;
+}
+
 int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour, int tolerance)
 {
     int count = 0;

@@ -127,6 +127,10 @@ void ExpectGlyphsShown(const RgbaImage& shot, const std::array<int, 2>& near, in
 // in its mark and the local dancer's grade index (0 to 6) in its grade, each as its sprite's texels.
 void ExpectHeaderMarks(const RgbaImage& shot, int songId, int grade);
 
+// The screenshot with everything outside the box [x0, x1) x [y0, y1) (pixels) black, so that the
+// texts of the widgets beside it stay out of a text's reach.
+RgbaImage Only(const RgbaImage& shot, int x0, int y0, int x1, int y1);
+
 // The count of pixels in the rectangle [x0, x1) x [y0, y1) whose colour is within the tolerance of
 // the one given in each channel.
 int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour,

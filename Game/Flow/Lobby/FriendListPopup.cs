@@ -14,6 +14,7 @@ public class FriendListPopup : MonoBehaviour
     public static readonly string[] FurtherButtonNames = { PlayerMenuPopup.FriendButtonName, "FriendListInviteButton" };
     public const string ListName = "FriendListRows";
     public const string RowPrefabName = "FriendListRow";
+    public const string EmptyNoteName = "FriendListEmptyNote";
 
     void Start()
     {
@@ -46,6 +47,7 @@ public class FriendListPopup : MonoBehaviour
             throw new NullReferenceException(RowPrefabName);
         foreach (var friend in registry.friends)
             UIHelper.CreateChild(list, prefab);
+        PanelAccess.SetDescendantActive(gameObject, EmptyNoteName, registry.friends.Count == 0);
     }
 
     public void OnClose(GameObject button) { UIHelper.DestroyObject(gameObject); }

@@ -363,6 +363,9 @@ public class SocialPanelTests
                 Frame();
                 Transform rows = GameObject.Find(FriendListPopup.ListName).transform;
                 Assert.AreEqual(friends.Length, rows.childCount, friends.Length + " friends");
+                // With none, a note says so where the rows would stand.
+                Assert.AreEqual(friends.Length == 0, GameObject.Find(FriendListPopup.EmptyNoteName) != null,
+                                "the note of no friends with " + friends.Length);
                 // The buttons that change nothing are not offered.
                 foreach (string button in FriendListPopup.FurtherButtonNames)
                     Assert.IsTrue(GameObject.Find(button) == null, button + " is shown");

@@ -24,11 +24,11 @@ constexpr std::array<float, 3> kWhite = {1, 1, 1};
 // White strokes on a chat bubble's blue: their red and green as far as the blue leaves them.
 constexpr std::array<float, 3> kOnBubble = {0.6f, 0.85f, 1};
 
-// Location lines of one place for every 20 frames of the friend screen's time.
-std::vector<std::string> Located(double latitude, double longitude)
+// Location lines of one place for every 20 frames of the friend screen's time, from that frame on.
+std::vector<std::string> Located(double latitude, double longitude, int from = 2460, int to = kLastFrame)
 {
     std::vector<std::string> lines;
-    for (int frame = 2460; frame < kLastFrame; frame += 20)
+    for (int frame = from; frame < to; frame += 20)
         lines.push_back("{\"frame\": " + std::to_string(frame) + ", \"location\": {\"latitude\": " +
                         std::to_string(latitude) + ", \"longitude\": " + std::to_string(longitude) + "}}");
     return lines;
@@ -176,7 +176,8 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
 
 // Anna looks for players near her in Hanoi: nobody has. Ben, a kilometre away, shakes his phone
 // (more than 2 g from his resting reading) while the test's own player shakes in the same city:
-// the shake finds that player; his nearby tab then finds Anna. From 20 km away nobody is near.
+// the shake finds that player; his nearby tab then finds Anna. From 20 km away nobody is near;
+// farther still, where nobody shook, his shake finds nobody, and nor does a name nobody has.
 TEST_F(FriendsRunTest, AShakeFindsWhoShookAndNearbyFindsWhoSearchedWithinReach)
 {
     GameServer server(m_Folder);
@@ -233,10 +234,27 @@ TEST_F(FriendsRunTest, AShakeFindsWhoShookAndNearbyFindsWhoSearchedWithinReach)
     ExpectFirstRow(Shot(m_Folder + "/nearby.png"), "Anna", "the player who searched nearby");
     const std::string log = ReadTextFile(m_Folder + "/server.log");
 
+    // The shake's place lies 150 km from the others, beyond a shake's reach however lately the
+    // test's player shook.
     LobbyRun far;
-    far.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kNearbyTab[0], kNearbyTab[1], 2}};
-    far.lines = Located(21.21, 105.8048);
-    far.screenshots = {"2700:" + m_Folder + "/far.png"};
+    far.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kNearbyTab[0], kNearbyTab[1], 2},
+                {2720, kShakeTab[0], kShakeTab[1], 2},         {2840, kSearchInput[0], kSearchInput[1], 2},
+                {2880, kSearchButton[0], kSearchButton[1], 2}};
+    far.lines = Located(21.21, 105.8048, 2460, 2710);
+    for (const std::string& line : Located(22.38, 105.8048, 2710))
+        far.lines.push_back(line);
+    far.lines.push_back("{\"frame\": 0, \"accelerometer\": [0, 0, -1]}");
+    far.lines.push_back("{\"frame\": 2760, \"accelerometer\": [1.2, 1.7, -1]}");
+    far.lines.push_back("{\"frame\": 2762, \"accelerometer\": [0, 0, -1]}");
+    far.lines.push_back("{\"frame\": 2860, \"keyboard\": {\"text\": \"Zed\", \"action\": \"done\"}}");
+    far.screenshots = {"2700:" + m_Folder + "/far.png", "2750:" + m_Folder + "/hint.png",
+                       "2830:" + m_Folder + "/noshake.png", "2980:" + m_Folder + "/noname.png"};
     ASSERT_EQ(0, ben.Play(server.Address(), far)) << ben.Output();
     ExpectStatus(Shot(m_Folder + "/far.png"), "Nobody found near you", "Ben 20 km away");
+    // The shake tab's hint stands until the shake's search has answered.
+    ExpectStatus(Shot(m_Folder + "/hint.png"), "Shake your phone to find players", "the shake's hint");
+    EXPECT_NE(std::string::npos, ben.At("/search-by-shake answered 0")) << ben.Output();
+    ExpectStatus(Shot(m_Folder + "/noshake.png"), "Nobody found near you", "Ben's shake where nobody shook");
+    EXPECT_NE(std::string::npos, ben.At("/search-players answered 0")) << ben.Output();
+    ExpectStatus(Shot(m_Folder + "/noname.png"), "Nobody found by that name.", "the search for a name nobody has");
 }

@@ -166,15 +166,4 @@ RgbaImage Shot(const std::string& file)
     EXPECT_TRUE(ReadPng(file, image)) << file;
     return image;
 }
-
-RgbaImage Only(const RgbaImage& shot, int x0, int y0, int x1, int y1)
-{
-    RgbaImage part = shot;
-    for (int y = 0; y < part.height; ++y)
-        for (int x = 0; x < part.width; ++x)
-            if (x < x0 || x >= x1 || y < y0 || y >= y1)
-                for (int c = 0; c < 3; ++c)
-                    part.pixels[(static_cast<size_t>(y) * part.width + x) * 4 + c] = 0;
-    return part;
-}
 }  // namespace gamerun

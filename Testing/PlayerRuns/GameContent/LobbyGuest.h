@@ -80,10 +80,6 @@ std::vector<std::string> StoredBlobs(const std::string& database, const char* qu
 // A run's screenshot.
 RgbaImage Shot(const std::string& file);
 
-// The screenshot with everything outside the box [x0, x1) x [y0, y1) (pixels) black, so that the
-// texts of the widgets beside it stay out of a text's reach.
-RgbaImage Only(const RgbaImage& shot, int x0, int y0, int x1, int y1);
-
 // The scenario microphone's recording: 2 s of a 440 Hz tone, 8 kHz mono.
 void WriteTone(const std::string& path);
 

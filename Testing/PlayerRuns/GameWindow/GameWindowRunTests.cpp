@@ -139,6 +139,13 @@ public:
         return done();
     }
 
+    // Runs that many frames, so that what a script changed has been drawn and shown.
+    void Run(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            ASSERT_TRUE(m_Player.RunFrame());
+    }
+
     // Whether the log has the text since the last click.
     bool Logged(const std::string& text) const
     {
@@ -315,19 +322,83 @@ void StackThePopups(MousePlayer& mouse, const std::string& database)
     }
 }
 
-// The friends' Nearby and Shake in a window, where no location comes: each says so at once rather
+// White text on a panel's opaque back, and on a button's blue (the channels the blue leaves dark).
+constexpr std::array<float, 3> kWhite = {1, 1, 1};
+constexpr std::array<float, 3> kOnButton = {0.6f, 0.85f, 1};
+
+// A box of the shown frame (pixels from its top left of the 1136 x 640 landscape frame) holds the
+// text as its label draws it, once the frame after what brought it has been shown.
+void ExpectWindowText(MousePlayer& mouse, const std::array<int, 4>& box, const std::array<int, 2>& near, int pixels,
+                      const std::string& text, const std::array<float, 3>& tint, const std::string& what)
+{
+    ASSERT_NO_FATAL_FAILURE(mouse.Run(3));
+    const RgbaImage& frame = GetShellHost().GetDisplay().GetShownFrame();
+    ASSERT_EQ(1136, frame.width);
+    ASSERT_EQ(640, frame.height);
+    gamerun::ExpectTextShown(gamerun::Only(frame, box[0], box[1], box[2], box[3]), near, pixels, text, tint, what);
+}
+
+// The friend screen's status panel, under its tabs, where the rows would stand.
+void ExpectFriendStatus(MousePlayer& mouse, const std::string& text, const std::string& what)
+{
+    ExpectWindowText(mouse, {270, 385, 866, 445}, {568, 415}, 26, text, kWhite, what);
+}
+
+// A new player's friend screen says it lists nobody, on the friends' tab and the requests'. The
+// friends' Nearby and Shake in a window, where no location comes: each says so at once rather
 // than search for good, and the shake's button (drawn by the immediate GUI in the middle of the
 // window) answers likewise.
-void SearchWithoutALocation(MousePlayer& mouse)
+void FriendsOfANewPlayer(MousePlayer& mouse)
 {
+    ASSERT_TRUE(mouse.Until(mouse.LoggedLine("/friend-list answered 0"))) << "the friend list is not asked for";
+    ExpectFriendStatus(mouse, "No friends yet: search for a player by name.", "the empty friend list");
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("RequestsTab", mouse.LoggedLine("/friend-requests answered 0"), "ask for the requests"));
+    ExpectFriendStatus(mouse, "No friend requests yet.", "the empty request list");
+
     const auto unavailable = mouse.LoggedLine("UIFriend: no location (1,0,0)");
+    const std::string noLocation = "No location is available.";
     ASSERT_NO_FATAL_FAILURE(mouse.Click("NearbyTab", unavailable, "say the location is unavailable"));
-    // The tab only shows its caption; what it does is its button's.
+    ExpectFriendStatus(mouse, noLocation, "the nearby search without a location");
+    // The tab only shows its hint; what it does is its button's.
     ASSERT_NO_FATAL_FAILURE(mouse.Click("ShakeTab", [] { return true; }, "select the shake tab"));
+    ExpectFriendStatus(mouse, "Shake your phone to find players", "the shake's hint");
     const SdlWindow* window = GetShellHost().GetDisplay().GetWindow();
     ASSERT_NE(nullptr, window);
     ASSERT_NO_FATAL_FAILURE(mouse.ClickAt(window->GetWidthPoints() / 2, window->GetHeightPoints() / 2));
     EXPECT_TRUE(mouse.Until(unavailable)) << "the shake's button did not say the location is unavailable";
+    ExpectFriendStatus(mouse, noLocation, "the shake without a location");
+}
+
+// A new player's gift panel says it has none, and its Collect all says there is nothing to collect
+// instead of asking the server.
+void GiftsOfANewPlayer(MousePlayer& mouse)
+{
+    ASSERT_TRUE(mouse.Until([] { return FindShown("PlayGiftEmptyNote") != nullptr; })) << "no note of no gifts";
+    ExpectWindowText(mouse, {300, 280, 836, 320}, {568, 300}, 24, "No gifts yet", kWhite, "the note of no gifts");
+    ExpectWindowText(mouse, {620, 440, 796, 480}, {708, 460}, 22, "Collect all", kOnButton, "the collect button");
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("PlayGiftCollectButton", [] { return !GetShellHost().GetAlerts().GetShown().empty(); },
+                                        "say there is nothing to collect"));
+    EXPECT_FALSE(mouse.Logged("/collect-all-gifts")) << "Collect all with no gift asked the server";
+    ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(0, "You have no gifts to collect."));
+}
+
+// A new player's Buddies list has no rows, and says so.
+void BuddiesOfANewPlayer(MousePlayer& mouse)
+{
+    ASSERT_TRUE(mouse.Until([] { return FindShown("FriendListEmptyNote") != nullptr; })) << "no note of no friends";
+    ExpectWindowText(mouse, {300, 280, 836, 320}, {568, 300}, 26, "No friends yet", kWhite, "the note of no friends");
+}
+
+// The chat window over the lobby is opaque: over the lobby's title its back has the flat colour it
+// has over the lobby's empty middle.
+void ExpectTheChatWindowOpaque(MousePlayer& mouse)
+{
+    ASSERT_NO_FATAL_FAILURE(mouse.Run(3));
+    const RgbaImage& frame = GetShellHost().GetDisplay().GetShownFrame();
+    ASSERT_EQ(1136, frame.width);
+    const uint8_t* back = frame.PixelAt(568, 250);
+    EXPECT_EQ(180 * 18, gamerun::CountNear(frame, 478, 106, 658, 124, {back[0], back[1], back[2]}, 1))
+        << "the lobby's title shows through the chat window";
 }
 
 // A guest's whole road by mouse: the guest login, a new character, every button of the lobby and
@@ -380,7 +451,19 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
                                                 "show " + screen));
             if (std::string(row.button) == "FriendsButton")
             {
-                ASSERT_NO_FATAL_FAILURE(SearchWithoutALocation(mouse));
+                ASSERT_NO_FATAL_FAILURE(FriendsOfANewPlayer(mouse));
+            }
+            if (std::string(row.button) == "PlayGiftButton")
+            {
+                ASSERT_NO_FATAL_FAILURE(GiftsOfANewPlayer(mouse));
+            }
+            if (std::string(row.button) == "FriendListButton")
+            {
+                ASSERT_NO_FATAL_FAILURE(BuddiesOfANewPlayer(mouse));
+            }
+            if (std::string(row.button) == "TickerOpenButton")
+            {
+                ASSERT_NO_FATAL_FAILURE(ExpectTheChatWindowOpaque(mouse));
             }
             // A screen of the lobby goes back to its home without loading the lobby again, which
             // would open the lobby's start panel (the room list after a room game).
