@@ -538,7 +538,8 @@ void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre
     for (int ty = 1; ty + 1 < texels.height; ++ty)
         for (int tx = 1; tx + 1 < texels.width; ++tx)
         {
-            if (!uniform(tx, ty))
+            // A clear texel shows whatever lies under the sprite.
+            if (!uniform(tx, ty) || texels.PixelAt(tx, ty)[3] == 0)
                 continue;
             ++checked;
             // The image's first row is the sprite's top.

@@ -152,7 +152,7 @@ std::string SpriteFile(const nlohmann::json& widget, const std::string& sprite);
 // A described image widget drawn on a screenshot as a square of that many pixels about that centre
 // shows the named sprite of the atlas the widget names: at the middle of each of the sprite's
 // texels (those of its edge left out, where the filter reaches the atlas's padding, and those
-// beside a texel of another colour, where it blends them) the shot has
+// beside a texel of another colour, where it blends them, and the clear ones) the shot has
 // that texel of the sprite's image file, times the widget's tint.
 void ExpectSpriteShown(const RgbaImage& shot, const std::array<float, 2>& centre, float pixels, const nlohmann::json& widget,
                        const std::string& sprite, const std::string& what);

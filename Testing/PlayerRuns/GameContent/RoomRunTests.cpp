@@ -44,6 +44,13 @@ constexpr int kLeave[] = {524, 17};
 constexpr int kClose[] = {464, 300};
 constexpr int kSongButton[] = {418, 18};
 constexpr int kPadDrillGo[] = {383, 116};
+// The dialog's cancel button, the room list's hall button, the hall panel's back button, the lobby
+// menu's ranking button and the ranking's close button.
+constexpr int kCancel[] = {339, 210};
+constexpr int kListHall[] = {104, 255};
+constexpr int kHallBack[] = {119, 277};
+constexpr int kMenuRanking[] = {284, 303};
+constexpr int kRankingClose[] = {184, 255};
 // Base64 of the MD5 of "open sesame": the room row's form, where the dialog sends the dashed hex.
 constexpr const char* kBase64Digest = "VO827HEgH9+dFCP9Jvl/aw==";
 constexpr std::array<float, 3> kWhite = {1, 1, 1};
@@ -223,7 +230,7 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBac
     constexpr int kHallTap = kLobbyShown + 100, kRoomsShot = kHallTap + 150, kConfirmTap = kHallTap + 370;
     constexpr int kWaitingShot = kConfirmTap + 400, kSongTap = kWaitingShot + 10, kGoTap = kSongTap + 90;
     constexpr int kFirstStart = kGoTap + 90, kResultsShot = kFirstStart + 1300, kCloseTap = kResultsShot + 10;
-    constexpr int kBackShot = kCloseTap + 100, kLeaveTap = kBackShot + 10;
+    constexpr int kBackShot = kCloseTap + 100, kLeaveTap = kBackShot + 10, kListShot = kLeaveTap + 190;
     LobbyRun run;
     run.taps = {{kLobbyShown, kMenuHall[0], kMenuHall[1], 2}, {kHallTap, kHallOne[0], kHallOne[1], 2},
                 {kHallTap + 200, kCreate[0], kCreate[1], 2},   {kHallTap + 270, kNameField[0], kNameField[1], 2},
@@ -238,7 +245,8 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBac
     run.screenshots = {std::to_string(kRoomsShot) + ":" + m_Folder + "/rooms.png",
                        std::to_string(kWaitingShot) + ":" + m_Folder + "/waiting.png",
                        std::to_string(kResultsShot) + ":" + m_Folder + "/results.png",
-                       std::to_string(kBackShot) + ":" + m_Folder + "/back.png"};
+                       std::to_string(kBackShot) + ":" + m_Folder + "/back.png",
+                       std::to_string(kListShot) + ":" + m_Folder + "/left.png"};
     run.frames = kLeaveTap + 200;
     const int status = guest.Play(server.Address(), run);
     stop = true;
@@ -309,6 +317,17 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBac
     const RgbaImage back = Shot(m_Folder + "/back.png");
     ExpectPlateName(back, 1, "Abe");
     ExpectPlateName(back, 2, "Bea");
+    // Left to the other, the room stays in the list the lobby opens on: its row names it and shows
+    // the padlock (Images/Lobby/Lock.png) of a room with a password.
+    const RgbaImage left = Shot(m_Folder + "/left.png");
+    const Place firstRow = Offset(ChildObject(listPanel, "RoomRowGrid"));
+    const nlohmann::json& rowTitle = ChildObject(BuiltinObject("RoomRow"), "RoomTitle");
+    ExpectTextShown(left, Pixel(left, listPanel, firstRow + Offset(rowTitle)), TextPixels(left, listPanel, rowTitle), "Loft",
+                    kWhite, "the room's row");
+    const nlohmann::json& lock = ChildObject(BuiltinObject("RoomRow"), "RoomLock");
+    const std::array<int, 2> lockAt = Pixel(left, listPanel, firstRow + Offset(lock));
+    ExpectSpriteShown(left, {static_cast<float>(lockAt[0]), static_cast<float>(lockAt[1])},
+                      static_cast<float>(TextPixels(left, listPanel, lock)), lock, "lock", "the locked room's padlock");
 
     // Stored: the room of hall 1, started once; both players' rounds of its one match; after the
     // player's leave only the other is a member.
@@ -327,6 +346,9 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBac
 }
 
 // Leaving the waiting room goes back to the lobby on the room list, and the room, empty, is gone.
+// The list's Create answers there (the chat's ticker stands below its buttons), and the lobby's
+// start panel, the room list, stays the lobby's own business: the ranking opened later closes to
+// the lobby's home, not to the room list.
 TEST_F(RoomRunTest, LeavingTheWaitingRoomOpensTheRoomListAndTheEmptyRoomGoes)
 {
     GameServer server(m_Folder);
@@ -335,19 +357,39 @@ TEST_F(RoomRunTest, LeavingTheWaitingRoomOpensTheRoomListAndTheEmptyRoomGoes)
     LobbyGuest guest(Folder("guest"));
     ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Cal"));
     LobbyRun run;
-    run.taps = {{2050, kMenuHall[0], kMenuHall[1], 2}, {2150, kHallOne[0], kHallOne[1], 2},
-                {2350, kCreate[0], kCreate[1], 2},     {2420, kNameField[0], kNameField[1], 2},
-                {2520, kConfirm[0], kConfirm[1], 2},   {2750, kLeave[0], kLeave[1], 2}};
-    run.lines = {"{\"frame\": 2440, \"keyboard\": {\"text\": \"Den\", \"action\": \"done\"}}"};
+    run.taps = {{650, kMenuHall[0], kMenuHall[1], 2},        {750, kHallOne[0], kHallOne[1], 2},
+                {950, kCreate[0], kCreate[1], 2},            {1020, kNameField[0], kNameField[1], 2},
+                {1120, kConfirm[0], kConfirm[1], 2},         {1350, kLeave[0], kLeave[1], 2},
+                {1550, kCreate[0], kCreate[1], 2},           {1650, kCancel[0], kCancel[1], 2},
+                {1700, kListHall[0], kListHall[1], 2},       {1800, kHallBack[0], kHallBack[1], 2},
+                {1900, kMenuRanking[0], kMenuRanking[1], 2}, {2050, kRankingClose[0], kRankingClose[1], 2}};
+    run.lines = {"{\"frame\": 1040, \"keyboard\": {\"text\": \"Den\", \"action\": \"done\"}}"};
+    run.screenshots = {"1600:" + m_Folder + "/again.png"};
+    run.frames = 2200;
     ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
+    const std::string& output = guest.Output();
     const size_t room = guest.At("Loading: loading level 9");
-    ASSERT_NE(std::string::npos, room) << guest.Output();
-    const size_t lobby = guest.Output().find("Loading: loading level 3", room);
-    ASSERT_NE(std::string::npos, lobby) << guest.Output();
-    EXPECT_NE(std::string::npos, guest.Output().find("posting to " + server.Address() + "/get-room-list", lobby))
-        << "the lobby opens on the room list: " << guest.Output();
+    ASSERT_NE(std::string::npos, room) << output;
+    const size_t lobby = output.find("Loading: loading level 3", room);
+    ASSERT_NE(std::string::npos, lobby) << output;
+    EXPECT_NE(std::string::npos, output.find("posting to " + server.Address() + "/get-room-list", lobby))
+        << "the lobby opens on the room list: " << output;
     EXPECT_TRUE(StoredRows(database, "SELECT player_id FROM room_members", 1).empty());
     EXPECT_TRUE(StoredRows(database, "SELECT id FROM rooms", 1).empty());
+
+    // The list's Create, pressed on the lobby it came back to, opens the dialog of a new room.
+    const RgbaImage again = Shot(m_Folder + "/again.png");
+    const nlohmann::json& listPanel = BuiltinObject("RoomListPanel");
+    const nlohmann::json& title = ChildObject(BuiltinObject("CreateRoomDialog"), "CreateRoomTitle");
+    ExpectTextShown(again, Pixel(again, listPanel, Offset(title)), TextPixels(again, listPanel, title), "New room", kWhite,
+                    "the new room's dialog");
+    // The ranking, opened from the home the hall's Back brought, closes to that home without
+    // loading the lobby again, which would open the room list.
+    const size_t ranked = output.find("/get-ranking answered 0", lobby);
+    ASSERT_NE(std::string::npos, ranked) << output;
+    EXPECT_NE(std::string::npos, output.find("Lobby: panel HomePanel is shown", ranked)) << output;
+    EXPECT_EQ(std::string::npos, output.find("Loading: loading level 3", ranked)) << output;
+    EXPECT_EQ(std::string::npos, output.find("/get-room-list", ranked)) << output;
 }
 
 // The wheel turns to the chosen hall whatever the reply: a hall the store refuses (hall 5, closed

@@ -389,6 +389,42 @@ void BuddiesOfANewPlayer(MousePlayer& mouse)
     ExpectWindowText(mouse, {300, 280, 836, 320}, {568, 300}, 26, "No friends yet", kWhite, "the note of no friends");
 }
 
+// The ranking of a new player's game: the player alone, first, with the first ranks' medal
+// (Images/Lobby/Medal.png) beside the row.
+void RankingOfANewPlayer(MousePlayer& mouse)
+{
+    ASSERT_TRUE(mouse.Until(mouse.LoggedLine("/get-ranking answered 0"))) << "the ranking is not asked for";
+    ASSERT_NO_FATAL_FAILURE(mouse.Run(3));
+    const RgbaImage& frame = GetShellHost().GetDisplay().GetShownFrame();
+    ASSERT_EQ(1136, frame.width);
+    // The panel's units are the frame's pixels; its rows start at its row grid.
+    const nlohmann::json& medal = gamerun::ChildObject(gamerun::BuiltinObject("RankingRow"), "RankMedal");
+    const std::array<float, 3> rows =
+        gamerun::TransformVector(gamerun::ChildObject(gamerun::BuiltinObject("RankingPanel"), "RankingRows"), "m_LocalPosition", {0, 0, 0});
+    const std::array<float, 3> at = gamerun::TransformVector(medal, "m_LocalPosition", {0, 0, 0});
+    gamerun::ExpectSpriteShown(frame, {frame.width / 2 + rows[0] + at[0], frame.height / 2 - rows[1] - at[1]},
+                               gamerun::TransformVector(medal, "m_LocalScale", {1, 1, 1})[0], medal, "medal", "the first rank's medal");
+}
+
+// The options name their switches: the two options the game keeps and the music.
+void OptionsOfANewPlayer(MousePlayer& mouse)
+{
+    const nlohmann::json& popup = gamerun::BuiltinObject("OptionsPopup");
+    for (const char* name : {"OptionSwitch1Label", "OptionSwitch2Label", "MusicSwitchLabel"})
+    {
+        const nlohmann::json& label = gamerun::ChildObject(popup, name);
+        const std::array<float, 3> at = gamerun::TransformVector(label, "m_LocalPosition", {0, 0, 0});
+        const int size = static_cast<int>(gamerun::TransformVector(label, "m_LocalScale", {1, 1, 1})[1]);
+        const int x = 568 + static_cast<int>(at[0]), y = 320 - static_cast<int>(at[1]);
+        std::string text;
+        for (const nlohmann::json& component : label["components"])
+            text = component["fields"].value("content", text);
+        // Short of the switches' white marks on the left, of the lines below and of the title's
+        // descender above, which reaches down beside the first.
+        ExpectWindowText(mouse, {x - 52, y - size / 2 - 1, x + 80, y + size / 2 + 3}, {x, y}, size, text, kWhite, name);
+    }
+}
+
 // The chat window over the lobby is opaque: over the lobby's title its back has the flat colour it
 // has over the lobby's empty middle.
 void ExpectTheChatWindowOpaque(MousePlayer& mouse)
@@ -456,6 +492,14 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
             if (std::string(row.button) == "PlayGiftButton")
             {
                 ASSERT_NO_FATAL_FAILURE(GiftsOfANewPlayer(mouse));
+            }
+            if (std::string(row.button) == "MenuRankingButton")
+            {
+                ASSERT_NO_FATAL_FAILURE(RankingOfANewPlayer(mouse));
+            }
+            if (std::string(row.button) == "OptionsButton")
+            {
+                ASSERT_NO_FATAL_FAILURE(OptionsOfANewPlayer(mouse));
             }
             if (std::string(row.button) == "FriendListButton")
             {
