@@ -163,7 +163,7 @@ public class QuickMatch : MonoBehaviour
             // A robot never takes the id of a dancer shown already, the local one above all.
             while (util.HasPlayer(index))
                 ++index;
-            AvatarModel robot = util.CreateRobot(index, RobotNames.PickRandom(), (short)OrvunEngine.Random.Range(1, 20));
+            AvatarModel robot = util.CreateRobot(index, RobotNames.PickRandom(player.displayName), (short)OrvunEngine.Random.Range(1, 20));
             if (robot == null)
                 continue;
             robot.worn = outfit;

@@ -261,6 +261,31 @@ public class SongScreenTests
     }
 
     [Test]
+    public void ARobotIsNeverNamedAsTheLocalDancer()
+    {
+        // The first name, the last and one between: every other name is drawn, that one never.
+        foreach (string taken in new[] { RobotNames.Names[0], RobotNames.Names[3], RobotNames.Names[RobotNames.Names.Length - 1] })
+        {
+            var drawn = new HashSet<string>();
+            for (int seed = 0; seed < 200; ++seed)
+            {
+                OrvunEngine.Random.seed = seed;
+                drawn.Add(RobotNames.PickRandom(taken));
+            }
+            Assert.IsTrue(!drawn.Contains(taken), "a robot named " + taken);
+            Assert.AreEqual(RobotNames.Names.Length - 1, drawn.Count, "every other name beside " + taken);
+        }
+        // A name the list lacks draws as the plain draw does.
+        for (int seed = 0; seed < 20; ++seed)
+        {
+            OrvunEngine.Random.seed = seed;
+            string plain = RobotNames.PickRandom();
+            OrvunEngine.Random.seed = seed;
+            Assert.AreEqual(plain, RobotNames.PickRandom("Solo"), "seed " + seed);
+        }
+    }
+
+    [Test]
     public void TheDetailShowsStarsAndDifficultyFromTheSharedSpritesAndRefusesOthers()
     {
         using (Screen screen = new Screen(true))

@@ -228,7 +228,8 @@ public class MatchRunTests
         foreach (var row in seeds)
             using (MatchRoot root = new MatchRoot())
             {
-                AvatarModel me = root.SignIn("lonely" + row.seed, row.gender, "Solo");
+                // Named as robots may be: the board knows the local dancer by name.
+                AvatarModel me = root.SignIn("lonely" + row.seed, row.gender, RobotNames.Names[row.seed % RobotNames.Names.Length]);
                 Panel panel = new Panel(root);
                 Game.SetSimulateOpponents(false);
                 PanelManager.startIndex = 0;
@@ -260,6 +261,7 @@ public class MatchRunTests
                     int i = (int)id;
                     Assert.IsTrue(robot.robot, "robot " + i);
                     Assert.IsTrue(Array.IndexOf(RobotNames.Names, robot.displayName) >= 0, "a robot's name: " + robot.displayName);
+                    Assert.IsTrue(robot.displayName != me.displayName, "seed " + row.seed + ": a robot named as the player");
                     Assert.IsTrue(robot.level >= 1 && robot.level <= 19, "level " + robot.level);
                     Assert.AreEqual(outfit, robot.worn, "robot " + i + " worn");
                     Assert.AreEqual(outfit, robot.equipment, "robot " + i + " saved");

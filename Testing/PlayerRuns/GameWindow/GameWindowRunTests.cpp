@@ -533,6 +533,18 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
     for (const std::string& name : ShownButtons())
         EXPECT_TRUE(name != "ResultFriend" && name != "ResultFollow") << "the board offers " << name;
     EXPECT_TRUE(gamerun::StoredRows(database, "SELECT from_id FROM friend_requests", 1).empty());
+    // The header shows the player's own round, danced not at all: no robot takes the player's
+    // name, which the board knows the player by. Every row, the fourth too, lies inside the frame.
+    ASSERT_NO_FATAL_FAILURE(mouse.Run(30));
+    const RgbaImage& board = GetShellHost().GetDisplay().GetShownFrame();
+    gamerun::ExpectHeaderScore(board, 0);
+    const nlohmann::json& boardRoot = gamerun::BuiltinObject("ResultsBoard");
+    const float boardPixels = gamerun::TransformVector(boardRoot, "m_LocalScale", {1, 1, 1})[1] * board.height / 2;
+    const float list = gamerun::TransformVector(gamerun::ChildObject(boardRoot, "ResultsList"), "m_LocalPosition", {0, 0, 0})[1];
+    const float rowHalf = gamerun::TransformVector(gamerun::ChildObject(gamerun::BuiltinObject("RhythmResultRow"), "Back"),
+                                                   "m_LocalScale", {1, 1, 1})[1] / 2;
+    // Rows stand 111 units apart, the fourth's bottom the lowest.
+    EXPECT_LE(board.height / 2 - (list - 3 * 111 - rowHalf) * boardPixels, board.height) << "the fourth row leaves the frame";
     ASSERT_NO_FATAL_FAILURE(mouse.Click("ResultsClose", [&] {
         return mouse.Logged("Loading: loading level 3") && FindShown("MenuMatchButton");
     }, "bring the lobby back"));
