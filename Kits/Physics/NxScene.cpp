@@ -213,11 +213,14 @@ bool NxScene::simulate(float elapsedTime)
     if (!m_ClothList.empty())
         m_World->getWorldInfo().m_sparsesdf.GarbageCollect();
     const float angularLimit = m_SDK.getParameter(kNxMaxAngularVelocity);
+    m_ActiveTransforms.clear();
     for (NxActor* actor : m_ActorList)
         if (actor->isDynamic())
         {
             actor->clampAngularVelocity(angularLimit);
             actor->syncTriggerObjects();
+            if (!actor->isSleeping())
+                m_ActiveTransforms.push_back(NxActiveTransform{actor, actor->userData(), actor->getGlobalPose()});
         }
     m_LastStep = elapsedTime;
     m_Pending = true;
@@ -480,12 +483,12 @@ void NxScene::deliverContacts()
                             size_t firstManifold) {
         if (!m_ContactReport)
             return;
+        // The groups first: most pairs want no report, and this spares looking at their bodies.
+        const uint32_t wanted = events & getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
         // A pair at rest is not simulated, so it has no continued touch to report until a body wakes.
-        if (events == kNxNotifyOnTouch && !IsAwakeBody(*actor0) && !IsAwakeBody(*actor1))
+        if (!wanted || (events == kNxNotifyOnTouch && !IsAwakeBody(*actor0) && !IsAwakeBody(*actor1)))
             return;
-        events &= getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
-        if (events)
-            reported.push_back(Event{key, {actor0, actor1}, events, firstManifold});
+        reported.push_back(Event{key, {actor0, actor1}, wanted, firstManifold});
     };
     for (size_t i = 0; i < m_TouchingManifolds.size(); ++i)
     {
@@ -622,6 +625,9 @@ void NxScene::releaseActor(NxActor& actor)
                                                return pair.second.first == &actor || pair.second.second == &actor;
                                            }),
                             m_PreviousTouches.end());
+    m_ActiveTransforms.erase(std::remove_if(m_ActiveTransforms.begin(), m_ActiveTransforms.end(),
+                                            [&](const NxActiveTransform& active) { return active.actor == &actor; }),
+                             m_ActiveTransforms.end());
     const size_t index = static_cast<size_t>(found - m_ActorList.begin());
     m_ActorList.erase(found);
     m_Actors.erase(m_Actors.begin() + static_cast<std::ptrdiff_t>(index));

@@ -26,6 +26,14 @@ class btSoftRigidDynamicsWorld;
 class btDbvtBroadphase;
 class btOverlapFilterCallback;
 
+// A dynamic actor the last step left awake, with the pose it ended at.
+struct NxActiveTransform
+{
+    NxActor* actor;
+    void* userData;
+    NxPose actor2World;
+};
+
 class NxScene
 {
 public:
@@ -48,6 +56,13 @@ public:
     // Delivers the reports of the last step. status 1 = rigid bodies finished; always blocks.
     bool fetchResults(uint32_t status = 1, bool block = true);
     uint64_t getSimulationCount() const { return m_SimulationCount; }
+    // The dynamic actors awake after the last step, in actor order: all a pose write-back needs,
+    // in one array, without visiting the bodies at rest.
+    const NxActiveTransform* getActiveTransforms(uint32_t& count) const
+    {
+        count = static_cast<uint32_t>(m_ActiveTransforms.size());
+        return m_ActiveTransforms.data();
+    }
 
     NxActor* createActor(const NxActorDesc& desc);
     void releaseActor(NxActor& actor);
@@ -219,6 +234,7 @@ private:
     std::unique_ptr<btSoftRigidDynamicsWorld> m_World;
     std::vector<std::unique_ptr<NxActor>> m_Actors;
     std::vector<NxActor*> m_ActorList;
+    std::vector<NxActiveTransform> m_ActiveTransforms;
     std::vector<std::unique_ptr<NxJoint>> m_Joints;  // in creation order
     std::vector<std::unique_ptr<NxCloth>> m_Cloths;
     std::vector<NxCloth*> m_ClothList;

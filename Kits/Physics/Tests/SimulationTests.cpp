@@ -59,6 +59,41 @@ TEST_F(KitTest, BoxDroppedOnStaticBoxComesToRestAndSleeps)
     EXPECT_TRUE(box->isSleeping());
 }
 
+TEST_F(KitTest, TheActiveTransformsAreTheAwakeBodiesWithTheirPoses)
+{
+    StaticActor(BoxShape({5.0f, 0.5f, 5.0f}), {0.0f, -0.5f, 0.0f});
+    NxActor* resting = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-2.0f, 3.0f, 0.0f});
+    NxActor* falling = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {2.0f, 3.0f, 0.0f});
+    ASSERT_TRUE(resting && falling);
+    // A mass frame off the origin: the pose given is the actor's, not the Bullet body's.
+    ASSERT_TRUE(falling->setCMassOffsetLocalPosition({0.25f, 0.0f, 0.0f}));
+    int userData = 0;
+    falling->setUserData(&userData);
+    const auto active = [&] {
+        uint32_t count = 0;
+        const NxActiveTransform* transforms = scene->getActiveTransforms(count);
+        return std::vector<NxActiveTransform>(transforms, transforms + count);
+    };
+    Step(1);
+    std::vector<NxActiveTransform> awake = active();
+    ASSERT_EQ(awake.size(), 2u) << "the static actor is never listed";
+    EXPECT_EQ(awake[0].actor, resting);
+    EXPECT_EQ(awake[1].actor, falling);
+    EXPECT_EQ(awake[1].userData, &userData);
+    const NxPose pose = falling->getGlobalPose();
+    EXPECT_EQ(awake[1].actor2World.position.x, pose.position.x);
+    EXPECT_EQ(awake[1].actor2World.position.y, pose.position.y);
+    EXPECT_LT(pose.position.y, 3.0f);
+
+    resting->putToSleep();
+    Step(1);
+    awake = active();
+    ASSERT_EQ(awake.size(), 1u) << "a sleeping body is left out";
+    EXPECT_EQ(awake[0].actor, falling);
+    scene->releaseActor(*falling);
+    EXPECT_TRUE(active().empty()) << "a released actor leaves the list at once";
+}
+
 TEST_F(KitTest, ContactEventsStartTouchThenTouchThenEnd)
 {
     ContactRecorder recorder;
