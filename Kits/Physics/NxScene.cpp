@@ -76,6 +76,20 @@ NxShape* ShapeAt(const btCollisionObject* object, int childIndex)
     return static_cast<NxShape*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
+// The soft-rigid world with its moving bodies in view, for what follows a step.
+class KitWorld : public btSoftRigidDynamicsWorld
+{
+public:
+    using btSoftRigidDynamicsWorld::btSoftRigidDynamicsWorld;
+    const btAlignedObjectArray<btRigidBody*>& movingBodies() const { return m_nonStaticRigidBodies; }
+};
+
+// A trigger shape's object against a solid one: what the trigger reports look at.
+bool IsTriggerManifold(const btCollisionObject* object0, const btCollisionObject* object1)
+{
+    return IsTriggerObject(object0) != IsTriggerObject(object1) && !IsClothObject(object0) && !IsClothObject(object1);
+}
+
 bool IsAwakeBody(const NxActor& actor) { return actor.isDynamic() && !actor.isSleeping(); }
 
 NxVec3 Scaled(const btVector3& v, float factor) { return FromBullet(v * factor); }
@@ -96,7 +110,7 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_ClothSolver = MakeClothSolver();
-    m_World = std::make_unique<btSoftRigidDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+    m_World = std::make_unique<KitWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
                                                          m_Configuration.get(), m_ClothSolver.get());
     m_Filter = std::make_unique<KitOverlapFilter>();
     m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
@@ -214,14 +228,21 @@ bool NxScene::simulate(float elapsedTime)
         m_World->getWorldInfo().m_sparsesdf.GarbageCollect();
     const float angularLimit = m_SDK.getParameter(kNxMaxAngularVelocity);
     m_ActiveTransforms.clear();
-    for (NxActor* actor : m_ActorList)
-        if (actor->isDynamic())
-        {
-            actor->clampAngularVelocity(angularLimit);
-            actor->syncTriggerObjects();
-            if (!actor->isSleeping())
-                m_ActiveTransforms.push_back(NxActiveTransform{actor, actor->userData(), actor->getGlobalPose()});
-        }
+    // The dynamic actors through their bodies: a body asleep after the step did not move in it and
+    // Bullet stilled it, so its actor is not even looked at. A kinematic one may have been placed.
+    const btAlignedObjectArray<btRigidBody*>& bodies = static_cast<KitWorld&>(*m_World).movingBodies();
+    for (int i = 0; i < bodies.size(); ++i)
+    {
+        const btRigidBody& body = *bodies[i];
+        const bool sleeping = body.getActivationState() == ISLAND_SLEEPING;
+        if (sleeping && !body.isKinematicObject())
+            continue;
+        NxActor* actor = static_cast<NxActor*>(body.getUserPointer());
+        actor->clampAngularVelocity(angularLimit);
+        actor->syncTriggerObjects();
+        if (!sleeping)
+            m_ActiveTransforms.push_back(NxActiveTransform{actor, actor->userData(), actor->getGlobalPose()});
+    }
     m_LastStep = elapsedTime;
     m_Pending = true;
     ++m_SimulationCount;
@@ -327,17 +348,23 @@ void NxScene::releaseJoint(NxJoint& joint)
 }
 
 // Whether the manifold has a point that touches: within the skin width, between shapes that may
-// collide.
-bool NxScene::manifoldTouches(const btPersistentManifold& manifold, float touchDistance) const
+// collide. The check of the last children met is kept: a body's points mostly join the same pair
+// of children, whose shapes are then not looked up again.
+bool NxScene::manifoldTouches(const btPersistentManifold& manifold, float touchDistance, ChildPairCheck& check) const
 {
     for (int j = 0; j < manifold.getNumContacts(); ++j)
     {
         const btManifoldPoint& point = manifold.getContactPoint(j);
         if (point.getDistance() > touchDistance)
             continue;
-        const NxShape* shape0 = ShapeAt(manifold.getBody0(), point.m_index0);
-        const NxShape* shape1 = ShapeAt(manifold.getBody1(), point.m_index1);
-        if (shape0 && shape1 && shapesMayCollide(*shape0, *shape1))
+        if (!check.known || check.children[0] != point.m_index0 || check.children[1] != point.m_index1)
+        {
+            const NxShape* shape0 = ShapeAt(manifold.getBody0(), point.m_index0);
+            const NxShape* shape1 = ShapeAt(manifold.getBody1(), point.m_index1);
+            const bool collide = shape0 && shape1 && shapesMayCollide(*shape0, *shape1);
+            check = ChildPairCheck{{point.m_index0, point.m_index1}, collide, true};
+        }
+        if (check.collide)
             return true;
     }
     return false;
@@ -413,6 +440,7 @@ void NxScene::deliverContacts()
 {
     const float touchDistance = m_SDK.getParameter(kNxSkinWidth);
     m_GatheredNow.clear();
+    m_TriggerManifolds.clear();
     const int manifolds = m_Dispatcher->getNumManifolds();
     m_ManifoldMemos.resize(size_t(manifolds));
     for (int i = 0; i < manifolds; ++i)
@@ -424,12 +452,19 @@ void NxScene::deliverContacts()
         // scene's pairs, and this saves walking their points, shapes and actors every step.
         const bool resting = !object0->isActive() && !object1->isActive();
         ManifoldMemo& memo = m_ManifoldMemos[size_t(i)];
-        if (!resting || !memo.resting || memo.manifold != manifold || memo.objects[0] != object0 ||
-            memo.objects[1] != object1 || memo.filterStamp != m_TouchFilterStamp || memo.touchDistance != touchDistance)
+        const bool samePair = memo.manifold == manifold && memo.objects[0] == object0 && memo.objects[1] == object1 &&
+                              memo.filterStamp == m_TouchFilterStamp;
+        const bool trigger = samePair ? memo.trigger : IsTriggerManifold(object0, object1);
+        // The trigger reports read only these, rather than walk every manifold again.
+        if (trigger)
+            m_TriggerManifolds.push_back(i);
+        if (!resting || !memo.resting || !samePair || memo.touchDistance != touchDistance)
         {
-            memo = ManifoldMemo{manifold, {object0, object1}, m_TouchFilterStamp, touchDistance, resting, false, {}};
+            const ChildPairCheck check = samePair ? memo.check : ChildPairCheck{};
+            memo = ManifoldMemo{manifold, {object0, object1}, m_TouchFilterStamp, touchDistance, resting, false,
+                                trigger, check, {}};
             if (IsTriggerObject(object0) || IsTriggerObject(object1) || IsClothObject(object0) ||
-                IsClothObject(object1) || !manifoldTouches(*manifold, touchDistance))
+                IsClothObject(object1) || !manifoldTouches(*manifold, touchDistance, memo.check))
                 continue;
             NxActor* actor0 = ActorOf(object0);
             NxActor* actor1 = ActorOf(object1);
@@ -483,12 +518,12 @@ void NxScene::deliverContacts()
                             size_t firstManifold) {
         if (!m_ContactReport)
             return;
-        // The groups first: most pairs want no report, and this spares looking at their bodies.
-        const uint32_t wanted = events & getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
         // A pair at rest is not simulated, so it has no continued touch to report until a body wakes.
-        if (!wanted || (events == kNxNotifyOnTouch && !IsAwakeBody(*actor0) && !IsAwakeBody(*actor1)))
+        if (events == kNxNotifyOnTouch && !IsAwakeBody(*actor0) && !IsAwakeBody(*actor1))
             return;
-        reported.push_back(Event{key, {actor0, actor1}, wanted, firstManifold});
+        events &= getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
+        if (events)
+            reported.push_back(Event{key, {actor0, actor1}, events, firstManifold});
     };
     for (size_t i = 0; i < m_TouchingManifolds.size(); ++i)
     {
@@ -537,14 +572,23 @@ void NxScene::deliverTriggers()
 {
     const float touchDistance = m_SDK.getParameter(kNxSkinWidth);
     std::map<ContactKey, std::pair<NxShape*, NxShape*>> now;
+    // A contact report that released an actor took its manifolds: then look at all again.
     const int manifolds = m_Dispatcher->getNumManifolds();
-    for (int i = 0; i < manifolds; ++i)
+    if (size_t(manifolds) != m_ManifoldMemos.size())
+    {
+        m_TriggerManifolds.clear();
+        for (int i = 0; i < manifolds; ++i)
+        {
+            const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+            if (IsTriggerManifold(manifold->getBody0(), manifold->getBody1()))
+                m_TriggerManifolds.push_back(i);
+        }
+    }
+    for (const int i : m_TriggerManifolds)
     {
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
-        if (IsTriggerObject(object0) == IsTriggerObject(object1) || IsClothObject(object0) || IsClothObject(object1))
-            continue;
         const bool triggerFirst = IsTriggerObject(object0);
         for (int j = 0; j < manifold->getNumContacts(); ++j)
         {
