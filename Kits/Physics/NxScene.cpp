@@ -90,8 +90,6 @@ bool IsTriggerManifold(const btCollisionObject* object0, const btCollisionObject
     return IsTriggerObject(object0) != IsTriggerObject(object1) && !IsClothObject(object0) && !IsClothObject(object1);
 }
 
-bool IsAwakeBody(const NxActor& actor) { return actor.isDynamic() && !actor.isSleeping(); }
-
 NxVec3 Scaled(const btVector3& v, float factor) { return FromBullet(v * factor); }
 NxVec3 Sum(const NxVec3& a, const NxVec3& b) { return NxVec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 
@@ -515,11 +513,11 @@ void NxScene::deliverContacts()
     auto previous = m_PreviousTouches.cbegin();
     const auto previousEnd = m_PreviousTouches.cend();
     const auto report = [&](const ContactKey& key, NxActor* actor0, NxActor* actor1, uint32_t events,
-                            size_t firstManifold) {
+                            size_t firstManifold, bool resting) {
         if (!m_ContactReport)
             return;
         // A pair at rest is not simulated, so it has no continued touch to report until a body wakes.
-        if (events == kNxNotifyOnTouch && !IsAwakeBody(*actor0) && !IsAwakeBody(*actor1))
+        if (events == kNxNotifyOnTouch && resting)
             return;
         events &= getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
         if (events)
@@ -531,16 +529,18 @@ void NxScene::deliverContacts()
         if (i > 0 && !(m_TouchingManifolds[i - 1].key < touching.key))
             continue;
         for (; previous != previousEnd && previous->first < touching.key; ++previous)
-            report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0);
+            report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0, false);
         const bool wasTouching = previous != previousEnd && !(touching.key < previous->first);
         if (wasTouching)
             ++previous;
+        // Neither body active, as the gathering found the pair's manifolds.
+        const bool resting = m_ManifoldMemos[size_t(touching.manifold)].resting;
         report(touching.key, touching.actor0, touching.actor1,
-               wasTouching ? kNxNotifyOnTouch : kNxNotifyOnStartTouch, i);
+               wasTouching ? kNxNotifyOnTouch : kNxNotifyOnStartTouch, i, resting);
         now.emplace_back(touching.key, std::make_pair(touching.actor0, touching.actor1));
     }
     for (; previous != previousEnd; ++previous)
-        report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0);
+        report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0, false);
     m_PreviousTouches = std::move(now);
     if (reported.empty())
         return;
