@@ -182,10 +182,6 @@ private:
         NxActor* actor1;
     };
     typedef std::pair<ContactKey, std::pair<NxActor*, NxActor*>> TouchingPair;
-    // What the last gathering found of the manifold at an index. Bullet leaves the manifold of a
-    // pair neither of whose bodies is active alone, and a body it refreshes a manifold for is still
-    // active when the step ends (a woken body first wants to sleep, then sleeps a step later), so
-    // while both rest and the filters stay, the touch is what it was.
     // Whether a pair of compound children (a contact point's indices) may touch, once known.
     struct ChildPairCheck
     {
@@ -193,6 +189,10 @@ private:
         bool collide;
         bool known;
     };
+    // What the last gathering found of the manifold at an index. Bullet leaves the manifold of a
+    // pair neither of whose bodies is active alone, and a body it refreshes a manifold for is still
+    // active when the step ends (a woken body first wants to sleep, then sleeps a step later), so
+    // while both rest and the filters stay, the touch is what it was.
     struct ManifoldMemo
     {
         const btPersistentManifold* manifold;

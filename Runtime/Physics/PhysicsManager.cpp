@@ -446,7 +446,7 @@ void PhysicsManager::WriteBackPoses()
         const PhysicsBodyNode& node =
             static_cast<const Rigidbody*>(static_cast<PhysicsBody*>(active[i].userData))->GetNode();
         if (node.actor == active[i].actor && node.transform && !node.transformLeads && node.depthNode.IsInList())
-            m_WriteBacks.push_back(WriteBack{node.writeBackOrder, &node, &active[i].actor2World});
+            m_WriteBacks.push_back(WriteBack{node.writeBackOrder, &node, active[i].actor2World});
     }
     const auto byOrder = [](const WriteBack& a, const WriteBack& b) { return a.order < b.order; };
     if (!std::is_sorted(m_WriteBacks.begin(), m_WriteBacks.end(), byOrder))
@@ -468,7 +468,7 @@ void PhysicsManager::WriteBackPoses()
             registry->SetSupported(Rigidbody::kClassID, message, !pause);
             paused = pause;
         }
-        node.transform->SetPositionAndRotation(FromKit(writeBack.pose->position), FromKit(writeBack.pose->rotation));
+        node.transform->SetPositionAndRotation(FromKit(writeBack.pose.position), FromKit(writeBack.pose.rotation));
         Orvun::GameObject* gameObject = node.transform->GetGameObject();
         if (gameObject && (gameObject->GetSupportedMessages() & kVelocityChangeMessages))
         {

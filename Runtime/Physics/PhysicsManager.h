@@ -207,7 +207,7 @@ private:
     {
         uint64_t order;
         const PhysicsBodyNode* node;
-        const NxPose* pose;
+        NxPose pose;
     };
     std::vector<WriteBack> m_WriteBacks;
     std::vector<RaycastHit> m_HitBuffer;
