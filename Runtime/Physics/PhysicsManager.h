@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Kits/Physics/PhysicsKit.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Ray.h"
