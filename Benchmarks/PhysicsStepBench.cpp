@@ -5,7 +5,12 @@
 // deactivation time, damping and friction). Both must end with the same boxes asleep and the same
 // poses before anything is timed.
 //
-// Ratio to read: ManagerFixedUpdate / BulletStepDirectly.
+// Ratio to read: ManagerFixedUpdate / BulletStepDirectly. What the manager adds to Bullet's own
+// step: the kit's soft-rigid world, overlap filter and material callbacks; its before and after
+// of each step (the bodies' velocities before it, spin limits and the list of awake bodies after);
+// contact tracking over Bullet's manifolds; and writing the awake bodies' poses into transforms.
+// Much of it is memory traffic rather than instructions: what the manager touches between steps
+// pushes Bullet's bodies out of the cache the next step wants them in.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 

@@ -115,6 +115,8 @@ void NxActor::addToWorld()
 
 void NxActor::rebuildShapes()
 {
+    // New compound children: what the scene knows of this actor's children is void.
+    m_Scene.touchFiltersChanged();
     removeFromWorld();
     delete m_Compound;
     m_Compound = new btCompoundShape();
