@@ -168,13 +168,13 @@ TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsO
     const std::string bundle = BuildStartBundle(folder, "PracticeStart");
     ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
     // The question stays until it is answered: headless frames wait for the server's replies, so
-    // the first round's question comes at frame 590 on every run; each answer comes after its
-    // round's question.
+    // the rounds' questions come at the same frames on every run (590, and 1130 after the yes at
+    // 620), and each answer comes just after its round's question.
     const std::string scenario = folder + "/practice.jsonl";
     std::ofstream(scenario) << "{\"frame\": 620, \"alert\": {\"button\": 0}}\n"
-                               "{\"frame\": 1300, \"alert\": {\"button\": 1}}\n";
+                               "{\"frame\": 1160, \"alert\": {\"button\": 1}}\n";
     // Pictures through the first round, to see the stage camera rig's shot.
-    std::vector<std::string> arguments = {"--home", folder + "/home", "--frames", "1400", "--scenario", scenario,
+    std::vector<std::string> arguments = {"--home", folder + "/home", "--frames", "1260", "--scenario", scenario,
                                           "--audio-out", folder + "/practice.wav"};
     std::vector<int> shotFrames;
     for (int frame = kFirstShotFrame; frame <= kLastShotFrame; frame += kShotEvery)
