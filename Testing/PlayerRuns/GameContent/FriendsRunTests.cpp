@@ -28,7 +28,7 @@ constexpr std::array<float, 3> kOnBubble = {0.6f, 0.85f, 1};
 std::vector<std::string> Located(double latitude, double longitude)
 {
     std::vector<std::string> lines;
-    for (int frame = 510; frame < kLastFrame; frame += 20)
+    for (int frame = 310; frame < kLastFrame; frame += 20)
         lines.push_back("{\"frame\": " + std::to_string(frame) + ", \"location\": {\"latitude\": " +
                         std::to_string(latitude) + ", \"longitude\": " + std::to_string(longitude) + "}}");
     return lines;
@@ -95,10 +95,10 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     ASSERT_NO_FATAL_FAILURE(bobby.MakeCharacter(server.Address(), "Bobby"));
 
     LobbyRun ask;
-    ask.taps = {{500, kLobbyFriends[0], kLobbyFriends[1], 2}, {610, kSearchInput[0], kSearchInput[1], 2},
-                {650, kSearchButton[0], kSearchButton[1], 2}, {770, kFirstAdd[0], kFirstAdd[1], 2}};
-    ask.lines = {"{\"frame\": 630, \"keyboard\": {\"text\": \"Ali\", \"action\": \"done\"}}"};
-    ask.screenshots = {"600:" + m_Folder + "/friends.png", "750:" + m_Folder + "/search.png"};
+    ask.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kSearchInput[0], kSearchInput[1], 2},
+                {450, kSearchButton[0], kSearchButton[1], 2}, {570, kFirstAdd[0], kFirstAdd[1], 2}};
+    ask.lines = {"{\"frame\": 430, \"keyboard\": {\"text\": \"Ali\", \"action\": \"done\"}}"};
+    ask.screenshots = {"400:" + m_Folder + "/friends.png", "550:" + m_Folder + "/search.png"};
     ASSERT_EQ(0, bobby.Play(server.Address(), ask)) << bobby.Output();
     EXPECT_NE(std::string::npos, bobby.At("MessageBox: \"Your friend request has been sent.\" is shown")) << bobby.Output();
     const RgbaImage friends = Shot(m_Folder + "/friends.png");
@@ -113,11 +113,11 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
               StoredRows(database, "SELECT from_id, to_id FROM friend_requests", 2));
 
     LobbyRun answer;
-    answer.taps = {{500, kLobbyFriends[0], kLobbyFriends[1], 2}, {610, kRequestsTab[0], kRequestsTab[1], 2},
-                   {710, kFirstAccept[0], kFirstAccept[1], 2}, {810, kFriendsTab[0], kFriendsTab[1], 2}};
-    answer.screenshots = {"600:" + m_Folder + "/waiting.png", "700:" + m_Folder + "/requests.png",
-                          "800:" + m_Folder + "/accepted.png",
-                          "900:" + m_Folder + "/friendlist.png"};
+    answer.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kRequestsTab[0], kRequestsTab[1], 2},
+                   {510, kFirstAccept[0], kFirstAccept[1], 2}, {610, kFriendsTab[0], kFriendsTab[1], 2}};
+    answer.screenshots = {"400:" + m_Folder + "/waiting.png", "500:" + m_Folder + "/requests.png",
+                          "600:" + m_Folder + "/accepted.png",
+                          "700:" + m_Folder + "/friendlist.png"};
     ASSERT_EQ(0, alice.Play(server.Address(), answer)) << alice.Output();
     // The requests tab's red badge while his request waits, gone once the requests are listed.
     const RgbaImage requests = Shot(m_Folder + "/requests.png");
@@ -133,13 +133,13 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     const std::string tone = m_Folder + "/tone.wav";
     ASSERT_NO_FATAL_FAILURE(WriteTone(tone));
     LobbyRun write;
-    write.taps = {{500, kLobbyFriends[0], kLobbyFriends[1], 2}, {610, kFirstChat[0], kFirstChat[1], 2},
-                  {650, kChatMode[0], kChatMode[1], 2},         {680, kChatInput[0], kChatInput[1], 2},
-                  {720, kChatSend[0], kChatSend[1], 2},         {770, kChatMode[0], kChatMode[1], 2},
-                  {800, kChatTalk[0], kChatTalk[1], 150}};
-    write.lines = {"{\"frame\": 700, \"keyboard\": {\"text\": \"Hi Bobby\", \"action\": \"done\"}}"};
+    write.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kFirstChat[0], kFirstChat[1], 2},
+                  {450, kChatMode[0], kChatMode[1], 2},         {480, kChatInput[0], kChatInput[1], 2},
+                  {520, kChatSend[0], kChatSend[1], 2},         {570, kChatMode[0], kChatMode[1], 2},
+                  {600, kChatTalk[0], kChatTalk[1], 150}};
+    write.lines = {"{\"frame\": 500, \"keyboard\": {\"text\": \"Hi Bobby\", \"action\": \"done\"}}"};
     write.microphone = tone;
-    write.screenshots = {"1040:" + m_Folder + "/alicechat.png"};
+    write.screenshots = {"840:" + m_Folder + "/alicechat.png"};
     ASSERT_EQ(0, alice.Play(server.Address(), write)) << alice.Output();
     // Her own bubbles, on the chat's right.
     const RgbaImage own = Shot(m_Folder + "/alicechat.png");
@@ -158,10 +158,10 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     EXPECT_EQ(kept[0], voices[0]) << "the server keeps the voice Alice uploaded";
 
     LobbyRun listen;
-    listen.taps = {{500, kLobbyFriends[0], kLobbyFriends[1], 2}, {610, kFirstChat[0], kFirstChat[1], 2},
-                   {750, kSecondBubblePlay[0], kSecondBubblePlay[1], 2},
-                   {910, kSecondBubblePlay[0], kSecondBubblePlay[1], 2}};
-    listen.screenshots = {"740:" + m_Folder + "/bobbychat.png"};
+    listen.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kFirstChat[0], kFirstChat[1], 2},
+                   {550, kSecondBubblePlay[0], kSecondBubblePlay[1], 2},
+                   {710, kSecondBubblePlay[0], kSecondBubblePlay[1], 2}};
+    listen.screenshots = {"540:" + m_Folder + "/bobbychat.png"};
     listen.wav = m_Folder + "/listen.wav";
     ASSERT_EQ(0, bobby.Play(server.Address(), listen)) << bobby.Output();
     // Her two bubbles: the line, and the voice's length beside its play button.
@@ -170,7 +170,7 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     ExpectTextShown(Only(chat, 329, 254, 420, 279), {343, 268}, 18, "2''", kOnBubble, "the voice's bubble");
     EXPECT_EQ(1u, Count(ReadTextFile(m_Folder + "/server.log"), "access POST /download 200 0 "));
     const std::string sound = ReadTextFile(listen.wav);
-    for (int start : {753, 912})
+    for (int start : {553, 712})
         ExpectTone(FrameSamples(sound, start, start + 100), 44100, "the voice played in frame " + std::to_string(start));
 }
 
@@ -197,9 +197,9 @@ TEST_F(FriendsRunTest, AShakeFindsWhoShookAndNearbyFindsWhoSearchedWithinReach)
     ASSERT_EQ(1u, shaker.size());
 
     LobbyRun alone;
-    alone.taps = {{500, kLobbyFriends[0], kLobbyFriends[1], 2}, {610, kNearbyTab[0], kNearbyTab[1], 2}};
+    alone.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kNearbyTab[0], kNearbyTab[1], 2}};
     alone.lines = Located(21.028511, 105.804817);
-    alone.screenshots = {"626:" + m_Folder + "/locating.png", "750:" + m_Folder + "/alone.png"};
+    alone.screenshots = {"426:" + m_Folder + "/locating.png", "550:" + m_Folder + "/alone.png"};
     ASSERT_EQ(0, anna.Play(server.Address(), alone)) << anna.Output();
     ExpectStatus(Shot(m_Folder + "/locating.png"), "Locating you", "the locating message");
     ExpectStatus(Shot(m_Folder + "/alone.png"), "Nobody found near you", "Anna's nearby search");
@@ -216,14 +216,14 @@ TEST_F(FriendsRunTest, AShakeFindsWhoShookAndNearbyFindsWhoSearchedWithinReach)
         }
     });
     LobbyRun shake;
-    shake.taps = {{500, kLobbyFriends[0], kLobbyFriends[1], 2}, {610, kShakeTab[0], kShakeTab[1], 2},
-                  {850, kNearbyTab[0], kNearbyTab[1], 2}};
+    shake.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kShakeTab[0], kShakeTab[1], 2},
+                  {650, kNearbyTab[0], kNearbyTab[1], 2}};
     shake.lines = Located(21.0375, 105.8048);
     shake.lines.push_back("{\"frame\": 0, \"accelerometer\": [0, 0, -1]}");
-    shake.lines.push_back("{\"frame\": 700, \"accelerometer\": [1.2, 1.7, -1]}");
-    shake.lines.push_back("{\"frame\": 702, \"accelerometer\": [0, 0, -1]}");
-    shake.screenshots = {"690:" + m_Folder + "/shake.png", "840:" + m_Folder + "/shaken.png",
-                         "1040:" + m_Folder + "/nearby.png"};
+    shake.lines.push_back("{\"frame\": 500, \"accelerometer\": [1.2, 1.7, -1]}");
+    shake.lines.push_back("{\"frame\": 502, \"accelerometer\": [0, 0, -1]}");
+    shake.screenshots = {"490:" + m_Folder + "/shake.png", "640:" + m_Folder + "/shaken.png",
+                         "840:" + m_Folder + "/nearby.png"};
     const int played = ben.Play(server.Address(), shake);
     shaking = false;
     shakes.join();
@@ -234,9 +234,9 @@ TEST_F(FriendsRunTest, AShakeFindsWhoShookAndNearbyFindsWhoSearchedWithinReach)
     const std::string log = ReadTextFile(m_Folder + "/server.log");
 
     LobbyRun far;
-    far.taps = {{500, kLobbyFriends[0], kLobbyFriends[1], 2}, {610, kNearbyTab[0], kNearbyTab[1], 2}};
+    far.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kNearbyTab[0], kNearbyTab[1], 2}};
     far.lines = Located(21.21, 105.8048);
-    far.screenshots = {"750:" + m_Folder + "/far.png"};
+    far.screenshots = {"550:" + m_Folder + "/far.png"};
     ASSERT_EQ(0, ben.Play(server.Address(), far)) << ben.Output();
     ExpectStatus(Shot(m_Folder + "/far.png"), "Nobody found near you", "Ben 20 km away");
 }

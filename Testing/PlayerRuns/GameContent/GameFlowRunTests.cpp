@@ -57,9 +57,9 @@ int CountRows(const std::string& file, const std::string& element)
     return rows;
 }
 
-// The guest-and-lobby scenario's runs: its guest tap at frame 400 logs in, its menu tap at 600
+// The guest-and-lobby scenario's runs: its guest tap at frame 200 logs in, its menu tap at 400
 // opens the quick match panel.
-constexpr int kGuestLobbyFrames = 800;
+constexpr int kGuestLobbyFrames = 600;
 
 class GameFlowRunTest : public testing::Test
 {

@@ -16,10 +16,10 @@
 namespace gamerun
 {
 // The guest button's tap, and the first frame the lobby takes touches at. Headless frames wait
-// for the login's reply, so the lobby shows at the same frame (410) on every run, however busy
+// for the login's reply, so the lobby shows at the same frame (210) on every run, however busy
 // the machine.
-constexpr int kGuestTapFrame = 400;
-constexpr int kLobbyShown = 500;
+constexpr int kGuestTapFrame = 200;
+constexpr int kLobbyShown = 300;
 // A lobby run's frames unless it says otherwise, at 60 a second from before any frame the tests
 // look at.
 constexpr int kLastFrame = kLobbyShown + 550;

@@ -335,11 +335,11 @@ TEST_F(RoomRunTest, LeavingTheWaitingRoomOpensTheRoomListAndTheEmptyRoomGoes)
     LobbyGuest guest(Folder("guest"));
     ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Cal"));
     LobbyRun run;
-    run.taps = {{500, kMenuHall[0], kMenuHall[1], 2}, {600, kHallOne[0], kHallOne[1], 2},
-                {800, kCreate[0], kCreate[1], 2},     {870, kNameField[0], kNameField[1], 2},
-                {970, kConfirm[0], kConfirm[1], 2},   {1200, kLeave[0], kLeave[1], 2}};
-    run.lines = {"{\"frame\": 890, \"keyboard\": {\"text\": \"Den\", \"action\": \"done\"}}"};
-    run.frames = 1450;
+    run.taps = {{300, kMenuHall[0], kMenuHall[1], 2}, {400, kHallOne[0], kHallOne[1], 2},
+                {600, kCreate[0], kCreate[1], 2},     {670, kNameField[0], kNameField[1], 2},
+                {770, kConfirm[0], kConfirm[1], 2},   {1000, kLeave[0], kLeave[1], 2}};
+    run.lines = {"{\"frame\": 690, \"keyboard\": {\"text\": \"Den\", \"action\": \"done\"}}"};
+    run.frames = 1250;
     ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
     const size_t room = guest.At("Loading: loading level 9");
     ASSERT_NE(std::string::npos, room) << guest.Output();

@@ -170,11 +170,11 @@ TEST_F(ShopRunTest, ARefillConfirmedRaisesTheLobbysPlayIconsAndADeclinedOneSends
     ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Refiller"));
     ASSERT_TRUE(SetColumn(database, "UPDATE players SET play_count = ?1 WHERE name = ?2", "Refiller", 3));
     LobbyRun run;
-    run.taps = {{500, kLobbyRefill[0], kLobbyRefill[1], 2},
-                {600, kFirstRefill[0], kFirstRefill[1], 2},
-                {850, kSecondRefill[0], kSecondRefill[1], 2}};
-    run.lines = {"{\"frame\": 650, \"alert\": {\"button\": 0}}", "{\"frame\": 900, \"alert\": {\"button\": 1}}"};
-    run.screenshots = {"590:" + m_Folder + "/before.png", "840:" + m_Folder + "/refilled.png"};
+    run.taps = {{300, kLobbyRefill[0], kLobbyRefill[1], 2},
+                {400, kFirstRefill[0], kFirstRefill[1], 2},
+                {650, kSecondRefill[0], kSecondRefill[1], 2}};
+    run.lines = {"{\"frame\": 450, \"alert\": {\"button\": 0}}", "{\"frame\": 700, \"alert\": {\"button\": 1}}"};
+    run.screenshots = {"390:" + m_Folder + "/before.png", "640:" + m_Folder + "/refilled.png"};
     ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
     ASSERT_NE(std::string::npos, guest.At("Lobby: panel RefillPanel is shown")) << guest.Output();
     EXPECT_EQ(1u, Count(guest.Output(), "/buy-offer answered 0")) << guest.Output();
@@ -206,10 +206,10 @@ TEST_F(ShopRunTest, AMembershipBoughtFromTheOfferPanelShowsTheBadgeAndRunsThirty
     ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Member"));
     ASSERT_TRUE(SetColumn(database, "UPDATE players SET second_balance = ?1 WHERE name = ?2", "Member", 300));
     LobbyRun run;
-    run.taps = {{500, kLobbyOffer[0], kLobbyOffer[1], 2},
-                {600, kOfferMembership[0], kOfferMembership[1], 2},
-                {700, kMembershipBuy[0], kMembershipBuy[1], 2}};
-    run.screenshots = {"490:" + m_Folder + "/before.png", "690:" + m_Folder + "/panel.png", "950:" + m_Folder + "/member.png"};
+    run.taps = {{300, kLobbyOffer[0], kLobbyOffer[1], 2},
+                {400, kOfferMembership[0], kOfferMembership[1], 2},
+                {500, kMembershipBuy[0], kMembershipBuy[1], 2}};
+    run.screenshots = {"290:" + m_Folder + "/before.png", "490:" + m_Folder + "/panel.png", "750:" + m_Folder + "/member.png"};
     const long long before = static_cast<long long>(std::time(nullptr));
     ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
     ASSERT_NE(std::string::npos, guest.At("Lobby: panel MembershipPanel is shown")) << guest.Output();
