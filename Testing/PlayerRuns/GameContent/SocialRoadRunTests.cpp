@@ -262,7 +262,7 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
             played = event["frame"].get<int>() + 1;
     }
     ASSERT_GT(quit, played + 120);
-    EXPECT_EQ(0, Loudest(FrameSamples(road.miloWav, 700, played - 1, quit))) << "before the tap";
+    EXPECT_EQ(0, Loudest(FrameSamples(road.miloWav, 500, played - 1, quit))) << "before the tap";
     ExpectTone(FrameSamples(road.miloWav, played, played + 119, quit), 44100, "the voice from the frame of the tap");
 
     // A second road from nothing stores the same rows and mixes Milo's sound to the byte.
