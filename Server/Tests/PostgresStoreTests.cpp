@@ -62,7 +62,7 @@ TEST(PostgresStore, ATextWithANulIsRefusedNotCut)
     EXPECT_EQ(stored, "whole");
     EXPECT_EQ(server.Store().SetProfileText(id, ProfileText::kSignature, std::string("cut\0here", 8), stored), StoreStatus::kFailed);
     Player player;
-    ASSERT_EQ(server.Store().GetPlayer(id, player), StoreStatus::kOk);
+    ASSERT_EQ(server.Store().GetPlayer(id, 1, player), StoreStatus::kOk);
     EXPECT_EQ(player.signature, "whole");
 }
 
