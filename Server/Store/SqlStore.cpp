@@ -985,7 +985,7 @@ StoreStatus SqlStore::PutLocation(int32_t playerId, int32_t kind, double latitud
         Query put(c, kPutLocation);
         return put.Bind(playerId).Bind(kind).Bind(latitude).Bind(longitude).Bind(at).Run() ? transaction.Commit()
                                                                                            : StoreStatus::kFailed;
-    });
+    }, Access::kRowLocked);
 }
 
 StoreStatus SqlStore::LocatedPlayers(int32_t playerId, int32_t kind, int64_t since, int32_t limit,
@@ -1031,9 +1031,11 @@ StoreStatus SqlStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>& i
             if (owns.Int(0) == 0)
                 return StoreStatus::kNotAllowed;
         }
+        // Items are only ever added or lengthened, so an item read as owned stays owned; two saves of
+        // one player wait for each other on the row instead of one losing and running again.
         Query update(c, kSetOutfit);
         return update.Bind(playerId).Bind(outfit).Run() ? transaction.Commit() : StoreStatus::kFailed;
-    });
+    }, Access::kRowLocked);
 }
 
 namespace
@@ -2131,13 +2133,15 @@ StoreStatus SqlStore::SendChannelMessage(int32_t senderId, ChannelMessage& messa
         if (!insert.Bind(message.key).Bind(senderId).Bind(message.channel).Bind(place).Bind(message.content)
                  .Bind(message.kind).Bind(message.value).RunReturning(message.id))
             return StoreStatus::kFailed;
+        // The count's upsert takes the row's latest version under its lock, so two lines of one
+        // sender count one after the other instead of one losing the race and running again.
         Query counted(c, kCountChannel);
         if (!counted.Bind(senderId).Bind(message.channel).Next())
             return StoreStatus::kFailed;
         count = ClampToInt32(counted.Int(0));
         counted.Next();
         return counted.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, Access::kRowLocked);
 }
 
 StoreStatus SqlStore::ChannelMessages(int32_t playerId, int32_t channel, int64_t after, int32_t limit,
