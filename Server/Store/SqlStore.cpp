@@ -127,17 +127,15 @@ const char kSongRecords[] =
 #define ORVUN_RANK_LEVEL "SELECT id AS player_id, level AS a, level_progress AS b FROM players"
 #define ORVUN_RANK_SCORES "SELECT player_id, sum(best_score) AS a, count(*) AS b FROM song_records GROUP BY player_id"
 #define ORVUN_RANK_ROUNDS "SELECT player_id, sum(plays) AS a, max(best_score) AS b FROM song_records GROUP BY player_id"
-// One statement gives the page and the player's own place (the players ahead, and whether it is
-// ranked at all) on every row, or on one row of nulls for an empty page: one snapshot, one round
-// trip.
+// One statement gives the player's own place (the players ahead, and whether it is ranked at all)
+// on its first row, kind 0, and the page on the rows after it, kind 1: one snapshot, one round trip.
 #define ORVUN_RANK_PAGE(table)                                                                                          \
-    "WITH t AS (" table "), own AS (SELECT (SELECT count(*) FROM t, t AS me WHERE me.player_id = $1 AND (t.a > me.a"    \
-    " OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND t.player_id < me.player_id))))) AS ahead,"                      \
-    " (SELECT count(*) FROM t WHERE player_id = $1) AS ranked)"                                                         \
-    " SELECT own.ahead, own.ranked, CASE WHEN page.player_id IS NULL THEN 0 ELSE 1 END, page.name, page.a, page.b"      \
-    " FROM own LEFT JOIN (SELECT t.player_id, p.name, t.a, t.b FROM t JOIN players p ON p.id = t.player_id"             \
-    " ORDER BY t.a DESC, t.b DESC, t.player_id LIMIT $2 OFFSET $3) AS page ON 1 = 1"                                    \
-    " ORDER BY page.a DESC, page.b DESC, page.player_id"
+    "WITH t AS (" table ") SELECT * FROM (SELECT 0 AS kind, (SELECT count(*) FROM t, t AS me WHERE me.player_id = $1"   \
+    " AND (t.a > me.a OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND t.player_id < me.player_id))))) AS a,"          \
+    " (SELECT count(*) FROM t WHERE player_id = $1) AS b, 0 AS player_id, '' AS name"                                   \
+    " UNION ALL SELECT * FROM (SELECT 1, t.a, t.b, t.player_id, p.name FROM t JOIN players p ON p.id = t.player_id"     \
+    " ORDER BY t.a DESC, t.b DESC, t.player_id LIMIT $2 OFFSET $3) AS page) AS board"                                   \
+    " ORDER BY kind, a DESC, b DESC, player_id"
 const char* const kRankingPages[] = {ORVUN_RANK_PAGE(ORVUN_RANK_LEVEL), ORVUN_RANK_PAGE(ORVUN_RANK_SCORES),
                                      ORVUN_RANK_PAGE(ORVUN_RANK_ROUNDS)};
 const char kInsertReward[] = "INSERT INTO rewards(player_id, first_amount, second_amount) VALUES($1, $2, $3)";
@@ -1955,16 +1953,17 @@ StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, 
         const char* sql = kRankingPages[which];
         Query rows(c, sql);
         rows.Bind(playerId).Bind(pageSize).Bind(first);
-        bool read = false;
+        bool placed = false;
         while (rows.Next())
-        {
-            read = true;
-            ownRank = rows.Int(1) == 0 ? -1 : ClampToInt32(rows.Int(0) + 1);
-            if (rows.Int(2) != 0)
-                entries.push_back({rows.Text(3), ClampToInt32(rows.Int(4)), ClampToInt32(rows.Int(5)),
+            if (rows.Int(0) == 0)
+            {
+                placed = true;
+                ownRank = rows.Int(2) == 0 ? -1 : ClampToInt32(rows.Int(1) + 1);
+            }
+            else
+                entries.push_back({rows.Text(4), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
                                    ClampToInt32(first + static_cast<int64_t>(entries.size()) + 1)});
-        }
-        return rows.Failed() || !read ? StoreStatus::kFailed : transaction.Commit();
+        return rows.Failed() || !placed ? StoreStatus::kFailed : transaction.Commit();
     }, Access::kOneRead);
 }
 
