@@ -215,3 +215,33 @@ TEST(PostgresStore, APlayersLobbyWritesWaitForItsRowsInsteadOfLosingRaces)
     }
     EXPECT_EQ(count, sent) << "each line counted once";
 }
+
+// A read of several statements needs one snapshot, not the predicate locks of a serializable
+// transaction: those outlive its commit for as long as any transaction that overlapped it, and
+// under load they filled the database's lock table ("out of shared memory", answered 500).
+TEST(PostgresStore, AReadOfSeveralStatementsLeavesNoPredicateLocks)
+{
+    OnePlayerStore one;
+    ASSERT_GT(one.player.id, 0);
+    Account account;
+    Player other;
+    ASSERT_EQ(one.store.CreateAccount("rows2", "hash", account), StoreStatus::kOk);
+    ASSERT_EQ(one.store.CreatePlayer(account.id, "Other", 0, other), StoreStatus::kOk);
+    ASSERT_EQ(one.store.RequestFriend(one.player.id, other.id), StoreStatus::kOk);
+    ASSERT_EQ(one.store.AnswerFriendRequest(other.id, one.player.id, true), StoreStatus::kOk);
+    // A serializable transaction open across the read keeps whatever predicate locks the read takes.
+    PGconn* overlapping = PQconnectdb(one.database.Conninfo().c_str());
+    auto run = [&](const char* sql) {
+        PGresult* result = PQexec(overlapping, sql);
+        std::string value = PQresultStatus(result) == PGRES_TUPLES_OK ? PQgetvalue(result, 0, 0) : "";
+        PQclear(result);
+        return value;
+    };
+    run("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    EXPECT_EQ(run("SELECT 1"), "1");
+    std::vector<ChatMessage> messages;
+    EXPECT_EQ(one.store.ChatMessages(one.player.id, other.id, 5, messages), StoreStatus::kOk);
+    EXPECT_EQ(run("SELECT count(*) FROM pg_locks WHERE mode = 'SIReadLock' AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"), "0");
+    run("COMMIT");
+    PQfinish(overlapping);
+}
