@@ -127,17 +127,17 @@ const char kSongRecords[] =
 #define ORVUN_RANK_LEVEL "SELECT id AS player_id, level AS a, level_progress AS b FROM players"
 #define ORVUN_RANK_SCORES "SELECT player_id, sum(best_score) AS a, count(*) AS b FROM song_records GROUP BY player_id"
 #define ORVUN_RANK_ROUNDS "SELECT player_id, sum(plays) AS a, max(best_score) AS b FROM song_records GROUP BY player_id"
-// One statement gives the player's own place (the players ahead, and whether it is ranked at all)
-// on its first row, kind 0, and the page on the rows after it, kind 1: one snapshot, one round trip.
 #define ORVUN_RANK_PAGE(table)                                                                                          \
-    "WITH t AS (" table ") SELECT * FROM (SELECT 0 AS kind, (SELECT count(*) FROM t, t AS me WHERE me.player_id = $1"   \
-    " AND (t.a > me.a OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND t.player_id < me.player_id))))) AS a,"          \
-    " (SELECT count(*) FROM t WHERE player_id = $1) AS b, 0 AS player_id, '' AS name"                                   \
-    " UNION ALL SELECT * FROM (SELECT 1, t.a, t.b, t.player_id, p.name FROM t JOIN players p ON p.id = t.player_id"     \
-    " ORDER BY t.a DESC, t.b DESC, t.player_id LIMIT $2 OFFSET $3) AS page) AS board"                                   \
-    " ORDER BY kind, a DESC, b DESC, player_id"
+    "WITH t AS (" table ") SELECT p.name, t.a, t.b FROM t JOIN players p ON p.id = t.player_id"                          \
+    " ORDER BY t.a DESC, t.b DESC, t.player_id LIMIT $1 OFFSET $2"
+#define ORVUN_RANK_OWN(table)                                                                                           \
+    "WITH t AS (" table ") SELECT (SELECT count(*) FROM t, t AS me WHERE me.player_id = $1 AND (t.a > me.a"             \
+    " OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND t.player_id < me.player_id))))),"                               \
+    " (SELECT count(*) FROM t WHERE player_id = $1)"
 const char* const kRankingPages[] = {ORVUN_RANK_PAGE(ORVUN_RANK_LEVEL), ORVUN_RANK_PAGE(ORVUN_RANK_SCORES),
                                      ORVUN_RANK_PAGE(ORVUN_RANK_ROUNDS)};
+const char* const kRankingOwn[] = {ORVUN_RANK_OWN(ORVUN_RANK_LEVEL), ORVUN_RANK_OWN(ORVUN_RANK_SCORES),
+                                   ORVUN_RANK_OWN(ORVUN_RANK_ROUNDS)};
 const char kInsertReward[] = "INSERT INTO rewards(player_id, first_amount, second_amount) VALUES($1, $2, $3)";
 const char kPendingRewards[] =
     "SELECT count(*), coalesce(sum(first_amount), 0), coalesce(sum(second_amount), 0) FROM rewards"
@@ -1950,21 +1950,23 @@ StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, 
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         entries.clear();
         const int64_t first = static_cast<int64_t>(page) * pageSize;
-        const char* sql = kRankingPages[which];
-        Query rows(c, sql);
-        rows.Bind(playerId).Bind(pageSize).Bind(first);
-        bool placed = false;
-        while (rows.Next())
-            if (rows.Int(0) == 0)
-            {
-                placed = true;
-                ownRank = rows.Int(2) == 0 ? -1 : ClampToInt32(rows.Int(1) + 1);
-            }
-            else
-                entries.push_back({rows.Text(4), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
+        {
+            const char* sql = kRankingPages[which];
+            Query rows(c, sql);
+            rows.Bind(pageSize).Bind(first);
+            while (rows.Next())
+                entries.push_back({rows.Text(0), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
                                    ClampToInt32(first + static_cast<int64_t>(entries.size()) + 1)});
-        return rows.Failed() || !placed ? StoreStatus::kFailed : transaction.Commit();
-    }, Access::kOneRead);
+            if (rows.Failed())
+                return StoreStatus::kFailed;
+        }
+        const char* sql = kRankingOwn[which];
+        Query own(c, sql);
+        if (!own.Bind(playerId).Next())
+            return StoreStatus::kFailed;
+        ownRank = own.Int(1) == 0 ? -1 : ClampToInt32(own.Int(0) + 1);
+        return transaction.Commit();
+    }, Access::kRead);
 }
 
 StoreStatus SqlStore::AddReward(int32_t playerId, int32_t firstAmount, int32_t secondAmount)
