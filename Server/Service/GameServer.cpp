@@ -504,7 +504,9 @@ private:
             int64_t count = 0, latest = 0;
             if (m_Store.CountFailures(key, now - m_Options.failureWindow, count, latest) != StoreStatus::kOk)
                 return kServerFailure;
-            waiting = waiting || now < latest + FailureWait(count - free);
+            // Whole seconds: the wait lasts to the end of its last second, so it never ends early.
+            const int64_t wait = FailureWait(count - free);
+            waiting = waiting || (wait > 0 && now <= latest + wait);
         }
         // An attempt during the wait is not checked, so it neither tells whether the password was
         // right nor makes the wait longer.
