@@ -269,7 +269,7 @@ void Transform::NotifyTransformChanged(int mask)
     {
         if (Orvun::GameObject* gameObject = GetGameObject())
         {
-            if (m_SendTransformChanged)
+            if (m_SendTransformChanged && gameObject->HasTransformChangedReceiver())
             {
                 MessageData data = MessageData::FromInt(mask);
                 gameObject->SendMessage(kOnTransformChangedMessage, data);
