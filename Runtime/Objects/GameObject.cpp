@@ -371,27 +371,32 @@ void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data
 
 bool GameObject::HasTransformChangedReceiver()
 {
-    const MessageRegistry* registry = GetMessageRegistry();
-    if (!registry)
-        return false;
-    if (m_ReceiverLayout != registry->GetPauseLayout())
-        SummarizeTransformChangedReceivers(*registry);
-    return m_HasUnpausableReceiver || (m_ReceiverPauseBits & ~registry->GetPausedBits()) != 0;
+    const MessageRegistry* registry = SummarizeTransformChangedReceivers();
+    return registry && (m_HasUnpausableReceiver || (m_ReceiverPauseBits & ~registry->GetPausedBits()) != 0);
 }
 
-void GameObject::SummarizeTransformChangedReceivers(const MessageRegistry& registry)
+bool GameObject::ListensToTransformChanges()
 {
+    return SummarizeTransformChangedReceivers() && (m_HasUnpausableReceiver || m_ReceiverPauseBits != 0);
+}
+
+const MessageRegistry* GameObject::SummarizeTransformChangedReceivers()
+{
+    const MessageRegistry* registry = GetMessageRegistry();
+    if (!registry || m_ReceiverLayout == registry->GetPauseLayout())
+        return registry;
     const int messageID = kOnTransformChangedMessage.messageID;
     m_ReceiverPauseBits = 0;
     m_HasUnpausableReceiver = false;
     for (const ComponentPair& entry : m_Component)
     {
-        if (const uint32_t bit = registry.GetPauseBit(entry.classID, messageID))
+        if (const uint32_t bit = registry->GetPauseBit(entry.classID, messageID))
             m_ReceiverPauseBits |= bit;
-        else if (registry.IsSupported(entry.classID, messageID) || registry.PauseBitsRanOut())
+        else if (registry->IsSupported(entry.classID, messageID) || registry->PauseBitsRanOut())
             m_HasUnpausableReceiver = true;
     }
-    m_ReceiverLayout = registry.GetPauseLayout();
+    m_ReceiverLayout = registry->GetPauseLayout();
+    return registry;
 }
 
 bool GameObject::CanHandleMessage(const MessageIdentifier& message)

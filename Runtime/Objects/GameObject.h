@@ -118,6 +118,9 @@ public:
     // Whether "OnTransformChanged" would reach a component now: without walking the components
     // when every one that takes it is of a class whose delivery a module has paused.
     bool HasTransformChangedReceiver();
+    // Whether a component takes "OnTransformChanged", paused or not: the transform goes on sending
+    // through a pause, and each send asks HasTransformChangedReceiver.
+    bool ListensToTransformChanges();
     void RefreshSupportedMessages();
 
     // Destruction has begun: the destroying flag, then OnOwnerDestroying on every component.
@@ -137,7 +140,8 @@ private:
     void RemoveUnloadableComponents();
     void RepairComponentOwners();
     int MoveExtraTransformsToOrphans();
-    void SummarizeTransformChangedReceivers(const MessageRegistry& registry);
+    // Brings the receiver summary up to the registry's pause layout; null without a registry.
+    const MessageRegistry* SummarizeTransformChangedReceivers();
 
     dynamic_array<ComponentPair> m_Component;
     uint32_t m_Layer;

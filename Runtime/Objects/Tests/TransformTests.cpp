@@ -239,12 +239,11 @@ TEST_F(PausedListenerTest, AMoveReachesTheReceiversThatAreNotPausedWhenTheyComeA
     SetListening(OtherTransformListener::kClassID, true);
     EXPECT_EQ(reached, Move(transform)) << "the added one resumed";
 
-    SetListening(TransformListener::kClassID, true);
     gameObject->RemoveComponentAtIndex(gameObject->GetComponentIndex(other));
     DestroyAndDeleteObject(other);
-    EXPECT_EQ(reached, Move(transform)) << "the added one gone, the first resumed";
-    SetListening(TransformListener::kClassID, false);
-    EXPECT_TRUE(Move(transform).empty()) << "the first paused again";
+    EXPECT_TRUE(Move(transform).empty()) << "the added one gone during the pause";
+    SetListening(TransformListener::kClassID, true);
+    EXPECT_EQ(reached, Move(transform)) << "the first resumed";
 }
 
 TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivatesTheComponents)
