@@ -19,7 +19,7 @@
 // collider classes are paused); the kit's after-step list of awake bodies and spin limit 21M (the
 // velocities each step begins with come from Bullet's list of moving bodies, no actor visited).
 // The time beyond that is Bullet's own: simulating a 2 MB last-level cache, its step in the kit's
-// world misses 3.7M reads against 2.4M bare (the manager's own code 0.8M), so the next cut is in
+// world misses 3.7M reads against 2.4M bare (the manager's own code 1.2M), so the next cut is in
 // what keeps Bullet's bodies and manifolds out of the cache, not in instructions.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
