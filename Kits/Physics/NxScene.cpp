@@ -212,8 +212,11 @@ bool NxScene::simulate(float elapsedTime)
     });
     const bool anisotropicFriction = anisotropic || m_HadAnisotropicMaterial;
     m_HadAnisotropicMaterial = anisotropic;
-    for (NxActor* actor : m_ActorList)
-        actor->prepareStep(elapsedTime, anisotropicFriction);
+    keepVelocitiesBeforeStep();
+    if (m_KinematicTargetGiven || m_VehicleCount > 0 || anisotropicFriction)
+        for (NxActor* actor : m_ActorList)
+            actor->prepareStep(elapsedTime, anisotropicFriction);
+    m_KinematicTargetGiven = false;
     for (const auto& joint : m_Joints)
         joint->prepareStep(elapsedTime);
     for (NxCloth* cloth : m_ClothList)
@@ -245,6 +248,30 @@ bool NxScene::simulate(float elapsedTime)
     m_Pending = true;
     ++m_SimulationCount;
     return true;
+}
+
+void NxScene::keepVelocitiesBeforeStep()
+{
+    const btAlignedObjectArray<btRigidBody*>& bodies = static_cast<KitWorld&>(*m_World).movingBodies();
+    m_BodiesBeforeStep.resize(size_t(bodies.size()));
+    m_VelocitiesBeforeStep.resize(size_t(bodies.size()));
+    for (int i = 0; i < bodies.size(); ++i)
+    {
+        btRigidBody& body = *bodies[i];
+        if (body.getUserIndex2() != i)
+            body.setUserIndex2(i);
+        m_BodiesBeforeStep[size_t(i)] = &body;
+        m_VelocitiesBeforeStep[size_t(i)] = FromBullet(body.getLinearVelocity());
+    }
+}
+
+// An actor out of the world at the step was not moved by it.
+NxVec3 NxScene::velocityBeforeStep(const NxActor& actor) const
+{
+    const size_t i = size_t(actor.body()->getUserIndex2());
+    if (i < m_BodiesBeforeStep.size() && m_BodiesBeforeStep[i] == actor.body())
+        return m_VelocitiesBeforeStep[i];
+    return actor.getLinearVelocity();
 }
 
 bool NxScene::fetchResults(uint32_t, bool)
@@ -377,8 +404,8 @@ void NxScene::collectTouch(const TouchingManifold* begin, const TouchingManifold
     const float toForce = m_LastStep > 0.0f ? 1.0f / m_LastStep : 0.0f;
     pair.actors[0] = begin->actor0;
     pair.actors[1] = begin->actor1;
-    pair.velocitiesBeforeStep[0] = begin->actor0->getLinearVelocityBeforeStep();
-    pair.velocitiesBeforeStep[1] = begin->actor1->getLinearVelocityBeforeStep();
+    pair.velocitiesBeforeStep[0] = velocityBeforeStep(*begin->actor0);
+    pair.velocitiesBeforeStep[1] = velocityBeforeStep(*begin->actor1);
     std::map<std::pair<uint32_t, uint32_t>, size_t> shapePairIndex;
     for (const TouchingManifold* touching = begin; touching != end; ++touching)
     {
@@ -553,8 +580,8 @@ void NxScene::deliverContacts()
         {
             pairs[i].actors[0] = event.actors[0];
             pairs[i].actors[1] = event.actors[1];
-            pairs[i].velocitiesBeforeStep[0] = event.actors[0]->getLinearVelocityBeforeStep();
-            pairs[i].velocitiesBeforeStep[1] = event.actors[1]->getLinearVelocityBeforeStep();
+            pairs[i].velocitiesBeforeStep[0] = velocityBeforeStep(*event.actors[0]);
+            pairs[i].velocitiesBeforeStep[1] = velocityBeforeStep(*event.actors[1]);
             continue;
         }
         const TouchingManifold* begin = m_TouchingManifolds.data() + event.firstManifold;

@@ -18,6 +18,7 @@ class btCollisionConfiguration;
 class btCollisionObject;
 class btCollisionShape;
 class btPersistentManifold;
+class btRigidBody;
 class btCollisionDispatcher;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
@@ -159,6 +160,10 @@ public:
     void touchFiltersChanged() { ++m_TouchFilterStamp; }
     // Drops what cloth collision caches of a Bullet shape about to be deleted.
     void forgetBulletShape(btCollisionShape* shape);
+    // The next step visits every actor only while one has something to do before it: a kinematic
+    // target given since the last step, or a vehicle.
+    void kinematicTargetGiven() { m_KinematicTargetGiven = true; }
+    void vehiclesChanged(int change) { m_VehicleCount += change; }
     // linearCapsuleSweep with one actor's shapes left out.
     uint32_t sweepCapsuleExcluding(const NxCapsule& capsule, const NxVec3& motion, uint32_t flags, uint32_t maxHits,
                                    NxSweepQueryHit* hits, uint32_t groups, const NxActor* exclude) const;
@@ -217,6 +222,11 @@ private:
     // Shapes whose world bounds meet the box, by creation order.
     std::vector<NxShape*> shapesInBox(const NxBounds3& box, uint32_t shapeKinds, uint32_t groups) const;
     bool manifoldTouches(const btPersistentManifold& manifold, float touchDistance, ChildPairCheck& check) const;
+    // The moving bodies' velocities, read from Bullet's list of them so that the actors (most of
+    // them asleep) are not visited; each body's user index 2 is its place in the list.
+    void keepVelocitiesBeforeStep();
+    // The linear velocity the actor began the last step with.
+    NxVec3 velocityBeforeStep(const NxActor& actor) const;
     void collectTouch(const TouchingManifold* begin, const TouchingManifold* end, NxContactPair& pair) const;
     void deliverContacts();
     void deliverTriggers();
@@ -245,6 +255,10 @@ private:
     std::vector<std::unique_ptr<NxActor>> m_Actors;
     std::vector<NxActor*> m_ActorList;
     std::vector<NxActiveTransform> m_ActiveTransforms;
+    std::vector<const btRigidBody*> m_BodiesBeforeStep;
+    std::vector<NxVec3> m_VelocitiesBeforeStep;  // of m_BodiesBeforeStep
+    bool m_KinematicTargetGiven = false;
+    int m_VehicleCount = 0;
     std::vector<std::unique_ptr<NxJoint>> m_Joints;  // in creation order
     std::vector<std::unique_ptr<NxCloth>> m_Cloths;
     std::vector<NxCloth*> m_ClothList;

@@ -146,6 +146,43 @@ TEST_F(KitTest, ContactEventsStartTouchThenTouchThenEnd)
     EXPECT_EQ(std::count(later.begin(), later.end(), kNxNotifyOnStartTouch), 0);
 }
 
+// A box thrown at one asleep: every report carries the velocities both began that step with, not
+// the ones the step left them with (the sleeper's was none and is some after the hit).
+TEST_F(KitTest, ContactsCarryTheVelocitiesTheirActorsBeganTheStepWith)
+{
+    ContactRecorder recorder;
+    scene->setUserContactReport(&recorder);
+    scene->setGravity({0, 0, 0});
+    NxActor* thrown = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-2.0f, 0.0f, 0.0f});
+    NxActor* sleeper = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {1.0f, 0.0f, 0.0f});
+    thrown->setLinearVelocity({3.0f, 0, 0});
+    sleeper->putToSleep();
+    int checked = 0;
+    bool sawTheSleeperHit = false;
+    for (int i = 0; i < 60; ++i)
+    {
+        const NxVec3 before[2] = {thrown->getLinearVelocity(), sleeper->getLinearVelocity()};
+        recorder.seen.clear();
+        Step(1);
+        for (const ContactEvent& e : recorder.seen)
+        {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(e.pair.actors[0], thrown);
+            for (int a = 0; a < 2; ++a)
+            {
+                EXPECT_EQ(before[a].x, e.pair.velocitiesBeforeStep[a].x);
+                EXPECT_EQ(before[a].y, e.pair.velocitiesBeforeStep[a].y);
+                EXPECT_EQ(before[a].z, e.pair.velocitiesBeforeStep[a].z);
+            }
+            if (e.events == kNxNotifyOnStartTouch)
+                sawTheSleeperHit = before[1].x == 0.0f && sleeper->getLinearVelocity().x > 0.1f;
+            ++checked;
+        }
+    }
+    EXPECT_TRUE(sawTheSleeperHit);
+    EXPECT_GE(checked, 2);
+}
+
 // Letting a kinematic body go files it anew in Bullet's world, which drops its pairs' manifolds:
 // the box resting on it goes on touching it, with no end and no second start, and its touch of the
 // ground it stands on goes on too (or starts, once), with no end.
