@@ -1,6 +1,7 @@
 #include "Kits/Net/Peer.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -376,6 +377,17 @@ void Peer::CheckDeadlines(Time now)
     for (size_t i = m_Remotes.size(); i-- > 0;)
     {
         Remote& remote = *m_Remotes[i];
+        if (remote.state == Remote::kConnected && !remote.refused)
+        {
+            // ENet notices silence only when a resend's doubling timer runs out, which can be
+            // nearly twice the time-out; a live remote answers ENet's idle pings every half second.
+            if (ENET_TIME_DIFFERENCE(enet_time_get(), remote.peer->lastReceiveTime) < remote.timeoutMs)
+                continue;
+            DeliverEvent(remote, ID_CONNECTION_LOST);
+            enet_peer_reset(remote.peer);
+            DropRemote(remote);
+            continue;
+        }
         if (remote.state == Remote::kConnected || remote.refused || now < remote.deadline)
             continue;
         if (remote.initiator)

@@ -153,7 +153,7 @@ TEST(PeerHostileTest, ASilentRemoteThatAskedForALongTimeOutIsDroppedWithinTheAcc
     // Then silence: the host is never serviced again, so nothing it gets is acknowledged.
     const Time silentFrom = GetTime();
     EXPECT_EQ(NextMessage(server, nullptr, 14000), ID_CONNECTION_LOST);
-    EXPECT_LT(GetTime() - silentFrom, Time(13000));
+    EXPECT_LT(GetTime() - silentFrom, Time(10500));
     EXPECT_EQ(server.NumberOfConnections(), 0);
 }
 
