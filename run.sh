@@ -18,7 +18,7 @@
 # scenario (Content/Game/Scenarios/Game.jsonl) and the seed 4: a new guest creates a character,
 # the lobby's menu opens the quick match, nobody else waits, so the match goes to robots on the
 # song the seed draws, the scenario's touches dance it, the results board shows the stored score
-# and closes into the lobby, and the scenario ends the run. Then, against the same server, the
+# and its close button leads back to the lobby, and the scenario ends the run. Then, against the same server, the
 # social road's five runs (their scenarios are Content/Game/Scenarios/Social*.jsonl): guest "Milo",
 # in a second home, makes his character, finds "Zora" (the road's guest) by name and asks her as a
 # friend; Zora, in the road's home, accepts and writes him a line and a 2-s voice message (the

@@ -12,7 +12,13 @@
 // passes are added to it from the passes CameraGlow makes; the mirror's own 256 x 256 picture is
 // not in the count.
 //
-// Figures to read: BM_DanceFrame / BM_FloorPadsAndDancers (frame CPU), and the printed overdraw.
+// Where the art's cost goes: the dance frame again without one piece of the art each
+// (BM_DanceFrameWithout/<piece>); the dance frame's CPU less that figure is the piece's. Every side
+// also gives its main thread's CPU a frame (the engine, the scripts and the driver's vertex work and
+// binning), the rest being llvmpipe's rasteriser threads.
+//
+// Figures to read: BM_DanceFrame / BM_FloorPadsAndDancers (frame CPU), the printed overdraw, and
+// BM_DanceFrame less each BM_DanceFrameWithout.
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -24,6 +30,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Benchmarks/PlayerProcess.h"
 #include "Testing/PlayerRuns/GameRunSupport.h"
@@ -71,15 +78,32 @@ void DropComponent(nlohmann::json& object, const std::string& script)
     std::exit(1);
 }
 
-// The stage without its art: the mirror, the glow, and every art object but the floor (its panels
-// glowing in its own pass) go.
+void DropObject(nlohmann::json& game, const std::string& name)
+{
+    nlohmann::json& objects = game["levels"][kStageLevel]["objects"];
+    objects.erase(objects.begin() + (&LevelObject(game, name) - &objects[0]));
+}
+
+// The pieces of the stage's art, each with the edit that takes it away.
+struct ArtPiece
+{
+    const char* name;
+    void (*drop)(nlohmann::json& game);
+};
+
+const ArtPiece kArtPieces[] = {
+    {"Glow", [](nlohmann::json& game) { DropComponent(LevelObject(game, "Main Camera"), "cameraGlowScript"); }},
+    {"Mirror", [](nlohmann::json& game) { DropComponent(LevelObject(game, "StageFloor"), "meshPlaneReflectionScript"); }},
+    {"Backdrop", [](nlohmann::json& game) { DropObject(game, "StageBackdrop"); }},
+    {"LampsAndBeams", [](nlohmann::json& game) { DropObject(game, "StageLights"); }},
+    {"Screen", [](nlohmann::json& game) { DropObject(game, "StageScreen"); }},
+};
+
+// The stage without its art: every piece goes but the floor (its panels glowing in its own pass).
 void OnlyFloorPadsAndDancers(nlohmann::json& game)
 {
-    DropComponent(LevelObject(game, "StageFloor"), "meshPlaneReflectionScript");
-    DropComponent(LevelObject(game, "Main Camera"), "cameraGlowScript");
-    nlohmann::json& objects = game["levels"][kStageLevel]["objects"];
-    for (const char* art : {"StageScreen", "StageBackdrop", "StageLights"})
-        objects.erase(objects.begin() + (&LevelObject(game, art) - &objects[0]));
+    for (const ArtPiece& piece : kArtPieces)
+        piece.drop(game);
 }
 
 std::string ReadText(const std::string& path)
@@ -174,10 +198,11 @@ PlayerRunTimes RunStage(const Stage& stage, int frames, bool picture)
 }
 
 Stage s_Dance, s_Plain;
+std::vector<Stage> s_Without;
 
 void TimeFrames(benchmark::State& state, const Stage& stage)
 {
-    double wall = 0;
+    double wall = 0, mainThread = 0;
     for (auto _ : state)
     {
         const PlayerRunTimes first = RunStage(stage, kFirstFrame, false);
@@ -189,8 +214,10 @@ void TimeFrames(benchmark::State& state, const Stage& stage)
         }
         state.SetIterationTime((last.cpuSeconds - first.cpuSeconds) / (kLastFrame - kFirstFrame));
         wall += (last.wallSeconds - first.wallSeconds) / (kLastFrame - kFirstFrame);
+        mainThread += (last.mainThreadCpuSeconds - first.mainThreadCpuSeconds) / (kLastFrame - kFirstFrame);
     }
     state.counters["wall_s_per_frame"] = wall / static_cast<double>(state.iterations());
+    state.counters["main_thread_s_per_frame"] = mainThread / static_cast<double>(state.iterations());
 }
 
 void BM_DanceFrame(benchmark::State& state) { TimeFrames(state, s_Dance); }
@@ -225,6 +252,8 @@ void CountAndCompare()
     s_Dance = BuildStage("Dance", {});
     s_Plain = BuildStage("Plain", &OnlyFloorPadsAndDancers);
     const Stage count = BuildStage("Count", &CountEveryFragment);
+    for (const ArtPiece& piece : kArtPieces)
+        s_Without.push_back(BuildStage(std::string("Without") + piece.name, piece.drop));
     RgbaImage dance, plain, layers;
     if (!RunStage(s_Dance, kLastFrame, true).succeeded || !RunStage(s_Plain, kLastFrame, true).succeeded ||
         !RunStage(count, kLastFrame, true).succeeded || !ReadPng(s_Dance.picture, dance) ||
@@ -259,6 +288,12 @@ int main(int argc, char** argv)
     mkdir(kWork.c_str(), 0700);
     benchmark::Initialize(&argc, argv);
     CountAndCompare();
+    for (size_t i = 0; i < s_Without.size(); ++i)
+        benchmark::RegisterBenchmark((std::string("BM_DanceFrameWithout/") + kArtPieces[i].name).c_str(),
+                                     [i](benchmark::State& state) { TimeFrames(state, s_Without[i]); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -5,7 +5,22 @@
 // deactivation time, damping and friction). Both must end with the same boxes asleep and the same
 // poses before anything is timed.
 //
-// Ratio to read: ManagerFixedUpdate / BulletStepDirectly.
+// Ratio to read: ManagerFixedUpdate / BulletStepDirectly. What the manager adds to Bullet's own
+// step: the kit's soft-rigid world, overlap filter and material callbacks; its before and after
+// of each step (the bodies' velocities before it, spin limits and the list of awake bodies after);
+// contact tracking over Bullet's manifolds; and writing the awake bodies' poses into transforms.
+// Much of it is memory traffic rather than instructions: what the manager touches between steps
+// pushes Bullet's bodies out of the cache the next step wants them in.
+//
+// Where it goes (callgrind, one world of 300 steps: the manager 2,769M instructions, Bullet alone
+// 2,638M, 1.05x): Bullet's step in the kit's world +29M, most of it the material callback (33M over
+// 262k contacts, against the bare world's constant one); contact tracking in fetchResults 62M;
+// the write-back 25M (the moved transform no longer walks a body's components when its body and
+// collider classes are paused); the kit's after-step list of awake bodies and spin limit 21M (the
+// velocities each step begins with come from Bullet's list of moving bodies, no actor visited).
+// The time beyond that is Bullet's own: simulating a 2 MB last-level cache, its step in the kit's
+// world misses 3.7M reads against 2.4M bare (the manager's own code 1.2M), so the next cut is in
+// what keeps Bullet's bodies and manifolds out of the cache, not in instructions.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 

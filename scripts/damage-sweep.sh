@@ -12,7 +12,9 @@
 # BUILD_DIR defaults to build/asan (the asan preset: a crash or a sanitizer report ends the case as
 # a crash); JOBS to 6. Each case ends as one of:
 #   crash      the player or orvun-dump died by a signal or reported a sanitizer error
-#   named      the player's output names the damaged file
+#   named      the player's output names the damaged file, or a line the undamaged run does not
+#              print quotes the name of an object the file holds ('Login', '.../LocalizedTexts'),
+#              as the script and text warnings do
 #   unchanged  the player's last frame and its error lines are those of the undamaged bundle
 #   silent     neither: the damage changed the run without a word (a fault)
 # and orvun-dump's exit status is counted beside it (0, 1, or a crash); a case whose copy could not
@@ -48,6 +50,20 @@ EOF
 error_lines() {
   grep -E "rror|rash|Failed|not loaded|corrupted" "$1" |
     sed -E -e "s#$2#RUN#g" -e "s#$bundle#RUN/bundle#g" -e "s/[0-9]+ ms/N ms/g" -e "s#127\.0\.0\.1:[0-9]+#SERVER#g" | sort -u
+}
+
+# Whether a line of the case's output that the undamaged run does not print quotes the name of an
+# object of the undamaged file (its m_Name, alone or as the last part of a path). Arguments: the
+# case folder, the undamaged file.
+names_an_object() {
+  local names
+  names=$(ASAN_OPTIONS=detect_leaks=0 timeout 60 "$dump" "$2" 2>/dev/null |
+          sed -n 's/^  m_Name (string) = "\(.*\)"$/\1/p' | grep -v '^$' | sort -u)
+  [ -n "$names" ] || return 1
+  normalized() { sed -E -e "s#$2#RUN#g" -e "s#$bundle#RUN/bundle#g" -e "s/[0-9.]+ (ms|seconds)/N/g" \
+                     -e "s#127\.0\.0\.1:[0-9]+#SERVER#g" -e "s/0x[0-9a-f]+/ADDRESS/g" "$1" | sort -u; }
+  comm -13 <(normalized "$work/base/player.txt" "$work/base") <(normalized "$1/player.txt" "$1") |
+    grep -qF -f <(echo "$names" | awk '{ print "'"'"'" $0 "'"'"'"; print "/" $0 "'"'"'" }')
 }
 
 # One run of the player on a bundle folder against a server of its own (the road names its new
@@ -116,7 +132,7 @@ EOF
   dump_status=$(cat "$folder/dump.status")
   if [ "$player_status" -ge 124 ] || grep -qE "Sanitizer|runtime error:" "$folder/player.txt"; then
     result=crash
-  elif grep -qF "$file" "$folder/player.txt"; then
+  elif grep -qF "$file" "$folder/player.txt" || names_an_object "$folder" "$bundle/$file"; then
     result=named
   elif cmp -s "$folder/last.png" "$work/base/last.png" &&
        [ "$(error_lines "$folder/player.txt" "$folder")" = "$(error_lines "$work/base/player.txt" "$work/base")" ]; then
@@ -135,7 +151,7 @@ EOF
   echo "$number ${file// /_} $kind $offset $result dump:$dump_result $read" >"$folder/result"
   rm -rf "$folder/bundle" "$folder/home"
 }
-export -f run_case run_player error_lines
+export -f run_case run_player error_lines names_an_object
 export work bundle player dump server frames scenario root
 
 mkdir -p "$work/base"

@@ -64,6 +64,8 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, uint32_t creationIndex
 NxActor::~NxActor()
 {
     removeFromWorld();
+    if (m_Vehicle)
+        m_Scene.vehiclesChanged(-1);
     m_Vehicle.reset();
     delete m_Body;
     delete m_Compound;
@@ -115,6 +117,8 @@ void NxActor::addToWorld()
 
 void NxActor::rebuildShapes()
 {
+    // New compound children: what the scene knows of this actor's children is void.
+    m_Scene.touchFiltersChanged();
     removeFromWorld();
     delete m_Compound;
     m_Compound = new btCompoundShape();
@@ -132,13 +136,18 @@ void NxActor::rebuildShapes()
 // The vehicle is made afresh from the wheels' shapes: what a wheel keeps between steps is its own.
 void NxActor::rebuildVehicle(const btTransform& toMassFrame)
 {
+    if (m_Vehicle)
+        m_Scene.vehiclesChanged(-1);
     m_Vehicle.reset();
     std::vector<NxWheelShape*> wheels;
     for (NxShape* shape : m_ShapeList)
         if (NxWheelShape* wheel = shape->isWheel())
             wheels.push_back(wheel);
     if (m_Dynamic && !wheels.empty())
+    {
         m_Vehicle = std::make_unique<NxVehicle>(*this, wheels, toMassFrame);
+        m_Scene.vehiclesChanged(1);
+    }
 }
 
 void NxActor::forgetContactsWith(const NxShape& ground)
@@ -426,6 +435,7 @@ bool NxActor::moveGlobalPose(const NxPose& pose)
         return Refuse("NxActor::moveGlobalPose: the pose is not finite");
     m_KinematicTarget = NxPose{pose.position, Normalized(pose.rotation)};
     m_HasKinematicTarget = true;
+    m_Scene.kinematicTargetGiven();
     return true;
 }
 
@@ -441,7 +451,6 @@ bool NxActor::moveGlobalOrientationQuat(const NxQuat& rotation)
 
 void NxActor::prepareStep(float elapsedTime, bool anisotropicFriction)
 {
-    m_VelocityBeforeStep = getLinearVelocity();
     applyKinematicTarget();
     if (anisotropicFriction)
         applyAnisotropicFriction();

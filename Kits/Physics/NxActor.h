@@ -38,7 +38,6 @@ public:
     // Body operations; a static actor refuses them (false, or zero values).
     NxVec3 getLinearVelocity() const;
     // The linear velocity the last step began with (zero for a static actor).
-    NxVec3 getLinearVelocityBeforeStep() const { return m_VelocityBeforeStep; }
     NxVec3 getAngularVelocity() const;
     bool setLinearVelocity(const NxVec3& velocity);
     bool setAngularVelocity(const NxVec3& velocity);
@@ -125,7 +124,7 @@ public:
     bool hasSolidShapes() const;
     // Rebuilds the compound and the trigger objects after a shape changed what Bullet holds.
     void rebuildShapes();
-    // Before a step: the velocity the step begins with is kept, the pending kinematic target
+    // Before a step (the scene keeps the velocity it begins with): the pending kinematic target
     // becomes the pose Bullet moves the body to, the friction scale follows the materials (when
     // asked: the scene asks while any of its materials is anisotropic, and once after) and the
     // wheels push. Wheels push before Bullet integrates, so a body resting on them reads no speed.
@@ -174,7 +173,6 @@ private:
     float m_SweepRadius = 0.0f;
     NxVec3 m_Inertia;
     NxPose m_KinematicTarget;
-    NxVec3 m_VelocityBeforeStep;
     bool m_HasKinematicTarget = false;
     uint16_t m_Group = 0;
     void* m_UserData = nullptr;

@@ -76,7 +76,19 @@ NxShape* ShapeAt(const btCollisionObject* object, int childIndex)
     return static_cast<NxShape*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
-bool IsAwakeBody(const NxActor& actor) { return actor.isDynamic() && !actor.isSleeping(); }
+// The soft-rigid world with its moving bodies in view, for what follows a step.
+class KitWorld : public btSoftRigidDynamicsWorld
+{
+public:
+    using btSoftRigidDynamicsWorld::btSoftRigidDynamicsWorld;
+    const btAlignedObjectArray<btRigidBody*>& movingBodies() const { return m_nonStaticRigidBodies; }
+};
+
+// A trigger shape's object against a solid one: what the trigger reports look at.
+bool IsTriggerManifold(const btCollisionObject* object0, const btCollisionObject* object1)
+{
+    return IsTriggerObject(object0) != IsTriggerObject(object1) && !IsClothObject(object0) && !IsClothObject(object1);
+}
 
 NxVec3 Scaled(const btVector3& v, float factor) { return FromBullet(v * factor); }
 NxVec3 Sum(const NxVec3& a, const NxVec3& b) { return NxVec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -96,8 +108,8 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_ClothSolver = MakeClothSolver();
-    m_World = std::make_unique<btSoftRigidDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                         m_Configuration.get(), m_ClothSolver.get());
+    m_World = std::make_unique<KitWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(), m_Configuration.get(),
+                                         m_ClothSolver.get());
     m_Filter = std::make_unique<KitOverlapFilter>();
     m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
     // Same scene, same steps, same results: pairs are processed in a sorted order.
@@ -200,8 +212,11 @@ bool NxScene::simulate(float elapsedTime)
     });
     const bool anisotropicFriction = anisotropic || m_HadAnisotropicMaterial;
     m_HadAnisotropicMaterial = anisotropic;
-    for (NxActor* actor : m_ActorList)
-        actor->prepareStep(elapsedTime, anisotropicFriction);
+    keepVelocitiesBeforeStep();
+    if (m_KinematicTargetGiven || m_VehicleCount > 0 || anisotropicFriction)
+        for (NxActor* actor : m_ActorList)
+            actor->prepareStep(elapsedTime, anisotropicFriction);
+    m_KinematicTargetGiven = false;
     for (const auto& joint : m_Joints)
         joint->prepareStep(elapsedTime);
     for (NxCloth* cloth : m_ClothList)
@@ -213,16 +228,50 @@ bool NxScene::simulate(float elapsedTime)
     if (!m_ClothList.empty())
         m_World->getWorldInfo().m_sparsesdf.GarbageCollect();
     const float angularLimit = m_SDK.getParameter(kNxMaxAngularVelocity);
-    for (NxActor* actor : m_ActorList)
-        if (actor->isDynamic())
-        {
-            actor->clampAngularVelocity(angularLimit);
-            actor->syncTriggerObjects();
-        }
+    m_ActiveTransforms.clear();
+    // The dynamic actors through their bodies: a body asleep after the step did not move in it and
+    // Bullet stilled it, so its actor is not even looked at. A kinematic one may have been placed.
+    const btAlignedObjectArray<btRigidBody*>& bodies = static_cast<KitWorld&>(*m_World).movingBodies();
+    for (int i = 0; i < bodies.size(); ++i)
+    {
+        const btRigidBody& body = *bodies[i];
+        const bool sleeping = body.getActivationState() == ISLAND_SLEEPING;
+        if (sleeping && !body.isKinematicObject())
+            continue;
+        NxActor* actor = static_cast<NxActor*>(body.getUserPointer());
+        actor->clampAngularVelocity(angularLimit);
+        actor->syncTriggerObjects();
+        if (!sleeping)
+            m_ActiveTransforms.push_back(NxActiveTransform{actor, actor->userData(), actor->getGlobalPose()});
+    }
     m_LastStep = elapsedTime;
     m_Pending = true;
     ++m_SimulationCount;
     return true;
+}
+
+void NxScene::keepVelocitiesBeforeStep()
+{
+    const btAlignedObjectArray<btRigidBody*>& bodies = static_cast<KitWorld&>(*m_World).movingBodies();
+    m_BodiesBeforeStep.resize(size_t(bodies.size()));
+    m_VelocitiesBeforeStep.resize(size_t(bodies.size()));
+    for (int i = 0; i < bodies.size(); ++i)
+    {
+        btRigidBody& body = *bodies[i];
+        if (body.getUserIndex2() != i)
+            body.setUserIndex2(i);
+        m_BodiesBeforeStep[size_t(i)] = &body;
+        m_VelocitiesBeforeStep[size_t(i)] = FromBullet(body.getLinearVelocity());
+    }
+}
+
+// An actor out of the world at the step was not moved by it.
+NxVec3 NxScene::velocityBeforeStep(const NxActor& actor) const
+{
+    const size_t i = size_t(actor.body()->getUserIndex2());
+    if (i < m_BodiesBeforeStep.size() && m_BodiesBeforeStep[i] == actor.body())
+        return m_VelocitiesBeforeStep[i];
+    return actor.getLinearVelocity();
 }
 
 bool NxScene::fetchResults(uint32_t, bool)
@@ -324,17 +373,23 @@ void NxScene::releaseJoint(NxJoint& joint)
 }
 
 // Whether the manifold has a point that touches: within the skin width, between shapes that may
-// collide.
-bool NxScene::manifoldTouches(const btPersistentManifold& manifold, float touchDistance) const
+// collide. The check of the last children met is kept: a body's points mostly join the same pair
+// of children, whose shapes are then not looked up again.
+bool NxScene::manifoldTouches(const btPersistentManifold& manifold, float touchDistance, ChildPairCheck& check) const
 {
     for (int j = 0; j < manifold.getNumContacts(); ++j)
     {
         const btManifoldPoint& point = manifold.getContactPoint(j);
         if (point.getDistance() > touchDistance)
             continue;
-        const NxShape* shape0 = ShapeAt(manifold.getBody0(), point.m_index0);
-        const NxShape* shape1 = ShapeAt(manifold.getBody1(), point.m_index1);
-        if (shape0 && shape1 && shapesMayCollide(*shape0, *shape1))
+        if (!check.known || check.children[0] != point.m_index0 || check.children[1] != point.m_index1)
+        {
+            const NxShape* shape0 = ShapeAt(manifold.getBody0(), point.m_index0);
+            const NxShape* shape1 = ShapeAt(manifold.getBody1(), point.m_index1);
+            const bool collide = shape0 && shape1 && shapesMayCollide(*shape0, *shape1);
+            check = ChildPairCheck{{point.m_index0, point.m_index1}, collide, true};
+        }
+        if (check.collide)
             return true;
     }
     return false;
@@ -349,8 +404,8 @@ void NxScene::collectTouch(const TouchingManifold* begin, const TouchingManifold
     const float toForce = m_LastStep > 0.0f ? 1.0f / m_LastStep : 0.0f;
     pair.actors[0] = begin->actor0;
     pair.actors[1] = begin->actor1;
-    pair.velocitiesBeforeStep[0] = begin->actor0->getLinearVelocityBeforeStep();
-    pair.velocitiesBeforeStep[1] = begin->actor1->getLinearVelocityBeforeStep();
+    pair.velocitiesBeforeStep[0] = velocityBeforeStep(*begin->actor0);
+    pair.velocitiesBeforeStep[1] = velocityBeforeStep(*begin->actor1);
     std::map<std::pair<uint32_t, uint32_t>, size_t> shapePairIndex;
     for (const TouchingManifold* touching = begin; touching != end; ++touching)
     {
@@ -410,6 +465,7 @@ void NxScene::deliverContacts()
 {
     const float touchDistance = m_SDK.getParameter(kNxSkinWidth);
     m_GatheredNow.clear();
+    m_TriggerManifolds.clear();
     const int manifolds = m_Dispatcher->getNumManifolds();
     m_ManifoldMemos.resize(size_t(manifolds));
     for (int i = 0; i < manifolds; ++i)
@@ -421,12 +477,19 @@ void NxScene::deliverContacts()
         // scene's pairs, and this saves walking their points, shapes and actors every step.
         const bool resting = !object0->isActive() && !object1->isActive();
         ManifoldMemo& memo = m_ManifoldMemos[size_t(i)];
-        if (!resting || !memo.resting || memo.manifold != manifold || memo.objects[0] != object0 ||
-            memo.objects[1] != object1 || memo.filterStamp != m_TouchFilterStamp || memo.touchDistance != touchDistance)
+        const bool samePair = memo.manifold == manifold && memo.objects[0] == object0 && memo.objects[1] == object1 &&
+                              memo.filterStamp == m_TouchFilterStamp;
+        const bool trigger = samePair ? memo.trigger : IsTriggerManifold(object0, object1);
+        // The trigger reports read only these, rather than walk every manifold again.
+        if (trigger)
+            m_TriggerManifolds.push_back(i);
+        if (!resting || !memo.resting || !samePair || memo.touchDistance != touchDistance)
         {
-            memo = ManifoldMemo{manifold, {object0, object1}, m_TouchFilterStamp, touchDistance, resting, false, {}};
+            const ChildPairCheck check = samePair ? memo.check : ChildPairCheck{};
+            memo = ManifoldMemo{manifold, {object0, object1}, m_TouchFilterStamp, touchDistance, resting, false,
+                                trigger, check, {}};
             if (IsTriggerObject(object0) || IsTriggerObject(object1) || IsClothObject(object0) ||
-                IsClothObject(object1) || !manifoldTouches(*manifold, touchDistance))
+                IsClothObject(object1) || !manifoldTouches(*manifold, touchDistance, memo.check))
                 continue;
             NxActor* actor0 = ActorOf(object0);
             NxActor* actor1 = ActorOf(object1);
@@ -477,11 +540,11 @@ void NxScene::deliverContacts()
     auto previous = m_PreviousTouches.cbegin();
     const auto previousEnd = m_PreviousTouches.cend();
     const auto report = [&](const ContactKey& key, NxActor* actor0, NxActor* actor1, uint32_t events,
-                            size_t firstManifold) {
+                            size_t firstManifold, bool resting) {
         if (!m_ContactReport)
             return;
         // A pair at rest is not simulated, so it has no continued touch to report until a body wakes.
-        if (events == kNxNotifyOnTouch && !IsAwakeBody(*actor0) && !IsAwakeBody(*actor1))
+        if (events == kNxNotifyOnTouch && resting)
             return;
         events &= getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
         if (events)
@@ -493,16 +556,18 @@ void NxScene::deliverContacts()
         if (i > 0 && !(m_TouchingManifolds[i - 1].key < touching.key))
             continue;
         for (; previous != previousEnd && previous->first < touching.key; ++previous)
-            report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0);
+            report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0, false);
         const bool wasTouching = previous != previousEnd && !(touching.key < previous->first);
         if (wasTouching)
             ++previous;
+        // Neither body active, as the gathering found the pair's manifolds.
+        const bool resting = m_ManifoldMemos[size_t(touching.manifold)].resting;
         report(touching.key, touching.actor0, touching.actor1,
-               wasTouching ? kNxNotifyOnTouch : kNxNotifyOnStartTouch, i);
+               wasTouching ? kNxNotifyOnTouch : kNxNotifyOnStartTouch, i, resting);
         now.emplace_back(touching.key, std::make_pair(touching.actor0, touching.actor1));
     }
     for (; previous != previousEnd; ++previous)
-        report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0);
+        report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0, false);
     m_PreviousTouches = std::move(now);
     if (reported.empty())
         return;
@@ -515,8 +580,8 @@ void NxScene::deliverContacts()
         {
             pairs[i].actors[0] = event.actors[0];
             pairs[i].actors[1] = event.actors[1];
-            pairs[i].velocitiesBeforeStep[0] = event.actors[0]->getLinearVelocityBeforeStep();
-            pairs[i].velocitiesBeforeStep[1] = event.actors[1]->getLinearVelocityBeforeStep();
+            pairs[i].velocitiesBeforeStep[0] = velocityBeforeStep(*event.actors[0]);
+            pairs[i].velocitiesBeforeStep[1] = velocityBeforeStep(*event.actors[1]);
             continue;
         }
         const TouchingManifold* begin = m_TouchingManifolds.data() + event.firstManifold;
@@ -534,14 +599,23 @@ void NxScene::deliverTriggers()
 {
     const float touchDistance = m_SDK.getParameter(kNxSkinWidth);
     std::map<ContactKey, std::pair<NxShape*, NxShape*>> now;
+    // A contact report that released an actor took its manifolds: then look at all again.
     const int manifolds = m_Dispatcher->getNumManifolds();
-    for (int i = 0; i < manifolds; ++i)
+    if (size_t(manifolds) != m_ManifoldMemos.size())
+    {
+        m_TriggerManifolds.clear();
+        for (int i = 0; i < manifolds; ++i)
+        {
+            const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+            if (IsTriggerManifold(manifold->getBody0(), manifold->getBody1()))
+                m_TriggerManifolds.push_back(i);
+        }
+    }
+    for (const int i : m_TriggerManifolds)
     {
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
-        if (IsTriggerObject(object0) == IsTriggerObject(object1) || IsClothObject(object0) || IsClothObject(object1))
-            continue;
         const bool triggerFirst = IsTriggerObject(object0);
         for (int j = 0; j < manifold->getNumContacts(); ++j)
         {
@@ -622,6 +696,9 @@ void NxScene::releaseActor(NxActor& actor)
                                                return pair.second.first == &actor || pair.second.second == &actor;
                                            }),
                             m_PreviousTouches.end());
+    m_ActiveTransforms.erase(std::remove_if(m_ActiveTransforms.begin(), m_ActiveTransforms.end(),
+                                            [&](const NxActiveTransform& active) { return active.actor == &actor; }),
+                             m_ActiveTransforms.end());
     const size_t index = static_cast<size_t>(found - m_ActorList.begin());
     m_ActorList.erase(found);
     m_Actors.erase(m_Actors.begin() + static_cast<std::ptrdiff_t>(index));

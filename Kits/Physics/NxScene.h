@@ -18,6 +18,7 @@ class btCollisionConfiguration;
 class btCollisionObject;
 class btCollisionShape;
 class btPersistentManifold;
+class btRigidBody;
 class btCollisionDispatcher;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
@@ -25,6 +26,14 @@ class btSoftBodySolver;
 class btSoftRigidDynamicsWorld;
 class btDbvtBroadphase;
 class btOverlapFilterCallback;
+
+// A dynamic actor the last step left awake, with the pose it ended at.
+struct NxActiveTransform
+{
+    NxActor* actor;
+    void* userData;
+    NxPose actor2World;
+};
 
 class NxScene
 {
@@ -48,6 +57,13 @@ public:
     // Delivers the reports of the last step. status 1 = rigid bodies finished; always blocks.
     bool fetchResults(uint32_t status = 1, bool block = true);
     uint64_t getSimulationCount() const { return m_SimulationCount; }
+    // The dynamic actors awake after the last step, in the world's order of its bodies: all a pose
+    // write-back needs, in one array, without visiting the bodies at rest.
+    const NxActiveTransform* getActiveTransforms(uint32_t& count) const
+    {
+        count = static_cast<uint32_t>(m_ActiveTransforms.size());
+        return m_ActiveTransforms.data();
+    }
 
     NxActor* createActor(const NxActorDesc& desc);
     void releaseActor(NxActor& actor);
@@ -139,10 +155,15 @@ public:
     uint32_t nextShapeIndex() { return m_NextShapeIndex++; }
     // Drops what the reports and cloth pins remember of a shape about to go.
     void forgetShape(const NxShape& shape);
-    // A shape's group changed: touches found earlier must be looked at again.
+    // A shape's group changed, or an actor's shapes were rebuilt: touches found earlier must be
+    // looked at again.
     void touchFiltersChanged() { ++m_TouchFilterStamp; }
     // Drops what cloth collision caches of a Bullet shape about to be deleted.
     void forgetBulletShape(btCollisionShape* shape);
+    // The next step visits every actor only while one has something to do before it: a kinematic
+    // target given since the last step, or a vehicle.
+    void kinematicTargetGiven() { m_KinematicTargetGiven = true; }
+    void vehiclesChanged(int change) { m_VehicleCount += change; }
     // linearCapsuleSweep with one actor's shapes left out.
     uint32_t sweepCapsuleExcluding(const NxCapsule& capsule, const NxVec3& motion, uint32_t flags, uint32_t maxHits,
                                    NxSweepQueryHit* hits, uint32_t groups, const NxActor* exclude) const;
@@ -166,6 +187,13 @@ private:
         NxActor* actor1;
     };
     typedef std::pair<ContactKey, std::pair<NxActor*, NxActor*>> TouchingPair;
+    // Whether a pair of compound children (a contact point's indices) may touch, once known.
+    struct ChildPairCheck
+    {
+        int children[2];
+        bool collide;
+        bool known;
+    };
     // What the last gathering found of the manifold at an index. Bullet leaves the manifold of a
     // pair neither of whose bodies is active alone, and a body it refreshes a manifold for is still
     // active when the step ends (a woken body first wants to sleep, then sleeps a step later), so
@@ -178,6 +206,8 @@ private:
         float touchDistance;
         bool resting;
         bool touching;
+        bool trigger;          // a trigger's and a solid shape's: kept while the pair stays
+        ChildPairCheck check;  // kept while the pair and the filters stay
         TouchingManifold entry;
     };
     // A convex shape leaving a world pose, for the sweeps.
@@ -191,7 +221,12 @@ private:
     void forEachHit(const NxRay& ray, uint32_t shapeKinds, uint32_t groups, float maxDistance, Visit&& visit) const;
     // Shapes whose world bounds meet the box, by creation order.
     std::vector<NxShape*> shapesInBox(const NxBounds3& box, uint32_t shapeKinds, uint32_t groups) const;
-    bool manifoldTouches(const btPersistentManifold& manifold, float touchDistance) const;
+    bool manifoldTouches(const btPersistentManifold& manifold, float touchDistance, ChildPairCheck& check) const;
+    // The moving bodies' velocities, read from Bullet's list of them so that the actors (most of
+    // them asleep) are not visited; each body's user index 2 is its place in the list.
+    void keepVelocitiesBeforeStep();
+    // The linear velocity the actor began the last step with.
+    NxVec3 velocityBeforeStep(const NxActor& actor) const;
     void collectTouch(const TouchingManifold* begin, const TouchingManifold* end, NxContactPair& pair) const;
     void deliverContacts();
     void deliverTriggers();
@@ -219,6 +254,11 @@ private:
     std::unique_ptr<btSoftRigidDynamicsWorld> m_World;
     std::vector<std::unique_ptr<NxActor>> m_Actors;
     std::vector<NxActor*> m_ActorList;
+    std::vector<NxActiveTransform> m_ActiveTransforms;
+    std::vector<const btRigidBody*> m_BodiesBeforeStep;
+    std::vector<NxVec3> m_VelocitiesBeforeStep;  // of m_BodiesBeforeStep
+    bool m_KinematicTargetGiven = false;
+    int m_VehicleCount = 0;
     std::vector<std::unique_ptr<NxJoint>> m_Joints;  // in creation order
     std::vector<std::unique_ptr<NxCloth>> m_Cloths;
     std::vector<NxCloth*> m_ClothList;
@@ -232,6 +272,7 @@ private:
     std::vector<TouchingManifold> m_Gathered;  // the same in Bullet's order
     std::vector<TouchingManifold> m_GatheredNow;  // this step's, kept for its room
     std::vector<ManifoldMemo> m_ManifoldMemos;  // by manifold index
+    std::vector<int> m_TriggerManifolds;        // this step's manifolds of a trigger and a solid shape
     uint32_t m_TouchFilterStamp = 0;
     std::map<ContactKey, std::pair<NxShape*, NxShape*>> m_PreviousTriggerPairs;
     NxUserNotify* m_UserNotify = nullptr;

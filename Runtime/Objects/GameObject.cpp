@@ -231,6 +231,7 @@ void GameObject::AttachComponent(Component* component)
     entry.classID = component->GetCachedClassID();
     entry.component.SetObject(component);
     m_Component.push_back(entry);
+    m_ReceiverLayout = 0;
     component->SetGameObjectInternal(this);
 }
 
@@ -249,6 +250,7 @@ void GameObject::EraseComponentEntry(int index)
     ComponentPair* entries = m_Component.data();
     memmove(entries + index, entries + index + 1, (m_Component.size() - index - 1) * sizeof(ComponentPair));
     m_Component.resize_uninitialized(m_Component.size() - 1);
+    m_ReceiverLayout = 0;
 }
 
 void GameObject::RemoveComponentAtIndex(int index)
@@ -367,6 +369,36 @@ void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data
     }
 }
 
+bool GameObject::HasTransformChangedReceiver()
+{
+    const MessageRegistry* registry = SummarizeTransformChangedReceivers();
+    return registry && (m_HasUnpausableReceiver || (m_ReceiverPauseBits & ~registry->GetPausedBits()) != 0);
+}
+
+bool GameObject::ListensToTransformChanges()
+{
+    return SummarizeTransformChangedReceivers() && (m_HasUnpausableReceiver || m_ReceiverPauseBits != 0);
+}
+
+const MessageRegistry* GameObject::SummarizeTransformChangedReceivers()
+{
+    const MessageRegistry* registry = GetMessageRegistry();
+    if (!registry || m_ReceiverLayout == registry->GetPauseLayout())
+        return registry;
+    const int messageID = kOnTransformChangedMessage.messageID;
+    m_ReceiverPauseBits = 0;
+    m_HasUnpausableReceiver = false;
+    for (const ComponentPair& entry : m_Component)
+    {
+        if (const uint32_t bit = registry->GetPauseBit(entry.classID, messageID))
+            m_ReceiverPauseBits |= bit;
+        else if (registry->IsSupported(entry.classID, messageID) || registry->PauseBitsRanOut())
+            m_HasUnpausableReceiver = true;
+    }
+    m_ReceiverLayout = registry->GetPauseLayout();
+    return registry;
+}
+
 bool GameObject::CanHandleMessage(const MessageIdentifier& message)
 {
     const MessageRegistry* registry = GetMessageRegistry();
@@ -422,8 +454,11 @@ void GameObject::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(4);
     if (!TransferSkipsHierarchyLinks(transfer.GetOptions()))
+    {
         transfer.Transfer(m_Component, "m_Component",
                           kMetaFlagHidden | kMetaFlagStrongReference | kMetaFlagHierarchyLink);
+        m_ReceiverLayout = 0;
+    }
     transfer.Transfer(m_Layer, "m_Layer");
     TransferSharedName(transfer, m_Name, "m_Name", kNoMetaFlags, GetMemoryLabel());
     transfer.Transfer(m_Tag, "m_Tag");

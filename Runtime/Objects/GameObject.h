@@ -14,6 +14,7 @@
 
 class Behaviour;
 class LoadAwakeQueue;
+class MessageRegistry;
 class Transform;
 
 namespace Orvun
@@ -114,6 +115,12 @@ public:
     void SendMessage(const MessageIdentifier& message, MessageData& data);
     bool CanHandleMessage(const MessageIdentifier& message);
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
+    // Whether "OnTransformChanged" would reach a component now: without walking the components
+    // when every one that takes it is of a class whose delivery a module has paused.
+    bool HasTransformChangedReceiver();
+    // Whether a component takes "OnTransformChanged", paused or not: the transform goes on sending
+    // through a pause, and each send asks HasTransformChangedReceiver.
+    bool ListensToTransformChanges();
     void RefreshSupportedMessages();
 
     // Destruction has begun: the destroying flag, then OnOwnerDestroying on every component.
@@ -133,6 +140,8 @@ private:
     void RemoveUnloadableComponents();
     void RepairComponentOwners();
     int MoveExtraTransformsToOrphans();
+    // Brings the receiver summary up to the registry's pause layout; null without a registry.
+    const MessageRegistry* SummarizeTransformChangedReceivers();
 
     dynamic_array<ComponentPair> m_Component;
     uint32_t m_Layer;
@@ -143,6 +152,11 @@ private:
     bool m_IsDestroying;
     bool m_IsActivating;
     uint32_t m_SupportedMessages;
+    // The "OnTransformChanged" receivers as of the registry's pause layout m_ReceiverLayout (0:
+    // none read, or the component list changed since): their pause bits, and whether one has none.
+    uint32_t m_ReceiverLayout = 0;
+    uint32_t m_ReceiverPauseBits = 0;
+    bool m_HasUnpausableReceiver = false;
     SharedName m_Name;
     // Leaves its list when the object goes; the components are destroyed separately.
     ListNode<GameObject> m_ActiveListNode;

@@ -58,6 +58,7 @@ void GameObject::RepairComponentOwners()
                                            ClassRegistry::ClassIdToName(m_Component[i].classID)),
                               GetInstanceID());
             m_Component[i].classID = component->GetCachedClassID();
+            m_ReceiverLayout = 0;
         }
         GameObject* owner = component->GetGameObject();
         if (owner == this)

@@ -148,8 +148,59 @@ void MessageRegistry::AssignMessageIDs()
     }
 }
 
+// Layouts count up across registries, so that a summary kept from an earlier one is stale too.
+void MessageRegistry::NewPauseLayout()
+{
+    static uint32_t s_LastLayout = 0;
+    m_PauseLayout = ++s_LastLayout;
+}
+
+void MessageRegistry::SetSupported(int classID, int messageID, bool supported)
+{
+    if (static_cast<uint32_t>(classID) >= m_ClassCount || static_cast<uint32_t>(messageID) >= m_MessageCount)
+        return;
+    const uint32_t bit = static_cast<uint32_t>(messageID) * m_ClassCount + static_cast<uint32_t>(classID);
+    const bool handled = m_ClassTables[classID].HasHandler(m_Messages[messageID]);
+    if (supported && handled)
+        m_Supported[bit >> 5] |= 1u << (bit & 31);
+    else
+        m_Supported[bit >> 5] &= ~(1u << (bit & 31));
+
+    // A class without a handler is never a receiver and needs no bit.
+    uint32_t pauseBit = GetPauseBit(classID, messageID);
+    if (!pauseBit && handled)
+    {
+        if (m_PausableReceivers.size() < 32)
+        {
+            pauseBit = 1u << m_PausableReceivers.size();
+            m_PausableReceivers.emplace_back(classID, messageID);
+        }
+        else
+            m_PauseBitsRanOut = true;
+        NewPauseLayout();
+    }
+    if (IsSupported(classID, messageID))
+        m_PausedBits &= ~pauseBit;
+    else
+        m_PausedBits |= pauseBit;
+}
+
+uint32_t MessageRegistry::GetPauseBit(int classID, int messageID) const
+{
+    for (size_t i = 0; i < m_PausableReceivers.size(); ++i)
+    {
+        if (m_PausableReceivers[i].first == classID && m_PausableReceivers[i].second == messageID)
+            return 1u << i;
+    }
+    return 0;
+}
+
 void MessageRegistry::BuildSupportMatrix(ClassMessageTables& tables)
 {
+    m_PausableReceivers.clear();
+    m_PausedBits = 0;
+    m_PauseBitsRanOut = false;
+    NewPauseLayout();
     m_ClassTables.clear();
     m_ClassTables.swap(tables);
     m_MessageCount = static_cast<uint32_t>(m_MessageIDByName.size());

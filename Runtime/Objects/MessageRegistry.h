@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Memory/STLAllocator.h"
@@ -73,17 +74,19 @@ public:
     }
     // Pauses (or resumes) delivery of a message to one class's objects, as a module does while it
     // moves transforms itself. Only a class that handles the message is switched back on.
-    void SetSupported(int classID, int messageID, bool supported)
-    {
-        if (static_cast<uint32_t>(classID) >= m_ClassCount || static_cast<uint32_t>(messageID) >= m_MessageCount)
-            return;
-        const uint32_t bit = static_cast<uint32_t>(messageID) * m_ClassCount + static_cast<uint32_t>(classID);
-        const bool handled = m_ClassTables[classID].HasHandler(m_Messages[messageID]);
-        if (supported && handled)
-            m_Supported[bit >> 5] |= 1u << (bit & 31);
-        else
-            m_Supported[bit >> 5] &= ~(1u << (bit & 31));
-    }
+    void SetSupported(int classID, int messageID, bool supported);
+
+    // Each class and message a module has paused gets a bit of its own (up to 32), so that a game
+    // object can tell with one test that every receiver it has is paused: it notes the bits of its
+    // receivers, and whether it has a receiver without one, for the layout it read.
+    uint32_t GetPauseBit(int classID, int messageID) const;
+    // The bits whose class and message are paused now.
+    uint32_t GetPausedBits() const { return m_PausedBits; }
+    // Changes whenever bits are handed out or the matrix is rebuilt, never back to an earlier value.
+    uint32_t GetPauseLayout() const { return m_PauseLayout; }
+    // More pairs were paused than there are bits: those without one count as receivers always.
+    bool PauseBitsRanOut() const { return m_PauseBitsRanOut; }
+
     // The class's handler for the message, else its all-messages handler. Callers test
     // IsSupported first, which guarantees that one of the two exists.
     void Dispatch(int classID, Object* object, int messageID, MessageData& data) const;
@@ -104,7 +107,14 @@ private:
         bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
     };
 
+    void NewPauseLayout();
+
     std::vector<uint32_t, MessageRegistryAllocator<uint32_t>> m_Supported;
+    // Index = bit: (class, message).
+    std::vector<std::pair<int, int>, MessageRegistryAllocator<std::pair<int, int>>> m_PausableReceivers;
+    uint32_t m_PausedBits = 0;
+    uint32_t m_PauseLayout = 0;
+    bool m_PauseBitsRanOut = false;
     ClassMessageTables m_ClassTables;
     uint32_t m_ClassCount = 0;
     uint32_t m_MessageCount = 0;

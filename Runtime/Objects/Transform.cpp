@@ -147,7 +147,7 @@ void Transform::OnLoaded(int mode)
 uint32_t Transform::GetSupportedMessageMask() const
 {
     Orvun::GameObject* gameObject = GetGameObject();
-    return gameObject && gameObject->CanHandleMessage(kOnTransformChangedMessage) ? kSupportsTransformChanged : 0;
+    return gameObject && gameObject->ListensToTransformChanges() ? kSupportsTransformChanged : 0;
 }
 
 void Transform::SupportedMessagesChanged(uint32_t mask)
@@ -269,7 +269,7 @@ void Transform::NotifyTransformChanged(int mask)
     {
         if (Orvun::GameObject* gameObject = GetGameObject())
         {
-            if (m_SendTransformChanged)
+            if (m_SendTransformChanged && gameObject->HasTransformChangedReceiver())
             {
                 MessageData data = MessageData::FromInt(mask);
                 gameObject->SendMessage(kOnTransformChangedMessage, data);

@@ -309,7 +309,9 @@ void PhysicsManager::AddToDepthBucket(int depth, PhysicsBodyNode& node)
         ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
         depth = kDepthBucketCount - 1;
     }
-    m_DepthBuckets[std::max(depth, 0)].PushBack(node.depthNode);
+    depth = std::max(depth, 0);
+    node.writeBackOrder = uint64_t(depth) << 58 | m_DepthBucketArrivals++;
+    m_DepthBuckets[depth].PushBack(node.depthNode);
 }
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)
@@ -430,6 +432,26 @@ void PhysicsManager::FixedUpdate()
 
 void PhysicsManager::WriteBackPoses()
 {
+    // The kit lists the awake bodies with their poses in one array, so bodies at rest cost nothing
+    // here. They are written in the depth buckets' order: a parent before its children, whose
+    // world poses would otherwise be dragged along after they were set.
+    uint32_t activeCount = 0;
+    const NxActiveTransform* active = s_Scene->getActiveTransforms(activeCount);
+    m_WriteBacks.clear();
+    for (uint32_t i = 0; i < activeCount; ++i)
+    {
+        // A body actor's user data is its Rigidbody; other actors have none.
+        if (!active[i].userData)
+            continue;
+        const PhysicsBodyNode& node =
+            static_cast<const Rigidbody*>(static_cast<PhysicsBody*>(active[i].userData))->GetNode();
+        if (node.actor == active[i].actor && node.transform && !node.transformLeads && node.depthNode.IsInList())
+            m_WriteBacks.push_back(WriteBack{node.writeBackOrder, &node, active[i].actor2World});
+    }
+    const auto byOrder = [](const WriteBack& a, const WriteBack& b) { return a.order < b.order; };
+    if (!std::is_sorted(m_WriteBacks.begin(), m_WriteBacks.end(), byOrder))
+        std::sort(m_WriteBacks.begin(), m_WriteBacks.end(), byOrder);
+
     // A dynamic body written back is awake, and its own Rigidbody ignores the pose it is given
     // back; only bodies below it (a sleeping one follows its parent) need the message. So the
     // class is paused while a transform without children is written, which saves a dispatch
@@ -437,28 +459,24 @@ void PhysicsManager::WriteBackPoses()
     MessageRegistry* registry = GetMessageRegistry();
     const int message = kOnTransformChangedMessage.messageID;
     bool paused = false;
-    for (List<PhysicsBodyNode>& bucket : m_DepthBuckets)
-        for (ListNode<PhysicsBodyNode>* n = bucket.First(); n; n = bucket.Next(*n))
+    for (const WriteBack& writeBack : m_WriteBacks)
+    {
+        const PhysicsBodyNode& node = *writeBack.node;
+        const bool pause = node.transform->GetChildrenCount() == 0 && !node.actor->readBodyFlag(kNxBodyKinematic);
+        if (registry && pause != paused)
         {
-            PhysicsBodyNode& node = *n->GetOwner();
-            if (!node.actor || !node.transform || node.actor->isSleeping() || node.transformLeads)
-                continue;
-            const bool pause = node.transform->GetChildrenCount() == 0 && !node.actor->readBodyFlag(kNxBodyKinematic);
-            if (registry && pause != paused)
-            {
-                registry->SetSupported(Rigidbody::kClassID, message, !pause);
-                paused = pause;
-            }
-            const NxPose pose = node.actor->getGlobalPose();
-            node.transform->SetPositionAndRotation(FromKit(pose.position), FromKit(pose.rotation));
-            Orvun::GameObject* gameObject = node.transform->GetGameObject();
-            if (gameObject && (gameObject->GetSupportedMessages() & kVelocityChangeMessages))
-            {
-                Vector3f velocity = FromKit(node.actor->getLinearVelocity());
-                MessageData data = MessageData::FromObject(kMessageVelocityChangeParameter, &velocity);
-                gameObject->SendMessage(kOnDidVelocityChangeMessage, data);
-            }
+            registry->SetSupported(Rigidbody::kClassID, message, !pause);
+            paused = pause;
         }
+        node.transform->SetPositionAndRotation(FromKit(writeBack.pose.position), FromKit(writeBack.pose.rotation));
+        Orvun::GameObject* gameObject = node.transform->GetGameObject();
+        if (gameObject && (gameObject->GetSupportedMessages() & kVelocityChangeMessages))
+        {
+            Vector3f velocity = FromKit(node.actor->getLinearVelocity());
+            MessageData data = MessageData::FromObject(kMessageVelocityChangeParameter, &velocity);
+            gameObject->SendMessage(kOnDidVelocityChangeMessage, data);
+        }
+    }
     if (registry && paused)
         registry->SetSupported(Rigidbody::kClassID, message, true);
 }

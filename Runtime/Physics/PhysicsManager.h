@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Kits/Physics/PhysicsKit.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Ray.h"
@@ -52,6 +53,7 @@ struct PhysicsBodyNode
     int interpolation = kNone;
     bool transformLeads = false;     // the transform drives the body, so nothing is written back
     bool skipInterpolation = false;  // moved from outside: show the new pose, not a blend
+    uint64_t writeBackOrder = 0;     // depth bucket, then the order the bucket took it in
     Vector3f previousPosition;
     Quaternionf previousRotation;
     ListNode<PhysicsBodyNode> depthNode;
@@ -200,6 +202,15 @@ private:
     std::vector<SkinnedMeshRenderer*> m_ClothSkinned;
     List<PhysicsBodyNode> m_InterpolationList;
     List<PhysicsBodyNode> m_DepthBuckets[kDepthBucketCount];
+    uint64_t m_DepthBucketArrivals = 0;
+    // The step's awake bodies to write back, by their nodes' write-back order.
+    struct WriteBack
+    {
+        uint64_t order;
+        const PhysicsBodyNode* node;
+        NxPose pose;
+    };
+    std::vector<WriteBack> m_WriteBacks;
     std::vector<RaycastHit> m_HitBuffer;
     std::vector<Collider*> m_OverlapBuffer;
 };

@@ -504,7 +504,9 @@ private:
             int64_t count = 0, latest = 0;
             if (m_Store.CountFailures(key, now - m_Options.failureWindow, count, latest) != StoreStatus::kOk)
                 return kServerFailure;
-            waiting = waiting || now < latest + FailureWait(count - free);
+            // Whole seconds: the wait lasts to the end of its last second, so it never ends early.
+            const int64_t wait = FailureWait(count - free);
+            waiting = waiting || (wait > 0 && now <= latest + wait);
         }
         // An attempt during the wait is not checked, so it neither tells whether the password was
         // right nor makes the wait longer.
@@ -666,8 +668,7 @@ private:
     {
         Player player;
         const int64_t now = Now();
-        if (!OwnId(exchange) || !Stored(exchange, m_Store.GetPlayer(exchange.session.playerId, player)) ||
-            !CurrentGrade(exchange, player, now))
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.GetPlayer(exchange.session.playerId, now, player)))
             return;
         Reply reply = StatusReply(kSuccess);
         reply["int1"] = kSuccess;
@@ -1194,23 +1195,19 @@ private:
 
     void Notices(Exchange& exchange) const
     {
-        std::vector<Notice> notices;
-        std::vector<Friend> requests;
-        int32_t rewards = 0;
-        if (!OwnId(exchange) || !Stored(exchange, m_Store.Notices(exchange.session.playerId, notices)) ||
-            !Stored(exchange, m_Store.FriendRequests(exchange.session.playerId, requests)) ||
-            !Stored(exchange, m_Store.PendingRewards(exchange.session.playerId, rewards)))
+        NoticeBoard board;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.Notices(exchange.session.playerId, board)))
             return;
         Reply entries = Reply::array();
-        for (const Notice& notice : notices)
+        for (const Notice& notice : board.notices)
             entries.push_back({{"text", notice.text}, {"secondText", notice.secondText}});
         Reply reply = StatusReply(kSuccess);
-        reply["value"] = static_cast<int>(notices.size());
+        reply["value"] = static_cast<int>(board.notices.size());
         // The lobby claims a reward whenever this is set, so it says only that one is waiting:
         // gifts of plays have their own panel.
-        reply["int1"] = rewards > 0 ? 1 : 0;
+        reply["int1"] = board.pendingRewards > 0 ? 1 : 0;
         reply["notices"] = entries;
-        reply["count"] = {{"count", static_cast<int>(requests.size())}};
+        reply["count"] = {{"count", board.friendRequests}};
         Answer(exchange, reply);
     }
 
@@ -1266,11 +1263,11 @@ private:
 
     void PlayGifts(Exchange& exchange) const
     {
-        std::vector<Notice> notices;
-        if (!OwnId(exchange) || !Stored(exchange, m_Store.Notices(exchange.session.playerId, notices)))
+        NoticeBoard board;
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.Notices(exchange.session.playerId, board)))
             return;
         Reply entries = Reply::array();
-        for (const Notice& notice : notices)
+        for (const Notice& notice : board.notices)
             if (notice.value > 0)
                 entries.push_back({{"text1", notice.text}, {"int1", notice.id}, {"int2", notice.value}});
         Reply reply = StatusReply(kSuccess);

@@ -107,7 +107,9 @@ const SqlDialect kPostgres = {
     "BEGIN ISOLATION LEVEL SERIALIZABLE",
     // A row-locked update waits for the row's holder and then works on its latest version.
     "BEGIN ISOLATION LEVEL READ COMMITTED",
-    "BEGIN ISOLATION LEVEL SERIALIZABLE",
+    // A read needs one snapshot of its statements, not the predicate locks that a serializable
+    // transaction keeps past its commit while others overlap it, which fill the lock table under load.
+    "BEGIN ISOLATION LEVEL REPEATABLE READ",
     "SELECT coalesce(max(version), 0) FROM schema_version",
     "INSERT INTO schema_version(version) VALUES(3)",
     "SELECT id, name, password_hash FROM accounts WHERE lower(name) = lower($1)",

@@ -44,12 +44,19 @@ const char kSelectSession[] =
 const char kRenewSession[] = "UPDATE sessions SET expires = $2 WHERE token_hash = $1";
 const char kInsertWebKey[] = "INSERT INTO web_keys(key_hash, account_id, expires) VALUES($1, $2, $3)";
 const char kDeleteWebKey[] = "DELETE FROM web_keys WHERE key_hash = $1";
+// A player's columns under the alias `p`, as ReadPlayer reads them.
+#define ORVUN_PLAYER_COLUMNS                                                                                            \
+    "p.id, p.account_id, p.name, p.gender, p.level, p.outfit, p.first_balance, p.second_balance, p.membership,"         \
+    " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, p.head_icon, p.signature"
 const char kPlayerColumns[] =
     "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
     " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE account_id = $1";
 const char kPlayerById[] =
     "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
     " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE id = $1";
+// The player and when its membership runs out, in one read.
+const char kCurrentPlayer[] = "SELECT " ORVUN_PLAYER_COLUMNS ", coalesce(m.expires, 0) FROM players p"
+                              " LEFT JOIN memberships m ON m.player_id = p.id WHERE p.id = $1";
 const char kSetHeadIcon[] = "UPDATE players SET head_icon = $2 WHERE id = $1 RETURNING head_icon";
 const char kSetSignature[] = "UPDATE players SET signature = $2 WHERE id = $1 RETURNING signature";
 const char kPutLocation[] =
@@ -57,9 +64,7 @@ const char kPutLocation[] =
     " ON CONFLICT(player_id, kind) DO UPDATE SET latitude = excluded.latitude, longitude = excluded.longitude,"
     " at = excluded.at";
 const char kLocated[] =
-    "SELECT p.id, p.account_id, p.name, p.gender, p.level, p.outfit, p.first_balance, p.second_balance, p.membership,"
-    " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, p.head_icon, p.signature, l.latitude,"
-    " l.longitude FROM locations l JOIN players p ON p.id = l.player_id"
+    "SELECT " ORVUN_PLAYER_COLUMNS ", l.latitude, l.longitude FROM locations l JOIN players p ON p.id = l.player_id"
     " WHERE l.kind = $2 AND l.at >= $3 AND l.player_id != $1 ORDER BY l.at DESC LIMIT $4";
 const char kInsertPlayer[] =
     "INSERT INTO players(account_id, name, gender, outfit, first_balance, second_balance, play_count)"
@@ -153,10 +158,16 @@ const char kInsertChannelMessage[] =
 const char kCountChannel[] =
     "INSERT INTO channel_counts(player_id, channel, count) VALUES($1, $2, 1)"
     " ON CONFLICT(player_id, channel) DO UPDATE SET count = channel_counts.count + 1 RETURNING count";
+// Where a channel's messages live for a player: its room (0), its hall (1) or everywhere (2, place
+// 0); null when the player is in no room or hall.
+#define ORVUN_CHANNEL_PLACE(channel, player)                                                                            \
+    "CASE " channel " WHEN 2 THEN 0 WHEN 0 THEN (SELECT room_id FROM room_members WHERE player_id = " player ")"         \
+    " ELSE (SELECT hall FROM hall_members WHERE player_id = " player ") END"
 const char kChannelRows[] =
     "SELECT id, key, sender_id, name, content, kind, value FROM (SELECT m.id, m.key, m.sender_id, p.name, m.content,"
     " m.kind, m.value FROM channel_messages m JOIN players p ON p.id = m.sender_id"
-    " WHERE m.channel = $1 AND m.place = $2 AND m.id > $3 ORDER BY m.id DESC LIMIT $4) AS recent ORDER BY id";
+    " WHERE m.channel = $1 AND m.place = " ORVUN_CHANNEL_PLACE("$1", "$2")
+    " AND m.id > $3 ORDER BY m.id DESC LIMIT $4) AS recent ORDER BY id";
 const char kSetChannelVoice[] = "UPDATE channel_messages SET voice = $3 WHERE key = $1 AND sender_id = $2";
 const char kSelectChannelVoice[] = "SELECT voice FROM channel_messages WHERE key = $1 AND voice IS NOT NULL";
 const char kOwnQueueEntry[] = "SELECT match_id FROM match_queue WHERE player_id = $1";
@@ -184,8 +195,13 @@ const char kDeleteRequest[] = "DELETE FROM friend_requests WHERE from_id = $1 AN
 const char kInsertFriend[] = "INSERT INTO friends(player_id, friend_id) VALUES($1, $2) ON CONFLICT DO NOTHING";
 const char kDeleteFriend[] = "DELETE FROM friends WHERE (player_id = $1 AND friend_id = $2) OR (player_id = $2 AND friend_id = $1)";
 const char kInsertNotice[] = "INSERT INTO notices(player_id, text, second_text, value) VALUES($1, $2, $3, $4)";
+// The notices not collected, each row with the friend requests and the rewards waiting, or one row
+// of nulls and the counts when there is no notice.
 const char kSelectNotices[] =
-    "SELECT id, text, second_text, value FROM notices WHERE player_id = $1 AND collected = 0 ORDER BY id";
+    "SELECT CASE WHEN n.id IS NULL THEN 0 ELSE 1 END, n.id, n.text, n.second_text, n.value,"
+    " (SELECT count(*) FROM friend_requests WHERE to_id = $1),"
+    " (SELECT count(*) FROM rewards WHERE player_id = $1 AND claimed = 0)"
+    " FROM (SELECT 1 AS one) AS board LEFT JOIN notices n ON n.player_id = $1 AND n.collected = 0 ORDER BY n.id";
 const char kSelectNotice[] = "SELECT value, collected FROM notices WHERE id = $1 AND player_id = $2";
 const char kCollectNotice[] = "UPDATE notices SET collected = 1 WHERE id = $1 AND collected = 0";
 const char kOpenGifts[] = "SELECT count(*), coalesce(sum(value), 0) FROM notices WHERE player_id = $1 AND collected = 0 AND value > 0";
@@ -209,10 +225,6 @@ const char kDeleteMember[] = "DELETE FROM room_members WHERE player_id = $1";
 const char kNextOwner[] = "SELECT player_id FROM room_members WHERE room_id = $1 ORDER BY slot LIMIT 1";
 const char kSetOwner[] = "UPDATE rooms SET owner_id = $2 WHERE id = $1";
 const char kDeleteRoom[] = "DELETE FROM rooms WHERE id = $1";
-const char kRoomMembers[] =
-    "SELECT p.id, p.account_id, p.name, p.gender, p.level, p.outfit, p.first_balance, p.second_balance, p.membership,"
-    " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, p.head_icon, p.signature, m.slot, m.ready"
-    " FROM room_members m JOIN players p ON p.id = m.player_id WHERE m.room_id = $1 ORDER BY m.slot";
 const char kSetReady[] = "UPDATE room_members SET ready = $2 WHERE player_id = $1";
 const char kMemberInSlot[] = "SELECT player_id FROM room_members WHERE room_id = $1 AND slot = $2";
 const char kSetClosed[] = "UPDATE rooms SET closed_slots = $2 WHERE id = $1";
@@ -220,13 +232,19 @@ const char kSetSong[] = "UPDATE rooms SET song_id = $2 WHERE id = $1";
 const char kNotReady[] = "SELECT count(*) FROM room_members WHERE room_id = $1 AND player_id != $2 AND ready != 1";
 const char kStartRoom[] = "UPDATE rooms SET start_count = start_count + 1 WHERE id = $1";
 const char kInsertRoomMatch[] = "INSERT INTO matches(song_id, room_id) VALUES($1, $2) RETURNING id";
-// Whether the player's latest match of the room's starts has no round of it yet: a start of this
+// Every member of the player's room with the room's row, in one statement. The last column tells
+// whether the player's latest match of the room's starts has no round of it yet: a start of this
 // room it has not danced (one of another room it left, or a robot match, is not this room's).
-const char kStartNotDanced[] =
-    "SELECT count(*) FROM match_members m WHERE m.player_id = $1 AND m.match_id = "
-    "(SELECT max(s.match_id) FROM match_members s JOIN matches x ON x.id = s.match_id"
-    " WHERE s.player_id = $1 AND x.room_id = $2) AND NOT EXISTS "
-    "(SELECT 1 FROM rounds r WHERE r.player_id = m.player_id AND r.match_id = m.match_id)";
+const char kRoomOfMember[] =
+    "SELECT " ORVUN_PLAYER_COLUMNS ", seat.slot, seat.ready, room.id, room.hall, room.name, room.owner_id, room.song_id,"
+    " room.start_count, room.password_hash, CASE WHEN room.start_count > 0 THEN"
+    " (SELECT count(*) FROM match_members m WHERE m.player_id = $1 AND m.match_id ="
+    " (SELECT max(s.match_id) FROM match_members s JOIN matches x ON x.id = s.match_id"
+    " WHERE s.player_id = $1 AND x.room_id = room.id) AND NOT EXISTS"
+    " (SELECT 1 FROM rounds r WHERE r.player_id = m.player_id AND r.match_id = m.match_id)) ELSE 0 END"
+    " FROM room_members mine JOIN rooms room ON room.id = mine.room_id"
+    " JOIN room_members seat ON seat.room_id = room.id JOIN players p ON p.id = seat.player_id"
+    " WHERE mine.player_id = $1 ORDER BY seat.slot";
 const char kRoomMemberIds[] = "SELECT player_id FROM room_members WHERE room_id = $1 ORDER BY slot";
 const char kInsertChat[] =
     "INSERT INTO chat_messages(key, sender_id, receiver_id, content, kind, value) VALUES($1, $2, $3, $4, $5, $6)";
@@ -903,11 +921,23 @@ StoreStatus SqlStore::CreatePlayer(int64_t accountId, const std::string& name, i
     });
 }
 
-StoreStatus SqlStore::GetPlayer(int32_t playerId, Player& player)
+StoreStatus SqlStore::GetPlayer(int32_t playerId, int64_t now, Player& player)
 {
-    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        return Finish(transaction, OnePlayer(c, kPlayerById, nullptr, playerId, player));
+    bool lapsed = false;
+    StoreStatus status = InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        Query query(c, kCurrentPlayer);
+        if (!query.Bind(playerId).Next())
+            return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+        ReadPlayer(query, player);
+        lapsed = player.membership != 0 && query.Int(16) <= now;
+        return transaction.Commit();
     }, Access::kOneRead);
+    if (status != StoreStatus::kOk || !lapsed)
+        return status;
+    Membership membership;
+    status = GetMembership(playerId, now, membership);
+    player.membership = membership.grade;
+    return status;
 }
 
 StoreStatus SqlStore::FindPlayerByName(const std::string& name, Player& player)
@@ -953,7 +983,7 @@ StoreStatus SqlStore::PutLocation(int32_t playerId, int32_t kind, double latitud
         Query put(c, kPutLocation);
         return put.Bind(playerId).Bind(kind).Bind(latitude).Bind(longitude).Bind(at).Run() ? transaction.Commit()
                                                                                            : StoreStatus::kFailed;
-    });
+    }, Access::kRowLocked);
 }
 
 StoreStatus SqlStore::LocatedPlayers(int32_t playerId, int32_t kind, int64_t since, int32_t limit,
@@ -999,9 +1029,11 @@ StoreStatus SqlStore::SaveOutfit(int32_t playerId, const std::vector<int32_t>& i
             if (owns.Int(0) == 0)
                 return StoreStatus::kNotAllowed;
         }
+        // Items are only ever added or lengthened, so an item read as owned stays owned; two saves of
+        // one player wait for each other on the row instead of one losing and running again.
         Query update(c, kSetOutfit);
         return update.Bind(playerId).Bind(outfit).Run() ? transaction.Commit() : StoreStatus::kFailed;
-    });
+    }, Access::kRowLocked);
 }
 
 namespace
@@ -1375,7 +1407,7 @@ StoreStatus SqlStore::FriendRequests(int32_t playerId, std::vector<Friend>& requ
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         requests.clear();
         return Finish(transaction, FriendRowsOf(c, kRequestRows, playerId, requests));
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::RequestFriend(int32_t playerId, int32_t otherId)
@@ -1436,15 +1468,22 @@ StoreStatus SqlStore::AddNotice(int32_t playerId, const std::string& text, const
     });
 }
 
-StoreStatus SqlStore::Notices(int32_t playerId, std::vector<Notice>& notices)
+StoreStatus SqlStore::Notices(int32_t playerId, NoticeBoard& board)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        notices.clear();
+        board = NoticeBoard();
         Query query(c, kSelectNotices);
         query.Bind(playerId);
+        bool read = false;
         while (query.Next())
-            notices.push_back({query.Int(0), query.Text(1), query.Text(2), static_cast<int32_t>(query.Int(3))});
-        return query.Failed() ? StoreStatus::kFailed : transaction.Commit();
+        {
+            read = true;
+            if (query.Int(0) != 0)
+                board.notices.push_back({query.Int(1), query.Text(2), query.Text(3), static_cast<int32_t>(query.Int(4))});
+            board.friendRequests = ClampToInt32(query.Int(5));
+            board.pendingRewards = ClampToInt32(query.Int(6));
+        }
+        return query.Failed() || !read ? StoreStatus::kFailed : transaction.Commit();
     }, Access::kOneRead);
 }
 
@@ -1482,18 +1521,24 @@ struct RoomRow
     int64_t closedSlots = 0;
 };
 
+// A room's id, hall, name, owner, song, starts and password hash, from column `first` on.
+void ReadRoom(const Query& query, int first, Room& room)
+{
+    room.id = static_cast<int32_t>(query.Int(first));
+    room.hall = static_cast<int32_t>(query.Int(first + 1));
+    room.name = query.Text(first + 2);
+    room.ownerId = static_cast<int32_t>(query.Int(first + 3));
+    room.songId = static_cast<int32_t>(query.Int(first + 4));
+    room.startCount = static_cast<int32_t>(query.Int(first + 5));
+    room.passwordHash = query.Text(first + 6);
+}
+
 StoreStatus LoadRoom(Connection& c, int64_t roomId, RoomRow& row)
 {
     Query query(c, kRoomById);
     if (!query.Bind(roomId).Next())
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
-    row.room.id = static_cast<int32_t>(query.Int(0));
-    row.room.hall = static_cast<int32_t>(query.Int(1));
-    row.room.name = query.Text(2);
-    row.room.ownerId = static_cast<int32_t>(query.Int(3));
-    row.room.songId = static_cast<int32_t>(query.Int(4));
-    row.room.startCount = static_cast<int32_t>(query.Int(5));
-    row.room.passwordHash = query.Text(6);
+    ReadRoom(query, 0, row.room);
     row.closedSlots = query.Int(7);
     return StoreStatus::kOk;
 }
@@ -1620,7 +1665,7 @@ StoreStatus SqlStore::FindRoom(int32_t roomId, Room& room)
         StoreStatus status = LoadRoom(c, roomId, row);
         room = row.room;
         return Finish(transaction, status);
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::JoinRoom(int32_t playerId, int32_t roomId)
@@ -1651,22 +1696,8 @@ StoreStatus SqlStore::RoomOf(int32_t playerId, Room& room, std::vector<RoomMembe
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         members.clear();
-        int64_t roomId = 0;
-        RoomRow row;
-        StoreStatus status = RoomIdOf(c, playerId, roomId);
-        if (status == StoreStatus::kOk)
-            status = LoadRoom(c, roomId, row);
-        if (status != StoreStatus::kOk)
-            return status;
-        room = row.room;
-        // Back from the dance the room is waiting again, until the owner's next start.
-        int64_t notDanced = 0;
-        if (room.startCount > 0 && CountOf(c, kStartNotDanced, playerId, roomId, notDanced) != StoreStatus::kOk)
-            return StoreStatus::kFailed;
-        if (notDanced == 0)
-            room.startCount = 0;
-        Query rows(c, kRoomMembers);
-        rows.Bind(roomId);
+        Query rows(c, kRoomOfMember);
+        rows.Bind(playerId);
         while (rows.Next())
         {
             RoomMember member;
@@ -1674,9 +1705,15 @@ StoreStatus SqlStore::RoomOf(int32_t playerId, Room& room, std::vector<RoomMembe
             member.slot = static_cast<int32_t>(rows.Int(16));
             member.ready = static_cast<int32_t>(rows.Int(17));
             members.push_back(member);
+            ReadRoom(rows, 18, room);
+            // Back from the dance the room is waiting again, until the owner's next start.
+            if (rows.Int(25) == 0)
+                room.startCount = 0;
         }
-        return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, Access::kRead);
+        if (rows.Failed())
+            return StoreStatus::kFailed;
+        return members.empty() ? StoreStatus::kNotFound : transaction.Commit();
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::SetReady(int32_t playerId, bool ready)
@@ -2097,13 +2134,15 @@ StoreStatus SqlStore::SendChannelMessage(int32_t senderId, ChannelMessage& messa
         if (!insert.Bind(message.key).Bind(senderId).Bind(message.channel).Bind(place).Bind(message.content)
                  .Bind(message.kind).Bind(message.value).RunReturning(message.id))
             return StoreStatus::kFailed;
+        // The count's upsert takes the row's latest version under its lock, so two lines of one
+        // sender count one after the other instead of one losing the race and running again.
         Query counted(c, kCountChannel);
         if (!counted.Bind(senderId).Bind(message.channel).Next())
             return StoreStatus::kFailed;
         count = ClampToInt32(counted.Int(0));
         counted.Next();
         return counted.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    });
+    }, Access::kRowLocked);
 }
 
 StoreStatus SqlStore::ChannelMessages(int32_t playerId, int32_t channel, int64_t after, int32_t limit,
@@ -2111,14 +2150,9 @@ StoreStatus SqlStore::ChannelMessages(int32_t playerId, int32_t channel, int64_t
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         messages.clear();
-        int64_t place = 0;
-        StoreStatus status = ChannelPlace(c, playerId, channel, place);
-        if (status == StoreStatus::kNotFound)
-            return transaction.Commit(); // no room or hall: nothing to read there
-        if (status != StoreStatus::kOk)
-            return status;
+        // In no room or hall, the place is null and nothing is read there.
         Query rows(c, kChannelRows);
-        rows.Bind(channel).Bind(place).Bind(after).Bind(limit);
+        rows.Bind(channel).Bind(playerId).Bind(after).Bind(limit);
         while (rows.Next())
         {
             ChannelMessage message;
@@ -2133,6 +2167,6 @@ StoreStatus SqlStore::ChannelMessages(int32_t playerId, int32_t channel, int64_t
             messages.push_back(message);
         }
         return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, Access::kRead);
+    }, Access::kOneRead);
 }
 }

@@ -35,7 +35,7 @@ public:
     StoreStatus SpendWebKey(const std::string& name, const std::string& keyHash, int64_t now, Account& account) override;
     StoreStatus PlayerOfAccount(int64_t accountId, Player& player) override;
     StoreStatus CreatePlayer(int64_t accountId, const std::string& name, int32_t gender, Player& player) override;
-    StoreStatus GetPlayer(int32_t playerId, Player& player) override;
+    StoreStatus GetPlayer(int32_t playerId, int64_t now, Player& player) override;
     StoreStatus FindPlayerByName(const std::string& name, Player& player) override;
     StoreStatus SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players) override;
     StoreStatus SetProfileText(int32_t playerId, ProfileText which, const std::string& text, std::string& stored) override;
@@ -77,7 +77,7 @@ public:
     StoreStatus DeleteFriend(int32_t playerId, int32_t otherId) override;
     StoreStatus AddNotice(int32_t playerId, const std::string& text, const std::string& secondText,
                           int32_t value) override;
-    StoreStatus Notices(int32_t playerId, std::vector<Notice>& notices) override;
+    StoreStatus Notices(int32_t playerId, NoticeBoard& board) override;
     StoreStatus CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount) override;
     StoreStatus EnterHall(int32_t playerId, int32_t hall) override;
     StoreStatus RoomList(int32_t hall, int32_t page, int32_t pageSize, std::vector<RoomSummary>& rooms,

@@ -135,6 +135,15 @@ struct Notice
     int32_t value = 0;
 };
 
+// What the lobby's notice poll shows: the notices not collected, the friend requests waiting and
+// the rewards not claimed.
+struct NoticeBoard
+{
+    std::vector<Notice> notices;
+    int32_t friendRequests = 0;
+    int32_t pendingRewards = 0;
+};
+
 struct ChatMessage
 {
     std::string key;
@@ -271,7 +280,8 @@ public:
     // Characters.
     virtual StoreStatus PlayerOfAccount(int64_t accountId, Player& player) = 0;
     virtual StoreStatus CreatePlayer(int64_t accountId, const std::string& name, int32_t gender, Player& player) = 0;
-    virtual StoreStatus GetPlayer(int32_t playerId, Player& player) = 0;
+    // The player with its membership's grade at `now` (one that ran out is taken back).
+    virtual StoreStatus GetPlayer(int32_t playerId, int64_t now, Player& player) = 0;
     virtual StoreStatus FindPlayerByName(const std::string& name, Player& player) = 0;
     virtual StoreStatus SearchPlayers(const std::string& namePart, int32_t limit, std::vector<Player>& players) = 0;
     virtual StoreStatus SetProfileText(int32_t playerId, ProfileText which, const std::string& text, std::string& stored) = 0;
@@ -326,7 +336,7 @@ public:
     // Notices and their gifts; collecting pays a gift once.
     virtual StoreStatus AddNotice(int32_t playerId, const std::string& text, const std::string& secondText,
                                   int32_t value) = 0;
-    virtual StoreStatus Notices(int32_t playerId, std::vector<Notice>& notices) = 0;
+    virtual StoreStatus Notices(int32_t playerId, NoticeBoard& board) = 0;
     virtual StoreStatus CollectGift(int32_t playerId, int64_t noticeId, int32_t& playCount) = 0;
     // Collects every gift not yet collected, in one transaction; kAlreadyDone when there was none.
     virtual StoreStatus CollectAllGifts(int32_t playerId, int32_t& collected, int32_t& playCount) = 0;

@@ -127,10 +127,8 @@ TEST_P(AccountTest, FailedLoginsSlowTheAccountAtTheirAddressAndNeverLockTheOwner
 {
     GameClient client(server.Port());
     ASSERT_EQ(client.Post("/register", Registration("frank4", "secret-pass")).Status(), 0);
-    // Every spelling of the name counts against the one account. The waits are counted in whole
-    // seconds: the failures start as a second does, so the refusal after them falls inside its wait.
+    // Every spelling of the name counts against the one account.
     const char* spellings[] = {"frank4", "FRANK4", "Frank4", "fRank4", "frAnk4"};
-    SleepUntil(ThisSecond() + std::chrono::seconds(1));
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(client.Post("/login", AccountLogin(spellings[i], "guess" + std::to_string(i))).Status(), kWrongPassword);
     EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), kTooManyAttempts);
@@ -139,13 +137,14 @@ TEST_P(AccountTest, FailedLoginsSlowTheAccountAtTheirAddressAndNeverLockTheOwner
     ASSERT_EQ(client.Post("/register", Registration("grace5", "secret-pass")).Status(), 0);
     EXPECT_EQ(client.Post("/login", AccountLogin("grace5", "secret-pass")).Status(), 0);
 
-    // The fifth failure costs 1 s, the sixth 2 s, counted in whole seconds from the latest answer.
-    SleepUntil(ThisSecond() + std::chrono::seconds(1));
+    // The fifth failure costs 1 s, the sixth 2 s, counted in whole seconds to the end of the
+    // second the wait ends in.
+    SleepUntil(ThisSecond() + std::chrono::seconds(2));
     const auto [failedAt, status] = TimedLogin(client, AccountLogin("frank4", "guess5"));
     ASSERT_EQ(status, kWrongPassword);
-    SleepUntil(failedAt + std::chrono::seconds(1));
-    EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), kTooManyAttempts);
     SleepUntil(failedAt + std::chrono::seconds(2));
+    EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), kTooManyAttempts);
+    SleepUntil(failedAt + std::chrono::seconds(3));
     EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "secret-pass")).Status(), 0);
     // A login clears the account's failures at that address.
     EXPECT_EQ(client.Post("/login", AccountLogin("frank4", "guess6")).Status(), kWrongPassword);
@@ -169,7 +168,10 @@ TEST_P(AccountTest, FailedLoginsAreLimitedPerAddress)
     // Another address is not slowed.
     GameClient elsewhere(limited.Port(), "127.0.0.2");
     EXPECT_EQ(elsewhere.Post("/login", AccountLogin("henry6", "secret-pass")).Status(), 0);
+    // The wait is never cut short by a failure late in its second.
     SleepUntil(failedAt + std::chrono::seconds(1));
+    EXPECT_EQ(client.Post("/login", AccountLogin("henry6", "secret-pass")).Status(), kTooManyAttempts);
+    SleepUntil(failedAt + std::chrono::seconds(2));
     EXPECT_EQ(client.Post("/login", AccountLogin("henry6", "secret-pass")).Status(), 0);
 }
 

@@ -149,11 +149,14 @@ TEST_P(ShopTest, AMembershipThatRanOutIsTakenBackAndBoughtAgainAtTheFullPrice)
     EXPECT_EQ(membership.expires, start + 30 * kDay);
     ASSERT_EQ(store.GetMembership(id, start + 30 * kDay - 1, membership), StoreStatus::kOk);
     EXPECT_EQ(membership.grade, 1);
-    ASSERT_EQ(store.GetMembership(id, start + 30 * kDay, membership), StoreStatus::kOk);
-    EXPECT_EQ(membership.grade, 0);
+    // The player's own read gives the grade at its time, and takes back one that ran out.
     Player player;
-    ASSERT_EQ(store.GetPlayer(id, player), StoreStatus::kOk);
+    ASSERT_EQ(store.GetPlayer(id, start + 30 * kDay - 1, player), StoreStatus::kOk);
+    EXPECT_EQ(player.membership, 1);
+    ASSERT_EQ(store.GetPlayer(id, start + 30 * kDay, player), StoreStatus::kOk);
     EXPECT_EQ(player.membership, 0);
+    ASSERT_EQ(store.GetMembership(id, start + 30 * kDay - 1, membership), StoreStatus::kOk);
+    EXPECT_EQ(membership.grade, 0);
     // Grade 2 after the end is a new order, not an upgrade of the time that was left.
     ASSERT_EQ(store.BuyMembership(id, 2, start + 31 * kDay, membership), StoreStatus::kOk);
     EXPECT_EQ(membership.secondBalance, 1000 - 249 - 399);

@@ -216,7 +216,7 @@ protected:
     int32_t Balance(int player)
     {
         Player found;
-        EXPECT_EQ(store.GetPlayer(players[player], found), StoreStatus::kOk);
+        EXPECT_EQ(store.GetPlayer(players[player], 1, found), StoreStatus::kOk);
         return found.firstBalance;
     }
     size_t Owned(int player)

@@ -34,9 +34,9 @@ protected:
     {
         int32_t id = static_cast<int32_t>(dancer->id);
         EXPECT_EQ(server.Store().AddNotice(id, "Gift", "from the team", plays), StoreStatus::kOk);
-        std::vector<Notice> notices;
-        EXPECT_EQ(server.Store().Notices(id, notices), StoreStatus::kOk);
-        return notices.empty() ? 0 : notices.back().id;
+        NoticeBoard board;
+        EXPECT_EQ(server.Store().Notices(id, board), StoreStatus::kOk);
+        return board.notices.empty() ? 0 : board.notices.back().id;
     }
 
     LoopbackServer server{GetParam()};

@@ -227,7 +227,7 @@ int PlayRobotMatch(const std::string& folder, const std::string& script, int fra
 SharedRunResult UntouchedRobotMatch(const std::string& replica)
 {
     return SharedRun("untouched-match-" + replica, [](const std::string& folder) {
-        return PlayRobotMatch(folder, "RobotMatchStart", 1100,
+        return PlayRobotMatch(folder, "RobotMatchStart", kUntouchedMatchResultsFrame + 2,
                               {"--screenshot", std::to_string(kUntouchedMatchResultsFrame) + ":" + folder + "/results.png"});
     });
 }

@@ -70,9 +70,10 @@ SharedRunResult SharedRun(const std::string& key, const std::function<int(const 
 // (address.txt), log and store, and the player's output (output.txt, or why it did not start).
 int PlayRobotMatch(const std::string& folder, const std::string& script, int frames, const std::vector<std::string>& more);
 
-// The robot match on the test song (RobotMatchStart) left untouched, every step missed, for 1100
-// frames, the results board at this frame in results.png: one of two runs from nothing ("a" and
-// "b"), each played once for all the tests that read it.
+// The robot match on the test song (RobotMatchStart) left untouched, every step missed, up to the
+// results board at this frame, in results.png (the results' reply comes at frame 900, the board's
+// rows at 1020): one of two runs from nothing ("a" and "b"), each played once for all the tests
+// that read it.
 constexpr int kUntouchedMatchResultsFrame = 998;
 SharedRunResult UntouchedRobotMatch(const std::string& replica);
 

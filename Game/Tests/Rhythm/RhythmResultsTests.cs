@@ -134,6 +134,34 @@ public class RhythmResultsTests
         }
     }
 
+    // Left alone, the board stays for its 30 s and then closes itself as its close button does: it
+    // goes, the other dancers with it, and the game heads for the lobby.
+    [Test]
+    public void TheBoardLeftAloneClosesItselfAfterThirtySeconds()
+    {
+        using (Dancers dancers = new Dancers())
+        {
+            GameObject board = (GameObject)OrvunEngine.Object.Instantiate(Resources.Load(Game.ResultsPrefab, typeof(GameObject)));
+            GameObject root = new GameObject(PanelAccess.RootName);
+            Natives.BeginLogCapture();
+            // Frames of a quarter second, within the engine's longest frame time.
+            float elapsed = 0;
+            for (; elapsed < 29.5f; elapsed += 0.25f)
+                SceneNatives.RunFrame(0.25f, 0);
+            bool stayed = board != null && dancers.util.HasDancer(2);
+            for (; elapsed < 30.5f; elapsed += 0.25f)
+                SceneNatives.RunFrame(0.25f, 0);
+            string[] log = Natives.EndLogCapture();
+            OrvunEngine.Object.DestroyImmediate(root);
+            Assert.IsTrue(stayed, "the board and the other dancers stay for 29.5 s");
+            Assert.IsTrue(board == null, "the board closed itself by 30.5 s");
+            Assert.IsTrue(dancers.util.HasDancer(1) && !dancers.util.HasDancer(2), "only the local dancer stays");
+            // The test host has no levels: the level asked for is named in the warning.
+            string asked = "PanelAccess: there is no level " + Game.LobbyLevel + " ";
+            Assert.IsTrue(Array.Exists(log, line => line.Contains(asked)), "the lobby next: " + string.Join("\n", log));
+        }
+    }
+
     // The sprite an image widget shows, or why it shows none.
     static string MissingSprite(Transform widget, string what)
     {

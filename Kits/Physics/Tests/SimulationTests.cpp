@@ -59,6 +59,41 @@ TEST_F(KitTest, BoxDroppedOnStaticBoxComesToRestAndSleeps)
     EXPECT_TRUE(box->isSleeping());
 }
 
+TEST_F(KitTest, TheActiveTransformsAreTheAwakeBodiesWithTheirPoses)
+{
+    StaticActor(BoxShape({5.0f, 0.5f, 5.0f}), {0.0f, -0.5f, 0.0f});
+    NxActor* resting = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-2.0f, 3.0f, 0.0f});
+    NxActor* falling = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {2.0f, 3.0f, 0.0f});
+    ASSERT_TRUE(resting && falling);
+    // A mass frame off the origin: the pose given is the actor's, not the Bullet body's.
+    ASSERT_TRUE(falling->setCMassOffsetLocalPosition({0.25f, 0.0f, 0.0f}));
+    int userData = 0;
+    falling->setUserData(&userData);
+    const auto active = [&] {
+        uint32_t count = 0;
+        const NxActiveTransform* transforms = scene->getActiveTransforms(count);
+        return std::vector<NxActiveTransform>(transforms, transforms + count);
+    };
+    Step(1);
+    std::vector<NxActiveTransform> awake = active();
+    ASSERT_EQ(awake.size(), 2u) << "the static actor is never listed";
+    EXPECT_EQ(awake[0].actor, resting);
+    EXPECT_EQ(awake[1].actor, falling);
+    EXPECT_EQ(awake[1].userData, &userData);
+    const NxPose pose = falling->getGlobalPose();
+    EXPECT_EQ(awake[1].actor2World.position.x, pose.position.x);
+    EXPECT_EQ(awake[1].actor2World.position.y, pose.position.y);
+    EXPECT_LT(pose.position.y, 3.0f);
+
+    resting->putToSleep();
+    Step(1);
+    awake = active();
+    ASSERT_EQ(awake.size(), 1u) << "a sleeping body is left out";
+    EXPECT_EQ(awake[0].actor, falling);
+    scene->releaseActor(*falling);
+    EXPECT_TRUE(active().empty()) << "a released actor leaves the list at once";
+}
+
 TEST_F(KitTest, ContactEventsStartTouchThenTouchThenEnd)
 {
     ContactRecorder recorder;
@@ -109,6 +144,43 @@ TEST_F(KitTest, ContactEventsStartTouchThenTouchThenEnd)
     EXPECT_EQ(later.back(), kNxNotifyOnEndTouch);
     EXPECT_EQ(std::count(later.begin(), later.end(), kNxNotifyOnEndTouch), 1);
     EXPECT_EQ(std::count(later.begin(), later.end(), kNxNotifyOnStartTouch), 0);
+}
+
+// A box thrown at one asleep: every report carries the velocities both began that step with, not
+// the ones the step left them with (the sleeper's was none and is some after the hit).
+TEST_F(KitTest, ContactsCarryTheVelocitiesTheirActorsBeganTheStepWith)
+{
+    ContactRecorder recorder;
+    scene->setUserContactReport(&recorder);
+    scene->setGravity({0, 0, 0});
+    NxActor* thrown = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-2.0f, 0.0f, 0.0f});
+    NxActor* sleeper = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {1.0f, 0.0f, 0.0f});
+    thrown->setLinearVelocity({3.0f, 0, 0});
+    sleeper->putToSleep();
+    int checked = 0;
+    bool sawTheSleeperHit = false;
+    for (int i = 0; i < 60; ++i)
+    {
+        const NxVec3 before[2] = {thrown->getLinearVelocity(), sleeper->getLinearVelocity()};
+        recorder.seen.clear();
+        Step(1);
+        for (const ContactEvent& e : recorder.seen)
+        {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(e.pair.actors[0], thrown);
+            for (int a = 0; a < 2; ++a)
+            {
+                EXPECT_EQ(before[a].x, e.pair.velocitiesBeforeStep[a].x);
+                EXPECT_EQ(before[a].y, e.pair.velocitiesBeforeStep[a].y);
+                EXPECT_EQ(before[a].z, e.pair.velocitiesBeforeStep[a].z);
+            }
+            if (e.events == kNxNotifyOnStartTouch)
+                sawTheSleeperHit = before[1].x == 0.0f && sleeper->getLinearVelocity().x > 0.1f;
+            ++checked;
+        }
+    }
+    EXPECT_TRUE(sawTheSleeperHit);
+    EXPECT_GE(checked, 2);
 }
 
 // Letting a kinematic body go files it anew in Bullet's world, which drops its pairs' manifolds:
@@ -284,6 +356,64 @@ TEST_F(KitTest, TriggerReportsEnterStayLeaveAndNeverPushes)
     EXPECT_EQ(statuses, (std::vector<uint32_t>{kNxTriggerStatusEnter, kNxTriggerStatusStay, kNxTriggerStatusLeave}));
     EXPECT_NEAR(ball->getLinearVelocity().x, 3.0f, 1e-4f) << "a trigger gives no contact response";
     EXPECT_GT(ball->getGlobalPosition().x, 3.0f);
+}
+
+// A contact report that releases an actor takes that actor's manifolds from under the trigger
+// reports of the same fetch, which still see the ball that stays in the trigger.
+TEST_F(KitTest, TriggerReportsHoldWhenAContactReportReleasesAnActor)
+{
+    class Releasing : public NxUserContactReport
+    {
+    public:
+        void onContactNotify(const NxContactPair& pair, uint32_t) override
+        {
+            if (armed && victim && (pair.actors[0] == victim || pair.actors[1] == victim))
+            {
+                scene->releaseActor(*victim);
+                victim = nullptr;
+            }
+        }
+        NxScene* scene = nullptr;
+        NxActor* victim = nullptr;
+        bool armed = false;
+    } releasing;
+    releasing.scene = scene;
+    scene->setUserContactReport(&releasing);
+    TriggerRecorder recorder;
+    scene->setUserTriggerReport(&recorder);
+    // Boxes kept awake on floors: their manifolds come before the trigger's.
+    StaticActor(BoxShape({1.0f, 0.5f, 1.0f}), {10.0f, -0.5f, 0});
+    releasing.victim = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {10.0f, 0.5f, 0});
+    releasing.victim->wakeUp(1e6f);
+    StaticActor(BoxShape({1.0f, 0.5f, 1.0f}), {-10.0f, -0.5f, 0});
+    DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-10.0f, 0.5f, 0})->wakeUp(1e6f);
+    NxShapeDesc zone = BoxShape({1.0f, 1.0f, 1.0f});
+    zone.flags = kNxTriggerEnable;
+    NxActor* trigger = StaticActor(zone, {0, 5.0f, 0});
+    NxActor* ball = DynamicActor(SphereShape(0.25f), {-3.0f, 5.0f, 0});
+    ASSERT_TRUE(ball->raiseBodyFlag(kNxBodyDisableGravity));
+    ball->setLinearVelocity({3.0f, 0, 0});
+    std::vector<uint32_t> statuses;
+    for (int i = 0; i < 60 && statuses.empty(); ++i)
+    {
+        Step(1);
+        for (const TriggerEvent& e : recorder.seen)
+            statuses.push_back(e.status);
+    }
+    ASSERT_EQ(statuses, std::vector<uint32_t>{kNxTriggerStatusEnter});
+    ball->setLinearVelocity({0.0f, 0, 0});
+    ball->wakeUp(1e6f);
+    releasing.armed = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        recorder.seen.clear();
+        Step(1);
+        ASSERT_EQ(recorder.seen.size(), 1u);
+        EXPECT_EQ(recorder.seen[0].trigger, trigger->getShapes()[0]);
+        EXPECT_EQ(recorder.seen[0].other, ball->getShapes()[0]);
+        EXPECT_EQ(recorder.seen[0].status, uint32_t(kNxTriggerStatusStay));
+    }
+    EXPECT_EQ(releasing.victim, nullptr) << "the contact report released the box";
 }
 
 // A ball of restitution 0.8 dropped onto a floor of 0.5: the pair's higher combine mode decides

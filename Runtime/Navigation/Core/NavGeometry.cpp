@@ -190,7 +190,7 @@ bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t*
         c[5] = n > 5 ? &verts[indices[5] * 3] : first;
     }
     const Float4 px = Splat(p[0]), pz = Splat(p[2]), infinite = Splat(HUGE_VALF);
-    const Int4 lane = {0, 1, 2, 3}, next = {1, 2, 3, 4};
+    const Int4 lane = {0, 1, 2, 3};
     const Float4 x0 = {c[0][0], c[1][0], c[2][0], c[3][0]}, z0 = {c[0][2], c[1][2], c[2][2], c[3][2]};
     const Int4 edges0 = lane < n;
     const Float4 y0 = {c[0][1], c[1][1], c[2][1], c[3][1]}, height = Splat(first[1]);
@@ -198,7 +198,7 @@ bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t*
     int crossings;
     if (n <= 4)
     {
-        low = MeasureEdges(px, pz, x0, z0, __builtin_shuffle(x0, next), __builtin_shuffle(z0, next));
+        low = MeasureEdges(px, pz, x0, z0, __builtin_shufflevector(x0, x0, 1, 2, 3, 0), __builtin_shufflevector(z0, z0, 1, 2, 3, 0));
         low.distSquared = edges0 ? low.distSquared : infinite;
         high.distSquared = infinite;
         crossings = LaneBits(low.crosses & edges0);
@@ -208,8 +208,8 @@ bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t*
     {
         const Float4 x1 = {c[4][0], c[5][0], c[6][0], c[7][0]}, z1 = {c[4][2], c[5][2], c[6][2], c[7][2]};
         const Int4 edges1 = lane + 4 < n;
-        low = MeasureEdges(px, pz, x0, z0, __builtin_shuffle(x0, x1, next), __builtin_shuffle(z0, z1, next));
-        high = MeasureEdges(px, pz, x1, z1, __builtin_shuffle(x1, x0, next), __builtin_shuffle(z1, z0, next));
+        low = MeasureEdges(px, pz, x0, z0, __builtin_shufflevector(x0, x1, 1, 2, 3, 4), __builtin_shufflevector(z0, z1, 1, 2, 3, 4));
+        high = MeasureEdges(px, pz, x1, z1, __builtin_shufflevector(x1, x0, 1, 2, 3, 4), __builtin_shufflevector(z1, z0, 1, 2, 3, 4));
         high.distSquared = edges1 ? high.distSquared : infinite;
         crossings = LaneBits(low.crosses) | LaneBits(high.crosses & edges1) << 4;
         const Float4 y1 = {c[4][1], c[5][1], c[6][1], c[7][1]};
@@ -222,8 +222,8 @@ bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t*
     }
     // The first of the nearest: the smallest distance of all lanes, then the first lane holding it.
     Float4 nearest = low.distSquared < high.distSquared ? low.distSquared : high.distSquared;
-    nearest = nearest < __builtin_shuffle(nearest, Int4{2, 3, 0, 1}) ? nearest : __builtin_shuffle(nearest, Int4{2, 3, 0, 1});
-    nearest = nearest < __builtin_shuffle(nearest, Int4{1, 0, 3, 2}) ? nearest : __builtin_shuffle(nearest, Int4{1, 0, 3, 2});
+    nearest = nearest < __builtin_shufflevector(nearest, nearest, 2, 3, 0, 1) ? nearest : __builtin_shufflevector(nearest, nearest, 2, 3, 0, 1);
+    nearest = nearest < __builtin_shufflevector(nearest, nearest, 1, 0, 3, 2) ? nearest : __builtin_shufflevector(nearest, nearest, 1, 0, 3, 2);
     const int at = LaneBits(low.distSquared == nearest) | LaneBits(high.distSquared == nearest) << 4;
     const int best = at ? __builtin_ctz(unsigned(at)) : 0;
     const float t = best < 4 ? low.t[best] : high.t[best - 4];

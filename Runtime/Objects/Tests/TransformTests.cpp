@@ -6,6 +6,10 @@
 
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/MessageRegistry.h"
+#include "Runtime/Objects/Messages.h"
 #include "Runtime/Objects/Testing/SceneFixture.h"
 
 using Orvun::GameObject;
@@ -174,6 +178,72 @@ TEST_F(TransformTest, TheListenerFlagFollowsTheComponents)
     SceneLog().clear();
     transform->SetPosition(Vector3f(3, 2, 1));
     EXPECT_TRUE(SceneLog().empty());
+}
+
+// A second class that takes "OnTransformChanged" (its handler inherited), left on while the first
+// is paused, as a renderer is while physics writes poses back.
+class OtherTransformListener : public TransformListener
+{
+public:
+    static constexpr int kClassID = 225;  // free in the engine's table
+    static const char* GetTypeString() { return "OtherTransformListener"; }
+
+    explicit OtherTransformListener(MemoryLabel label) : TransformListener(label) {}
+    int GetClassID() const override { return kClassID; }
+
+    static void RegisterClass()
+    {
+        RegisterObjectClass<OtherTransformListener, TransformListener>(OtherTransformListener::GetTypeString());
+    }
+};
+
+class PausedListenerTest : public TransformTest
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        ClassRegistry::RegisterClassCallbacks(OtherTransformListener::kClassID, &OtherTransformListener::RegisterClass,
+                                              nullptr, nullptr, nullptr);
+    }
+    static void SetListening(int classID, bool listening)
+    {
+        GetMessageRegistry()->SetSupported(classID, kOnTransformChangedMessage.messageID, listening);
+    }
+    // The log of one move.
+    static std::vector<std::string> Move(Transform& transform)
+    {
+        SceneLog().clear();
+        transform.SetPosition(transform.GetPosition() + Vector3f(1, 0, 0));
+        return SceneLog();
+    }
+};
+
+TEST_F(PausedListenerTest, AMoveReachesTheReceiversThatAreNotPausedWhenTheyComeAndGo)
+{
+    const std::vector<std::string> reached{"L:OnTransformChanged(1)"};
+    GameObject* gameObject = NewGameObject("L");
+    Transform& transform = *gameObject->GetTransform();
+    AddComponentOfClass(*gameObject, TransformListener::kClassID);
+    EXPECT_EQ(reached, Move(transform)) << "before any pause";
+
+    SetListening(TransformListener::kClassID, false);
+    EXPECT_FALSE(gameObject->HasTransformChangedReceiver());
+    EXPECT_TRUE(Move(transform).empty()) << "its only receiver paused";
+
+    Orvun::Component* other = AddComponentOfClass(*gameObject, OtherTransformListener::kClassID);
+    EXPECT_TRUE(gameObject->HasTransformChangedReceiver());
+    EXPECT_EQ(reached, Move(transform)) << "a receiver added during the pause";
+
+    SetListening(OtherTransformListener::kClassID, false);
+    EXPECT_TRUE(Move(transform).empty()) << "both paused";
+    SetListening(OtherTransformListener::kClassID, true);
+    EXPECT_EQ(reached, Move(transform)) << "the added one resumed";
+
+    gameObject->RemoveComponentAtIndex(gameObject->GetComponentIndex(other));
+    DestroyAndDeleteObject(other);
+    EXPECT_TRUE(Move(transform).empty()) << "the added one gone during the pause";
+    SetListening(TransformListener::kClassID, true);
+    EXPECT_EQ(reached, Move(transform)) << "the first resumed";
 }
 
 TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivatesTheComponents)

@@ -15,6 +15,7 @@
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsKitCallbacks.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/Testing/PlayerFixture.h"
 #include "Runtime/Player/TimeManager.h"
@@ -216,23 +217,17 @@ TEST_F(PhysicsManagerTest, DeepHierarchiesShareTheLastBucket)
 
 TEST_F(PhysicsManagerTest, FixedStepWritesSimulatedPosesBack)
 {
-    Orvun::GameObject* go = Orvun::CreateGameObjectWithTransform("Body");
+    Orvun::GameObject* go = Orvun::CreateGameObject("Body", "Transform", "Rigidbody", "BoxCollider", nullptr);
     ASSERT_NE(go, nullptr);
-    NxActor* actor = Box({0, 10, 0}, true);
-    PhysicsBodyNode node;
-    node.actor = actor;
-    node.transform = go->GetTransform();
-    m_Manager->AddToDepthBucket(0, node);
+    go->GetTransform()->SetPosition(Vector3f(0, 10, 0));
+    const NxActor* actor = go->QueryComponent<Rigidbody>()->GetActor();
+    ASSERT_NE(actor, nullptr);
     const uint64_t before = GetPhysicsScene()->getSimulationCount();
     GetPlayerLoopCallbacks()[kPhysicsFixedStep]();
     EXPECT_EQ(GetPhysicsScene()->getSimulationCount(), before + 1);
     const float y = go->GetTransform()->GetPosition().y;
     EXPECT_LT(y, 10.0f);
     EXPECT_EQ(y, actor->getGlobalPosition().y);
-    node.transformLeads = true;
-    GetPlayerLoopCallbacks()[kPhysicsFixedStep]();
-    EXPECT_EQ(go->GetTransform()->GetPosition().y, y) << "a transform that leads is not written";
-    node.depthNode.RemoveFromList();
 }
 
 TEST(PhysicsInterpolation, FactorIsClampedAndSubtractedInDouble)

@@ -515,22 +515,35 @@ TEST_F(RigidbodyTest, AKinematicMoverCoversTheSameDistanceInEveryInterpolationMo
 
 TEST_F(RigidbodyTest, NestedBodiesAreWrittenBackParentFirst)
 {
-    Rigidbody* bodies[3];
-    Transform* parent = nullptr;
-    for (int depth = 0; depth < 3; ++depth)
+    // Bodies made parent first, and child first, so the kit's actor order is not the hierarchy's.
+    for (const bool childFirst : {false, true})
     {
-        Orvun::GameObject& gameObject = Make("Body", Vector3f(0, 10.0f + 3.0f * depth, 0));
-        if (parent)
-            gameObject.GetTransform()->SetParent(parent);
-        bodies[depth] = Add<Rigidbody>(gameObject);
-        Add<SphereCollider>(gameObject);
-        parent = gameObject.GetTransform();
+        SCOPED_TRACE(childFirst ? "child first" : "parent first");
+        Orvun::GameObject* objects[3];
+        Transform* parent = nullptr;
+        for (int depth = 0; depth < 3; ++depth)
+        {
+            objects[depth] = &Make("Body", Vector3f(childFirst ? 10.0f : 0.0f, 10.0f + 3.0f * depth, 0));
+            if (parent)
+                objects[depth]->GetTransform()->SetParent(parent);
+            parent = objects[depth]->GetTransform();
+        }
+        Rigidbody* bodies[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            const int depth = childFirst ? 2 - i : i;
+            bodies[depth] = Add<Rigidbody>(*objects[depth]);
+            Add<SphereCollider>(*objects[depth]);
+        }
+        Step(5);
+        // Written parent first, every child's world pose is its own actor's, not one its parent
+        // dragged along afterwards.
+        for (int depth = 0; depth < 3; ++depth)
+        {
+            EXPECT_LT(bodies[depth]->GetPosition().y, 9.99f + 3.0f * float(depth));
+            EXPECT_NEAR(objects[depth]->GetTransform()->GetPosition().y, bodies[depth]->GetPosition().y, 1e-4f);
+        }
     }
-    Step(5);
-    // Written parent first, every child's world pose is its own actor's, not one its parent
-    // dragged along afterwards.
-    for (Rigidbody* body : bodies)
-        EXPECT_NEAR(body->GetGameObject()->GetTransform()->GetPosition().y, body->GetPosition().y, 1e-4f);
 }
 
 // A body asleep below a falling one is carried along by its parent's write-back: its actor goes

@@ -64,12 +64,12 @@ TEST_F(ChatRunTest, ALineAndAVoiceOfOneGuestReachAnotherWhoPlaysTheVoiceFromOneD
     const std::string tone = m_Folder + "/tone.wav";
     ASSERT_NO_FATAL_FAILURE(WriteTone(tone));
     LobbyRun speak;
-    speak.taps = {{2450, kTickerSpeak[0], kTickerSpeak[1], 2}, {2500, kInputText[0], kInputText[1], 2},
-                  {2560, kInputSend[0], kInputSend[1], 2},     {2700, kTickerSpeak[0], kTickerSpeak[1], 2},
-                  {2750, kInputMode[0], kInputMode[1], 2},     {2800, kInputVoice[0], kInputVoice[1], 150}};
-    speak.lines = {"{\"frame\": 2530, \"keyboard\": {\"text\": \"Hello | there\", \"action\": \"done\"}}"};
+    speak.taps = {{300, kTickerSpeak[0], kTickerSpeak[1], 2}, {350, kInputText[0], kInputText[1], 2},
+                  {410, kInputSend[0], kInputSend[1], 2},     {550, kTickerSpeak[0], kTickerSpeak[1], 2},
+                  {600, kInputMode[0], kInputMode[1], 2},     {650, kInputVoice[0], kInputVoice[1], 150}};
+    speak.lines = {"{\"frame\": 380, \"keyboard\": {\"text\": \"Hello | there\", \"action\": \"done\"}}"};
     speak.microphone = tone;
-    speak.screenshots = {"2540:" + m_Folder + "/typed.png"};
+    speak.screenshots = {"390:" + m_Folder + "/typed.png"};
     ASSERT_EQ(0, ann.Play(server.Address(), speak)) << ann.Output();
     EXPECT_EQ(2u, Count(ann.Output(), "/send-chat answered 0")) << ann.Output();
     ASSERT_NE(std::string::npos, ann.At("ChatInput: microphone Desk")) << ann.Output();
@@ -89,26 +89,26 @@ TEST_F(ChatRunTest, ALineAndAVoiceOfOneGuestReachAnotherWhoPlaysTheVoiceFromOneD
     LobbyGuest bob(Folder("bob"));
     ASSERT_NO_FATAL_FAILURE(bob.MakeCharacter(server.Address(), "Bob"));
     LobbyRun quiet;
-    quiet.taps = {{2500, kOptions[0], kOptions[1], 2}, {2600, kMusicSwitch[0], kMusicSwitch[1], 2}};
+    quiet.taps = {{350, kOptions[0], kOptions[1], 2}, {450, kMusicSwitch[0], kMusicSwitch[1], 2}};
     quiet.wav = m_Folder + "/quiet.wav";
     ASSERT_EQ(0, bob.Play(server.Address(), quiet)) << bob.Output();
     const std::string defaults = ReadTextFile(bob.DefaultsFile());
     const size_t key = defaults.find("\"SoundSwitch\"");
     ASSERT_NE(std::string::npos, key) << defaults;
     EXPECT_NE(std::string::npos, defaults.find("\"value\": 1", key)) << defaults;
-    // The switch turns on the touch's end in frame 2602.
+    // The switch turns on the touch's end in frame 452.
     const std::string music = ReadTextFile(quiet.wav);
-    EXPECT_GT(Loudest(FrameSamples(music, 2300, 2601)), 300) << "the lobby's music before the switch";
-    EXPECT_EQ(0, Loudest(FrameSamples(music, 2603, kLastFrame))) << "the lobby's music after the switch";
+    EXPECT_GT(Loudest(FrameSamples(music, kLobbyShown, 451)), 300) << "the lobby's music before the switch";
+    EXPECT_EQ(0, Loudest(FrameSamples(music, 453, kLastFrame))) << "the lobby's music after the switch";
 
     LobbyRun listen;
-    listen.taps = {{2500, kTickerOpen[0], kTickerOpen[1], 2},
-                   {2600, kSecondRowVoice[0], kSecondRowVoice[1], 2},
-                   {2760, kSecondRowVoice[0], kSecondRowVoice[1], 2},
-                   {2920, kWindowClose[0], kWindowClose[1], 2},
-                   {2950, kOptions[0], kOptions[1], 2}};
-    listen.screenshots = {"2490:" + m_Folder + "/ticker.png", "2590:" + m_Folder + "/window.png",
-                          "2990:" + m_Folder + "/options.png"};
+    listen.taps = {{350, kTickerOpen[0], kTickerOpen[1], 2},
+                   {450, kSecondRowVoice[0], kSecondRowVoice[1], 2},
+                   {610, kSecondRowVoice[0], kSecondRowVoice[1], 2},
+                   {770, kWindowClose[0], kWindowClose[1], 2},
+                   {800, kOptions[0], kOptions[1], 2}};
+    listen.screenshots = {"340:" + m_Folder + "/ticker.png", "440:" + m_Folder + "/window.png",
+                          "840:" + m_Folder + "/options.png"};
     listen.wav = m_Folder + "/listen.wav";
     ASSERT_EQ(0, bob.Play(server.Address(), listen)) << bob.Output();
     const std::string log = ReadTextFile(m_Folder + "/server.log");
@@ -123,12 +123,12 @@ TEST_F(ChatRunTest, ALineAndAVoiceOfOneGuestReachAnotherWhoPlaysTheVoiceFromOneD
     ExpectTextShown(window, {308, 224}, kChatText, "[M] Ann:", kHeaderTint, "the second row's header");
     ExpectTextShown(window, {336, 250}, kChatText, "2's", kWhite, "the second row's text");
 
-    // Music off, the lobby is silent until the voice: the first tap's release in frame 2602 asks
+    // Music off, the lobby is silent until the voice: the first tap's release in frame 452 asks
     // for the download, whose reply plays it in the next frame; the second plays it from the store
     // in its own frame. Each time it sounds for its 2 s.
     const std::string sound = ReadTextFile(listen.wav);
-    int silentFrom = 2300;
-    for (int start : {2603, 2762})
+    int silentFrom = 150;
+    for (int start : {453, 612})
     {
         const std::string what = "the voice played in frame " + std::to_string(start);
         EXPECT_EQ(0, Loudest(FrameSamples(sound, silentFrom, start - 1))) << "before " << what;
@@ -169,8 +169,10 @@ TEST_F(ChatRunTest, RewardsWrittenIntoTheServersFileAreClaimedOnceAndShowTheirIc
     const std::vector<std::vector<long long>> before =
         StoredRows(database, "SELECT first_balance, second_balance FROM players WHERE name = 'Rich'", 2);
     ASSERT_EQ(1u, before.size());
+    // The notices are polled as the lobby shows and every 600 frames after.
     LobbyRun run;
-    run.screenshots = {"2990:" + m_Folder + "/reward.png"};
+    run.frames = 900;
+    run.screenshots = {"890:" + m_Folder + "/reward.png"};
     ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
     const std::string log = ReadTextFile(m_Folder + "/server.log");
     EXPECT_EQ(1u, Count(log, "access POST /claim-notice-reward 200 0 ")) << log;

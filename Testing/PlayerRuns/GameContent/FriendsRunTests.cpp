@@ -25,7 +25,7 @@ constexpr std::array<float, 3> kWhite = {1, 1, 1};
 constexpr std::array<float, 3> kOnBubble = {0.6f, 0.85f, 1};
 
 // Location lines of one place for every 20 frames of the friend screen's time, from that frame on.
-std::vector<std::string> Located(double latitude, double longitude, int from = 2460, int to = kLastFrame)
+std::vector<std::string> Located(double latitude, double longitude, int from = kLobbyShown + 10, int to = kLastFrame)
 {
     std::vector<std::string> lines;
     for (int frame = from; frame < to; frame += 20)
@@ -95,10 +95,10 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     ASSERT_NO_FATAL_FAILURE(bobby.MakeCharacter(server.Address(), "Bobby"));
 
     LobbyRun ask;
-    ask.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kSearchInput[0], kSearchInput[1], 2},
-                {2600, kSearchButton[0], kSearchButton[1], 2}, {2720, kFirstAdd[0], kFirstAdd[1], 2}};
-    ask.lines = {"{\"frame\": 2580, \"keyboard\": {\"text\": \"Ali\", \"action\": \"done\"}}"};
-    ask.screenshots = {"2550:" + m_Folder + "/friends.png", "2700:" + m_Folder + "/search.png"};
+    ask.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kSearchInput[0], kSearchInput[1], 2},
+                {450, kSearchButton[0], kSearchButton[1], 2}, {570, kFirstAdd[0], kFirstAdd[1], 2}};
+    ask.lines = {"{\"frame\": 430, \"keyboard\": {\"text\": \"Ali\", \"action\": \"done\"}}"};
+    ask.screenshots = {"400:" + m_Folder + "/friends.png", "550:" + m_Folder + "/search.png"};
     ASSERT_EQ(0, bobby.Play(server.Address(), ask)) << bobby.Output();
     EXPECT_NE(std::string::npos, bobby.At("MessageBox: \"Your friend request has been sent.\" is shown")) << bobby.Output();
     const RgbaImage friends = Shot(m_Folder + "/friends.png");
@@ -113,11 +113,11 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
               StoredRows(database, "SELECT from_id, to_id FROM friend_requests", 2));
 
     LobbyRun answer;
-    answer.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kRequestsTab[0], kRequestsTab[1], 2},
-                   {2660, kFirstAccept[0], kFirstAccept[1], 2}, {2760, kFriendsTab[0], kFriendsTab[1], 2}};
-    answer.screenshots = {"2550:" + m_Folder + "/waiting.png", "2650:" + m_Folder + "/requests.png",
-                          "2750:" + m_Folder + "/accepted.png",
-                          "2850:" + m_Folder + "/friendlist.png"};
+    answer.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kRequestsTab[0], kRequestsTab[1], 2},
+                   {510, kFirstAccept[0], kFirstAccept[1], 2}, {610, kFriendsTab[0], kFriendsTab[1], 2}};
+    answer.screenshots = {"400:" + m_Folder + "/waiting.png", "500:" + m_Folder + "/requests.png",
+                          "600:" + m_Folder + "/accepted.png",
+                          "700:" + m_Folder + "/friendlist.png"};
     ASSERT_EQ(0, alice.Play(server.Address(), answer)) << alice.Output();
     // The requests tab's red badge while his request waits, gone once the requests are listed.
     const RgbaImage requests = Shot(m_Folder + "/requests.png");
@@ -133,13 +133,13 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     const std::string tone = m_Folder + "/tone.wav";
     ASSERT_NO_FATAL_FAILURE(WriteTone(tone));
     LobbyRun write;
-    write.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kFirstChat[0], kFirstChat[1], 2},
-                  {2600, kChatMode[0], kChatMode[1], 2},         {2630, kChatInput[0], kChatInput[1], 2},
-                  {2670, kChatSend[0], kChatSend[1], 2},         {2720, kChatMode[0], kChatMode[1], 2},
-                  {2750, kChatTalk[0], kChatTalk[1], 150}};
-    write.lines = {"{\"frame\": 2650, \"keyboard\": {\"text\": \"Hi Bobby\", \"action\": \"done\"}}"};
+    write.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kFirstChat[0], kFirstChat[1], 2},
+                  {450, kChatMode[0], kChatMode[1], 2},         {480, kChatInput[0], kChatInput[1], 2},
+                  {520, kChatSend[0], kChatSend[1], 2},         {570, kChatMode[0], kChatMode[1], 2},
+                  {600, kChatTalk[0], kChatTalk[1], 150}};
+    write.lines = {"{\"frame\": 500, \"keyboard\": {\"text\": \"Hi Bobby\", \"action\": \"done\"}}"};
     write.microphone = tone;
-    write.screenshots = {"2990:" + m_Folder + "/alicechat.png"};
+    write.screenshots = {"840:" + m_Folder + "/alicechat.png"};
     ASSERT_EQ(0, alice.Play(server.Address(), write)) << alice.Output();
     // Her own bubbles, on the chat's right.
     const RgbaImage own = Shot(m_Folder + "/alicechat.png");
@@ -158,10 +158,10 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     EXPECT_EQ(kept[0], voices[0]) << "the server keeps the voice Alice uploaded";
 
     LobbyRun listen;
-    listen.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kFirstChat[0], kFirstChat[1], 2},
-                   {2700, kSecondBubblePlay[0], kSecondBubblePlay[1], 2},
-                   {2860, kSecondBubblePlay[0], kSecondBubblePlay[1], 2}};
-    listen.screenshots = {"2690:" + m_Folder + "/bobbychat.png"};
+    listen.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kFirstChat[0], kFirstChat[1], 2},
+                   {550, kSecondBubblePlay[0], kSecondBubblePlay[1], 2},
+                   {710, kSecondBubblePlay[0], kSecondBubblePlay[1], 2}};
+    listen.screenshots = {"540:" + m_Folder + "/bobbychat.png"};
     listen.wav = m_Folder + "/listen.wav";
     ASSERT_EQ(0, bobby.Play(server.Address(), listen)) << bobby.Output();
     // Her two bubbles: the line, and the voice's length beside its play button.
@@ -170,7 +170,7 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     ExpectTextShown(Only(chat, 329, 254, 420, 279), {343, 268}, 18, "2''", kOnBubble, "the voice's bubble");
     EXPECT_EQ(1u, Count(ReadTextFile(m_Folder + "/server.log"), "access POST /download 200 0 "));
     const std::string sound = ReadTextFile(listen.wav);
-    for (int start : {2703, 2862})
+    for (int start : {553, 712})
         ExpectTone(FrameSamples(sound, start, start + 100), 44100, "the voice played in frame " + std::to_string(start));
 }
 
@@ -198,9 +198,9 @@ TEST_F(FriendsRunTest, AShakeFindsWhoShookAndNearbyFindsWhoSearchedWithinReach)
     ASSERT_EQ(1u, shaker.size());
 
     LobbyRun alone;
-    alone.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kNearbyTab[0], kNearbyTab[1], 2}};
+    alone.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kNearbyTab[0], kNearbyTab[1], 2}};
     alone.lines = Located(21.028511, 105.804817);
-    alone.screenshots = {"2576:" + m_Folder + "/locating.png", "2700:" + m_Folder + "/alone.png"};
+    alone.screenshots = {"426:" + m_Folder + "/locating.png", "550:" + m_Folder + "/alone.png"};
     ASSERT_EQ(0, anna.Play(server.Address(), alone)) << anna.Output();
     ExpectStatus(Shot(m_Folder + "/locating.png"), "Locating you", "the locating message");
     ExpectStatus(Shot(m_Folder + "/alone.png"), "Nobody found near you", "Anna's nearby search");
@@ -217,14 +217,14 @@ TEST_F(FriendsRunTest, AShakeFindsWhoShookAndNearbyFindsWhoSearchedWithinReach)
         }
     });
     LobbyRun shake;
-    shake.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kShakeTab[0], kShakeTab[1], 2},
-                  {2800, kNearbyTab[0], kNearbyTab[1], 2}};
+    shake.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kShakeTab[0], kShakeTab[1], 2},
+                  {650, kNearbyTab[0], kNearbyTab[1], 2}};
     shake.lines = Located(21.0375, 105.8048);
     shake.lines.push_back("{\"frame\": 0, \"accelerometer\": [0, 0, -1]}");
-    shake.lines.push_back("{\"frame\": 2650, \"accelerometer\": [1.2, 1.7, -1]}");
-    shake.lines.push_back("{\"frame\": 2652, \"accelerometer\": [0, 0, -1]}");
-    shake.screenshots = {"2640:" + m_Folder + "/shake.png", "2790:" + m_Folder + "/shaken.png",
-                         "2990:" + m_Folder + "/nearby.png"};
+    shake.lines.push_back("{\"frame\": 500, \"accelerometer\": [1.2, 1.7, -1]}");
+    shake.lines.push_back("{\"frame\": 502, \"accelerometer\": [0, 0, -1]}");
+    shake.screenshots = {"490:" + m_Folder + "/shake.png", "640:" + m_Folder + "/shaken.png",
+                         "840:" + m_Folder + "/nearby.png"};
     const int played = ben.Play(server.Address(), shake);
     shaking = false;
     shakes.join();
@@ -237,18 +237,18 @@ TEST_F(FriendsRunTest, AShakeFindsWhoShookAndNearbyFindsWhoSearchedWithinReach)
     // The shake's place lies 150 km from the others, beyond a shake's reach however lately the
     // test's player shook.
     LobbyRun far;
-    far.taps = {{2450, kLobbyFriends[0], kLobbyFriends[1], 2}, {2560, kNearbyTab[0], kNearbyTab[1], 2},
-                {2720, kShakeTab[0], kShakeTab[1], 2},         {2840, kSearchInput[0], kSearchInput[1], 2},
-                {2880, kSearchButton[0], kSearchButton[1], 2}};
-    far.lines = Located(21.21, 105.8048, 2460, 2710);
-    for (const std::string& line : Located(22.38, 105.8048, 2710))
+    far.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kNearbyTab[0], kNearbyTab[1], 2},
+                {570, kShakeTab[0], kShakeTab[1], 2},         {690, kSearchInput[0], kSearchInput[1], 2},
+                {730, kSearchButton[0], kSearchButton[1], 2}};
+    far.lines = Located(21.21, 105.8048, kLobbyShown + 10, 560);
+    for (const std::string& line : Located(22.38, 105.8048, 560))
         far.lines.push_back(line);
     far.lines.push_back("{\"frame\": 0, \"accelerometer\": [0, 0, -1]}");
-    far.lines.push_back("{\"frame\": 2760, \"accelerometer\": [1.2, 1.7, -1]}");
-    far.lines.push_back("{\"frame\": 2762, \"accelerometer\": [0, 0, -1]}");
-    far.lines.push_back("{\"frame\": 2860, \"keyboard\": {\"text\": \"Zed\", \"action\": \"done\"}}");
-    far.screenshots = {"2700:" + m_Folder + "/far.png", "2750:" + m_Folder + "/hint.png",
-                       "2830:" + m_Folder + "/noshake.png", "2980:" + m_Folder + "/noname.png"};
+    far.lines.push_back("{\"frame\": 610, \"accelerometer\": [1.2, 1.7, -1]}");
+    far.lines.push_back("{\"frame\": 612, \"accelerometer\": [0, 0, -1]}");
+    far.lines.push_back("{\"frame\": 710, \"keyboard\": {\"text\": \"Zed\", \"action\": \"done\"}}");
+    far.screenshots = {"550:" + m_Folder + "/far.png", "600:" + m_Folder + "/hint.png",
+                       "680:" + m_Folder + "/noshake.png", "830:" + m_Folder + "/noname.png"};
     ASSERT_EQ(0, ben.Play(server.Address(), far)) << ben.Output();
     ExpectStatus(Shot(m_Folder + "/far.png"), "Nobody found near you", "Ben 20 km away");
     // The shake tab's hint stands until the shake's search has answered.

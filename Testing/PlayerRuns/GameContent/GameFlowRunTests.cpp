@@ -57,19 +57,23 @@ int CountRows(const std::string& file, const std::string& element)
     return rows;
 }
 
+// The guest-and-lobby scenario's runs: its guest tap at frame 200 logs in, its menu tap at 400
+// opens the quick match panel.
+constexpr int kGuestLobbyFrames = 600;
+
 class GameFlowRunTest : public testing::Test
 {
 protected:
     void SetUp() override { m_Folder = MakeTemporaryFolder(); }
 
-    // The headless clock is virtual and the server answers in real time, so a loaded machine runs
-    // many frames before a reply comes: the runs are long enough for a slow answer.
-    int Play(const std::string& address, const std::string& scenario = ORVUN_GUEST_LOBBY_SCENARIO)
+    // Headless frames wait for the server's replies, so a scene comes at the same frame on every
+    // run: the scene's picture is taken ten frames before the run's last.
+    int Play(const std::string& address, int frames, const std::string& scenario = ORVUN_GUEST_LOBBY_SCENARIO)
     {
         setenv("ORVUN_GAME_SERVER_URL", address.c_str(), 1);
-        const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "6000", "--scenario",
-                                             scenario, "--screenshot", "10:" + Screenshot(),
-                                             "--screenshot", "5990:" + SceneShot(), ORVUN_GAME_BUNDLE},
+        const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", std::to_string(frames), "--scenario",
+                                             scenario, "--screenshot", "10:" + Screenshot(), "--screenshot",
+                                             std::to_string(frames - 10) + ":" + SceneShot(), ORVUN_GAME_BUNDLE},
                                             m_Folder + "/output.txt");
         unsetenv("ORVUN_GAME_SERVER_URL");
         m_Output = ReadTextFile(m_Folder + "/output.txt");
@@ -93,7 +97,7 @@ TEST_F(GameFlowRunTest, AnAcceptedVersionGoesThroughTheLoadingSceneToTheLoginSce
     // Nothing is touched: the login screen stays.
     const std::string scenario = m_Folder + "/alert.jsonl";
     std::ofstream(scenario) << "{\"frame\": 150, \"alert\": {\"button\": 0}}\n";
-    ASSERT_EQ(0, Play(server.Address(), scenario)) << m_Output;
+    ASSERT_EQ(0, Play(server.Address(), 300, scenario)) << m_Output;
     const size_t startup = At("ServerRequests: " + server.Address() + "/startup answered 0");
     const size_t loading = At("Loading: loading level 1");
     const size_t login = At("Login: the login screen is shown");
@@ -155,7 +159,7 @@ TEST_F(GameFlowRunTest, ARefusedVersionGoesThroughTheLoadingSceneToSceneSix)
 {
     GameServer server(m_Folder, "0.9.0");
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
-    ASSERT_EQ(0, Play(server.Address())) << m_Output;
+    ASSERT_EQ(0, Play(server.Address(), 300)) << m_Output;
     const size_t refused = At("ServerRequests: " + server.Address() + "/startup answered 6");
     const size_t update = At("Game: scene 6 (Update) is shown");
     ASSERT_NE(std::string::npos, refused) << m_Output;
@@ -176,15 +180,16 @@ TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginSc
     socklen_t length = sizeof(address);
     ASSERT_EQ(0, bind(held, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
     ASSERT_EQ(0, getsockname(held, reinterpret_cast<sockaddr*>(&address), &length));
-    // The guest-and-lobby scenario dismisses the alert at frame 150; this one goes on dismissing it every 50
-    // frames, since the refusal may come later on a loaded machine.
+    // The guest-and-lobby scenario dismisses the alert at frame 150; this one goes on dismissing it
+    // every 50 frames, so that a refusal at any frame before would be answered.
     const std::string scenario = m_Folder + "/alerts.jsonl";
+    constexpr int kFrames = 400;
     {
         std::ofstream lines(scenario);
-        for (int frame = 150; frame < 6000; frame += 50)
+        for (int frame = 150; frame < kFrames; frame += 50)
             lines << "{\"frame\": " << frame << ", \"alert\": {\"button\": 0}}\n";
     }
-    const int status = Play("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)), scenario);
+    const int status = Play("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)), kFrames, scenario);
     close(held);
     ASSERT_EQ(0, status) << m_Output;
     const size_t alert = At("ServerRequests: The game server could not be reached: ");
@@ -339,11 +344,11 @@ TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReache
     const std::string shot = m_Folder + "/creation.png";
     const std::string tabsShot = m_Folder + "/tabs.png";
     const std::string lobbyShot = m_Folder + "/lobby.png";
-    // The scenario's taps come late: the guest's login is answered in real time under the virtual
-    // clock.
-    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "5000", "--scenario",
-                                         ORVUN_CREATE_SCENARIO, "--screenshot", "2380:" + shot, "--screenshot",
-                                         "2485:" + tabsShot, "--screenshot", "4990:" + lobbyShot, bundle},
+    // The bootstrap's login is answered before the creation scene's first frame; the scenario's
+    // last tap, at frame 330, creates the character and the lobby shows from frame 340.
+    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "650", "--scenario",
+                                         ORVUN_CREATE_SCENARIO, "--screenshot", "180:" + shot, "--screenshot",
+                                         "285:" + tabsShot, "--screenshot", "640:" + lobbyShot, bundle},
                                         m_Folder + "/output.txt");
     unsetenv("ORVUN_GAME_SERVER_URL");
     m_Output = ReadTextFile(m_Folder + "/output.txt");
@@ -434,7 +439,7 @@ TEST_F(GameFlowRunTest, AGuestWithACharacterReachesTheLobbyWithItsStatusAndTheMe
     GameServer server(m_Folder);
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
     // A new guest has no character yet: the character scene.
-    ASSERT_EQ(0, Play(server.Address())) << m_Output;
+    ASSERT_EQ(0, Play(server.Address(), kGuestLobbyFrames)) << m_Output;
     const size_t login = At("ServerRequests: " + server.Address() + "/login answered 0");
     ASSERT_NE(std::string::npos, login) << m_Output;
     EXPECT_LT(login, At("Loading: loading level 2")) << m_Output;
@@ -465,7 +470,7 @@ TEST_F(GameFlowRunTest, AGuestWithACharacterReachesTheLobbyWithItsStatusAndTheMe
     ASSERT_GE(plays, 0) << made;
 
     // The next run of the same home logs in as the same guest and finds its character.
-    ASSERT_EQ(0, Play(server.Address())) << m_Output;
+    ASSERT_EQ(0, Play(server.Address(), kGuestLobbyFrames)) << m_Output;
     const size_t lobby = At("Lobby: panel HomePanel is shown");
     const size_t menu = At("Lobby: panel QuickMatchPanel is shown");
     ASSERT_NE(std::string::npos, lobby) << m_Output;
@@ -658,13 +663,17 @@ void ExpectDancersReflectedInTheFloor(const RgbaImage& shot)
 // song's kind and the grade. The song card of the countdown shows the song's icon.
 TEST_F(GameFlowRunTest, ARobotMatchOnAnotherSongOfTheTableDancesItToTheResultsBoard)
 {
+    // The results' reply comes at frame 1740; the board's header has slid in 1 s later.
+    constexpr int kNightRunnerResultsFrame = 1838;
     const std::string folder = m_Folder + "/match";
     const std::string shot = m_Folder + "/results.png";
     const std::string cardShot = m_Folder + "/card.png";
     RobotMatchRun run;
     ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
     ReadRobotMatch(folder,
-                   PlayRobotMatch(folder, "NightRunnerMatchStart", 2400, {"--screenshot", "200:" + cardShot, "--screenshot", "2390:" + shot}),
+                   PlayRobotMatch(folder, "NightRunnerMatchStart", kNightRunnerResultsFrame + 2,
+                                  {"--screenshot", "200:" + cardShot, "--screenshot",
+                                   std::to_string(kNightRunnerResultsFrame) + ":" + shot}),
                    run);
     ASSERT_FALSE(HasFatalFailure());
     const std::string& output = run.output;
@@ -733,11 +742,11 @@ TEST_F(GameFlowRunTest, ARefusedStageBundleShowsTheAlertWhoseDismissalStartsOver
     const std::string scenario = m_Folder + "/alerts.jsonl";
     {
         std::ofstream lines(scenario);
-        for (int frame = 100; frame < 3000; frame += 50)
+        for (int frame = 100; frame < 300; frame += 50)
             lines << "{\"frame\": " << frame << ", \"alert\": {\"button\": 0}}\n";
     }
     setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
-    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "3000", "--scenario", scenario, bundle},
+    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", "300", "--scenario", scenario, bundle},
                                         m_Folder + "/output.txt");
     unsetenv("ORVUN_GAME_SERVER_URL");
     m_Output = ReadTextFile(m_Folder + "/output.txt");

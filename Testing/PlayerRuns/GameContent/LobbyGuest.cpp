@@ -55,7 +55,10 @@ int LobbyGuest::Play(const std::string& address, const LobbyRun& run)
 
 void LobbyGuest::MakeCharacter(const std::string& address, const std::string& name)
 {
-    ASSERT_EQ(0, Play(address, {})) << m_Output;
+    // The run ends as the character scene loads.
+    LobbyRun first;
+    first.frames = kLobbyShown;
+    ASSERT_EQ(0, Play(address, first)) << m_Output;
     ASSERT_NE(std::string::npos, At("Loading: loading level 2")) << m_Output;
     const std::string kept = ReadTextFile(DefaultsFile());
     const size_t value = kept.find("\"value\": \"", kept.find("\"PlayerKey\""));

@@ -15,11 +15,14 @@
 
 namespace gamerun
 {
-// A lobby run's 3000 frames, at 60 a second from before any frame the tests look at.
-constexpr int kLastFrame = 3000;
-// The guest button's tap, and the first frame the lobby takes touches at.
-constexpr int kGuestTapFrame = 400;
-constexpr int kLobbyShown = 500;
+// The guest button's tap, and the first frame the lobby takes touches at. Headless frames wait
+// for the login's reply, so the lobby shows at the same frame (210) on every run, however busy
+// the machine.
+constexpr int kGuestTapFrame = 200;
+constexpr int kLobbyShown = 300;
+// A lobby run's frames unless it says otherwise, at 60 a second from before any frame the tests
+// look at.
+constexpr int kLastFrame = kLobbyShown + 550;
 
 // What one lobby run does after the guest's login: touches (frame, x, y in points, frames held),
 // further scenario lines as they stand, screenshots ("frame:file"), the sound written to a WAV

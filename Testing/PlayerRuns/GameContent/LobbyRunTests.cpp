@@ -96,7 +96,7 @@ TEST_F(LobbyRunTest, ThePlayIconsAndTheLabelShowTheCountTheServerKeeps)
         ASSERT_TRUE(SetPlays(m_Folder + "/game.db", "Counter", c.plays, refillAt)) << what;
         const std::string shot = m_Folder + "/lobby" + std::to_string(c.plays) + ".png";
         LobbyRun run;
-        run.screenshots = {"2990:" + shot};
+        run.screenshots = {"840:" + shot};
         ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
         const size_t info = guest.At("/get-player-info answered 0");
         ASSERT_NE(std::string::npos, guest.At("Lobby: panel HomePanel is shown")) << guest.Output();

@@ -167,13 +167,14 @@ TEST(PracticeRunTest, ThePracticeSongTalksToNoServerAsksAgainDancesTheSameStepsO
     ASSERT_FALSE(server.Address().empty()) << ReadTextFile(folder + "/server.log");
     const std::string bundle = BuildStartBundle(folder, "PracticeStart");
     ASSERT_FALSE(bundle.empty()) << ReadTextFile(folder + "/content.txt");
-    // The question stays until it is answered: each answer comes well after its song can have
-    // ended (the guest's login is answered in real time under the virtual clock).
+    // The question stays until it is answered: headless frames wait for the server's replies, so
+    // the rounds' questions come at the same frames on every run (590, and 1130 after the yes at
+    // 620), and each answer comes just after its round's question.
     const std::string scenario = folder + "/practice.jsonl";
-    std::ofstream(scenario) << "{\"frame\": 1200, \"alert\": {\"button\": 0}}\n"
-                               "{\"frame\": 2400, \"alert\": {\"button\": 1}}\n";
+    std::ofstream(scenario) << "{\"frame\": 620, \"alert\": {\"button\": 0}}\n"
+                               "{\"frame\": 1160, \"alert\": {\"button\": 1}}\n";
     // Pictures through the first round, to see the stage camera rig's shot.
-    std::vector<std::string> arguments = {"--home", folder + "/home", "--frames", "3200", "--scenario", scenario,
+    std::vector<std::string> arguments = {"--home", folder + "/home", "--frames", "1260", "--scenario", scenario,
                                           "--audio-out", folder + "/practice.wav"};
     std::vector<int> shotFrames;
     for (int frame = kFirstShotFrame; frame <= kLastShotFrame; frame += kShotEvery)

@@ -309,18 +309,20 @@ protected:
     // its markers at kMusicFrame + 60 t, and a touch n frames later meets a ring shrunk n - 1 times.
     // (The frames before it are fixed by the bootstrap's and the loading scene's own waits.)
     static constexpr int kMusicFrame = 297;
-    // The music plays 600 frames; the results board's header has slid in 1 s after the results'
-    // reply and its rows come 2 s after it.
+    // The music plays 600 frames; the results' reply comes 3 frames after it, the results board's
+    // header has slid in 1 s after the reply and its rows come 2 s after it.
     static constexpr int kResultsShotFrame = kMusicFrame + 701;
     static_assert(kResultsShotFrame == kUntouchedMatchResultsFrame, "the untouched match's board is taken with the others'");
+    static constexpr int kBoardRowsFrame = kMusicFrame + 603 + 120;
 
-    void Play(const std::string& name, MatchRun& run,
+    // A match up to the results board's picture, or up to its rows when the test reads them.
+    void Play(const std::string& name, MatchRun& run, bool rows = false,
               const std::string& scenario = std::string(ORVUN_GAME_CONTENT) + "/Scenarios/RhythmMatch.jsonl")
     {
         const std::string folder = m_Folder + "/" + name;
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
         Read(folder,
-             PlayRobotMatch(folder, "RobotMatchStart", 1100,
+             PlayRobotMatch(folder, "RobotMatchStart", rows ? kBoardRowsFrame + 20 : kResultsShotFrame + 2,
                             {"--scenario", scenario, "--screenshot", std::to_string(kResultsShotFrame) + ":" + folder + "/results.png"}),
              run);
     }
@@ -498,7 +500,7 @@ TEST_F(RhythmRunTest, APerfectAndAnEmptyRoundOfTheSameSongEarnTheGradesTheirScor
         ASSERT_EQ(4, judgement.count) << "the scenario meets step " << judgement.step << " at its best";
 
     MatchRun runs[2];
-    Play("perfect", runs[0], perfect);
+    Play("perfect", runs[0], true, perfect);
     ASSERT_FALSE(HasFatalFailure());
     // The round danced not at all is the untouched match the flow's tests read too.
     const SharedRunResult untouched = UntouchedRobotMatch("a");

@@ -357,15 +357,15 @@ TEST_F(RoomRunTest, LeavingTheWaitingRoomOpensTheRoomListAndTheEmptyRoomGoes)
     LobbyGuest guest(Folder("guest"));
     ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Cal"));
     LobbyRun run;
-    run.taps = {{650, kMenuHall[0], kMenuHall[1], 2},        {750, kHallOne[0], kHallOne[1], 2},
-                {950, kCreate[0], kCreate[1], 2},            {1020, kNameField[0], kNameField[1], 2},
-                {1120, kConfirm[0], kConfirm[1], 2},         {1350, kLeave[0], kLeave[1], 2},
-                {1550, kCreate[0], kCreate[1], 2},           {1650, kCancel[0], kCancel[1], 2},
-                {1700, kListHall[0], kListHall[1], 2},       {1800, kHallBack[0], kHallBack[1], 2},
-                {1900, kMenuRanking[0], kMenuRanking[1], 2}, {2050, kRankingClose[0], kRankingClose[1], 2}};
-    run.lines = {"{\"frame\": 1040, \"keyboard\": {\"text\": \"Den\", \"action\": \"done\"}}"};
-    run.screenshots = {"1600:" + m_Folder + "/again.png"};
-    run.frames = 2200;
+    run.taps = {{300, kMenuHall[0], kMenuHall[1], 2},        {400, kHallOne[0], kHallOne[1], 2},
+                {600, kCreate[0], kCreate[1], 2},            {670, kNameField[0], kNameField[1], 2},
+                {770, kConfirm[0], kConfirm[1], 2},          {1000, kLeave[0], kLeave[1], 2},
+                {1200, kCreate[0], kCreate[1], 2},           {1300, kCancel[0], kCancel[1], 2},
+                {1350, kListHall[0], kListHall[1], 2},       {1450, kHallBack[0], kHallBack[1], 2},
+                {1550, kMenuRanking[0], kMenuRanking[1], 2}, {1700, kRankingClose[0], kRankingClose[1], 2}};
+    run.lines = {"{\"frame\": 690, \"keyboard\": {\"text\": \"Den\", \"action\": \"done\"}}"};
+    run.screenshots = {"1250:" + m_Folder + "/again.png"};
+    run.frames = 1850;
     ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
     const std::string& output = guest.Output();
     const size_t room = guest.At("Loading: loading level 9");

@@ -36,9 +36,9 @@ constexpr int kLobbyOffer[] = {514, 93};
 constexpr int kOfferMembership[] = {384, 249};
 constexpr int kMembershipBuy[] = {339, 250};
 
-// The frames of a shop run after the login's taps (the lobby shows before frame 2000).
-constexpr int kToShop = 2050, kTryOn = 2200, kTryOnAgain = 2250, kOpenCart = 2300, kBuy = 2400, kBack = 2500,
-              kWardrobe = 2750;
+// The frames of a shop run after the login's taps, and its last.
+constexpr int kToShop = kLobbyShown, kTryOn = kToShop + 150, kTryOnAgain = kToShop + 200, kOpenCart = kToShop + 250,
+              kBuy = kToShop + 350, kBack = kToShop + 450, kWardrobe = kToShop + 700, kShopLast = kToShop + 950;
 
 const std::array<float, 3> kWhite = {1, 1, 1};
 
@@ -81,7 +81,8 @@ LobbyRun ShopRun(const std::string& folder, const std::string& name, std::vector
     run.screenshots = {std::to_string(kTryOn - 10) + ":" + folder + "/" + name + "-shop.png",
                        std::to_string(kOpenCart - 10) + ":" + folder + "/" + name + "-tried.png",
                        std::to_string(kBuy - 10) + ":" + folder + "/" + name + "-cart.png",
-                       "2990:" + folder + "/" + name + "-end.png"};
+                       std::to_string(kShopLast - 10) + ":" + folder + "/" + name + "-end.png"};
+    run.frames = kShopLast;
     return run;
 }
 
@@ -169,11 +170,11 @@ TEST_F(ShopRunTest, ARefillConfirmedRaisesTheLobbysPlayIconsAndADeclinedOneSends
     ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Refiller"));
     ASSERT_TRUE(SetColumn(database, "UPDATE players SET play_count = ?1 WHERE name = ?2", "Refiller", 3));
     LobbyRun run;
-    run.taps = {{2050, kLobbyRefill[0], kLobbyRefill[1], 2},
-                {2150, kFirstRefill[0], kFirstRefill[1], 2},
-                {2400, kSecondRefill[0], kSecondRefill[1], 2}};
-    run.lines = {"{\"frame\": 2200, \"alert\": {\"button\": 0}}", "{\"frame\": 2450, \"alert\": {\"button\": 1}}"};
-    run.screenshots = {"2140:" + m_Folder + "/before.png", "2390:" + m_Folder + "/refilled.png"};
+    run.taps = {{300, kLobbyRefill[0], kLobbyRefill[1], 2},
+                {400, kFirstRefill[0], kFirstRefill[1], 2},
+                {650, kSecondRefill[0], kSecondRefill[1], 2}};
+    run.lines = {"{\"frame\": 450, \"alert\": {\"button\": 0}}", "{\"frame\": 700, \"alert\": {\"button\": 1}}"};
+    run.screenshots = {"390:" + m_Folder + "/before.png", "640:" + m_Folder + "/refilled.png"};
     ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
     ASSERT_NE(std::string::npos, guest.At("Lobby: panel RefillPanel is shown")) << guest.Output();
     EXPECT_EQ(1u, Count(guest.Output(), "/buy-offer answered 0")) << guest.Output();
@@ -205,10 +206,10 @@ TEST_F(ShopRunTest, AMembershipBoughtFromTheOfferPanelShowsTheBadgeAndRunsThirty
     ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Member"));
     ASSERT_TRUE(SetColumn(database, "UPDATE players SET second_balance = ?1 WHERE name = ?2", "Member", 300));
     LobbyRun run;
-    run.taps = {{2050, kLobbyOffer[0], kLobbyOffer[1], 2},
-                {2150, kOfferMembership[0], kOfferMembership[1], 2},
-                {2250, kMembershipBuy[0], kMembershipBuy[1], 2}};
-    run.screenshots = {"2040:" + m_Folder + "/before.png", "2240:" + m_Folder + "/panel.png", "2500:" + m_Folder + "/member.png"};
+    run.taps = {{300, kLobbyOffer[0], kLobbyOffer[1], 2},
+                {400, kOfferMembership[0], kOfferMembership[1], 2},
+                {500, kMembershipBuy[0], kMembershipBuy[1], 2}};
+    run.screenshots = {"290:" + m_Folder + "/before.png", "490:" + m_Folder + "/panel.png", "750:" + m_Folder + "/member.png"};
     const long long before = static_cast<long long>(std::time(nullptr));
     ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
     ASSERT_NE(std::string::npos, guest.At("Lobby: panel MembershipPanel is shown")) << guest.Output();

@@ -235,6 +235,7 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
     }
     // The options in his last run: the two first switches on, the music's off.
     const RgbaImage options = Shot(folder + "/options.png");
+    ASSERT_FALSE(options.pixels.empty()) << "no options.png to read pixels of";
     for (int row = 0; row < 3; ++row)
     {
         const int y = 260 + 40 * row;
@@ -243,6 +244,7 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
     // Nothing under the popup shows through it: over the home panel's Match button (where the road's
     // lobby shows it) its window has the flat colour it has over the panel's empty back.
     const RgbaImage lobby = Shot(folder + "/lobby.png");
+    ASSERT_FALSE(lobby.pixels.empty()) << "no lobby.png to read pixels of";
     const uint8_t* button = lobby.PixelAt(400, 440);
     const std::array<int, 3> buttonColour = {button[0], button[1], button[2]};
     ASSERT_EQ(46 * 38, CountNear(lobby, 374, 422, 420, 460, buttonColour, 2)) << "the Match button under the popup";
@@ -262,7 +264,7 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
             played = event["frame"].get<int>() + 1;
     }
     ASSERT_GT(quit, played + 120);
-    EXPECT_EQ(0, Loudest(FrameSamples(road.miloWav, 700, played - 1, quit))) << "before the tap";
+    EXPECT_EQ(0, Loudest(FrameSamples(road.miloWav, 500, played - 1, quit))) << "before the tap";
     ExpectTone(FrameSamples(road.miloWav, played, played + 119, quit), 44100, "the voice from the frame of the tap");
 
     // A second road from nothing stores the same rows and mixes Milo's sound to the byte.
