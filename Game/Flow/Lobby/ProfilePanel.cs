@@ -34,7 +34,7 @@ public class ProfilePanel : MonoBehaviour
 
     public const string DefaultIcon = "HeadIcon1";
     public static readonly string[] IconNames = { DefaultIcon, "HeadIcon2", "HeadIcon3" };
-    public const string NoMembershipText = "-";
+    public const string NoMembershipText = "None";
     // What the server keeps of a signature; a longer one would be refused as a malformed body.
     public const int SignatureBytes = 128;
     public const int SignatureTooLongText = 10066;

@@ -26,6 +26,7 @@ public class OutfitCart : MonoBehaviour
     public const string DiscountLabelName = "CartDiscount";
     public const int DiscountText = 10064;
     public const int BoughtText = 10079;
+    public const int NothingToBuyText = 10080;
     // Per currency (0, 1): the balance, the cost and what is left.
     public static readonly string[,] CurrencyLabelNames = {
         { "CartFirstBalance", "CartFirstCost", "CartFirstLeft" },
@@ -183,12 +184,19 @@ public class OutfitCart : MonoBehaviour
         ShopScreens.Close(PanelName, gameObject);
     }
 
+    // A purchase of nothing is refused here with a word: the server refuses it too, and a refused
+    // purchase shows nothing.
     public void BuyAll(GameObject button)
     {
         AvatarModel player = LocalPlayer();
         ServerRequests requests = PanelAccess.GetServerRequests();
-        if (player != null && requests != null)
-            requests.BuyItems(player.userId, IdsToBuy(player), OnBuyReply);
+        if (player == null || requests == null)
+            return;
+        List<int> ids = IdsToBuy(player);
+        if (ids.Count == 0)
+            MessageBox.ShowAlert(LocalizedText.GetText(NothingToBuyText), null, null);
+        else
+            requests.BuyItems(player.userId, ids, OnBuyReply);
     }
 
     // A set sends its members the dancer lacks, then itself.

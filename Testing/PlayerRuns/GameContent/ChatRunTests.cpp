@@ -37,10 +37,10 @@ constexpr int kInputSend[] = {384, 230};
 constexpr int kInputMode[] = {149, 230};
 constexpr int kInputVoice[] = {284, 230};
 constexpr int kOptions[] = {49, 262};
-constexpr int kMusicSwitch[] = {224, 195};
+constexpr int kMusicSwitch[] = {224, 170};
 constexpr int kWindowClose[] = {404, 255};
 // The voice button of the window's second row.
-constexpr int kSecondRowVoice[] = {289, 109};
+constexpr int kSecondRowVoice[] = {289, 124};
 
 class ChatRunTest : public GuestRunTest
 {
@@ -118,10 +118,10 @@ TEST_F(ChatRunTest, ALineAndAVoiceOfOneGuestReachAnotherWhoPlaysTheVoiceFromOneD
     ExpectTextShown(ticker, {388, 560}, 20, "[M] Ann:", kHeaderTint, "the ticker's name");
     ExpectTextShown(ticker, {628, 560}, 20, "2's", kWhite, "the ticker's text");
     const RgbaImage window = Shot(m_Folder + "/window.png");
-    ExpectTextShown(window, {308, 130}, kChatText, "[M] Ann:", kHeaderTint, "the first row's header");
-    ExpectTextShown(window, {360, 156}, kChatText, "Hello | there", kWhite, "the first row's text");
-    ExpectTextShown(window, {308, 194}, kChatText, "[M] Ann:", kHeaderTint, "the second row's header");
-    ExpectTextShown(window, {336, 220}, kChatText, "2's", kWhite, "the second row's text");
+    ExpectTextShown(window, {308, 160}, kChatText, "[M] Ann:", kHeaderTint, "the first row's header");
+    ExpectTextShown(window, {360, 186}, kChatText, "Hello | there", kWhite, "the first row's text");
+    ExpectTextShown(window, {308, 224}, kChatText, "[M] Ann:", kHeaderTint, "the second row's header");
+    ExpectTextShown(window, {336, 250}, kChatText, "2's", kWhite, "the second row's text");
 
     // Music off, the lobby is silent until the voice: the first tap's release in frame 452 asks
     // for the download, whose reply plays it in the next frame; the second plays it from the store
@@ -146,7 +146,7 @@ TEST_F(ChatRunTest, ALineAndAVoiceOfOneGuestReachAnotherWhoPlaysTheVoiceFromOneD
     const RgbaImage options = Shot(m_Folder + "/options.png");
     for (int row = 0; row < 3; ++row)
     {
-        const int y = 310 + 40 * row;
+        const int y = 260 + 40 * row;
         EXPECT_EQ(row < 2, CountNear(options, 440, y - 8, 456, y + 8, {255, 255, 255}, 30) > 100)
             << "the mark of switch " << row;
     }
@@ -183,8 +183,9 @@ TEST_F(ChatRunTest, RewardsWrittenIntoTheServersFileAreClaimedOnceAndShowTheirIc
               StoredRows(database, "SELECT first_balance, second_balance FROM players WHERE name = 'Rich'", 2));
 
     const RgbaImage shot = Shot(m_Folder + "/reward.png");
-    ExpectTextShown(shot, {818, 38}, 26, std::to_string(first), {1, 0.85f, 0.3f}, "the first balance");
-    ExpectTextShown(shot, {998, 38}, 26, std::to_string(second), {0.5f, 0.9f, 1}, "the second balance");
+    // Each balance apart from the caption before it.
+    ExpectTextShown(Only(shot, 766, 18, 880, 58), {818, 38}, 26, std::to_string(first), {1, 0.85f, 0.3f}, "the first balance");
+    ExpectTextShown(Only(shot, 946, 18, 1060, 58), {998, 38}, 26, std::to_string(second), {0.5f, 0.9f, 1}, "the second balance");
     for (int icon = 0; icon < 7; ++icon)
     {
         const int x = 568 - 210 + 70 * icon, y = 350;

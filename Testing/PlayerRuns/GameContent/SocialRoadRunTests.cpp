@@ -238,7 +238,7 @@ TEST_F(SocialRoadRunTest, MiloBefriendsZoraHearsHerVoiceBuysTheCapAndKeepsHisPro
     ASSERT_FALSE(options.pixels.empty()) << "no options.png to read pixels of";
     for (int row = 0; row < 3; ++row)
     {
-        const int y = 310 + 40 * row;
+        const int y = 260 + 40 * row;
         EXPECT_EQ(row < 2, CountNear(options, 440, y - 8, 456, y + 8, {255, 255, 255}, 30) > 100) << "the mark of switch " << row;
     }
     // Nothing under the popup shows through it: over the home panel's Match button (where the road's

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -325,6 +326,15 @@ void StackThePopups(MousePlayer& mouse, const std::string& database)
 // White text on a panel's opaque back, and on a button's blue (the channels the blue leaves dark).
 constexpr std::array<float, 3> kWhite = {1, 1, 1};
 constexpr std::array<float, 3> kOnButton = {0.6f, 0.85f, 1};
+// The grey-blue of a caption beside its value.
+constexpr std::array<float, 3> kCaption = {0.75f, 0.8f, 0.9f};
+
+// A child of the prefab: its height's middle and its height, in the prefab's units.
+std::array<float, 2> ChildRow(const nlohmann::json& prefab, const char* name)
+{
+    const nlohmann::json& child = gamerun::ChildObject(prefab, name);
+    return {gamerun::TransformVector(child, "m_LocalPosition", {0, 0, 0})[1], gamerun::TransformVector(child, "m_LocalScale", {1, 1, 1})[1]};
+}
 
 // A box of the shown frame (pixels from its top left of the 1136 x 640 landscape frame) holds the
 // text as its label draws it, once the frame after what brought it has been shown.
@@ -423,9 +433,14 @@ void OptionsOfANewPlayer(MousePlayer& mouse)
         // descender above, which reaches down beside the first.
         ExpectWindowText(mouse, {x - 52, y - size / 2 - 1, x + 80, y + size / 2 + 3}, {x, y}, size, text, kWhite, name);
     }
+    // Its contents, from the title's top to the Back button's bottom, stand in the middle of its window.
+    const std::array<float, 2> title = ChildRow(popup, "PanelName");
+    const std::array<float, 2> back = ChildRow(popup, "OptionsCloseButton");
+    EXPECT_NEAR(ChildRow(popup, "Window")[0], (title[0] + title[1] / 2 + back[0] - back[1] / 2) / 2, 20)
+        << "the options stand off the middle of their window";
 }
 
-// The chat window over the lobby is opaque: over the lobby's title its back has the flat colour it
+// The chat window over the lobby is opaque: over the lobby's dancer its back has the flat colour it
 // has over the lobby's empty middle.
 void ExpectTheChatWindowOpaque(MousePlayer& mouse)
 {
@@ -433,8 +448,50 @@ void ExpectTheChatWindowOpaque(MousePlayer& mouse)
     const RgbaImage& frame = GetShellHost().GetDisplay().GetShownFrame();
     ASSERT_EQ(1136, frame.width);
     const uint8_t* back = frame.PixelAt(568, 250);
-    EXPECT_EQ(180 * 18, gamerun::CountNear(frame, 478, 106, 658, 124, {back[0], back[1], back[2]}, 1))
-        << "the lobby's title shows through the chat window";
+    EXPECT_EQ(28 * 120, gamerun::CountNear(frame, 222, 300, 250, 420, {back[0], back[1], back[2]}, 1))
+        << "the lobby's dancer shows through the chat window";
+}
+
+// The cart of a player who tried nothing on: its Buy says there is nothing to buy instead of
+// asking the server, which refuses a purchase of nothing without a word to the player.
+void ACartWithNothingToBuy(MousePlayer& mouse)
+{
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("ShopCartButton", [] { return FindShown("CartBuyButton") != nullptr; }, "open the cart"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("CartBuyButton", [] { return !GetShellHost().GetAlerts().GetShown().empty(); },
+                                        "say there is nothing to buy"));
+    EXPECT_FALSE(mouse.Logged("/buy-items")) << "a purchase of nothing asked the server";
+    ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(0, "Your cart is empty"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("CartCloseButton", [] { return FindShown("CartBuyButton") == nullptr; }, "close the cart"));
+}
+
+// A new player's profile: the name stands on a row of its own, clear of every caption's row, and
+// the membership the player does not have says so after its caption.
+void ProfileOfANewPlayer(MousePlayer& mouse)
+{
+    const nlohmann::json& panel = gamerun::BuiltinObject("ProfilePanel");
+    const std::array<float, 2> name = ChildRow(panel, "ProfileName");
+    for (const char* caption : {"ProfileLevelCaption", "ProfileMembershipCaption", "ProfileStatOneCaption", "ProfileStatTwoCaption"})
+    {
+        const std::array<float, 2> row = ChildRow(panel, caption);
+        EXPECT_GE(std::abs(name[0] - row[0]), (name[1] + row[1]) / 2) << "the name's row runs into " << caption << "'s";
+    }
+    const std::array<float, 3> at = gamerun::TransformVector(gamerun::ChildObject(panel, "ProfileMembership"), "m_LocalPosition", {0, 0, 0});
+    const int x = 568 + static_cast<int>(at[0]), y = 320 - static_cast<int>(at[1]);
+    ExpectWindowText(mouse, {x - 4, y - 14, x + 80, y + 14}, {x + 30, y}, 22, "None", kWhite, "the membership the player has not");
+}
+
+// The status bar's balances with their captions, whole, over whatever the lobby shows.
+void ExpectTheStatusBarShown(MousePlayer& mouse, const std::string& what)
+{
+    ExpectWindowText(mouse, {770, 20, 870, 56}, {818, 38}, 26, "1000", {1, 0.85f, 0.3f}, "the coins over " + what);
+    ExpectWindowText(mouse, {690, 26, 764, 50}, {730, 38}, 18, "Coins", kCaption, "the coins' caption over " + what);
+    ExpectWindowText(mouse, {880, 26, 944, 50}, {916, 38}, 18, "Gems", kCaption, "the gems' caption over " + what);
+}
+
+// The lobby's title, wholly shown above what a screen of the lobby opens under it.
+void ExpectTheLobbyTitleShown(MousePlayer& mouse, const std::string& what)
+{
+    ExpectWindowText(mouse, {440, 88, 700, 124}, {568, 106}, 26, "Dance lobby", kWhite, "the lobby's title over " + what);
 }
 
 // A guest's whole road by mouse: the guest login, a new character, every button of the lobby and
@@ -457,6 +514,8 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
     ASSERT_NO_FATAL_FAILURE(mouse.Click("CreateCharacter",
                                         [&] { return mouse.Logged("/create-character answered 0") && lobbyShown(); },
                                         "make the character and bring the lobby"));
+
+    ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarShown(mouse, "the lobby"));
 
     // Every button the lobby shows is one of the table's, and each opens its screen and comes back.
     const std::set<std::string> lobby = ShownButtons();
@@ -489,6 +548,18 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
             {
                 ASSERT_NO_FATAL_FAILURE(FriendsOfANewPlayer(mouse));
             }
+            if (std::string(row.button) == "AvatarRoomButton")
+            {
+                ASSERT_NO_FATAL_FAILURE(ACartWithNothingToBuy(mouse));
+            }
+            if (std::string(row.button) == "ProfileButton")
+            {
+                ASSERT_NO_FATAL_FAILURE(ProfileOfANewPlayer(mouse));
+            }
+            if (std::string(row.button) == "MenuHallButton")
+            {
+                ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarShown(mouse, "the halls"));
+            }
             if (std::string(row.button) == "PlayGiftButton")
             {
                 ASSERT_NO_FATAL_FAILURE(GiftsOfANewPlayer(mouse));
@@ -496,6 +567,7 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
             if (std::string(row.button) == "MenuRankingButton")
             {
                 ASSERT_NO_FATAL_FAILURE(RankingOfANewPlayer(mouse));
+                ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyTitleShown(mouse, "the ranking"));
             }
             if (std::string(row.button) == "OptionsButton")
             {
@@ -508,6 +580,7 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
             if (std::string(row.button) == "TickerOpenButton")
             {
                 ASSERT_NO_FATAL_FAILURE(ExpectTheChatWindowOpaque(mouse));
+                ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyTitleShown(mouse, "the chat window"));
             }
             // A screen of the lobby goes back to its home without loading the lobby again, which
             // would open the lobby's start panel (the room list after a room game).
@@ -543,8 +616,12 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
     const float list = gamerun::TransformVector(gamerun::ChildObject(boardRoot, "ResultsList"), "m_LocalPosition", {0, 0, 0})[1];
     const float rowHalf = gamerun::TransformVector(gamerun::ChildObject(gamerun::BuiltinObject("RhythmResultRow"), "Back"),
                                                    "m_LocalScale", {1, 1, 1})[1] / 2;
-    // Rows stand 111 units apart, the fourth's bottom the lowest.
+    // Rows stand 111 units apart, the fourth's bottom the lowest, above the close button's top.
     EXPECT_LE(board.height / 2 - (list - 3 * 111 - rowHalf) * boardPixels, board.height) << "the fourth row leaves the frame";
+    const nlohmann::json& close = gamerun::ChildObject(boardRoot, "ResultsClose");
+    const float closeTop = gamerun::TransformVector(close, "m_LocalPosition", {0, 0, 0})[1] +
+                           gamerun::TransformVector(gamerun::ChildObject(close, "Back"), "m_LocalScale", {1, 1, 1})[1] / 2;
+    EXPECT_LT(closeTop, list - 3 * 111 - rowHalf) << "the close button covers the fourth row";
     ASSERT_NO_FATAL_FAILURE(mouse.Click("ResultsClose", [&] {
         return mouse.Logged("Loading: loading level 3") && FindShown("MenuMatchButton");
     }, "bring the lobby back"));
