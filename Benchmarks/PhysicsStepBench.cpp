@@ -18,9 +18,16 @@
 // the write-back 25M (the moved transform no longer walks a body's components when its body and
 // collider classes are paused); the kit's after-step list of awake bodies and spin limit 21M (the
 // velocities each step begins with come from Bullet's list of moving bodies, no actor visited).
-// The time beyond that is Bullet's own: simulating a 2 MB last-level cache, its step in the kit's
-// world misses 3.7M reads against 2.4M bare (the manager's own code 1.2M), so the next cut is in
-// what keeps Bullet's bodies and manifolds out of the cache, not in instructions.
+// The time beyond that is cache misses (cachegrind, a 2 MB last-level cache): a manager world
+// misses 2.7M more data reads than a bare one. 1.1M are the manager's own, reading actors and
+// transforms (the after-step list and spin limit 0.36M, write-back 0.33M, contact tracking 0.22M,
+// transform notifications 0.2M); 0.14M the kit's child-pair filter reading each new pair's shapes;
+// about 1M inside Bullet's step (contact refresh 0.18M, broadphase and bounds 0.38M, solver set-up
+// 0.16M, narrow phase 0.24M), where the manager's traffic pushes Bullet's bodies out of the cache.
+// Where Bullet's objects lie is a small part: on the C library's heap, as in the bare world, they
+// miss 0.26M fewer; unpadded 16-byte blocks with each actor's per-step fields in one cache line
+// cut 0.37M, yet neither shows in wall time here (the real cache is 1 MB per core and 32 MB
+// shared, so most of these are likely hits in the shared one).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
