@@ -380,8 +380,10 @@ void Peer::CheckDeadlines(Time now)
         if (remote.state == Remote::kConnected && !remote.refused)
         {
             // ENet notices silence only when a resend's doubling timer runs out, which can be
-            // nearly twice the time-out; a live remote answers ENet's idle pings every half second.
-            if (ENET_TIME_DIFFERENCE(enet_time_get(), remote.peer->lastReceiveTime) < remote.timeoutMs)
+            // nearly twice the time-out. A live idle remote answers ENet's pings, so only a
+            // silence of two ping intervals or more says it is gone.
+            const Time silence = std::max<Time>(remote.timeoutMs, 2 * ENET_PEER_PING_INTERVAL);
+            if (ENET_TIME_DIFFERENCE(enet_time_get(), remote.peer->lastReceiveTime) < silence)
                 continue;
             DeliverEvent(remote, ID_CONNECTION_LOST);
             enet_peer_reset(remote.peer);

@@ -443,6 +443,12 @@ namespace
 {
 using Transaction = SqlStore::Transaction;
 
+// A membership is over once its expiry has come; grade 0 is none at all.
+bool Lapsed(int64_t grade, int64_t expires, int64_t now)
+{
+    return grade != 0 && expires <= now;
+}
+
 void ReadAccount(const Query& query, Account& account)
 {
     account.id = query.Int(0);
@@ -929,7 +935,7 @@ StoreStatus SqlStore::GetPlayer(int32_t playerId, int64_t now, Player& player)
         if (!query.Bind(playerId).Next())
             return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
         ReadPlayer(query, player);
-        lapsed = player.membership != 0 && query.Int(16) <= now;
+        lapsed = Lapsed(player.membership, query.Int(16), now);
         return transaction.Commit();
     }, Access::kOneRead);
     if (status != StoreStatus::kOk || !lapsed)
@@ -1053,7 +1059,7 @@ StoreStatus CurrentMembership(Connection& c, int32_t playerId, int64_t now, Memb
         membership.firstBalance = ClampToInt32(query.Int(2));
         membership.secondBalance = ClampToInt32(query.Int(3));
     }
-    if (membership.grade != 0 && membership.expires <= now)
+    if (Lapsed(membership.grade, membership.expires, now))
     {
         membership.grade = 0;
         if (lapsed)
