@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -526,6 +527,26 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
         EXPECT_EQ(1u, known.count(name)) << "the lobby shows " << name << ", which the test does not know";
     for (const LobbyButton& row : kLobbyButtons)
         EXPECT_TRUE(!row.always || lobby.count(row.button)) << "the lobby does not show " << row.button;
+    // What a new player's screens show, read once each is open.
+    const std::map<std::string, std::function<void()>> newPlayersScreens = {
+        {"FriendsButton", [&] { FriendsOfANewPlayer(mouse); }},
+        {"AvatarRoomButton", [&] { ACartWithNothingToBuy(mouse); }},
+        {"ProfileButton", [&] { ProfileOfANewPlayer(mouse); }},
+        {"MenuHallButton", [&] { ExpectTheStatusBarShown(mouse, "the halls"); }},
+        {"PlayGiftButton", [&] { GiftsOfANewPlayer(mouse); }},
+        {"MenuRankingButton",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(RankingOfANewPlayer(mouse));
+             ExpectTheLobbyTitleShown(mouse, "the ranking");
+         }},
+        {"OptionsButton", [&] { OptionsOfANewPlayer(mouse); }},
+        {"FriendListButton", [&] { BuddiesOfANewPlayer(mouse); }},
+        {"TickerOpenButton",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(ExpectTheChatWindowOpaque(mouse));
+             ExpectTheLobbyTitleShown(mouse, "the chat window");
+         }},
+    };
     for (const LobbyButton& row : kLobbyButtons)
     {
         if (!lobby.count(row.button))
@@ -544,43 +565,9 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
             ASSERT_NO_FATAL_FAILURE(mouse.Click(row.button,
                                                 [&] { return (!row.scene || mouse.Logged(row.scene)) && FindShown(screen); },
                                                 "show " + screen));
-            if (std::string(row.button) == "FriendsButton")
+            if (const auto check = newPlayersScreens.find(row.button); check != newPlayersScreens.end())
             {
-                ASSERT_NO_FATAL_FAILURE(FriendsOfANewPlayer(mouse));
-            }
-            if (std::string(row.button) == "AvatarRoomButton")
-            {
-                ASSERT_NO_FATAL_FAILURE(ACartWithNothingToBuy(mouse));
-            }
-            if (std::string(row.button) == "ProfileButton")
-            {
-                ASSERT_NO_FATAL_FAILURE(ProfileOfANewPlayer(mouse));
-            }
-            if (std::string(row.button) == "MenuHallButton")
-            {
-                ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarShown(mouse, "the halls"));
-            }
-            if (std::string(row.button) == "PlayGiftButton")
-            {
-                ASSERT_NO_FATAL_FAILURE(GiftsOfANewPlayer(mouse));
-            }
-            if (std::string(row.button) == "MenuRankingButton")
-            {
-                ASSERT_NO_FATAL_FAILURE(RankingOfANewPlayer(mouse));
-                ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyTitleShown(mouse, "the ranking"));
-            }
-            if (std::string(row.button) == "OptionsButton")
-            {
-                ASSERT_NO_FATAL_FAILURE(OptionsOfANewPlayer(mouse));
-            }
-            if (std::string(row.button) == "FriendListButton")
-            {
-                ASSERT_NO_FATAL_FAILURE(BuddiesOfANewPlayer(mouse));
-            }
-            if (std::string(row.button) == "TickerOpenButton")
-            {
-                ASSERT_NO_FATAL_FAILURE(ExpectTheChatWindowOpaque(mouse));
-                ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyTitleShown(mouse, "the chat window"));
+                ASSERT_NO_FATAL_FAILURE(check->second());
             }
             // A screen of the lobby goes back to its home without loading the lobby again, which
             // would open the lobby's start panel (the room list after a room game).
