@@ -80,10 +80,14 @@ void ShowScriptAlert(Host& host, const std::string& message, const std::vector<s
     alert.title = "Nhắc nhở！";
     alert.message = message;
     alert.buttons = buttons;
-    alert.answer = [object, method](int button) {
+    alert.answer = [object, method, message, buttons](int button) {
+        const bool known = button >= 0 && static_cast<size_t>(button) < buttons.size();
+        LogString("MessageBox: \"" + message + "\" is answered " +
+                  (known ? "\"" + buttons[static_cast<size_t>(button)] + "\"" : "with button " + std::to_string(button)));
         SendScriptMessage(object.c_str(), method.c_str(), button == 0 ? "YES" : "NO");
     };
-    // Headless, the run's output is where a scenario's author sees what the player is asked.
+    // Headless, the run's output is where a scenario's author sees what the player is asked and
+    // what the scenario answered.
     LogString("MessageBox: \"" + message + "\" is shown");
     host.GetAlerts().Show(alert);
 }

@@ -160,7 +160,8 @@ TEST_F(ShopRunTest, AGuestTriesTheCapOnBuysItAtTheCartsPriceAndTheLobbysDancerWe
 }
 
 // A refill of one play (offer 233) asked for from the lobby and confirmed raises the lobby's lit
-// play icons by one; a second offer declined in the confirm box sends nothing.
+// play icons by one; a second offer declined in the confirm box (its No answered, not left
+// standing) sends nothing.
 TEST_F(ShopRunTest, ARefillConfirmedRaisesTheLobbysPlayIconsAndADeclinedOneSendsNothing)
 {
     GameServer server(m_Folder);
@@ -177,6 +178,8 @@ TEST_F(ShopRunTest, ARefillConfirmedRaisesTheLobbysPlayIconsAndADeclinedOneSends
     run.screenshots = {"390:" + m_Folder + "/before.png", "640:" + m_Folder + "/refilled.png"};
     ASSERT_EQ(0, guest.Play(server.Address(), run)) << guest.Output();
     ASSERT_NE(std::string::npos, guest.At("Lobby: panel RefillPanel is shown")) << guest.Output();
+    EXPECT_EQ(1u, Count(guest.Output(), "MessageBox: \"Buy 1 play for 100 coins?\" is answered \"Xác nhận\"")) << guest.Output();
+    EXPECT_EQ(1u, Count(guest.Output(), "MessageBox: \"Buy 3 plays for 270 coins?\" is answered \"Hủy\"")) << guest.Output();
     EXPECT_EQ(1u, Count(guest.Output(), "/buy-offer answered 0")) << guest.Output();
     EXPECT_EQ(1u, Count(guest.Output(), "posting to " + server.Address() + "/buy-offer")) << guest.Output();
     for (const auto& [shot, lit] : {std::pair<std::string, int>{"before", 3}, {"refilled", 4}})
