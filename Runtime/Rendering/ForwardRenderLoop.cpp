@@ -321,6 +321,15 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     if (clearFirst)
         m_Loop.GetCamera().Clear(false);
     const VertexChannelBindings* channels = nullptr;
+    // The lamp whose scissor is on: consecutive additive draws of one lamp share its rectangle,
+    // which is put back only before something else draws, not switched off and on around each.
+    const VisibleLightRecord* scissorLight = nullptr;
+    auto restoreScissor = [&] {
+        if (!scissorLight)
+            return;
+        SetScissorEnabled(scissorWasOn ? 1 : 0, savedScissor, *device);
+        scissorLight = nullptr;
+    };
 
     for (size_t drawn = 0; drawn < m_Passes.size(); ++drawn)
     {
@@ -336,6 +345,8 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
         const int passIndex = int(entry.passWord & 0xFF);
         const int lightMode = int((entry.passWord >> 8) & 0xFF);
 
+        if (lightMode != ShaderLab::kPassForwardAdd || record.queue > currentQueue)
+            restoreScissor();
         if (record.queue > currentQueue)
         {
             batcher.Flush();
@@ -387,8 +398,13 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                     continue;
                 light->SetupPixelLight(k == lights.pixelCount - 1 ? lights.pixelFade : 1.0f);
                 const bool directional = light->GetType() == kLightDirectional;
-                if (!directional)
+                if (directional)
+                    restoreScissor();
+                else if (scissorLight != pixelLights[k])
+                {
                     SetLightScissorRect(pixelLights[k]->screenRect, renderRect, targetIsTexture, *device);
+                    scissorLight = pixelLights[k];
+                }
                 const ShadowedLight* shadowed =
                     state.receivesShadows && light->GetShadowType() != 0 ? FindShadowedLight(pixelLights[k]) : nullptr;
                 if (shadowed && shadowed->map)
@@ -401,8 +417,6 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                     RenderAtOnce(record, *drawn);
                 if (state.receivesShadows && light->GetShadowType() != 0)
                     SetNoShadowKeywords();
-                if (!directional)
-                    SetScissorEnabled(scissorWasOn ? 1 : 0, savedScissor, *device);
             }
             continue;
         }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Rendering/Testing/RendererFixture.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
@@ -46,11 +49,14 @@ public:
     {
         const Vector4f& colour = CurrentGfxDevice()->GetBuiltinParamValues().GetVectorParam(kShaderVecPixelLightColor0);
         RenderLog().push_back(m_Name + ":" + std::to_string(colour.x));
+        if (m_OnDraw)
+            m_OnDraw();
     }
     int MaterialCount() const override { return 1; }
     PPtr<Material> MaterialAt(int) const override { return PPtr<Material>(m_Material->GetInstanceID()); }
 
     Material* m_Material;
+    std::function<void()> m_OnDraw;
 };
 
 class LoggingRenderable : public Renderable
@@ -217,6 +223,39 @@ TEST_F(ForwardRenderLoopTest, ThreePixelLightsDrawThreeAdditivePassesTheLastFade
     const float last = std::stof(RenderLog()[3].substr(4));
     EXPECT_LT(last, full) << "the last pixel light carries the set's fade";
     EXPECT_GT(last, 0.0f);
+}
+
+// A lamp's additive draws all fall inside its scissor, set once for the run of them; every other
+// draw, and the device after the loop, have the scissor as it was before.
+TEST_F(ForwardRenderLoopTest, ALampsAdditiveRunSetsItsScissorOnceAndNothingElseDrawsInIt)
+{
+    Drawer("a", kForwardSource);
+    Drawer("b", kForwardSource);
+    Drawer("c", kForwardSource);
+    Drawer("late", kBaseOnlySource, 2001);
+    PointLight("lamp", Vector3f(0, 1, 10));
+    m_Cull.lights.records.back().screenRect = Rectf(0.25f, 0.25f, 0.5f, 0.5f);
+    std::vector<std::string> scissors;
+    for (std::unique_ptr<DrawLogger>& drawer : m_Drawers)
+        drawer->m_OnDraw = [&scissors, &drawer] {
+            scissors.push_back(drawer->m_Name + (CurrentGfxDevice()->IsScissorEnabled() ? ":on" : ":off"));
+        };
+    auto& device = static_cast<RecordingGfxDevice&>(*m_Device);
+    device.DisableScissor();
+    device.ClearCalls();
+    Render();
+
+    // The three bases, their three additive draws, then the later queue's base.
+    std::sort(scissors.begin(), scissors.begin() + 3);
+    std::sort(scissors.begin() + 3, scissors.begin() + 6);
+    EXPECT_EQ((std::vector<std::string>{"a:off", "b:off", "c:off", "a:on", "b:on", "c:on", "late:off"}), scissors);
+    // The camera's clear scissors itself; the draws come after it.
+    const std::vector<std::string>& calls = device.GetCalls();
+    const auto cleared = std::find(calls.begin(), calls.end(), std::string("Clear"));
+    ASSERT_NE(calls.end(), cleared);
+    EXPECT_EQ(1, std::count(cleared, calls.end(), std::string("SetScissorRect")))
+        << "the lamp's rectangle is set once for its run of draws";
+    EXPECT_FALSE(device.IsScissorEnabled());
 }
 
 TEST_F(ForwardRenderLoopTest, ANegativePixelLightCountAllowsNoPixelLights)
