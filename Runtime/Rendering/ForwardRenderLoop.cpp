@@ -142,6 +142,15 @@ bool ForwardBatchState::Equals(const ForwardBatchState& a, const ForwardBatchSta
            a.lightmapST == b.lightmapST && a.customPropertiesHash == b.customPropertiesHash;
 }
 
+bool ForwardBatchState::SharesPassSetup(const ForwardBatchState& a, const ForwardBatchState& b)
+{
+    if (a.lightMode == ShaderLab::kPassForwardAdd || a.lodFade != b.lodFade)
+        return false;
+    ForwardBatchState scaled = a;
+    scaled.invScale = b.invScale;
+    return Equals(scaled, b);
+}
+
 bool ForwardPassFilter(UInt32 availableOptions, UInt32 requiredOptions, int lightMode, bool lightmapped, bool rgbm,
                        bool vertexLit, bool hasPixelLights)
 {
@@ -324,6 +333,9 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     // The lamp whose scissor is on: consecutive additive draws of one lamp share its rectangle,
     // which is put back only before something else draws, not switched off and on around each.
     const VisibleLightRecord* scissorLight = nullptr;
+    // Whether the pass, lights and lightmaps set up for `previous` still hold: renderables may
+    // change them.
+    bool passHolds = false;
     auto restoreScissor = [&] {
         if (!scissorLight)
             return;
@@ -352,7 +364,10 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
             batcher.Flush();
             currentQueue = record.queue;
             if (runRenderables)
+            {
                 m_Renderables.RenderBelow(m_Loop, currentQueue + 1);
+                passHolds = false;
+            }
         }
 
         ForwardBatchState state;
@@ -377,8 +392,8 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
         if (lightMode == ShaderLab::kPassForwardAdd || !ForwardBatchState::Equals(state, previous))
         {
             batcher.Flush();
+            fresh = !passHolds || !ForwardBatchState::SharesPassSetup(state, previous);
             previous = state;
-            fresh = true;
         }
         else if (noBatch)
             batcher.Flush();
@@ -390,6 +405,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
 
         if (lightMode == ShaderLab::kPassForwardAdd)
         {
+            passHolds = false;
             const VisibleLightRecord* const* pixelLights = lights.GetLights();
             for (int k = 0; k < lights.pixelCount; ++k)
             {
@@ -456,6 +472,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                 }
             }
             channels = record.material->SetPassWithShader(passIndex, record.shader, object.subshader);
+            passHolds = true;
         }
         if (channels)
             AddToBatch(batcher, record, *channels);

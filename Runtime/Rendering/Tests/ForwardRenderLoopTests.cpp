@@ -10,6 +10,7 @@
 #include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/PrePassRenderLoop.h"
@@ -401,26 +402,32 @@ TEST_F(ForwardRenderLoopTest, ARenderableBeyondEveryRecordRunsAtTheEndOfItsList)
     EXPECT_EQ(expected, RenderLog());
 }
 
+// A different scale breaks the batch too, but keeps the pass: the inverse scale reaches the shader
+// with the draw.
 TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
 {
     struct Case
     {
         const char* source;
         float secondFade;
+        float secondScale;
         int draws;
+        int passesSet;
     };
     const Case cases[] = {
-        {kBaseOnlySource, 0.999f, 1},
-        {kBaseOnlySource, 0.999f - 0.0625f, 2},
+        {kBaseOnlySource, 0.999f, 1.0f, 1, 1},
+        {kBaseOnlySource, 0.999f - 0.0625f, 1.0f, 2, 2},
+        {kBaseOnlySource, 0.999f, 2.0f, 2, 1},
         // Objects of two drawn passes never join the previous object's batch.
         {"Shader \"TwoPass\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } }"
          " Pass { Tags { \"LightMode\" = \"Always\" } } } }",
-         0.999f, 4},
+         0.999f, 1.0f, 4, 2},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.source);
         SCOPED_TRACE(c.secondFade);
+        SCOPED_TRACE(c.secondScale);
         Material* material = Material::CreateWithShader(MakeShader(c.source), 0);
         m_Cull.nodes.clear();
         std::vector<MeshRenderer*> renderers;
@@ -428,6 +435,8 @@ TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
         {
             MeshRenderer& renderer = NewMeshRenderer("mesh", &Quad(), Vector3f(float(i), 0, 10));
             renderer.SetMaterial(PPtr<Material>(material->GetInstanceID()), 0);
+            const float scale = i == 0 ? 1.0f : c.secondScale;
+            renderer.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(scale, scale, scale));
             VisibleNode node;
             node.renderer = &renderer;
             node.worldAABB = renderer.GetWorldAABB();
@@ -439,7 +448,9 @@ TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
         }
         GetRenderLoopServices().forward = &RenderForwardList;
         const size_t batchedBefore = Device().GetRecordingDynamicVBO().GetDraws().size();
+        Device().ClearCalls();
         Render();
+        EXPECT_EQ(c.passesSet, Device().CountCalls("SetShadersThreadable"));
         size_t draws = Device().GetRecordingDynamicVBO().GetDraws().size() - batchedBefore;
         for (MeshRenderer* renderer : renderers)
         {
