@@ -144,7 +144,7 @@ bool ForwardBatchState::Equals(const ForwardBatchState& a, const ForwardBatchSta
 
 bool ForwardBatchState::SharesPassSetup(const ForwardBatchState& a, const ForwardBatchState& b)
 {
-    if (a.lightMode == ShaderLab::kPassForwardAdd || a.lodFade != b.lodFade)
+    if (a.lodFade != b.lodFade)
         return false;
     ForwardBatchState scaled = a;
     scaled.invScale = b.invScale;
@@ -336,6 +336,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     // Whether the pass, lights and lightmaps set up for `previous` still hold: renderables may
     // change them.
     bool passHolds = false;
+    const VertexChannelBindings* lampChannels = nullptr;
     auto restoreScissor = [&] {
         if (!scissorLight)
             return;
@@ -405,6 +406,9 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
 
         if (lightMode == ShaderLab::kPassForwardAdd)
         {
+            // An object lit by one unshadowed lamp, after another with the same pass, lights and
+            // properties, draws with the lamp and the pass set up for that one.
+            const bool reuse = !fresh && lights.pixelCount == 1;
             passHolds = false;
             const VisibleLightRecord* const* pixelLights = lights.GetLights();
             for (int k = 0; k < lights.pixelCount; ++k)
@@ -412,7 +416,10 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                 const Light* light = pixelLights[k]->GetLight();
                 if (!light)
                     continue;
-                light->SetupPixelLight(k == lights.pixelCount - 1 ? lights.pixelFade : 1.0f);
+                const bool shadowedOnIt = state.receivesShadows && light->GetShadowType() != 0;
+                const bool setUp = !reuse || shadowedOnIt;
+                if (setUp)
+                    light->SetupPixelLight(k == lights.pixelCount - 1 ? lights.pixelFade : 1.0f);
                 const bool directional = light->GetType() == kLightDirectional;
                 if (directional)
                     restoreScissor();
@@ -421,18 +428,21 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                     SetLightScissorRect(pixelLights[k]->screenRect, renderRect, targetIsTexture, *device);
                     scissorLight = pixelLights[k];
                 }
-                const ShadowedLight* shadowed =
-                    state.receivesShadows && light->GetShadowType() != 0 ? FindShadowedLight(pixelLights[k]) : nullptr;
+                const ShadowedLight* shadowed = shadowedOnIt ? FindShadowedLight(pixelLights[k]) : nullptr;
                 if (shadowed && shadowed->map)
                 {
                     SetupShadowReceiverConstants(camera, *light, shadowed->map, shadowed->matrix, false);
                     SetShadowKeywords(light->GetType(), light->GetShadowType(), directional, soft);
                 }
-                if (const VertexChannelBindings* drawn =
-                        record.material->SetPassWithShader(passIndex, record.shader, object.subshader))
+                const VertexChannelBindings* drawn =
+                    setUp ? record.material->SetPassWithShader(passIndex, record.shader, object.subshader)
+                          : lampChannels;
+                if (drawn)
                     RenderAtOnce(record, *drawn);
-                if (state.receivesShadows && light->GetShadowType() != 0)
+                if (shadowedOnIt)
                     SetNoShadowKeywords();
+                lampChannels = drawn;
+                passHolds = lights.pixelCount == 1 && !shadowedOnIt;
             }
             continue;
         }

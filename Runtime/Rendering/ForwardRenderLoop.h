@@ -58,8 +58,9 @@ struct ForwardBatchState
     UInt32 customPropertiesHash = 0;
 
     static bool Equals(const ForwardBatchState& a, const ForwardBatchState& b);
-    // Whether the pass set up for b serves a as well: the states differ at most in the inverse
-    // scale, which reaches the shader with each draw rather than through the pass.
+    // Whether the pass (and, for an additive one, the lamp) set up for b serves a as well: the
+    // states differ at most in the inverse scale, which reaches the shader with each draw rather
+    // than through the pass.
     static bool SharesPassSetup(const ForwardBatchState& a, const ForwardBatchState& b);
 };
 

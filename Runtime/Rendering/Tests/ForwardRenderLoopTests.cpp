@@ -259,6 +259,47 @@ TEST_F(ForwardRenderLoopTest, ALampsAdditiveRunSetsItsScissorOnceAndNothingElseD
     EXPECT_FALSE(device.IsScissorEnabled());
 }
 
+// Objects of one material under one lamp set the additive pass and the lamp up once for the run
+// of them; under two lamps each object sets each lamp's pass.
+TEST_F(ForwardRenderLoopTest, ALampsRunOfEqualObjectsSetsItsAdditivePassOnce)
+{
+    struct Case
+    {
+        int lamps;
+        int passesSet;
+    };
+    for (const Case& c : {Case{1, 2}, Case{2, 1 + 3 * 2}})
+    {
+        SCOPED_TRACE(c.lamps);
+        m_Cull = CullResults();
+        m_Drawers.clear();
+        RenderLog().clear();
+        Material* shared = Material::CreateWithShader(MakeShader(kForwardSource), 0);
+        for (const char* name : {"a", "b", "c"})
+        {
+            m_Drawers.emplace_back(new DrawLogger(name, shared));
+            VisibleNode node;
+            node.renderer = m_Drawers.back().get();
+            node.worldAABB = m_Drawers.back()->m_Bounds;
+            node.localAABB = AABB(Vector3f::zero, Vector3f(1, 1, 1));
+            node.lodFade = 0.999f;
+            node.worldMatrix = Matrix4x4f::identity;
+            m_Cull.nodes.push_back(node);
+        }
+        for (int lamp = 0; lamp < c.lamps; ++lamp)
+            PointLight("lamp", Vector3f(0, float(1 + lamp), 10));
+        ConnectForwardRenderLoop();
+        Device().ClearCalls();
+        Render();
+
+        EXPECT_EQ(c.passesSet, Device().CountCalls("SetShadersThreadable"));
+        ASSERT_EQ(size_t(3 + 3 * c.lamps), RenderLog().size());
+        // Each additive draw still carries its lamp's colour.
+        for (size_t i = 3; i < RenderLog().size(); ++i)
+            EXPECT_GT(std::stof(RenderLog()[i].substr(2)), 0.0f) << RenderLog()[i];
+    }
+}
+
 TEST_F(ForwardRenderLoopTest, ANegativePixelLightCountAllowsNoPixelLights)
 {
     Level().pixelLightCount = -2;
