@@ -125,6 +125,8 @@ struct Scene
     // The base passes' draws, fewer than the renderers where boxes share a dynamic batch, and the
     // additive passes' draws of the renderers the lamps reach.
     int draws = 0;
+    // The frame's glUniform calls.
+    int uniformUploads = 0;
     // Empty when the scene renders and its replay draws the same picture.
     std::string error;
 
@@ -261,6 +263,11 @@ struct Scene
             GLCallCounter counter;
             DrawCameras();
             draws = counter.Count(kGLES20_DrawElements) + counter.Count(kGLES20_DrawArrays);
+            uniformUploads = 0;
+            for (GLES20EntryPoint entry : {kGLES20_Uniform1fv, kGLES20_Uniform2fv, kGLES20_Uniform3fv, kGLES20_Uniform4fv,
+                                           kGLES20_Uniform1i, kGLES20_Uniform1iv, kGLES20_Uniform2iv, kGLES20_Uniform3iv,
+                                           kGLES20_Uniform4iv, kGLES20_UniformMatrix3fv, kGLES20_UniformMatrix4fv})
+                uniformUploads += counter.Count(entry);
         });
         if (!error.empty())
             return;
@@ -286,6 +293,7 @@ inline void RunFrame(benchmark::State& state, Scene& scene)
     state.SetItemsProcessed(state.iterations() * scene.visible);
     state.counters["gl_calls"] = double(scene.frame->GetCallCount());
     state.counters["draws"] = double(scene.draws);
+    state.counters["uniform_uploads"] = double(scene.uniformUploads);
     state.counters["visible"] = double(scene.visible);
 }
 

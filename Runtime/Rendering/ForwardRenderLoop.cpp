@@ -142,6 +142,15 @@ bool ForwardBatchState::Equals(const ForwardBatchState& a, const ForwardBatchSta
            a.lightmapST == b.lightmapST && a.customPropertiesHash == b.customPropertiesHash;
 }
 
+bool ForwardBatchState::SharesPassSetup(const ForwardBatchState& a, const ForwardBatchState& b)
+{
+    if (a.lodFade != b.lodFade)
+        return false;
+    ForwardBatchState scaled = a;
+    scaled.invScale = b.invScale;
+    return Equals(scaled, b);
+}
+
 bool ForwardPassFilter(UInt32 availableOptions, UInt32 requiredOptions, int lightMode, bool lightmapped, bool rgbm,
                        bool vertexLit, bool hasPixelLights)
 {
@@ -321,6 +330,19 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
     if (clearFirst)
         m_Loop.GetCamera().Clear(false);
     const VertexChannelBindings* channels = nullptr;
+    // The lamp whose scissor is on: consecutive additive draws of one lamp share its rectangle,
+    // which is put back only before something else draws, not switched off and on around each.
+    const VisibleLightRecord* scissorLight = nullptr;
+    // Whether the pass, lights and lightmaps set up for `previous` still hold: renderables may
+    // change them.
+    bool passHolds = false;
+    const VertexChannelBindings* lampChannels = nullptr;
+    auto restoreScissor = [&] {
+        if (!scissorLight)
+            return;
+        SetScissorEnabled(scissorWasOn ? 1 : 0, savedScissor, *device);
+        scissorLight = nullptr;
+    };
 
     for (size_t drawn = 0; drawn < m_Passes.size(); ++drawn)
     {
@@ -336,12 +358,17 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
         const int passIndex = int(entry.passWord & 0xFF);
         const int lightMode = int((entry.passWord >> 8) & 0xFF);
 
+        if (lightMode != ShaderLab::kPassForwardAdd || record.queue > currentQueue)
+            restoreScissor();
         if (record.queue > currentQueue)
         {
             batcher.Flush();
             currentQueue = record.queue;
             if (runRenderables)
+            {
                 m_Renderables.RenderBelow(m_Loop, currentQueue + 1);
+                passHolds = false;
+            }
         }
 
         ForwardBatchState state;
@@ -366,8 +393,8 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
         if (lightMode == ShaderLab::kPassForwardAdd || !ForwardBatchState::Equals(state, previous))
         {
             batcher.Flush();
+            fresh = !passHolds || !ForwardBatchState::SharesPassSetup(state, previous);
             previous = state;
-            fresh = true;
         }
         else if (noBatch)
             batcher.Flush();
@@ -379,30 +406,43 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
 
         if (lightMode == ShaderLab::kPassForwardAdd)
         {
+            // An object lit by one unshadowed lamp, after another with the same pass, lights and
+            // properties, draws with the lamp and the pass set up for that one.
+            const bool reuse = !fresh && lights.pixelCount == 1;
+            passHolds = false;
             const VisibleLightRecord* const* pixelLights = lights.GetLights();
             for (int k = 0; k < lights.pixelCount; ++k)
             {
                 const Light* light = pixelLights[k]->GetLight();
                 if (!light)
                     continue;
-                light->SetupPixelLight(k == lights.pixelCount - 1 ? lights.pixelFade : 1.0f);
+                const bool shadowedOnIt = state.receivesShadows && light->GetShadowType() != 0;
+                const bool setUp = !reuse || shadowedOnIt;
+                if (setUp)
+                    light->SetupPixelLight(k == lights.pixelCount - 1 ? lights.pixelFade : 1.0f);
                 const bool directional = light->GetType() == kLightDirectional;
-                if (!directional)
+                if (directional)
+                    restoreScissor();
+                else if (scissorLight != pixelLights[k])
+                {
                     SetLightScissorRect(pixelLights[k]->screenRect, renderRect, targetIsTexture, *device);
-                const ShadowedLight* shadowed =
-                    state.receivesShadows && light->GetShadowType() != 0 ? FindShadowedLight(pixelLights[k]) : nullptr;
+                    scissorLight = pixelLights[k];
+                }
+                const ShadowedLight* shadowed = shadowedOnIt ? FindShadowedLight(pixelLights[k]) : nullptr;
                 if (shadowed && shadowed->map)
                 {
                     SetupShadowReceiverConstants(camera, *light, shadowed->map, shadowed->matrix, false);
                     SetShadowKeywords(light->GetType(), light->GetShadowType(), directional, soft);
                 }
-                if (const VertexChannelBindings* drawn =
-                        record.material->SetPassWithShader(passIndex, record.shader, object.subshader))
+                const VertexChannelBindings* drawn =
+                    setUp ? record.material->SetPassWithShader(passIndex, record.shader, object.subshader)
+                          : lampChannels;
+                if (drawn)
                     RenderAtOnce(record, *drawn);
-                if (state.receivesShadows && light->GetShadowType() != 0)
+                if (shadowedOnIt)
                     SetNoShadowKeywords();
-                if (!directional)
-                    SetScissorEnabled(scissorWasOn ? 1 : 0, savedScissor, *device);
+                lampChannels = drawn;
+                passHolds = lights.pixelCount == 1 && !shadowedOnIt;
             }
             continue;
         }
@@ -442,6 +482,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                 }
             }
             channels = record.material->SetPassWithShader(passIndex, record.shader, object.subshader);
+            passHolds = true;
         }
         if (channels)
             AddToBatch(batcher, record, *channels);

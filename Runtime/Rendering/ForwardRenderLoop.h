@@ -58,6 +58,10 @@ struct ForwardBatchState
     UInt32 customPropertiesHash = 0;
 
     static bool Equals(const ForwardBatchState& a, const ForwardBatchState& b);
+    // Whether the pass (and, for an additive one, the lamp) set up for b serves a as well: the
+    // states differ at most in the inverse scale, which reaches the shader with each draw rather
+    // than through the pass.
+    static bool SharesPassSetup(const ForwardBatchState& a, const ForwardBatchState& b);
 };
 
 bool ForwardPassFilter(UInt32 availableOptions, UInt32 requiredOptions, int lightMode, bool lightmapped, bool rgbm,

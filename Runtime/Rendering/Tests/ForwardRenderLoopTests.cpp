@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Rendering/Testing/RendererFixture.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/PrePassRenderLoop.h"
@@ -46,11 +50,14 @@ public:
     {
         const Vector4f& colour = CurrentGfxDevice()->GetBuiltinParamValues().GetVectorParam(kShaderVecPixelLightColor0);
         RenderLog().push_back(m_Name + ":" + std::to_string(colour.x));
+        if (m_OnDraw)
+            m_OnDraw();
     }
     int MaterialCount() const override { return 1; }
     PPtr<Material> MaterialAt(int) const override { return PPtr<Material>(m_Material->GetInstanceID()); }
 
     Material* m_Material;
+    std::function<void()> m_OnDraw;
 };
 
 class LoggingRenderable : public Renderable
@@ -219,6 +226,80 @@ TEST_F(ForwardRenderLoopTest, ThreePixelLightsDrawThreeAdditivePassesTheLastFade
     EXPECT_GT(last, 0.0f);
 }
 
+// A lamp's additive draws all fall inside its scissor, set once for the run of them; every other
+// draw, and the device after the loop, have the scissor as it was before.
+TEST_F(ForwardRenderLoopTest, ALampsAdditiveRunSetsItsScissorOnceAndNothingElseDrawsInIt)
+{
+    Drawer("a", kForwardSource);
+    Drawer("b", kForwardSource);
+    Drawer("c", kForwardSource);
+    Drawer("late", kBaseOnlySource, 2001);
+    PointLight("lamp", Vector3f(0, 1, 10));
+    m_Cull.lights.records.back().screenRect = Rectf(0.25f, 0.25f, 0.5f, 0.5f);
+    std::vector<std::string> scissors;
+    for (std::unique_ptr<DrawLogger>& drawer : m_Drawers)
+        drawer->m_OnDraw = [&scissors, &drawer] {
+            scissors.push_back(drawer->m_Name + (CurrentGfxDevice()->IsScissorEnabled() ? ":on" : ":off"));
+        };
+    auto& device = static_cast<RecordingGfxDevice&>(*m_Device);
+    device.DisableScissor();
+    device.ClearCalls();
+    Render();
+
+    // The three bases, their three additive draws, then the later queue's base.
+    std::sort(scissors.begin(), scissors.begin() + 3);
+    std::sort(scissors.begin() + 3, scissors.begin() + 6);
+    EXPECT_EQ((std::vector<std::string>{"a:off", "b:off", "c:off", "a:on", "b:on", "c:on", "late:off"}), scissors);
+    // The camera's clear scissors itself; the draws come after it.
+    const std::vector<std::string>& calls = device.GetCalls();
+    const auto cleared = std::find(calls.begin(), calls.end(), std::string("Clear"));
+    ASSERT_NE(calls.end(), cleared);
+    EXPECT_EQ(1, std::count(cleared, calls.end(), std::string("SetScissorRect")))
+        << "the lamp's rectangle is set once for its run of draws";
+    EXPECT_FALSE(device.IsScissorEnabled());
+}
+
+// Objects of one material under one lamp set the additive pass and the lamp up once for the run
+// of them; under two lamps each object sets each lamp's pass.
+TEST_F(ForwardRenderLoopTest, ALampsRunOfEqualObjectsSetsItsAdditivePassOnce)
+{
+    struct Case
+    {
+        int lamps;
+        int passesSet;
+    };
+    for (const Case& c : {Case{1, 2}, Case{2, 1 + 3 * 2}})
+    {
+        SCOPED_TRACE(c.lamps);
+        m_Cull = CullResults();
+        m_Drawers.clear();
+        RenderLog().clear();
+        Material* shared = Material::CreateWithShader(MakeShader(kForwardSource), 0);
+        for (const char* name : {"a", "b", "c"})
+        {
+            m_Drawers.emplace_back(new DrawLogger(name, shared));
+            VisibleNode node;
+            node.renderer = m_Drawers.back().get();
+            node.worldAABB = m_Drawers.back()->m_Bounds;
+            node.localAABB = AABB(Vector3f::zero, Vector3f(1, 1, 1));
+            node.lodFade = 0.999f;
+            node.worldMatrix = Matrix4x4f::identity;
+            m_Cull.nodes.push_back(node);
+        }
+        for (int lamp = 0; lamp < c.lamps; ++lamp)
+            PointLight("lamp", Vector3f(0, float(1 + lamp), 10));
+        ConnectForwardRenderLoop();
+        Device().ClearCalls();
+        Render();
+
+        EXPECT_EQ(c.passesSet, Device().CountCalls("SetShadersThreadable"));
+        ASSERT_EQ(size_t(3 + 3 * c.lamps), RenderLog().size());
+        // Each additive draw still carries its lamp's colour.
+        for (size_t i = 3; i < RenderLog().size(); ++i)
+            EXPECT_GT(std::stof(RenderLog()[i].substr(2)), 0.0f) << RenderLog()[i];
+    }
+}
+
 TEST_F(ForwardRenderLoopTest, ANegativePixelLightCountAllowsNoPixelLights)
 {
     Level().pixelLightCount = -2;
@@ -362,26 +443,32 @@ TEST_F(ForwardRenderLoopTest, ARenderableBeyondEveryRecordRunsAtTheEndOfItsList)
     EXPECT_EQ(expected, RenderLog());
 }
 
+// A different scale breaks the batch too, but keeps the pass: the inverse scale reaches the shader
+// with the draw.
 TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
 {
     struct Case
     {
         const char* source;
         float secondFade;
+        float secondScale;
         int draws;
+        int passesSet;
     };
     const Case cases[] = {
-        {kBaseOnlySource, 0.999f, 1},
-        {kBaseOnlySource, 0.999f - 0.0625f, 2},
+        {kBaseOnlySource, 0.999f, 1.0f, 1, 1},
+        {kBaseOnlySource, 0.999f - 0.0625f, 1.0f, 2, 2},
+        {kBaseOnlySource, 0.999f, 2.0f, 2, 1},
         // Objects of two drawn passes never join the previous object's batch.
         {"Shader \"TwoPass\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } }"
          " Pass { Tags { \"LightMode\" = \"Always\" } } } }",
-         0.999f, 4},
+         0.999f, 1.0f, 4, 2},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.source);
         SCOPED_TRACE(c.secondFade);
+        SCOPED_TRACE(c.secondScale);
         Material* material = Material::CreateWithShader(MakeShader(c.source), 0);
         m_Cull.nodes.clear();
         std::vector<MeshRenderer*> renderers;
@@ -389,6 +476,8 @@ TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
         {
             MeshRenderer& renderer = NewMeshRenderer("mesh", &Quad(), Vector3f(float(i), 0, 10));
             renderer.SetMaterial(PPtr<Material>(material->GetInstanceID()), 0);
+            const float scale = i == 0 ? 1.0f : c.secondScale;
+            renderer.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(scale, scale, scale));
             VisibleNode node;
             node.renderer = &renderer;
             node.worldAABB = renderer.GetWorldAABB();
@@ -400,7 +489,9 @@ TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
         }
         GetRenderLoopServices().forward = &RenderForwardList;
         const size_t batchedBefore = Device().GetRecordingDynamicVBO().GetDraws().size();
+        Device().ClearCalls();
         Render();
+        EXPECT_EQ(c.passesSet, Device().CountCalls("SetShadersThreadable"));
         size_t draws = Device().GetRecordingDynamicVBO().GetDraws().size() - batchedBefore;
         for (MeshRenderer* renderer : renderers)
         {
