@@ -8,9 +8,9 @@
 // Before timing, both sides' pictures are compared (the art adds light where the stage is) and the
 // overdraw is counted: the dance frame again with every shader of the game replaced by one that adds
 // 1/255 of red per fragment (opaque draws still writing depth, transparent ones not), on a black
-// clear, so the screenshot's red is how many fragments each pixel shaded. The glow's full-screen
-// passes are added to it from the passes CameraGlow makes; the mirror's own 256 x 256 picture is
-// not in the count.
+// clear, so the screenshot's red is how many fragments each pixel shaded. The glow's passes are
+// added to it from the passes CameraGlow makes; the mirror's own 256 x 256 picture is not in the
+// count.
 //
 // Where the art's cost goes: the dance frame again without one piece of the art each
 // (BM_DanceFrameWithout/<piece>); the dance frame's CPU less that figure is the piece's. Every side
@@ -236,14 +236,18 @@ double Brightness(const RgbaImage& image)
     return sum / (static_cast<double>(image.width) * image.height * 3);
 }
 
-// The glow's full-screen passes over the camera's image, as CameraGlow makes them: the composite at
-// full size, the downsample and the blur passes at a quarter each way.
+// The glow's passes over the camera's image, as CameraGlow makes them: the downsample and the blur
+// passes at a quarter each way, and the blurred image added over the glow's area. The camera draws
+// straight to the screen and the glow reads a copy of it, which shades nothing.
 double GlowPassesPerPixel(nlohmann::json& game)
 {
-    constexpr double kFullSizePasses = 1;
     for (const nlohmann::json& component : LevelObject(game, "Main Camera")["components"])
         if (RunsScript(component, "cameraGlowScript"))
-            return kFullSizePasses + (1 + component["fields"].value("passCount", 3)) / 16.0;
+        {
+            const nlohmann::json& fields = component["fields"];
+            const nlohmann::json area = fields.value("glowArea", nlohmann::json{{"width", 1.0}, {"height", 1.0}});
+            return area.value("width", 1.0) * area.value("height", 1.0) + (1 + fields.value("passCount", 3)) / 16.0;
+        }
     return 0;
 }
 
