@@ -185,7 +185,9 @@ public class CameraGlowTests
         centre.Apply();
         RenderTexture source = new RenderTexture(3, 3, 0);
         EffectScene.Fill(centre, source);
+        // The destination shows the image already, as the camera hands it over.
         RenderTexture dest = new RenderTexture(3, 3, 0);
+        EffectScene.Fill(centre, dest);
         typeof(CameraGlow).GetMethod("OnRenderImage", BindingFlags.NonPublic | BindingFlags.Instance)
             .Invoke(glow, new object[] { source, dest });
         Color32 corner = EffectScene.Read(dest)[0];
