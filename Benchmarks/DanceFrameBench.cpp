@@ -5,12 +5,12 @@
 // (llvmpipe's rasteriser threads with them): the CPU of a run to kLastFrame less that of the same
 // run to kFirstFrame, over the frames between, so start-up, login and loading cancel out.
 //
-// Before timing, both sides' pictures are compared (the art adds light where the stage is) and the
-// overdraw is counted: the dance frame again with every shader of the game replaced by one that adds
-// 1/255 of red per fragment (opaque draws still writing depth, transparent ones not), on a black
-// clear, so the screenshot's red is how many fragments each pixel shaded. The glow's passes are
-// added to it from the passes CameraGlow makes; the mirror's own 256 x 256 picture is not in the
-// count.
+// Before timing, both sides' pictures are compared (the art adds light where the stage is, and the
+// glow adds light over the frame without it) and the overdraw is counted: the dance frame again
+// with every shader of the game replaced by one that adds 1/255 of red per fragment (opaque draws
+// still writing depth, transparent ones not), on a black clear, so the screenshot's red is how many
+// fragments each pixel shaded. The glow's passes are added to it from the passes CameraGlow makes;
+// the mirror's own 256 x 256 picture is not in the count.
 //
 // Where the art's cost goes: the dance frame again without one piece of the art each
 // (BM_DanceFrameWithout/<piece>); the dance frame's CPU less that figure is the piece's. Every side
@@ -258,10 +258,12 @@ void CountAndCompare()
     const Stage count = BuildStage("Count", &CountEveryFragment);
     for (const ArtPiece& piece : kArtPieces)
         s_Without.push_back(BuildStage(std::string("Without") + piece.name, piece.drop));
-    RgbaImage dance, plain, layers;
+    const Stage& unglowing = s_Without[0];
+    RgbaImage dance, plain, layers, withoutGlow;
     if (!RunStage(s_Dance, kLastFrame, true).succeeded || !RunStage(s_Plain, kLastFrame, true).succeeded ||
-        !RunStage(count, kLastFrame, true).succeeded || !ReadPng(s_Dance.picture, dance) ||
-        !ReadPng(s_Plain.picture, plain) || !ReadPng(count.picture, layers))
+        !RunStage(count, kLastFrame, true).succeeded || !RunStage(unglowing, kLastFrame, true).succeeded ||
+        !ReadPng(s_Dance.picture, dance) || !ReadPng(s_Plain.picture, plain) || !ReadPng(count.picture, layers) ||
+        !ReadPng(unglowing.picture, withoutGlow))
     {
         std::fprintf(stderr, "DanceFrameBench: a stage run failed or left no picture\n");
         std::exit(1);
@@ -274,6 +276,14 @@ void CountAndCompare()
                      lit, bare);
         std::exit(1);
     }
+    // The glow adds its light over the camera's image (about 5 of 255 on the stage).
+    const double unglowed = Brightness(withoutGlow);
+    if (!(lit > unglowed + 2.5))
+    {
+        std::fprintf(stderr, "DanceFrameBench: the dance frame (%.1f) is not brighter than the one without its glow (%.1f)\n",
+                     lit, unglowed);
+        std::exit(1);
+    }
     double fragments = 0;
     for (int y = 0; y < layers.height; ++y)
         for (int x = 0; x < layers.width; ++x)
@@ -282,8 +292,10 @@ void CountAndCompare()
     const double perPixel = fragments / (static_cast<double>(layers.width) * layers.height);
     std::printf("Overdraw of the dance frame: %.2f fragments per pixel drawn by the cameras, %.2f by the glow\n",
                 perPixel, GlowPassesPerPixel(game));
-    std::printf("Mean brightness: dance frame %.1f, floor, pads and dancers %.1f; pictures %s, %s, %s\n", lit, bare,
-                s_Dance.picture.c_str(), s_Plain.picture.c_str(), count.picture.c_str());
+    std::printf("Mean brightness: dance frame %.1f, without its glow %.1f, floor, pads and dancers %.1f; pictures %s, %s, "
+                "%s, %s\n",
+                lit, unglowed, bare, s_Dance.picture.c_str(), unglowing.picture.c_str(), s_Plain.picture.c_str(),
+                count.picture.c_str());
 }
 }  // namespace
 
