@@ -5,12 +5,12 @@
 // (llvmpipe's rasteriser threads with them): the CPU of a run to kLastFrame less that of the same
 // run to kFirstFrame, over the frames between, so start-up, login and loading cancel out.
 //
-// Before timing, both sides' pictures are compared (the art adds light where the stage is) and the
-// overdraw is counted: the dance frame again with every shader of the game replaced by one that adds
-// 1/255 of red per fragment (opaque draws still writing depth, transparent ones not), on a black
-// clear, so the screenshot's red is how many fragments each pixel shaded. The glow's full-screen
-// passes are added to it from the passes CameraGlow makes; the mirror's own 256 x 256 picture is
-// not in the count.
+// Before timing, both sides' pictures are compared (the art adds light where the stage is, and the
+// glow adds light over the frame without it) and the overdraw is counted: the dance frame again
+// with every shader of the game replaced by one that adds 1/255 of red per fragment (opaque draws
+// still writing depth, transparent ones not), on a black clear, so the screenshot's red is how many
+// fragments each pixel shaded. The glow's passes are added to it from the passes CameraGlow makes;
+// the mirror's own 256 x 256 picture is not in the count.
 //
 // Where the art's cost goes: the dance frame again without one piece of the art each
 // (BM_DanceFrameWithout/<piece>); the dance frame's CPU less that figure is the piece's. Every side
@@ -236,14 +236,18 @@ double Brightness(const RgbaImage& image)
     return sum / (static_cast<double>(image.width) * image.height * 3);
 }
 
-// The glow's full-screen passes over the camera's image, as CameraGlow makes them: the composite at
-// full size, the downsample and the blur passes at a quarter each way.
+// The glow's passes over the camera's image, as CameraGlow makes them: the downsample and the blur
+// passes at a quarter each way, and the blurred image added over the glow's area. The camera draws
+// straight to the screen and the glow reads a copy of it, which shades nothing.
 double GlowPassesPerPixel(nlohmann::json& game)
 {
-    constexpr double kFullSizePasses = 1;
     for (const nlohmann::json& component : LevelObject(game, "Main Camera")["components"])
         if (RunsScript(component, "cameraGlowScript"))
-            return kFullSizePasses + (1 + component["fields"].value("passCount", 3)) / 16.0;
+        {
+            const nlohmann::json& fields = component["fields"];
+            const nlohmann::json area = fields.value("glowArea", nlohmann::json{{"width", 1.0}, {"height", 1.0}});
+            return area.value("width", 1.0) * area.value("height", 1.0) + (1 + fields.value("passCount", 3)) / 16.0;
+        }
     return 0;
 }
 
@@ -254,10 +258,12 @@ void CountAndCompare()
     const Stage count = BuildStage("Count", &CountEveryFragment);
     for (const ArtPiece& piece : kArtPieces)
         s_Without.push_back(BuildStage(std::string("Without") + piece.name, piece.drop));
-    RgbaImage dance, plain, layers;
+    const Stage& unglowing = s_Without[0];
+    RgbaImage dance, plain, layers, withoutGlow;
     if (!RunStage(s_Dance, kLastFrame, true).succeeded || !RunStage(s_Plain, kLastFrame, true).succeeded ||
-        !RunStage(count, kLastFrame, true).succeeded || !ReadPng(s_Dance.picture, dance) ||
-        !ReadPng(s_Plain.picture, plain) || !ReadPng(count.picture, layers))
+        !RunStage(count, kLastFrame, true).succeeded || !RunStage(unglowing, kLastFrame, true).succeeded ||
+        !ReadPng(s_Dance.picture, dance) || !ReadPng(s_Plain.picture, plain) || !ReadPng(count.picture, layers) ||
+        !ReadPng(unglowing.picture, withoutGlow))
     {
         std::fprintf(stderr, "DanceFrameBench: a stage run failed or left no picture\n");
         std::exit(1);
@@ -270,6 +276,14 @@ void CountAndCompare()
                      lit, bare);
         std::exit(1);
     }
+    // The glow adds its light over the camera's image (about 5 of 255 on the stage).
+    const double unglowed = Brightness(withoutGlow);
+    if (!(lit > unglowed + 2.5))
+    {
+        std::fprintf(stderr, "DanceFrameBench: the dance frame (%.1f) is not brighter than the one without its glow (%.1f)\n",
+                     lit, unglowed);
+        std::exit(1);
+    }
     double fragments = 0;
     for (int y = 0; y < layers.height; ++y)
         for (int x = 0; x < layers.width; ++x)
@@ -278,8 +292,10 @@ void CountAndCompare()
     const double perPixel = fragments / (static_cast<double>(layers.width) * layers.height);
     std::printf("Overdraw of the dance frame: %.2f fragments per pixel drawn by the cameras, %.2f by the glow\n",
                 perPixel, GlowPassesPerPixel(game));
-    std::printf("Mean brightness: dance frame %.1f, floor, pads and dancers %.1f; pictures %s, %s, %s\n", lit, bare,
-                s_Dance.picture.c_str(), s_Plain.picture.c_str(), count.picture.c_str());
+    std::printf("Mean brightness: dance frame %.1f, without its glow %.1f, floor, pads and dancers %.1f; pictures %s, %s, "
+                "%s, %s\n",
+                lit, unglowed, bare, s_Dance.picture.c_str(), unglowing.picture.c_str(), s_Plain.picture.c_str(),
+                count.picture.c_str());
 }
 }  // namespace
 

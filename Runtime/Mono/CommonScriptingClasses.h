@@ -61,6 +61,7 @@ struct ScriptingMethod;
     C(cacheIndex, CacheIndex) R(cachedFile, "OrvunEngine", CachedFile) C(event2, Event)                            \
     R(imageEffectOpaque, "OrvunEngine", ImageEffectOpaque)                                                         \
     R(imageEffectTransformsToLDR, "OrvunEngine", ImageEffectTransformsToLDR)                                       \
+    R(imageEffectDrawsOverImage, "OrvunEngine", ImageEffectDrawsOverImage)                                         \
     M(makeMasterEventCurrent, "OrvunEngine", Event, Internal_MakeMasterEventCurrent)                               \
     M(doSendMouseEvents, "OrvunEngine", SendMouseEvents, DoSendMouseEvents)                                        \
     M(setProjectFolder, "OrvunEngine", StackTraceUtility, SetProjectFolder)                                        \

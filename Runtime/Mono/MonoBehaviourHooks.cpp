@@ -149,6 +149,8 @@ void MonoBehaviour::AddImageEffect()
     ScriptImageFilter filter{this, &RenderImageCallback, false, false};
     filter.transformsToLDR = common.imageEffectTransformsToLDR && method->HasAttribute(common.imageEffectTransformsToLDR);
     filter.opaque = common.imageEffectOpaque && method->HasAttribute(common.imageEffectOpaque);
+    filter.drawsOverImage =
+        common.imageEffectDrawsOverImage && method->HasAttribute(common.imageEffectDrawsOverImage);
     s_Services.addImageFilter(camera, filter);
 }
 

@@ -17,6 +17,8 @@ struct ScriptImageFilter
     void (*callback)(MonoBehaviour* behaviour, Object* source, Object* destination);
     bool transformsToLDR;
     bool opaque;
+    // The filter only draws over the image: its destination is handed over already showing the source.
+    bool drawsOverImage = false;
 };
 
 #define ORVUN_SCRIPT_COMPONENT_SERVICES_SLOTS(SLOT)                                                 \

@@ -150,7 +150,8 @@ bool Camera::NeedsIntermediateTexture() const
         return true;
     if (gGraphicsCaps.msaaRenderTextures && CurrentAntiAliasing() > 1)
         return false;
-    return !m_ImageFilters.GetOpaqueFilters().empty() || !m_ImageFilters.GetFinalFilters().empty();
+    const bool anyFilters = !m_ImageFilters.GetOpaqueFilters().empty() || !m_ImageFilters.GetFinalFilters().empty();
+    return anyFilters && !m_ImageFilters.AllDrawOverImage();
 }
 
 bool Camera::CanRenderToBackBuffer(bool intermediateNeeded) const
@@ -159,7 +160,9 @@ bool Camera::CanRenderToBackBuffer(bool intermediateNeeded) const
     if (intermediateNeeded || GetTargetTexture() || !device || m_TargetColorBuffer[0] != device->GetBackBufferColorSurface())
         return false;
     const bool multisampled = gGraphicsCaps.msaaRenderTextures && CurrentAntiAliasing() > 1;
-    return multisampled || (m_ClearFlags != kClearSkybox && m_ClearFlags != kClearSolidColor);
+    // Filters that only draw over the image read a copy of the screen, whatever clears it.
+    return multisampled || m_ImageFilters.AllDrawOverImage() ||
+           (m_ClearFlags != kClearSkybox && m_ClearFlags != kClearSolidColor);
 }
 
 void Camera::SetupRender(uint32_t renderFlags)

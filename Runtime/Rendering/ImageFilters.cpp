@@ -120,6 +120,13 @@ void ImageFilters::Prepare(bool needsIntermediate, bool hdr, int samples)
     m_TextureB = GetFilterTexture(false, hdr && !opaqueToLDR, linear, samples);
 }
 
+bool ImageFilters::AllDrawOverImage() const
+{
+    const auto drawsOver = [](const ImageFilter& f) { return f.drawsOverImage; };
+    return (!m_Opaque.empty() || !m_Final.empty()) && std::all_of(m_Opaque.begin(), m_Opaque.end(), drawsOver) &&
+           std::all_of(m_Final.begin(), m_Final.end(), drawsOver);
+}
+
 RenderTexture* ImageFilters::GetSourceTexture(bool force, int mode) const
 {
     if (!m_Opaque.empty() && (!m_Final.empty() || force) && (force || mode != 1))
@@ -201,6 +208,10 @@ bool ImageFilters::Run(RenderTexture* finalTarget, bool forceIntermediate, bool 
         });
         if (stillListed)
         {
+            // Straight to the screen, the first filter's destination shows its source already (the
+            // source is a copy of it); anywhere else a filter that draws over the image gets it first.
+            if (filter.drawsOverImage && !(directToScreen && i == 0 && destination == passDestination))
+                BlitCopy(source, destination);
             s_InsideFilter = true;
             filter.callback(filter.behaviour, source, destination);
             s_InsideFilter = false;

@@ -26,6 +26,9 @@ public:
     // Every record of the component and callback, from both lists.
     void Remove(const ImageFilter& filter);
     void Prepare(bool needsIntermediate, bool hdr, int samples);
+    // There are filters and every one of them only draws over the image: the camera may draw
+    // straight to the screen and hand them a copy of it.
+    bool AllDrawOverImage() const;
     // Runs the opaque or the final list from the intermediate textures into the final target
     // (null: the screen). The filters' scripts may change the lists, or destroy the camera and these
     // lists with it: then the answer is false and nothing of them was read afterwards.

@@ -308,7 +308,9 @@ bool RenderLoop::RunImageFilters(RenderTexture* finalTarget, bool afterOpaque)
     const bool force = m_Camera.NeedsIntermediateTexture();
     const bool anyFilters = !filters.GetOpaqueFilters().empty() || !filters.GetFinalFilters().empty();
     const bool toBackBuffer = m_Camera.CanRenderToBackBuffer(force);
-    if (anyFilters && toBackBuffer)
+    // Only a list that runs now reads the copy: after opaque, the final filters' copy would be stale.
+    const bool runsNow = !(afterOpaque ? filters.GetOpaqueFilters() : filters.GetFinalFilters()).empty();
+    if (runsNow && toBackBuffer)
     {
         // The scene went straight to the screen: the filters read a copy of it.
         RenderTexture* source = afterOpaque ? filters.GetTextureA() : filters.GetSourceTexture(force, 1);

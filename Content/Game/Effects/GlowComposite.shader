@@ -1,16 +1,15 @@
-// The glow's composite: the sharp image with the blurred one added, weighted by the colour's alpha,
-// in one pass over the target (a copy and then an added pass would shade every pixel twice).
+// The glow's composite: the blurred image added over the sharp one the target shows, weighted by the
+// colour's alpha.
 Shader "Hidden/Game/GlowComposite" {
 Properties {
     _Color ("Weight", Color) = (1,1,1,1)
-    _MainTex ("Sharp", 2D) = "" {}
-    _GlowTex ("Blurred", 2D) = "" {}
+    _MainTex ("Blurred", 2D) = "" {}
 }
 SubShader {
     Pass {
         ZTest Always Cull Off ZWrite Off
         Fog { Mode Off }
-        Blend Off
+        Blend One One
         Program "vp" {
             SubProgram "gles " {
 "!!GLES
@@ -27,14 +26,11 @@ void main()
 #endif
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
-uniform sampler2D _GlowTex;
 uniform lowp vec4 _Color;
 varying mediump vec2 xlv_uv;
 void main()
 {
-    lowp vec4 sharp = texture2D(_MainTex, xlv_uv);
-    lowp vec4 glow = texture2D(_GlowTex, xlv_uv);
-    gl_FragColor = vec4(sharp.rgb + glow.rgb * _Color.rgb * _Color.a, sharp.a);
+    gl_FragColor = vec4(texture2D(_MainTex, xlv_uv).rgb * _Color.rgb * _Color.a, 0.0);
 }
 #endif
 "

@@ -121,6 +121,17 @@ public static class BlitUtil
         GL.End();
     }
 
+    // One quad over part of the unit square, its texture coordinates its position.
+    public static void EmitRect(Rect area)
+    {
+        GL.Begin(GL.QUADS);
+        Corner(area.minX, area.minY);
+        Corner(area.maxX, area.minY);
+        Corner(area.maxX, area.maxY);
+        Corner(area.minX, area.maxY);
+        GL.End();
+    }
+
     static void Corner(float x, float y)
     {
         GL.TexCoord2(x, y);

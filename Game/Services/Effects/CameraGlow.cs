@@ -3,8 +3,8 @@ using OrvunEngine;
 namespace OrvunGame.Effects
 {
 // A soft glow over a camera's image: the image shrunk to a quarter, blurred in cone-shaped four-tap
-// passes that ping-pong between two temporaries, and added to the sharp image as it is drawn to the
-// destination.
+// passes that ping-pong between two temporaries, and added over the sharp image, which the
+// destination already shows (so the camera draws straight to the screen and the glow reads a copy).
 public class CameraGlow : MonoBehaviour
 {
     public const string CompositeShaderResource = "shaders/glowcomposite";
@@ -19,6 +19,9 @@ public class CameraGlow : MonoBehaviour
     public int passCount = 3;
     public float spreadStep = 0.7f;
     public Color tint = new Color(1f, 1f, 1f, 0f);
+    // Where on the image the glow is added, in its 0..1 coordinates: a stage whose edges the game's
+    // own panels cover adds it only between them.
+    public Rect glowArea = new Rect(0f, 0f, 1f, 1f);
 
     static Material addMaterial;
     static Material coneMaterial;
@@ -102,6 +105,7 @@ public class CameraGlow : MonoBehaviour
         return 0.25f + Mathf.ClampToUnitRange((strength - 1f) / 4f);
     }
 
+    [ImageEffectDrawsOverImage]
     void OnRenderImage(RenderTexture source, RenderTexture destination)
     {
         ClampSettings();
@@ -118,7 +122,7 @@ public class CameraGlow : MonoBehaviour
                 ConeBlurPass(buffer2, buffer, i);
             pingPong = !pingPong;
         }
-        Composite(source, pingPong ? buffer : buffer2, destination);
+        AddGlow(pingPong ? buffer : buffer2, destination);
         RenderTexture.ReleaseTemporary(buffer);
         RenderTexture.ReleaseTemporary(buffer2);
     }
@@ -136,11 +140,21 @@ public class CameraGlow : MonoBehaviour
         Graphics.Blit(source, dest, ShrinkMaterial());
     }
 
-    public void Composite(RenderTexture sharp, RenderTexture glow, RenderTexture dest)
+    // The blurred buffer added over glowArea of dest, each texel where it came from.
+    public void AddGlow(RenderTexture source, RenderTexture dest)
     {
-        AddMaterial().color = new Color(1f, 1f, 1f, Mathf.ClampToUnitRange(strength));
-        AddMaterial().SetTexture("_GlowTex", glow);
-        Graphics.Blit(sharp, dest, AddMaterial());
+        Material material = AddMaterial();
+        material.color = new Color(1f, 1f, 1f, Mathf.ClampToUnitRange(strength));
+        material.mainTexture = source;
+        RenderTexture.active = dest;
+        GL.PushMatrix();
+        GL.LoadOrtho();
+        for (int pass = 0; pass < material.passCount; ++pass)
+        {
+            material.SetPass(pass);
+            BlitUtil.EmitRect(glowArea);
+        }
+        GL.PopMatrix();
     }
 }
 }

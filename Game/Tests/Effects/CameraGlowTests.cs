@@ -129,6 +129,30 @@ public class CameraGlowTests
     }
 
     [Test]
+    public void TheGlowIsAddedOnlyOverItsArea()
+    {
+        CameraGlow glow;
+        GameObject square;
+        Camera eye = GlowCamera(out glow, out square);
+        glow.passCount = 0;
+        glow.strength = 1f;
+        // The left half of the screen ends in the middle of the square (pixel 480).
+        glow.glowArea = new Rect(0f, 0f, 0.5f, 1f);
+        eye.Render();
+        Color32[] picture = Screen();
+        float[,] buffer = Downsampled();
+        foreach (int d in Outside)
+        {
+            int left = Left - d, right = Left + Side - 1 + d;
+            float expected = Math.Min(1f, Upsampled(buffer, left, MiddleRow)) * 255f;
+            Assert.AreNear(expected, picture[MiddleRow * Width + left].r, 4f, "inside the area: the light at pixel " + left);
+            Assert.AreEqual((byte)0, picture[MiddleRow * Width + right].r, "outside it: no light at pixel " + right);
+        }
+        Assert.AreEqual((byte)255, picture[MiddleRow * Width + Left + Side - 2].r, "the square stays white outside the area");
+        EffectScene.Destroy(square, eye);
+    }
+
+    [Test]
     public void SettingsAreClampedAndKeptEachFrame()
     {
         CameraGlow glow;
@@ -185,7 +209,9 @@ public class CameraGlowTests
         centre.Apply();
         RenderTexture source = new RenderTexture(3, 3, 0);
         EffectScene.Fill(centre, source);
+        // The destination shows the image already, as the camera hands it over.
         RenderTexture dest = new RenderTexture(3, 3, 0);
+        EffectScene.Fill(centre, dest);
         typeof(CameraGlow).GetMethod("OnRenderImage", BindingFlags.NonPublic | BindingFlags.Instance)
             .Invoke(glow, new object[] { source, dest });
         Color32 corner = EffectScene.Read(dest)[0];

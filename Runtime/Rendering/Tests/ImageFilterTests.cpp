@@ -10,6 +10,7 @@
 
 #include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
+#include "Runtime/Graphics/Testing/RecordingGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -288,6 +289,52 @@ TEST_F(ImageFilterTest, FiltersAddedOrRemovedByAFilterWaitForTheNextChain)
     m_Filters.Run(nullptr, false, false, true, false);
     ASSERT_EQ(5u, Calls().size());
     EXPECT_EQ(b[5], Calls()[4].behaviour);
+}
+
+TEST_F(ImageFilterTest, FiltersThatDrawOverTheImageLetTheCameraDrawStraightToTheScreen)
+{
+    const StandInForwardLoop loop(&DrawIntoActive);
+    const RecordingGfxDevice& device = static_cast<RecordingGfxDevice&>(*m_Device);
+    Camera& camera = NewCamera("eye");
+    std::vector<MonoBehaviour*> b = Behaviours(2);
+    ImageFilter drawsOver{b[0], &RecordFilter, false, false};
+    drawsOver.drawsOverImage = true;
+    camera.GetImageFilters().Add(drawsOver);
+    DrawnInto().clear();
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, kRenderFlagSetTargetAndViewport);
+
+    // The scene went to the screen, the filter read a copy of it and drew over the screen.
+    // The loop's opaque and transparent halves, then the filter.
+    ASSERT_EQ(3u, Calls().size());
+    EXPECT_EQ(nullptr, DrawnInto()[0]);
+    EXPECT_EQ(nullptr, DrawnInto()[1]);
+    EXPECT_EQ(b[0], Calls()[2].behaviour);
+    ASSERT_TRUE(Calls()[2].source);
+    EXPECT_EQ(nullptr, Calls()[2].destination);
+    ASSERT_EQ(1u, device.GetGrabs().size());
+    EXPECT_EQ(16, device.GetGrabs()[0].width);
+    EXPECT_EQ(16, device.GetGrabs()[0].height);
+    // Copies into the filter's destination would look for the copy shader, which this test lacks.
+    const char* const kCopyShaderMissing = "The shader \"Hidden/BlitCopy\" is missing";
+    EXPECT_EQ(0, m_Log.Count(kCopyShaderMissing));
+
+    // Beside a filter that makes its own picture, the camera draws into an intermediate again, and
+    // the filter that draws over the image gets it copied into its destination first.
+    camera.GetImageFilters().Add({b[1], &RecordFilter, false, false});
+    Calls().clear();
+    DrawnInto().clear();
+    camera.Cull(results);
+    camera.Render(results, kRenderFlagSetTargetAndViewport);
+    ASSERT_EQ(4u, Calls().size());
+    EXPECT_NE(nullptr, DrawnInto()[0]);
+    EXPECT_EQ(b[0], Calls()[2].behaviour);
+    EXPECT_EQ(DrawnInto()[0], Calls()[2].source);
+    EXPECT_EQ(1u, device.GetGrabs().size());
+    EXPECT_EQ(1, m_Log.Count(kCopyShaderMissing));
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(0u, GetRenderTexturePool()->GetInUseCount());
 }
 
 TEST_F(ImageFilterTest, ACameraDestroyedByOneOfItsFiltersEndsItsRenderAndGivesBackItsTextures)
