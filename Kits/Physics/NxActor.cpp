@@ -642,6 +642,14 @@ uint32_t NxActor::linearSweep(const NxVec3& motion, uint32_t flags, uint32_t max
     return m_Scene.sweepActor(*this, motion, flags, maxHits, hits);
 }
 
+void NxActor::setGroup(uint16_t group)
+{
+    if (group == m_Group)
+        return;
+    m_Group = group;
+    m_Scene.touchFiltersChanged();
+}
+
 bool NxActor::isSleeping() const { return m_Dynamic && m_Body->getActivationState() == ISLAND_SLEEPING; }
 
 void NxActor::wakeUp(float wakeCounter)

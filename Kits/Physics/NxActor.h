@@ -113,7 +113,8 @@ public:
     NxShape* createShape(const NxShapeDesc& desc);
     bool releaseShape(NxShape& shape);
 
-    void setGroup(uint16_t group) { m_Group = group; }
+    // The group chooses the pair's contact reports, which the scene keeps with each touching pair.
+    void setGroup(uint16_t group);
     uint16_t getGroup() const { return m_Group; }
     void* userData() const { return m_UserData; }
     void setUserData(void* data) { m_UserData = data; }

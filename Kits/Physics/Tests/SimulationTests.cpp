@@ -231,6 +231,49 @@ TEST_F(KitTest, AKinematicBodyLetGoKeepsItsTouchesWithoutAnEndOrASecondStart)
     EXPECT_NEAR(platform->getGlobalPosition().y, 0.5f, 0.02f);
 }
 
+// The scene keeps a touching pair's report flags while nothing changes: a new group for an actor
+// or new flags for a group pair must still reach the next step's reports.
+TEST_F(KitTest, ATouchingPairsReportsFollowItsActorsGroupAndTheGroupPairsFlags)
+{
+    ContactRecorder recorder;
+    scene->setUserContactReport(&recorder);
+    scene->setActorGroupPairFlags(0, 1, 0);
+    scene->setActorGroupPairFlags(0, 2, kNxNotifyOnStartTouch | kNxNotifyOnEndTouch | kNxNotifyOnTouch);
+    StaticActor(BoxShape({5.0f, 0.5f, 5.0f}), {0.0f, -0.5f, 0.0f});
+    NxBodyDesc body;
+    NxActorDesc desc;
+    desc.globalPose.position = {0.0f, 0.5f, 0.0f};
+    desc.shapes.push_back(BoxShape({0.5f, 0.5f, 0.5f}));
+    desc.body = &body;
+    desc.group = 1;
+    NxActor* box = scene->createActor(desc);
+    ASSERT_NE(box, nullptr);
+    box->wakeUp(1e6f);  // awake, so its touch goes on being reported while its groups ask for it
+    const auto reported = [&](int steps) {
+        std::vector<uint32_t> events;
+        for (int i = 0; i < steps; ++i)
+        {
+            recorder.seen.clear();
+            Step(1);
+            for (const ContactEvent& e : recorder.seen)
+                events.push_back(e.events);
+        }
+        return events;
+    };
+    EXPECT_TRUE(reported(10).empty()) << "group 1 asks for no reports";
+
+    box->setGroup(2);
+    EXPECT_EQ(reported(3), std::vector<uint32_t>(3, kNxNotifyOnTouch)) << "the touch was tracked all along";
+
+    scene->setActorGroupPairFlags(0, 2, kNxNotifyOnStartTouch | kNxNotifyOnEndTouch);
+    EXPECT_TRUE(reported(3).empty()) << "the group pair no longer asks for continued touches";
+
+    scene->setActorGroupPairFlags(0, 2, kNxNotifyOnTouch);
+    EXPECT_EQ(reported(2), std::vector<uint32_t>(2, kNxNotifyOnTouch));
+    box->setGroup(1);
+    EXPECT_TRUE(reported(2).empty());
+}
+
 TEST_F(KitTest, RestingContactReportsTheWeightAsNormalForce)
 {
     ContactRecorder recorder;
