@@ -22,8 +22,8 @@ bool Refuse(const char* message)
 }  // namespace
 
 NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, uint32_t creationIndex)
-    : m_Scene(scene), m_CreationIndex(creationIndex), m_Dynamic(desc.body != nullptr), m_Group(desc.group),
-      m_UserData(desc.userData)
+    : m_Scene(scene), m_UserData(desc.userData), m_CreationIndex(creationIndex), m_Group(desc.group),
+      m_Dynamic(desc.body != nullptr)
 {
     for (const NxShapeDesc& shapeDesc : desc.shapes)
     {

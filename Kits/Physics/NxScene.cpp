@@ -242,7 +242,8 @@ bool NxScene::simulate(float elapsedTime)
         actor->clampAngularVelocity(angularLimit);
         actor->syncTriggerObjects();
         if (!sleeping)
-            m_ActiveTransforms.push_back(NxActiveTransform{actor, actor->userData(), actor->getGlobalPose()});
+            m_ActiveTransforms.push_back(NxActiveTransform{actor, actor->userData(), actor->getGlobalPose(),
+                                                           actor->readBodyFlag(kNxBodyKinematic)});
     }
     m_LastStep = elapsedTime;
     m_Pending = true;

@@ -33,6 +33,7 @@ struct NxActiveTransform
     NxActor* actor;
     void* userData;
     NxPose actor2World;
+    bool kinematic;  // the actor's kinematic body flag
 };
 
 class NxScene
