@@ -52,10 +52,10 @@ struct PhysicsBodyNode
     NxActor* actor = nullptr;
     Transform* transform = nullptr;
     uint64_t writeBackOrder = 0;     // depth bucket, then the order the bucket took it in
-    ListNode<PhysicsBodyNode> depthNode;
     bool transformLeads = false;     // the transform drives the body, so nothing is written back
     bool skipInterpolation = false;  // moved from outside: show the new pose, not a blend
     int interpolation = kNone;
+    ListNode<PhysicsBodyNode> depthNode;
     Vector3f previousPosition;
     Quaternionf previousRotation;
     ListNode<PhysicsBodyNode> interpolationNode;
