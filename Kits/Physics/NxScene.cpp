@@ -222,7 +222,9 @@ bool NxScene::simulate(float elapsedTime)
     for (NxCloth* cloth : m_ClothList)
         cloth->prepareStep(elapsedTime);
     // No sub-steps: exactly one Bullet step of the given length (none for 0).
+    t_SteppingScene = this;
     m_World->stepSimulation(elapsedTime, 0);
+    t_SteppingScene = nullptr;
     for (NxCloth* cloth : m_ClothList)
         cloth->constrainToSkin();
     if (!m_ClothList.empty())

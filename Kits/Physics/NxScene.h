@@ -101,6 +101,7 @@ public:
     bool getGroupCollisionFlag(uint16_t group0, uint16_t group1) const;
     void setShapePairFlags(NxShape& shape0, NxShape& shape1, uint32_t flags);
     uint32_t getShapePairFlags(NxShape& shape0, NxShape& shape1) const;
+    bool hasShapePairFlags() const { return !m_ShapePairFlags.empty(); }
     // Whether the two shapes may touch: groups, pair flags, same actor.
     bool shapesMayCollide(const NxShape& a, const NxShape& b) const;
 

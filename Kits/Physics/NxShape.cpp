@@ -125,6 +125,7 @@ void NxShape::rebuildBulletShape()
         break;
     }
     m_Shape->setUserPointer(this);
+    m_Shape->setUserIndex(m_Desc.group);
 }
 
 uint16_t NxShape::getFaceMaterial(uint32_t face) const
@@ -153,6 +154,7 @@ bool NxShape::setGroup(uint16_t group)
         return false;
     }
     m_Desc.group = group;
+    m_Shape->setUserIndex(group);
     m_Actor.getScene().touchFiltersChanged();
     return true;
 }

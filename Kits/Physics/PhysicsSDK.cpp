@@ -17,6 +17,8 @@
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/NxShape.h"
 
+thread_local const NxScene* PhysicsKit::t_SteppingScene = nullptr;
+
 namespace
 {
 NxUserAllocator* s_Allocator = nullptr;
@@ -64,11 +66,16 @@ const NxCloth* ClothOf(const btCollisionShape* shape)
 }
 
 // Children of compounds carry their NxShape, so per-shape groups and pair flags hold inside them;
-// cloth meets a child by the groups of the two.
+// cloth meets a child by the groups of the two. In a step the pair is two bodies' shapes (the
+// overlap filter keeps an actor from meeting itself), and without shape pair flags their groups
+// decide.
 bool ChildPairMayCollide(const btCollisionShape* a, const btCollisionShape* b)
 {
     const NxCloth* clothA = ClothOf(a);
     const NxCloth* cloth = clothA ? clothA : ClothOf(b);
+    const NxScene* stepping = PhysicsKit::t_SteppingScene;
+    if (!cloth && stepping && a->getUserIndex() >= 0 && b->getUserIndex() >= 0 && !stepping->hasShapePairFlags())
+        return stepping->getGroupCollisionFlag(uint16_t(a->getUserIndex()), uint16_t(b->getUserIndex()));
     const NxShape* shapeA = ShapeOf(a);
     const NxShape* shapeB = ShapeOf(b);
     if (cloth)

@@ -319,6 +319,23 @@ TEST_F(KitTest, GroupsAndPairFlagsStopContact)
     }
 }
 
+// A step judges compound children by the groups their Bullet shapes carry: a falling shape given
+// a group that does not meet the ground's passes through it.
+TEST_F(KitTest, AShapesNewGroupDecidesWhatItMeets)
+{
+    scene->setGroupCollisionFlag(0, 6, false);
+    StaticActor(BoxShape({5.0f, 0.5f, 5.0f}), {0.0f, -0.5f, 0.0f});
+    NxActor* kept = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-2.0f, 3.0f, 0.0f});
+    NxActor* moved = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {2.0f, 3.0f, 0.0f});
+    ASSERT_TRUE(kept && moved);
+    Step(10);
+    ASSERT_GT(moved->getGlobalPosition().y, 1.0f) << "still in the air";
+    ASSERT_TRUE(moved->getShapes()[0]->setGroup(6));
+    Step(60);
+    EXPECT_NEAR(kept->getGlobalPosition().y, 0.5f, 0.02f) << "group 0 meets the ground";
+    EXPECT_LT(moved->getGlobalPosition().y, -1.0f) << "group 6 passes through it";
+}
+
 // A pile at rest is passed over by Bullet's narrow phase and its touches are carried from step to
 // step, but not past a change of the groups' filter; once the groups collide again it touches again.
 TEST_F(KitTest, ASleepingPairsTouchEndsWhenItsGroupsStopCollidingAndStartsWhenTheyDoAgain)
