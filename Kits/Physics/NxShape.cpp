@@ -126,6 +126,13 @@ void NxShape::rebuildBulletShape()
     }
     m_Shape->setUserPointer(this);
     m_Shape->setUserIndex(m_Desc.group);
+    m_Shape->setUserIndex2(m_Desc.materialIndex);
+}
+
+void NxShape::setMaterial(uint16_t index)
+{
+    m_Desc.materialIndex = index;
+    m_Shape->setUserIndex2(index);
 }
 
 uint16_t NxShape::getFaceMaterial(uint32_t face) const

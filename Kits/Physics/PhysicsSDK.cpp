@@ -129,14 +129,18 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* co
         return false;
     KeepChildIndex(wrap0, point.m_index0);
     KeepChildIndex(wrap1, point.m_index1);
-    const NxShape* shape0 = ShapeOf(wrap0->getCollisionShape());
-    const NxShape* shape1 = ShapeOf(wrap1->getCollisionShape());
-    const NxScene& scene = shape0->getActor().getScene();
+    const NxScene* stepping = PhysicsKit::t_SteppingScene;
+    const NxScene& scene = stepping ? *stepping : ShapeOf(wrap0->getCollisionShape())->getActor().getScene();
     // Below a kit shape's own wrapper, the index is that of the triangle touched.
-    const NxMaterial* material0 = scene.getMaterialFromIndex(
-        wrap0 != contactWrap0 ? shape0->getFaceMaterial(static_cast<uint32_t>(index0)) : shape0->getMaterial());
-    const NxMaterial* material1 = scene.getMaterialFromIndex(
-        wrap1 != contactWrap1 ? shape1->getFaceMaterial(static_cast<uint32_t>(index1)) : shape1->getMaterial());
+    const auto materialOf = [&](const btCollisionObjectWrapper* wrap, const btCollisionObjectWrapper* contactWrap,
+                                int index) {
+        if (wrap == contactWrap && stepping)
+            return static_cast<uint16_t>(wrap->getCollisionShape()->getUserIndex2());
+        const NxShape* shape = ShapeOf(wrap->getCollisionShape());
+        return wrap != contactWrap ? shape->getFaceMaterial(static_cast<uint32_t>(index)) : shape->getMaterial();
+    };
+    const NxMaterial* material0 = scene.getMaterialFromIndex(materialOf(wrap0, contactWrap0, index0));
+    const NxMaterial* material1 = scene.getMaterialFromIndex(materialOf(wrap1, contactWrap1, index1));
     if (!material0)
         material0 = scene.getMaterialFromIndex(0);
     if (!material1)

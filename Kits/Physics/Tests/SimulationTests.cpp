@@ -336,6 +336,26 @@ TEST_F(KitTest, AShapesNewGroupDecidesWhatItMeets)
     EXPECT_LT(moved->getGlobalPosition().y, -1.0f) << "group 6 passes through it";
 }
 
+// A step finds a new contact's materials on the Bullet shapes: a sliding box whose shape is given
+// a frictionless material keeps its speed, its twin stops.
+TEST_F(KitTest, AShapesNewMaterialGivesItsContactsTheirFriction)
+{
+    NxMaterialDesc ice;
+    ice.frictionCombineMode = 1;  // the smaller friction of a pair: none
+    NxMaterial* material = scene->createMaterial(ice);
+    ASSERT_NE(material, nullptr);
+    StaticActor(BoxShape({10.0f, 0.5f, 10.0f}), {0.0f, -0.5f, 0.0f});
+    NxActor* rough = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-5.0f, 0.5f, -2.0f});
+    NxActor* slick = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-5.0f, 0.5f, 2.0f});
+    ASSERT_TRUE(rough && slick);
+    slick->getShapes()[0]->setMaterial(material->getMaterialIndex());
+    rough->setLinearVelocity({3.0f, 0.0f, 0.0f});
+    slick->setLinearVelocity({3.0f, 0.0f, 0.0f});
+    Step(60);
+    EXPECT_LT(rough->getLinearVelocity().x, 0.5f) << "the standard friction stops it";
+    EXPECT_GT(slick->getLinearVelocity().x, 2.5f) << "no friction on the new material";
+}
+
 // A pile at rest is passed over by Bullet's narrow phase and its touches are carried from step to
 // step, but not past a change of the groups' filter; once the groups collide again it touches again.
 TEST_F(KitTest, ASleepingPairsTouchEndsWhenItsGroupsStopCollidingAndStartsWhenTheyDoAgain)
