@@ -480,6 +480,10 @@ void NxScene::deliverContacts()
     m_PreviousTouchesEdited = false;
     m_ManifoldMemos.resize(size_t(manifolds));
     m_ManifoldTouches.resize(size_t(manifolds));
+    const auto sameEntry = [](const TouchingManifold& a, const TouchingManifold& b) {
+        return a.manifold == b.manifold && a.key.actor0 == b.key.actor0 && a.key.actor1 == b.key.actor1 &&
+               a.reports == b.reports && a.swapped == b.swapped && a.actor0 == b.actor0 && a.actor1 == b.actor1;
+    };
     for (int i = 0; i < manifolds; ++i)
     {
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
@@ -528,12 +532,8 @@ void NxScene::deliverContacts()
                                            getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup()), actor0,
                                            actor1, swapped};
         }
-        // The same pair keeps its entry; a new one may make the same.
-        const auto same = [](const TouchingManifold& a, const TouchingManifold& b) {
-            return a.manifold == b.manifold && a.key.actor0 == b.key.actor0 && a.key.actor1 == b.key.actor1 &&
-                   a.reports == b.reports && a.swapped == b.swapped && a.actor0 == b.actor0 && a.actor1 == b.actor1;
-        };
-        if (memo.touching != wasTouching || (memo.touching && !samePair && !same(before, touch.entry)))
+        // The same pair keeps its entry; a new pair in the manifold's place may make the same one.
+        if (memo.touching != wasTouching || (memo.touching && !samePair && !sameEntry(before, touch.entry)))
             changed = true;
     }
 
