@@ -31,7 +31,9 @@
 // (gravity, damping, prediction 0.35M) after the manager's traffic pushed them out. Inside a step
 // the kit's filter
 // and material callbacks read the groups and materials the Bullet shapes carry, not the kit's
-// shapes. The extra misses cost more the busier the shared cache is, which is most of the spread.
+// shapes. The extra misses cost more the busier the shared cache is, which is most of the spread:
+// on a shared machine, pinned, 9 repetitions a process over 8 processes, the ratio's median was
+// 1.10 (1.07-1.22), where before these changes it was 1.14 (1.08-1.20) in the same runs.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
