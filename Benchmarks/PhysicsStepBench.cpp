@@ -32,8 +32,9 @@
 // the kit's filter
 // and material callbacks read the groups and materials the Bullet shapes carry, not the kit's
 // shapes. The extra misses cost more the busier the shared cache is, which is most of the spread:
-// on a shared machine, pinned, 9 repetitions a process over 8 processes, the ratio's median was
-// 1.10 (1.07-1.22), where before these changes it was 1.14 (1.08-1.20) in the same runs.
+// on a shared machine, pinned, in three sets of 6-8 processes of 9-15 repetitions each, the
+// ratio's median was 1.06-1.10 (processes 1.04-1.22), where before these changes it was
+// 1.08-1.14 (1.06-1.20) in the same sets.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
