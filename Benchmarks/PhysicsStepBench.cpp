@@ -12,22 +12,29 @@
 // Much of it is memory traffic rather than instructions: what the manager touches between steps
 // pushes Bullet's bodies out of the cache the next step wants them in.
 //
-// Where it goes (callgrind, one world of 300 steps: the manager 2,769M instructions, Bullet alone
-// 2,638M, 1.05x): Bullet's step in the kit's world +29M, most of it the material callback (33M over
-// 262k contacts, against the bare world's constant one); contact tracking in fetchResults 62M;
-// the write-back 25M (the moved transform no longer walks a body's components when its body and
-// collider classes are paused); the kit's after-step list of awake bodies and spin limit 21M (the
-// velocities each step begins with come from Bullet's list of moving bodies, no actor visited).
-// The time beyond that is cache misses (cachegrind, a 2 MB last-level cache): a manager world
-// misses 2.7M more data reads than a bare one. 1.1M are the manager's own, reading actors and
-// transforms (the after-step list and spin limit 0.36M, write-back 0.33M, contact tracking 0.22M,
-// transform notifications 0.2M); 0.14M the kit's child-pair filter reading each new pair's shapes;
-// about 1M inside Bullet's step (contact refresh 0.18M, broadphase and bounds 0.38M, solver set-up
-// 0.16M, narrow phase 0.24M), where the manager's traffic pushes Bullet's bodies out of the cache.
-// Where Bullet's objects lie is a small part: on the C library's heap, as in the bare world, they
-// miss 0.26M fewer; unpadded 16-byte blocks with each actor's per-step fields in one cache line
-// cut 0.37M, yet neither shows in wall time here (the real cache is 1 MB per core and 32 MB
-// shared, so most of these are likely hits in the shared one).
+// Where it goes (callgrind, one world of 300 steps: the manager 2,735M instructions, Bullet alone
+// 2,637M with its spin limit, 1.04x): Bullet's step in the kit's world +26M, most of it the
+// material callback (262k contacts against the bare world's constant one); contact tracking in
+// fetchResults 28M; the write-back 27M; the kit's velocities before the step, its after-step list
+// of awake bodies and spin limit 22M. Contact tracking keeps a 32-byte memo per manifold and,
+// while no pair starts or ends, reports only the continued touches its groups ask for, without
+// merging the pairs again; a pile at rest costs it its memos.
+// The time beyond that is cache misses (cachegrind with a 1 MB 8-way last level, one core's L2
+// here): a manager world misses 8.02M data reads and 2.74M writes, a bare one 5.60M and 2.17M.
+// 1.18M reads and 0.44M writes are the manager's own: the write-back 0.53M / 0.22M (each awake
+// body's node, three lines of its transform, its game object), contact tracking 0.41M (the
+// moving pairs' contact points, the memos), the after-step list 0.11M / 0.08M (one actor line per
+// awake body, the list written) and the velocities before the step 0.11M / 0.09M. The other
+// 1.24M / 0.12M are inside Bullet's step: 0.69M with no manager work between steps at all (the
+// kit's world as laid out: a box shape per collider, the kit's allocator; AABB updates 0.32M, the
+// compound pairs' child boxes 0.26M), the rest Bullet's bodies re-read at the start of a step
+// (gravity, damping, prediction 0.35M) after the manager's traffic pushed them out. Inside a step
+// the kit's filter
+// and material callbacks read the groups and materials the Bullet shapes carry, not the kit's
+// shapes. The extra misses cost more the busier the shared cache is, which is most of the spread:
+// on a shared machine, pinned, in three sets of 6-8 processes of 9-15 repetitions each, the
+// ratio's median was 1.06-1.10 (processes 1.04-1.22), where before these changes it was
+// 1.08-1.14 (1.06-1.20) in the same sets.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 

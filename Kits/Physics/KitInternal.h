@@ -46,6 +46,12 @@ void ForEachTriangleIn(const btConcaveShape& shape, const btVector3& low, const 
     shape.processAllTriangles(&callback, low, high);
 }
 
+// The scene whose step runs on this thread, null outside a step: Bullet's callbacks for the pairs
+// of compound children have no other way to it. Each NxShape's Bullet shape carries the shape's
+// group as its user index and its material as its second, so that inside a step the groups and
+// the materials of new contacts are found without the NxShapes.
+extern thread_local const NxScene* t_SteppingScene;
+
 // Trigger shapes are collision objects of their own, marked by this user index; every other
 // object is an actor's body with the actor as its user pointer.
 constexpr int kTriggerObject = 2;

@@ -22,8 +22,8 @@ bool Refuse(const char* message)
 }  // namespace
 
 NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, uint32_t creationIndex)
-    : m_Scene(scene), m_CreationIndex(creationIndex), m_Dynamic(desc.body != nullptr), m_Group(desc.group),
-      m_UserData(desc.userData)
+    : m_Scene(scene), m_UserData(desc.userData), m_CreationIndex(creationIndex), m_Group(desc.group),
+      m_Dynamic(desc.body != nullptr)
 {
     for (const NxShapeDesc& shapeDesc : desc.shapes)
     {
@@ -640,6 +640,14 @@ void NxActor::clearActorFlag(uint32_t flag)
 uint32_t NxActor::linearSweep(const NxVec3& motion, uint32_t flags, uint32_t maxHits, NxSweepQueryHit* hits) const
 {
     return m_Scene.sweepActor(*this, motion, flags, maxHits, hits);
+}
+
+void NxActor::setGroup(uint16_t group)
+{
+    if (group == m_Group)
+        return;
+    m_Group = group;
+    m_Scene.touchFiltersChanged();
 }
 
 bool NxActor::isSleeping() const { return m_Dynamic && m_Body->getActivationState() == ISLAND_SLEEPING; }

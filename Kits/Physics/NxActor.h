@@ -15,7 +15,7 @@ class btRigidBody;
 class btTransform;
 class btVector3;
 
-class NxActor
+class alignas(64) NxActor
 {
 public:
     NxActor(NxScene& scene, const NxActorDesc& desc, uint32_t creationIndex);
@@ -113,7 +113,8 @@ public:
     NxShape* createShape(const NxShapeDesc& desc);
     bool releaseShape(NxShape& shape);
 
-    void setGroup(uint16_t group) { m_Group = group; }
+    // The group chooses the pair's contact reports, which the scene keeps with each touching pair.
+    void setGroup(uint16_t group);
     uint16_t getGroup() const { return m_Group; }
     void* userData() const { return m_UserData; }
     void setUserData(void* data) { m_UserData = data; }
@@ -157,29 +158,31 @@ private:
     btTransform bodyTransformOf(const NxPose& actorPose) const;
     void setMassFrame(const NxPose& frame);
 
+    // What a step reads of an awake body's actor (after the step, the contact tracking and the
+    // write-back) comes first, in the one cache line the class is aligned to.
     NxScene& m_Scene;
+    btRigidBody* m_Body = nullptr;
+    void* m_UserData = nullptr;
     uint32_t m_CreationIndex;
-    bool m_Dynamic;
-    bool m_InWorld = false;
-    bool m_HasTriggerObjects = false;  // the trigger shapes' own collision objects, to keep in step
     uint32_t m_BodyFlags = 0;
     uint32_t m_ActorFlags = 0;
     float m_MaxAngularVelocity = -1.0f;
-    NxPose m_MassFrame;
+    uint16_t m_Group = 0;
+    bool m_Dynamic;
+    bool m_HasTriggerObjects = false;  // the trigger shapes' own collision objects, to keep in step
     // Most bodies keep their mass frame at the actor's frame: their pose is the body's own.
     bool m_MassFrameAtOrigin = true;
+    bool m_InWorld = false;
+    NxPose m_MassFrame;
     uint32_t m_SolverIterations = 4;
     float m_Mass = 0.0f;
     float m_SweepRadius = 0.0f;
     NxVec3 m_Inertia;
     NxPose m_KinematicTarget;
     bool m_HasKinematicTarget = false;
-    uint16_t m_Group = 0;
-    void* m_UserData = nullptr;
     std::vector<std::unique_ptr<NxShape>> m_Shapes;
     std::vector<NxShape*> m_ShapeList;
     btCompoundShape* m_Compound = nullptr;
-    btRigidBody* m_Body = nullptr;
     // Over the wheel shapes of a dynamic actor, while it has any; stepped by prepareStep.
     std::unique_ptr<NxVehicle> m_Vehicle;
 };

@@ -222,7 +222,9 @@ bool NxScene::simulate(float elapsedTime)
     for (NxCloth* cloth : m_ClothList)
         cloth->prepareStep(elapsedTime);
     // No sub-steps: exactly one Bullet step of the given length (none for 0).
+    t_SteppingScene = this;
     m_World->stepSimulation(elapsedTime, 0);
+    t_SteppingScene = nullptr;
     for (NxCloth* cloth : m_ClothList)
         cloth->constrainToSkin();
     if (!m_ClothList.empty())
@@ -242,7 +244,8 @@ bool NxScene::simulate(float elapsedTime)
         actor->clampAngularVelocity(angularLimit);
         actor->syncTriggerObjects();
         if (!sleeping)
-            m_ActiveTransforms.push_back(NxActiveTransform{actor, actor->userData(), actor->getGlobalPose()});
+            m_ActiveTransforms.push_back(NxActiveTransform{actor, actor->userData(), actor->getGlobalPose(),
+                                                           actor->readBodyFlag(kNxBodyKinematic)});
     }
     m_LastStep = elapsedTime;
     m_Pending = true;
@@ -464,10 +467,23 @@ void NxScene::collectTouch(const TouchingManifold* begin, const TouchingManifold
 void NxScene::deliverContacts()
 {
     const float touchDistance = m_SDK.getParameter(kNxSkinWidth);
-    m_GatheredNow.clear();
+    if (touchDistance != m_MemoTouchDistance)
+    {
+        m_MemoTouchDistance = touchDistance;
+        touchFiltersChanged();
+    }
     m_TriggerManifolds.clear();
     const int manifolds = m_Dispatcher->getNumManifolds();
+    // Whether the touching manifolds differ from the last step's. Only then can a pair start or
+    // end its touch; otherwise the pairs are the last step's, and a memo left alone is unchanged.
+    bool changed = m_PreviousTouchesEdited || size_t(manifolds) != m_ManifoldMemos.size();
+    m_PreviousTouchesEdited = false;
     m_ManifoldMemos.resize(size_t(manifolds));
+    m_ManifoldTouches.resize(size_t(manifolds));
+    const auto sameEntry = [](const TouchingManifold& a, const TouchingManifold& b) {
+        return a.manifold == b.manifold && a.key.actor0 == b.key.actor0 && a.key.actor1 == b.key.actor1 &&
+               a.reports == b.reports && a.swapped == b.swapped && a.actor0 == b.actor0 && a.actor1 == b.actor1;
+    };
     for (int i = 0; i < manifolds; ++i)
     {
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
@@ -479,54 +495,48 @@ void NxScene::deliverContacts()
         ManifoldMemo& memo = m_ManifoldMemos[size_t(i)];
         const bool samePair = memo.manifold == manifold && memo.objects[0] == object0 && memo.objects[1] == object1 &&
                               memo.filterStamp == m_TouchFilterStamp;
-        const bool trigger = samePair ? memo.trigger : IsTriggerManifold(object0, object1);
-        // The trigger reports read only these, rather than walk every manifold again.
-        if (trigger)
-            m_TriggerManifolds.push_back(i);
-        if (!resting || !memo.resting || !samePair || memo.touchDistance != touchDistance)
+        const bool wasResting = memo.resting;
+        memo.resting = resting;
+        if (!samePair)
         {
-            const ChildPairCheck check = samePair ? memo.check : ChildPairCheck{};
-            memo = ManifoldMemo{manifold, {object0, object1}, m_TouchFilterStamp, touchDistance, resting, false,
-                                trigger, check, {}};
-            if (IsTriggerObject(object0) || IsTriggerObject(object1) || IsClothObject(object0) ||
-                IsClothObject(object1) || !manifoldTouches(*manifold, touchDistance, memo.check))
-                continue;
+            memo.manifold = manifold;
+            memo.objects[0] = object0;
+            memo.objects[1] = object1;
+            memo.filterStamp = m_TouchFilterStamp;
+            memo.trigger = IsTriggerManifold(object0, object1);
+            memo.solid = !IsTriggerObject(object0) && !IsTriggerObject(object1) && !IsClothObject(object0) &&
+                         !IsClothObject(object1);
+        }
+        // The trigger reports read only these, rather than walk every manifold again.
+        if (memo.trigger)
+            m_TriggerManifolds.push_back(i);
+        if (samePair && resting && wasResting)
+            continue;
+        ManifoldTouch& touch = m_ManifoldTouches[size_t(i)];
+        const bool wasTouching = memo.touching;
+        TouchingManifold before{};
+        if (!samePair)
+        {
+            before = touch.entry;
+            touch = ManifoldTouch{};
+        }
+        memo.touching = memo.solid && manifoldTouches(*manifold, touchDistance, touch.check);
+        if (memo.touching && !touch.entry.actor0)
+        {
             NxActor* actor0 = ActorOf(object0);
             NxActor* actor1 = ActorOf(object1);
             const bool swapped = actor0->getCreationIndex() > actor1->getCreationIndex();
             if (swapped)
                 std::swap(actor0, actor1);
-            memo.touching = true;
-            memo.entry = TouchingManifold{ContactKey{actor0->getCreationIndex(), actor1->getCreationIndex(), 0, 0}, i,
-                                          swapped, actor0, actor1};
+            touch.entry = TouchingManifold{ContactKey{actor0->getCreationIndex(), actor1->getCreationIndex(), 0, 0}, i,
+                                           getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup()), actor0,
+                                           actor1, swapped};
         }
-        if (memo.touching)
-            m_GatheredNow.push_back(memo.entry);
-    }
-    // Bullet leaves its manifolds in place while no pair comes or goes, so a step that touches
-    // where the last one did keeps the last step's order without sorting again.
-    const auto same = [](const TouchingManifold& a, const TouchingManifold& b) {
-        return a.manifold == b.manifold && a.key.actor0 == b.key.actor0 && a.key.actor1 == b.key.actor1 &&
-               a.swapped == b.swapped && a.actor0 == b.actor0 && a.actor1 == b.actor1;
-    };
-    if (m_GatheredNow.size() != m_Gathered.size() ||
-        !std::equal(m_GatheredNow.begin(), m_GatheredNow.end(), m_Gathered.begin(), same))
-    {
-        std::swap(m_GatheredNow, m_Gathered);
-        m_TouchingManifolds = m_Gathered;
-        // A pair's manifolds stay in Bullet's order, as its points were always gathered. Contact
-        // keys have no shapes, so the actor pair packed in one word orders them.
-        const auto pairOf = [](const TouchingManifold& touching) {
-            return uint64_t(touching.key.actor0) << 32 | touching.key.actor1;
-        };
-        std::sort(m_TouchingManifolds.begin(), m_TouchingManifolds.end(),
-                  [&](const TouchingManifold& a, const TouchingManifold& b) {
-                      const uint64_t pairA = pairOf(a), pairB = pairOf(b);
-                      return pairA < pairB || (pairA == pairB && a.manifold < b.manifold);
-                  });
+        // The same pair keeps its entry; a new pair in the manifold's place may make the same one.
+        if (memo.touching != wasTouching || (memo.touching && !samePair && !sameEntry(before, touch.entry)))
+            changed = true;
     }
 
-    // The pairs touching now (each with its first manifold) merged with those touching before.
     struct Event
     {
         ContactKey key;
@@ -535,40 +545,76 @@ void NxScene::deliverContacts()
         size_t firstManifold;  // touching pairs only
     };
     std::vector<Event> reported;
-    std::vector<TouchingPair> now;
-    now.reserve(m_PreviousTouches.size());
-    auto previous = m_PreviousTouches.cbegin();
-    const auto previousEnd = m_PreviousTouches.cend();
     const auto report = [&](const ContactKey& key, NxActor* actor0, NxActor* actor1, uint32_t events,
-                            size_t firstManifold, bool resting) {
-        if (!m_ContactReport)
-            return;
-        // A pair at rest is not simulated, so it has no continued touch to report until a body wakes.
-        if (events == kNxNotifyOnTouch && resting)
-            return;
-        events &= getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
-        if (events)
+                            uint32_t reports, size_t firstManifold) {
+        events &= reports;
+        if (events && m_ContactReport)
             reported.push_back(Event{key, {actor0, actor1}, events, firstManifold});
     };
-    for (size_t i = 0; i < m_TouchingManifolds.size(); ++i)
+    // A pair at rest is not simulated, so it has no continued touch to report until a body wakes.
+    const auto atRest = [&](const TouchingManifold& touching) {
+        return m_ManifoldMemos[size_t(touching.manifold)].resting;
+    };
+    if (!changed)
     {
-        const TouchingManifold& touching = m_TouchingManifolds[i];
-        if (i > 0 && !(m_TouchingManifolds[i - 1].key < touching.key))
-            continue;
-        for (; previous != previousEnd && previous->first < touching.key; ++previous)
-            report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0, false);
-        const bool wasTouching = previous != previousEnd && !(touching.key < previous->first);
-        if (wasTouching)
-            ++previous;
-        // Neither body active, as the gathering found the pair's manifolds.
-        const bool resting = m_ManifoldMemos[size_t(touching.manifold)].resting;
-        report(touching.key, touching.actor0, touching.actor1,
-               wasTouching ? kNxNotifyOnTouch : kNxNotifyOnStartTouch, i, resting);
-        now.emplace_back(touching.key, std::make_pair(touching.actor0, touching.actor1));
+        for (const size_t first : m_ContinuedTouchReports)
+        {
+            const TouchingManifold& touching = m_TouchingManifolds[first];
+            if (!atRest(touching))
+                report(touching.key, touching.actor0, touching.actor1, kNxNotifyOnTouch, touching.reports, first);
+        }
     }
-    for (; previous != previousEnd; ++previous)
-        report(previous->first, previous->second.first, previous->second.second, kNxNotifyOnEndTouch, 0, false);
-    m_PreviousTouches = std::move(now);
+    else
+    {
+        // A pair's manifolds stay in Bullet's order, as its points were always gathered. Contact
+        // keys have no shapes, so the actor pair packed in one word orders them.
+        m_TouchingManifolds.clear();
+        for (int i = 0; i < manifolds; ++i)
+            if (m_ManifoldMemos[size_t(i)].touching)
+                m_TouchingManifolds.push_back(m_ManifoldTouches[size_t(i)].entry);
+        const auto pairOf = [](const TouchingManifold& touching) {
+            return uint64_t(touching.key.actor0) << 32 | touching.key.actor1;
+        };
+        std::sort(m_TouchingManifolds.begin(), m_TouchingManifolds.end(),
+                  [&](const TouchingManifold& a, const TouchingManifold& b) {
+                      const uint64_t pairA = pairOf(a), pairB = pairOf(b);
+                      return pairA < pairB || (pairA == pairB && a.manifold < b.manifold);
+                  });
+
+        // The pairs touching now (each with its first manifold) merged with those touching before.
+        m_ContinuedTouchReports.clear();
+        std::vector<TouchingPair> now;
+        now.reserve(m_PreviousTouches.size());
+        auto previous = m_PreviousTouches.cbegin();
+        const auto previousEnd = m_PreviousTouches.cend();
+        const auto ended = [&](const TouchingPair& pair) {
+            NxActor* actor0 = pair.second.first;
+            NxActor* actor1 = pair.second.second;
+            report(pair.first, actor0, actor1, kNxNotifyOnEndTouch,
+                   getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup()), 0);
+        };
+        for (size_t i = 0; i < m_TouchingManifolds.size(); ++i)
+        {
+            const TouchingManifold& touching = m_TouchingManifolds[i];
+            if (i > 0 && !(m_TouchingManifolds[i - 1].key < touching.key))
+                continue;
+            for (; previous != previousEnd && previous->first < touching.key; ++previous)
+                ended(*previous);
+            const bool wasTouching = previous != previousEnd && !(touching.key < previous->first);
+            if (wasTouching)
+                ++previous;
+            if (touching.reports & kNxNotifyOnTouch)
+                m_ContinuedTouchReports.push_back(i);
+            if (!wasTouching)
+                report(touching.key, touching.actor0, touching.actor1, kNxNotifyOnStartTouch, touching.reports, i);
+            else if (!atRest(touching))
+                report(touching.key, touching.actor0, touching.actor1, kNxNotifyOnTouch, touching.reports, i);
+            now.emplace_back(touching.key, std::make_pair(touching.actor0, touching.actor1));
+        }
+        for (; previous != previousEnd; ++previous)
+            ended(*previous);
+        m_PreviousTouches = std::move(now);
+    }
     if (reported.empty())
         return;
 
@@ -696,6 +742,7 @@ void NxScene::releaseActor(NxActor& actor)
                                                return pair.second.first == &actor || pair.second.second == &actor;
                                            }),
                             m_PreviousTouches.end());
+    m_PreviousTouchesEdited = true;
     m_ActiveTransforms.erase(std::remove_if(m_ActiveTransforms.begin(), m_ActiveTransforms.end(),
                                             [&](const NxActiveTransform& active) { return active.actor == &actor; }),
                              m_ActiveTransforms.end());
@@ -773,6 +820,7 @@ uint32_t NxScene::getNbMaterials() const
 void NxScene::setActorGroupPairFlags(uint16_t group0, uint16_t group1, uint32_t flags)
 {
     m_ActorGroupPairFlags[std::minmax(group0, group1)] = flags;
+    touchFiltersChanged();
 }
 
 uint32_t NxScene::getActorGroupPairFlags(uint16_t group0, uint16_t group1) const

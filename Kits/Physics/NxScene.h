@@ -33,6 +33,7 @@ struct NxActiveTransform
     NxActor* actor;
     void* userData;
     NxPose actor2World;
+    bool kinematic;  // the actor's kinematic body flag
 };
 
 class NxScene
@@ -100,6 +101,7 @@ public:
     bool getGroupCollisionFlag(uint16_t group0, uint16_t group1) const;
     void setShapePairFlags(NxShape& shape0, NxShape& shape1, uint32_t flags);
     uint32_t getShapePairFlags(NxShape& shape0, NxShape& shape1) const;
+    bool hasShapePairFlags() const { return !m_ShapePairFlags.empty(); }
     // Whether the two shapes may touch: groups, pair flags, same actor.
     bool shapesMayCollide(const NxShape& a, const NxShape& b) const;
 
@@ -182,9 +184,10 @@ private:
     {
         ContactKey key;
         int manifold;
-        bool swapped;  // Bullet's first body is the pair's second actor
+        uint32_t reports;  // the actor groups' report flags, kept while the filters stay
         NxActor* actor0;
         NxActor* actor1;
+        bool swapped;  // Bullet's first body is the pair's second actor
     };
     typedef std::pair<ContactKey, std::pair<NxActor*, NxActor*>> TouchingPair;
     // Whether a pair of compound children (a contact point's indices) may touch, once known.
@@ -194,21 +197,27 @@ private:
         bool collide;
         bool known;
     };
-    // What the last gathering found of the manifold at an index. Bullet leaves the manifold of a
-    // pair neither of whose bodies is active alone, and a body it refreshes a manifold for is still
-    // active when the step ends (a woken body first wants to sleep, then sleeps a step later), so
-    // while both rest and the filters stay, the touch is what it was.
+    // What the last gathering found of the manifold at an index: all that a step reads of a pair
+    // at rest. Bullet leaves the manifold of a pair neither of whose bodies is active alone, and a
+    // body it refreshes a manifold for is still active when the step ends (a woken body first
+    // wants to sleep, then sleeps a step later), so while both rest and the filters stay, the
+    // touch is what it was.
     struct ManifoldMemo
     {
         const btPersistentManifold* manifold;
         const btCollisionObject* objects[2];
         uint32_t filterStamp;
-        float touchDistance;
         bool resting;
         bool touching;
-        bool trigger;          // a trigger's and a solid shape's: kept while the pair stays
-        ChildPairCheck check;  // kept while the pair and the filters stay
-        TouchingManifold entry;
+        bool trigger;  // a trigger's and a solid shape's
+        bool solid;    // two solid bodies' (no trigger, no cloth)
+    };
+    // What a manifold looked at again keeps, apart from the memos so that a pile at rest does not
+    // bring it into the cache: both kept while the pair and the filters stay.
+    struct ManifoldTouch
+    {
+        ChildPairCheck check;
+        TouchingManifold entry;  // its actor0 null until the pair first touches
     };
     // A convex shape leaving a world pose, for the sweeps.
     struct Cast;
@@ -268,12 +277,14 @@ private:
     std::map<std::pair<const NxShape*, const NxShape*>, uint32_t> m_ShapePairFlags;
     // Actor pairs (shape fields 0) and (trigger, other) shape pairs touching after the last step.
     std::vector<TouchingPair> m_PreviousTouches;  // by key
+    bool m_PreviousTouchesEdited = false;  // since the last step's: merge again
     std::vector<TouchingManifold> m_TouchingManifolds;  // the last step's, by key
-    std::vector<TouchingManifold> m_Gathered;  // the same in Bullet's order
-    std::vector<TouchingManifold> m_GatheredNow;  // this step's, kept for its room
-    std::vector<ManifoldMemo> m_ManifoldMemos;  // by manifold index
-    std::vector<int> m_TriggerManifolds;        // this step's manifolds of a trigger and a solid shape
+    std::vector<size_t> m_ContinuedTouchReports;  // its pairs' first manifolds, of pairs whose groups report a continued touch
+    std::vector<ManifoldMemo> m_ManifoldMemos;    // by manifold index
+    std::vector<ManifoldTouch> m_ManifoldTouches;  // the same
+    std::vector<int> m_TriggerManifolds;  // this step's manifolds of a trigger and a solid shape
     uint32_t m_TouchFilterStamp = 0;
+    float m_MemoTouchDistance = 0.0f;  // the skin width the memos were made with
     std::map<ContactKey, std::pair<NxShape*, NxShape*>> m_PreviousTriggerPairs;
     NxUserNotify* m_UserNotify = nullptr;
     NxUserContactReport* m_ContactReport = nullptr;

@@ -125,6 +125,14 @@ void NxShape::rebuildBulletShape()
         break;
     }
     m_Shape->setUserPointer(this);
+    m_Shape->setUserIndex(m_Desc.group);
+    m_Shape->setUserIndex2(m_Desc.materialIndex);
+}
+
+void NxShape::setMaterial(uint16_t index)
+{
+    m_Desc.materialIndex = index;
+    m_Shape->setUserIndex2(index);
 }
 
 uint16_t NxShape::getFaceMaterial(uint32_t face) const
@@ -153,6 +161,7 @@ bool NxShape::setGroup(uint16_t group)
         return false;
     }
     m_Desc.group = group;
+    m_Shape->setUserIndex(group);
     m_Actor.getScene().touchFiltersChanged();
     return true;
 }

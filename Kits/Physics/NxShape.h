@@ -39,7 +39,7 @@ public:
     // False for a group of 32 or more.
     bool setGroup(uint16_t group);
     uint16_t getGroup() const { return m_Desc.group; }
-    void setMaterial(uint16_t index) { m_Desc.materialIndex = index; }
+    void setMaterial(uint16_t index);
     uint16_t getMaterial() const { return m_Desc.materialIndex; }
     // A height field's triangles have materials of their own; every other shape's is its material.
     uint16_t getFaceMaterial(uint32_t face) const;

@@ -17,6 +17,8 @@
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/NxShape.h"
 
+thread_local const NxScene* PhysicsKit::t_SteppingScene = nullptr;
+
 namespace
 {
 NxUserAllocator* s_Allocator = nullptr;
@@ -64,11 +66,16 @@ const NxCloth* ClothOf(const btCollisionShape* shape)
 }
 
 // Children of compounds carry their NxShape, so per-shape groups and pair flags hold inside them;
-// cloth meets a child by the groups of the two.
+// cloth meets a child by the groups of the two. In a step the pair is two bodies' shapes (the
+// overlap filter keeps an actor from meeting itself), and without shape pair flags their groups
+// decide.
 bool ChildPairMayCollide(const btCollisionShape* a, const btCollisionShape* b)
 {
     const NxCloth* clothA = ClothOf(a);
     const NxCloth* cloth = clothA ? clothA : ClothOf(b);
+    const NxScene* stepping = PhysicsKit::t_SteppingScene;
+    if (!cloth && stepping && a->getUserIndex() >= 0 && b->getUserIndex() >= 0 && !stepping->hasShapePairFlags())
+        return stepping->getGroupCollisionFlag(uint16_t(a->getUserIndex()), uint16_t(b->getUserIndex()));
     const NxShape* shapeA = ShapeOf(a);
     const NxShape* shapeB = ShapeOf(b);
     if (cloth)
@@ -122,14 +129,18 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* co
         return false;
     KeepChildIndex(wrap0, point.m_index0);
     KeepChildIndex(wrap1, point.m_index1);
-    const NxShape* shape0 = ShapeOf(wrap0->getCollisionShape());
-    const NxShape* shape1 = ShapeOf(wrap1->getCollisionShape());
-    const NxScene& scene = shape0->getActor().getScene();
+    const NxScene* stepping = PhysicsKit::t_SteppingScene;
+    const NxScene& scene = stepping ? *stepping : ShapeOf(wrap0->getCollisionShape())->getActor().getScene();
     // Below a kit shape's own wrapper, the index is that of the triangle touched.
-    const NxMaterial* material0 = scene.getMaterialFromIndex(
-        wrap0 != contactWrap0 ? shape0->getFaceMaterial(static_cast<uint32_t>(index0)) : shape0->getMaterial());
-    const NxMaterial* material1 = scene.getMaterialFromIndex(
-        wrap1 != contactWrap1 ? shape1->getFaceMaterial(static_cast<uint32_t>(index1)) : shape1->getMaterial());
+    const auto materialOf = [&](const btCollisionObjectWrapper* wrap, const btCollisionObjectWrapper* contactWrap,
+                                int index) {
+        if (wrap == contactWrap && stepping)
+            return static_cast<uint16_t>(wrap->getCollisionShape()->getUserIndex2());
+        const NxShape* shape = ShapeOf(wrap->getCollisionShape());
+        return wrap != contactWrap ? shape->getFaceMaterial(static_cast<uint32_t>(index)) : shape->getMaterial();
+    };
+    const NxMaterial* material0 = scene.getMaterialFromIndex(materialOf(wrap0, contactWrap0, index0));
+    const NxMaterial* material1 = scene.getMaterialFromIndex(materialOf(wrap1, contactWrap1, index1));
     if (!material0)
         material0 = scene.getMaterialFromIndex(0);
     if (!material1)

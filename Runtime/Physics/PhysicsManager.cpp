@@ -446,7 +446,7 @@ void PhysicsManager::WriteBackPoses()
         const PhysicsBodyNode& node =
             static_cast<const Rigidbody*>(static_cast<PhysicsBody*>(active[i].userData))->GetNode();
         if (node.actor == active[i].actor && node.transform && !node.transformLeads && node.depthNode.IsInList())
-            m_WriteBacks.push_back(WriteBack{node.writeBackOrder, &node, active[i].actor2World});
+            m_WriteBacks.push_back(WriteBack{node.writeBackOrder, &node, active[i].actor2World, active[i].kinematic});
     }
     const auto byOrder = [](const WriteBack& a, const WriteBack& b) { return a.order < b.order; };
     if (!std::is_sorted(m_WriteBacks.begin(), m_WriteBacks.end(), byOrder))
@@ -462,7 +462,7 @@ void PhysicsManager::WriteBackPoses()
     for (const WriteBack& writeBack : m_WriteBacks)
     {
         const PhysicsBodyNode& node = *writeBack.node;
-        const bool pause = node.transform->GetChildrenCount() == 0 && !node.actor->readBodyFlag(kNxBodyKinematic);
+        const bool pause = node.transform->GetChildrenCount() == 0 && !writeBack.kinematic;
         if (registry && pause != paused)
         {
             registry->SetSupported(Rigidbody::kClassID, message, !pause);

@@ -48,15 +48,16 @@ struct PhysicsBodyNode
 
     PhysicsBodyNode() : depthNode(this), interpolationNode(this) {}
 
+    // What the write-back reads comes first, together.
     NxActor* actor = nullptr;
     Transform* transform = nullptr;
-    int interpolation = kNone;
+    uint64_t writeBackOrder = 0;     // depth bucket, then the order the bucket took it in
     bool transformLeads = false;     // the transform drives the body, so nothing is written back
     bool skipInterpolation = false;  // moved from outside: show the new pose, not a blend
-    uint64_t writeBackOrder = 0;     // depth bucket, then the order the bucket took it in
+    int interpolation = kNone;
+    ListNode<PhysicsBodyNode> depthNode;
     Vector3f previousPosition;
     Quaternionf previousRotation;
-    ListNode<PhysicsBodyNode> depthNode;
     ListNode<PhysicsBodyNode> interpolationNode;
 };
 
@@ -209,6 +210,7 @@ private:
         uint64_t order;
         const PhysicsBodyNode* node;
         NxPose pose;
+        bool kinematic;
     };
     std::vector<WriteBack> m_WriteBacks;
     std::vector<RaycastHit> m_HitBuffer;

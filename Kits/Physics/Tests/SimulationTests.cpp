@@ -231,6 +231,49 @@ TEST_F(KitTest, AKinematicBodyLetGoKeepsItsTouchesWithoutAnEndOrASecondStart)
     EXPECT_NEAR(platform->getGlobalPosition().y, 0.5f, 0.02f);
 }
 
+// The scene keeps a touching pair's report flags while nothing changes: a new group for an actor
+// or new flags for a group pair must still reach the next step's reports.
+TEST_F(KitTest, ATouchingPairsReportsFollowItsActorsGroupAndTheGroupPairsFlags)
+{
+    ContactRecorder recorder;
+    scene->setUserContactReport(&recorder);
+    scene->setActorGroupPairFlags(0, 1, 0);
+    scene->setActorGroupPairFlags(0, 2, kNxNotifyOnStartTouch | kNxNotifyOnEndTouch | kNxNotifyOnTouch);
+    StaticActor(BoxShape({5.0f, 0.5f, 5.0f}), {0.0f, -0.5f, 0.0f});
+    NxBodyDesc body;
+    NxActorDesc desc;
+    desc.globalPose.position = {0.0f, 0.5f, 0.0f};
+    desc.shapes.push_back(BoxShape({0.5f, 0.5f, 0.5f}));
+    desc.body = &body;
+    desc.group = 1;
+    NxActor* box = scene->createActor(desc);
+    ASSERT_NE(box, nullptr);
+    box->wakeUp(1e6f);  // awake, so its touch goes on being reported while its groups ask for it
+    const auto reported = [&](int steps) {
+        std::vector<uint32_t> events;
+        for (int i = 0; i < steps; ++i)
+        {
+            recorder.seen.clear();
+            Step(1);
+            for (const ContactEvent& e : recorder.seen)
+                events.push_back(e.events);
+        }
+        return events;
+    };
+    EXPECT_TRUE(reported(10).empty()) << "group 1 asks for no reports";
+
+    box->setGroup(2);
+    EXPECT_EQ(reported(3), std::vector<uint32_t>(3, kNxNotifyOnTouch)) << "the touch was tracked all along";
+
+    scene->setActorGroupPairFlags(0, 2, kNxNotifyOnStartTouch | kNxNotifyOnEndTouch);
+    EXPECT_TRUE(reported(3).empty()) << "the group pair no longer asks for continued touches";
+
+    scene->setActorGroupPairFlags(0, 2, kNxNotifyOnTouch);
+    EXPECT_EQ(reported(2), std::vector<uint32_t>(2, kNxNotifyOnTouch));
+    box->setGroup(1);
+    EXPECT_TRUE(reported(2).empty());
+}
+
 TEST_F(KitTest, RestingContactReportsTheWeightAsNormalForce)
 {
     ContactRecorder recorder;
@@ -274,6 +317,43 @@ TEST_F(KitTest, GroupsAndPairFlagsStopContact)
         scene->releaseActor(*ground);
         scene->setGroupCollisionFlag(3, 7, true);
     }
+}
+
+// A step judges compound children by the groups their Bullet shapes carry: a falling shape given
+// a group that does not meet the ground's passes through it.
+TEST_F(KitTest, AShapesNewGroupDecidesWhatItMeets)
+{
+    scene->setGroupCollisionFlag(0, 6, false);
+    StaticActor(BoxShape({5.0f, 0.5f, 5.0f}), {0.0f, -0.5f, 0.0f});
+    NxActor* kept = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-2.0f, 3.0f, 0.0f});
+    NxActor* moved = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {2.0f, 3.0f, 0.0f});
+    ASSERT_TRUE(kept && moved);
+    Step(10);
+    ASSERT_GT(moved->getGlobalPosition().y, 1.0f) << "still in the air";
+    ASSERT_TRUE(moved->getShapes()[0]->setGroup(6));
+    Step(60);
+    EXPECT_NEAR(kept->getGlobalPosition().y, 0.5f, 0.02f) << "group 0 meets the ground";
+    EXPECT_LT(moved->getGlobalPosition().y, -1.0f) << "group 6 passes through it";
+}
+
+// A step finds a new contact's materials on the Bullet shapes: a sliding box whose shape is given
+// a frictionless material keeps its speed, its twin stops.
+TEST_F(KitTest, AShapesNewMaterialGivesItsContactsTheirFriction)
+{
+    NxMaterialDesc ice;
+    ice.frictionCombineMode = 1;  // the smaller friction of a pair: none
+    NxMaterial* material = scene->createMaterial(ice);
+    ASSERT_NE(material, nullptr);
+    StaticActor(BoxShape({10.0f, 0.5f, 10.0f}), {0.0f, -0.5f, 0.0f});
+    NxActor* rough = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-5.0f, 0.5f, -2.0f});
+    NxActor* slick = DynamicActor(BoxShape({0.5f, 0.5f, 0.5f}), {-5.0f, 0.5f, 2.0f});
+    ASSERT_TRUE(rough && slick);
+    slick->getShapes()[0]->setMaterial(material->getMaterialIndex());
+    rough->setLinearVelocity({3.0f, 0.0f, 0.0f});
+    slick->setLinearVelocity({3.0f, 0.0f, 0.0f});
+    Step(60);
+    EXPECT_LT(rough->getLinearVelocity().x, 0.5f) << "the standard friction stops it";
+    EXPECT_GT(slick->getLinearVelocity().x, 2.5f) << "no friction on the new material";
 }
 
 // A pile at rest is passed over by Bullet's narrow phase and its touches are carried from step to
