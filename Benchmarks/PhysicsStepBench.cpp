@@ -29,8 +29,7 @@
 // kit's world as laid out: a box shape per collider, the kit's allocator; AABB updates 0.32M, the
 // compound pairs' child boxes 0.26M), the rest Bullet's bodies re-read at the start of a step
 // (gravity, damping, prediction 0.35M) after the manager's traffic pushed them out. Inside a step
-// the kit's filter
-// and material callbacks read the groups and materials the Bullet shapes carry, not the kit's
+// the kit's filter and material callbacks read the groups and materials the Bullet shapes carry, not the kit's
 // shapes. The extra misses cost more the busier the shared cache is, which is most of the spread:
 // on a shared machine, pinned, in three sets of 6-8 processes of 9-15 repetitions each, the
 // ratio's median was 1.06-1.10 (processes 1.04-1.22), where before these changes it was
