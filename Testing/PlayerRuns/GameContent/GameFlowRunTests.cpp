@@ -189,7 +189,8 @@ TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginSc
         for (int frame = 150; frame < kFrames; frame += 50)
             lines << "{\"frame\": " << frame << ", \"alert\": {\"button\": 0}}\n";
     }
-    const int status = Play("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)), kFrames, scenario);
+    const std::string server = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const int status = Play(server, kFrames, scenario);
     close(held);
     ASSERT_EQ(0, status) << m_Output;
     const size_t alert = At("ServerRequests: The game server could not be reached: ");
@@ -201,7 +202,8 @@ TEST_F(GameFlowRunTest, AStoppedServerShowsTheAlertWhoseDismissalLoadsTheLoginSc
     // The dismissal goes to scene 1 over frames: the loading scene first, then its target.
     EXPECT_LT(alert, loading);
     EXPECT_LT(loading, login);
-    EXPECT_EQ(std::string::npos, At("answered")) << m_Output;
+    // A reply is logged as its address and its result code.
+    EXPECT_EQ(std::string::npos, At("ServerRequests: " + server + "/")) << m_Output;
 }
 
 namespace
