@@ -127,17 +127,19 @@ const char kSongRecords[] =
 #define ORVUN_RANK_LEVEL "SELECT id AS player_id, level AS a, level_progress AS b FROM players"
 #define ORVUN_RANK_SCORES "SELECT player_id, sum(best_score) AS a, count(*) AS b FROM song_records GROUP BY player_id"
 #define ORVUN_RANK_ROUNDS "SELECT player_id, sum(plays) AS a, max(best_score) AS b FROM song_records GROUP BY player_id"
-#define ORVUN_RANK_PAGE(table)                                                                                          \
-    "WITH t AS (" table ") SELECT p.name, t.a, t.b FROM t JOIN players p ON p.id = t.player_id"                          \
-    " ORDER BY t.a DESC, t.b DESC, t.player_id LIMIT $1 OFFSET $2"
-#define ORVUN_RANK_OWN(table)                                                                                           \
-    "WITH t AS (" table ") SELECT (SELECT count(*) FROM t, t AS me WHERE me.player_id = $1 AND (t.a > me.a"             \
-    " OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND t.player_id < me.player_id))))),"                               \
-    " (SELECT count(*) FROM t WHERE player_id = $1)"
-const char* const kRankingPages[] = {ORVUN_RANK_PAGE(ORVUN_RANK_LEVEL), ORVUN_RANK_PAGE(ORVUN_RANK_SCORES),
-                                     ORVUN_RANK_PAGE(ORVUN_RANK_ROUNDS)};
-const char* const kRankingOwn[] = {ORVUN_RANK_OWN(ORVUN_RANK_LEVEL), ORVUN_RANK_OWN(ORVUN_RANK_SCORES),
-                                   ORVUN_RANK_OWN(ORVUN_RANK_ROUNDS)};
+// One page of the ranking, each row with the player's own place, in one statement (so one snapshot):
+// whether the row is of the page (a page past the end gives one row without), the name and
+// values, the players ahead of the player and whether the player is ranked at all.
+#define ORVUN_RANKING(table)                                                                                            \
+    "WITH t AS (" table "), me AS (SELECT player_id, a, b FROM t WHERE player_id = $1)"                                 \
+    " SELECT CASE WHEN page.player_id IS NULL THEN 0 ELSE 1 END, page.name, page.a, page.b,"                            \
+    " (SELECT count(*) FROM t, me WHERE t.a > me.a OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND"                   \
+    " t.player_id < me.player_id)))), (SELECT count(*) FROM me)"                                                        \
+    " FROM (SELECT 1 AS one) AS board LEFT JOIN (SELECT p.name, t.a, t.b, t.player_id FROM t"                           \
+    " JOIN players p ON p.id = t.player_id ORDER BY t.a DESC, t.b DESC, t.player_id LIMIT $2 OFFSET $3) AS page"        \
+    " ON 1 = 1 ORDER BY page.a DESC, page.b DESC, page.player_id"
+const char* const kRankings[] = {ORVUN_RANKING(ORVUN_RANK_LEVEL), ORVUN_RANKING(ORVUN_RANK_SCORES),
+                                 ORVUN_RANKING(ORVUN_RANK_ROUNDS)};
 const char kInsertReward[] = "INSERT INTO rewards(player_id, first_amount, second_amount) VALUES($1, $2, $3)";
 const char kPendingRewards[] =
     "SELECT count(*), coalesce(sum(first_amount), 0), coalesce(sum(second_amount), 0) FROM rewards"
@@ -265,6 +267,9 @@ public:
     const SqlDialect* dialect = nullptr;
     // Set when a statement of the running transaction lost a race.
     bool retry = false;
+    // While a read runs beside the look-up of its session (FindSessionAnd): that look-up, which
+    // every write asks first.
+    UncheckedSession* unchecked = nullptr;
 };
 
 struct SqlStore::Connections
@@ -317,6 +322,8 @@ public:
             m_Statement->BindBlob(++m_Index, bytes);
         return *this;
     }
+    // See SqlStatement::SendAhead.
+    bool SendAhead() { return !m_Failed && m_Statement->SendAhead(); }
     // True while there is a row; false at the end or on failure (then Failed() tells).
     bool Next()
     {
@@ -456,6 +463,14 @@ void ReadAccount(const Query& query, Account& account)
     account.passwordHash = query.Text(2);
 }
 
+void ReadSession(const Query& query, Session& session)
+{
+    session.accountId = query.Int(0);
+    session.playerId = static_cast<int32_t>(query.Int(1));
+    session.sessionNumber = static_cast<int32_t>(query.Int(2));
+    session.expires = query.Int(3);
+}
+
 void ReadPlayer(const Query& query, Player& player)
 {
     player.id = static_cast<int32_t>(query.Int(0));
@@ -508,6 +523,45 @@ StoreStatus ReadBalances(Connection& c, int32_t playerId, int32_t& firstBalance,
 }
 }
 
+// The session's look-up sent ahead of a read, read back when first asked.
+class SqlStore::UncheckedSession
+{
+public:
+    UncheckedSession(Connection& connection, const std::string& tokenHash, int64_t now, int32_t playerId,
+                     Session& session)
+        : m_Query(connection, kSelectSession), m_PlayerId(playerId), m_Session(session)
+    {
+        m_Query.BindBlob(tokenHash).Bind(now);
+    }
+
+    bool SendAhead() { return m_Query.SendAhead(); }
+
+    StoreStatus Status()
+    {
+        if (m_Read)
+            return m_Status;
+        m_Read = true;
+        if (m_Query.Next())
+        {
+            ReadSession(m_Query, m_Session);
+            m_Status = StoreStatus::kOk;
+        }
+        else
+            m_Status = m_Query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+        return m_Status;
+    }
+
+    // Whether it is the read's player's session.
+    bool Holds() { return Status() == StoreStatus::kOk && m_Session.playerId == m_PlayerId; }
+
+private:
+    Query m_Query;
+    int32_t m_PlayerId;
+    Session& m_Session;
+    bool m_Read = false;
+    StoreStatus m_Status = StoreStatus::kFailed;
+};
+
 SqlStore::SqlStore(const SqlDialect& dialect, std::string where)
     : m_Dialect(dialect), m_Where(std::move(where)), m_Connections(std::make_unique<Connections>()),
       m_Group(std::make_unique<Group>())
@@ -519,7 +573,9 @@ SqlStore::Connection* SqlStore::ThisThread()
 {
     std::lock_guard<std::mutex> lock(m_Connections->mutex);
     std::unique_ptr<Connection>& slot = m_Connections->byThread[std::this_thread::get_id()];
-    if (slot && !slot->link->Lost())
+    // A connection lost under a session's look-up is replaced only once that look-up is over, as
+    // its statement belongs to the connection: until then its calls fail.
+    if (slot && (!slot->link->Lost() || slot->unchecked))
         return slot.get();
     if (slot)
         LogError("the connection to " + m_Where + " was lost; opening a new one");
@@ -536,7 +592,14 @@ SqlStore::Connection* SqlStore::ThisThread()
 
 StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, Access access)
 {
-    if (m_Dialect.groupCommit && access != Access::kRead && access != Access::kOneRead)
+    const bool writes = access != Access::kRead && access != Access::kOneRead;
+    if (writes)
+    {
+        Connection* connection = ThisThread();
+        if (connection && connection->unchecked && !connection->unchecked->Holds())
+            return StoreStatus::kNotAllowed;
+    }
+    if (m_Dialect.groupCommit && writes)
         return InGroup(body);
     const char* begin = access == Access::kRead        ? m_Dialect.beginRead
                         : access == Access::kOneRead   ? nullptr
@@ -855,14 +918,34 @@ StoreStatus SqlStore::FindSession(const std::string& tokenHash, int64_t now, Ses
         Query query(c, kSelectSession);
         if (query.BindBlob(tokenHash).Bind(now).Next())
         {
-            session.accountId = query.Int(0);
-            session.playerId = static_cast<int32_t>(query.Int(1));
-            session.sessionNumber = static_cast<int32_t>(query.Int(2));
-            session.expires = query.Int(3);
+            ReadSession(query, session);
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
     }, Access::kOneRead);
+}
+
+StoreStatus SqlStore::FindSessionAnd(const std::string& tokenHash, int64_t now, int32_t playerId, Session& session,
+                                     const std::function<void()>& read)
+{
+    Connection* connection = ThisThread();
+    if (!connection)
+        return StoreStatus::kFailed;
+    UncheckedSession unchecked(*connection, tokenHash, now, playerId, session);
+    if (!unchecked.SendAhead())
+    {
+        if (unchecked.Holds())
+            read();
+        return unchecked.Status();
+    }
+    struct Beside
+    {
+        Connection& connection;
+        ~Beside() { connection.unchecked = nullptr; }
+    } beside{*connection};
+    connection->unchecked = &unchecked;
+    read();
+    return unchecked.Status();
 }
 
 StoreStatus SqlStore::RenewSession(const std::string& tokenHash, int64_t expires)
@@ -1951,28 +2034,25 @@ StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, 
                               std::vector<RankingEntry>& entries, int32_t& ownRank)
 {
     const size_t which = static_cast<size_t>(kind);
-    if (which >= sizeof kRankingPages / sizeof *kRankingPages)
+    if (which >= sizeof kRankings / sizeof *kRankings)
         return StoreStatus::kNotFound;
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         entries.clear();
         const int64_t first = static_cast<int64_t>(page) * pageSize;
+        const char* sql = kRankings[which];
+        Query rows(c, sql);
+        rows.Bind(playerId).Bind(pageSize).Bind(first);
+        bool read = false;
+        while (rows.Next())
         {
-            const char* sql = kRankingPages[which];
-            Query rows(c, sql);
-            rows.Bind(pageSize).Bind(first);
-            while (rows.Next())
-                entries.push_back({rows.Text(0), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
+            read = true;
+            if (rows.Int(0) != 0)
+                entries.push_back({rows.Text(1), ClampToInt32(rows.Int(2)), ClampToInt32(rows.Int(3)),
                                    ClampToInt32(first + static_cast<int64_t>(entries.size()) + 1)});
-            if (rows.Failed())
-                return StoreStatus::kFailed;
+            ownRank = rows.Int(5) == 0 ? -1 : ClampToInt32(rows.Int(4) + 1);
         }
-        const char* sql = kRankingOwn[which];
-        Query own(c, sql);
-        if (!own.Bind(playerId).Next())
-            return StoreStatus::kFailed;
-        ownRank = own.Int(1) == 0 ? -1 : ClampToInt32(own.Int(0) + 1);
-        return transaction.Commit();
-    }, Access::kRead);
+        return rows.Failed() || !read ? StoreStatus::kFailed : transaction.Commit();
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::AddReward(int32_t playerId, int32_t firstAmount, int32_t secondAmount)

@@ -30,6 +30,8 @@ public:
     StoreStatus ClearFailures(const std::string& key) override;
     StoreStatus CreateSession(const std::string& tokenHash, const Session& session) override;
     StoreStatus FindSession(const std::string& tokenHash, int64_t now, Session& session) override;
+    StoreStatus FindSessionAnd(const std::string& tokenHash, int64_t now, int32_t playerId, Session& session,
+                               const std::function<void()>& read) override;
     StoreStatus RenewSession(const std::string& tokenHash, int64_t expires) override;
     StoreStatus AddWebKey(const std::string& keyHash, int64_t accountId, int64_t expires) override;
     StoreStatus SpendWebKey(const std::string& name, const std::string& keyHash, int64_t now, Account& account) override;
@@ -102,6 +104,7 @@ public:
 
     class Connection;
     class Transaction;
+    class UncheckedSession;
     struct Group;
     struct GroupCall;
 
