@@ -275,7 +275,7 @@ public:
 struct SqlStore::Connections
 {
     std::mutex mutex;
-    std::map<std::thread::id, std::unique_ptr<Connection>> byThread;
+    std::vector<std::unique_ptr<Connection>> idle;
 };
 
 namespace
@@ -569,25 +569,84 @@ SqlStore::SqlStore(const SqlDialect& dialect, std::string where)
 }
 SqlStore::~SqlStore() = default;
 
-SqlStore::Connection* SqlStore::ThisThread()
+namespace
 {
-    std::lock_guard<std::mutex> lock(m_Connections->mutex);
-    std::unique_ptr<Connection>& slot = m_Connections->byThread[std::this_thread::get_id()];
-    // A connection lost under a session's look-up is replaced only once that look-up is over, as
-    // its statement belongs to the connection: until then its calls fail.
-    if (slot && (!slot->link->Lost() || slot->unchecked))
-        return slot.get();
-    if (slot)
-        LogError("the connection to " + m_Where + " was lost; opening a new one");
-    slot.reset();
-    std::unique_ptr<SqlConnection> link = Connect();
-    if (!link)
+// The connections that a thread's calls hold, the innermost first.
+struct Held
+{
+    const SqlStore* store;
+    SqlStore::Connection* connection;
+    Held* outer;
+};
+thread_local Held* t_Held = nullptr;
+}
+
+// The connection of a thread's outermost call to the store, which the calls it makes share (a
+// read beside its session's look-up must run on the look-up's connection); given back at its end.
+class SqlStore::Lease
+{
+public:
+    explicit Lease(SqlStore& store) : m_Store(store)
     {
-        m_Connections->byThread.erase(std::this_thread::get_id());
+        m_Connection = Current(store);
+        if (m_Connection)
+            return;
+        m_Owned = store.TakeConnection();
+        if (!m_Owned)
+            return;
+        m_Connection = m_Owned.get();
+        m_Held = {&store, m_Connection, t_Held};
+        t_Held = &m_Held;
+    }
+    ~Lease()
+    {
+        if (!m_Owned)
+            return;
+        t_Held = m_Held.outer;
+        m_Store.GiveBack(std::move(m_Owned));
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    Connection* Get() const { return m_Connection; }
+
+    // The connection that this thread's calls to the store hold, or null outside them.
+    static Connection* Current(const SqlStore& store)
+    {
+        for (Held* held = t_Held; held; held = held->outer)
+            if (held->store == &store)
+                return held->connection;
         return nullptr;
     }
-    slot = std::make_unique<Connection>(std::move(link));
-    return slot.get();
+
+private:
+    SqlStore& m_Store;
+    Connection* m_Connection = nullptr;
+    std::unique_ptr<Connection> m_Owned;
+    Held m_Held{};
+};
+
+std::unique_ptr<SqlStore::Connection> SqlStore::TakeConnection()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Connections->mutex);
+        while (!m_Connections->idle.empty())
+        {
+            std::unique_ptr<Connection> connection = std::move(m_Connections->idle.back());
+            m_Connections->idle.pop_back();
+            if (!connection->link->Lost())
+                return connection;
+            LogError("the connection to " + m_Where + " was lost; opening a new one");
+        }
+    }
+    std::unique_ptr<SqlConnection> link = Connect();
+    return link ? std::make_unique<Connection>(std::move(link)) : nullptr;
+}
+
+void SqlStore::GiveBack(std::unique_ptr<Connection> connection)
+{
+    std::lock_guard<std::mutex> lock(m_Connections->mutex);
+    m_Connections->idle.push_back(std::move(connection));
 }
 
 StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, Access access)
@@ -595,8 +654,8 @@ StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&,
     const bool writes = access != Access::kRead && access != Access::kOneRead;
     if (writes)
     {
-        Connection* connection = ThisThread();
-        if (connection && connection->unchecked && !connection->unchecked->Holds())
+        Connection* held = Lease::Current(*this);
+        if (held && held->unchecked && !held->unchecked->Holds())
             return StoreStatus::kNotAllowed;
     }
     if (m_Dialect.groupCommit && writes)
@@ -609,16 +668,21 @@ StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&,
     const auto started = std::chrono::steady_clock::now();
     for (int attempt = 1;; ++attempt)
     {
-        Connection* connection = ThisThread();
-        if (!connection)
-            return StoreStatus::kFailed;
         StoreStatus status = StoreStatus::kFailed;
+        bool retry = false;
         {
-            Transaction transaction(*connection, begin);
-            if (transaction.Begun())
-                status = body(*connection, transaction);
+            Lease lease(*this);
+            Connection* connection = lease.Get();
+            if (!connection)
+                return StoreStatus::kFailed;
+            {
+                Transaction transaction(*connection, begin);
+                if (transaction.Begun())
+                    status = body(*connection, transaction);
+            }
+            retry = connection->retry;
         }
-        if (status != StoreStatus::kFailed || !connection->retry)
+        if (status != StoreStatus::kFailed || !retry)
             return status;
         if (std::chrono::steady_clock::now() - started > kRetryDeadline)
         {
@@ -680,7 +744,8 @@ void SqlStore::RunGroup(const std::vector<GroupCall*>& calls)
         for (GroupCall* call : calls)
             call->status = StoreStatus::kFailed;
     };
-    Connection* connection = ThisThread();
+    Lease lease(*this);
+    Connection* connection = lease.Get();
     if (!connection)
         return failAll();
     Transaction group(*connection, m_Dialect.begin);
@@ -710,7 +775,8 @@ void SqlStore::RunGroup(const std::vector<GroupCall*>& calls)
 
 bool SqlStore::Open(std::string& error)
 {
-    Connection* connection = ThisThread();
+    Lease lease(*this);
+    Connection* connection = lease.Get();
     if (!connection)
     {
         error = m_Where + " could not be opened (see the log above)";
@@ -928,7 +994,8 @@ StoreStatus SqlStore::FindSession(const std::string& tokenHash, int64_t now, Ses
 StoreStatus SqlStore::FindSessionAnd(const std::string& tokenHash, int64_t now, int32_t playerId, Session& session,
                                      const std::function<void()>& read)
 {
-    Connection* connection = ThisThread();
+    Lease lease(*this);
+    Connection* connection = lease.Get();
     if (!connection)
         return StoreStatus::kFailed;
     UncheckedSession unchecked(*connection, tokenHash, now, playerId, session);

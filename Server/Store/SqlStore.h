@@ -1,6 +1,7 @@
 #pragma once
-// The store's logic over any SQL database: one connection per thread, each statement prepared
-// once per connection, every call one transaction, run again when the database reports that it
+// The store's logic over any SQL database: each call on a connection of its own (the calls it
+// makes on the same), taken from those idle, each statement prepared once per connection, every
+// call one transaction, run again when the database reports that it
 // lost a race with a concurrent one. Where the dialect groups commits, a writing call is instead a
 // savepoint of a transaction that the calls it meets share.
 
@@ -105,6 +106,7 @@ public:
     class Connection;
     class Transaction;
     class UncheckedSession;
+    class Lease;
     struct Group;
     struct GroupCall;
 
@@ -115,7 +117,9 @@ protected:
     virtual std::unique_ptr<SqlConnection> Connect() = 0;
 
 private:
-    Connection* ThisThread();
+    // An idle connection, or a new one; null after a log line when none can be opened.
+    std::unique_ptr<Connection> TakeConnection();
+    void GiveBack(std::unique_ptr<Connection> connection);
     enum class Access
     {
         kWrite,
