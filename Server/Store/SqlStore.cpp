@@ -123,10 +123,15 @@ const char kRecordSong[] =
     " best_grade = CASE WHEN excluded.best_grade > song_records.best_grade THEN excluded.best_grade ELSE song_records.best_grade END";
 const char kSongRecords[] =
     "SELECT song_id, best_score, plays, best_grade FROM song_records WHERE player_id = $1 ORDER BY song_id";
-// Each ranking is a table t(player_id, a, b) ordered by a, then b, then the earlier player.
-#define ORVUN_RANK_LEVEL "SELECT id AS player_id, level AS a, level_progress AS b FROM players"
-#define ORVUN_RANK_SCORES "SELECT player_id, sum(best_score) AS a, count(*) AS b FROM song_records GROUP BY player_id"
-#define ORVUN_RANK_ROUNDS "SELECT player_id, sum(plays) AS a, max(best_score) AS b FROM song_records GROUP BY player_id"
+// Each ranking is a table t(player_id, a, b, name) ordered by a, then b, then the earlier player;
+// the name is its own column so that the page needs no second pass over the players.
+#define ORVUN_RANK_LEVEL "SELECT id AS player_id, level AS a, level_progress AS b, name FROM players"
+#define ORVUN_RANK_SCORES                                                                                               \
+    "SELECT r.player_id, sum(r.best_score) AS a, count(*) AS b, p.name FROM song_records r"                            \
+    " JOIN players p ON p.id = r.player_id GROUP BY r.player_id, p.name"
+#define ORVUN_RANK_ROUNDS                                                                                               \
+    "SELECT r.player_id, sum(r.plays) AS a, max(r.best_score) AS b, p.name FROM song_records r"                        \
+    " JOIN players p ON p.id = r.player_id GROUP BY r.player_id, p.name"
 // One page of the ranking, each row with the player's own place, in one statement (so one snapshot):
 // whether the row is of the page (a page past the end gives one row without), the name and
 // values, the players ahead of the player and whether the player is ranked at all.
@@ -135,9 +140,9 @@ const char kSongRecords[] =
     " SELECT CASE WHEN page.player_id IS NULL THEN 0 ELSE 1 END, page.name, page.a, page.b,"                            \
     " (SELECT count(*) FROM t, me WHERE t.a > me.a OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND"                   \
     " t.player_id < me.player_id)))), (SELECT count(*) FROM me)"                                                        \
-    " FROM (SELECT 1 AS one) AS board LEFT JOIN (SELECT p.name, t.a, t.b, t.player_id FROM t"                           \
-    " JOIN players p ON p.id = t.player_id ORDER BY t.a DESC, t.b DESC, t.player_id LIMIT $2 OFFSET $3) AS page"        \
-    " ON 1 = 1 ORDER BY page.a DESC, page.b DESC, page.player_id"
+    " FROM (SELECT 1 AS one) AS board LEFT JOIN (SELECT name, a, b, player_id FROM t"                                   \
+    " ORDER BY a DESC, b DESC, player_id LIMIT $2 OFFSET $3) AS page ON 1 = 1"                                          \
+    " ORDER BY page.a DESC, page.b DESC, page.player_id"
 const char* const kRankings[] = {ORVUN_RANKING(ORVUN_RANK_LEVEL), ORVUN_RANKING(ORVUN_RANK_SCORES),
                                  ORVUN_RANKING(ORVUN_RANK_ROUNDS)};
 const char kInsertReward[] = "INSERT INTO rewards(player_id, first_amount, second_amount) VALUES($1, $2, $3)";
