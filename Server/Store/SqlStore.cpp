@@ -165,16 +165,21 @@ const char kInsertChannelMessage[] =
 const char kCountChannel[] =
     "INSERT INTO channel_counts(player_id, channel, count) VALUES($1, $2, 1)"
     " ON CONFLICT(player_id, channel) DO UPDATE SET count = channel_counts.count + 1 RETURNING count";
-// Where a channel's messages live for a player: its room (0), its hall (1) or everywhere (2, place
-// 0); null when the player is in no room or hall.
-#define ORVUN_CHANNEL_PLACE(channel, player)                                                                            \
-    "CASE " channel " WHEN 2 THEN 0 WHEN 0 THEN (SELECT room_id FROM room_members WHERE player_id = " player ")"         \
-    " ELSE (SELECT hall FROM hall_members WHERE player_id = " player ") END"
-const char kChannelRows[] =
-    "SELECT id, key, sender_id, name, content, kind, value FROM (SELECT m.id, m.key, m.sender_id, p.name, m.content,"
-    " m.kind, m.value FROM channel_messages m JOIN players p ON p.id = m.sender_id"
-    " WHERE m.channel = $1 AND m.place = " ORVUN_CHANNEL_PLACE("$1", "$2")
-    " AND m.id > $3 ORDER BY m.id DESC LIMIT $4) AS recent ORDER BY id";
+// A channel's messages after the mark, for a player: those of its room (0), its hall (1) or of
+// everyone (2, place 0); none when the player is in no room or hall. A statement for each
+// channel, whose plan the database keeps, where a channel chosen inside one would be planned anew
+// for each call.
+#define ORVUN_CHANNEL_ROWS(channel, place)                                                                              \
+    "SELECT id, key, sender_id, name, content, kind, value FROM (SELECT m.id, m.key, m.sender_id, p.name, m.content,"   \
+    " m.kind, m.value FROM channel_messages m JOIN players p ON p.id = m.sender_id"                                     \
+    " WHERE m.channel = " channel " AND m.place = " place " AND m.id > $1 ORDER BY m.id DESC LIMIT $2) AS recent"       \
+    " ORDER BY id"
+const char* const kChannelRows[kChannels] = {
+    ORVUN_CHANNEL_ROWS("0", "(SELECT room_id FROM room_members WHERE player_id = $3)"),
+    ORVUN_CHANNEL_ROWS("1", "(SELECT hall FROM hall_members WHERE player_id = $3)"),
+    ORVUN_CHANNEL_ROWS("2", "0"),
+};
+constexpr int32_t kEveryone = 2;
 const char kSetChannelVoice[] = "UPDATE channel_messages SET voice = $3 WHERE key = $1 AND sender_id = $2";
 const char kSelectChannelVoice[] = "SELECT voice FROM channel_messages WHERE key = $1 AND voice IS NOT NULL";
 const char kOwnQueueEntry[] = "SELECT match_id FROM match_queue WHERE player_id = $1";
@@ -2308,9 +2313,14 @@ StoreStatus SqlStore::ChannelMessages(int32_t playerId, int32_t channel, int64_t
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         messages.clear();
+        if (channel < 0 || channel >= kChannels)
+            return transaction.Commit();
         // In no room or hall, the place is null and nothing is read there.
-        Query rows(c, kChannelRows);
-        rows.Bind(channel).Bind(playerId).Bind(after).Bind(limit);
+        const char* sql = kChannelRows[channel];
+        Query rows(c, sql);
+        rows.Bind(after).Bind(limit);
+        if (channel != kEveryone)
+            rows.Bind(playerId);
         while (rows.Next())
         {
             ChannelMessage message;
