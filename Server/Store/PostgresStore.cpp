@@ -387,11 +387,11 @@ void PgLink::Collect()
 class PgConnection final : public SqlConnection
 {
 public:
-    explicit PgConnection(PGconn* connection) : m_Link{connection, {}}, m_Connection(connection) {}
+    explicit PgConnection(PGconn* connection) : m_Link{connection, {}} {}
     ~PgConnection() override
     {
         m_Statements.clear();
-        PQfinish(m_Connection);
+        PQfinish(m_Link.connection);
     }
 
     SqlStatement* Prepare(const char* sql) override
@@ -403,12 +403,12 @@ public:
         if (!m_Link.sent.empty())
             m_Link.Collect();
         std::string name = "s" + std::to_string(m_Statements.size());
-        PGresult* prepared = PQprepare(m_Connection, name.c_str(), sql, 0, nullptr);
+        PGresult* prepared = PQprepare(m_Link.connection, name.c_str(), sql, 0, nullptr);
         SqlOutcome outcome = OutcomeOf(prepared, "to prepare a statement");
         PQclear(prepared);
         if (outcome != SqlOutcome::kDone)
             return nullptr;
-        PGresult* description = PQdescribePrepared(m_Connection, name.c_str());
+        PGresult* description = PQdescribePrepared(m_Link.connection, name.c_str());
         outcome = OutcomeOf(description, "to describe a statement");
         int parameters = outcome == SqlOutcome::kDone ? PQnparams(description) : 0;
         PQclear(description);
@@ -419,22 +419,21 @@ public:
 
     SqlOutcome Execute(const char* sql) override
     {
-        // After a failed statement only a rollback is possible; a commit would quietly roll back.
         if (!m_Link.sent.empty())
             m_Link.Collect();
-        if (PQtransactionStatus(m_Connection) == PQTRANS_INERROR && std::strcmp(sql, "ROLLBACK") != 0)
+        // After a failed statement only a rollback is possible; a commit would quietly roll back.
+        if (PQtransactionStatus(m_Link.connection) == PQTRANS_INERROR && std::strcmp(sql, "ROLLBACK") != 0)
             return SqlOutcome::kFailed;
-        PGresult* result = PQexec(m_Connection, sql);
+        PGresult* result = PQexec(m_Link.connection, sql);
         SqlOutcome outcome = OutcomeOf(result, (std::string("\"") + std::string(sql).substr(0, 40) + "\"").c_str());
         PQclear(result);
         return outcome;
     }
 
-    bool Lost() const override { return PQstatus(m_Connection) == CONNECTION_BAD || m_Link.stuck; }
+    bool Lost() const override { return PQstatus(m_Link.connection) == CONNECTION_BAD || m_Link.stuck; }
 
 private:
     PgLink m_Link;
-    PGconn* m_Connection;
     std::map<const char*, std::unique_ptr<PgStatement>> m_Statements;
 };
 

@@ -555,9 +555,14 @@ public:
         {
             ReadSession(m_Query, m_Session);
             m_Status = StoreStatus::kOk;
+            // Run to its end, so that where a statement holds its snapshot until then, the read's
+            // writes do not start from it.
+            m_Query.Next();
         }
-        else
-            m_Status = m_Query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
+        if (m_Query.Failed())
+            m_Status = StoreStatus::kFailed;
+        else if (m_Status != StoreStatus::kOk)
+            m_Status = StoreStatus::kNotFound;
         return m_Status;
     }
 
