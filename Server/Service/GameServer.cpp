@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <map>
 
@@ -1565,6 +1566,26 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
     // body back for the client's delayed acknowledgement, about 40 ms on every reply.
     http.set_tcp_nodelay(true);
     Handlers* handlers = m_Handlers.get();
+    // A handler that throws (out of memory, say) fails its own request alone, said once in the log.
+    http.set_exception_handler([](const httplib::Request& request, httplib::Response& response,
+                                  std::exception_ptr thrown) {
+        std::string what = "an unknown error";
+        try
+        {
+            std::rethrow_exception(thrown);
+        }
+        catch (const std::exception& error)
+        {
+            what = error.what();
+        }
+        catch (...)
+        {
+        }
+        LogError("a request to " + ClientText(request.path.substr(0, 64)) + " was abandoned on an unexpected error: " +
+                 what);
+        response.status = 500;
+        response.set_content(ErrorReply(kServerFailure, "the server failed"), "application/json");
+    });
     // The server reads every body itself, so that its own decoders see the bytes as sent and its
     // own caps apply (httplib would refuse a URL-encoded form over 8 KiB, and would take a
     // multipart form apart itself). httplib reads a multipart body only through its own parser,
