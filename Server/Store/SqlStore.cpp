@@ -98,6 +98,8 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS tallies_round ON tallies(round_id, step_id)",
     "CREATE INDEX IF NOT EXISTS match_members_player ON match_members(player_id, match_id)",
     "CREATE INDEX IF NOT EXISTS rounds_match ON rounds(match_id, player_id, id)",
+    // The level ranking's order.
+    "CREATE INDEX IF NOT EXISTS players_level ON players(level DESC, level_progress DESC, id)",
 };
 const char kLatestRound[] =
     "SELECT id, match_id, open, score FROM rounds WHERE player_id = $1 ORDER BY id DESC LIMIT 1";
@@ -124,19 +126,21 @@ const char kRecordSong[] =
 const char kSongRecords[] =
     "SELECT song_id, best_score, plays, best_grade FROM song_records WHERE player_id = $1 ORDER BY song_id";
 // Each ranking is a table t(player_id, a, b, name) ordered by a, then b, then the earlier player;
-// the name is its own column so that the page needs no second pass over the players.
-#define ORVUN_RANK_LEVEL "SELECT id AS player_id, level AS a, level_progress AS b, name FROM players"
+// the name is its own column so that the page needs no second pass over the players. The level's
+// is read straight from the players, through players_level for the page and the primary key for
+// the player's own row; the others are sums, made once for each call.
+#define ORVUN_RANK_LEVEL "NOT MATERIALIZED (SELECT id AS player_id, level AS a, level_progress AS b, name FROM players)"
 #define ORVUN_RANK_SCORES                                                                                               \
-    "SELECT r.player_id, sum(r.best_score) AS a, count(*) AS b, p.name FROM song_records r"                            \
-    " JOIN players p ON p.id = r.player_id GROUP BY r.player_id, p.name"
+    "MATERIALIZED (SELECT r.player_id, sum(r.best_score) AS a, count(*) AS b, p.name FROM song_records r"              \
+    " JOIN players p ON p.id = r.player_id GROUP BY r.player_id, p.name)"
 #define ORVUN_RANK_ROUNDS                                                                                               \
-    "SELECT r.player_id, sum(r.plays) AS a, max(r.best_score) AS b, p.name FROM song_records r"                        \
-    " JOIN players p ON p.id = r.player_id GROUP BY r.player_id, p.name"
+    "MATERIALIZED (SELECT r.player_id, sum(r.plays) AS a, max(r.best_score) AS b, p.name FROM song_records r"          \
+    " JOIN players p ON p.id = r.player_id GROUP BY r.player_id, p.name)"
 // One page of the ranking, each row with the player's own place, in one statement (so one snapshot):
 // whether the row is of the page (a page past the end gives one row without), the name and
 // values, the players ahead of the player and whether the player is ranked at all.
 #define ORVUN_RANKING(table)                                                                                            \
-    "WITH t AS (" table "), me AS (SELECT player_id, a, b FROM t WHERE player_id = $1)"                                 \
+    "WITH t AS " table ", me AS (SELECT player_id, a, b FROM t WHERE player_id = $1)"                                   \
     " SELECT CASE WHEN page.player_id IS NULL THEN 0 ELSE 1 END, page.name, page.a, page.b,"                            \
     " (SELECT count(*) FROM t, me WHERE t.a > me.a OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND"                   \
     " t.player_id < me.player_id)))), (SELECT count(*) FROM me)"                                                        \
