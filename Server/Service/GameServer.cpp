@@ -1511,7 +1511,7 @@ private:
     }
 
     // A handler, and whether it only reads as the body's player: then its session's look-up goes
-    // with its reads.
+    // with its reads, and of the session it sees only the player.
     struct Route
     {
         Route(Handler handler, bool readsOnly = false) : handler(handler), readsOnly(readsOnly) {}
