@@ -125,30 +125,30 @@ const char kRecordSong[] =
     " best_grade = CASE WHEN excluded.best_grade > song_records.best_grade THEN excluded.best_grade ELSE song_records.best_grade END";
 const char kSongRecords[] =
     "SELECT song_id, best_score, plays, best_grade FROM song_records WHERE player_id = $1 ORDER BY song_id";
-// Each ranking is a table t(player_id, a, b, name) ordered by a, then b, then the earlier player;
-// the name is its own column so that the page needs no second pass over the players. The level's
-// is read straight from the players, through players_level for the page and the primary key for
-// the player's own row; the others are sums, made once for each call.
-#define ORVUN_RANK_LEVEL "NOT MATERIALIZED (SELECT id AS player_id, level AS a, level_progress AS b, name FROM players)"
-#define ORVUN_RANK_SCORES                                                                                               \
-    "MATERIALIZED (SELECT r.player_id, sum(r.best_score) AS a, count(*) AS b, p.name FROM song_records r"              \
-    " JOIN players p ON p.id = r.player_id GROUP BY r.player_id, p.name)"
-#define ORVUN_RANK_ROUNDS                                                                                               \
-    "MATERIALIZED (SELECT r.player_id, sum(r.plays) AS a, max(r.best_score) AS b, p.name FROM song_records r"          \
-    " JOIN players p ON p.id = r.player_id GROUP BY r.player_id, p.name)"
+// Each ranking is a table t(player_id, a, b) ordered by a, then b, then the earlier player, with
+// a query of its page's rows and their names. The level's is read straight from the players,
+// through players_level for the page and the primary key for the player's own row; the others
+// are sums, made once for each call.
+#define ORVUN_RANK_LEVEL                                                                                                \
+    "NOT MATERIALIZED (SELECT id AS player_id, level AS a, level_progress AS b, name FROM players)",                    \
+        "SELECT name, a, b, player_id FROM t"
+#define ORVUN_RANK_SUMS(sums)                                                                                           \
+    "MATERIALIZED (SELECT player_id, " sums " FROM song_records GROUP BY player_id)",                                  \
+        "SELECT p.name, t.a, t.b, t.player_id FROM t JOIN players p ON p.id = t.player_id"
 // One page of the ranking, each row with the player's own place, in one statement (so one snapshot):
 // whether the row is of the page (a page past the end gives one row without), the name and
 // values, the players ahead of the player and whether the player is ranked at all.
-#define ORVUN_RANKING(table)                                                                                            \
-    "WITH t AS " table ", me AS (SELECT player_id, a, b FROM t WHERE player_id = $1)"                                   \
-    " SELECT CASE WHEN page.player_id IS NULL THEN 0 ELSE 1 END, page.name, page.a, page.b,"                            \
-    " (SELECT count(*) FROM t, me WHERE t.a > me.a OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND"                   \
-    " t.player_id < me.player_id)))), (SELECT count(*) FROM me)"                                                        \
-    " FROM (SELECT 1 AS one) AS board LEFT JOIN (SELECT name, a, b, player_id FROM t"                                   \
-    " ORDER BY a DESC, b DESC, player_id LIMIT $2 OFFSET $3) AS page ON 1 = 1"                                          \
+#define ORVUN_RANKING(table) ORVUN_RANKING_OF(table)
+#define ORVUN_RANKING_OF(table, page)                                                                                   \
+    "WITH t AS " table " SELECT CASE WHEN page.player_id IS NULL THEN 0 ELSE 1 END, page.name, page.a, page.b,"        \
+    " own.ahead, own.ranked FROM (SELECT (SELECT count(*) FROM t, t AS me WHERE me.player_id = $1 AND (t.a > me.a"      \
+    " OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND t.player_id < me.player_id))))) AS ahead,"                      \
+    " (SELECT count(*) FROM t WHERE player_id = $1) AS ranked) AS own"                                                  \
+    " LEFT JOIN (" page " ORDER BY a DESC, b DESC, player_id LIMIT $2 OFFSET $3) AS page ON 1 = 1"                      \
     " ORDER BY page.a DESC, page.b DESC, page.player_id"
-const char* const kRankings[] = {ORVUN_RANKING(ORVUN_RANK_LEVEL), ORVUN_RANKING(ORVUN_RANK_SCORES),
-                                 ORVUN_RANKING(ORVUN_RANK_ROUNDS)};
+const char* const kRankings[] = {ORVUN_RANKING(ORVUN_RANK_LEVEL),
+                                 ORVUN_RANKING(ORVUN_RANK_SUMS("sum(best_score) AS a, count(*) AS b")),
+                                 ORVUN_RANKING(ORVUN_RANK_SUMS("sum(plays) AS a, max(best_score) AS b"))};
 const char kInsertReward[] = "INSERT INTO rewards(player_id, first_amount, second_amount) VALUES($1, $2, $3)";
 const char kPendingRewards[] =
     "SELECT count(*), coalesce(sum(first_amount), 0), coalesce(sum(second_amount), 0) FROM rewards"
