@@ -138,7 +138,8 @@ const char kSongRecords[] =
 // One page of the ranking, each row with the player's own place, in one statement (so one snapshot):
 // whether the row is of the page (a page past the end gives one row without), the name and
 // values, the players ahead of the player and whether the player is ranked at all.
-#define ORVUN_RANKING(table) ORVUN_RANKING_OF(table)
+// A ranking's macro gives both arguments, so it is expanded before they are taken apart.
+#define ORVUN_RANKING(ranking) ORVUN_RANKING_OF(ranking)
 #define ORVUN_RANKING_OF(table, page)                                                                                   \
     "WITH t AS " table " SELECT CASE WHEN page.player_id IS NULL THEN 0 ELSE 1 END, page.name, page.a, page.b,"        \
     " own.ahead, own.ranked FROM (SELECT (SELECT count(*) FROM t, t AS me WHERE me.player_id = $1 AND (t.a > me.a"      \
