@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <map>
 
@@ -170,6 +171,16 @@ struct Exchange
     std::string replyBody;
     int status = kSuccess;
     std::string setCookie;
+
+    // The answer that another exchange of the same request made.
+    void TakeAnswer(Exchange& from)
+    {
+        httpStatus = from.httpStatus;
+        contentType = std::move(from.contentType);
+        replyBody = std::move(from.replyBody);
+        status = from.status;
+        setCookie = std::move(from.setCookie);
+    }
 };
 
 class GameServer::Handlers
@@ -177,6 +188,7 @@ class GameServer::Handlers
 public:
     Handlers(Store& store, const ServerOptions& options) : m_Store(store), m_Options(options)
     {
+        constexpr bool kReads = true;
         m_Table = {
             {"startup", &Handlers::Startup},
             {"login", &Handlers::Login},
@@ -185,7 +197,7 @@ public:
             {"get-character-list", &Handlers::CharacterList},
             {"create-character", &Handlers::CreateCharacter},
             {"heartbeat", &Handlers::Heartbeat},
-            {"get-player-info", &Handlers::PlayerInfo},
+            {"get-player-info", {&Handlers::PlayerInfo, kReads}},
             {"get-owned-items", &Handlers::OwnedItems},
             {"save-outfit", &Handlers::SaveOutfit},
             {"buy-items", &Handlers::BuyItems},
@@ -194,7 +206,7 @@ public:
             {"get-room-list", &Handlers::RoomList},
             {"create-room", &Handlers::CreateRoom},
             {"join-room", &Handlers::JoinRoom},
-            {"get-room-info", &Handlers::RoomInfo},
+            {"get-room-info", {&Handlers::RoomInfo, kReads}},
             {"set-ready", &Handlers::SetReady},
             {"start-room-game", &Handlers::StartRoomGame},
             {"get-game-start", &Handlers::GameStart},
@@ -206,8 +218,8 @@ public:
             {"dance-results", &Handlers::DanceResults},
             {"request-match", &Handlers::RequestMatch},
             {"request-robot-match", &Handlers::RequestRobotMatch},
-            {"friend-list", &Handlers::FriendList},
-            {"friend-requests", &Handlers::FriendRequests},
+            {"friend-list", {&Handlers::FriendList, kReads}},
+            {"friend-requests", {&Handlers::FriendRequests, kReads}},
             {"search-players", &Handlers::SearchPlayers},
             {"search-nearby", &Handlers::SearchNearby},
             {"search-by-shake", &Handlers::SearchByShake},
@@ -217,22 +229,22 @@ public:
             {"request-friend", &Handlers::RequestFriend},
             {"answer-friend-request", &Handlers::AnswerFriendRequest},
             {"add-result-friend", &Handlers::AddResultFriend},
-            {"get-notices", &Handlers::Notices},
+            {"get-notices", {&Handlers::Notices, kReads}},
             {"collect-gift", &Handlers::CollectGift},
-            {"get-play-gifts", &Handlers::PlayGifts},
+            {"get-play-gifts", {&Handlers::PlayGifts, kReads}},
             {"collect-all-gifts", &Handlers::CollectAllGifts},
             {"download", &Handlers::Download},
             {"send-chat-message", &Handlers::SendChatMessage},
-            {"fetch-chat-messages", &Handlers::FetchChatMessages},
+            {"fetch-chat-messages", {&Handlers::FetchChatMessages, kReads}},
             {"send-chat", &Handlers::SendChat},
-            {"get-messages", &Handlers::GetMessages},
+            {"get-messages", {&Handlers::GetMessages, kReads}},
             {"invite-friend", &Handlers::InviteFriend},
             {"open-song-detail", &Handlers::OpenSongDetail},
             {"buy-offer", &Handlers::BuyOffer},
             {"get-membership-info", &Handlers::MembershipInfo},
             {"buy-membership", &Handlers::BuyMembership},
-            {"get-song-records", &Handlers::SongRecords},
-            {"get-ranking", &Handlers::Ranking},
+            {"get-song-records", {&Handlers::SongRecords, kReads}},
+            {"get-ranking", {&Handlers::Ranking, kReads}},
             {"claim-notice-reward", &Handlers::ClaimNoticeReward},
             {"request-35", &Handlers::Acknowledge},
             {"request-36", &Handlers::Acknowledge},
@@ -262,16 +274,14 @@ public:
             else
             {
                 Exchange decoded(http, request.body);
-                auto handler = m_Table.find(request.endpoint->path);
-                if (handler == m_Table.end())
+                auto route = m_Table.find(request.endpoint->path);
+                if (route == m_Table.end())
                     Fail(decoded, 404, kNotFound, "path: not served");
+                else if (request.endpoint->needsSession && route->second.readsOnly)
+                    ReadWithSession(decoded, route->second.handler);
                 else if (!request.endpoint->needsSession || FindSession(decoded))
-                    (this->*handler->second)(decoded);
-                exchange.httpStatus = decoded.httpStatus;
-                exchange.contentType = decoded.contentType;
-                exchange.replyBody = std::move(decoded.replyBody);
-                exchange.status = decoded.status;
-                exchange.setCookie = decoded.setCookie;
+                    (this->*route->second.handler)(decoded);
+                exchange.TakeAnswer(decoded);
                 exchange.session = decoded.session;
             }
         }
@@ -426,6 +436,37 @@ private:
         exchange.session = Session();
         AnswerStatus(exchange, kSessionInvalid);
         return false;
+    }
+
+    // A read whose session is looked up beside it, which runs as the player that the body names:
+    // its answer stands only when the session is that player's, and otherwise the request is
+    // answered as a session that is not the caller's.
+    void ReadWithSession(Exchange& exchange, Handler handler) const
+    {
+        std::string token = CookieValue(exchange.http, kSessionCookie);
+        const int64_t claimed = exchange.body.Int("id");
+        if (token.size() != 64 || claimed <= 0 || claimed > INT32_MAX)
+        {
+            if (FindSession(exchange))
+                (this->*handler)(exchange);
+            return;
+        }
+        exchange.tokenHash = Digest(token);
+        Exchange reading(exchange);
+        reading.session.playerId = static_cast<int32_t>(claimed);
+        StoreStatus found = m_Store.FindSessionAnd(exchange.tokenHash, Now(), reading.session.playerId, exchange.session,
+                                                   [&] { (this->*handler)(reading); });
+        if (found == StoreStatus::kFailed)
+            Stored(exchange, found);
+        else if (found == StoreStatus::kNotFound)
+        {
+            exchange.session = Session();
+            AnswerStatus(exchange, kSessionInvalid);
+        }
+        else if (exchange.session.playerId != reading.session.playerId)
+            AnswerStatus(exchange, kSessionInvalid);
+        else
+            exchange.TakeAnswer(reading);
     }
 
     // The body's player id must be the session's own player: a bare id would let anyone act for anyone.
@@ -1469,9 +1510,18 @@ private:
         exchange.replyBody = bytes;
     }
 
+    // A handler, and whether it only reads as the body's player: then its session's look-up goes
+    // with its reads, and of the session it sees only the player.
+    struct Route
+    {
+        Route(Handler handler, bool readsOnly = false) : handler(handler), readsOnly(readsOnly) {}
+        Handler handler;
+        bool readsOnly;
+    };
+
     Store& m_Store;
     const ServerOptions& m_Options;
-    std::map<std::string, Handler> m_Table;
+    std::map<std::string, Route> m_Table;
 };
 
 struct GameServer::Http
@@ -1516,6 +1566,26 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
     // body back for the client's delayed acknowledgement, about 40 ms on every reply.
     http.set_tcp_nodelay(true);
     Handlers* handlers = m_Handlers.get();
+    // A handler that throws (out of memory, say) fails its own request alone, said once in the log.
+    http.set_exception_handler([](const httplib::Request& request, httplib::Response& response,
+                                  std::exception_ptr thrown) {
+        std::string what = "an unknown error";
+        try
+        {
+            std::rethrow_exception(thrown);
+        }
+        catch (const std::exception& error)
+        {
+            what = error.what();
+        }
+        catch (...)
+        {
+        }
+        LogError("a request to " + ClientText(request.path.substr(0, 64)) + " was abandoned on an unexpected error: " +
+                 what);
+        response.status = 500;
+        response.set_content(ErrorReply(kServerFailure, "the server failed"), "application/json");
+    });
     // The server reads every body itself, so that its own decoders see the bytes as sent and its
     // own caps apply (httplib would refuse a URL-encoded form over 8 KiB, and would take a
     // multipart form apart itself). httplib reads a multipart body only through its own parser,

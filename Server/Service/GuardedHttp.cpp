@@ -21,10 +21,10 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -346,12 +346,12 @@ private:
 struct GuardedHttp::State
 {
     explicit State(const GuardLimits& limits)
-        : limits(limits), slowLeft(std::max<size_t>(1, limits.handlerSlots / 2)), handlers(std::max<size_t>(1, limits.handlerSlots))
+        : limits(limits), slowLeft(std::max<size_t>(1, limits.handlerSlots / 2)),
+          slotsLeft(std::max<size_t>(1, limits.handlerSlots))
     {
     }
     ~State()
     {
-        handlers.shutdown();
         if (tls)
             SSL_CTX_free(tls);
     }
@@ -397,7 +397,9 @@ struct GuardedHttp::State
     std::mutex slowMutex;
     std::condition_variable slowDone;
     size_t slowLeft;
-    httplib::ThreadPool handlers;
+    std::mutex slotMutex;
+    std::condition_variable slotFree;
+    size_t slotsLeft;
 };
 
 GuardedHttp::GuardedHttp(const GuardLimits& limits) : m_State(std::make_unique<State>(limits))
@@ -426,30 +428,37 @@ bool GuardedHttp::UseTls(const std::string& certificate, const std::string& key,
 void GuardedHttp::RunHandler(const std::function<void()>& work, bool slow)
 {
     State& state = *m_State;
-    if (slow)
+    // Taken and given back however the handler ends.
+    struct Slot
     {
-        std::unique_lock<std::mutex> lock(state.slowMutex);
-        state.slowDone.wait(lock, [&] { return state.slowLeft > 0; });
-        --state.slowLeft;
-    }
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
+        std::mutex& mutex;
+        std::condition_variable& free;
+        size_t& left;
+        Slot(std::mutex& mutex, std::condition_variable& free, size_t& left) : mutex(mutex), free(free), left(left)
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            free.wait(lock, [&] { return left > 0; });
+            --left;
+        }
+        ~Slot()
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++left;
+            }
+            free.notify_one();
+        }
+    };
+    std::optional<Slot> slowSlot;
+    if (slow)
+        slowSlot.emplace(state.slowMutex, state.slowDone, state.slowLeft);
+    // On the connection's own thread: handing the request to another thread and back would cost
+    // two thread switches for each request.
+    Slot slot(state.slotMutex, state.slotFree, state.slotsLeft);
     // The reply is written after the handler, on the connection's thread, which clears the mark.
     if (t_Held)
         t_Held->busy = true;
-    state.handlers.enqueue([&] {
-        work();
-        done.set_value();
-    });
-    finished.wait();
-    if (slow)
-    {
-        {
-            std::lock_guard<std::mutex> lock(state.slowMutex);
-            ++state.slowLeft;
-        }
-        state.slowDone.notify_one();
-    }
+    work();
 }
 
 namespace

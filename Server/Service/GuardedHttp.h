@@ -32,11 +32,11 @@ public:
     // Serves HTTPS from then on; false with the reason when the files do not load.
     bool UseTls(const std::string& certificate, const std::string& key, std::string& error);
 
-    // Runs a request's handler on one of `handlerSlots` threads and waits for it, so that the
-    // handlers, and the database connections they keep per thread, stay that many. A slow one (it
-    // hashes a password, for hundreds of milliseconds) first waits, on its connection's own thread,
-    // until fewer than half the slots run slow ones, so that a burst of logins never holds every
-    // slot while the other requests wait behind it.
+    // Runs a request's handler on the calling thread once one of `handlerSlots` slots is free, so
+    // that the handlers running at once, and the database connections they use, stay that many. A
+    // slow one (it hashes a password, for hundreds of milliseconds) first waits until fewer than
+    // half the slots run slow ones, so that a burst of logins never holds every slot while the
+    // other requests wait behind it.
     void RunHandler(const std::function<void()>& work, bool slow = false);
 
     struct State;

@@ -130,6 +130,9 @@ SqlOutcome OutcomeOf(const PGresult* result, const char* what)
     ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return SqlOutcome::kDone;
+    // Skipped because a statement before it in the same pipeline failed, which said why.
+    if (status == PGRES_PIPELINE_ABORTED)
+        return SqlOutcome::kFailed;
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0))
         return SqlOutcome::kRetry;
@@ -142,11 +145,25 @@ SqlOutcome OutcomeOf(const PGresult* result, const char* what)
     return SqlOutcome::kFailed;
 }
 
+class PgStatement;
+
+// A connection and the statements sent ahead on it whose answers have not been read: they wait in
+// libpq's pipeline until the next statement run goes with them and one sync ends them all.
+struct PgLink
+{
+    PGconn* connection;
+    std::vector<PgStatement*> sent;
+    bool stuck = false;
+
+    // Sends the sync and reads each waiting statement's answer into it.
+    void Collect();
+};
+
 class PgStatement final : public SqlStatement
 {
 public:
-    PgStatement(PGconn* connection, std::string name, int parameters)
-        : m_Connection(connection), m_Name(std::move(name)), m_Values(static_cast<size_t>(parameters)),
+    PgStatement(PgLink& link, std::string name, int parameters)
+        : m_Link(link), m_Name(std::move(name)), m_Values(static_cast<size_t>(parameters)),
           m_Set(static_cast<size_t>(parameters)), m_Formats(static_cast<size_t>(parameters))
     {
     }
@@ -168,35 +185,45 @@ public:
     }
     void BindBlob(int index, const std::string& bytes) override { Set(index, bytes, 1); }
 
+    bool SendAhead() override
+    {
+        if (m_Result || m_Sent || m_Refused)
+            return false;
+        if (m_Link.sent.empty() && !PQenterPipelineMode(m_Link.connection))
+            return false;
+        if (!Send())
+        {
+            if (m_Link.sent.empty())
+                PQexitPipelineMode(m_Link.connection);
+            return false;
+        }
+        m_Link.sent.push_back(this);
+        return true;
+    }
+
     SqlOutcome Step() override
     {
         if (!m_Result)
         {
-            if (m_Refused)
-            {
-                LogError("a text holding a NUL character cannot be stored in PostgreSQL");
-                return SqlOutcome::kFailed;
-            }
-            std::vector<const char*> values(m_Values.size());
-            std::vector<int> lengths(m_Values.size());
-            for (size_t i = 0; i < m_Values.size(); ++i)
-            {
-                values[i] = m_Set[i] ? m_Values[i].c_str() : nullptr;
-                lengths[i] = static_cast<int>(m_Values[i].size());
-            }
-            m_Result = PQexecPrepared(m_Connection, m_Name.c_str(), static_cast<int>(values.size()), values.data(),
-                                      lengths.data(), m_Formats.data(), 0);
-            SqlOutcome outcome = OutcomeOf(m_Result, "a statement");
+            SqlOutcome outcome = Run();
             if (outcome != SqlOutcome::kDone)
-            {
-                PQclear(m_Result);
-                m_Result = nullptr;
                 return outcome;
-            }
-            m_Row = -1;
         }
         ++m_Row;
         return m_Row < PQntuples(m_Result) ? SqlOutcome::kRow : SqlOutcome::kDone;
+    }
+
+    // The statement's answer, read off the connection: kept for its rows, or its failure's outcome.
+    SqlOutcome Keep(PGresult* result)
+    {
+        m_Sent = false;
+        m_Row = -1;
+        m_Outcome = OutcomeOf(result, "a statement");
+        if (m_Outcome == SqlOutcome::kDone)
+            m_Result = result;
+        else
+            PQclear(result);
+        return m_Outcome;
     }
 
     int64_t Int(int column) const override
@@ -237,6 +264,9 @@ public:
     }
     void Reset() override
     {
+        // A statement sent ahead and never stepped still has an answer coming, read with the others'.
+        if (m_Sent)
+            m_Link.Collect();
         PQclear(m_Result);
         m_Result = nullptr;
         m_Refused = false;
@@ -245,6 +275,57 @@ public:
     }
 
 private:
+    SqlOutcome Run()
+    {
+        if (m_Refused)
+        {
+            LogError("a text holding a NUL character cannot be stored in PostgreSQL");
+            return SqlOutcome::kFailed;
+        }
+        if (m_Link.sent.empty() && !m_Sent)
+        {
+            std::vector<const char*> values;
+            std::vector<int> lengths;
+            Parameters(values, lengths);
+            return Keep(PQexecPrepared(m_Link.connection, m_Name.c_str(), static_cast<int>(values.size()),
+                                       values.data(), lengths.data(), m_Formats.data(), 0));
+        }
+        // Statements wait in the pipeline: this one goes with them, answered in the same exchange.
+        if (!m_Sent)
+        {
+            if (Send())
+                m_Link.sent.push_back(this);
+            else
+            {
+                m_Link.Collect();
+                return Keep(nullptr);
+            }
+        }
+        m_Link.Collect();
+        return m_Outcome;
+    }
+
+    bool Send()
+    {
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        Parameters(values, lengths);
+        m_Sent = PQsendQueryPrepared(m_Link.connection, m_Name.c_str(), static_cast<int>(values.size()), values.data(),
+                                     lengths.data(), m_Formats.data(), 0) == 1;
+        return m_Sent;
+    }
+
+    void Parameters(std::vector<const char*>& values, std::vector<int>& lengths) const
+    {
+        values.resize(m_Values.size());
+        lengths.resize(m_Values.size());
+        for (size_t i = 0; i < m_Values.size(); ++i)
+        {
+            values[i] = m_Set[i] ? m_Values[i].c_str() : nullptr;
+            lengths[i] = static_cast<int>(m_Values[i].size());
+        }
+    }
+
     void Set(int index, std::string value, int format)
     {
         if (index < 1 || static_cast<size_t>(index) > m_Values.size())
@@ -261,7 +342,7 @@ private:
         return PQgetvalue(m_Result, m_Row, column);
     }
 
-    PGconn* m_Connection;
+    PgLink& m_Link;
     std::string m_Name;
     std::vector<std::string> m_Values;
     std::vector<char> m_Set;
@@ -269,16 +350,48 @@ private:
     PGresult* m_Result = nullptr;
     int m_Row = -1;
     bool m_Refused = false;
+    bool m_Sent = false; // its answer not read yet
+    SqlOutcome m_Outcome = SqlOutcome::kDone;
 };
+
+void PgLink::Collect()
+{
+    std::vector<PgStatement*> waiting;
+    waiting.swap(sent);
+    const bool synced = PQpipelineSync(connection) == 1;
+    // Each statement's answer is one result and then a null.
+    for (PgStatement* statement : waiting)
+    {
+        PGresult* result = synced ? PQgetResult(connection) : nullptr;
+        if (result)
+            while (PGresult* more = PQgetResult(connection))
+                PQclear(more);
+        statement->Keep(result);
+    }
+    // Then the sync's own result; the pipeline ends once nothing more is coming.
+    while (PGresult* result = PQgetResult(connection))
+    {
+        const bool end = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        PQclear(result);
+        if (end)
+            break;
+    }
+    // A connection stuck in its pipeline can run nothing else: it is taken for lost, and replaced.
+    if (!PQexitPipelineMode(connection) && PQstatus(connection) == CONNECTION_OK)
+    {
+        LogError(std::string("a PostgreSQL connection could not end its pipeline: ") + PQerrorMessage(connection));
+        stuck = true;
+    }
+}
 
 class PgConnection final : public SqlConnection
 {
 public:
-    explicit PgConnection(PGconn* connection) : m_Connection(connection) {}
+    explicit PgConnection(PGconn* connection) : m_Link{connection, {}} {}
     ~PgConnection() override
     {
         m_Statements.clear();
-        PQfinish(m_Connection);
+        PQfinish(m_Link.connection);
     }
 
     SqlStatement* Prepare(const char* sql) override
@@ -286,36 +399,41 @@ public:
         auto it = m_Statements.find(sql);
         if (it != m_Statements.end())
             return it->second.get();
+        // Once per statement and connection: what waits in the pipeline is answered first.
+        if (!m_Link.sent.empty())
+            m_Link.Collect();
         std::string name = "s" + std::to_string(m_Statements.size());
-        PGresult* prepared = PQprepare(m_Connection, name.c_str(), sql, 0, nullptr);
+        PGresult* prepared = PQprepare(m_Link.connection, name.c_str(), sql, 0, nullptr);
         SqlOutcome outcome = OutcomeOf(prepared, "to prepare a statement");
         PQclear(prepared);
         if (outcome != SqlOutcome::kDone)
             return nullptr;
-        PGresult* description = PQdescribePrepared(m_Connection, name.c_str());
+        PGresult* description = PQdescribePrepared(m_Link.connection, name.c_str());
         outcome = OutcomeOf(description, "to describe a statement");
         int parameters = outcome == SqlOutcome::kDone ? PQnparams(description) : 0;
         PQclear(description);
         if (outcome != SqlOutcome::kDone)
             return nullptr;
-        return m_Statements.emplace(sql, std::make_unique<PgStatement>(m_Connection, name, parameters)).first->second.get();
+        return m_Statements.emplace(sql, std::make_unique<PgStatement>(m_Link, name, parameters)).first->second.get();
     }
 
     SqlOutcome Execute(const char* sql) override
     {
+        if (!m_Link.sent.empty())
+            m_Link.Collect();
         // After a failed statement only a rollback is possible; a commit would quietly roll back.
-        if (PQtransactionStatus(m_Connection) == PQTRANS_INERROR && std::strcmp(sql, "ROLLBACK") != 0)
+        if (PQtransactionStatus(m_Link.connection) == PQTRANS_INERROR && std::strcmp(sql, "ROLLBACK") != 0)
             return SqlOutcome::kFailed;
-        PGresult* result = PQexec(m_Connection, sql);
+        PGresult* result = PQexec(m_Link.connection, sql);
         SqlOutcome outcome = OutcomeOf(result, (std::string("\"") + std::string(sql).substr(0, 40) + "\"").c_str());
         PQclear(result);
         return outcome;
     }
 
-    bool Lost() const override { return PQstatus(m_Connection) == CONNECTION_BAD; }
+    bool Lost() const override { return PQstatus(m_Link.connection) == CONNECTION_BAD || m_Link.stuck; }
 
 private:
-    PGconn* m_Connection;
+    PgLink m_Link;
     std::map<const char*, std::unique_ptr<PgStatement>> m_Statements;
 };
 

@@ -29,6 +29,10 @@ public:
     virtual void BindBlob(int index, const std::string& bytes) = 0;
     // Runs the statement on the first call, then moves from row to row.
     virtual SqlOutcome Step() = 0;
+    // Where the database takes several statements in one exchange: sends the statement now, to be
+    // answered together with the next statement that is run, and its first Step reads its answer.
+    // False, sending nothing, where it cannot; then Step runs it.
+    virtual bool SendAhead() { return false; }
     virtual int64_t Int(int column) const = 0;
     virtual double Real(int column) const = 0;
     // Text or bytes; empty for a null.

@@ -98,6 +98,8 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS tallies_round ON tallies(round_id, step_id)",
     "CREATE INDEX IF NOT EXISTS match_members_player ON match_members(player_id, match_id)",
     "CREATE INDEX IF NOT EXISTS rounds_match ON rounds(match_id, player_id, id)",
+    // The level ranking's order.
+    "CREATE INDEX IF NOT EXISTS players_level ON players(level DESC, level_progress DESC, id)",
 };
 const char kLatestRound[] =
     "SELECT id, match_id, open, score FROM rounds WHERE player_id = $1 ORDER BY id DESC LIMIT 1";
@@ -123,21 +125,31 @@ const char kRecordSong[] =
     " best_grade = CASE WHEN excluded.best_grade > song_records.best_grade THEN excluded.best_grade ELSE song_records.best_grade END";
 const char kSongRecords[] =
     "SELECT song_id, best_score, plays, best_grade FROM song_records WHERE player_id = $1 ORDER BY song_id";
-// Each ranking is a table t(player_id, a, b) ordered by a, then b, then the earlier player.
-#define ORVUN_RANK_LEVEL "SELECT id AS player_id, level AS a, level_progress AS b FROM players"
-#define ORVUN_RANK_SCORES "SELECT player_id, sum(best_score) AS a, count(*) AS b FROM song_records GROUP BY player_id"
-#define ORVUN_RANK_ROUNDS "SELECT player_id, sum(plays) AS a, max(best_score) AS b FROM song_records GROUP BY player_id"
-#define ORVUN_RANK_PAGE(table)                                                                                          \
-    "WITH t AS (" table ") SELECT p.name, t.a, t.b FROM t JOIN players p ON p.id = t.player_id"                          \
-    " ORDER BY t.a DESC, t.b DESC, t.player_id LIMIT $1 OFFSET $2"
-#define ORVUN_RANK_OWN(table)                                                                                           \
-    "WITH t AS (" table ") SELECT (SELECT count(*) FROM t, t AS me WHERE me.player_id = $1 AND (t.a > me.a"             \
-    " OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND t.player_id < me.player_id))))),"                               \
-    " (SELECT count(*) FROM t WHERE player_id = $1)"
-const char* const kRankingPages[] = {ORVUN_RANK_PAGE(ORVUN_RANK_LEVEL), ORVUN_RANK_PAGE(ORVUN_RANK_SCORES),
-                                     ORVUN_RANK_PAGE(ORVUN_RANK_ROUNDS)};
-const char* const kRankingOwn[] = {ORVUN_RANK_OWN(ORVUN_RANK_LEVEL), ORVUN_RANK_OWN(ORVUN_RANK_SCORES),
-                                   ORVUN_RANK_OWN(ORVUN_RANK_ROUNDS)};
+// Each ranking is a table t(player_id, a, b) ordered by a, then b, then the earlier player, with
+// a query of its page's rows and their names. The level's is read straight from the players,
+// through players_level for the page and the primary key for the player's own row; the others
+// are sums, made once for each call.
+#define ORVUN_RANK_LEVEL                                                                                                \
+    "NOT MATERIALIZED (SELECT id AS player_id, level AS a, level_progress AS b, name FROM players)",                    \
+        "SELECT name, a, b, player_id FROM t"
+#define ORVUN_RANK_SUMS(sums)                                                                                           \
+    "MATERIALIZED (SELECT player_id, " sums " FROM song_records GROUP BY player_id)",                                  \
+        "SELECT p.name, t.a, t.b, t.player_id FROM t JOIN players p ON p.id = t.player_id"
+// One page of the ranking, each row with the player's own place, in one statement (so one snapshot):
+// whether the row is of the page (a page past the end gives one row without), the name and
+// values, the players ahead of the player and whether the player is ranked at all.
+// A ranking's macro gives both arguments, so it is expanded before they are taken apart.
+#define ORVUN_RANKING(ranking) ORVUN_RANKING_OF(ranking)
+#define ORVUN_RANKING_OF(table, page)                                                                                   \
+    "WITH t AS " table " SELECT CASE WHEN page.player_id IS NULL THEN 0 ELSE 1 END, page.name, page.a, page.b,"        \
+    " own.ahead, own.ranked FROM (SELECT (SELECT count(*) FROM t, t AS me WHERE me.player_id = $1 AND (t.a > me.a"      \
+    " OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND t.player_id < me.player_id))))) AS ahead,"                      \
+    " (SELECT count(*) FROM t WHERE player_id = $1) AS ranked) AS own"                                                  \
+    " LEFT JOIN (" page " ORDER BY a DESC, b DESC, player_id LIMIT $2 OFFSET $3) AS page ON 1 = 1"                      \
+    " ORDER BY page.a DESC, page.b DESC, page.player_id"
+const char* const kRankings[] = {ORVUN_RANKING(ORVUN_RANK_LEVEL),
+                                 ORVUN_RANKING(ORVUN_RANK_SUMS("sum(best_score) AS a, count(*) AS b")),
+                                 ORVUN_RANKING(ORVUN_RANK_SUMS("sum(plays) AS a, max(best_score) AS b"))};
 const char kInsertReward[] = "INSERT INTO rewards(player_id, first_amount, second_amount) VALUES($1, $2, $3)";
 const char kPendingRewards[] =
     "SELECT count(*), coalesce(sum(first_amount), 0), coalesce(sum(second_amount), 0) FROM rewards"
@@ -158,16 +170,21 @@ const char kInsertChannelMessage[] =
 const char kCountChannel[] =
     "INSERT INTO channel_counts(player_id, channel, count) VALUES($1, $2, 1)"
     " ON CONFLICT(player_id, channel) DO UPDATE SET count = channel_counts.count + 1 RETURNING count";
-// Where a channel's messages live for a player: its room (0), its hall (1) or everywhere (2, place
-// 0); null when the player is in no room or hall.
-#define ORVUN_CHANNEL_PLACE(channel, player)                                                                            \
-    "CASE " channel " WHEN 2 THEN 0 WHEN 0 THEN (SELECT room_id FROM room_members WHERE player_id = " player ")"         \
-    " ELSE (SELECT hall FROM hall_members WHERE player_id = " player ") END"
-const char kChannelRows[] =
-    "SELECT id, key, sender_id, name, content, kind, value FROM (SELECT m.id, m.key, m.sender_id, p.name, m.content,"
-    " m.kind, m.value FROM channel_messages m JOIN players p ON p.id = m.sender_id"
-    " WHERE m.channel = $1 AND m.place = " ORVUN_CHANNEL_PLACE("$1", "$2")
-    " AND m.id > $3 ORDER BY m.id DESC LIMIT $4) AS recent ORDER BY id";
+// A channel's messages after the mark, for a player: those of its room (0), its hall (1) or of
+// everyone (2, place 0); none when the player is in no room or hall. A statement for each
+// channel, whose plan the database keeps, where a channel chosen inside one would be planned anew
+// for each call.
+#define ORVUN_CHANNEL_ROWS(channel, place)                                                                              \
+    "SELECT id, key, sender_id, name, content, kind, value FROM (SELECT m.id, m.key, m.sender_id, p.name, m.content,"   \
+    " m.kind, m.value FROM channel_messages m JOIN players p ON p.id = m.sender_id"                                     \
+    " WHERE m.channel = " channel " AND m.place = " place " AND m.id > $1 ORDER BY m.id DESC LIMIT $2) AS recent"       \
+    " ORDER BY id"
+const char* const kChannelRows[kChannels] = {
+    ORVUN_CHANNEL_ROWS("0", "(SELECT room_id FROM room_members WHERE player_id = $3)"),
+    ORVUN_CHANNEL_ROWS("1", "(SELECT hall FROM hall_members WHERE player_id = $3)"),
+    ORVUN_CHANNEL_ROWS("2", "0"),
+};
+constexpr int32_t kEveryone = 2;
 const char kSetChannelVoice[] = "UPDATE channel_messages SET voice = $3 WHERE key = $1 AND sender_id = $2";
 const char kSelectChannelVoice[] = "SELECT voice FROM channel_messages WHERE key = $1 AND voice IS NOT NULL";
 const char kOwnQueueEntry[] = "SELECT match_id FROM match_queue WHERE player_id = $1";
@@ -265,12 +282,15 @@ public:
     const SqlDialect* dialect = nullptr;
     // Set when a statement of the running transaction lost a race.
     bool retry = false;
+    // While a read runs beside the look-up of its session (FindSessionAnd): that look-up, which
+    // every write asks first.
+    UncheckedSession* unchecked = nullptr;
 };
 
 struct SqlStore::Connections
 {
     std::mutex mutex;
-    std::map<std::thread::id, std::unique_ptr<Connection>> byThread;
+    std::vector<std::unique_ptr<Connection>> idle;
 };
 
 namespace
@@ -317,6 +337,8 @@ public:
             m_Statement->BindBlob(++m_Index, bytes);
         return *this;
     }
+    // See SqlStatement::SendAhead.
+    bool SendAhead() { return !m_Failed && m_Statement->SendAhead(); }
     // True while there is a row; false at the end or on failure (then Failed() tells).
     bool Next()
     {
@@ -456,6 +478,14 @@ void ReadAccount(const Query& query, Account& account)
     account.passwordHash = query.Text(2);
 }
 
+void ReadSession(const Query& query, Session& session)
+{
+    session.accountId = query.Int(0);
+    session.playerId = static_cast<int32_t>(query.Int(1));
+    session.sessionNumber = static_cast<int32_t>(query.Int(2));
+    session.expires = query.Int(3);
+}
+
 void ReadPlayer(const Query& query, Player& player)
 {
     player.id = static_cast<int32_t>(query.Int(0));
@@ -508,6 +538,50 @@ StoreStatus ReadBalances(Connection& c, int32_t playerId, int32_t& firstBalance,
 }
 }
 
+// The session's look-up sent ahead of a read, read back when first asked.
+class SqlStore::UncheckedSession
+{
+public:
+    UncheckedSession(Connection& connection, const std::string& tokenHash, int64_t now, int32_t playerId,
+                     Session& session)
+        : m_Query(connection, kSelectSession), m_PlayerId(playerId), m_Session(session)
+    {
+        m_Query.BindBlob(tokenHash).Bind(now);
+    }
+
+    bool SendAhead() { return m_Query.SendAhead(); }
+
+    StoreStatus Status()
+    {
+        if (m_Read)
+            return m_Status;
+        m_Read = true;
+        if (m_Query.Next())
+        {
+            ReadSession(m_Query, m_Session);
+            m_Status = StoreStatus::kOk;
+            // Run to its end, so that where a statement holds its snapshot until then, the read's
+            // writes do not start from it.
+            m_Query.Next();
+        }
+        if (m_Query.Failed())
+            m_Status = StoreStatus::kFailed;
+        else if (m_Status != StoreStatus::kOk)
+            m_Status = StoreStatus::kNotFound;
+        return m_Status;
+    }
+
+    // Whether it is the read's player's session.
+    bool Holds() { return Status() == StoreStatus::kOk && m_Session.playerId == m_PlayerId; }
+
+private:
+    Query m_Query;
+    int32_t m_PlayerId;
+    Session& m_Session;
+    bool m_Read = false;
+    StoreStatus m_Status = StoreStatus::kFailed;
+};
+
 SqlStore::SqlStore(const SqlDialect& dialect, std::string where)
     : m_Dialect(dialect), m_Where(std::move(where)), m_Connections(std::make_unique<Connections>()),
       m_Group(std::make_unique<Group>())
@@ -515,28 +589,96 @@ SqlStore::SqlStore(const SqlDialect& dialect, std::string where)
 }
 SqlStore::~SqlStore() = default;
 
-SqlStore::Connection* SqlStore::ThisThread()
+namespace
 {
-    std::lock_guard<std::mutex> lock(m_Connections->mutex);
-    std::unique_ptr<Connection>& slot = m_Connections->byThread[std::this_thread::get_id()];
-    if (slot && !slot->link->Lost())
-        return slot.get();
-    if (slot)
-        LogError("the connection to " + m_Where + " was lost; opening a new one");
-    slot.reset();
-    std::unique_ptr<SqlConnection> link = Connect();
-    if (!link)
+// The connections that a thread's calls hold, the innermost first.
+struct Held
+{
+    const SqlStore* store;
+    SqlStore::Connection* connection;
+    Held* outer;
+};
+thread_local Held* t_Held = nullptr;
+}
+
+// The connection of a thread's outermost call to the store, which the calls it makes share (a
+// read beside its session's look-up must run on the look-up's connection); given back at its end.
+class SqlStore::Lease
+{
+public:
+    explicit Lease(SqlStore& store) : m_Store(store)
     {
-        m_Connections->byThread.erase(std::this_thread::get_id());
+        m_Connection = Current(store);
+        if (m_Connection)
+            return;
+        m_Owned = store.TakeConnection();
+        if (!m_Owned)
+            return;
+        m_Connection = m_Owned.get();
+        m_Held = {&store, m_Connection, t_Held};
+        t_Held = &m_Held;
+    }
+    ~Lease()
+    {
+        if (!m_Owned)
+            return;
+        t_Held = m_Held.outer;
+        m_Store.GiveBack(std::move(m_Owned));
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    Connection* Get() const { return m_Connection; }
+
+    // The connection that this thread's calls to the store hold, or null outside them.
+    static Connection* Current(const SqlStore& store)
+    {
+        for (Held* held = t_Held; held; held = held->outer)
+            if (held->store == &store)
+                return held->connection;
         return nullptr;
     }
-    slot = std::make_unique<Connection>(std::move(link));
-    return slot.get();
+
+private:
+    SqlStore& m_Store;
+    Connection* m_Connection = nullptr;
+    std::unique_ptr<Connection> m_Owned;
+    Held m_Held{};
+};
+
+std::unique_ptr<SqlStore::Connection> SqlStore::TakeConnection()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Connections->mutex);
+        while (!m_Connections->idle.empty())
+        {
+            std::unique_ptr<Connection> connection = std::move(m_Connections->idle.back());
+            m_Connections->idle.pop_back();
+            if (!connection->link->Lost())
+                return connection;
+            LogError("the connection to " + m_Where + " was lost; opening a new one");
+        }
+    }
+    std::unique_ptr<SqlConnection> link = Connect();
+    return link ? std::make_unique<Connection>(std::move(link)) : nullptr;
+}
+
+void SqlStore::GiveBack(std::unique_ptr<Connection> connection)
+{
+    std::lock_guard<std::mutex> lock(m_Connections->mutex);
+    m_Connections->idle.push_back(std::move(connection));
 }
 
 StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body, Access access)
 {
-    if (m_Dialect.groupCommit && access != Access::kRead && access != Access::kOneRead)
+    const bool writes = access != Access::kRead && access != Access::kOneRead;
+    if (writes)
+    {
+        Connection* held = Lease::Current(*this);
+        if (held && held->unchecked && !held->unchecked->Holds())
+            return StoreStatus::kNotAllowed;
+    }
+    if (m_Dialect.groupCommit && writes)
         return InGroup(body);
     const char* begin = access == Access::kRead        ? m_Dialect.beginRead
                         : access == Access::kOneRead   ? nullptr
@@ -546,16 +688,21 @@ StoreStatus SqlStore::InTransaction(const std::function<StoreStatus(Connection&,
     const auto started = std::chrono::steady_clock::now();
     for (int attempt = 1;; ++attempt)
     {
-        Connection* connection = ThisThread();
-        if (!connection)
-            return StoreStatus::kFailed;
         StoreStatus status = StoreStatus::kFailed;
+        bool retry = false;
         {
-            Transaction transaction(*connection, begin);
-            if (transaction.Begun())
-                status = body(*connection, transaction);
+            Lease lease(*this);
+            Connection* connection = lease.Get();
+            if (!connection)
+                return StoreStatus::kFailed;
+            {
+                Transaction transaction(*connection, begin);
+                if (transaction.Begun())
+                    status = body(*connection, transaction);
+            }
+            retry = connection->retry;
         }
-        if (status != StoreStatus::kFailed || !connection->retry)
+        if (status != StoreStatus::kFailed || !retry)
             return status;
         if (std::chrono::steady_clock::now() - started > kRetryDeadline)
         {
@@ -617,7 +764,8 @@ void SqlStore::RunGroup(const std::vector<GroupCall*>& calls)
         for (GroupCall* call : calls)
             call->status = StoreStatus::kFailed;
     };
-    Connection* connection = ThisThread();
+    Lease lease(*this);
+    Connection* connection = lease.Get();
     if (!connection)
         return failAll();
     Transaction group(*connection, m_Dialect.begin);
@@ -647,7 +795,8 @@ void SqlStore::RunGroup(const std::vector<GroupCall*>& calls)
 
 bool SqlStore::Open(std::string& error)
 {
-    Connection* connection = ThisThread();
+    Lease lease(*this);
+    Connection* connection = lease.Get();
     if (!connection)
     {
         error = m_Where + " could not be opened (see the log above)";
@@ -855,14 +1004,35 @@ StoreStatus SqlStore::FindSession(const std::string& tokenHash, int64_t now, Ses
         Query query(c, kSelectSession);
         if (query.BindBlob(tokenHash).Bind(now).Next())
         {
-            session.accountId = query.Int(0);
-            session.playerId = static_cast<int32_t>(query.Int(1));
-            session.sessionNumber = static_cast<int32_t>(query.Int(2));
-            session.expires = query.Int(3);
+            ReadSession(query, session);
             return transaction.Commit();
         }
         return query.Failed() ? StoreStatus::kFailed : StoreStatus::kNotFound;
     }, Access::kOneRead);
+}
+
+StoreStatus SqlStore::FindSessionAnd(const std::string& tokenHash, int64_t now, int32_t playerId, Session& session,
+                                     const std::function<void()>& read)
+{
+    Lease lease(*this);
+    Connection* connection = lease.Get();
+    if (!connection)
+        return StoreStatus::kFailed;
+    UncheckedSession unchecked(*connection, tokenHash, now, playerId, session);
+    if (!unchecked.SendAhead())
+    {
+        if (unchecked.Holds())
+            read();
+        return unchecked.Status();
+    }
+    struct Beside
+    {
+        Connection& connection;
+        ~Beside() { connection.unchecked = nullptr; }
+    } beside{*connection};
+    connection->unchecked = &unchecked;
+    read();
+    return unchecked.Status();
 }
 
 StoreStatus SqlStore::RenewSession(const std::string& tokenHash, int64_t expires)
@@ -1951,28 +2121,25 @@ StoreStatus SqlStore::Ranking(int32_t playerId, RankingKind kind, int32_t page, 
                               std::vector<RankingEntry>& entries, int32_t& ownRank)
 {
     const size_t which = static_cast<size_t>(kind);
-    if (which >= sizeof kRankingPages / sizeof *kRankingPages)
+    if (which >= sizeof kRankings / sizeof *kRankings)
         return StoreStatus::kNotFound;
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         entries.clear();
         const int64_t first = static_cast<int64_t>(page) * pageSize;
+        const char* sql = kRankings[which];
+        Query rows(c, sql);
+        rows.Bind(playerId).Bind(pageSize).Bind(first);
+        bool read = false;
+        while (rows.Next())
         {
-            const char* sql = kRankingPages[which];
-            Query rows(c, sql);
-            rows.Bind(pageSize).Bind(first);
-            while (rows.Next())
-                entries.push_back({rows.Text(0), ClampToInt32(rows.Int(1)), ClampToInt32(rows.Int(2)),
+            read = true;
+            if (rows.Int(0) != 0)
+                entries.push_back({rows.Text(1), ClampToInt32(rows.Int(2)), ClampToInt32(rows.Int(3)),
                                    ClampToInt32(first + static_cast<int64_t>(entries.size()) + 1)});
-            if (rows.Failed())
-                return StoreStatus::kFailed;
+            ownRank = rows.Int(5) == 0 ? -1 : ClampToInt32(rows.Int(4) + 1);
         }
-        const char* sql = kRankingOwn[which];
-        Query own(c, sql);
-        if (!own.Bind(playerId).Next())
-            return StoreStatus::kFailed;
-        ownRank = own.Int(1) == 0 ? -1 : ClampToInt32(own.Int(0) + 1);
-        return transaction.Commit();
-    }, Access::kRead);
+        return rows.Failed() || !read ? StoreStatus::kFailed : transaction.Commit();
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::AddReward(int32_t playerId, int32_t firstAmount, int32_t secondAmount)
@@ -2156,9 +2323,14 @@ StoreStatus SqlStore::ChannelMessages(int32_t playerId, int32_t channel, int64_t
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         messages.clear();
+        if (channel < 0 || channel >= kChannels)
+            return transaction.Commit();
         // In no room or hall, the place is null and nothing is read there.
-        Query rows(c, kChannelRows);
-        rows.Bind(channel).Bind(playerId).Bind(after).Bind(limit);
+        const char* sql = kChannelRows[channel];
+        Query rows(c, sql);
+        rows.Bind(after).Bind(limit);
+        if (channel != kEveryone)
+            rows.Bind(playerId);
         while (rows.Next())
         {
             ChannelMessage message;

@@ -1,6 +1,7 @@
 #pragma once
-// The store's logic over any SQL database: one connection per thread, each statement prepared
-// once per connection, every call one transaction, run again when the database reports that it
+// The store's logic over any SQL database: each call on a connection of its own (the calls it
+// makes on the same), taken from those idle, each statement prepared once per connection, every
+// call one transaction, run again when the database reports that it
 // lost a race with a concurrent one. Where the dialect groups commits, a writing call is instead a
 // savepoint of a transaction that the calls it meets share.
 
@@ -30,6 +31,8 @@ public:
     StoreStatus ClearFailures(const std::string& key) override;
     StoreStatus CreateSession(const std::string& tokenHash, const Session& session) override;
     StoreStatus FindSession(const std::string& tokenHash, int64_t now, Session& session) override;
+    StoreStatus FindSessionAnd(const std::string& tokenHash, int64_t now, int32_t playerId, Session& session,
+                               const std::function<void()>& read) override;
     StoreStatus RenewSession(const std::string& tokenHash, int64_t expires) override;
     StoreStatus AddWebKey(const std::string& keyHash, int64_t accountId, int64_t expires) override;
     StoreStatus SpendWebKey(const std::string& name, const std::string& keyHash, int64_t now, Account& account) override;
@@ -102,6 +105,8 @@ public:
 
     class Connection;
     class Transaction;
+    class UncheckedSession;
+    class Lease;
     struct Group;
     struct GroupCall;
 
@@ -112,7 +117,9 @@ protected:
     virtual std::unique_ptr<SqlConnection> Connect() = 0;
 
 private:
-    Connection* ThisThread();
+    // An idle connection, or a new one; null after a log line when none can be opened.
+    std::unique_ptr<Connection> TakeConnection();
+    void GiveBack(std::unique_ptr<Connection> connection);
     enum class Access
     {
         kWrite,

@@ -5,6 +5,7 @@
 // Secrets arrive already hashed; no call takes a password, token, key or guest id in clear.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -271,6 +272,14 @@ public:
     virtual StoreStatus CreateSession(const std::string& tokenHash, const Session& session) = 0;
     // kNotFound for an unknown or expired session.
     virtual StoreStatus FindSession(const std::string& tokenHash, int64_t now, Session& session) = 0;
+    // FindSession for a request that reads as player `playerId`, with `read` (its store calls):
+    // where the database takes several statements in one exchange, the session's look-up goes
+    // with `read`'s first statement, so the two cost one round trip; elsewhere `read` runs only
+    // for that player's session. What `read` found may be used only when this returns kOk with
+    // `session.playerId == playerId`; a write within `read` runs only then, and is refused
+    // (kNotAllowed) otherwise.
+    virtual StoreStatus FindSessionAnd(const std::string& tokenHash, int64_t now, int32_t playerId, Session& session,
+                                       const std::function<void()>& read) = 0;
     virtual StoreStatus RenewSession(const std::string& tokenHash, int64_t expires) = 0;
     virtual StoreStatus AddWebKey(const std::string& keyHash, int64_t accountId, int64_t expires) = 0;
     // Spends a one-time key of that account's name; kNotFound when unknown, spent or expired.

@@ -4,10 +4,12 @@
 #include "ServerTestSupport.h"
 
 #include "Server/Protocol/ResultCodes.h"
+#include "Server/Service/Crypto.h"
 #include "Server/Store/StoreRules.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <dirent.h>
 #include <fstream>
 #include <regex>
@@ -94,6 +96,69 @@ TEST_P(GuardTest, ARoundsGainsArePaidOnceHoweverOftenTheResultsAreAsked)
     EXPECT_EQ(Info()["int3"].get<int>(), before + 50);
     // A closed round takes no more steps.
     EXPECT_EQ(dancer->client.Post("/step-results", json{{"id", dancer->id}, {"entries", json::array()}}).Status(), kNotFound);
+}
+
+// A read beside its session's look-up may run before the session is known (on PostgreSQL both go
+// in one exchange): a write within it runs only for the session's own player.
+TEST_P(GuardTest, AReadBesideItsSessionsLookUpWritesOnlyForThatSessionsPlayer)
+{
+    Dancer other(server.Port(), "16fd2706-8baf-433b-82eb-8c7fada847da", "Quinn");
+    ASSERT_GT(other.id, 0);
+    Store& store = server.Store();
+    const int32_t own = static_cast<int32_t>(dancer->id);
+    const int32_t stranger = static_cast<int32_t>(other.id);
+    const std::string hash = Digest(dancer->client.SessionCookie());
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    struct Case
+    {
+        const char* what;
+        std::string hash;
+        int64_t now;
+        int32_t player;
+        StoreStatus found;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"the session's own player", hash, now, own, StoreStatus::kOk, true},
+        {"another player", hash, now, stranger, StoreStatus::kOk, false},
+        {"an unknown session", Digest(std::string(64, 'a')), now, own, StoreStatus::kNotFound, false},
+        {"an expired session", hash, now + 100000, own, StoreStatus::kNotFound, false},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        NoticeBoard before;
+        ASSERT_EQ(store.Notices(each.player, before), StoreStatus::kOk);
+        Session session;
+        Player player;
+        bool ran = false;
+        StoreStatus wrote = StoreStatus::kFailed;
+        StoreStatus found = store.FindSessionAnd(each.hash, each.now, each.player, session, [&] {
+            ran = true;
+            EXPECT_EQ(store.GetPlayer(each.player, each.now, player), StoreStatus::kOk);
+            wrote = store.AddNotice(each.player, "Beside", "its look-up", 0);
+        });
+        EXPECT_EQ(found, each.found);
+        if (found == StoreStatus::kOk)
+        {
+            EXPECT_EQ(session.playerId, own);
+        }
+        if (each.writes)
+        {
+            ASSERT_TRUE(ran);
+            EXPECT_EQ(player.id, own);
+            EXPECT_EQ(player.name, "Pavel");
+            EXPECT_EQ(wrote, StoreStatus::kOk);
+        }
+        else if (ran)
+        {
+            EXPECT_EQ(wrote, StoreStatus::kNotAllowed);
+        }
+        NoticeBoard after;
+        ASSERT_EQ(store.Notices(each.player, after), StoreStatus::kOk);
+        EXPECT_EQ(after.notices.size(), before.notices.size() + (each.writes ? 1 : 0));
+    }
 }
 
 TEST(StoreSql, EveryStatementIsAConstant)
