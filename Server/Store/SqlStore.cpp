@@ -265,10 +265,14 @@ const char kRoomOfMember[] =
 const char kRoomMemberIds[] = "SELECT player_id FROM room_members WHERE room_id = $1 ORDER BY slot";
 const char kInsertChat[] =
     "INSERT INTO chat_messages(key, sender_id, receiver_id, content, kind, value) VALUES($1, $2, $3, $4, $5, $6)";
+// Whether the two are friends on every row, and one row of nulls beside it when they have written
+// nothing (or are not friends), so that one statement answers both.
 const char kChatRows[] =
-    "SELECT key, sender_id, content, kind, value FROM (SELECT * FROM chat_messages"
+    "SELECT friendship.friends, recent.key, recent.sender_id, recent.content, recent.kind, recent.value"
+    " FROM (SELECT count(*) AS friends FROM friends WHERE player_id = $1 AND friend_id = $2) AS friendship"
+    " LEFT JOIN (SELECT id, key, sender_id, content, kind, value FROM chat_messages"
     " WHERE (sender_id = $1 AND receiver_id = $2) OR (sender_id = $2 AND receiver_id = $1) ORDER BY id DESC LIMIT $3) AS recent"
-    " ORDER BY id";
+    " ON friendship.friends > 0 ORDER BY recent.id";
 const char kSetVoice[] = "UPDATE chat_messages SET voice = $3 WHERE key = $1 AND sender_id = $2";
 const char kSelectVoice[] =
     "SELECT voice FROM chat_messages WHERE key = $1 AND (sender_id = $2 OR receiver_id = $2) AND voice IS NOT NULL";
@@ -2036,18 +2040,21 @@ StoreStatus SqlStore::ChatMessages(int32_t playerId, int32_t friendId, int32_t l
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         messages.clear();
-        int64_t friends = 0;
-        if (CountOf(c, kAreFriends, playerId, friendId, friends) != StoreStatus::kOk)
-            return StoreStatus::kFailed;
-        if (friends == 0)
-            return StoreStatus::kNotAllowed;
         Query rows(c, kChatRows);
         rows.Bind(playerId).Bind(friendId).Bind(limit);
+        bool friends = false, read = false;
         while (rows.Next())
-            messages.push_back({rows.Text(0), static_cast<int32_t>(rows.Int(1)), rows.Text(2), static_cast<int32_t>(rows.Int(3)),
-                                static_cast<int32_t>(rows.Int(4))});
-        return rows.Failed() ? StoreStatus::kFailed : transaction.Commit();
-    }, Access::kRead);
+        {
+            read = true;
+            friends = rows.Int(0) > 0;
+            if (friends && !rows.Text(1).empty())
+                messages.push_back({rows.Text(1), static_cast<int32_t>(rows.Int(2)), rows.Text(3),
+                                    static_cast<int32_t>(rows.Int(4)), static_cast<int32_t>(rows.Int(5))});
+        }
+        if (rows.Failed() || !read)
+            return StoreStatus::kFailed;
+        return friends ? transaction.Commit() : StoreStatus::kNotAllowed;
+    }, Access::kOneRead);
 }
 
 StoreStatus SqlStore::PutVoice(const std::string& key, int32_t senderId, const std::string& bytes)

@@ -441,6 +441,9 @@ TEST_P(EndpointTest, FriendsChatAndAMessagesVoiceIsTheSendersToUploadAndThePairs
     EXPECT_EQ(send(*a, bKey, "hello", 0)["status"], kNotAllowed); // not friends yet
     ASSERT_EQ(a->client.Post("/request-friend", json{{"id", a->id}, {"text", "Bobby"}}).Status(), 0);
     ASSERT_EQ(b->client.Post("/answer-friend-request", json{{"id", b->id}, {"text", aKey}, {"value", 1}}).Status(), 0);
+    json none = a->client.Post("/fetch-chat-messages", json{{"id", a->id}, {"text", bKey}}).Json();
+    EXPECT_EQ(none["status"], 0) << "friends who have written nothing";
+    EXPECT_EQ(none["entries"].size(), 0u);
 
     json text = send(*a, bKey, "hello", 0);
     ASSERT_EQ(text["status"], 0);

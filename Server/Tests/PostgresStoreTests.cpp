@@ -239,8 +239,8 @@ TEST(PostgresStore, AReadOfSeveralStatementsLeavesNoPredicateLocks)
     };
     run("BEGIN ISOLATION LEVEL SERIALIZABLE");
     EXPECT_EQ(run("SELECT 1"), "1");
-    std::vector<ChatMessage> messages;
-    EXPECT_EQ(one.store.ChatMessages(one.player.id, other.id, 5, messages), StoreStatus::kOk);
+    std::vector<Player> found;
+    EXPECT_EQ(one.store.SearchPlayers("Oth", 5, found), StoreStatus::kOk);
     EXPECT_EQ(run("SELECT count(*) FROM pg_locks WHERE mode = 'SIReadLock' AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"), "0");
     run("COMMIT");
     PQfinish(overlapping);
