@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -39,9 +40,13 @@ namespace gamerun
 GameServer::GameServer(const std::string& folder, const std::string& acceptedVersion)
 {
     const std::string out = folder + "/server.out";
+    const pid_t parent = getpid();
     m_Pid = fork();
     if (m_Pid == 0)
     {
+        // A test that crashes takes its server with it: the server would otherwise serve on forever.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+            _exit(127);
         const std::string data = folder;
         if (!freopen(out.c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
             _exit(127);
