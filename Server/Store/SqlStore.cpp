@@ -48,12 +48,8 @@ const char kDeleteWebKey[] = "DELETE FROM web_keys WHERE key_hash = $1";
 #define ORVUN_PLAYER_COLUMNS                                                                                            \
     "p.id, p.account_id, p.name, p.gender, p.level, p.outfit, p.first_balance, p.second_balance, p.membership,"         \
     " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, p.head_icon, p.signature"
-const char kPlayerColumns[] =
-    "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
-    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE account_id = $1";
-const char kPlayerById[] =
-    "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
-    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE id = $1";
+const char kPlayerColumns[] = "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE p.account_id = $1";
+const char kPlayerById[] = "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE p.id = $1";
 // The player and when its membership runs out, in one read.
 const char kCurrentPlayer[] = "SELECT " ORVUN_PLAYER_COLUMNS ", coalesce(m.expires, 0) FROM players p"
                               " LEFT JOIN memberships m ON m.player_id = p.id WHERE p.id = $1";
