@@ -64,7 +64,9 @@ if [ "${1:-}" = "--game" ]; then
   rm -rf "$data" "$out"
   mkdir -p "$data" "$out"
   log=$data/server.log
-  "build/$preset/Server/orvun-server" --listen 127.0.0.1:0 --data "$data" --content Content/Game \
+  # The headless player's clock runs as fast as it draws: its rounds may end sooner in real time
+  # than their songs last, so the server is told to pay them anyway.
+  "build/$preset/Server/orvun-server" --listen 127.0.0.1:0 --data "$data" --content Content/Game --round-margin 600 \
     >"$data/server.out" 2>"$log" &
   server=$!
   stop_server() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; }

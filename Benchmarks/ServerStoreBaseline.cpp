@@ -12,6 +12,7 @@
 #include "Server/Service/Crypto.h"
 #include "Server/Store/PostgresStore.h"
 #include "Server/Store/SqliteStore.h"
+#include "Server/Store/StoreRules.h"
 
 #include <atomic>
 #include <chrono>
@@ -121,7 +122,7 @@ int main(int argc, char** argv)
         for (int32_t step = 0; step <= 12; ++step)
             if (!Ok(store->AddTally(player, {{step, 4}}, tables.steps, total, score), "AddTally"))
                 return -1;
-        if (!Ok(store->DanceResults(player, grades, tables.lengths, 0, results), "DanceResults"))
+        if (!Ok(store->DanceResults(player, grades, tables.lengths, server::kRoundMarginSeconds, 0, results), "DanceResults"))
             return -1;
         return 16;
     });

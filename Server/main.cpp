@@ -30,6 +30,9 @@ const char kUsage[] =
     "                            length, and nothing for sale)\n"
     "  --accept-version TEXT     a game version that may start (repeatable; none given: any)\n"
     "  --session-lifetime SECS   how long a session lasts without a heartbeat (default 3600)\n"
+    "  --round-margin SECS       how much sooner than its song's length a round's results may come\n"
+    "                            and still be paid (default 2; headless players, whose clock runs\n"
+    "                            as fast as they draw, need more than the longest song)\n"
     "  --threads N               request threads (default 8)\n"
     "  --tls-cert FILE, --tls-key FILE   serve HTTPS with this certificate and key\n"
     "  --serve-files DIR         also serve DIR under /files/ (the load benchmark's baseline)\n";
@@ -92,6 +95,8 @@ int main(int argc, char** argv)
             options.acceptedVersions.push_back(value);
         else if (option == "--session-lifetime" && ParseInt(value, 1, 365LL * 24 * 3600, number))
             options.sessionLifetime = number;
+        else if (option == "--round-margin" && ParseInt(value, 0, 24 * 3600, number))
+            options.roundMargin = number;
         else if (option == "--threads" && ParseInt(value, 1, 256, number))
             options.threads = static_cast<int>(number);
         else if (option == "--tls-cert")

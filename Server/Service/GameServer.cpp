@@ -1006,7 +1006,7 @@ private:
     void DanceResults(Exchange& exchange) const
     {
         std::vector<DanceResult> results;
-        if (!OwnId(exchange) || !Stored(exchange, m_Store.DanceResults(exchange.session.playerId, m_Options.songGrades, m_Options.songLengths, Now(), results)))
+        if (!OwnId(exchange) || !Stored(exchange, m_Store.DanceResults(exchange.session.playerId, m_Options.songGrades, m_Options.songLengths, m_Options.roundMargin, Now(), results)))
             return;
         Reply rows = Reply::array();
         for (const DanceResult& result : results)

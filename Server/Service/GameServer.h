@@ -2,6 +2,7 @@
 // The game server: the game's endpoints over HTTP, sessions in cookies, everything kept in a Store.
 
 #include "Server/Store/Store.h"
+#include "Server/Store/StoreRules.h"
 
 #include <atomic>
 #include <chrono>
@@ -34,6 +35,9 @@ struct ServerOptions
     StepTables stepTables;
     SongGrades songGrades; // a round on a song not in it grades 0
     SongLengths songLengths; // a round on a song not in it is paid whenever its results are taken
+    // How much sooner than its song's length a round's results may come and still be paid. A
+    // server of headless players gives more: their clock runs as fast as they draw, not in real time.
+    int64_t roundMargin = kRoundMarginSeconds;
     // The shop's items, from the game's equipment table: id, price, currency.
     std::vector<Purchase> catalogue;
     // The shop's fixed offers: five of the second balance for the first, three of the first for plays.

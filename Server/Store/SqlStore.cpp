@@ -1398,8 +1398,8 @@ StoreStatus SqlStore::RoundScores(int32_t playerId, std::vector<DancerScore>& sc
     }, Access::kRead);
 }
 
-StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, const SongLengths& lengths, int64_t now,
-                                   std::vector<DanceResult>& results)
+StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, const SongLengths& lengths, int64_t margin,
+                                   int64_t now, std::vector<DanceResult>& results)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
         results.clear();
@@ -1420,7 +1420,7 @@ StoreStatus SqlStore::DanceResults(int32_t playerId, const SongGrades& grades, c
             {
                 RoundGains gains = GainsFor(ClampToInt32(latest.Int(3)), ThresholdsOf(grades, song));
                 // A round closed before its song could have been danced gains nothing.
-                const bool lasted = RoundLasted(lengths, song, latest.Int(4), now);
+                const bool lasted = RoundLasted(lengths, margin, song, latest.Int(4), now);
                 if (!lasted)
                     gains.gain1 = gains.gain2 = 0;
                 Query close(c, kCloseRound);

@@ -54,8 +54,8 @@ public:
     StoreStatus AddTally(int32_t playerId, const std::vector<TallyLine>& lines, const StepTables& steps,
                          int32_t& total, int32_t& score) override;
     StoreStatus RoundScores(int32_t playerId, std::vector<DancerScore>& scores) override;
-    StoreStatus DanceResults(int32_t playerId, const SongGrades& grades, const SongLengths& lengths, int64_t now,
-                             std::vector<DanceResult>& results) override;
+    StoreStatus DanceResults(int32_t playerId, const SongGrades& grades, const SongLengths& lengths, int64_t margin,
+                             int64_t now, std::vector<DanceResult>& results) override;
     StoreStatus RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match) override;
     StoreStatus LeaveMatchQueue(int32_t playerId) override;
     StoreStatus SoloMatch(int32_t playerId, int32_t songId) override;

@@ -322,10 +322,10 @@ public:
                                  int32_t& total, int32_t& score) = 0;
     virtual StoreStatus RoundScores(int32_t playerId, std::vector<DancerScore>& scores) = 0;
     // Closes the caller's round, graded by its song's thresholds, and pays its gains once, when its
-    // song's length has passed since its start (see RoundLasted); a round closed before gains
-    // nothing and leaves no record. A second call gives the same results.
-    virtual StoreStatus DanceResults(int32_t playerId, const SongGrades& grades, const SongLengths& lengths, int64_t now,
-                                     std::vector<DanceResult>& results) = 0;
+    // song's length less `margin` seconds has passed since its start (see RoundLasted); a round
+    // closed before gains nothing and leaves no record. A second call gives the same results.
+    virtual StoreStatus DanceResults(int32_t playerId, const SongGrades& grades, const SongLengths& lengths, int64_t margin,
+                                     int64_t now, std::vector<DanceResult>& results) = 0;
     virtual StoreStatus RequestMatch(int32_t playerId, int32_t songId, int64_t now, MatchResult& match) = 0;
     // A match of the player alone on that song (a game against robots), so its round has a song.
     virtual StoreStatus SoloMatch(int32_t playerId, int32_t songId) = 0;

@@ -70,15 +70,15 @@ inline RoundGains GainsFor(int32_t score, const std::vector<int32_t>& thresholds
     return {grade, positive / 100, positive / 200};
 }
 
-// Whether a round started at `started` has lasted its song: the game asks for the go-ahead, counts
-// down 3 s and then plays the whole song, so a margin of 2 s (times are in whole seconds) never
-// costs an honest round its gains.
+// Whether a round started at `started` has lasted its song, less `margin` seconds: the game asks
+// for the go-ahead, counts down 3 s and then plays the whole song, so the default margin of 2 s
+// (times are in whole seconds) never costs an honest round its gains.
 constexpr int64_t kRoundMarginSeconds = 2;
 
-inline bool RoundLasted(const SongLengths& lengths, int64_t songId, int64_t started, int64_t now)
+inline bool RoundLasted(const SongLengths& lengths, int64_t margin, int64_t songId, int64_t started, int64_t now)
 {
     auto found = lengths.find(static_cast<int32_t>(songId));
-    return found == lengths.end() || static_cast<double>(now - started + kRoundMarginSeconds) >= found->second;
+    return found == lengths.end() || static_cast<double>(now - started + margin) >= found->second;
 }
 
 inline const std::vector<int32_t>& ThresholdsOf(const SongGrades& grades, int64_t songId)

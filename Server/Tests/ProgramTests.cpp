@@ -241,6 +241,7 @@ TEST(ServerProgram, RefusesBadOptionsWithTheReason)
         {{"--store", "postgres:postgresql://game:secret@localhost/game"}, "must not hold a password"},
         {{"--store", "postgres:host"}, "connection text is not valid"},
         {{"--threads", "0"}, "bad value: --threads 0"},
+        {{"--round-margin", "-1"}, "bad value: --round-margin -1"},
         {{"--bogus", "1"}, "unknown option"},
         {{"--listen"}, "needs a value"},
     };
@@ -286,6 +287,36 @@ TEST(ServerProgram, TakesTheSongsAndPricesFromTheContentTables)
     ServerProcess missing({"--listen", "127.0.0.1:0", "--data", data.Path(), "--content", data / "none"});
     EXPECT_EQ(missing.Wait(), 1);
     EXPECT_NE(missing.Errors().find("none/Songs.xml: cannot be read"), std::string::npos);
+}
+
+// A round whose results come at once, long before its song could have been danced, is paid only by
+// a server told to allow a margin longer than the song (one serving headless players).
+TEST(ServerProgram, ARoundMarginLongerThanTheSongPaysARoundEndedAtOnce)
+{
+    for (const bool margin : {false, true})
+    {
+        SCOPED_TRACE(margin ? "--round-margin 600" : "the default margin");
+        TempFolder data("server-margin");
+        std::vector<std::string> options{"--listen", "127.0.0.1:0", "--data", data.Path(), "--content", kContent};
+        if (margin)
+            options.insert(options.end(), {"--round-margin", "600"});
+        ServerProcess process(options);
+        const int port = process.Port();
+        ASSERT_GT(port, 0) << process.Errors();
+        Dancer dancer(port, "3e2f7a10-6b4c-4d8e-9f01-2a3b4c5d6e7f", "Quick");
+        ASSERT_GT(dancer.id, 0);
+        auto post = [&](const char* path, json body) {
+            body["id"] = dancer.id;
+            return dancer.client.Post(path, body).Json();
+        };
+        ASSERT_EQ(post("/request-robot-match", {{"value", 301}})["status"], 0);
+        ASSERT_EQ(post("/dance-start", json::object())["status"], 0);
+        ASSERT_EQ(post("/step-results", {{"entries", {{{"id", 0}, {"count", 4}}}}})["status"], 0);
+        const json results = post("/dance-results", json::object());
+        ASSERT_EQ(results["status"], 0) << results;
+        EXPECT_EQ(results["results"][0]["gain1"].get<int>() > 0, margin) << results;
+        EXPECT_EQ(post("/get-song-records", json::object())["entries"].size(), margin ? 1u : 0u);
+    }
 }
 
 // A round counts each step of its song's step file once (a hold once per tick of its hold), with

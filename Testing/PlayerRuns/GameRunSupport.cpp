@@ -50,13 +50,14 @@ GameServer::GameServer(const std::string& folder, const std::string& acceptedVer
         const std::string data = folder;
         if (!freopen(out.c_str(), "w", stdout) || !freopen((folder + "/server.log").c_str(), "w", stderr))
             _exit(127);
-        if (acceptedVersion.empty())
-            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", data.c_str(),
-                  "--content", ORVUN_SERVER_CONTENT, static_cast<char*>(nullptr));
-        else
-            execl(ORVUN_SERVER_PROGRAM, ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", data.c_str(),
-                  "--content", ORVUN_SERVER_CONTENT, "--accept-version", acceptedVersion.c_str(),
-                  static_cast<char*>(nullptr));
+        // A headless player's clock runs as fast as it draws, so its rounds may end sooner in real
+        // time than their songs last: the margin pays them however fast the machine is.
+        std::vector<const char*> arguments{ORVUN_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data", data.c_str(),
+                                           "--content", ORVUN_SERVER_CONTENT, "--round-margin", "600"};
+        if (!acceptedVersion.empty())
+            arguments.insert(arguments.end(), {"--accept-version", acceptedVersion.c_str()});
+        arguments.push_back(nullptr);
+        execv(ORVUN_SERVER_PROGRAM, const_cast<char* const*>(arguments.data()));
         _exit(127);
     }
     const std::string prefix = "orvun-server: listening on ";
