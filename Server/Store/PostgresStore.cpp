@@ -115,11 +115,8 @@ const SqlDialect kPostgres = {
     "SELECT id, name, password_hash FROM accounts WHERE lower(name) = lower($1)",
     "SELECT a.id, a.name, a.password_hash FROM web_keys k JOIN accounts a ON a.id = k.account_id"
     " WHERE k.key_hash = $1 AND lower(a.name) = lower($2) AND k.expires > $3",
-    "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
-    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE lower(name) = lower($1)",
-    "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
-    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players"
-    " WHERE strpos(lower(name), lower($1)) > 0 ORDER BY name LIMIT $2",
+    "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE lower(p.name) = lower($1)",
+    "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE strpos(lower(p.name), lower($1)) > 0 ORDER BY p.name LIMIT $2",
     "SELECT pg_advisory_xact_lock(hashtextextended(encode($1, 'hex'), 4243))",
     false,
 };

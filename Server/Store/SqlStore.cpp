@@ -44,10 +44,6 @@ const char kSelectSession[] =
 const char kRenewSession[] = "UPDATE sessions SET expires = $2 WHERE token_hash = $1";
 const char kInsertWebKey[] = "INSERT INTO web_keys(key_hash, account_id, expires) VALUES($1, $2, $3)";
 const char kDeleteWebKey[] = "DELETE FROM web_keys WHERE key_hash = $1";
-// A player's columns under the alias `p`, as ReadPlayer reads them.
-#define ORVUN_PLAYER_COLUMNS                                                                                            \
-    "p.id, p.account_id, p.name, p.gender, p.level, p.outfit, p.first_balance, p.second_balance, p.membership,"         \
-    " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, p.head_icon, p.signature"
 const char kPlayerColumns[] = "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE p.account_id = $1";
 const char kPlayerById[] = "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE p.id = $1";
 // The player and when its membership runs out, in one read.

@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+// A player's columns under the alias `p`, as ReadPlayer reads them; every dialect's reads of a
+// player select these.
+#define ORVUN_PLAYER_COLUMNS                                                                                            \
+    "p.id, p.account_id, p.name, p.gender, p.level, p.outfit, p.first_balance, p.second_balance, p.membership,"         \
+    " p.play_count, p.stat_one, p.stat_two, p.level_progress, p.refill_at, p.head_icon, p.signature"
+
 namespace server
 {
 class SqlStore : public Store

@@ -103,11 +103,8 @@ const SqlDialect kSqlite = {
     "SELECT id, name, password_hash FROM accounts WHERE name = $1",
     "SELECT a.id, a.name, a.password_hash FROM web_keys k JOIN accounts a ON a.id = k.account_id"
     " WHERE k.key_hash = $1 AND a.name = $2 AND k.expires > $3",
-    "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
-    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players WHERE name = $1",
-    "SELECT id, account_id, name, gender, level, outfit, first_balance, second_balance, membership, play_count,"
-    " stat_one, stat_two, level_progress, refill_at, head_icon, signature FROM players"
-    " WHERE instr(lower(name), lower($1)) > 0 ORDER BY name LIMIT $2",
+    "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE p.name = $1",
+    "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE instr(lower(p.name), lower($1)) > 0 ORDER BY p.name LIMIT $2",
     nullptr,
     true,
 };
