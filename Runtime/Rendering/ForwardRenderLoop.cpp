@@ -53,18 +53,29 @@ bool LightSetsEqual(const ObjectLightSet& a, const ObjectLightSet& b)
            NearlyEqual(a.vertexFade, b.vertexFade, kScaleEpsilon);
 }
 
-BaseRenderer& RendererOf(const RenderObjectData& record) { return *record.node->renderer; }
-
-void AddToBatch(RenderBatcher& batcher, const RenderObjectData& record, const VertexChannelBindings& channels)
+// Whether the sets light alike to the bit, so that one may stand for the other.
+bool IdenticalLightSets(const ObjectLightSet& a, const ObjectLightSet& b)
 {
-    AddRendererToBatch(batcher, RendererOf(record), record.subset, channels, record.node->worldMatrix,
-                       record.node->transformType);
+    if (a.mainLight != b.mainLight || a.vertexCount != b.vertexCount || a.pixelCount != b.pixelCount)
+        return false;
+    const int count = a.pixelCount + a.vertexCount;
+    return std::equal(a.GetLights(), a.GetLights() + count, b.GetLights()) &&
+           std::memcmp(a.sh, b.sh, sizeof(a.sh)) == 0 &&
+           std::memcmp(&a.pixelFade, &b.pixelFade, sizeof(a.pixelFade)) == 0 &&
+           std::memcmp(&a.vertexFade, &b.vertexFade, sizeof(a.vertexFade)) == 0;
 }
 
-void RenderAtOnce(const RenderObjectData& record, const VertexChannelBindings& channels)
+void AddToBatch(RenderBatcher& batcher, const ForwardDrawEntry& draw, const VertexChannelBindings& channels)
 {
-    SetObjectMatrix(record.node->worldMatrix, record.node->transformType);
-    RendererOf(record).Render(record.subset, channels);
+    const VisibleNode& node = *draw.object.node;
+    AddRendererToBatch(batcher, *draw.object.renderer, draw.object.batchable, draw.subset, channels, node.worldMatrix,
+                       node.transformType);
+}
+
+void RenderAtOnce(const ForwardDrawEntry& draw, const VertexChannelBindings& channels)
+{
+    SetObjectMatrix(draw.object.node->worldMatrix, draw.object.node->transformType);
+    draw.object.renderer->Render(draw.subset, channels);
 }
 
 // The subshader a record draws with, or -1; vertexLit tells whether it is a vertex-lit one.
@@ -117,7 +128,13 @@ ShaderKeyword LODFadeKeyword()
 void AddRendererToBatch(RenderBatcher& batcher, BaseRenderer& renderer, int subset,
                         const VertexChannelBindings& channels, const Matrix4x4f& matrix, int transformType)
 {
-    if (BatchableRenderer* batchable = renderer.AsBatchable())
+    AddRendererToBatch(batcher, renderer, renderer.AsBatchable(), subset, channels, matrix, transformType);
+}
+
+void AddRendererToBatch(RenderBatcher& batcher, BaseRenderer& renderer, BatchableRenderer* batchable, int subset,
+                        const VertexChannelBindings& channels, const Matrix4x4f& matrix, int transformType)
+{
+    if (batchable)
         batcher.Add(batchable, subset, &channels, matrix, transformType);
     else
     {
@@ -215,6 +232,7 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
     m_Objects.reserve(m_Records.size());
     m_LightSets.clear();
     m_LightSets.reserve(m_Records.size() * ObjectLightSet::SizeOf(8));
+    m_RecentLightSetCount = 0;
     m_Passes.clear();
     PrepareShadows(opaque);
 
@@ -232,6 +250,7 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
             m_Objects.emplace_back();
             ForwardObjectEntry& object = m_Objects.back();
             object.renderer = &renderer;
+            object.batchable = renderer.AsBatchable();
             object.node = &node;
             const bool lightmapped = renderer.IsLightmapped();
             const ShaderLab::RuntimeShader* parsed = record.shader ? record.shader->GetRuntimeShader() : nullptr;
@@ -247,9 +266,9 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
 
             const int* indices = nullptr;
             const int count = NodeLightIndices(cull, node, indices);
-            object.lightSetOffset = int(SelectForwardLights(
+            object.lightSetOffset = int(ShareLightSet(SelectForwardLights(
                 m_LightSets, indices, count, lights,
-                LightQueryFor(node, lightmapped, dualLightmaps, vertexLit, pixelLightLimit, noAdditivePass, ambient)));
+                LightQueryFor(node, lightmapped, dualLightmaps, vertexLit, pixelLightLimit, noAdditivePass, ambient))));
             const ObjectLightSet& set = ObjectLightSetAt(m_LightSets, size_t(object.lightSetOffset));
             NoteShadowReceiver(int(i), node, set, !vertexLit && passes.HasForwardAddShadows());
             object.invScale = node.invScale;
@@ -268,9 +287,25 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
     }
 
     SortForwardPasses(m_Passes, m_Records.data(), opaque);
+    GatherDraws();
 
     RenderTexture* target = m_Loop.GetCamera().GetTargetTexture();
     Draw(linearColorSpace && (!target || target->GetSRGB()), clearFirst);
+}
+
+size_t ForwardRenderLoop::ShareLightSet(size_t added)
+{
+    const ObjectLightSet& set = ObjectLightSetAt(m_LightSets, added);
+    const int kept = std::min(m_RecentLightSetCount, kSharedLightSets);
+    for (int i = 0; i < kept; ++i)
+        if (IdenticalLightSets(set, ObjectLightSetAt(m_LightSets, m_RecentLightSets[i])))
+        {
+            const size_t shared = m_RecentLightSets[i];
+            m_LightSets.resize(added);
+            return shared;
+        }
+    m_RecentLightSets[m_RecentLightSetCount++ % kSharedLightSets] = added;
+    return added;
 }
 
 void RenderableCursor::Start(const RenderLoop& loop)
@@ -293,15 +328,33 @@ void ForwardRenderLoop::PrefetchPassEntries(const RenderPassEntry& entry) const
     PrefetchLines(&m_Records[size_t(entry.recordIndex)], sizeof(RenderObjectData));
 }
 
-void ForwardRenderLoop::PrefetchPass(const RenderPassEntry& entry) const
+void ForwardRenderLoop::GatherDraws()
 {
-    // Sorted passes visit records, nodes and renderers out of memory order; their cache lines are
-    // asked for a few draws ahead so that the misses overlap the drawing instead of stalling it.
-    // The entries that point at node and renderer were asked for further ahead still.
-    const ForwardObjectEntry& object = m_Objects[size_t(entry.recordIndex)];
-    PrefetchLines(object.node, sizeof(VisibleNode));
-    PrefetchLines(object.renderer, sizeof(BaseRenderer));
-    __builtin_prefetch(m_LightSets.data() + object.lightSetOffset);
+    // The records and object entries are read out of memory order here, in a loop that makes no
+    // draws: their misses overlap one another instead of each stalling a draw.
+    m_Draws.clear();
+    m_Draws.reserve(m_Passes.size());
+    for (size_t i = 0; i < m_Passes.size(); ++i)
+    {
+        if (i + kPrefetchDistance < m_Passes.size())
+            PrefetchPassEntries(m_Passes[i + kPrefetchDistance]);
+        const RenderPassEntry& entry = m_Passes[i];
+        const RenderObjectData& record = m_Records[size_t(entry.recordIndex)];
+        m_Draws.push_back({m_Objects[size_t(entry.recordIndex)], record.material, record.shader,
+                           record.staticBatchIndex, entry.passWord, record.queue, record.subset,
+                           record.lightmapIndex});
+    }
+}
+
+void ForwardRenderLoop::PrefetchDraw(const ForwardDrawEntry& draw) const
+{
+    // Nodes and renderers lie out of drawing order; their cache lines are asked for a few draws
+    // ahead so that the misses overlap the drawing instead of stalling it.
+    PrefetchLines(draw.object.node, sizeof(VisibleNode));
+    PrefetchLines(draw.object.renderer, sizeof(BaseRenderer));
+    if (draw.object.batchable)
+        __builtin_prefetch(draw.object.batchable);
+    __builtin_prefetch(m_LightSets.data() + draw.object.lightSetOffset);
 }
 
 void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
@@ -344,26 +397,23 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
         scissorLight = nullptr;
     };
 
-    for (size_t drawn = 0; drawn < m_Passes.size(); ++drawn)
+    for (size_t drawn = 0; drawn < m_Draws.size(); ++drawn)
     {
-        const RenderPassEntry& entry = m_Passes[drawn];
-        if (drawn + 2 * kPrefetchDistance < m_Passes.size())
-            PrefetchPassEntries(m_Passes[drawn + 2 * kPrefetchDistance]);
-        if (drawn + kPrefetchDistance < m_Passes.size())
-            PrefetchPass(m_Passes[drawn + kPrefetchDistance]);
-        const RenderObjectData& record = m_Records[size_t(entry.recordIndex)];
-        const ForwardObjectEntry& object = m_Objects[size_t(entry.recordIndex)];
+        const ForwardDrawEntry& draw = m_Draws[drawn];
+        if (drawn + kPrefetchDistance < m_Draws.size())
+            PrefetchDraw(m_Draws[drawn + kPrefetchDistance]);
+        const ForwardObjectEntry& object = draw.object;
         const ObjectLightSet& lights = ObjectLightSetAt(m_LightSets, size_t(object.lightSetOffset));
         BaseRenderer& renderer = *object.renderer;
-        const int passIndex = int(entry.passWord & 0xFF);
-        const int lightMode = int((entry.passWord >> 8) & 0xFF);
+        const int passIndex = int(draw.passWord & 0xFF);
+        const int lightMode = int((draw.passWord >> 8) & 0xFF);
 
-        if (lightMode != ShaderLab::kPassForwardAdd || record.queue > currentQueue)
+        if (lightMode != ShaderLab::kPassForwardAdd || draw.queue > currentQueue)
             restoreScissor();
-        if (record.queue > currentQueue)
+        if (draw.queue > currentQueue)
         {
             batcher.Flush();
-            currentQueue = record.queue;
+            currentQueue = draw.queue;
             if (runRenderables)
             {
                 m_Renderables.RenderBelow(m_Loop, currentQueue + 1);
@@ -376,17 +426,17 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
         state.transformType = object.node->transformType;
         state.invScale = object.invScale;
         state.lodFade = object.lodFade;
-        state.material = record.material;
-        state.shader = record.shader;
+        state.material = draw.material;
+        state.shader = draw.shader;
         state.subshader = object.subshader;
         state.lightMode = lightMode;
         state.passIndex = passIndex;
         state.lights = &lights;
-        state.lightmapIndex = int(record.lightmapIndex);
-        state.lightmapST = record.staticBatchIndex == 0 ? renderer.GetLightmapST() : Vector4f(1, 1, 0, 0);
+        state.lightmapIndex = int(draw.lightmapIndex);
+        state.lightmapST = draw.staticBatchIndex == 0 ? renderer.GetLightmapST() : Vector4f(1, 1, 0, 0);
         state.customPropertiesHash = renderer.GetCustomPropertiesHash();
-        state.receivesShadows = anyShadows && ReceivesShadows(record) ? 1 : 0;
-        const bool noBatch = record.staticBatchIndex == 0 && ((entry.passWord & kForwardMultiPassBit) != 0 ||
+        state.receivesShadows = anyShadows && ReceivesShadows(*object.node) ? 1 : 0;
+        const bool noBatch = draw.staticBatchIndex == 0 && ((draw.passWord & kForwardMultiPassBit) != 0 ||
                                                               (m_MainShadow.record && renderer.GetCastShadows()));
 
         bool fresh = false;
@@ -435,10 +485,10 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                     SetShadowKeywords(light->GetType(), light->GetShadowType(), directional, soft);
                 }
                 const VertexChannelBindings* drawn =
-                    setUp ? record.material->SetPassWithShader(passIndex, record.shader, object.subshader)
+                    setUp ? draw.material->SetPassWithShader(passIndex, draw.shader, object.subshader)
                           : lampChannels;
                 if (drawn)
-                    RenderAtOnce(record, *drawn);
+                    RenderAtOnce(draw, *drawn);
                 if (shadowedOnIt)
                     SetNoShadowKeywords();
                 lampChannels = drawn;
@@ -455,7 +505,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                     device->SetWorldMatrix(Matrix4x4f::identity);
                     SetupForwardBaseLights(lights);
                     if (lightmaps)
-                        SetupLightmaps(*lightmaps, record.lightmapIndex, state.lightmapST, 0);
+                        SetupLightmaps(*lightmaps, draw.lightmapIndex, state.lightmapST, 0);
                     if (state.receivesShadows && m_MainShadow.map && lights.mainLight == m_MainShadow.record)
                     {
                         const Light& light = *m_MainShadow.record->GetLight();
@@ -468,7 +518,7 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                 case ShaderLab::kPassVertexLMRGBM:
                     device->SetWorldMatrix(Matrix4x4f::identity);
                     if (lightmaps)
-                        SetupLightmaps(*lightmaps, record.lightmapIndex, state.lightmapST, 1);
+                        SetupLightmaps(*lightmaps, draw.lightmapIndex, state.lightmapST, 1);
                     ApplyVertexLightRecords(lights.vertexCount, lights.GetLights() + lights.pixelCount);
                     break;
                 default:
@@ -477,15 +527,15 @@ void ForwardRenderLoop::Draw(bool sRGBWrite, bool clearFirst)
                     const float none[27] = {};
                     SetSHConstants(none);
                     if (lightmaps)
-                        SetupLightmaps(*lightmaps, record.lightmapIndex, state.lightmapST, 0);
+                        SetupLightmaps(*lightmaps, draw.lightmapIndex, state.lightmapST, 0);
                     break;
                 }
             }
-            channels = record.material->SetPassWithShader(passIndex, record.shader, object.subshader);
+            channels = draw.material->SetPassWithShader(passIndex, draw.shader, object.subshader);
             passHolds = true;
         }
         if (channels)
-            AddToBatch(batcher, record, *channels);
+            AddToBatch(batcher, draw, *channels);
         if (lightMode == ShaderLab::kPassForwardBase)
             SetNoShadowKeywords();
     }

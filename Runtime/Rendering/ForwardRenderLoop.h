@@ -16,23 +16,46 @@
 struct ObjectLightSet;
 struct VisibleLightList;
 class BaseRenderer;
+class BatchableRenderer;
 class GfxDevice;
 class RenderBatcher;
 class Light;
 class Renderable;
 class VertexChannelBindings;
 struct VisibleNode;
+class Shader;
+namespace Orvun
+{
+class Material;
+}
 
 struct ForwardObjectEntry
 {
     // Kept here so that the draw loop, which visits records in pass order, finds them without
     // reaching through the record and its node first.
     BaseRenderer* renderer = nullptr;
+    // The renderer as the batcher sees it, or null: another part of the object, whose line the
+    // draw loop prefetches with the rest.
+    BatchableRenderer* batchable = nullptr;
     const VisibleNode* node = nullptr;
     float invScale = 1.0f;
     float lodFade = 0.0f;
     int lightSetOffset = 0;
     int subshader = -1;
+};
+
+// A sorted pass entry with what the draw loop reads of its record and object entry: the loop then
+// walks memory in order, and finds the node and renderer to prefetch without a read first.
+struct ForwardDrawEntry
+{
+    ForwardObjectEntry object;
+    Orvun::Material* material;
+    Shader* shader;
+    int staticBatchIndex;
+    UInt32 passWord;
+    SInt16 queue;
+    SInt16 subset;
+    UInt16 lightmapIndex;
 };
 
 // Pass word bits of the forward loop besides the pass index (bits 0-7) and light mode (8-15).
@@ -69,6 +92,9 @@ bool ForwardPassFilter(UInt32 availableOptions, UInt32 requiredOptions, int ligh
 
 // Into the batch when the renderer batches, else drawn at once (the batch flushed first).
 void AddRendererToBatch(RenderBatcher& batcher, BaseRenderer& renderer, int subset,
+                        const VertexChannelBindings& channels, const Matrix4x4f& matrix, int transformType);
+// The same with the renderer's batchable part (or null) known.
+void AddRendererToBatch(RenderBatcher& batcher, BaseRenderer& renderer, BatchableRenderer* batchable, int subset,
                         const VertexChannelBindings& channels, const Matrix4x4f& matrix, int transformType);
 
 // The device's inverse scale, its per-object vector (0, 0, fade, inverse scale), and
@@ -120,6 +146,8 @@ public:
     void UsePrePassShadowMap(const VisibleLightRecord* light, RenderTexture* map, const Matrix4x4f& matrix);
 
     const std::vector<RenderPassEntry>& GetPasses() const { return m_Passes; }
+    // The bytes of the objects' light sets, which objects lit alike share.
+    size_t GetLightSetBytes() const { return m_LightSets.size(); }
 
 private:
     // How many records (passes, when drawing) ahead of the current one the loops prefetch.
@@ -127,7 +155,12 @@ private:
 
     void Draw(bool sRGBWrite, bool clearFirst);
     void PrefetchPassEntries(const RenderPassEntry& entry) const;
-    void PrefetchPass(const RenderPassEntry& entry) const;
+    void PrefetchDraw(const ForwardDrawEntry& draw) const;
+    // The draw entries of the sorted passes.
+    void GatherDraws();
+    // The offset of the set just appended at `added`, or of an earlier one identical to it, which
+    // then stands for both (the appended bytes are dropped).
+    size_t ShareLightSet(size_t added);
 
     // Shadow bookkeeping of one record: receivers, the main shadow light and its bounds, the
     // additive lights that get maps of their own.
@@ -139,14 +172,19 @@ private:
     void RenderForwardShadowMap(ShadowedLight& entry);
     ShadowedLight* FindShadowedLight(const VisibleLightRecord* record);
     // Whether this draw reads the shadow maps.
-    bool ReceivesShadows(const RenderObjectData& record) const;
+    bool ReceivesShadows(const VisibleNode& node) const;
     void ReleaseShadowMaps();
 
     RenderLoop& m_Loop;
     RenderObjectList& m_Records;
     std::vector<ForwardObjectEntry> m_Objects;
     std::vector<uint8_t> m_LightSets;
+    // The offsets of the last few distinct sets, which an object lit alike shares.
+    static constexpr int kSharedLightSets = 4;
+    size_t m_RecentLightSets[kSharedLightSets] = {};
+    int m_RecentLightSetCount = 0;
     std::vector<RenderPassEntry> m_Passes;
+    std::vector<ForwardDrawEntry> m_Draws;
     bool m_ShadowsActive = false;
     bool m_AdditiveShadowsActive = false;
     ShadowCullData m_ShadowCull;

@@ -194,10 +194,10 @@ bool ForwardRenderLoop::RenderShadowMaps()
     return any;
 }
 
-bool ForwardRenderLoop::ReceivesShadows(const RenderObjectData& record) const
+bool ForwardRenderLoop::ReceivesShadows(const VisibleNode& node) const
 {
     return m_ShadowsActive && (m_MainShadow.record || !m_ShadowedLights.empty()) &&
-           record.node->renderer->GetReceiveShadows() && IsInShadowRange(m_ShadowCull, record.node->worldAABB);
+           node.renderer->GetReceiveShadows() && IsInShadowRange(m_ShadowCull, node.worldAABB);
 }
 
 void ForwardRenderLoop::ReleaseShadowMaps()

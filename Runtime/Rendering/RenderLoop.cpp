@@ -140,6 +140,13 @@ struct PassSortKey
     RenderPassEntry entry;
 };
 
+// The bits of a sort key that differ between entries, packed into one number.
+struct PackedPassSortKey
+{
+    unsigned __int128 bits;
+    RenderPassEntry entry;
+};
+
 uint64_t SignedKey16(int value)
 {
     return uint64_t(UInt16(value) ^ 0x8000u);
@@ -201,6 +208,32 @@ void SortPasses(std::vector<RenderPassEntry>& passes, const RenderObjectData* re
     for (int i = 0; i < PassSortKey::kWords; ++i)
         if (differ[i])
             order[compared++] = i;
+    // Keys share every bit above the highest that differs somewhere: the bits below it, of all the
+    // compared words, mostly fit one 128-bit number, which sorts smaller entries in one comparison.
+    int widths[PassSortKey::kWords];
+    int totalWidth = 0;
+    for (int i = 0; i < compared; ++i)
+        totalWidth += widths[i] = 64 - __builtin_clzll(differ[order[i]]);
+    if (totalWidth <= 128)
+    {
+        std::vector<PackedPassSortKey> packed;
+        packed.reserve(sorted.size());
+        for (const PassSortKey& key : sorted)
+        {
+            unsigned __int128 bits = 0;
+            for (int i = 0; i < compared; ++i)
+            {
+                const uint64_t word = key.words[order[i]];
+                bits = bits << widths[i] | (widths[i] == 64 ? word : word & ((uint64_t(1) << widths[i]) - 1));
+            }
+            packed.push_back({bits, key.entry});
+        }
+        std::sort(packed.begin(), packed.end(),
+                  [](const PackedPassSortKey& a, const PackedPassSortKey& b) { return a.bits < b.bits; });
+        for (size_t i = 0; i < packed.size(); ++i)
+            passes[i] = packed[i].entry;
+        return;
+    }
     for (PassSortKey& key : sorted)
         for (int i = 0; i < compared; ++i)
             key.words[i] = key.words[order[i]];

@@ -73,6 +73,7 @@ struct PreparedList
 {
     bool opaque;
     std::vector<RenderPassEntry> passes;
+    size_t lightSetBytes;
 };
 std::vector<PreparedList>& Prepared()
 {
@@ -83,7 +84,7 @@ void PrepareAndKeep(RenderLoop& loop, RenderObjectList& list, bool opaque)
 {
     ForwardRenderLoop forward(loop, list);
     forward.Prepare(opaque, loop.GetCullResults()->lights, false, opaque);
-    Prepared().push_back({opaque, forward.GetPasses()});
+    Prepared().push_back({opaque, forward.GetPasses(), forward.GetLightSetBytes()});
 }
 
 class ForwardRenderLoopTest : public RendererTest
@@ -224,6 +225,38 @@ TEST_F(ForwardRenderLoopTest, ThreePixelLightsDrawThreeAdditivePassesTheLastFade
     const float last = std::stof(RenderLog()[3].substr(4));
     EXPECT_LT(last, full) << "the last pixel light carries the set's fade";
     EXPECT_GT(last, 0.0f);
+}
+
+// Objects lit alike keep one light set between them, and each still draws with its own lights:
+// here the lamps rank by distance, so that the objects nearer the other lamp get a set of their own.
+TEST_F(ForwardRenderLoopTest, ObjectsLitAlikeShareOneLightSet)
+{
+    PointLight("near the first", Vector3f(-3, 0, 10)).SetColor(ColorRGBA(0.5f, 0, 0, 1));
+    PointLight("near the others", Vector3f(4, 0, 10)).SetColor(ColorRGBA(0.25f, 0, 0, 1));
+    const char* names[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i)
+    {
+        DrawLogger& drawer = Drawer(names[i], kForwardSource);
+        const float x = i == 0 ? -3.0f : 4.0f;
+        drawer.m_Bounds = AABB(Vector3f(x, 0, 10), Vector3f(1, 1, 1));
+        m_Cull.nodes.back().worldAABB = drawer.m_Bounds;
+    }
+    Render();
+    ASSERT_FALSE(Prepared().empty());
+    EXPECT_EQ(2 * ObjectLightSet::SizeOf(2), Prepared()[0].lightSetBytes);
+    // The base draws, then each object's two additive draws, its nearer lamp first.
+    ASSERT_EQ(12u, RenderLog().size());
+    for (size_t i = 4; i < RenderLog().size(); i += 2)
+    {
+        const std::string& nearer = RenderLog()[i];
+        const std::string& farther = RenderLog()[i + 1];
+        ASSERT_EQ(nearer[0], farther[0]);
+        const float nearerRed = std::stof(nearer.substr(2)), fartherRed = std::stof(farther.substr(2));
+        if (nearer[0] == 'a')
+            EXPECT_GT(nearerRed, fartherRed) << nearer << " " << farther;
+        else
+            EXPECT_LT(nearerRed, fartherRed) << nearer << " " << farther;
+    }
 }
 
 // A lamp's additive draws all fall inside its scissor, set once for the run of them; every other

@@ -9,6 +9,7 @@
 #include "Runtime/Rendering/Testing/RendererFixture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
+#include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
@@ -363,9 +364,42 @@ TEST_F(RenderOrderTest, PrePassKeys)
     EXPECT_FALSE(PrePassRecordOrder(b, a));
 }
 
-// The loops sort through keys made once an entry; on records crafted to tie on every key in turn
-// (real materials and shaders, signed values, both zeros, infinite distances) the result is the
-// order of the comparators entry for entry.
+// The loops sort through keys made once an entry; whatever the records, the result is the order of
+// the comparators entry for entry.
+void ExpectKeyedSortsGiveTheComparatorsOrders(const std::vector<RenderObjectData>& records,
+                                              const std::vector<RenderPassEntry>& entries)
+{
+    struct Case
+    {
+        void (*sort)(std::vector<RenderPassEntry>&, const RenderObjectData*, bool);
+        bool opaque;
+        std::function<bool(const RenderPassEntry&, const RenderPassEntry&)> order;
+    };
+    const Case cases[] = {
+        {&SortForwardPasses, true, ForwardOpaqueOrder{records.data()}},
+        {&SortForwardPasses, false, ForwardTransparentOrder{records.data()}},
+        {&SortVertexLitPasses, true, VertexLitOpaqueOrder{records.data()}},
+        {&SortVertexLitPasses, false, VertexLitTransparentOrder{records.data()}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<RenderPassEntry> expected = entries, keyed = entries;
+        std::sort(expected.begin(), expected.end(), c.order);
+        c.sort(keyed, records.data(), c.opaque);
+        ASSERT_EQ(expected.size(), keyed.size());
+        size_t moved = 0;
+        for (size_t i = 0; i < keyed.size(); ++i)
+        {
+            EXPECT_EQ(expected[i].recordIndex, keyed[i].recordIndex) << "entry " << i << (c.opaque ? " opaque" : "");
+            EXPECT_EQ(expected[i].passWord, keyed[i].passWord) << "entry " << i;
+            moved += keyed[i].recordIndex != entries[i].recordIndex ? 1 : 0;
+        }
+        EXPECT_GT(moved, keyed.size() / 2);
+    }
+}
+
+// Records crafted to tie on every key in turn (real materials and shaders, signed values, both
+// zeros, infinite distances): keys that differ in most of their bits.
 TEST_F(RenderLoopTest, KeyedPassSortsGiveTheComparatorsOrders)
 {
     Shader* shaders[] = {nullptr, MakeShader(kOpaqueSource), MakeShader(kUntaggedSource)};
@@ -397,32 +431,35 @@ TEST_F(RenderLoopTest, KeyedPassSortsGiveTheComparatorsOrders)
             entries.push_back({int(i), UInt32(p) | bits[pick(4)]});
     }
     std::shuffle(entries.begin(), entries.end(), random);
-    struct Case
+    ExpectKeyedSortsGiveTheComparatorsOrders(records, entries);
+}
+
+// A scene's usual records: one layer, order and queue, no lightmaps or static batches, a few
+// materials of one shader, distances of one sign; their keys differ in few bits, packed together.
+TEST_F(RenderLoopTest, KeyedPassSortsOfKeysDifferingInFewBitsGiveTheComparatorsOrders)
+{
+    Shader* shader = MakeShader(kOpaqueSource);
+    std::vector<Material*> materials;
+    for (int i = 0; i < 4; ++i)
+        materials.push_back(Material::CreateWithShader(shader, 0));
+    std::mt19937 random(11);
+    const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    std::vector<RenderObjectData> records(3000);
+    std::vector<RenderPassEntry> entries;
+    for (size_t i = 0; i < records.size(); ++i)
     {
-        void (*sort)(std::vector<RenderPassEntry>&, const RenderObjectData*, bool);
-        bool opaque;
-        std::function<bool(const RenderPassEntry&, const RenderPassEntry&)> order;
-    };
-    const Case cases[] = {
-        {&SortForwardPasses, true, ForwardOpaqueOrder{records.data()}},
-        {&SortForwardPasses, false, ForwardTransparentOrder{records.data()}},
-        {&SortVertexLitPasses, true, VertexLitOpaqueOrder{records.data()}},
-        {&SortVertexLitPasses, false, VertexLitTransparentOrder{records.data()}},
-    };
-    for (const Case& c : cases)
-    {
-        std::vector<RenderPassEntry> expected = entries, keyed = entries;
-        std::sort(expected.begin(), expected.end(), c.order);
-        c.sort(keyed, records.data(), c.opaque);
-        ASSERT_EQ(expected.size(), keyed.size());
-        size_t moved = 0;
-        for (size_t i = 0; i < keyed.size(); ++i)
-        {
-            EXPECT_EQ(expected[i].recordIndex, keyed[i].recordIndex) << "entry " << i << (c.opaque ? " opaque" : "");
-            EXPECT_EQ(expected[i].passWord, keyed[i].passWord) << "entry " << i;
-            moved += keyed[i].recordIndex != entries[i].recordIndex ? 1 : 0;
-        }
-        EXPECT_GT(moved, keyed.size() / 2);
+        RenderObjectData& r = records[i];
+        r.queue = 2000;
+        r.material = materials[size_t(pick(int(materials.size())))];
+        r.shader = shader;
+        // Some objects at one distance, so that the record index decides between them.
+        r.sortDistance = pick(4) ? -float(pick(5000)) * 0.37f : -12.0f;
+        // A base pass, and additive ones for some.
+        entries.push_back({int(i), kForwardFirstPassBit});
+        for (int p = 1; p <= pick(3); ++p)
+            entries.push_back({int(i), UInt32(p)});
     }
+    std::shuffle(entries.begin(), entries.end(), random);
+    ExpectKeyedSortsGiveTheComparatorsOrders(records, entries);
 }
 }  // namespace
