@@ -113,19 +113,77 @@ public class CameraGlowTests
         EffectScene.Destroy(square, eye);
     }
 
+    // The whole screen, and areas round the square that leave out most of the screen: the buffers
+    // then hold only the area, and the light they add lands where it came from all the same.
     [Test]
     public void OneBlurPassAddsTheBlurredLightAroundTheSquare()
+    {
+        Rect[] areas = { new Rect(0f, 0f, 1f, 1f), new Rect(0.45f, 0f, 0.55f, 1f), new Rect(0.45f, 0.4f, 0.1f, 0.3f) };
+        CameraGlow glow;
+        GameObject square;
+        Camera eye = GlowCamera(out glow, out square);
+        foreach (Rect area in areas)
+        {
+            glow.passCount = 1;
+            glow.strength = 1.5f;
+            glow.glowArea = area;
+            eye.Render();
+            Color32[] picture = Screen();
+            AddsTheLight(Blurred(Downsampled(), 0.375f), 1f, picture, "one pass over " + area);
+            Assert.IsTrue(picture[MiddleRow * Width + Left - 5].r > 20, area + ": the blur reaches further than the downsample alone");
+        }
+        EffectScene.Destroy(square, eye);
+    }
+
+    // Areas given in the screen's 0..1 coordinates, grown to the 240 x 160 grid of quarter texels.
+    [Test]
+    public void TheBuffersCoverTheGlowAreaInWholeQuarterTexels()
+    {
+        Rect[] areas = {
+            new Rect(0f, 0f, 1f, 1f), new Rect(0.207f, 0f, 0.587f, 1f), new Rect(0.5f, 0.5f, 0f, 0f),
+            new Rect(-0.5f, 0.25f, 3f, 0.5f), new Rect(1.5f, 0f, 1f, 1f),
+        };
+        // Left, bottom, right and top quarter texel of each.
+        int[,] texels = { { 0, 0, 240, 160 }, { 49, 0, 191, 160 }, { 120, 80, 121, 81 }, { 0, 40, 240, 120 }, { 239, 0, 240, 160 } };
+        CameraGlow glow;
+        GameObject square;
+        Camera eye = GlowCamera(out glow, out square);
+        for (int i = 0; i < areas.Length; ++i)
+        {
+            glow.glowArea = areas[i];
+            Rect covered = glow.BufferArea(Width, Height);
+            float[] expected = { texels[i, 0] / 240f, texels[i, 1] / 160f, texels[i, 2] / 240f, texels[i, 3] / 160f };
+            float[] got = { covered.minX, covered.minY, covered.maxX, covered.maxY };
+            for (int side = 0; side < 4; ++side)
+                Assert.AreNear(expected[side], got[side], 1e-5f, areas[i] + ": side " + side + " of " + covered);
+        }
+        EffectScene.Destroy(square, eye);
+    }
+
+    // A 16 x 16 image red on its left half and white on its right, the glow over its right half:
+    // the 2 x 4 buffer of that half is white all over, none of the red shrunk into it.
+    [Test]
+    public void TheDownsampleShrinksOnlyTheGlowArea()
     {
         CameraGlow glow;
         GameObject square;
         Camera eye = GlowCamera(out glow, out square);
-        glow.passCount = 1;
-        glow.strength = 1.5f;
-        eye.Render();
-        Color32[] picture = Screen();
-        AddsTheLight(Blurred(Downsampled(), 0.375f), 1f, picture, "one pass");
-        Assert.IsTrue(picture[MiddleRow * Width + Left - 5].r > 20, "the blur reaches further than the downsample alone");
-        EffectScene.Destroy(square, eye);
+        Texture2D halves = new Texture2D(16, 16, TextureFormat.ARGB32, false);
+        Color32[] texels = new Color32[256];
+        for (int i = 0; i < texels.Length; ++i)
+            texels[i] = i % 16 < 8 ? new Color32(255, 0, 0, 255) : new Color32(255, 255, 255, 255);
+        halves.SetPixels32(texels);
+        halves.Apply();
+        RenderTexture source = new RenderTexture(16, 16, 0);
+        EffectScene.Fill(halves, source);
+        RenderTexture buffer = new RenderTexture(2, 4, 0);
+        glow.glowArea = new Rect(0.5f, 0f, 0.5f, 1f);
+        glow.DownsampleQuarter(source, buffer);
+        Color32[] shrunk = EffectScene.Read(buffer);
+        Assert.AreEqual(8, shrunk.Length, "the buffer's texels");
+        foreach (Color32 texel in shrunk)
+            Assert.IsTrue(texel.r > 240 && texel.g > 240 && texel.b > 240, "a texel of the white half: " + texel);
+        EffectScene.Destroy(square, eye, halves, source, buffer);
     }
 
     [Test]
