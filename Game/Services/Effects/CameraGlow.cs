@@ -126,7 +126,12 @@ public class CameraGlow : MonoBehaviour
                 ConeBlurPass(buffer2, buffer, i);
             pingPong = !pingPong;
         }
-        AddGlow(pingPong ? buffer : buffer2, destination);
+        // The blurred light hardly changes from one texel to the next, and the software rasteriser
+        // spends most of the add pass filtering: the buffer is added point-sampled.
+        RenderTexture glowing = pingPong ? buffer : buffer2;
+        glowing.filterMode = FilterMode.Point;
+        AddGlow(glowing, destination);
+        glowing.filterMode = FilterMode.Bilinear;
         RenderTexture.ReleaseTemporary(buffer);
         RenderTexture.ReleaseTemporary(buffer2);
     }
