@@ -10,7 +10,7 @@
 // with every shader of the game replaced by one that adds 1/255 of red per fragment (opaque draws
 // still writing depth, transparent ones not), on a black clear, so the screenshot's red is how many
 // fragments each pixel shaded. The glow's passes are added to it from the passes CameraGlow makes;
-// the mirror's own 256 x 256 picture is not in the count.
+// the mirror's own 128 x 128 picture is not in the count.
 //
 // Where the art's cost goes: the dance frame again without one piece of the art each
 // (BM_DanceFrameWithout/<piece>); the dance frame's CPU less that figure is the piece's. Every side
@@ -237,8 +237,8 @@ double Brightness(const RgbaImage& image)
 }
 
 // The glow's passes over the camera's image, as CameraGlow makes them: the downsample and the blur
-// passes at a quarter each way, and the blurred image added over the glow's area. The camera draws
-// straight to the screen and the glow reads a copy of it, which shades nothing.
+// passes at a quarter each way over the glow's area, and the blurred image added over that area.
+// The camera draws straight to the screen and the glow reads a copy of it, which shades nothing.
 double GlowPassesPerPixel(nlohmann::json& game)
 {
     for (const nlohmann::json& component : LevelObject(game, "Main Camera")["components"])
@@ -246,7 +246,7 @@ double GlowPassesPerPixel(nlohmann::json& game)
         {
             const nlohmann::json& fields = component["fields"];
             const nlohmann::json area = fields.value("glowArea", nlohmann::json{{"width", 1.0}, {"height", 1.0}});
-            return area.value("width", 1.0) * area.value("height", 1.0) + (1 + fields.value("passCount", 3)) / 16.0;
+            return area.value("width", 1.0) * area.value("height", 1.0) * (1 + (1 + fields.value("passCount", 3)) / 16.0);
         }
     return 0;
 }
