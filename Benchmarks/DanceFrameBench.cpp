@@ -10,7 +10,7 @@
 // with every shader of the game replaced by one that adds 1/255 of red per fragment (opaque draws
 // still writing depth, transparent ones not), on a black clear, so the screenshot's red is how many
 // fragments each pixel shaded. The glow's passes are added to it from the passes CameraGlow makes;
-// the mirror's own 128 x 128 picture is not in the count.
+// the mirror's own 256 x 256 picture is not in the count.
 //
 // Where the art's cost goes: the dance frame again without one piece of the art each
 // (BM_DanceFrameWithout/<piece>); the dance frame's CPU less that figure is the piece's. Every side
