@@ -237,8 +237,8 @@ double Brightness(const RgbaImage& image)
 }
 
 // The glow's passes over the camera's image, as CameraGlow makes them: the downsample and the blur
-// passes at a quarter each way, and the blurred image added over the glow's area. The camera draws
-// straight to the screen and the glow reads a copy of it, which shades nothing.
+// passes at a quarter each way over the glow's area, and the blurred image added over that area.
+// The camera draws straight to the screen and the glow reads a copy of it, which shades nothing.
 double GlowPassesPerPixel(nlohmann::json& game)
 {
     for (const nlohmann::json& component : LevelObject(game, "Main Camera")["components"])
@@ -246,7 +246,7 @@ double GlowPassesPerPixel(nlohmann::json& game)
         {
             const nlohmann::json& fields = component["fields"];
             const nlohmann::json area = fields.value("glowArea", nlohmann::json{{"width", 1.0}, {"height", 1.0}});
-            return area.value("width", 1.0) * area.value("height", 1.0) + (1 + fields.value("passCount", 3)) / 16.0;
+            return area.value("width", 1.0) * area.value("height", 1.0) * (1 + (1 + fields.value("passCount", 3)) / 16.0);
         }
     return 0;
 }

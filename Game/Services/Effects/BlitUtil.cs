@@ -87,18 +87,8 @@ public static class BlitUtil
 
     public static void EmitQuad(bool invertY)
     {
-        float vBottom = invertY ? 1f : 0f;
-        float vTop = invertY ? 0f : 1f;
-        GL.Begin(GL.QUADS);
-        GL.TexCoord2(0f, vBottom);
-        GL.Vertex3(0f, 0f, kQuadDepth);
-        GL.TexCoord2(1f, vBottom);
-        GL.Vertex3(1f, 0f, kQuadDepth);
-        GL.TexCoord2(1f, vTop);
-        GL.Vertex3(1f, 1f, kQuadDepth);
-        GL.TexCoord2(0f, vTop);
-        GL.Vertex3(0f, 1f, kQuadDepth);
-        GL.End();
+        Rect whole = new Rect(0f, 0f, 1f, 1f);
+        EmitRect(whole, whole, invertY);
     }
 
     public static void EmitGrid(int xSize, int ySize)
@@ -121,20 +111,28 @@ public static class BlitUtil
         GL.End();
     }
 
-    // One quad over part of the unit square, its texture coordinates its position.
-    public static void EmitRect(Rect area)
+    // One quad over place in the unit square, sampling texels of the source (its v turned round for a
+    // flipped source).
+    public static void EmitRect(Rect place, Rect texels, bool invertY)
     {
+        float vBottom = invertY ? 1f - texels.minY : texels.minY;
+        float vTop = invertY ? 1f - texels.maxY : texels.maxY;
         GL.Begin(GL.QUADS);
-        Corner(area.minX, area.minY);
-        Corner(area.maxX, area.minY);
-        Corner(area.maxX, area.maxY);
-        Corner(area.minX, area.maxY);
+        Corner(place.minX, place.minY, texels.minX, vBottom);
+        Corner(place.maxX, place.minY, texels.maxX, vBottom);
+        Corner(place.maxX, place.maxY, texels.maxX, vTop);
+        Corner(place.minX, place.maxY, texels.minX, vTop);
         GL.End();
     }
 
     static void Corner(float x, float y)
     {
-        GL.TexCoord2(x, y);
+        Corner(x, y, x, y);
+    }
+
+    static void Corner(float x, float y, float u, float v)
+    {
+        GL.TexCoord2(u, v);
         GL.Vertex3(x, y, kQuadDepth);
     }
 }

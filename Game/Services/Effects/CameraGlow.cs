@@ -109,8 +109,12 @@ public class CameraGlow : MonoBehaviour
     void OnRenderImage(RenderTexture source, RenderTexture destination)
     {
         ClampSettings();
-        RenderTexture buffer = RenderTexture.GetTemporary(QuarterOf(source.width), QuarterOf(source.height), 0);
-        RenderTexture buffer2 = RenderTexture.GetTemporary(QuarterOf(source.width), QuarterOf(source.height), 0);
+        // Only the part of the image the glow is added over is shrunk and blurred.
+        Rect covered = BufferArea(source.width, source.height);
+        int width = Mathf.RoundAsInt(covered.width * QuarterOf(source.width));
+        int height = Mathf.RoundAsInt(covered.height * QuarterOf(source.height));
+        RenderTexture buffer = RenderTexture.GetTemporary(width, height, 0);
+        RenderTexture buffer2 = RenderTexture.GetTemporary(width, height, 0);
         DownsampleQuarter(source, buffer);
         ConeMaterial().color = new Color(1f, 1f, 1f, BlurAlpha());
         bool pingPong = true;
@@ -122,9 +126,26 @@ public class CameraGlow : MonoBehaviour
                 ConeBlurPass(buffer2, buffer, i);
             pingPong = !pingPong;
         }
-        AddGlow(pingPong ? buffer : buffer2, destination);
+        // The blurred light hardly changes from one texel to the next, and the software rasteriser
+        // spends most of the add pass filtering: the buffer is added point-sampled.
+        RenderTexture glowing = pingPong ? buffer : buffer2;
+        glowing.filterMode = FilterMode.Point;
+        AddGlow(glowing, destination);
+        glowing.filterMode = FilterMode.Bilinear;
         RenderTexture.ReleaseTemporary(buffer);
         RenderTexture.ReleaseTemporary(buffer2);
+    }
+
+    // glowArea grown to whole texels of the quarter-size grid of a width x height image, in the
+    // image's 0..1 coordinates: the part of the image the glow's buffers hold, at least one texel.
+    public Rect BufferArea(int width, int height)
+    {
+        int across = QuarterOf(width), up = QuarterOf(height);
+        int left = Mathf.Clamp(Mathf.FloorAsInt(glowArea.minX * across), 0, across - 1);
+        int right = Mathf.Clamp(Mathf.CeilingAsInt(glowArea.maxX * across), left + 1, across);
+        int bottom = Mathf.Clamp(Mathf.FloorAsInt(glowArea.minY * up), 0, up - 1);
+        int top = Mathf.Clamp(Mathf.CeilingAsInt(glowArea.maxY * up), bottom + 1, up);
+        return new Rect((float)left / across, (float)bottom / up, (float)(right - left) / across, (float)(top - bottom) / up);
     }
 
     public void ConeBlurPass(RenderTexture source, RenderTexture dest, int iteration)
@@ -134,25 +155,38 @@ public class CameraGlow : MonoBehaviour
                               new Vector2(off, off), new Vector2(off, -off));
     }
 
+    // The part of the source the buffers cover (BufferArea) shrunk into the whole of dest.
     public void DownsampleQuarter(RenderTexture source, RenderTexture dest)
     {
-        ShrinkMaterial().color = new Color(tint.r, tint.g, tint.b, tint.a / 4f);
-        Graphics.Blit(source, dest, ShrinkMaterial());
+        Material material = ShrinkMaterial();
+        material.color = new Color(tint.r, tint.g, tint.b, tint.a / 4f);
+        material.mainTexture = source;
+        DrawRect(material, dest, new Rect(0f, 0f, 1f, 1f), BufferArea(source.width, source.height),
+                 source.texelSize.y < 0f);
     }
 
-    // The blurred buffer added over glowArea of dest, each texel where it came from.
+    // The blurred buffer, which covers BufferArea of dest (null: the screen), added over glowArea of
+    // dest, each texel where it came from.
     public void AddGlow(RenderTexture source, RenderTexture dest)
     {
         Material material = AddMaterial();
         material.color = new Color(1f, 1f, 1f, Mathf.ClampToUnitRange(strength));
         material.mainTexture = source;
+        Rect covered = dest != null ? BufferArea(dest.width, dest.height) : BufferArea(Screen.width, Screen.height);
+        Rect texels = new Rect((glowArea.minX - covered.minX) / covered.width, (glowArea.minY - covered.minY) / covered.height,
+                               glowArea.width / covered.width, glowArea.height / covered.height);
+        DrawRect(material, dest, glowArea, texels, false);
+    }
+
+    static void DrawRect(Material material, RenderTexture dest, Rect place, Rect texels, bool invertY)
+    {
         RenderTexture.active = dest;
         GL.PushMatrix();
         GL.LoadOrtho();
         for (int pass = 0; pass < material.passCount; ++pass)
         {
             material.SetPass(pass);
-            BlitUtil.EmitRect(glowArea);
+            BlitUtil.EmitRect(place, texels, invertY);
         }
         GL.PopMatrix();
     }

@@ -6,18 +6,19 @@ using OrvunGame.Effects;
 
 namespace OrvunGameEffectsTests
 {
-// The glow of the camera drawing the 960 x 640 screen, as the stage's does: a white square of 16 x 16
-// pixels (472 to 487 across, 312 to 327 up) on black. The glow's quarter-size buffers are 240 x 160
-// and the square fills their texels 118 to 121 across and 78 to 81 up.
+// The glow of the camera drawing the 960 x 640 screen, as the stage's does: a mid-grey square of 16 x
+// 16 pixels (472 to 487 across, 312 to 327 up) on black. The glow's quarter-size buffers are 240 x
+// 160 and the square fills their texels 118 to 121 across and 78 to 81 up.
 public class CameraGlowTests
 {
     const int Width = 960, Height = 640;
     const int Left = 472, Bottom = 312, Side = 16;
+    const float Grey = 0.5f;
 
     static Camera GlowCamera(out CameraGlow glow, out GameObject square)
     {
         EffectScene.UseGameResources();
-        square = EffectScene.Box("Square", Vector3.zero, 0.5f, EffectScene.Flat(new Color(1f, 1f, 1f, 1f)));
+        square = EffectScene.Box("Square", Vector3.zero, 0.5f, EffectScene.Flat(new Color(Grey, Grey, Grey, 1f)));
         Camera eye = EffectScene.Eye("Eye", new Vector3(0f, 0f, -5f), Vector3.zero);
         eye.targetTexture = null;
         eye.ResetAspect();
@@ -38,13 +39,13 @@ public class CameraGlowTests
         return pixels;
     }
 
-    // The buffer after the downsample: 1 inside the square, 0 around it.
+    // The buffer after the downsample: the square's grey squared inside it, 0 around it.
     static float[,] Downsampled()
     {
         float[,] q = new float[Width / 4, Height / 4];
         for (int y = Bottom / 4; y < (Bottom + Side) / 4; ++y)
             for (int x = Left / 4; x < (Left + Side) / 4; ++x)
-                q[x, y] = 1f;
+                q[x, y] = Grey * Grey;
         return q;
     }
 
@@ -67,31 +68,28 @@ public class CameraGlowTests
         return b;
     }
 
-    // The buffer drawn over the picture with bilinear filtering: the light it adds at the pixel.
+    // The buffer drawn over the picture point-sampled, each texel over its 4 x 4 pixels: the light
+    // it adds at the pixel.
     static float Upsampled(float[,] b, int px, int py)
     {
-        float u = (px + 0.5f) / 4f - 0.5f;
-        float v = (py + 0.5f) / 4f - 0.5f;
-        int x0 = (int)Math.Floor(u), y0 = (int)Math.Floor(v);
-        float fx = u - x0, fy = v - y0;
-        return b[x0, y0] * (1 - fx) * (1 - fy) + b[x0 + 1, y0] * fx * (1 - fy) + b[x0, y0 + 1] * (1 - fx) * fy +
-               b[x0 + 1, y0 + 1] * fx * fy;
+        return b[px / 4, py / 4];
     }
 
-    // Distances in pixels outside the square's left and right edges, along its middle row.
-    static readonly int[] Outside = { 12, 8, 6, 4, 3, 2, 1 };
+    // Distances in pixels from the square's left and right edges, along its middle row: outside it,
+    // and (negative) inside it.
+    static readonly int[] Distances = { 12, 8, 6, 4, 3, 2, 1, 0, -1, -3, -4 };
     const int MiddleRow = Bottom + Side / 2;
 
     static void AddsTheLight(float[,] buffer, float weight, Color32[] picture, string what)
     {
-        foreach (int d in Outside)
+        foreach (int d in Distances)
         {
             int left = Left - d, right = Left + Side - 1 + d;
-            float expected = Math.Min(1f, Upsampled(buffer, left, MiddleRow) * weight) * 255f;
-            Assert.AreNear(expected, picture[MiddleRow * Width + left].r, 4f, what + ": the light at pixel " + left);
+            float under = d > 0 ? 0f : Grey;
+            float expected = Math.Min(1f, under + Math.Min(1f, Upsampled(buffer, left, MiddleRow) * weight)) * 255f;
+            Assert.AreNear(expected, picture[MiddleRow * Width + left].r, 4f, what + ": at pixel " + left);
             Assert.AreNear(expected, picture[MiddleRow * Width + right].g, 4f, what + ": at its mirror pixel " + right);
         }
-        Assert.AreEqual((byte)255, picture[MiddleRow * Width + Left + Side / 2].r, what + ": the square stays white");
         Assert.AreEqual((byte)0, picture[10 * Width + 10].r, what + ": far from it the screen stays black");
     }
 
@@ -113,19 +111,77 @@ public class CameraGlowTests
         EffectScene.Destroy(square, eye);
     }
 
+    // The whole screen, and areas round the square that leave out most of the screen: the buffers
+    // then hold only the area, and the light they add lands where it came from all the same.
     [Test]
     public void OneBlurPassAddsTheBlurredLightAroundTheSquare()
+    {
+        Rect[] areas = { new Rect(0f, 0f, 1f, 1f), new Rect(0.45f, 0f, 0.55f, 1f), new Rect(0.45f, 0.4f, 0.1f, 0.3f) };
+        CameraGlow glow;
+        GameObject square;
+        Camera eye = GlowCamera(out glow, out square);
+        foreach (Rect area in areas)
+        {
+            glow.passCount = 1;
+            glow.strength = 1.5f;
+            glow.glowArea = area;
+            eye.Render();
+            Color32[] picture = Screen();
+            AddsTheLight(Blurred(Downsampled(), 0.375f), 1f, picture, "one pass over " + area);
+            Assert.IsTrue(picture[MiddleRow * Width + Left - 3].r > 15, area + ": the blur reaches beyond the square");
+        }
+        EffectScene.Destroy(square, eye);
+    }
+
+    // Areas given in the screen's 0..1 coordinates, grown to the 240 x 160 grid of quarter texels.
+    [Test]
+    public void TheBuffersCoverTheGlowAreaInWholeQuarterTexels()
+    {
+        Rect[] areas = {
+            new Rect(0f, 0f, 1f, 1f), new Rect(0.207f, 0f, 0.587f, 1f), new Rect(0.5f, 0.5f, 0f, 0f),
+            new Rect(-0.5f, 0.25f, 3f, 0.5f), new Rect(1.5f, 0f, 1f, 1f),
+        };
+        // Left, bottom, right and top quarter texel of each.
+        int[,] texels = { { 0, 0, 240, 160 }, { 49, 0, 191, 160 }, { 120, 80, 121, 81 }, { 0, 40, 240, 120 }, { 239, 0, 240, 160 } };
+        CameraGlow glow;
+        GameObject square;
+        Camera eye = GlowCamera(out glow, out square);
+        for (int i = 0; i < areas.Length; ++i)
+        {
+            glow.glowArea = areas[i];
+            Rect covered = glow.BufferArea(Width, Height);
+            float[] expected = { texels[i, 0] / 240f, texels[i, 1] / 160f, texels[i, 2] / 240f, texels[i, 3] / 160f };
+            float[] got = { covered.minX, covered.minY, covered.maxX, covered.maxY };
+            for (int side = 0; side < 4; ++side)
+                Assert.AreNear(expected[side], got[side], 1e-5f, areas[i] + ": side " + side + " of " + covered);
+        }
+        EffectScene.Destroy(square, eye);
+    }
+
+    // A 16 x 16 image red on its left half and white on its right, the glow over its right half:
+    // the 2 x 4 buffer of that half is white all over, none of the red shrunk into it.
+    [Test]
+    public void TheDownsampleShrinksOnlyTheGlowArea()
     {
         CameraGlow glow;
         GameObject square;
         Camera eye = GlowCamera(out glow, out square);
-        glow.passCount = 1;
-        glow.strength = 1.5f;
-        eye.Render();
-        Color32[] picture = Screen();
-        AddsTheLight(Blurred(Downsampled(), 0.375f), 1f, picture, "one pass");
-        Assert.IsTrue(picture[MiddleRow * Width + Left - 5].r > 20, "the blur reaches further than the downsample alone");
-        EffectScene.Destroy(square, eye);
+        Texture2D halves = new Texture2D(16, 16, TextureFormat.ARGB32, false);
+        Color32[] texels = new Color32[256];
+        for (int i = 0; i < texels.Length; ++i)
+            texels[i] = i % 16 < 8 ? new Color32(255, 0, 0, 255) : new Color32(255, 255, 255, 255);
+        halves.SetPixels32(texels);
+        halves.Apply();
+        RenderTexture source = new RenderTexture(16, 16, 0);
+        EffectScene.Fill(halves, source);
+        RenderTexture buffer = new RenderTexture(2, 4, 0);
+        glow.glowArea = new Rect(0.5f, 0f, 0.5f, 1f);
+        glow.DownsampleQuarter(source, buffer);
+        Color32[] shrunk = EffectScene.Read(buffer);
+        Assert.AreEqual(8, shrunk.Length, "the buffer's texels");
+        foreach (Color32 texel in shrunk)
+            Assert.IsTrue(texel.r > 240 && texel.g > 240 && texel.b > 240, "a texel of the white half: " + texel);
+        EffectScene.Destroy(square, eye, halves, source, buffer);
     }
 
     [Test]
@@ -134,21 +190,22 @@ public class CameraGlowTests
         CameraGlow glow;
         GameObject square;
         Camera eye = GlowCamera(out glow, out square);
-        glow.passCount = 0;
-        glow.strength = 1f;
+        glow.passCount = 1;
+        glow.strength = 1.5f;
         // The left half of the screen ends in the middle of the square (pixel 480).
         glow.glowArea = new Rect(0f, 0f, 0.5f, 1f);
         eye.Render();
         Color32[] picture = Screen();
-        float[,] buffer = Downsampled();
-        foreach (int d in Outside)
+        float[,] buffer = Blurred(Downsampled(), 0.375f);
+        foreach (int d in Distances)
         {
             int left = Left - d, right = Left + Side - 1 + d;
-            float expected = Math.Min(1f, Upsampled(buffer, left, MiddleRow)) * 255f;
-            Assert.AreNear(expected, picture[MiddleRow * Width + left].r, 4f, "inside the area: the light at pixel " + left);
-            Assert.AreEqual((byte)0, picture[MiddleRow * Width + right].r, "outside it: no light at pixel " + right);
+            float under = d > 0 ? 0f : Grey;
+            float expected = Math.Min(1f, under + Math.Min(1f, Upsampled(buffer, left, MiddleRow))) * 255f;
+            Assert.AreNear(expected, picture[MiddleRow * Width + left].r, 4f, "inside the area: at pixel " + left);
+            Assert.AreNear(under * 255f, picture[MiddleRow * Width + right].r, 4f, "outside it: no light at pixel " + right);
         }
-        Assert.AreEqual((byte)255, picture[MiddleRow * Width + Left + Side - 2].r, "the square stays white outside the area");
+        Assert.IsTrue(picture[MiddleRow * Width + Left - 3].r > 15, "the blur reaches beyond the square inside the area");
         EffectScene.Destroy(square, eye);
     }
 
@@ -165,10 +222,10 @@ public class CameraGlowTests
         Assert.AreEqual(30, glow.passCount, "passCount");
         Assert.AreEqual(0f, glow.strength, "strength");
         Assert.AreEqual(0.5f, glow.spreadStep, "spreadStep");
-        // A strength of 0 adds nothing around the square.
+        // A strength of 0 adds nothing, around the square or over it.
         Color32[] picture = Screen();
-        foreach (int d in Outside)
-            Assert.AreEqual((byte)0, picture[MiddleRow * Width + Left - d].r, "no light " + d + " pixels out");
+        foreach (int d in Distances)
+            Assert.AreNear(d > 0 ? 0f : Grey * 255f, picture[MiddleRow * Width + Left - d].r, 1f, "no light " + d + " pixels out");
         EffectScene.Destroy(square, eye);
     }
 
