@@ -142,7 +142,7 @@ orvun-player --home $out/milo --seed 4 --scenario $scenarios/SocialMiloShows.jso
       run STANDIN_PLAYER_STATUS=$player_status STANDIN_PLAYER_WRITES=1 "$work/repository/run.sh" --game
       [ "$status" -eq "$player_status" ] || fail "run.sh ended with status $status, the player with $player_status"
       expect_output "run.sh: the game server is on http://127.0.0.1:4321"
-      grep -qx "orvun-server --listen 127.0.0.1:0 --data build/default/server-data --content Content/Game" "$STANDIN_LOG" ||
+      grep -qx "orvun-server --listen 127.0.0.1:0 --data build/default/server-data --content Content/Game --round-margin 600" "$STANDIN_LOG" ||
         fail "the server was not started on loopback over build/default/server-data"
       grep -qx "orvun-player --home $out/home --seed 4 --scenario $scenarios/Game.jsonl --audio-out $out/game.wav $bundle at http://127.0.0.1:4321 in $out" \
         "$STANDIN_LOG" || fail "the player was not given a fresh home, the seed, the game's scenario, the sound file, the bundle and the server's address in build/default/run-game"
