@@ -197,6 +197,18 @@ for form in guest account; do
 done
 cat > "$work/encode.lua" <<'LUA'
 local function encode(body) return "json=" .. body:gsub('[{}":,%[%]]', function(c) return string.format("%%%02X", c:byte()) end) end
+-- A request function that sends the requests that make() returns, in turn, again and again. They
+-- are made once, at the first call, as wrk makes a constant request once: made anew for each
+-- request, they would cost wrk's Lua microseconds of the cores it shares with the server, which
+-- the static file's run does not spend.
+local function cycle(make)
+  local requests, next
+  return function()
+    if not requests then requests, next = make(), 0 end
+    next = next % #requests + 1
+    return requests[next]
+  end
+end
 LUA
 # A form posted again and again on one of the sessions: the script's name, the path, and the
 # body's members after the id as a Lua expression.
@@ -237,22 +249,22 @@ session_form nearby /search-nearby "',\"latitude\":21.028511,\"longitude\":105.8
 # The shop: the outfit saved, and purchases of owned items and of one the balance cannot pay.
 session_form save-outfit /save-outfit "',\"text\":\"10001|10002\"'"
 session_script buy-items <<'LUA'
-local owned = true
-request = function()
-  local items = owned and "10001|10002" or "40001"
-  owned = not owned
-  return wrk.format("POST", "/buy-items", nil, encode('{"id":' .. session.id .. ',"text":"' .. items .. '"}'))
-end
+request = cycle(function()
+  return {wrk.format("POST", "/buy-items", nil, encode('{"id":' .. session.id .. ',"text":"10001|10002"}')),
+          wrk.format("POST", "/buy-items", nil, encode('{"id":' .. session.id .. ',"text":"40001"}'))}
+end)
 LUA
 # The ranking panel: each request the next page of the next ranking.
 session_script ranking <<'LUA'
-local asked = 0
-request = function()
-  local ranking, page = asked % 3, math.floor(asked / 3) % 4
-  asked = asked + 1
-  return wrk.format("POST", "/get-ranking", nil,
-                    encode('{"id":' .. session.id .. ',"value":' .. ranking .. ',"secondValue":' .. page .. '}'))
-end
+request = cycle(function()
+  local requests = {}
+  for asked = 0, 11 do
+    local ranking, page = asked % 3, math.floor(asked / 3) % 4
+    requests[asked + 1] = wrk.format("POST", "/get-ranking", nil,
+                                     encode('{"id":' .. session.id .. ',"value":' .. ranking .. ',"secondValue":' .. page .. '}'))
+  end
+  return requests
+end)
 LUA
 # The lobby's notice poll, with the session number 0 the game sends.
 session_form notices /get-notices "',\"sessionNumber\":0'"
@@ -260,13 +272,14 @@ session_form notices /get-notices "',\"sessionNumber\":0'"
 # the path, and the body's members after the id as a Lua expression.
 room_form() {
     { cat "$work/failures.lua" "$work/encode.lua"; echo "members = {}"; cat "$work/rooms.lua"; cat <<LUA
-local next = 0
-request = function()
-  next = next % #members + 1
-  local member = members[next]
-  local headers = {["Content-Type"] = "application/x-www-form-urlencoded", ["Cookie"] = "orvun_session=" .. member.cookie}
-  return wrk.format("POST", "$2", headers, encode('{"id":' .. member.id .. $3 .. '}'))
-end
+request = cycle(function()
+  local requests = {}
+  for next, member in ipairs(members) do
+    local headers = {["Content-Type"] = "application/x-www-form-urlencoded", ["Cookie"] = "orvun_session=" .. member.cookie}
+    requests[next] = wrk.format("POST", "$2", headers, encode('{"id":' .. member.id .. $3 .. '}'))
+  end
+  return requests
+end)
 LUA
     } > "$work/$1.lua"
 }

@@ -148,7 +148,7 @@ Reply FriendRows(const std::vector<Friend>& friends)
         entry["key"] = std::to_string(row.playerId);
         entry["int2"] = 0;
         entry["int3"] = row.level;
-        entries.push_back(entry);
+        entries.push_back(std::move(entry));
     }
     return entries;
 }
@@ -390,9 +390,9 @@ private:
         exchange.replyBody = ErrorReply(status, error);
     }
 
-    static void Answer(Exchange& exchange, Reply reply)
+    static void Answer(Exchange& exchange, const Reply& reply)
     {
-        exchange.status = reply["status"].get<int>();
+        exchange.status = reply.at("status").get<int>();
         exchange.replyBody = WriteReply(reply);
     }
 
@@ -739,7 +739,7 @@ private:
             entries.push_back({{"int1", item.itemId},
                                {"int2", item.expires < 0 ? -1 : static_cast<int32_t>(std::min<int64_t>(item.expires - now, 0x7fffffff))}});
         Reply reply = StatusReply(kSuccess);
-        reply["entries"] = entries;
+        reply["entries"] = std::move(entries);
         reply["int1"] = static_cast<int>(items.size());
         Answer(exchange, reply);
     }
@@ -819,7 +819,7 @@ private:
         Reply reply = StatusReply(kSuccess);
         reply["int1"] = page;
         reply["int2"] = pages;
-        reply["entries"] = entries;
+        reply["entries"] = std::move(entries);
         Answer(exchange, reply);
     }
 
@@ -890,10 +890,10 @@ private:
             row["slot"] = member.slot;
             row["slotState"] = 2; // the server lists every member in its own slot
             row["ready"] = member.ready;
-            rows.push_back(row);
+            rows.push_back(std::move(row));
         }
         Reply reply = StatusReply(kSuccess);
-        reply["members"] = rows;
+        reply["members"] = std::move(rows);
         reply["roomName"] = room.name;
         reply["ownerId"] = room.ownerId;
         reply["roomNumber"] = room.id;
@@ -936,7 +936,7 @@ private:
         for (const RoomMember& member : members)
             participants.push_back(PlayerRecord(member.player));
         Reply reply = StatusReply(kSuccess);
-        reply["participants"] = participants;
+        reply["participants"] = std::move(participants);
         reply["songId"] = room.songId;
         Answer(exchange, reply);
     }
@@ -998,7 +998,7 @@ private:
         for (const DancerScore& score : scores)
             entries.push_back({{"int1", score.playerId}, {"int2", score.score}});
         Reply reply = StatusReply(kSuccess);
-        reply["entries"] = entries;
+        reply["entries"] = std::move(entries);
         reply["int1"] = static_cast<int>(scores.size());
         Answer(exchange, reply);
     }
@@ -1014,7 +1014,7 @@ private:
                             {"name", result.name}, {"score", result.score}, {"int1", result.playerId}, {"int2", 0},
                             {"int3", 0}, {"list1", Reply::array()}});
         Reply reply = StatusReply(kSuccess);
-        reply["results"] = rows;
+        reply["results"] = std::move(rows);
         Answer(exchange, reply);
     }
 
@@ -1036,7 +1036,7 @@ private:
                                {"gender", partner.gender}, {"userId", partner.id}});
         Reply reply = StatusReply(kSuccess);
         reply["songId"] = match.songId;
-        reply["entries"] = players;
+        reply["entries"] = std::move(players);
         Answer(exchange, reply);
     }
 
@@ -1096,7 +1096,7 @@ private:
             entries.push_back({{"name", player.name}, {"value", player.level}, {"int1", 0}, {"flag1", player.gender != 0},
                                {"short1", player.level}, {"key", std::to_string(player.id)}, {"text1", player.outfit}});
         Reply reply = StatusReply(kSuccess);
-        reply["entries"] = entries;
+        reply["entries"] = std::move(entries);
         reply["int1"] = static_cast<int>(players.size());
         Answer(exchange, reply);
     }
@@ -1247,7 +1247,7 @@ private:
         // The lobby claims a reward whenever this is set, so it says only that one is waiting:
         // gifts of plays have their own panel.
         reply["int1"] = board.pendingRewards > 0 ? 1 : 0;
-        reply["notices"] = entries;
+        reply["notices"] = std::move(entries);
         reply["count"] = {{"count", board.friendRequests}};
         Answer(exchange, reply);
     }
@@ -1298,7 +1298,7 @@ private:
             entries.push_back({{"content", message.content}, {"key", message.key}, {"kind", message.kind},
                                {"value", message.value}, {"senderId", message.senderId}});
         Reply reply = StatusReply(kSuccess);
-        reply["entries"] = entries;
+        reply["entries"] = std::move(entries);
         Answer(exchange, reply);
     }
 
@@ -1366,7 +1366,7 @@ private:
             mark = message.id;
         }
         Reply reply = StatusReply(kSuccess);
-        reply["entries"] = entries;
+        reply["entries"] = std::move(entries);
         reply["channel"] = channel;
         reply["mark"] = ClampToInt32(mark);
         Answer(exchange, reply);
@@ -1448,7 +1448,7 @@ private:
             entries.push_back({{"int1", record.songId}, {"int2", record.bestScore}, {"int3", record.plays},
                                {"int4", record.bestGrade}});
         Reply reply = StatusReply(kSuccess);
-        reply["entries"] = entries;
+        reply["entries"] = std::move(entries);
         reply["int1"] = static_cast<int>(records.size());
         Answer(exchange, reply);
     }
@@ -1467,7 +1467,7 @@ private:
             entries.push_back({{"text1", row.name}, {"int1", row.firstValue}, {"int2", row.secondValue}, {"int3", row.rank},
                                {"int4", 0}});
         Reply reply = StatusReply(kSuccess);
-        reply["entries"] = entries;
+        reply["entries"] = std::move(entries);
         reply["int1"] = ownRank;
         Answer(exchange, reply);
     }

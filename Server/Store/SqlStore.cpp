@@ -129,14 +129,16 @@ const char kSongRecords[] =
         "SELECT p.name, t.a, t.b, t.player_id FROM t JOIN players p ON p.id = t.player_id"
 // One page of the ranking, each row with the player's own place, in one statement (so one snapshot):
 // whether the row is of the page (a page past the end gives one row without), the name and
-// values, the players ahead of the player and whether the player is ranked at all.
+// values, the players ahead of the player and whether the player is ranked at all. Both of the
+// player's counts come from one pass over the ranking beside the player's own row, which is
+// there only when the player is ranked.
 // A ranking's macro gives both arguments, so it is expanded before they are taken apart.
 #define ORVUN_RANKING(ranking) ORVUN_RANKING_OF(ranking)
 #define ORVUN_RANKING_OF(table, page)                                                                                   \
     "WITH t AS " table " SELECT CASE WHEN page.player_id IS NULL THEN 0 ELSE 1 END, page.name, page.a, page.b,"        \
-    " own.ahead, own.ranked FROM (SELECT (SELECT count(*) FROM t, t AS me WHERE me.player_id = $1 AND (t.a > me.a"      \
-    " OR (t.a = me.a AND (t.b > me.b OR (t.b = me.b AND t.player_id < me.player_id))))) AS ahead,"                      \
-    " (SELECT count(*) FROM t WHERE player_id = $1) AS ranked) AS own"                                                  \
+    " own.ahead, own.ranked FROM (SELECT count(CASE WHEN t.a > me.a OR (t.a = me.a AND (t.b > me.b"                     \
+    " OR (t.b = me.b AND t.player_id < me.player_id))) THEN 1 END) AS ahead,"                                           \
+    " count(CASE WHEN t.player_id = me.player_id THEN 1 END) AS ranked FROM t, t AS me WHERE me.player_id = $1) AS own" \
     " LEFT JOIN (" page " ORDER BY a DESC, b DESC, player_id LIMIT $2 OFFSET $3) AS page ON 1 = 1"                      \
     " ORDER BY page.a DESC, page.b DESC, page.player_id"
 const char* const kRankings[] = {ORVUN_RANKING(ORVUN_RANK_LEVEL),
