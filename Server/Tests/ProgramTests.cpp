@@ -305,17 +305,13 @@ TEST(ServerProgram, ARoundMarginLongerThanTheSongPaysARoundEndedAtOnce)
         ASSERT_GT(port, 0) << process.Errors();
         Dancer dancer(port, "3e2f7a10-6b4c-4d8e-9f01-2a3b4c5d6e7f", "Quick");
         ASSERT_GT(dancer.id, 0);
-        auto post = [&](const char* path, json body) {
-            body["id"] = dancer.id;
-            return dancer.client.Post(path, body).Json();
-        };
-        ASSERT_EQ(post("/request-robot-match", {{"value", 301}})["status"], 0);
-        ASSERT_EQ(post("/dance-start", json::object())["status"], 0);
-        ASSERT_EQ(post("/step-results", {{"entries", {{{"id", 0}, {"count", 4}}}}})["status"], 0);
-        const json results = post("/dance-results", json::object());
+        ASSERT_EQ(dancer.Ask("/request-robot-match", {{"value", 301}})["status"], 0);
+        ASSERT_EQ(dancer.Ask("/dance-start", json::object())["status"], 0);
+        ASSERT_EQ(dancer.Ask("/step-results", {{"entries", {{{"id", 0}, {"count", 4}}}}})["status"], 0);
+        const json results = dancer.Ask("/dance-results", json::object());
         ASSERT_EQ(results["status"], 0) << results;
         EXPECT_EQ(results["results"][0]["gain1"].get<int>() > 0, margin) << results;
-        EXPECT_EQ(post("/get-song-records", json::object())["entries"].size(), margin ? 1u : 0u);
+        EXPECT_EQ(dancer.Ask("/get-song-records", json::object())["entries"].size(), margin ? 1u : 0u);
     }
 }
 
@@ -329,16 +325,12 @@ TEST(ServerProgram, ARoundTakesEachStepOfItsSongAsOftenAsTheStepAllowsAndNoMore)
     ASSERT_GT(port, 0) << process.Errors();
     Dancer dancer(port, "5b6c0d52-8a43-4f1e-9d2a-0c3b7e5f9a11", "Tally");
     ASSERT_GT(dancer.id, 0);
-    auto post = [&](const char* path, json body) {
-        body["id"] = dancer.id;
-        return dancer.client.Post(path, body).Json();
-    };
-    auto steps = [&](json entries) { return post("/step-results", {{"entries", entries}}); };
-    const int balance = post("/get-player-info", json::object())["int3"].get<int>();
+    auto steps = [&](json entries) { return dancer.Ask("/step-results", {{"entries", entries}}); };
+    const int balance = dancer.Ask("/get-player-info", json::object())["int3"].get<int>();
 
     // Song 101's steps are 0 to 12; 4 and 8 are holds of 1.2 s, three ticks each.
-    ASSERT_EQ(post("/request-robot-match", {{"value", 101}})["status"], 0);
-    ASSERT_EQ(post("/dance-start", json::object())["status"], 0);
+    ASSERT_EQ(dancer.Ask("/request-robot-match", {{"value", 101}})["status"], 0);
+    ASSERT_EQ(dancer.Ask("/dance-start", json::object())["status"], 0);
     json first = steps({{{"id", 0}, {"count", 4}}, {{"id", 4}, {"count", 3}}, {{"id", 4}, {"count", 3}}});
     ASSERT_EQ(first["status"], 0) << first;
     EXPECT_EQ(first["score"], 240);
@@ -369,18 +361,18 @@ TEST(ServerProgram, ARoundTakesEachStepOfItsSongAsOftenAsTheStepAllowsAndNoMore)
     ASSERT_EQ(later["status"], 0) << later;
     EXPECT_EQ(later["value"], 6);
     EXPECT_EQ(later["score"], 540);
-    json results = post("/dance-results", json::object());
+    json results = dancer.Ask("/dance-results", json::object());
     ASSERT_EQ(results["status"], 0) << results;
     EXPECT_EQ(results["results"][0]["score"], 540);
     const int gain = results["results"][0]["gain2"].get<int>();
     EXPECT_EQ(steps({{{"id", 5}, {"count", 4}}})["status"], server::kNotFound) << "no step after the round closed";
-    EXPECT_EQ(post("/get-player-info", json::object())["int3"], balance + gain);
+    EXPECT_EQ(dancer.Ask("/get-player-info", json::object())["int3"], balance + gain);
 
     // A new round of the same song takes its steps again.
-    ASSERT_EQ(post("/request-robot-match", {{"value", 101}})["status"], 0);
-    ASSERT_EQ(post("/dance-start", json::object())["status"], 0);
+    ASSERT_EQ(dancer.Ask("/request-robot-match", {{"value", 101}})["status"], 0);
+    ASSERT_EQ(dancer.Ask("/dance-start", json::object())["status"], 0);
     EXPECT_EQ(steps({{{"id", 0}, {"count", 4}}})["status"], 0);
-    ASSERT_EQ(post("/dance-results", json::object())["status"], 0);
+    ASSERT_EQ(dancer.Ask("/dance-results", json::object())["status"], 0);
     EXPECT_EQ(process.Stop(SIGTERM), 0);
 }
 

@@ -466,6 +466,13 @@ struct Dancer
             id = profiles["profiles"][0]["playerId"].get<int64_t>();
     }
 
+    // A post of the dancer's own: its id in the body, the answer's JSON.
+    nlohmann::json Ask(const char* path, nlohmann::json body)
+    {
+        body["id"] = id;
+        return client.Post(path, body).Json();
+    }
+
     GameClient client;
     int sessionNumber = 0;
     int64_t id = 0;
