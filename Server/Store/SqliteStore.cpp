@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,11 @@ namespace server
 namespace
 {
 constexpr int kBusyMilliseconds = 10000;
+// The log's length in pages past which it is copied into the database (SQLite's own), and the
+// length past which the committing call copies the rest itself: under writes that never pause the
+// copy beside them never catches up, and only a complete copy lets the next writer start the log anew.
+constexpr int kCheckpointPages = 1000;
+constexpr int kLongestLogPages = 4 * kCheckpointPages;
 
 const char* const kSchema[] = {
     "CREATE TABLE accounts(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
@@ -230,6 +236,14 @@ public:
 
     bool Lost() const override { return false; }
 
+    // A passive copy waits for no reader or writer: what they still use is copied the next time.
+    void CopyLog()
+    {
+        const int code = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (code != SQLITE_OK && code != SQLITE_BUSY)
+            LogError(std::string("the database could not copy its log into its file: ") + sqlite3_errmsg(m_Db));
+    }
+
 private:
     sqlite3* m_Db;
     std::map<const char*, std::unique_ptr<SqliteStatement>> m_Statements;
@@ -245,8 +259,60 @@ const SqlDialect kSqliteEachCommit = [] {
 
 SqliteStore::SqliteStore(std::string path, Commits commits)
     : SqlStore(commits == Commits::kGrouped ? kSqlite : kSqliteEachCommit, "the database \"" + path + "\""),
-      m_Path(std::move(path))
+      m_Path(std::move(path)), m_Checkpointer(*this)
 {
+}
+
+SqliteStore::~SqliteStore() = default;
+
+SqliteStore::Checkpointer::Checkpointer(SqliteStore& store) : m_Thread(&Checkpointer::Run, this, std::ref(store)) {}
+
+SqliteStore::Checkpointer::~Checkpointer()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Stopping = true;
+    }
+    m_Wake.notify_one();
+    m_Thread.join();
+}
+
+// Every commit's hook: it replaces SQLite's own checkpoint after a commit. The committing call still
+// holds the process's writer turn, so its own copy is complete.
+int SqliteStore::Checkpointer::OnCommit(void* self, sqlite3* db, const char* name, int pages)
+{
+    if (pages >= kLongestLogPages)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else if (pages >= kCheckpointPages)
+    {
+        auto& checkpointer = *static_cast<Checkpointer*>(self);
+        {
+            std::lock_guard<std::mutex> lock(checkpointer.m_Mutex);
+            checkpointer.m_Due = true;
+        }
+        checkpointer.m_Wake.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteStore::Checkpointer::Run(SqliteStore& store)
+{
+    std::unique_ptr<SqlConnection> connection;
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    for (;;)
+    {
+        m_Wake.wait(lock, [this] { return m_Due || m_Stopping; });
+        if (m_Stopping)
+            break;
+        m_Due = false;
+        lock.unlock();
+        // Opened at the first call, when a commit has made the file.
+        if (!connection)
+            connection = store.Connect();
+        if (connection)
+            static_cast<SqliteConnection&>(*connection).CopyLog();
+        lock.lock();
+    }
 }
 
 std::unique_ptr<SqlConnection> SqliteStore::Connect()
@@ -260,6 +326,7 @@ std::unique_ptr<SqlConnection> SqliteStore::Connect()
         return nullptr;
     }
     sqlite3_busy_timeout(db, kBusyMilliseconds);
+    sqlite3_wal_hook(db, &Checkpointer::OnCommit, &m_Checkpointer);
     auto connection = std::make_unique<SqliteConnection>(db, m_Writer);
     for (const char* setting : kConnectionSettings)
         if (connection->Execute(setting) != SqlOutcome::kDone)

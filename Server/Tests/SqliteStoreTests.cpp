@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <stdexcept>
@@ -57,6 +58,70 @@ TEST(SqliteStore, ReadsAreAnsweredWhileAnotherConnectionHoldsTheWriteLock)
     EXPECT_EQ(store.CountFailures("key", 0, count, latest), StoreStatus::kOk);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(latest, 6);
+}
+
+namespace
+{
+uintmax_t FileSize(const std::string& path)
+{
+    std::error_code missing;
+    const uintmax_t size = std::filesystem::file_size(path, missing);
+    return missing ? 0 : size;
+}
+
+int64_t AccountsIn(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    int64_t count = -1;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM accounts", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+}
+
+// The log is copied into the database beside the writers: a burst of writes reaches the database
+// file while the store waits, however long the writes go on the log is started anew and stays
+// short, and everything written is there once the store is closed.
+TEST(SqliteStore, TheLogIsCopiedIntoTheDatabaseAndStaysShortUnderManyWrites)
+{
+    TempFolder folder("sqlite-checkpoint");
+    const std::string path = folder / "game.db";
+    const std::string hash(12000, 'h'); // a few pages a row, so the log passes its length often
+    constexpr int kBurst = 200;
+    constexpr int kAccounts = 2000;
+    int created = 0;
+    auto create = [&](SqliteStore& store, int count) {
+        for (int i = 0; i < count; ++i, ++created)
+        {
+            Account account;
+            ASSERT_EQ(store.CreateAccount("Writer" + std::to_string(created), hash, account), StoreStatus::kOk);
+        }
+    };
+    uintmax_t longestLog = 0;
+    {
+        SqliteStore store(path);
+        std::string error;
+        ASSERT_TRUE(store.Open(error)) << error;
+        create(store, kBurst);
+        const uintmax_t burst = uintmax_t(kBurst) * hash.size();
+        for (int wait = 0; wait < 500 && FileSize(path) < burst; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_GE(FileSize(path), burst) << "a burst of writes stayed in the log";
+
+        while (created < kAccounts)
+        {
+            create(store, 10);
+            longestLog = std::max(longestLog, FileSize(path + "-wal"));
+        }
+    }
+    // 4,000 pages of 4 KiB and one commit more; never copied, the log would reach 65 MB.
+    EXPECT_LT(longestLog, uintmax_t(18) << 20) << "the log was not started anew";
+    EXPECT_EQ(AccountsIn(path), kAccounts);
 }
 
 namespace
