@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -237,11 +238,14 @@ public:
     bool Lost() const override { return false; }
 
     // A passive copy waits for no reader or writer: what they still use is copied the next time.
-    void CopyLog()
+    // The log's length in pages then.
+    int CopyLog()
     {
-        const int code = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int pages = 0;
+        const int code = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, nullptr);
         if (code != SQLITE_OK && code != SQLITE_BUSY)
             LogError(std::string("the database could not copy its log into its file: ") + sqlite3_errmsg(m_Db));
+        return std::max(pages, 0);
     }
 
 private:
@@ -281,11 +285,13 @@ SqliteStore::Checkpointer::~Checkpointer()
 // holds the process's writer turn, so its own copy is complete.
 int SqliteStore::Checkpointer::OnCommit(void* self, sqlite3* db, const char* name, int pages)
 {
+    auto& checkpointer = *static_cast<Checkpointer*>(self);
+    // A log shorter than at the last copy has been started anew since.
+    const int copied = checkpointer.m_Copied.load(std::memory_order_relaxed);
     if (pages >= kLongestLogPages)
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    else if (pages >= kCheckpointPages)
+    else if (pages - (pages < copied ? 0 : copied) >= kCheckpointPages)
     {
-        auto& checkpointer = *static_cast<Checkpointer*>(self);
         {
             std::lock_guard<std::mutex> lock(checkpointer.m_Mutex);
             checkpointer.m_Due = true;
@@ -310,7 +316,7 @@ void SqliteStore::Checkpointer::Run(SqliteStore& store)
         if (!connection)
             connection = store.Connect();
         if (connection)
-            static_cast<SqliteConnection&>(*connection).CopyLog();
+            m_Copied.store(static_cast<SqliteConnection&>(*connection).CopyLog(), std::memory_order_relaxed);
         lock.lock();
     }
 }

@@ -6,6 +6,7 @@
 
 struct sqlite3;
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -46,6 +47,8 @@ private:
         std::condition_variable m_Wake;
         bool m_Due = false;
         bool m_Stopping = false;
+        // The log's length at the last copy: the next is due a copy's length later.
+        std::atomic<int> m_Copied{0};
         std::thread m_Thread;
     };
 
