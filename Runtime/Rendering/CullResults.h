@@ -86,6 +86,8 @@ struct VisibleNode
     int transformType = 0;
     BaseRenderer* renderer = nullptr;
     float lodFade = 0.0f;
+    // The layer the culling saw, which spares the draw loops a read of the game object.
+    int layer = 0;
 };
 
 struct CullResults

@@ -98,7 +98,7 @@ ForwardLightQuery LightQueryFor(const VisibleNode& node, bool lightmapped, bool 
 {
     ForwardLightQuery query;
     BaseRenderer& renderer = *node.renderer;
-    query.layerMask = 1u << renderer.GetLayerIndex();
+    query.layerMask = 1u << node.layer;
     query.worldBounds = node.worldAABB;
     query.localBounds = node.localAABB;
     query.invScale = node.invScale;
