@@ -82,6 +82,7 @@ void CopyTransformData(VisibleNode& visible)
     visible.localAABB = renderer.GetLocalAABB();
     visible.invScale = renderer.GetInverseScale();
     visible.transformType = renderer.GetTransformType();
+    visible.batchable = renderer.AsBatchable();
 }
 // Whether the object takes its light from lightmaps or probes instead of realtime lights.
 bool TreatAsLightmapped(const BaseRenderer& renderer, bool dualLightmaps, bool sceneHasProbes, int renderingPath)

@@ -244,18 +244,18 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
         const ResolvedLightsScope resolved(lights);
         for (size_t i = 0; i < m_Records.size(); ++i)
         {
-            // The renderers lie apart among their game objects' other components.
-            if (i + kPrefetchDistance < m_Records.size())
+            // The records and nodes hold what is read here; the renderers, which lie apart among
+            // their game objects' other components, are read only for shadows and light probes.
+            if (m_ShadowsActive && i + kPrefetchDistance < m_Records.size())
                 PrefetchLines(m_Records[i + kPrefetchDistance].node->renderer, sizeof(BaseRenderer));
             const RenderObjectData& record = m_Records[i];
             const VisibleNode& node = *record.node;
-            BaseRenderer& renderer = *node.renderer;
             m_Objects.emplace_back();
             ForwardObjectEntry& object = m_Objects.back();
-            object.renderer = &renderer;
-            object.batchable = renderer.AsBatchable();
+            object.renderer = node.renderer;
+            object.batchable = node.batchable;
             object.node = &node;
-            const bool lightmapped = renderer.IsLightmapped();
+            const bool lightmapped = BaseRenderer::IsLightmappedIndex(record.lightmapIndex);
             const ShaderLab::RuntimeShader* parsed = record.shader ? record.shader->GetRuntimeShader() : nullptr;
             if (!parsed)
                 continue;

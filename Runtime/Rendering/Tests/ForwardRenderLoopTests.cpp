@@ -515,6 +515,7 @@ TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
             renderer.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(scale, scale, scale));
             VisibleNode node;
             node.renderer = &renderer;
+            node.batchable = renderer.AsBatchable();
             node.worldAABB = renderer.GetWorldAABB();
             node.worldMatrix = renderer.GetWorldMatrix();
             node.invScale = renderer.GetInverseScale();
