@@ -18,7 +18,7 @@ void DrawProcedural(GfxDevice& device, GfxPrimitiveType topology, int vertexCoun
     }
     device.DrawWithoutGeometry(topology, vertexCount, instanceCount);
     const uint32_t vertices = uint32_t(vertexCount) * uint32_t(instanceCount);
-    device.GetFrameStats().AddDrawCall(vertices, vertices, 0);
+    device.GetFrameStats().AddDrawCall(vertices, vertices);
 }
 
 void DrawProceduralIndirect(GfxDevice& device, GfxPrimitiveType topology, ComputeBufferID buffer, int argsOffset)
@@ -34,5 +34,5 @@ void DrawProceduralIndirect(GfxDevice& device, GfxPrimitiveType topology, Comput
         return;
     }
     device.DrawWithoutGeometryIndirect(topology, buffer, argsOffset);
-    device.GetFrameStats().AddDrawCall(1, 1, 0);
+    device.GetFrameStats().AddDrawCall(1, 1);
 }

@@ -379,7 +379,6 @@ private:
 
         uint16_t* indexBuffer = nullptr;
         VertexChannelBindings bindings;
-        uint64_t startTicks = 0;
         uint32_t indexCount = 0;
         uint32_t vertexCount = 0;
         uint32_t objectCount = 0;
@@ -392,7 +391,6 @@ private:
 
     struct DynamicBatch
     {
-        uint64_t startTicks = 0;
         VertexChannelBindings bindings;
         uint32_t channelMask = 0;
         uint32_t maxVertices = 0;
@@ -409,8 +407,7 @@ private:
 
     void DestroyCommonState();
     bool ReserveDynamicBatchRoom(uint32_t vertexCount, uint32_t indexCount);
-    void FinishBatchStats(uint32_t objectCount, uint32_t indexCount, uint32_t vertexCount, GfxPrimitiveType topology,
-                          uint64_t startTicks);
+    void FinishBatchStats(uint32_t objectCount, uint32_t indexCount, uint32_t vertexCount, GfxPrimitiveType topology);
 
     BuiltinShaderParamValues m_BuiltinParamValues;
     GfxDeviceStats m_Stats;

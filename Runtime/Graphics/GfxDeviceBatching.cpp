@@ -7,7 +7,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/BatchSources.h"
 #include "Runtime/Graphics/GfxDevice.h"
-#include "Runtime/Graphics/GfxTimer.h"
 #include "Runtime/Graphics/Internal/BatchIndices.h"
 
 namespace
@@ -36,15 +35,14 @@ DynamicVBORenderMode RenderModeForTopology(GfxPrimitiveType topology)
 }
 
 void GfxDevice::FinishBatchStats(uint32_t objectCount, uint32_t indexCount, uint32_t vertexCount,
-                                 GfxPrimitiveType topology, uint64_t startTicks)
+                                 GfxPrimitiveType topology)
 {
-    m_Stats.AddBatch(objectCount, GetPrimitiveCount(indexCount, topology), vertexCount,
-                     GetGfxAbsoluteTicks() - startTicks);
+    m_Stats.AddBatch(objectCount, GetPrimitiveCount(indexCount, topology), vertexCount);
 }
 
 void GfxDevice::AddBatchingStats(uint32_t triangles, uint32_t vertices, uint32_t drawCalls)
 {
-    m_Stats.AddBatch(drawCalls, triangles, vertices, 0);
+    m_Stats.AddBatch(drawCalls, triangles, vertices);
 }
 
 bool GfxDevice::BeginStaticBatching(const VertexChannelBindings& bindings, GfxPrimitiveType topology)
@@ -57,7 +55,6 @@ bool GfxDevice::BeginStaticBatching(const VertexChannelBindings& bindings, GfxPr
         if (!batch.indexBuffer)
             return false;
     }
-    batch.startTicks = GetGfxAbsoluteTicks();
     batch.bindings = bindings;
     batch.indexCount = 0;
     batch.vertexCount = 0;
@@ -107,7 +104,7 @@ void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, int transf
     {
         vbo.DrawCustomIndexed(batch.bindings, batch.indexBuffer, batch.indexCount, batch.topology, batch.firstVertex,
                               batch.vertexEnd, batch.vertexCount);
-        FinishBatchStats(batch.objectCount, batch.indexCount, batch.vertexCount, batch.topology, batch.startTicks);
+        FinishBatchStats(batch.objectCount, batch.indexCount, batch.vertexCount, batch.topology);
     }
     for (const StaticBatch::Unbatched& mesh : batch.unbatched)
         vbo.DrawCustomIndexed(batch.bindings, mesh.indices, mesh.indexCount, batch.topology, mesh.firstVertex,
@@ -120,7 +117,6 @@ bool GfxDevice::BeginDynamicBatching(const VertexChannelBindings& bindings, uint
                                      uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology)
 {
     DynamicBatch& batch = m_DynamicBatch;
-    batch.startTicks = GetGfxAbsoluteTicks();
     batch.bindings = bindings;
     batch.channelMask = channelMask;
     batch.maxVertices = maxVertices;
@@ -213,6 +209,6 @@ void GfxDevice::EndDynamicBatching(int transformType)
     vbo.DrawChunk(batch.bindings);
     // Quads were split into triangles when they were appended.
     const GfxPrimitiveType countedAs = batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology;
-    FinishBatchStats(batch.objectCount, batch.indexCount, batch.vertexCount, countedAs, batch.startTicks);
+    FinishBatchStats(batch.objectCount, batch.indexCount, batch.vertexCount, countedAs);
     batch.active = false;
 }

@@ -28,20 +28,18 @@ void GfxDeviceStats::SetScreenParams(int width, int height, int backBufferBytes,
     m_ScreenBytes = pixels * (m_FrontBufferBytes + std::max(m_Samples, 1) * (m_BackBufferBytes + m_DepthBytes));
 }
 
-void GfxDeviceStats::AddDrawCall(uint32_t primitives, uint32_t vertices, uint64_t ticks)
+void GfxDeviceStats::AddDrawCall(uint32_t primitives, uint32_t vertices)
 {
     m_Counters.drawCalls += 1;
     m_Counters.triangles += primitives;
     m_Counters.primitives += primitives;
     m_Counters.vertices += vertices;
-    m_Counters.drawTicks += ticks;
 }
 
-void GfxDeviceStats::AddBatch(uint32_t drawCalls, uint32_t triangles, uint32_t vertices, uint64_t ticks)
+void GfxDeviceStats::AddBatch(uint32_t drawCalls, uint32_t triangles, uint32_t vertices)
 {
     m_Counters.batches += 1;
     m_Counters.batchedDrawCalls += drawCalls;
     m_Counters.batchedTriangles += triangles;
     m_Counters.batchedVertices += vertices;
-    m_Counters.batchingTicks += ticks;
 }

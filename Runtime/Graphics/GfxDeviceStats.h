@@ -22,8 +22,6 @@ public:
         uint32_t batchedDrawCalls;
         uint32_t batchedTriangles;
         uint32_t batchedVertices;
-        uint64_t drawTicks; // platform absolute-time ticks
-        uint64_t batchingTicks;
         // Kept here for the render loop.
         uint32_t shadowCasters;
         uint64_t cameraRenderTicks;
@@ -51,8 +49,10 @@ public:
     TimingWindow& GetTiming() { return m_Timing; }
     const TimingWindow& GetTiming() const { return m_Timing; }
 
-    void AddDrawCall(uint32_t primitives, uint32_t vertices, uint64_t ticks);
-    void AddBatch(uint32_t drawCalls, uint32_t triangles, uint32_t vertices, uint64_t ticks);
+    // Draws and batches are counted, not timed: a clock read around each cost more than the
+    // counting, and the camera's time is taken whole by the timing window.
+    void AddDrawCall(uint32_t primitives, uint32_t vertices);
+    void AddBatch(uint32_t drawCalls, uint32_t triangles, uint32_t vertices);
 
     int GetScreenWidth() const { return m_ScreenWidth; }
     int GetScreenHeight() const { return m_ScreenHeight; }

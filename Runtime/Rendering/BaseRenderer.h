@@ -83,7 +83,8 @@ public:
     void SetLightmapIndex(int index);
     uint8_t GetLightmapIndex() const { return m_LightmapIndex; }
     // 254 and 255 do not count as lightmapped, though 254 is an index.
-    bool IsLightmapped() const { return m_LightmapIndex < 254; }
+    static bool IsLightmappedIndex(int index) { return index < 254; }
+    bool IsLightmapped() const { return IsLightmappedIndex(m_LightmapIndex); }
     bool HasLightmapIndex() const { return m_LightmapIndex != kNoLightmapIndex; }
     const Vector4f& GetLightmapST() const { return m_LightmapST; }
     void SetLightmapST(const Vector4f& st) { m_LightmapST = st; }

@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/VisibleLights.h"
 
 class BaseRenderer;
+class BatchableRenderer;
 
 enum CullNodeList
 {
@@ -86,6 +87,11 @@ struct VisibleNode
     int transformType = 0;
     BaseRenderer* renderer = nullptr;
     float lodFade = 0.0f;
+    // The layer the culling saw, which spares the draw loops a read of the game object.
+    int layer = 0;
+    // The renderer as the batcher sees it, or null; found while the culling reads the renderer,
+    // so that the forward loop's pass gathering need not.
+    BatchableRenderer* batchable = nullptr;
 };
 
 struct CullResults

@@ -82,6 +82,7 @@ void CopyTransformData(VisibleNode& visible)
     visible.localAABB = renderer.GetLocalAABB();
     visible.invScale = renderer.GetInverseScale();
     visible.transformType = renderer.GetTransformType();
+    visible.batchable = renderer.AsBatchable();
 }
 // Whether the object takes its light from lightmaps or probes instead of realtime lights.
 bool TreatAsLightmapped(const BaseRenderer& renderer, bool dualLightmaps, bool sceneHasProbes, int renderingPath)
@@ -124,13 +125,13 @@ public:
     NodeLightLists(const NodeLightLists&) = delete;
     NodeLightLists& operator=(const NodeLightLists&) = delete;
 
-    void Add(const VisibleNode& node, int layer)
+    void Add(const VisibleNode& node)
     {
         if (!m_Resolved)
             return;
         m_Results.lightOffsets.push_back(int(m_Results.lightIndices.size()));
         CullLightsForObject(m_Results.lights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale,
-                            1u << layer,
+                            1u << node.layer,
                             TreatAsLightmapped(*node.renderer, m_Dual, m_SceneHasProbes,
                                                m_Results.parameters.renderingPath),
                             m_Dual, m_Results.lightIndices);
@@ -262,8 +263,9 @@ void CullScene(CullResults& results)
         results.nodes.emplace_back();
         VisibleNode& visible = results.nodes.back();
         visible.renderer = source.renderer;
+        visible.layer = sceneNode ? sceneNode->layer : source.layer;
         CopyTransformData(visible);
-        lightLists.Add(visible, sceneNode ? sceneNode->layer : source.layer);
+        lightLists.Add(visible);
     }
     lightLists.Finish();
     results.sceneRemovals = scene.GetRemovalCount();

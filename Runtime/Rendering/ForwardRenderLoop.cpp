@@ -93,19 +93,21 @@ int ChooseSubShader(const RenderObjectData& record, const ShaderLab::RuntimeShad
                                                     : ShaderLab::kPathVertexLit);
 }
 
-ForwardLightQuery LightQueryFor(const VisibleNode& node, bool lightmapped, bool dualLightmaps, bool vertexLit,
-                                int pixelLightLimit, bool noAdditivePass, const ColorRGBA& ambient)
+// probes: the scene's light probes, or null.
+ForwardLightQuery LightQueryFor(const VisibleNode& node, LightProbes* probes, bool lightmapped, bool dualLightmaps,
+                                bool vertexLit, int pixelLightLimit, bool noAdditivePass, const ColorRGBA& ambient)
 {
     ForwardLightQuery query;
     BaseRenderer& renderer = *node.renderer;
-    query.layerMask = 1u << renderer.GetLayerIndex();
+    query.layerMask = 1u << node.layer;
     query.worldBounds = node.worldAABB;
     query.localBounds = node.localAABB;
     query.invScale = node.invScale;
-    Renderer* sceneRenderer = renderer.AsSceneRenderer();
+    // Without probes the renderer's wish for them, on a line of its own, is not read.
+    Renderer* sceneRenderer = probes ? renderer.AsSceneRenderer() : nullptr;
     if (sceneRenderer && sceneRenderer->GetUseLightProbes())
     {
-        query.probes = GetLightProbes();
+        query.probes = probes;
         query.probeRenderer = sceneRenderer;
         query.probePosition = sceneRenderer->GetLightProbeInterpolationPosition(node.worldAABB.m_Center);
     }
@@ -227,6 +229,7 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
     const LightmapSettings* lightmaps = GetLightmapSettings();
     const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
     const CullResults* cull = m_Loop.GetCullResults();
+    LightProbes* const probes = GetLightProbes();
 
     m_Objects.clear();
     m_Objects.reserve(m_Records.size());
@@ -241,18 +244,18 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
         const ResolvedLightsScope resolved(lights);
         for (size_t i = 0; i < m_Records.size(); ++i)
         {
-            // The renderers lie apart among their game objects' other components.
-            if (i + kPrefetchDistance < m_Records.size())
+            // The records and nodes hold what is read here; the renderers, which lie apart among
+            // their game objects' other components, are read only for shadows and light probes.
+            if (m_ShadowsActive && i + kPrefetchDistance < m_Records.size())
                 PrefetchLines(m_Records[i + kPrefetchDistance].node->renderer, sizeof(BaseRenderer));
             const RenderObjectData& record = m_Records[i];
             const VisibleNode& node = *record.node;
-            BaseRenderer& renderer = *node.renderer;
             m_Objects.emplace_back();
             ForwardObjectEntry& object = m_Objects.back();
-            object.renderer = &renderer;
-            object.batchable = renderer.AsBatchable();
+            object.renderer = node.renderer;
+            object.batchable = node.batchable;
             object.node = &node;
-            const bool lightmapped = renderer.IsLightmapped();
+            const bool lightmapped = BaseRenderer::IsLightmappedIndex(record.lightmapIndex);
             const ShaderLab::RuntimeShader* parsed = record.shader ? record.shader->GetRuntimeShader() : nullptr;
             if (!parsed)
                 continue;
@@ -268,7 +271,8 @@ void ForwardRenderLoop::Prepare(bool opaque, const VisibleLightList& lights, boo
             const int count = NodeLightIndices(cull, node, indices);
             object.lightSetOffset = int(ShareLightSet(SelectForwardLights(
                 m_LightSets, indices, count, lights,
-                LightQueryFor(node, lightmapped, dualLightmaps, vertexLit, pixelLightLimit, noAdditivePass, ambient))));
+                LightQueryFor(node, probes, lightmapped, dualLightmaps, vertexLit, pixelLightLimit, noAdditivePass,
+                              ambient))));
             const ObjectLightSet& set = ObjectLightSetAt(m_LightSets, size_t(object.lightSetOffset));
             NoteShadowReceiver(int(i), node, set, !vertexLit && passes.HasForwardAddShadows());
             object.invScale = node.invScale;

@@ -15,7 +15,6 @@
 #include "Runtime/Graphics/GLES20/RenderSurfacesGLES20.h"
 #include "Runtime/Graphics/GLES20/VBOGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
-#include "Runtime/Graphics/GfxTimer.h"
 #include "Runtime/Graphics/GpuResourceReload.h"
 
 namespace
@@ -357,7 +356,6 @@ void GfxDeviceGLES20::ImmediateEnd()
         topology = kPrimitiveLines;
     SetDrawPrimitiveType(topology);
     BeforeDrawCall(true);
-    const uint64_t start = GetGfxAbsoluteTicks();
     uint32_t primitives = 0;
     switch (m_ImmediateMode)
     {
@@ -378,7 +376,7 @@ void GfxDeviceGLES20::ImmediateEnd()
             primitives = drawn / 3;
             break;
     }
-    GetFrameStats().AddDrawCall(primitives, drawn, GetGfxAbsoluteTicks() - start);
+    GetFrameStats().AddDrawCall(primitives, drawn);
     BindBufferGLES20(GL_ARRAY_BUFFER, 0);
     BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, 0);
     ResetVertexAttribArrays();

@@ -10,7 +10,6 @@
 #include "Runtime/Graphics/GLES20/GLES2ExtensionFunctions.h"
 #include "Runtime/Graphics/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/GfxCapabilities.h"
-#include "Runtime/Graphics/GfxTimer.h"
 
 namespace
 {
@@ -86,9 +85,9 @@ void DeleteBuffer(GLuint& name)
     name = 0;
 }
 
-void AddDrawStats(GfxDeviceGLES20& device, uint32_t primitives, uint32_t vertices, uint64_t start)
+void AddDrawStats(GfxDeviceGLES20& device, uint32_t primitives, uint32_t vertices)
 {
-    device.GetFrameStats().AddDrawCall(primitives, vertices, GetGfxAbsoluteTicks() - start);
+    device.GetFrameStats().AddDrawCall(primitives, vertices);
 }
 
 // Strips and lines of fewer vertices than one primitive count nothing.
@@ -431,10 +430,9 @@ void GLES2VBO::DrawBufferedGeometryGLES20(const VertexChannelBindings& bindings,
     SetupVertexAttribArrays(m_Device, bindings, layout);
     m_Device.SetDrawPrimitiveType(topology);
     m_Device.BeforeDrawCall(false);
-    const uint64_t start = GetGfxAbsoluteTicks();
     gGL.DrawElements(GetGLTopology(topology), GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
     const uint32_t counted = topology == kPrimitiveQuads ? indexCount / 6 * 4 : indexCount;
-    AddDrawStats(m_Device, CountPrimitives(counted, topology), vertexCount, start);
+    AddDrawStats(m_Device, CountPrimitives(counted, topology), vertexCount);
 }
 
 bool GLES2VBO::MapVertexStream(VertexStreamData& outData, int stream)
@@ -733,7 +731,6 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& bindings)
     FillDefaultLayout(layout, m_ChunkChannelMask, m_ChannelAddresses, m_ChunkStride);
     SetupVertexAttribArrays(m_Device, bindings, layout);
 
-    const uint64_t start = GetGfxAbsoluteTicks();
     uint32_t primitives = 0;
     switch (m_RenderMode)
     {
@@ -751,7 +748,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& bindings)
             primitives = CountPrimitives(m_ChunkIndices, topology);
             break;
     }
-    AddDrawStats(m_Device, primitives, m_ChunkVertices, start);
+    AddDrawStats(m_Device, primitives, m_ChunkVertices);
 }
 
 void DynamicGLES2VBO::Recreate()

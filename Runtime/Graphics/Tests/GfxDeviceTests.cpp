@@ -354,7 +354,7 @@ TEST_F(GfxDeviceTest, StatsResetSaveAndRestore)
 {
     GfxDeviceStats& stats = device.GetFrameStats();
     device.AddBatchingStats(10, 30, 3);
-    stats.AddDrawCall(5, 15, 100);
+    stats.AddDrawCall(5, 15);
     stats.ChangeRenderTextureBytes(4096);
     device.SaveStats();
     EXPECT_EQ(3u, device.GetSavedStats().GetCounters().batchedDrawCalls);
@@ -370,7 +370,6 @@ TEST_F(GfxDeviceTest, StatsResetSaveAndRestore)
     EXPECT_EQ(30u, stats.GetCounters().batchedVertices);
     EXPECT_EQ(1u, stats.GetCounters().drawCalls);
     EXPECT_EQ(5u, stats.GetCounters().primitives);
-    EXPECT_EQ(100u, stats.GetCounters().drawTicks);
 }
 
 TEST_F(GfxDeviceTest, StatsTimingAccumulatesOverItsWindow)

@@ -12,7 +12,9 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
+#include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/PrePassRenderLoop.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderLoop.h"
@@ -513,6 +515,7 @@ TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
             renderer.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(scale, scale, scale));
             VisibleNode node;
             node.renderer = &renderer;
+            node.batchable = renderer.AsBatchable();
             node.worldAABB = renderer.GetWorldAABB();
             node.worldMatrix = renderer.GetWorldMatrix();
             node.invScale = renderer.GetInverseScale();
@@ -533,6 +536,49 @@ TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
         }
         EXPECT_EQ(size_t(c.draws), draws);
     }
+}
+
+// A renderer on light probes adds the probes' light to its spherical harmonics when the scene has
+// probes; without them, or when it does not use them, it is lit by the ambient alone.
+TEST_F(ForwardRenderLoopTest, ARendererOnLightProbesTakesTheirLightWhenTheSceneHasThem)
+{
+    LightmapSettings& lightmaps = Install<LightmapSettings>(kLightmapSettingsSlot);
+    // One cell of probes around the renderer, all of one colour: the blend is that colour.
+    LightProbes& probes = *Create<LightProbes>();
+    std::vector<LightProbeCoefficients> coefficients(4);
+    for (LightProbeCoefficients& set : coefficients)
+        std::fill(std::begin(set.sh), std::end(set.sh), 0.5f);
+    Tetrahedron cell = {{0, 1, 2, 3}, {0, 0, 0, 0}, {}};
+    const float rows[3][4] = {{-1, -1, -1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            cell.matrix.Get(r, c) = rows[r][c];
+    probes.SetBakedData({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}, coefficients,
+                        {cell}, std::vector<Vector3f>(4, Vector3f(0, 0, -1)));
+    m_Settings->SetAmbientLight(ColorRGBA(0.2f, 0.2f, 0.2f, 1));
+    Material* material = Material::CreateWithShader(MakeShader(kBaseOnlySource), 0);
+    GetRenderLoopServices().forward = &RenderForwardList;
+    // The constant band of the red harmonics the draw was given.
+    const auto redConstant = [&](bool sceneProbes, bool useProbes) {
+        lightmaps.SetLightProbes(sceneProbes ? &probes : nullptr);
+        m_Cull.nodes.clear();
+        MeshRenderer& renderer = NewMeshRenderer("mesh", &Quad(), Vector3f(0.2f, 0.2f, 0.2f));
+        renderer.SetMaterial(PPtr<Material>(material->GetInstanceID()), 0);
+        renderer.SetUseLightProbes(useProbes);
+        VisibleNode node;
+        node.renderer = &renderer;
+        node.worldAABB = renderer.GetWorldAABB();
+        node.worldMatrix = renderer.GetWorldMatrix();
+        node.lodFade = 0.999f;
+        m_Cull.nodes.push_back(node);
+        Render();
+        return Device().GetBuiltinParamValues().GetVectorParam(kShaderVecSHAr).w;
+    };
+    const float ambientOnly = redConstant(false, false);
+    EXPECT_EQ(ambientOnly, redConstant(false, true)) << "no probes in the scene";
+    EXPECT_EQ(ambientOnly, redConstant(true, false)) << "a renderer off the probes";
+    EXPECT_GT(redConstant(true, true), ambientOnly + 0.1f) << "the probes' light added";
+    lightmaps.SetLightProbes(nullptr);
 }
 
 // Batch states that differ only where the case says.

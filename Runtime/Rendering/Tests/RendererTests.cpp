@@ -57,6 +57,21 @@ TEST_F(RendererTest, DisablingAVisibleRendererSendsOnBecameInvisibleAtOnce)
     EXPECT_FALSE(renderer.IsVisibleInScene());
 }
 
+// The forward loop reads the layer and the batchable part from the node, not the renderer.
+TEST_F(RendererTest, AVisibleNodeKeepsItsRenderersLayerAndBatchablePart)
+{
+    MeshRenderer& renderer = NewMeshRenderer("rock", &Quad());
+    renderer.GetGameObject()->SetLayer(5);
+    Camera& camera = NewCamera("eye");
+    UpdateAllRenderers();
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(1u, results.nodes.size());
+    EXPECT_EQ(5, results.nodes[0].layer);
+    ASSERT_NE(nullptr, renderer.AsBatchable());
+    EXPECT_EQ(renderer.AsBatchable(), results.nodes[0].batchable);
+}
+
 TEST_F(RendererTest, DeactivatingTheGameObjectLeavesTheSceneAndTheQueue)
 {
     MeshRenderer& renderer = NewMeshRenderer("rock", &Quad());

@@ -300,6 +300,9 @@ TEST_F(VisibleLightsTest, ALightListTakesTheLayerANodeHasAfterTheCullingCallback
     ASSERT_EQ(3u, results.nodes.size());
     EXPECT_EQ((std::vector<int>{0}), results.lightIndices);
     EXPECT_EQ((std::vector<int>{0, 1, 1, 1}), results.lightOffsets);
+    // The draw loops select their lights with the layer the nodes keep.
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(i == 0 ? 0 : 3, results.nodes[i].layer) << results.nodes[i].renderer;
     for (TestRenderNode* node : {&lit, &moved, &dark})
         GetRendererScene().RemoveRenderer(node->m_Handle);
 }
