@@ -27,7 +27,7 @@ public class MeshPlaneReflection : PlaneReflection
         Guarded(ref renderingMirror, () =>
         {
             Vector3 normal = normalFromMesh ? meshNormal : transform.up;
-            if (!RenderReflection(cam, transform.position, normal, currentClipOffset, cam.transform, false))
+            if (!RenderReflection(cam, surface, transform.position, normal, currentClipOffset, cam.transform, false))
                 return;
             PublishTexture(surface);
             PublishProjection(surface, cam);

@@ -74,6 +74,20 @@ public static class MirrorMath
         return true;
     }
 
+    // The projection drawing only the area (0..1 of the image) into a viewport of that area, each
+    // point landing on the texel it would have in the whole image.
+    public static Matrix4x4 CroppedProjection(Matrix4x4 projection, Rect area)
+    {
+        float shiftX = area.minX + area.maxX - 1f, shiftY = area.minY + area.maxY - 1f;
+        for (int column = 0; column < 4; ++column)
+        {
+            float w = projection[3 + 4 * column];
+            projection[4 * column] = (projection[4 * column] - shiftX * w) / area.width;
+            projection[1 + 4 * column] = (projection[1 + 4 * column] - shiftY * w) / area.height;
+        }
+        return projection;
+    }
+
     // The view of the camera onto its reflection camera; copyRenderingPath for the kinds of mirror
     // that pass a camera's rendering path on.
     public static void CopyCameraSetup(Camera src, Camera dest, bool copyRenderingPath)

@@ -21,7 +21,7 @@ public class MirrorSurface : PlaneReflection
         {
             Vector3 pos = transform.position;
             Vector3 normal = normalFromUpAxis ? transform.up : Vector3.Normalize(pos - cam.transform.position);
-            if (RenderReflection(cam, pos, normal, planeOffset, transform, true))
+            if (RenderReflection(cam, surface, pos, normal, planeOffset, transform, true))
                 PublishTexture(surface);
         });
     }

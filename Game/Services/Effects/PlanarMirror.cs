@@ -18,7 +18,7 @@ public class PlanarMirror : PlaneReflection
             return;
         Guarded(ref renderingMirror, () =>
         {
-            if (!RenderReflection(cam, transform.position, transform.up, planeOffset, transform, false))
+            if (!RenderReflection(cam, surface, transform.position, transform.up, planeOffset, transform, false))
                 return;
             PublishTexture(surface);
             PublishProjection(surface, cam);

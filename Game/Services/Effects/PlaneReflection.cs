@@ -58,7 +58,9 @@ public abstract class PlaneReflection : MonoBehaviour
     // Renders cam's mirror image about the plane through pos with the normal, pushed by clipOffset,
     // into mirrorTexture. False when the plane is degenerate: nothing is drawn and the texture keeps
     // its last image.
-    protected bool RenderReflection(Camera cam, Vector3 pos, Vector3 normal, float clipOffset,
+    // Only the part of the texture where cam sees the surface is drawn (SeenArea), the rest keeping
+    // what it had: the surface samples the reflection nowhere else.
+    protected bool RenderReflection(Camera cam, Renderer surface, Vector3 pos, Vector3 normal, float clipOffset,
                                     Transform newCameraPlace, bool copyRenderingPath)
     {
         Camera reflectionCamera;
@@ -75,7 +77,9 @@ public abstract class PlaneReflection : MonoBehaviour
         Matrix4x4 projection = cam.projectionMatrix;
         if (!MirrorMath.MakeObliqueProjection(ref projection, clipPlane))
             return false;
-        reflectionCamera.projectionMatrix = projection;
+        Rect seen = SeenArea(cam, surface.bounds, mirrorTextureSize);
+        reflectionCamera.rect = seen;
+        reflectionCamera.projectionMatrix = MirrorMath.CroppedProjection(projection, seen);
         reflectionCamera.cullingMask = mirroredLayers & ~UnreflectedLayerBit;
         reflectionCamera.targetTexture = mirrorTexture;
 
@@ -99,6 +103,34 @@ public abstract class PlaneReflection : MonoBehaviour
                 QualitySettings.pixelLightCount = oldPixelLightCount;
         }
         return true;
+    }
+
+    // Where on cam's image the bounds can be seen, in its 0..1 viewport coordinates, grown to whole
+    // texels of a textureSize texture and a texel more each way for the surface's filtering; the
+    // whole image when a corner is not in front of the camera.
+    public static Rect SeenArea(Camera cam, Bounds bounds, int textureSize)
+    {
+        Rect whole = new Rect(0f, 0f, 1f, 1f);
+        float minX = 1f, minY = 1f, maxX = 0f, maxY = 0f;
+        Vector3 c = bounds.center, e = bounds.extents;
+        for (int i = 0; i < 8; ++i)
+        {
+            Vector3 corner = new Vector3((i & 1) != 0 ? c.x + e.x : c.x - e.x, (i & 2) != 0 ? c.y + e.y : c.y - e.y,
+                                         (i & 4) != 0 ? c.z + e.z : c.z - e.z);
+            Vector3 at = cam.WorldToViewportPoint(corner);
+            if (!(at.z > cam.nearClipPlane))
+                return whole;
+            minX = Mathf.Min(minX, at.x);
+            minY = Mathf.Min(minY, at.y);
+            maxX = Mathf.Max(maxX, at.x);
+            maxY = Mathf.Max(maxY, at.y);
+        }
+        int left = Mathf.Clamp(Mathf.FloorAsInt(minX * textureSize) - 1, 0, textureSize - 1);
+        int bottom = Mathf.Clamp(Mathf.FloorAsInt(minY * textureSize) - 1, 0, textureSize - 1);
+        int right = Mathf.Clamp(Mathf.CeilingAsInt(maxX * textureSize) + 1, left + 1, textureSize);
+        int top = Mathf.Clamp(Mathf.CeilingAsInt(maxY * textureSize) + 1, bottom + 1, textureSize);
+        float size = textureSize;
+        return new Rect(left / size, bottom / size, (right - left) / size, (top - bottom) / size);
     }
 
     protected void PublishTexture(Renderer surface)

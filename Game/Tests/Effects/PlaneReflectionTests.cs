@@ -225,14 +225,19 @@ public class PlaneReflectionTests
         Camera eye = EffectScene.Eye("Eye", new Vector3(0f, 1f, -4f), panel.transform.position);
         eye.backgroundColor = new Color(0f, 0f, 1f, 1f);
         eye.Render();
-        Color32 before = EffectScene.Read(mirror.mirrorTexture)[0];
+        // A texel of the spare one around the panel, which the reflection draws (clearing it) but
+        // the panel never covers.
+        int size = mirror.mirrorTextureSize;
+        Rect seen = PlaneReflection.SeenArea(eye, panel.GetComponent<Renderer>().bounds, size);
+        int spare = Mathf.RoundAsInt(seen.minY * size) * size + Mathf.RoundAsInt(seen.minX * size);
+        Color32 before = EffectScene.Read(mirror.mirrorTexture)[spare];
         Assert.IsTrue(before.b > 240 && before.r < 10, "the first image is cleared to the camera's blue: " + before);
 
         // The normal from the camera to the object is (0, 0, 0): the plane degenerates.
         eye.transform.position = panel.transform.position;
         eye.backgroundColor = new Color(1f, 0f, 0f, 1f);
         eye.Render();
-        Color32 after = EffectScene.Read(mirror.mirrorTexture)[0];
+        Color32 after = EffectScene.Read(mirror.mirrorTexture)[spare];
         Assert.IsTrue(after.b > 240 && after.r < 10, "not drawn again, so still blue: " + after);
         Matrix4x4 projection = mirror.mirrorCameras[eye].projectionMatrix;
         for (int i = 0; i < 16; ++i)
@@ -313,6 +318,50 @@ public class PlaneReflectionTests
         AreNear(new Vector3(1f, -1.86f, -4f), ReflectionOf(eye, plain).TransformPoint(eye.transform.position),
                 "mirrored about the up plane y = 0.07");
         EffectScene.Destroy(bare, eye);
+    }
+
+    // The reflection camera draws only the texels where the eye sees the floor, a texel to spare,
+    // each point on the texel it has in the whole image; a floor reaching behind the eye gets all.
+    [Test]
+    public void TheReflectionDrawsOnlyWhereTheFloorIsSeen()
+    {
+        const int size = 256;
+        GameObject floor = MirrorFloor();
+        Bounds bounds = floor.GetComponent<Renderer>().bounds;
+        Camera eye = EffectScene.Eye("Eye", EyePosition, new Vector3(0f, 0f, 1f));
+        Rect seen = PlaneReflection.SeenArea(eye, bounds, size);
+        Assert.IsTrue(seen.width < 1f || seen.height < 1f, "part of the image: " + seen.width + " x " + seen.height);
+        foreach (float edge in new[] { seen.minX, seen.minY, seen.maxX, seen.maxY })
+        {
+            Assert.IsTrue(edge >= 0f && edge <= 1f, "edge " + edge + " in the image");
+            Assert.AreNear(Mathf.Round(edge * size), edge * size, 1e-3f, "edge " + edge + " on a texel's edge");
+        }
+        Matrix4x4 whole = eye.projectionMatrix * eye.worldToCameraMatrix;
+        Matrix4x4 cropped = MirrorMath.CroppedProjection(eye.projectionMatrix, seen) * eye.worldToCameraMatrix;
+        float texel = 1f / size;
+        foreach (Vector3 corner in new[] { new Vector3(-2f, 0f, -2f), new Vector3(-2f, 0f, 2f), new Vector3(2f, 0f, 2f),
+                                           new Vector3(2f, 0f, -2f), new Vector3(0.5f, 0f, 1f) })
+        {
+            Vector3 at = eye.WorldToViewportPoint(corner);
+            string what = "the floor's point " + corner;
+            if (at.x >= 0f && at.x <= 1f)
+                Assert.IsTrue(at.x >= seen.minX + texel && at.x <= seen.maxX - texel, what + " inside across");
+            if (at.y >= 0f && at.y <= 1f)
+                Assert.IsTrue(at.y >= seen.minY + texel && at.y <= seen.maxY - texel, what + " inside up");
+            Vector4 full = whole * new Vector4(corner.x, corner.y, corner.z, 1f);
+            Vector4 part = cropped * new Vector4(corner.x, corner.y, corner.z, 1f);
+            Assert.AreNear(full.x / full.w * 0.5f + 0.5f, seen.minX + (part.x / part.w * 0.5f + 0.5f) * seen.width, 1e-4f,
+                           what + ": the same place across");
+            Assert.AreNear(full.y / full.w * 0.5f + 0.5f, seen.minY + (part.y / part.w * 0.5f + 0.5f) * seen.height, 1e-4f,
+                           what + ": the same place up");
+            Assert.AreNear(full.z / full.w, part.z / part.w, 1e-5f, what + ": the same depth");
+        }
+
+        eye.transform.position = new Vector3(0f, 1f, 0f);
+        Rect all = PlaneReflection.SeenArea(eye, bounds, size);
+        Assert.AreEqual(new Vector4(0f, 0f, 1f, 1f), new Vector4(all.minX, all.minY, all.width, all.height),
+                        "the eye above the floor's middle");
+        EffectScene.Destroy(floor, eye);
     }
 
     static string[] Logged(Action action)

@@ -179,12 +179,17 @@ TEST_F(GameArtRunTest, TheStageShowsItsFloorBackdropAndLights)
     const std::array<float, 3> camera = TransformVector(StageObject("Main Camera"), "m_LocalPosition", {0, 0, 0});
     auto project = [&](const std::array<float, 3>& world) { return SceneProjection(camera, world, stage.width, stage.height); };
 
-    // The backdrop: a quad of the curtain's image; where the camera sees it above the lights, the
-    // screen shows the texel there.
+    // The backdrop: the curtain's image over a rectangle centred on the object (its mesh leaves out
+    // what the floor hides, the image keeping its place); where the camera sees it above the lights,
+    // the screen shows the texel there.
     const nlohmann::json& backdrop = StageObject("StageBackdrop");
     const std::array<float, 3> wall = TransformVector(backdrop, "m_LocalPosition", {0, 0, 0});
-    const nlohmann::json& quad = StageAsset("stageBackdropMesh")["fields"]["vertices"];
-    const float halfWidth = quad[2][0], halfHeight = quad[2][1];
+    float halfWidth = 0, halfHeight = 0;
+    for (const nlohmann::json& vertex : StageAsset("stageBackdropMesh")["fields"]["vertices"])
+    {
+        halfWidth = std::max(halfWidth, vertex[0].get<float>());
+        halfHeight = std::max(halfHeight, vertex[1].get<float>());
+    }
     const RgbaImage curtain =
         ContentImage(StageAsset(RendererMaterial(backdrop)["properties"]["_MainTex"]["texture"]["ref"])["image"]);
     ASSERT_GT(curtain.width, 0);
