@@ -244,7 +244,8 @@ public:
         int pages = 0;
         const int code = sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, nullptr);
         if (code != SQLITE_OK && code != SQLITE_BUSY)
-            LogError(std::string("the database could not copy its log into its file: ") + sqlite3_errmsg(m_Db));
+            LogError(std::string("the database \"") + sqlite3_db_filename(m_Db, "main") +
+                     "\" could not copy its log into its file: " + sqlite3_errmsg(m_Db));
         return std::max(pages, 0);
     }
 
