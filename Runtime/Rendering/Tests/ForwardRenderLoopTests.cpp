@@ -177,7 +177,7 @@ protected:
 
 TEST_F(ForwardRenderLoopTest, TheOpaqueListDrawsOverTheCamerasClearAndTheTransparentOneOverThat)
 {
-    GetRenderLoopServices().forward = &RenderForwardList;
+    ConnectForwardRenderLoop();
     m_Camera->SetClearFlags(kClearSolidColor);
     m_Camera->SetBackgroundColor(ColorRGBA(0.25f, 0.5f, 0.75f, 1));
     Drawer("wall", kForwardSource, 2000);
@@ -365,7 +365,7 @@ TEST_F(ForwardRenderLoopTest, ALightDestroyedDuringTheDrawingGetsNoAdditiveDraw)
     PointLight("kept", Vector3f(0, 1, 10));
     LightDestroyer destroyer(PointLight("doomed", Vector3f(0, 2, 10)));
     GetCameraRegistry().AddRenderObject(1000, &destroyer);
-    GetRenderLoopServices().forward = &RenderForwardList;
+    ConnectForwardRenderLoop();
     Render();
     GetCameraRegistry().RemoveRenderObject(&destroyer);
     ASSERT_EQ(3u, RenderLog().size()) << "the base draw and one additive draw";
@@ -385,7 +385,7 @@ TEST_F(ForwardRenderLoopTest, VertexPassesGetFixedFunctionLightsAndAlwaysPassesN
         {"Shader \"Unlit\" { SubShader { Pass { Tags { \"LightMode\" = \"Always\" } } } }", 0},
     };
     PointLight("lamp", Vector3f(0, 1, 10));
-    GetRenderLoopServices().forward = &RenderForwardList;
+    ConnectForwardRenderLoop();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.source);
@@ -457,7 +457,7 @@ TEST_F(ForwardRenderLoopTest, RenderablesRunAtTheirQueuesInPlace)
     LoggingRenderable at2000("renderable2000"), at4000("renderable4000");
     GetCameraRegistry().AddRenderObject(2000, &at2000);
     GetCameraRegistry().AddRenderObject(4000, &at4000);
-    GetRenderLoopServices().forward = &RenderForwardList;
+    ConnectForwardRenderLoop();
     Render();
     GetCameraRegistry().RemoveRenderObject(&at2000);
     GetCameraRegistry().RemoveRenderObject(&at4000);
@@ -471,7 +471,7 @@ TEST_F(ForwardRenderLoopTest, ARenderableBeyondEveryRecordRunsAtTheEndOfItsList)
     Drawer("geometry", kBaseOnlySource, 2000);
     LoggingRenderable at4000("renderable4000");
     GetCameraRegistry().AddRenderObject(4000, &at4000);
-    GetRenderLoopServices().forward = &RenderForwardList;
+    ConnectForwardRenderLoop();
     Render();
     GetCameraRegistry().RemoveRenderObject(&at4000);
     const std::vector<std::string> expected = {"geometry:0.000000", "renderable4000"};
@@ -523,7 +523,7 @@ TEST_F(ForwardRenderLoopTest, EqualDrawsShareABatchAndAFadeStepApartBreaksIt)
             m_Cull.nodes.push_back(node);
             renderers.push_back(&renderer);
         }
-        GetRenderLoopServices().forward = &RenderForwardList;
+        ConnectForwardRenderLoop();
         const size_t batchedBefore = Device().GetRecordingDynamicVBO().GetDraws().size();
         Device().ClearCalls();
         Render();
@@ -557,7 +557,7 @@ TEST_F(ForwardRenderLoopTest, ARendererOnLightProbesTakesTheirLightWhenTheSceneH
                         {cell}, std::vector<Vector3f>(4, Vector3f(0, 0, -1)));
     m_Settings->SetAmbientLight(ColorRGBA(0.2f, 0.2f, 0.2f, 1));
     Material* material = Material::CreateWithShader(MakeShader(kBaseOnlySource), 0);
-    GetRenderLoopServices().forward = &RenderForwardList;
+    ConnectForwardRenderLoop();
     // The constant band of the red harmonics the draw was given.
     const auto redConstant = [&](bool sceneProbes, bool useProbes) {
         lightmaps.SetLightProbes(sceneProbes ? &probes : nullptr);
