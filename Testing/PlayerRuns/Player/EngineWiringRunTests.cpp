@@ -21,6 +21,7 @@
 #include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/GpuResourceReload.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexturePool.h"
@@ -37,6 +38,8 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
@@ -64,6 +67,28 @@ size_t Count(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// A 40 x 40 wall about the centre, facing the camera down -z, drawn with the material.
+MeshRenderer* NewWall(Orvun::Material* material, const Vector3f& centre)
+{
+    Mesh* wall = static_cast<Mesh*>(CreateObjectFromClassId(ClassID::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f positions[] = {centre + Vector3f(-20, -20, 0), centre + Vector3f(20, -20, 0),
+                                  centre + Vector3f(20, 20, 0), centre + Vector3f(-20, 20, 0)};
+    const Vector3f normals[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    wall->SetVertices(positions, 4);
+    wall->SetNormals(normals, 4);
+    // Both windings: whichever faces the camera is drawn.
+    const uint32_t indices[] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    if (!wall->SetIndices(indices, 12, 0, kPrimitiveTriangles))
+        return nullptr;
+    Orvun::GameObject* wallObject = Orvun::CreateGameObject("wall", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    static_cast<MeshFilter*>(wallObject->GetComponentExactType(ClassID::MeshFilter))->SetSharedMeshObject(wall);
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(wallObject->GetComponentExactType(ClassID::MeshRenderer));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Orvun::Material>(material), 0);
+    wallObject->Activate();
+    return renderer;
 }
 }  // namespace
 
@@ -515,20 +540,7 @@ TEST_F(EngineWiringRunTest, APointLampLightsAsFarAsItsRangeWithTheTablesFalloff)
     ASSERT_NE(nullptr, diffuse);
     Orvun::Material* material = Orvun::Material::CreateWithShader(diffuse, 0);
 
-    Mesh* wall = static_cast<Mesh*>(CreateObjectFromClassId(ClassID::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-    const Vector3f positions[] = {{-20, -20, 10}, {20, -20, 10}, {20, 20, 10}, {-20, 20, 10}};
-    const Vector3f normals[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
-    wall->SetVertices(positions, 4);
-    wall->SetNormals(normals, 4);
-    // Both windings: whichever faces the camera is drawn.
-    const uint32_t indices[] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
-    ASSERT_TRUE(wall->SetIndices(indices, 12, 0, kPrimitiveTriangles));
-    Orvun::GameObject* wallObject = Orvun::CreateGameObject("wall", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-    static_cast<MeshFilter*>(wallObject->GetComponentExactType(ClassID::MeshFilter))->SetSharedMeshObject(wall);
-    MeshRenderer* renderer = static_cast<MeshRenderer*>(wallObject->GetComponentExactType(ClassID::MeshRenderer));
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(PPtr<Orvun::Material>(material), 0);
-    wallObject->Activate();
+    ASSERT_NE(nullptr, NewWall(material, Vector3f(0, 0, 10)));
 
     const Vector3f lampAt(-0.6f, -2.5f, 8.0f);
     const float range = 3.0f;
@@ -630,5 +642,81 @@ TEST_F(EngineWiringRunTest, ACameraOnTheLowerHalfClearsTheHalfItDrawsOn)
     GetCameraRegistry().SetCurrentCamera(nullptr);
     ExpectNear({255, 0, 0, 255}, low, "the lower half, where the camera draws");
     ExpectNear({0, 0, 0, 255}, high, "the upper half");
+    RunToTheEnd(player);
+}
+
+// A renderer on light probes takes their light in the running player once the scene's lightmap
+// settings hold probes: a cell of red probes around the wall reddens it and nothing else; a
+// renderer off the probes, or a scene without them, is lit by the ambient alone.
+TEST_F(EngineWiringRunTest, ARendererOnTheScenesLightProbesTakesTheirLight)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    OrvunPlayer player;
+    Start(player, {"--frames", "2"}, ORVUN_SAMPLE_BUNDLE);
+    LightmapSettings* lightmaps = GetLightmapSettings();
+    ASSERT_NE(nullptr, lightmaps);
+    Shader* diffuse = GetScriptMapper().FindShader("Diffuse");
+    ASSERT_NE(nullptr, diffuse);
+    // The wall's centre, where its probes are looked up, inside one cell of four probes.
+    const Vector3f centre(0.2f, 0.2f, 0.2f);
+    MeshRenderer* wall = NewWall(Orvun::Material::CreateWithShader(diffuse, 0), centre);
+    ASSERT_NE(nullptr, wall);
+    LightProbes* probes =
+        static_cast<LightProbes*>(CreateObjectFromClassId(ClassID::LightProbes, 0, kMemBaseObject, kCreateObjectDefault));
+    std::vector<LightProbeCoefficients> red(4);
+    for (LightProbeCoefficients& set : red)
+    {
+        std::fill(std::begin(set.sh), std::end(set.sh), 0.0f);
+        set.sh[0] = 2.0f; // the red channel's constant band
+    }
+    Tetrahedron cell = {{0, 1, 2, 3}, {0, 0, 0, 0}, {}};
+    const float rows[3][4] = {{-1, -1, -1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            cell.matrix.Get(r, c) = rows[r][c];
+    probes->SetBakedData({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}, red, {cell},
+                         std::vector<Vector3f>(4, Vector3f(0, 0, -1)));
+    GetRenderSettings()->SetAmbientLight(ColorRGBA(0.2f, 0.2f, 0.2f, 1));
+
+    Orvun::GameObject* eye = Orvun::CreateGameObject("eye", "Transform", "Camera", nullptr);
+    eye->GetTransform()->SetPosition(centre - Vector3f(0, 0, 10));
+    Camera* camera = static_cast<Camera*>(eye->GetComponentExactType(ClassID::Camera));
+    camera->SetClearFlags(kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+    camera->SetRenderingPath(kRenderPathForward);
+    const int width = int(GetCameraRegistry().GetWindowRect().width);
+    const int height = int(GetCameraRegistry().GetWindowRect().height);
+    ASSERT_GT(width, 0);
+    struct Pixel
+    {
+        int r, g, b;
+    };
+    auto middle = [&](bool sceneProbes, bool useProbes) {
+        lightmaps->SetLightProbes(sceneProbes ? probes : nullptr);
+        wall->SetUseLightProbes(useProbes);
+        camera->StandaloneRender(kRenderFlagSetTargetAndViewport);
+        uint8_t rgba[4] = {};
+        glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return Pixel{rgba[0], rgba[1], rgba[2]};
+    };
+    const Pixel ambient = middle(false, false);
+    ASSERT_GT(ambient.r, 0) << "the wall is drawn";
+    ASSERT_EQ(ambient.b, ambient.r) << "the ambient is grey";
+    for (const auto& [sceneProbes, useProbes] : {std::pair{false, true}, std::pair{true, false}})
+    {
+        SCOPED_TRACE(std::string(sceneProbes ? "a renderer off the probes" : "a scene without probes"));
+        const Pixel got = middle(sceneProbes, useProbes);
+        EXPECT_EQ(ambient.r, got.r);
+        EXPECT_EQ(ambient.g, got.g);
+    }
+    const Pixel lit = middle(true, true);
+    EXPECT_GT(lit.r, ambient.r + 40) << "the probes' red is added";
+    EXPECT_NEAR(lit.g, ambient.g, 1);
+    EXPECT_NEAR(lit.b, ambient.b, 1);
+    lightmaps->SetLightProbes(nullptr);
     RunToTheEnd(player);
 }
