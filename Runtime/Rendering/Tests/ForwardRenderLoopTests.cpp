@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/Testing/CornerProbes.h"
 #include "Runtime/Rendering/PrePassRenderLoop.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderLoop.h"
@@ -545,16 +546,9 @@ TEST_F(ForwardRenderLoopTest, ARendererOnLightProbesTakesTheirLightWhenTheSceneH
     LightmapSettings& lightmaps = Install<LightmapSettings>(kLightmapSettingsSlot);
     // One cell of probes around the renderer, all of one colour: the blend is that colour.
     LightProbes& probes = *Create<LightProbes>();
-    std::vector<LightProbeCoefficients> coefficients(4);
-    for (LightProbeCoefficients& set : coefficients)
-        std::fill(std::begin(set.sh), std::end(set.sh), 0.5f);
-    Tetrahedron cell = {{0, 1, 2, 3}, {0, 0, 0, 0}, {}};
-    const float rows[3][4] = {{-1, -1, -1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            cell.matrix.Get(r, c) = rows[r][c];
-    probes.SetBakedData({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}, coefficients,
-                        {cell}, std::vector<Vector3f>(4, Vector3f(0, 0, -1)));
+    LightProbeCoefficients grey;
+    std::fill(std::begin(grey.sh), std::end(grey.sh), 0.5f);
+    CornerProbes::BakeOneColour(probes, grey);
     m_Settings->SetAmbientLight(ColorRGBA(0.2f, 0.2f, 0.2f, 1));
     Material* material = Material::CreateWithShader(MakeShader(kBaseOnlySource), 0);
     ConnectForwardRenderLoop();

@@ -4,15 +4,11 @@
 
 #include "Runtime/Rendering/Testing/RenderingFixture.h"
 #include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/Testing/CornerProbes.h"
 
 namespace
 {
-// Probes at the origin and one step along each axis; probe p's coefficient k is 100 p + k.
-std::vector<Vector3f> CornerProbes()
-{
-    return {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
-}
-
+// Probe p's coefficient k is 100 p + k.
 std::vector<LightProbeCoefficients> NumberedCoefficients(int probes)
 {
     std::vector<LightProbeCoefficients> sets(probes);
@@ -22,32 +18,8 @@ std::vector<LightProbeCoefficients> NumberedCoefficients(int probes)
     return sets;
 }
 
-Matrix3x4f Rows(const float (&rows)[3][4])
-{
-    Matrix3x4f m;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            m.Get(r, c) = rows[r][c];
-    return m;
-}
-
-// The corner tetrahedron, measured from probe 3: w1 = dx, w2 = dy, w0 = -(dx + dy + dz).
-Tetrahedron InnerCell(int neighbor)
-{
-    Tetrahedron t = {{0, 1, 2, 3}, {neighbor, neighbor, neighbor, neighbor}, {}};
-    t.matrix = Rows({{-1, -1, -1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}});
-    return t;
-}
-
-// Below the z = 0 face (probes 0, 2, 1, facing -z), pushed down by t = -z along the hull rays.
-Tetrahedron OuterCell(int neighbor)
-{
-    Tetrahedron t = {{0, 2, 1, -2}, {neighbor, neighbor, neighbor, neighbor}, {}};
-    t.matrix = Rows({{0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}});
-    return t;
-}
-
-const std::vector<Vector3f> kDownwardRays(4, Vector3f(0, 0, -1));
+using CornerProbes::InnerCell;
+using CornerProbes::OuterCell;
 }  // namespace
 
 class LightProbesTest : public RenderingTest
@@ -57,7 +29,8 @@ protected:
     {
         LightProbes& probes = *Create<LightProbes>();
         probes.SetName("Stage probes");
-        probes.SetBakedData(CornerProbes(), NumberedCoefficients(coefficientSets), cells, kDownwardRays);
+        probes.SetBakedData(CornerProbes::Positions(), NumberedCoefficients(coefficientSets), cells,
+                            CornerProbes::DownwardRays());
         return probes;
     }
 };
@@ -159,7 +132,7 @@ TEST_F(LightProbesTest, CellsTheWalkCannotFollowAreDroppedWithAnError)
     }
     m_Log.Clear();
     LightProbes& noRays = *Create<LightProbes>();
-    noRays.SetBakedData(CornerProbes(), NumberedCoefficients(4), {OuterCell(0)}, {});
+    noRays.SetBakedData(CornerProbes::Positions(), NumberedCoefficients(4), {OuterCell(0)}, {});
     EXPECT_EQ(0, noRays.GetCellCount());
     EXPECT_EQ(1, m_Log.Count("its outer cells have 0 hull rays for 4 probes"));
 }

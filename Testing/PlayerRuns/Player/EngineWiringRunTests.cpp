@@ -40,6 +40,7 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/Testing/CornerProbes.h"
 #include "Runtime/Rendering/MeshFilter.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
@@ -667,19 +668,9 @@ TEST_F(EngineWiringRunTest, ARendererOnTheScenesLightProbesTakesTheirLight)
     ASSERT_NE(nullptr, wall);
     LightProbes* probes =
         static_cast<LightProbes*>(CreateObjectFromClassId(ClassID::LightProbes, 0, kMemBaseObject, kCreateObjectDefault));
-    std::vector<LightProbeCoefficients> red(4);
-    for (LightProbeCoefficients& set : red)
-    {
-        std::fill(std::begin(set.sh), std::end(set.sh), 0.0f);
-        set.sh[0] = 2.0f; // the red channel's constant band
-    }
-    Tetrahedron cell = {{0, 1, 2, 3}, {0, 0, 0, 0}, {}};
-    const float rows[3][4] = {{-1, -1, -1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            cell.matrix.Get(r, c) = rows[r][c];
-    probes->SetBakedData({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}, red, {cell},
-                         std::vector<Vector3f>(4, Vector3f(0, 0, -1)));
+    LightProbeCoefficients red = {};
+    red.sh[0] = 2.0f; // the red channel's constant band
+    CornerProbes::BakeOneColour(*probes, red);
     GetRenderSettings()->SetAmbientLight(ColorRGBA(0.2f, 0.2f, 0.2f, 1));
 
     Orvun::GameObject* eye = Orvun::CreateGameObject("eye", "Transform", "Camera", nullptr);
