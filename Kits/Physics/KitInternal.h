@@ -56,6 +56,9 @@ extern thread_local const NxScene* t_SteppingScene;
 // object is an actor's body with the actor as its user pointer.
 constexpr int kTriggerObject = 2;
 inline bool IsTriggerObject(const btCollisionObject* object) { return object->getUserIndex() == kTriggerObject; }
+// A shape-kinds bit of the kit's own queries: solid shapes only, no trigger. A character
+// controller walks through triggers, so neither its sweeps nor its ground probe may meet one.
+constexpr uint32_t kSolidShapesOnly = 16;
 // A cloth's soft body, with its NxCloth as the user pointer.
 constexpr int kClothObject = 3;
 inline bool IsClothObject(const btCollisionObject* object) { return object->getUserIndex() == kClothObject; }

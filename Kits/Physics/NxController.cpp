@@ -28,7 +28,7 @@ constexpr float kPenetrationTolerance = 1e-5f;
 // and this far above it.
 constexpr float kProbeAhead = 0.01f;
 constexpr float kProbeAbove = 0.05f;
-constexpr uint32_t kAllShapeKinds = kNxSweepStatics | kNxSweepDynamics;
+constexpr uint32_t kSolidShapeKinds = kNxSweepStatics | kNxSweepDynamics | kSolidShapesOnly;
 // No scene reaches this far along an axis in one move.
 constexpr float kLongestMove = 1e8f;
 
@@ -210,7 +210,7 @@ bool NxController::sweepPass(const NxVec3& requested, uint32_t groups, float min
                                 NxVec3{centre.x, centre.y + halfHeight, centre.z}, radius};
         NxSweepQueryHit hit;
         if (!m_Collision ||
-            m_Scene.sweepCapsuleExcluding(capsule, motion, kAllShapeKinds, 1, &hit, groups, &m_Actor) == 0)
+            m_Scene.sweepCapsuleExcluding(capsule, motion, kSolidShapeKinds, 1, &hit, groups, &m_Actor) == 0)
         {
             Add(m_Position, motion);
             break;
@@ -261,7 +261,7 @@ bool NxController::isSteepGround(const NxVec3& point, const NxVec3& normal, uint
     ray.origin = NxVec3{point.x + ahead.x, point.y + kProbeAbove, point.z + ahead.z};
     ray.direction = NxVec3{0.0f, -1.0f, 0.0f};
     NxRaycastHit surface;
-    if (!m_Scene.raycastClosestShape(ray, kNxAllShapes, surface, groups, 2.0f * kProbeAbove))
+    if (!m_Scene.raycastClosestShape(ray, kNxAllShapes | kSolidShapesOnly, surface, groups, 2.0f * kProbeAbove))
         return true;
     return surface.worldNormal.y < m_Desc.slopeLimit;
 }

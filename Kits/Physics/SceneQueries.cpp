@@ -43,6 +43,8 @@ struct LeafCollector : btDbvt::ICollide
 
 bool KindMatches(const NxShape& shape, uint32_t shapeKinds)
 {
+    if ((shapeKinds & kSolidShapesOnly) && shape.isTrigger())
+        return false;
     return (shapeKinds & (shape.getActor().isDynamic() ? kNxDynamicShapes : kNxStaticShapes)) != 0;
 }
 
@@ -361,7 +363,7 @@ uint32_t NxScene::sweepCasts(const Cast* casts, size_t castCount, const NxBounds
                              const NxActor* exclude) const
 {
     std::vector<NxSweepQueryHit> found;
-    for (NxShape* shape : shapesInBox(swept, flags & kNxAllShapes, groups))
+    for (NxShape* shape : shapesInBox(swept, flags & (kNxAllShapes | kSolidShapesOnly), groups))
     {
         if (shape->getFlag(kNxShapeDisableRaycasting) || &shape->getActor() == exclude)
             continue;

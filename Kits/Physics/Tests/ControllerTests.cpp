@@ -31,6 +31,19 @@ public:
     int controllers = 0;
 };
 
+struct TriggerPass
+{
+    NxShape* trigger;
+    uint32_t status;
+};
+
+class RecordingTriggers : public NxUserTriggerReport
+{
+public:
+    void onTrigger(NxShape& trigger, NxShape&, uint32_t status) override { seen.push_back(TriggerPass{&trigger, status}); }
+    std::vector<TriggerPass> seen;
+};
+
 NxQuat AboutZ(float radians) { return NxQuat{0.0f, 0.0f, std::sin(radians / 2), std::cos(radians / 2)}; }
 
 class ControllerTest : public KitTest
@@ -315,5 +328,58 @@ TEST_F(ControllerTest, AnotherControllerIsReportedAsAController)
     EXPECT_NEAR(3.0 - 2 * kRadius - kSkin, first->getPosition().x, 3e-3);
     manager->releaseController(*second);
     EXPECT_EQ(1u, scene->getNbActors());
+}
+// Walked along +x through a trigger sphere on a static actor, a trigger box on a kinematic body
+// and one on a group the controller's groups leave out: the capsule goes straight through all
+// three, touching nothing, and the steps between its moves see it enter, stay in and leave the
+// first two, and never the third.
+TEST_F(ControllerTest, WalksThroughTriggersWhichSeeItEnterStayAndLeave)
+{
+    NxShape* floor = Floor();
+    RecordingTriggers triggers;
+    scene->setUserTriggerReport(&triggers);
+    NxShapeDesc sphere = SphereShape(0.5f);
+    sphere.flags |= kNxTriggerEnable | kNxTriggerOnEnter | kNxTriggerOnStay | kNxTriggerOnLeave;
+    NxShape* onStatic = StaticActor(sphere, NxVec3{2.0f, 1.0f, 0.0f})->getShapes()[0];
+    NxShapeDesc box = BoxShape(NxVec3{0.5f, 0.5f, 0.5f});
+    box.flags = sphere.flags;
+    NxBodyDesc body;
+    body.flags = kNxBodyKinematic;
+    NxActorDesc kinematic;
+    kinematic.globalPose.position = NxVec3{5.0f, 1.0f, 0.0f};
+    kinematic.shapes.push_back(box);
+    kinematic.body = &body;
+    NxShape* onKinematic = scene->createActor(kinematic)->getShapes()[0];
+    NxShapeDesc ignored = box;
+    ignored.group = 3;
+    NxShape* leftOut = StaticActor(ignored, NxVec3{8.0f, 1.0f, 0.0f})->getShapes()[0];
+    scene->setGroupCollisionFlag(0, 3, false);
+    NxController* controller = manager->createController(scene, Desc(StandingAt(0, 0)));
+    ASSERT_NE(nullptr, controller);
+    for (int i = 0; i < 100; ++i)
+    {
+        uint32_t flags = 0;
+        controller->move(NxVec3{0.1f, -0.01f, 0.0f}, 0xffffffffu & ~(1u << 3), 0.0f, flags);
+        EXPECT_EQ(kNxControllerCollisionDown, flags) << "move " << i;
+        Step(1);
+    }
+    EXPECT_NEAR(10.0, controller->getPosition().x, 1e-3) << "nothing held it back";
+    EXPECT_EQ(std::vector<NxShape*>(100, floor), hits.shapes) << "each move touched the floor alone";
+    for (NxShape* trigger : {onStatic, onKinematic})
+    {
+        SCOPED_TRACE(trigger == onStatic ? "on the static actor" : "on the kinematic body");
+        std::vector<uint32_t> statuses;
+        for (const TriggerPass& pass : triggers.seen)
+            if (pass.trigger == trigger)
+                statuses.push_back(pass.status);
+        ASSERT_GT(statuses.size(), 3u);
+        EXPECT_EQ(kNxTriggerStatusEnter, statuses.front());
+        EXPECT_EQ(kNxTriggerStatusLeave, statuses.back());
+        EXPECT_EQ(std::vector<uint32_t>(statuses.size() - 2, kNxTriggerStatusStay),
+                  std::vector<uint32_t>(statuses.begin() + 1, statuses.end() - 1));
+    }
+    for (const TriggerPass& pass : triggers.seen)
+        EXPECT_NE(leftOut, pass.trigger) << "its group does not meet the controller's";
+    scene->setUserTriggerReport(nullptr);
 }
 }  // namespace

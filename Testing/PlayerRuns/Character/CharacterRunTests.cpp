@@ -1,6 +1,9 @@
 // A script author's character as the player runs it (CharacterGame/Walker.cs): it walks up a
 // wedge of a mesh collider with SimpleMove, standing on it all the way, and stops at its top. A
 // red sprite stands for the capsule in the pictures of an orthographic camera looking along +z.
+// Behind the camera's far plane a second character (CharacterGame/Runner.cs) walks by Move through
+// a trigger sphere, a trigger box without a body, one on a kinematic body and one on a layer the
+// layer matrix keeps apart from the character's.
 // Beside it, out of the pictures, a cart on four wheel colliders (CharacterGame/Cart.cs) drives
 // along +x on its rear wheels, then rolls on.
 
@@ -41,6 +44,58 @@ std::vector<CartFrame> CartFrames(const std::string& output)
         frames.push_back(frame);
     }
     return frames;
+}
+
+struct RunnerStep
+{
+    int frame = 0;
+    float x = 0.0f;
+    std::vector<std::string> hits;
+};
+
+// The runner's "runner: " lines.
+std::vector<RunnerStep> RunnerSteps(const std::string& output)
+{
+    std::vector<RunnerStep> steps;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("runner: ", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(8));
+        RunnerStep step;
+        fields >> step.frame >> step.x;
+        for (std::string hit; fields >> hit;)
+            step.hits.push_back(hit);
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// The messages the hearer got about the other, in order, from the "trigger: " lines, with the
+// frame of the first.
+std::vector<std::string> TriggerMessages(const std::string& output, const std::string& hearer,
+                                         const std::string& other, int& firstFrame)
+{
+    std::vector<std::string> messages;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("trigger: ", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(9));
+        int frame = 0;
+        std::string who, message, about;
+        fields >> frame >> who >> message >> about;
+        if (who != hearer || about != other)
+            continue;
+        if (messages.empty())
+            firstFrame = frame;
+        messages.push_back(message);
+    }
+    return messages;
 }
 
 constexpr float kWheelRadius = 0.4f;
@@ -208,4 +263,41 @@ TEST_F(CharacterRunTest, TheCartsRpmFollowsItsSpeed)
     EXPECT_GE(fastest, driven.speed);
     EXPECT_GT(s_Cart.back().speed, 0.9f * driven.speed) << "rolling on";
     EXPECT_LT(s_Cart.back().speed, driven.speed + 0.01f) << "no longer driven";
+}
+
+// The runner walks straight on through every trigger, its moves touching the floor alone; each
+// trigger it meets and the runner itself hear it enter, stay and leave, in the order it meets
+// them; the trigger on the layer its own does not meet hears nothing, nor does the runner of it.
+TEST_F(CharacterRunTest, AControllerWalksThroughTriggersThatHearItEnterStayAndLeave)
+{
+    const std::vector<RunnerStep> steps = RunnerSteps(s_Output);
+    ASSERT_GT(steps.size(), 150u) << s_Output;
+    for (size_t i = 1; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE(steps[i].frame);
+        EXPECT_GT(steps[i].x, steps[i - 1].x + 0.03f) << "nothing holds it back";
+        for (const std::string& hit : steps[i].hits)
+            EXPECT_EQ("Floor", hit);
+    }
+    EXPECT_GT(steps.back().x, 4.0f) << "past the last trigger";
+    int lastEntered = 0;
+    for (const char* trigger : {"Coin", "Checkpoint", "Lift"})
+    {
+        SCOPED_TRACE(trigger);
+        int triggerFirst = 0, runnerFirst = 0;
+        const std::vector<std::string> heard = TriggerMessages(s_Output, trigger, "Runner", triggerFirst);
+        const std::vector<std::string> told = TriggerMessages(s_Output, "Runner", trigger, runnerFirst);
+        ASSERT_GE(heard.size(), 3u) << s_Output;
+        EXPECT_EQ("enter", heard.front());
+        EXPECT_EQ("exit", heard.back());
+        EXPECT_EQ(std::vector<std::string>(heard.size() - 2, "stay"),
+                  std::vector<std::string>(heard.begin() + 1, heard.end() - 1));
+        EXPECT_EQ(heard, told) << "the runner hears what the trigger hears";
+        EXPECT_EQ(triggerFirst, runnerFirst);
+        EXPECT_GT(triggerFirst, lastEntered) << "met in the order of the walk";
+        lastEntered = triggerFirst;
+    }
+    int unused = 0;
+    EXPECT_TRUE(TriggerMessages(s_Output, "Ghost", "Runner", unused).empty());
+    EXPECT_TRUE(TriggerMessages(s_Output, "Runner", "Ghost", unused).empty());
 }
