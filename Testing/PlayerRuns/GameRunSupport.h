@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Kits/Host/RgbaImage.h"
+#include "Testing/PlayerRuns/GlyphMask.h"
 
 #include <nlohmann/json.hpp>
 
@@ -112,12 +113,6 @@ size_t FirstLoudSample(const std::string& wav);
 void ExpectHeaderScore(const RgbaImage& shot, long long score);
 // The same for any text of the header's labels ("Score", "Title"), of the label's 26 units.
 void ExpectHeaderText(const RgbaImage& shot, const std::string& child, const std::string& text);
-
-// A screenshot shows the text as a label of that pixel size and tint draws it, somewhere within
-// the label's reach of the pixel given (half the text's characters' width on either side, and a
-// glyph more) and nothing else of that colour there.
-void ExpectTextShown(const RgbaImage& shot, const std::array<int, 2>& near, int pixelSize, const std::string& text,
-                     const std::array<float, 3>& tint, const std::string& what);
 
 // The same, each glyph on its own, in the text's order, for a text whose glyphs the face spaces
 // apart from FreeType's placement (a slash between digits); the text has no spaces.

@@ -1,11 +1,15 @@
 // Text drawn the way the players' labels draw it, to compare screenshots with: FreeType's coverage
-// of DejaVu Sans, and the box a picture's inked pixels span.
+// of DejaVu Sans, the box a picture's inked pixels span, and the checks that a screenshot shows a
+// text.
 
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
+
+#include "Kits/Host/RgbaImage.h"
 
 // The text's coverage (0 to 255) as FreeType draws it from DejaVu Sans (the sample's built-in
 // font) at the pixel size, glyph by glyph along one baseline; width × height, rows from the top.
@@ -46,3 +50,21 @@ inline Box HalfCoveredBox(const GlyphMask& mask)
                 covered.Add(x, y);
     return covered;
 }
+
+// A pixel of a text drawn in that tint: bright in each channel as far as the tint lets it be.
+bool Inked(const RgbaImage& shot, const std::array<float, 3>& tint, int x, int y);
+
+// The inked pixels within the label's reach of a point: half the text's characters' width on
+// either side, and a glyph more.
+Box InkNear(const RgbaImage& shot, const std::array<int, 2>& near, int pixelSize, const std::string& text,
+            const std::array<float, 3>& tint);
+
+// The ink of a text drawn in the box of a screenshot has the size and the shape of FreeType's
+// glyphs of the text at that pixel size, each glyph on its own too.
+void ExpectInkIsText(const RgbaImage& shot, const Box& drawn, int pixelSize, const std::string& text,
+                     const std::array<float, 3>& tint, const std::string& what);
+
+// A screenshot shows the text as a label of that pixel size and tint draws it, somewhere within
+// the label's reach of the pixel given and nothing else of that colour there.
+void ExpectTextShown(const RgbaImage& shot, const std::array<int, 2>& near, int pixelSize, const std::string& text,
+                     const std::array<float, 3>& tint, const std::string& what);

@@ -90,6 +90,11 @@ public:
                     float mipBias) override;
     void SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
                           TextureWrapMode wrap, int anisoLevel, bool hasMipMap) override;
+    // The texture bound on unit 0 with unit 0 active, for the calls that change a texture through
+    // the active unit's binding (uploads, parameters, copies, mipmaps): SetTexture skips a texture
+    // unit 0 already holds without making unit 0 active, and those calls would change whatever
+    // another unit holds.
+    void BindTextureForChange(TextureID texture, TextureDimension dimension);
     void SetTextureTransform(int unit, TextureDimension dimension, TexGenMode texGen, bool identity,
                              const Matrix4x4f& matrix) override;
     void SetTextureName(TextureID, const char*) override {}

@@ -394,18 +394,21 @@ void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, T
     UpdateTexGenMasks(unit);
 }
 
-void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
-                                       TextureWrapMode wrap, int anisoLevel, bool hasMipMap)
+void GfxDeviceGLES20::BindTextureForChange(TextureID texture, TextureDimension dimension)
 {
-    GetOrCreateGLTextureName(texture);
     SetTexture(kShaderFragment, 0, 0, texture, dimension, INFINITY);
-    // SetTexture skips a texture already bound on unit 0 without making unit 0 active; the
-    // parameters must not land on whatever another unit holds.
     if (m_State.activeTextureUnit != 0)
     {
         gGL.ActiveTexture(GL_TEXTURE0);
         m_State.activeTextureUnit = 0;
     }
+}
+
+void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
+                                       TextureWrapMode wrap, int anisoLevel, bool hasMipMap)
+{
+    GetOrCreateGLTextureName(texture);
+    BindTextureForChange(texture, dimension);
     const GLenum target = TextureTarget(dimension);
     if (!target)
         return;

@@ -170,7 +170,7 @@ void RenderSurfacesGLES20::CreateColorStorage(RenderSurfaceGLES20& surface)
     const ColorStorage storage = GetColorStorage(surface.format, (surface.flags & RenderSurfaceGLES20::kSRGB) != 0);
     if (surface.textureID)
     {
-        m_Device.SetTexture(kShaderFragment, 0, 0, surface.textureID, TextureDimension(surface.dimension), INFINITY);
+        m_Device.BindTextureForChange(surface.textureID, TextureDimension(surface.dimension));
         const GLenum target = surface.dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
         if (surface.dimension == kTexDimCube)
             for (int face = 0; face < 6; ++face)
@@ -224,7 +224,7 @@ void RenderSurfacesGLES20::CreateDepthStorage(RenderSurfaceGLES20& surface)
     if (surface.textureID && !surface.renderbuffer && gGraphicsCaps.hasDepthTextures)
     {
         m_Device.GetOrCreateGLTextureName(surface.textureID);
-        m_Device.SetTexture(kShaderFragment, 0, 0, surface.textureID, kTexDim2D, INFINITY);
+        m_Device.BindTextureForChange(surface.textureID, kTexDim2D);
         gGL.TexImage2D(GL_TEXTURE_2D, 0, GLint(storage.textureFormat), surface.width, surface.height, 0,
                        storage.textureFormat, storage.type, nullptr);
         gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -369,8 +369,7 @@ bool RenderSurfacesGLES20::SetRenderTargets(int count, RenderSurfaceHandle* colo
     if (leftColor && leftColor != first && (leftColor->flags & RenderSurfaceGLES20::kMipMaps) &&
         (leftColor->flags & RenderSurfaceGLES20::kAutoMipMaps) && leftColor->textureID)
     {
-        m_Device.SetTexture(kShaderFragment, 0, 0, leftColor->textureID, TextureDimension(leftColor->dimension),
-                            INFINITY);
+        m_Device.BindTextureForChange(leftColor->textureID, TextureDimension(leftColor->dimension));
         gGL.GenerateMipmap(leftColor->dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
     }
     for (int index = 0; index < kMaxColorTargets; ++index)
@@ -562,7 +561,7 @@ void RenderSurfacesGLES20::GrabIntoRenderTexture(RenderSurfaceHandle handle, int
     }
     const GLuint previous = BoundFramebuffer();
     RenderSurfaceHandle resolved = resolve ? ResolveActiveSurfaceForReading(drawFramebuffer, readFramebuffer) : nullptr;
-    m_Device.SetTexture(kShaderFragment, 0, 0, surface->textureID, kTexDim2D, INFINITY);
+    m_Device.BindTextureForChange(surface->textureID, kTexDim2D);
     gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gGL.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
     if (resolved)

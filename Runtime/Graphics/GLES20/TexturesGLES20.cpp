@@ -203,7 +203,7 @@ void BindForUpload(GfxDeviceGLES20& device, TextureID texture, TextureDimension 
 {
     UnregisterGfxMemory(uint32_t(texture));
     device.GetOrCreateGLTextureName(texture);
-    device.SetTexture(kShaderFragment, 0, 0, texture, dimension, INFINITY);
+    device.BindTextureForChange(texture, dimension);
     gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
 }
@@ -325,7 +325,7 @@ void UploadTextureSubData2DGLES20(GfxDeviceGLES20& device, TextureID texture, co
     const TextureFormat upload = ChooseUploadFormat(format, compressed, decompress);
     if (device.GetNativeTexturePointer(texture) == 0 || !data || width <= 0 || height <= 0)
         return;
-    device.SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, INFINITY);
+    device.BindTextureForChange(texture, kTexDim2D);
     gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     LevelPreparer preparer(format, upload, false);
     const uint8_t* pixels = preparer.Prepare(data, width, height);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -349,5 +351,41 @@ TEST_F(TexturesGLES20Test, ARectangleIsReplacedAndReadBackClipped)
     ImageView floats(2, 2, 32, kTexFormatARGBFloat, image.data());
     EXPECT_FALSE(m_Device->ReadbackImage(floats, 0, 0, 2, 2, 0, 0));
     m_Device->DeleteTexture(texture);
+}
+
+// Drawing leaves another unit active with a texture still bound on unit 0: a rectangle or a whole
+// image given to that texture then lands in it, not in what the active unit holds.
+TEST_F(TexturesGLES20Test, AnUploadLandsInItsTextureWhicheverUnitIsActive)
+{
+    std::vector<uint8_t> black(4 * 4 * 4, 0);
+    const std::vector<uint8_t> white(4 * 4 * 4, 255);
+    const TextureID texture = m_Device->CreateTextureID();
+    const TextureID other = m_Device->CreateTextureID();
+    const struct
+    {
+        const char* what;
+        std::function<void()> upload;
+    } cases[] = {
+        {"a rectangle", [&] { m_Device->UploadTextureSubData2D(texture, white.data(), 0, 0, 0, 4, 4, kTexFormatRGBA32, 0); }},
+        {"a whole image", [&] { m_Device->UploadTexture2D(texture, kTexDim2D, white.data(), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Device->UploadTexture2D(texture, kTexDim2D, black.data(), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0);
+        m_Device->UploadTexture2D(other, kTexDim2D, black.data(), 2, 2, kTexFormatRGBA32, 1, 0, 0, 0);
+        m_Device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, INFINITY);
+        m_Device->SetTexture(kShaderFragment, 1, 1, other, kTexDim2D, INFINITY);
+        c.upload();
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        Sampler().Draw(GLuint(m_Device->GetNativeTexturePointer(texture)), 0.0f, false);
+        EXPECT_EQ(0xFFFFFFFFu, Context().ReadPixel(8, 8));
+        Sampler().Draw(GLuint(m_Device->GetNativeTexturePointer(other)), 0.0f, false);
+        EXPECT_EQ(0u, Context().ReadPixel(8, 8)) << "the other unit's texture stays black";
+        // The sampler bound its textures behind the device's back.
+        m_Device->InvalidateState();
+    }
+    m_Device->DeleteTexture(texture);
+    m_Device->DeleteTexture(other);
 }
 }

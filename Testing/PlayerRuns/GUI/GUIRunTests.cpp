@@ -3,15 +3,20 @@
 // pixel-correct GUI text, and a scenario's tap reaches the OnGUI script (GUIGame/GUIProbe.cs) as
 // a mouse down and up at the tapped GUI position; a laid-out text field there makes room for the
 // text a scenario's input method is composing. Expected pixels come from the placement rules,
-// worked out by hand below, not from the renderer.
+// worked out by hand below, not from the renderer. Labels asking the font for new letters
+// (GUIGame/LabelProbe.cs), several in the first frame, later ones each in its own frame and some
+// large enough to grow the font's texture, show every letter in the frame that asked for it, read
+// from the screenshots against FreeType's glyphs.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Testing/PlayerRuns/GlyphMask.h"
 #include "Testing/PlayerRuns/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
 
@@ -32,9 +37,17 @@ Rgb PixelUp(const RgbaImage& image, int x, int y)
 class GUIRunTest : public testing::Test
 {
 protected:
-    void Run(const std::string& scenario)
+    // With firstLabels above 0, the label probe draws that many labels from the first frame on.
+    void SetUp() override { m_Folder = MakeTemporaryFolder(); }
+
+    void Run(const std::string& scenario, int firstLabels = 0)
     {
-        m_Folder = MakeTemporaryFolder();
+        if (firstLabels > 0)
+        {
+            std::filesystem::create_directories(m_Folder + "/home/Library/Preferences");
+            std::ofstream(m_Folder + "/home/Library/Preferences/org.orvun.guigame.json")
+                << "{\"firstLabels\": {\"type\": \"i\", \"value\": " << firstLabels << "}}\n";
+        }
         const std::string scenarioPath = m_Folder + "/scenario.jsonl";
         std::ofstream(scenarioPath) << scenario;
         const int status = RunPlayerProgram(
@@ -44,9 +57,50 @@ protected:
         EXPECT_EQ(std::string::npos, m_Output.find("slot empty")) << m_Output;
     }
 
+    // The labels of a frame's screenshot: each text at the pixel size, drawn at GUI pixel
+    // (40, top) with the rows' tops spacing apart from 300 down.
+    void ExpectLabelsShown(int frame, int pixelSize, int spacing, const std::vector<std::string>& texts)
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        RgbaImage shot;
+        ASSERT_TRUE(ReadPng(m_Folder + "/shot" + std::to_string(frame) + ".png", shot)) << m_Output;
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            const int top = 300 + int(i) * spacing;
+            const int middleX = 40 + pixelSize * int(texts[i].size()) * 3 / 10;
+            ExpectTextShown(shot, {middleX, top + pixelSize * 7 / 10}, pixelSize, texts[i], {1, 1, 1},
+                            "the label \"" + texts[i] + "\"");
+        }
+    }
+    // The width times the height of the font's texture the probe said in that frame, 0 unsaid.
+    int FontTextureArea(int frame) const
+    {
+        for (const std::string& line : TextAfterMarker(m_Output, "font texture: "))
+        {
+            int said = 0, width = 0, height = 0;
+            if (std::sscanf(line.c_str(), "%d %dx%d", &said, &width, &height) == 3 && said == frame)
+                return width * height;
+        }
+        return 0;
+    }
+    // Scenario lines taking the frames' screenshots into the run's folder.
+    std::string Screenshots(const std::vector<int>& frames) const
+    {
+        std::string lines;
+        for (int frame : frames)
+            lines += "{\"frame\":" + std::to_string(frame) + ",\"screenshot\":\"" + m_Folder + "/shot" +
+                     std::to_string(frame) + ".png\"}\n";
+        return lines;
+    }
+
     std::string m_Folder;
     std::string m_Output;
 };
+
+const std::vector<std::string> kFirstLabels = {"Score 10", "Bulky 23", "Dawn 4", "Mgt 5", "Pvf 6"};
+const std::vector<std::string> kFiveLabels = {"Ejqz 7", "RUN 8", "CAFG 9", "dmpsx", "HTLKO"};
+constexpr int kLabelSize = 16;  // the built-in font's
+constexpr int kLabelSpacing = 60;
 
 TEST_F(GUIRunTest, TheGUILayerDrawsTheNineSlicedTextureAndThePixelCorrectText)
 {
@@ -139,5 +193,27 @@ TEST_F(GUIRunTest, AFocusedTextFieldMakesRoomForTheScenariosCompositionButKeepsI
     EXPECT_LT(widths[0], widths[1]);
     EXPECT_LT(widths[1], widths[2]);
     EXPECT_FLOAT_EQ(widths[0], widths[3]);
+}
+
+// Two labels of new letters in the first frames, then five, then four rows at 64 pixels whose
+// glyphs do not fit the font's texture, then the two and the five again, each in its own frame:
+// every letter shows in the frame that asked for it, before the texture grew and after.
+TEST_F(GUIRunTest, LabelsShowEveryNewLetterInTheFrameThatAsksForItAndAfterTheFontTextureGrows)
+{
+    Run(Screenshots({3, 6, 8, 10, 12}) + "{\"frame\":13,\"quit\":true}\n", 2);
+    EXPECT_EQ(std::string::npos, m_Output.find("OpenGLES error")) << m_Output;
+    ExpectLabelsShown(3, kLabelSize, kLabelSpacing, {kFirstLabels[0], kFirstLabels[1]});
+    ExpectLabelsShown(6, kLabelSize, kLabelSpacing, kFiveLabels);
+    ExpectLabelsShown(8, 64, 140, {"ABCDEFGH", "JKLMNOPQ", "RSTUVWXY", "abdefgjm"});
+    EXPECT_GT(FontTextureArea(8), FontTextureArea(6)) << "the large glyphs grew the texture\n" << m_Output;
+    ExpectLabelsShown(10, kLabelSize, kLabelSpacing, {kFirstLabels[0], kFirstLabels[1]});
+    ExpectLabelsShown(12, kLabelSize, kLabelSpacing, kFiveLabels);
+}
+
+TEST_F(GUIRunTest, FiveLabelsOfNewLettersInTheFirstFramesShowEveryLetter)
+{
+    Run(Screenshots({3}) + "{\"frame\":4,\"quit\":true}\n", 5);
+    EXPECT_EQ(std::string::npos, m_Output.find("OpenGLES error")) << m_Output;
+    ExpectLabelsShown(3, kLabelSize, kLabelSpacing, kFirstLabels);
 }
 }  // namespace
