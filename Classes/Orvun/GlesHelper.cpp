@@ -90,7 +90,9 @@ void CheckGLError(const char* file, int line)
 {
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
-        ConsolePrintf("OpenGLES error 0x%04X in %s:%i\n", error, file, line);
+        ConsolePrintf("OpenGLES error 0x%04X found at %s:%i, made by that call or one before it (a debug build logs "
+                      "the call that made it)\n",
+                      error, file, line);
 }
 
 void CreateSystemSurface(OrvunRenderingSurface& s)

@@ -7,8 +7,9 @@
 // objects, so a change of parameters rebuilds what depends on it and nothing else.
 //
 // Every GL call goes through the device's table (tests count them) and is followed by a check
-// that prints "OpenGLES error 0x%04X in %s:%i\n" and goes on. The host makes one context, which
-// every screen's surface shares. Main thread only.
+// that prints "OpenGLES error 0x%04X found at %s:%i, ..." and goes on; the error may come from an
+// earlier call of other code, which the table of a debug build logs itself. The host makes one
+// context, which every screen's surface shares. Main thread only.
 
 #include <cstdint>
 #include <memory>

@@ -158,5 +158,11 @@ extern GLES20Functions gGL;
 // The library's entry points, for whoever wraps gGL and forwards to the real calls.
 const GLES20Functions& GetLibraryGLES20Functions();
 
+// The library's entry points each followed by a look at the error flag: an error is logged once
+// with the call that made it and its arguments, and kept for the next GetError. Asking the
+// driver after every call can stall it, so gGL starts out holding these only in builds with
+// assertions (the debug presets); elsewhere the surface code's checks find an error later.
+const GLES20Functions& GetCheckedGLES20Functions();
+
 // The entry point's name with its "gl" prefix.
 const char* GetGLES20EntryPointName(GLES20EntryPoint entry);

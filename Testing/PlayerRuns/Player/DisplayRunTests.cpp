@@ -303,11 +303,14 @@ TEST_F(DisplayRunTest, EachChangeOfTheSurfaceRebuildsOnlyWhatDependsOnIt)
     EXPECT_EQ(surface.depthRB, AttachedDepth(surface));
     EXPECT_EQ(kRed, DepthTestedPixel(surface));
 
-    // GL errors are printed with their place and the work goes on.
+    // GL errors are printed with the place they were found and the work goes on. The error is
+    // made behind the table, whose checks in a debug build would take it first.
     LogCapture log;
-    gGL.BindFramebuffer(0x1234, 0);
+    glBindFramebuffer(0x1234, 0);
     CheckGLError("Classes/Orvun/GlesHelper", 42);
-    EXPECT_EQ(std::vector<std::string>{"OpenGLES error 0x0500 in Classes/Orvun/GlesHelper:42\n"}, log.Messages());
+    EXPECT_EQ(std::vector<std::string>{"OpenGLES error 0x0500 found at Classes/Orvun/GlesHelper:42, made by that call or "
+                                       "one before it (a debug build logs the call that made it)\n"},
+              log.Messages());
     DisplayManager::Initialize(host);
     EXPECT_EQ(1, log.Count("[DisplayManager Initialize] called after creating handler"));
     EXPECT_EQ(&main, DisplayManager::Instance()->MainDisplay());
