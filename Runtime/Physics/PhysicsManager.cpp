@@ -51,6 +51,8 @@ PhysicsModule* s_Module = nullptr;
 std::vector<TriggerRecord> s_TriggerQueue;
 std::vector<ContactRecord> s_ContactQueue;
 std::vector<BrokenJointRecord> s_JointBreakQueue;
+// Whether a script's call this session found no physics manager.
+bool s_SaidNoManager = false;
 
 constexpr int kColliderClassID = ClassID::Collider;
 constexpr uint32_t kAllLayers = 0xffffffffu;
@@ -865,6 +867,7 @@ IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
 
 void PhysicsManager::InitializePhysics()
 {
+    s_SaidNoManager = false;
     RegisterFieldNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     const uint32_t words[NxPhysicsSDKDesc::kWordCount] = {65536, 256, 2048, 0, 0x80000000u, 128, 0xffffffffu};
     s_SDK = NxCreatePhysicsSDK(kNxSDKVersion, &s_Allocator, &s_ErrorStream, NxPhysicsSDKDesc::FromWords(words),
@@ -930,6 +933,18 @@ PhysicsManager& GetPhysicsManager() { return *static_cast<PhysicsManager*>(GetGa
 PhysicsManager* GetPhysicsManagerIfExists()
 {
     return static_cast<PhysicsManager*>(GetGameManagerIfExists(kPhysicsManagerSlot));
+}
+PhysicsManager* GetPhysicsManagerForScripts()
+{
+    PhysicsManager* manager = GetPhysicsManagerIfExists();
+    if (!manager && !s_SaidNoManager)
+    {
+        s_SaidNoManager = true;
+        ErrorString("The game's data has no physics settings (PhysicsManager), so scripts' physics calls "
+                    "(Physics.Raycast, Physics.gravity and the others) find nothing and change nothing. Build the "
+                    "content with its physics settings.");
+    }
+    return manager;
 }
 NxPhysicsSDK* GetPhysicsSDK() { return s_SDK; }
 NxScene* GetPhysicsScene() { return s_Scene; }

@@ -219,6 +219,9 @@ private:
 
 PhysicsManager& GetPhysicsManager();
 PhysicsManager* GetPhysicsManagerIfExists();
+// The manager for a script's call; without one (data that has none) null, and the first call of a
+// physics session says so.
+PhysicsManager* GetPhysicsManagerForScripts();
 NxPhysicsSDK* GetPhysicsSDK();
 NxScene* GetPhysicsScene();
 NxScene* GetInactiveBodyScene();

@@ -106,8 +106,18 @@ float RayDistance(float distance) { return distance == std::numeric_limits<float
 
 // --- Physics ---
 
-void Physics_get_gravity(Vector3f* value) { *value = GetPhysicsManager().GetGravity(); }
-void Physics_set_gravity(const Vector3f* value) { GetPhysicsManager().SetGravity(*value); }
+// Without a physics manager (data that has none) nothing is simulated: the calls below answer as
+// an empty world does and change nothing, and the first of them says why.
+void Physics_get_gravity(Vector3f* value)
+{
+    PhysicsManager* manager = GetPhysicsManagerForScripts();
+    *value = manager ? manager->GetGravity() : Vector3f();
+}
+void Physics_set_gravity(const Vector3f* value)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerForScripts())
+        manager->SetGravity(*value);
+}
 
 bool Physics_Internal_Raycast(const Vector3f* origin, const Vector3f* direction, void* hitInfo, float distance,
                               int layerMask)
@@ -115,8 +125,9 @@ bool Physics_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
     StoreCollider(hitInfo, nullptr);
     Vector3f unit;
     RaycastHit hit;
-    if (!Normalized(*direction, unit) ||
-        !GetPhysicsManager().Raycast(Ray(*origin, unit), RayDistance(distance), hit, static_cast<uint32_t>(layerMask)))
+    PhysicsManager* manager = GetPhysicsManagerForScripts();
+    if (!manager || !Normalized(*direction, unit) ||
+        !manager->Raycast(Ray(*origin, unit), RayDistance(distance), hit, static_cast<uint32_t>(layerMask)))
         return false;
     StoreHit(hitInfo, hit);
     return true;
@@ -125,18 +136,20 @@ bool Physics_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
 bool Physics_Internal_RaycastTest(const Vector3f* origin, const Vector3f* direction, float distance, int layerMask)
 {
     Vector3f unit;
-    return Normalized(*direction, unit) &&
-           GetPhysicsManager().RaycastTest(Ray(*origin, unit), RayDistance(distance), static_cast<uint32_t>(layerMask));
+    PhysicsManager* manager = GetPhysicsManagerForScripts();
+    return manager && Normalized(*direction, unit) &&
+           manager->RaycastTest(Ray(*origin, unit), RayDistance(distance), static_cast<uint32_t>(layerMask));
 }
 
 MonoArray* Physics_RaycastAll(const Vector3f* origin, const Vector3f* direction, float distance, int layerMask)
 {
     Vector3f unit;
-    if (!Normalized(*direction, unit))
+    PhysicsManager* manager = GetPhysicsManagerForScripts();
+    if (!manager || !Normalized(*direction, unit))
         return HitsToManaged({});
     // Copied out first: making wrappers may run scripts that query again.
     const std::vector<RaycastHit> hits =
-        GetPhysicsManager().RaycastAll(Ray(*origin, unit), RayDistance(distance), static_cast<uint32_t>(layerMask));
+        manager->RaycastAll(Ray(*origin, unit), RayDistance(distance), static_cast<uint32_t>(layerMask));
     return HitsToManaged(hits);
 }
 
@@ -146,8 +159,9 @@ bool Physics_Internal_CapsuleCast(const Vector3f* point1, const Vector3f* point2
     StoreCollider(hitInfo, nullptr);
     Vector3f unit;
     RaycastHit hit;
-    if (!Normalized(*direction, unit) || !GetPhysicsManager().CapsuleCast(*point1, *point2, radius, unit, distance, hit,
-                                                                          static_cast<uint32_t>(layerMask)))
+    PhysicsManager* manager = GetPhysicsManagerForScripts();
+    if (!manager || !Normalized(*direction, unit) ||
+        !manager->CapsuleCast(*point1, *point2, radius, unit, distance, hit, static_cast<uint32_t>(layerMask)))
         return false;
     StoreHit(hitInfo, hit);
     return true;
@@ -157,17 +171,19 @@ MonoArray* Physics_CapsuleCastAll(const Vector3f* point1, const Vector3f* point2
                                   const Vector3f* direction, float distance, int layerMask)
 {
     Vector3f unit;
-    if (!Normalized(*direction, unit))
+    PhysicsManager* manager = GetPhysicsManagerForScripts();
+    if (!manager || !Normalized(*direction, unit))
         return HitsToManaged({});
-    const std::vector<RaycastHit> hits = GetPhysicsManager().CapsuleCastAll(*point1, *point2, radius, unit, distance,
-                                                                            static_cast<uint32_t>(layerMask));
+    const std::vector<RaycastHit> hits =
+        manager->CapsuleCastAll(*point1, *point2, radius, unit, distance, static_cast<uint32_t>(layerMask));
     return HitsToManaged(hits);
 }
 
 MonoArray* Physics_OverlapSphere(const Vector3f* position, float radius, int layerMask)
 {
+    PhysicsManager* manager = GetPhysicsManagerForScripts();
     const std::vector<Collider*> found =
-        GetPhysicsManager().OverlapSphere(*position, radius, static_cast<uint32_t>(layerMask));
+        manager ? manager->OverlapSphere(*position, radius, static_cast<uint32_t>(layerMask)) : std::vector<Collider*>();
     // The scripts' Collider[], from the assembly that holds the hit record.
     MonoClass* colliderClass = mono_class_from_name(mono_class_get_image(HitClass()), "OrvunEngine", "Collider");
     MonoArray* array = NewManagedArray(colliderClass, found.size());
@@ -178,29 +194,34 @@ MonoArray* Physics_OverlapSphere(const Vector3f* position, float radius, int lay
 
 bool Physics_CheckSphere(const Vector3f* position, float radius, int layerMask)
 {
-    return GetPhysicsManager().CheckSphere(*position, radius, static_cast<uint32_t>(layerMask));
+    PhysicsManager* manager = GetPhysicsManagerForScripts();
+    return manager && manager->CheckSphere(*position, radius, static_cast<uint32_t>(layerMask));
 }
 
 bool Physics_CheckCapsule(const Vector3f* start, const Vector3f* end, float radius, int layerMask)
 {
-    return GetPhysicsManager().CheckCapsule(*start, *end, radius, static_cast<uint32_t>(layerMask));
+    PhysicsManager* manager = GetPhysicsManagerForScripts();
+    return manager && manager->CheckCapsule(*start, *end, radius, static_cast<uint32_t>(layerMask));
 }
 
 void Physics_IgnoreCollision(MonoObject* collider1, MonoObject* collider2, bool ignore)
 {
     Collider& a = *ManagedObjectToNative<Collider>(collider1);
     Collider& b = *ManagedObjectToNative<Collider>(collider2);
-    GetPhysicsManager().IgnoreCollision(a, b, ignore);
+    if (PhysicsManager* manager = GetPhysicsManagerForScripts())
+        manager->IgnoreCollision(a, b, ignore);
 }
 
 void Physics_IgnoreLayerCollision(int layer1, int layer2, bool ignore)
 {
-    GetPhysicsManager().IgnoreLayerCollision(layer1, layer2, ignore);
+    if (PhysicsManager* manager = GetPhysicsManagerForScripts())
+        manager->IgnoreLayerCollision(layer1, layer2, ignore);
 }
 
 bool Physics_GetIgnoreLayerCollision(int layer1, int layer2)
 {
-    return GetPhysicsManager().GetIgnoreLayerCollision(layer1, layer2);
+    PhysicsManager* manager = GetPhysicsManagerForScripts();
+    return manager && manager->GetIgnoreLayerCollision(layer1, layer2);
 }
 
 float Physics_get_minPenetrationForPenalty() { return PhysicsManager::GetKitHeldSetting(kNxSkinWidth); }
@@ -216,8 +237,16 @@ void Physics_set_sleepAngularVelocity(float value)
 }
 float Physics_get_maxAngularVelocity() { return PhysicsManager::GetKitHeldSetting(kNxMaxAngularVelocity); }
 void Physics_set_maxAngularVelocity(float value) { PhysicsManager::SetKitHeldSetting(kNxMaxAngularVelocity, value); }
-int Physics_get_solverIterationCount() { return GetPhysicsManager().GetSolverIterationCount(); }
-void Physics_set_solverIterationCount(int count) { GetPhysicsManager().SetSolverIterationCount(count); }
+int Physics_get_solverIterationCount()
+{
+    PhysicsManager* manager = GetPhysicsManagerForScripts();
+    return manager ? manager->GetSolverIterationCount() : 0;
+}
+void Physics_set_solverIterationCount(int count)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerForScripts())
+        manager->SetSolverIterationCount(count);
+}
 // Inert: nothing in the kit takes a penalty force.
 float Physics_get_penetrationPenaltyForce() { return 0.0f; }
 void Physics_set_penetrationPenaltyForce(float) {}

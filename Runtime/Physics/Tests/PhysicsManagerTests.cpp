@@ -404,3 +404,32 @@ TEST_F(PhysicsManagerTest, DamagedStoredSettingsAreRefused)
         EXPECT_LE(copy.GetLayerCollisionMatrix().size(), 32u);
     }
 }
+
+// Data without a physics manager still gets a physics scene when the module starts: scripts'
+// physics calls then reach no manager, and the first of them says why; with one they reach it
+// and nothing is said.
+class PhysicsWithoutManagerTest : public PlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        AnnouncePhysicsModule();
+        PlayerTest::SetUp();
+    }
+};
+
+TEST_F(PhysicsWithoutManagerTest, ScriptsFindNoManagerAndTheFirstCallSaysSo)
+{
+    ASSERT_NE(nullptr, GetPhysicsScene());
+    LogCapture log;
+    EXPECT_EQ(nullptr, GetPhysicsManagerForScripts());
+    EXPECT_EQ(nullptr, GetPhysicsManagerForScripts());
+    EXPECT_EQ(1, log.Count("has no physics settings (PhysicsManager)")) << log.AllText();
+}
+
+TEST_F(PhysicsManagerTest, ScriptsReachTheManagerWithoutAWord)
+{
+    LogCapture log;
+    EXPECT_EQ(m_Manager, GetPhysicsManagerForScripts());
+    EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+}
