@@ -57,13 +57,9 @@ struct RunnerStep
 std::vector<RunnerStep> RunnerSteps(const std::string& output)
 {
     std::vector<RunnerStep> steps;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
+    for (const std::string& line : TextAfterMarker(output, "runner: "))
     {
-        if (line.rfind("runner: ", 0) != 0)
-            continue;
-        std::istringstream fields(line.substr(8));
+        std::istringstream fields(line);
         RunnerStep step;
         fields >> step.frame >> step.x;
         for (std::string hit; fields >> hit;)
@@ -79,13 +75,9 @@ std::vector<std::string> TriggerMessages(const std::string& output, const std::s
                                          const std::string& other, int& firstFrame)
 {
     std::vector<std::string> messages;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
+    for (const std::string& line : TextAfterMarker(output, "trigger: "))
     {
-        if (line.rfind("trigger: ", 0) != 0)
-            continue;
-        std::istringstream fields(line.substr(9));
+        std::istringstream fields(line);
         int frame = 0;
         std::string who, message, about;
         fields >> frame >> who >> message >> about;
