@@ -346,7 +346,7 @@ void ExpectWindowText(MousePlayer& mouse, const std::array<int, 4>& box, const s
     const RgbaImage& frame = GetShellHost().GetDisplay().GetShownFrame();
     ASSERT_EQ(1136, frame.width);
     ASSERT_EQ(640, frame.height);
-    gamerun::ExpectTextShown(gamerun::Only(frame, box[0], box[1], box[2], box[3]), near, pixels, text, tint, what);
+    ExpectTextShown(gamerun::Only(frame, box[0], box[1], box[2], box[3]), near, pixels, text, tint, what);
 }
 
 // The friend screen's status panel, under its tabs, where the rows would stand.
