@@ -1,9 +1,10 @@
 #pragma once
 // The character controller: a collider that owns one capsule controller of the kit's controller
 // manager instead of an ordinary shape. Scripts move it by displacements (Move) or speeds with
-// gravity (SimpleMove); each shape a move touches reaches the game object's scripts as
-// "OnControllerColliderHit". The collider's shape field is the controller actor's capsule, whose
-// user data is this component. Main thread only.
+// gravity (SimpleMove); each solid shape a move touches reaches the game object's scripts as
+// "OnControllerColliderHit", while triggers let it through and hear it as they hear any body. The
+// collider's shape field is the controller actor's capsule, whose user data is this component.
+// Main thread only.
 //
 // One manager and one hit report serve every controller: the manager lives from physics start-up
 // to clean-up; a move takes the report's records out before any script runs, so a move started
