@@ -1,7 +1,7 @@
-// Reports a character at frames 30 and 45 (half a walk apart): where it stands in its parent and where each transform
-// below it stands in its own space, prefixed by its name. With buildAvatar it first builds its
-// avatar from itself at run time: a humanoid from the transforms named as human bones, or a generic
-// rig whose root-motion transform is rootMotion.
+// Reports a character at frames 30 and 45 (half a walk apart): where it stands in its parent and
+// where each transform below it stands in its own space, prefixed by its name. With buildAvatar it
+// first builds its avatar from itself at run time: a humanoid from the transforms named as human
+// bones, or a generic rig whose root-motion transform is rootMotion.
 using OrvunEngine;
 using System.Collections.Generic;
 
@@ -21,28 +21,30 @@ public class PoseReport : MonoBehaviour
         GetComponent<Animator>().avatar = avatar;
     }
 
+    // Every transform is a skeleton bone at its local place; those named as human bones play them.
     HumanDescription Describe()
     {
-        List<Transform> transforms = new List<Transform>();
-        Collect(transform, transforms);
+        List<Transform> below = new List<Transform>();
+        Collect(transform, below);
+        List<SkeletonBone> skeleton = new List<SkeletonBone>();
         List<HumanBone> human = new List<HumanBone>();
-        HumanDescription description = new HumanDescription();
-        description.skeleton = new SkeletonBone[transforms.Count];
-        for (int i = 0; i < transforms.Count; ++i)
+        foreach (Transform t in below)
         {
-            Transform t = transforms[i];
-            description.skeleton[i].name = t.name;
-            description.skeleton[i].position = t.localPosition;
-            description.skeleton[i].rotation = t.localRotation;
-            description.skeleton[i].scale = t.localScale;
+            SkeletonBone at = new SkeletonBone();
+            at.name = t.name;
+            at.position = t.localPosition;
+            at.rotation = t.localRotation;
+            at.scale = t.localScale;
+            skeleton.Add(at);
             if (System.Array.IndexOf(HumanTrait.BoneName, t.name) < 0)
                 continue;
-            HumanBone bone = new HumanBone();
-            bone.boneName = t.name;
-            bone.humanName = t.name;
-            bone.limit.useDefaultValues = true;
-            human.Add(bone);
+            HumanBone plays = new HumanBone();
+            plays.boneName = plays.humanName = t.name;
+            plays.limit.useDefaultValues = true;
+            human.Add(plays);
         }
+        HumanDescription description = new HumanDescription();
+        description.skeleton = skeleton.ToArray();
         description.human = human.ToArray();
         return description;
     }
