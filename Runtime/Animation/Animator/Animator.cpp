@@ -206,8 +206,10 @@ bool Animator::BindAvatarSide(AnimatorEvaluationSet& set, kelvara::memory::Alloc
     Transform& root = *GetAvatarRoot();
     set.transformBindings = m_HasTransformHierarchy ? CreateAvatarSkeletonBindings(root, *constant)
                                                     : CreateExposedTransformBindings(root, *constant);
-    if (avatar && set.transformBindings && set.transformBindings->m_UnboundNodeCount > 0 &&
-        avatar->FirstUnboundNodeReport())
+    // Only an animator that plays something leaves bones unanimated; one without a controller may
+    // hold an avatar just to ask it.
+    if (avatar && m_Controller.GetInstanceID() != 0 && set.transformBindings &&
+        set.transformBindings->m_UnboundNodeCount > 0 && avatar->FirstUnboundNodeReport())
     {
         const uint32_t id = constant->m_AvatarSkeleton.Get()->m_ID.Get()[set.transformBindings->m_FirstUnboundNode];
         const std::string* path = avatar->FindPath(id);
