@@ -305,11 +305,8 @@ AvatarTransformBindings* CreateAvatarSkeletonBindings(Transform& root, const kel
             bindings->m_Mask = kPositionChanged | kRotationChanged;
         }
     for (uint32_t n = 0; n < skeleton->m_Count; ++n)
-        if (!found[n])
-        {
-            if (bindings->m_UnboundNodeCount++ == 0)
-                bindings->m_FirstUnboundNode = int32_t(n);
-        }
+        if (!found[n] && bindings->m_UnboundNodeCount++ == 0)
+            bindings->m_FirstUnboundNode = int32_t(n);
     SubscribeSkeleton(*bindings);
     return bindings;
 }

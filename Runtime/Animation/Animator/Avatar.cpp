@@ -127,15 +127,16 @@ void Avatar::MakePathsRelativeToRoot()
     const std::string* rootPath = skeleton && skeleton->m_Count > 0 ? FindPath(skeleton->m_ID.Get()[0]) : nullptr;
     if (!rootPath || rootPath->empty())
         return;
-    const std::string prefix = *rootPath + "/";
+    const std::string root = *rootPath;
+    const std::string prefix = root + "/";
     std::map<uint32_t, uint32_t> renamed;
     std::map<uint32_t, std::string> table;
     for (const auto& [id, path] : m_TOS)
     {
         std::string relative = path;
-        if (path.size() + 1 == prefix.size() && prefix.compare(0, path.size(), path) == 0)
+        if (path == root)
             relative.clear();
-        else if (path.compare(0, prefix.size(), prefix) == 0)
+        else if (path.rfind(prefix, 0) == 0)
             relative = path.substr(prefix.size());
         const uint32_t relativeID = kelvara::CRC32(relative.c_str());
         renamed.emplace(id, relativeID);
