@@ -76,14 +76,13 @@ TEST(FanRunTest, TheBladesTurnByTheControllersBlendOfTwoSpinsAtTheAnimatorsTime)
     ASSERT_EQ(3u, turns.size()) << output;
     // The animator keeps to the game clock, which stands still in the first frame after the level
     // loads, although Time.deltaTime (which the script adds up) still reads the frame before's
-    // 1/30 s there.
+    // 1/30 s there: the animator's time is one frame behind the script's sum.
     const double frame = 1.0 / 30;
-    const double standingFrame = frame;
     const float weights[] = {0.5f, 1.0f, 0.0f};
     for (const Turn& turn : turns)
     {
         SCOPED_TRACE(turn.frame);
-        const double time = turn.played - standingFrame;
+        const double time = turn.played - frame;
         double z, w;
         Blend(weights[0], time, z, w);
         EXPECT_NEAR(z, turn.z, 2e-5);
@@ -111,7 +110,7 @@ TEST(FanRunTest, TheBladesTurnByTheControllersBlendOfTwoSpinsAtTheAnimatorsTime)
     for (size_t k = 0; k < halfTurns.size(); ++k)
     {
         SCOPED_TRACE(k);
-        const double before = halfTurns[k] - standingFrame;
+        const double before = halfTurns[k] - frame;
         EXPECT_LT(before, k + 0.5);
         EXPECT_GE(before + frame, k + 0.5 - 1e-6);
     }
