@@ -1,9 +1,9 @@
 // Characters as a level groups them, played by the player program (GroupsGame): walkers and carts
 // under a plain, a turned and a turned-and-scaled parent, with avatars the content tool built from
 // them and avatars their scripts build at run time, pose and move in their own space exactly as
-// their unparented twins do; an Animator, a culled one and a legacy Animation on one curve keep to
-// the game's clock; target matching brings the root onto its target at a walk and at a run. One
-// run serves them all.
+// their unparented twins do; Animators (always animating, culled, and culled by a sprite the
+// camera sees) and a legacy Animation on one curve keep to the game's clock; target matching
+// brings the root onto its target at a walk and at a run. One run serves them all.
 
 #include <gtest/gtest.h>
 
@@ -124,12 +124,13 @@ TEST_F(GroupsRunTest, AnimatorsAndTheLegacyAnimationReadTheGameClock)
     {
         SCOPED_TRACE(lines[i]);
         int frame = 0;
-        double time = 0, legacy = 0, legacyHand = 0, animator = 0, animatorHand = 0, culled = 0;
-        ASSERT_EQ(7, std::sscanf(lines[i].c_str(), "%d time %lf legacy %lf %lf animator %lf %lf culled %lf", &frame,
-                                 &time, &legacy, &legacyHand, &animator, &animatorHand, &culled));
+        double time = 0, legacy = 0, legacyHand = 0, animator = 0, animatorHand = 0, culled = 0, seen = 0, seenHand = 0;
+        ASSERT_EQ(9, std::sscanf(lines[i].c_str(), "%d time %lf legacy %lf %lf animator %lf %lf culled %lf seen %lf %lf",
+                                 &frame, &time, &legacy, &legacyHand, &animator, &animatorHand, &culled, &seen,
+                                 &seenHand));
         EXPECT_EQ(frames[i], frame);
         // The curve moves the hand a metre a second, so a hand stands at its clock's time.
-        for (double reading : {legacy, legacyHand, animator, animatorHand, culled})
+        for (double reading : {legacy, legacyHand, animator, animatorHand, culled, seen, seenHand})
             EXPECT_NEAR(time, reading, 1e-5);
     }
 }

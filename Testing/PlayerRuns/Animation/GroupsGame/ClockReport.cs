@@ -1,6 +1,7 @@
 // At frames 1, 2 and 60 reports the game clock beside the times of the level's clocks, which all
 // play one curve from the level's start: the legacy Animation beside it, the animator that always
-// animates and the culled one (their state times), and where each moved its "Hand".
+// animates, the culled one (no renderer) and the one whose hand's sprite the camera sees (their
+// state times), and where the drawn ones moved their "Hand".
 using OrvunEngine;
 
 namespace GroupsGame
@@ -24,7 +25,8 @@ public class ClockReport : MonoBehaviour
             return;
         Debug.Log("Clock: frame " + Time.frameCount + " time " + Time.time.ToString("R") + " legacy " +
                   GetComponent<Animation>()["Tick"].time.ToString("R") + " " + HandX("Clock Legacy") + " animator " +
-                  StateTime("Clock Animator") + " " + HandX("Clock Animator") + " culled " + StateTime("Clock Culled"));
+                  StateTime("Clock Animator") + " " + HandX("Clock Animator") + " culled " + StateTime("Clock Culled") +
+                  " seen " + StateTime("Clock Seen") + " " + HandX("Clock Seen"));
     }
 }
 }
