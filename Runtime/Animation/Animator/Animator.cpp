@@ -12,6 +12,8 @@
 #include "Runtime/Animation/Evaluation/Controller/ControllerEvaluation.h"
 #include "Runtime/Animation/Evaluation/Controller/LayerEvaluation.h"
 #include "Runtime/Animation/Evaluation/Math/Float4Math.h"
+#include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameManagerTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageRegistry.h"
@@ -19,7 +21,6 @@
 #include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/Renderer.h"
 
 namespace
@@ -205,6 +206,20 @@ bool Animator::BindAvatarSide(AnimatorEvaluationSet& set, kelvara::memory::Alloc
     Transform& root = *GetAvatarRoot();
     set.transformBindings = m_HasTransformHierarchy ? CreateAvatarSkeletonBindings(root, *constant)
                                                     : CreateExposedTransformBindings(root, *constant);
+    // Only an animator that plays something leaves bones unanimated; one without a controller may
+    // hold an avatar just to ask it.
+    if (avatar && m_Controller.GetInstanceID() != 0 && set.transformBindings &&
+        set.transformBindings->m_UnboundNodeCount > 0 && avatar->FirstUnboundNodeReport())
+    {
+        const uint32_t id = constant->m_AvatarSkeleton.Get()->m_ID.Get()[set.transformBindings->m_FirstUnboundNode];
+        const std::string* path = avatar->FindPath(id);
+        WarningStringObject(FormatString("The avatar '%s' does not fit the transforms below '%s': %u of its nodes, "
+                                         "'%s' the first, have no transform at their paths, which are relative to "
+                                         "the object the avatar was built from, and are not animated",
+                                         avatar->GetName(), GetGameObject()->GetName(),
+                                         set.transformBindings->m_UnboundNodeCount, path ? path->c_str() : "?"),
+                            GetInstanceID());
+    }
     Transform& own = *GetGameObject()->GetTransform();
     kelvara::xform& avatarX = set.records.avatarMemory->m_AvatarX;
     avatarX.t = ToFloat4(own.GetPosition(), 0);
@@ -309,9 +324,10 @@ void Animator::SetupCulling()
     if (!gameObject || !gameObject->IsActive())
         return;
     StopTrackingRenderers();
+    // Only the flag: the frame's own passes evaluate the animator, so its time keeps to the clock.
     if (m_CullingMode != kAnimatorCullBasedOnRenderers)
     {
-        SetVisible(true);
+        m_Visible = true;
         return;
     }
     CollectRenderers(*gameObject->GetTransform(), m_TrackedRenderers);
@@ -319,7 +335,7 @@ void Animator::SetupCulling()
         renderer->AddEvent(&Animator::OnRendererEvent, this);
     // With renderers, their events drive visibility from here on.
     if (m_TrackedRenderers.empty())
-        SetVisible(false);
+        m_Visible = false;
 }
 
 void Animator::OnRendererEvent(void* user, Renderer& renderer, int event)
@@ -350,8 +366,8 @@ void Animator::SetVisible(bool visible)
 {
     const bool becameVisible = visible && !m_Visible;
     m_Visible = visible;
-    const TimeManager* time = GetTimeManagerPtr();
-    const float deltaTime = time ? time->GetDeltaTime() : 0;
+    AnimatorManager* manager = GetAnimatorManager();
+    const float deltaTime = manager ? manager->FrameStep() : 0;
     if (!becameVisible || !IsWorldPlaying() || !IsInManagerList() || deltaTime == 0 || !IsInitialized())
         return;
     // Catch up at once so the first visible frame shows this frame's pose.
@@ -360,8 +376,7 @@ void Animator::SetVisible(bool visible)
     memory.m_FirstEval = true;
     memory.m_SkeletonPoseOutputReady = false;
     Animator* self = this;
-    if (AnimatorManager* manager = GetAnimatorManager())
-        manager->UpdateAnimators(&self, 1, deltaTime, firstEval, true);
+    manager->UpdateAnimators(&self, 1, deltaTime, firstEval, true);
 }
 
 void Animator::OnTransformChanged(int mask)

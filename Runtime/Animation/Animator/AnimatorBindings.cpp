@@ -294,12 +294,19 @@ AvatarTransformBindings* CreateAvatarSkeletonBindings(Transform& root, const kel
         for (int32_t n = human[0]; n >= 0 && uint32_t(n) < skeleton->m_Count; n = skeleton->m_Node.Get()[n].m_ParentId)
             marked[n] = true;
     bindings->m_NodeTransforms.assign(skeleton->m_Count, nullptr);
+    std::vector<bool> found(skeleton->m_Count, false);
     for (const CollectedTransform& c : collected)
-        if (c.skeletonIndex >= 0 && marked[c.skeletonIndex])
+        if (c.skeletonIndex >= 0)
         {
+            found[c.skeletonIndex] = true;
+            if (!marked[c.skeletonIndex])
+                continue;
             bindings->m_NodeTransforms[c.skeletonIndex] = c.transform;
             bindings->m_Mask = kPositionChanged | kRotationChanged;
         }
+    for (uint32_t n = 0; n < skeleton->m_Count; ++n)
+        if (!found[n] && bindings->m_UnboundNodeCount++ == 0)
+            bindings->m_FirstUnboundNode = int32_t(n);
     SubscribeSkeleton(*bindings);
     return bindings;
 }

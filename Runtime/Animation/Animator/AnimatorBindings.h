@@ -35,6 +35,10 @@ struct AvatarTransformBindings
     // Without a kept hierarchy: the root's children that stand for skeleton nodes.
     std::vector<ExposedTransform> m_Exposed;
     int m_Mask = 0;
+    // With a kept hierarchy: the skeleton nodes no transform below the root stands for, and the
+    // first of them (-1 for none).
+    uint32_t m_UnboundNodeCount = 0;
+    int32_t m_FirstUnboundNode = -1;
 };
 
 // Value kinds of a bound transform.

@@ -162,12 +162,6 @@ void WriteBackPass(PassAnimators& candidates, float deltaTime)
                               [deltaTime](Animator& animator) { animator.WriteBackOnMainThread(deltaTime); });
 }
 
-float FrameDeltaTime()
-{
-    const TimeManager* time = GetTimeManagerPtr();
-    return time ? time->GetDeltaTime() : 0.0f;
-}
-
 float FixedDeltaTime()
 {
     const TimeManager* time = GetTimeManagerPtr();
@@ -253,6 +247,29 @@ void AnimatorManager::UpdateAnimators(Animator* const* animators, size_t count, 
     RunList(std::vector<Animator*>(animators, animators + count), deltaTime, stateMachinePass, writeBackPass);
 }
 
+float AnimatorManager::FrameStep()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    if (!time)
+        return 0.0f;
+    const TimeHolder& clock = time->GetDynamicTime();
+    const int frame = time->GetFrameCount();
+    if (frame != m_ClockFrame || clock.curFrameTime != m_ClockTime)
+    {
+        // Read in the frame before, the clock's move since then is exact; a clock that went back
+        // was reset. Unread for longer, the frame's delta is all there is to go by.
+        if (clock.curFrameTime < m_ClockTime)
+            m_FrameStep = 0.0f;
+        else if (frame == m_ClockFrame + 1)
+            m_FrameStep = float(clock.curFrameTime - m_ClockTime);
+        else
+            m_FrameStep = clock.deltaTime;
+        m_ClockFrame = frame;
+        m_ClockTime = clock.curFrameTime;
+    }
+    return m_FrameStep;
+}
+
 void AnimatorManager::FixedUpdateFirstPass()
 {
     const float deltaTime = FixedDeltaTime();
@@ -269,14 +286,14 @@ void AnimatorManager::FixedUpdateSecondPass()
 
 void AnimatorManager::UpdateFirstPass()
 {
-    const float deltaTime = FrameDeltaTime();
+    const float deltaTime = FrameStep();
     if (!m_Normal.empty() && deltaTime != 0)
         RunList(m_Normal, deltaTime, true, false);
 }
 
 void AnimatorManager::UpdateSecondPass()
 {
-    const float deltaTime = FrameDeltaTime();
+    const float deltaTime = FrameStep();
     if (!m_Normal.empty() && deltaTime != 0)
         RunList(m_Normal, deltaTime, false, true);
 }

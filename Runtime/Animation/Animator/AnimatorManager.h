@@ -33,6 +33,11 @@ public:
     void UpdateAnimators(Animator* const* animators, size_t count, float deltaTime, bool stateMachinePass,
                          bool writeBackPass);
 
+    // How far the game clock moved in this frame, which the frame's passes step by: 0 in a frame
+    // that does not move it (the first after start-up or a level load), whatever the frame's delta
+    // time says, so that animator time keeps to Time.time.
+    float FrameStep();
+
     const std::vector<Animator*>& GetNormalList() const { return m_Normal; }
     const std::vector<Animator*>& GetPhysicsList() const { return m_Physics; }
 
@@ -41,6 +46,10 @@ private:
 
     std::vector<Animator*> m_Normal;
     std::vector<Animator*> m_Physics;
+    // The frame and game time the frame step was taken at.
+    int m_ClockFrame = 0;
+    double m_ClockTime = 0;
+    float m_FrameStep = 0;
 };
 
 // Null before the Animator class starts and after it ends.

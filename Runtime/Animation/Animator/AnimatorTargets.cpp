@@ -371,12 +371,21 @@ void Animator::MatchTargetStep(bool completeMatch)
     // A state without motion has no length: its time counts in whole units, as a missing memory's does.
     if (!(duration > 0))
         duration = 1;
+    // The state's time before this frame's step: the frame's share of the remaining correction is
+    // its step over what remained when it began, and the step that reaches the target time takes
+    // the rest, so the match ends on the target rather than a frame before it.
+    const float reached = t;
+    const float step = r.input->m_DeltaTime / duration;
+    t -= step;
     // A paused frame moves nothing, so it corrects nothing.
     if (t < m_MatchStartTime || (r.input->m_DeltaTime == 0 && !completeMatch))
         return;
     const int32_t target = r.input->m_TargetIndex;
     const float remaining = std::max(r.input->m_TargetTime - t, 0.0f);
-    float w = remaining == 0 ? 1.0f : (r.input->m_DeltaTime / duration) / remaining;
+    // State times add up frame steps in floats: a step ending within a hundred-thousandth of the
+    // state's length of the target has reached it.
+    const bool reaches = reached >= r.input->m_TargetTime - 1e-5f;
+    float w = remaining == 0 || reaches ? 1.0f : step / remaining;
     kelvara::MotionOutput& motion = *r.output->m_MotionOutput;
     kelvara::xform x = motion.m_TargetX;
     if (completeMatch)
@@ -406,7 +415,12 @@ void Animator::MatchTargetStep(bool completeMatch)
     const Float4 weights = {m_MatchPositionWeight.x, m_MatchPositionWeight.y, m_MatchPositionWeight.z, 0};
     // The root delta is scaled by the human's scale when it is integrated; the correction is not.
     const float humanScale = m_EvaluationSet.avatarConstant->m_Human->m_Scale;
-    const Float4 correction = (matchT - kelvara::Load(x.t)) * weights * Splat(w / humanScale);
+    // The part is predicted from the root after this frame's delta, the match is seen from the
+    // root before it: the delta carries the one into the other's space.
+    const Float4 predicted =
+        kelvara::Load(motion.m_DX.t) * Splat(humanScale) +
+        kelvara::Rotate(kelvara::Normalize(kelvara::Load(motion.m_DX.q)), kelvara::Load(motion.m_DX.s) * kelvara::Load(x.t));
+    const Float4 correction = (matchT - predicted) * weights * Splat(w / humanScale);
     kelvara::Store(motion.m_DX.t, kelvara::Load(motion.m_DX.t) + correction);
     // The delta's rotation that would bring the target part onto the match rotation.
     const Float4 deltaQ = kelvara::Normalize(kelvara::Load(motion.m_DX.q));

@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/Animator/StoredTables.h"
 #include "Runtime/Animation/Evaluation/Clips/MuscleClipCurves.h"
+#include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Messages.h"
@@ -97,6 +98,57 @@ const std::string* Avatar::FindPath(uint32_t id) const
     return found == m_TOS.end() ? nullptr : &found->second;
 }
 
+bool Avatar::FirstUnboundNodeReport()
+{
+    const bool first = !m_ReportedUnboundNode;
+    m_ReportedUnboundNode = true;
+    return first;
+}
+
+namespace
+{
+void RenameNodes(kelvara::Skeleton* skeleton, const std::map<uint32_t, uint32_t>& renamed)
+{
+    for (uint32_t i = 0; skeleton && i < skeleton->m_Count; ++i)
+    {
+        uint32_t& id = skeleton->m_ID.Get()[i];
+        if (const auto found = renamed.find(id); found != renamed.end())
+            id = found->second;
+    }
+}
+}  // namespace
+
+// Older builds named every node by its path from the topmost transform above the rig, so the root
+// node (the transform the avatar was built from) carries its own path: that prefix goes from every
+// path, and the IDs follow, so that the avatar binds below its animator wherever it hangs.
+void Avatar::MakePathsRelativeToRoot()
+{
+    kelvara::Skeleton* skeleton = m_Avatar->m_AvatarSkeleton.Get();
+    const std::string* rootPath = skeleton && skeleton->m_Count > 0 ? FindPath(skeleton->m_ID.Get()[0]) : nullptr;
+    if (!rootPath || rootPath->empty())
+        return;
+    const std::string root = *rootPath;
+    const std::string prefix = root + "/";
+    std::map<uint32_t, uint32_t> renamed;
+    std::map<uint32_t, std::string> table;
+    for (const auto& [id, path] : m_TOS)
+    {
+        std::string relative = path;
+        if (path == root)
+            relative.clear();
+        else if (path.rfind(prefix, 0) == 0)
+            relative = path.substr(prefix.size());
+        const uint32_t relativeID = kelvara::CRC32(relative.c_str());
+        renamed.emplace(id, relativeID);
+        table.emplace(relativeID, relative);
+    }
+    RenameNodes(skeleton, renamed);
+    if (kelvara::Human* human = m_Avatar->m_Human.Get())
+        RenameNodes(human->m_Skeleton.Get(), renamed);
+    RenameNodes(m_Avatar->m_RootMotionSkeleton.Get(), renamed);
+    m_TOS = std::move(table);
+}
+
 void Avatar::DropConstant(const std::string& fault)
 {
     ErrorStringObject(FormatString("The avatar '%s' is damaged: %s; it loads without its rig", GetName(), fault.c_str()),
@@ -118,6 +170,7 @@ void Avatar::CheckConsistency()
         DropConstant(damage);
         return;
     }
+    MakePathsRelativeToRoot();
     // A human index array of another length than the human skeleton is rebuilt by node IDs.
     const kelvara::Human* human = m_Avatar->m_Human.Get();
     const kelvara::Skeleton* humanSkeleton = human ? human->m_Skeleton.Get() : nullptr;

@@ -56,6 +56,9 @@ public:
     uint32_t GetAvatarSize() const { return m_AvatarSize; }
     // The transform path of an ID, or null.
     const std::string* FindPath(uint32_t id) const;
+    // True the first time only: an avatar that fits a hierarchy badly says so once, however many
+    // animators bind it.
+    bool FirstUnboundNodeReport();
 
     // Replaces everything by a copy of the source constant (which may live in any allocator) and
     // of the table, then tells the users.
@@ -67,6 +70,7 @@ private:
     template <class TransferFunction>
     void TransferConstant(TransferFunction& transfer);
     void DropConstant(const std::string& fault);
+    void MakePathsRelativeToRoot();
     kelvara::Axes* GetBoneAxes(int bone) const;
 
     kelvara::memory::ChainedAllocator m_Allocator;
@@ -75,5 +79,6 @@ private:
     std::map<uint32_t, std::string> m_TOS;
     // What the last read found that only the consistency check acts on.
     std::string m_ReadDamage;
+    bool m_ReportedUnboundNode = false;
     UserList m_Users;
 };

@@ -333,7 +333,7 @@ void AvatarBuilder::CollectTransforms(std::vector<NamedTransform>& list, Transfo
         Transform* transform;
         std::string path;
     };
-    std::vector<Visit> stack{{&root, root.CalculateTransformPath(root.GetRoot())}};
+    std::vector<Visit> stack{{&root, std::string()}};
     while (!stack.empty())
     {
         Visit visit = std::move(stack.back());

@@ -82,8 +82,9 @@ public:
     static void BuildAvatar(std::string& message, Avatar& avatar, Orvun::GameObject& gameObject,
                             const HumanDescription& description, int mode, int flags);
 
-    // Depth first, the transform before its children; a filtered-out transform's children are
-    // still visited, their paths keeping its name.
+    // Depth first, the transform before its children; paths are relative to the root (its own is
+    // empty), as an animator on it binds them wherever the root hangs. A filtered-out transform's
+    // children are still visited, their paths keeping its name.
     static void CollectTransforms(std::vector<NamedTransform>& list, Transform& root,
                                   const std::vector<std::string>* filter);
     // The reason the description does not fit the hierarchy, or empty with the list filled.

@@ -5,11 +5,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "AnimatorFixture.h"
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Animation/Animator/AnimatorManager.h"
 #include "Runtime/Animation/SampleAnimation.h"
+#include "Runtime/Core/Serialize/TransferUtility.h"
+#include "Runtime/Objects/ObjectSerialize.h"
 #include "Runtime/Animation/Evaluation/Values/CRC32.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -514,6 +518,84 @@ TEST_F(AnimatorHumanTest, AClipWithoutMuscleClipPutsAHumanIntoItsDefaultPoseAndS
     empty->SetAnimationType(2);
     EXPECT_FALSE(dancer->SampleClip(*empty, 0));
     EXPECT_GT(std::fabs(arm.GetLocalRotation().z - bent.z), 0.1f);
+}
+
+class AnimatorStoredAvatarTest : public AnimatorHumanTest
+{
+protected:
+// The avatar as older builds stored it, every node's path led by the path of the transform it was
+// built from (which is the root node's own path).
+static Avatar* StoredWithPrefix(const Avatar& built, const std::string& prefix)
+{
+    kelvara::memory::ChainedAllocator scratch(4096);
+    uint32_t size = 0;
+    kelvara::AvatarConstant* copy =
+        kelvara::CopyAvatarConstant(const_cast<kelvara::AvatarConstant&>(*built.GetAvatarConstant()), scratch, size);
+    std::map<uint32_t, std::string> table;
+    for (kelvara::Skeleton* skeleton : {copy->m_AvatarSkeleton.Get(), copy->m_Human.Get()->m_Skeleton.Get()})
+        for (uint32_t i = 0; i < skeleton->m_Count; ++i)
+        {
+            uint32_t& id = skeleton->m_ID.Get()[i];
+            const std::string path = built.FindPath(id)->empty() ? prefix : prefix + "/" + *built.FindPath(id);
+            id = kelvara::CRC32(path.c_str());
+            table[id] = path;
+        }
+    Avatar* stored = NewAvatar("Stored");
+    stored->SetAvatarConstant(*copy, table);
+    return stored;
+}
+
+// Written and read back as the loader reads it.
+static Avatar* ReadBack(Avatar& avatar)
+{
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    WriteObjectToMemory(avatar, bytes, 0);
+    Avatar* read = NewAvatar("Read");
+    ReadObjectFromMemory(*read, bytes, 0);
+    read->CheckConsistency();
+    return read;
+}
+};
+
+// A figure in a group: an avatar stored with paths from the topmost transform reads as one built
+// below the figure and binds every bone; the same avatar never read so fits nothing, which the
+// first animator to bind it says once for all.
+TEST_F(AnimatorStoredAvatarTest, AnAvatarStoredWithPathsFromTheTopmostTransformReadsRelativeToItsRoot)
+{
+    Orvun::GameObject* group = NewGameObject("Group");
+    group->GetTransform()->SetLocalRotation(Quaternionf(0, 0.7071068f, 0, 0.7071068f));
+    Orvun::GameObject* figure = Figure();
+    Parent(*figure, *group);
+    Avatar* built = BuildHuman(*figure, Describe());
+    Avatar* stored = StoredWithPrefix(*built, "Group/Figure");
+    Avatar* read = ReadBack(*stored);
+    const kelvara::Skeleton& expected = *built->GetAvatarConstant()->m_AvatarSkeleton.Get();
+    const kelvara::Skeleton& got = *read->GetAvatarConstant()->m_AvatarSkeleton.Get();
+    ASSERT_EQ(expected.m_Count, got.m_Count);
+    for (uint32_t i = 0; i < got.m_Count; ++i)
+        EXPECT_EQ(expected.m_ID.Get()[i], got.m_ID.Get()[i]) << i;
+    const kelvara::Human& human = *read->GetAvatarConstant()->m_Human.Get();
+    EXPECT_EQ(0u, human.m_Skeleton.Get()->m_ID.Get()[0]);
+    ASSERT_NE(nullptr, read->FindPath(kelvara::CRC32("Hips/Spine")));
+    EXPECT_EQ("Hips/Spine", *read->FindPath(kelvara::CRC32("Hips/Spine")));
+
+    ClipMotion still;
+    AnimatorController* controller = Controller({Clip(still, "Stand")});
+    Animator* animator = AddAnimator(*figure, controller, read);
+    for (const char* bone : {"Hips", "Spine", "LeftHand", "RightFoot", "Head"})
+        EXPECT_TRUE(animator->IsBoneTransform(m_Bones[bone]->GetTransform())) << bone;
+    EXPECT_TRUE(m_Log.Entries().empty()) << m_Log.AllText();
+
+    animator->SetAvatar(stored);
+    EXPECT_FALSE(animator->IsBoneTransform(m_Bones["LeftHand"]->GetTransform()));
+    Orvun::GameObject* twin = Figure();
+    Parent(*twin, *group);
+    AddAnimator(*twin, controller, stored);
+    ASSERT_EQ(1u, m_Log.Entries().size()) << m_Log.AllText();
+    EXPECT_NE(std::string::npos, m_Log.AllText().find("The avatar 'Stored' does not fit the transforms below 'Figure'"))
+        << m_Log.AllText();
+    const std::string unbound = std::to_string(expected.m_Count) + " of its nodes, 'Group/Figure' the first";
+    EXPECT_NE(std::string::npos, m_Log.AllText().find(unbound)) << m_Log.AllText();
 }
 
 TEST_F(AnimatorComponentTest, SampleAnimationAsksTheAnimatorAndThenLeavesTheDirectCurvesAlone)

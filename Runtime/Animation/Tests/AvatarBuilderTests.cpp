@@ -277,12 +277,14 @@ TEST_F(AvatarBuilderTest, CurrentPoseFlagStartsTheAvatarPoseFromTheTransforms)
 // A figure placed turned and raised in the level builds, from its transforms as they stand, the
 // human it builds at the origin: the human is in its root's space, so the clips posed on it and its
 // scale do not carry the place.
-TEST_F(AvatarBuilderTest, AHumanBuiltFromAFigureStandingAnywhereIsTheOneBuiltAtTheOrigin)
+// Placed at the origin, moved and turned, or under a turned and scaled group, a figure gives one
+// human and one skeleton, its nodes named by their paths below it.
+TEST_F(AvatarBuilderTest, AHumanBuiltFromAFigureStandingAnywhereOrInAGroupIsTheOneBuiltAtTheOrigin)
 {
     HumanDescription description = Describe();
     description.skeleton.clear();
-    const kelvara::Human* humans[2] = {};
-    for (int placed = 0; placed < 2; ++placed)
+    const kelvara::AvatarConstant* built[3] = {};
+    for (int placed = 0; placed < 3; ++placed)
     {
         Orvun::GameObject* figure = Figure();
         if (placed)
@@ -290,23 +292,42 @@ TEST_F(AvatarBuilderTest, AHumanBuiltFromAFigureStandingAnywhereIsTheOneBuiltAtT
             figure->GetTransform()->SetLocalPosition(Vector3f(2, 0.5f, -3));
             figure->GetTransform()->SetLocalRotation(Quaternionf(0, 0.7071068f, 0, 0.7071068f));
         }
+        if (placed == 2)
+        {
+            Orvun::GameObject* group = NewGameObject("Group");
+            group->GetTransform()->SetLocalRotation(Quaternionf(0, 0.3826834f, 0, 0.9238795f));
+            group->GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+            Parent(*figure, *group);
+        }
         Avatar* avatar = BuildHuman(*figure, description, AvatarBuilder::kUseCurrentPose);
         ASSERT_TRUE(avatar->IsHuman());
-        humans[placed] = avatar->GetAvatarConstant()->m_Human.Get();
+        built[placed] = avatar->GetAvatarConstant();
     }
-    EXPECT_FLOAT_EQ(humans[0]->m_Scale, humans[1]->m_Scale);
-    const float* a = &humans[0]->m_RootX.t.x;
-    const float* b = &humans[1]->m_RootX.t.x;
-    for (int lane = 0; lane < 8; ++lane)
-        EXPECT_NEAR(a[lane], b[lane], 1e-5f) << lane;
-    const kelvara::SkeletonPose& poseA = *humans[0]->m_SkeletonPose.Get();
-    const kelvara::SkeletonPose& poseB = *humans[1]->m_SkeletonPose.Get();
-    ASSERT_EQ(poseA.m_Count, poseB.m_Count);
-    for (uint32_t i = 0; i < poseA.m_Count; ++i)
+    const kelvara::Skeleton& skeleton = *built[0]->m_AvatarSkeleton.Get();
+    EXPECT_EQ(0u, skeleton.m_ID.Get()[0]);
+    EXPECT_NE(-1, kelvara::FindSkeletonNodeIndex(skeleton, kelvara::CRC32("Hips/Spine")));
+    for (int placed = 1; placed < 3; ++placed)
     {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(poseA.m_X.Get()[i].q.y, poseB.m_X.Get()[i].q.y, 1e-5f);
-        EXPECT_NEAR(poseA.m_X.Get()[i].t.z, poseB.m_X.Get()[i].t.z, 1e-5f);
+        SCOPED_TRACE(placed);
+        const kelvara::Human* a = built[0]->m_Human.Get();
+        const kelvara::Human* b = built[placed]->m_Human.Get();
+        EXPECT_FLOAT_EQ(a->m_Scale, b->m_Scale);
+        for (int lane = 0; lane < 8; ++lane)
+            EXPECT_NEAR((&a->m_RootX.t.x)[lane], (&b->m_RootX.t.x)[lane], 1e-5f) << lane;
+        const kelvara::SkeletonPose& poseA = *a->m_SkeletonPose.Get();
+        const kelvara::SkeletonPose& poseB = *b->m_SkeletonPose.Get();
+        ASSERT_EQ(poseA.m_Count, poseB.m_Count);
+        for (uint32_t i = 0; i < poseA.m_Count; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(poseA.m_X.Get()[i].q.y, poseB.m_X.Get()[i].q.y, 1e-5f);
+            EXPECT_NEAR(poseA.m_X.Get()[i].t.z, poseB.m_X.Get()[i].t.z, 1e-5f);
+            EXPECT_EQ(a->m_Skeleton.Get()->m_ID.Get()[i], b->m_Skeleton.Get()->m_ID.Get()[i]);
+        }
+        const kelvara::Skeleton& other = *built[placed]->m_AvatarSkeleton.Get();
+        ASSERT_EQ(skeleton.m_Count, other.m_Count);
+        for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+            EXPECT_EQ(skeleton.m_ID.Get()[i], other.m_ID.Get()[i]) << i;
     }
 }
 

@@ -69,19 +69,20 @@ double Glow(float slowWeight, double time)
 TEST(FanRunTest, TheBladesTurnByTheControllersBlendOfTwoSpinsAtTheAnimatorsTime)
 {
     const std::string folder = MakeTemporaryFolder();
-    ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "140", ORVUN_SAMPLE_BUNDLE},
+    ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "145", ORVUN_SAMPLE_BUNDLE},
                                   folder + "/output.txt"));
     const std::string output = ReadTextFile(folder + "/output.txt");
     const std::vector<Turn> turns = FindTurns(output);
     ASSERT_EQ(3u, turns.size()) << output;
-    // The animator plays from the frame the level loads in, one 1/30 s frame before the script's
-    // first LateUpdate.
-    const double loadFrame = 1.0 / 30;
+    // The animator keeps to the game clock, which stands still in the first frame after the level
+    // loads, although Time.deltaTime (which the script adds up) still reads the frame before's
+    // 1/30 s there: the animator's time is one frame behind the script's sum.
+    const double frame = 1.0 / 30;
     const float weights[] = {0.5f, 1.0f, 0.0f};
     for (const Turn& turn : turns)
     {
         SCOPED_TRACE(turn.frame);
-        const double time = turn.played + loadFrame;
+        const double time = turn.played - frame;
         double z, w;
         Blend(weights[0], time, z, w);
         EXPECT_NEAR(z, turn.z, 2e-5);
@@ -109,8 +110,8 @@ TEST(FanRunTest, TheBladesTurnByTheControllersBlendOfTwoSpinsAtTheAnimatorsTime)
     for (size_t k = 0; k < halfTurns.size(); ++k)
     {
         SCOPED_TRACE(k);
-        const double before = halfTurns[k] + loadFrame;
+        const double before = halfTurns[k] - frame;
         EXPECT_LT(before, k + 0.5);
-        EXPECT_GE(before + loadFrame, k + 0.5 - 1e-6);
+        EXPECT_GE(before + frame, k + 0.5 - 1e-6);
     }
 }
