@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Core/Jobs/JobBatches.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/TimeManager.h"
@@ -52,7 +53,8 @@ public:
     template <class MainThreadStep>
     void RunJobGroupThen(AnimatorJob job, MainThreadStep step)
     {
-        if (!GetJobScheduler())
+        const JobScheduler* scheduler = GetJobScheduler();
+        if (!scheduler || scheduler->GetWorkerCount() == 0)
         {
             for (size_t i = 0; i < Size(); ++i)
                 if (Animator* animator = At(i))
@@ -70,37 +72,40 @@ public:
                 step(*animator);
     }
 
-    // One job per animator; the main thread helps until all have run.
+    // The live animators in jobs of consecutive ones; the main thread helps until all have run.
     void RunJobGroup(AnimatorJob job)
     {
         m_Live.clear();
         for (size_t i = 0; i < Size(); ++i)
             if (Animator* animator = At(i))
                 m_Live.push_back(animator);
-        if (m_Live.empty())
-            return;
-        JobScheduler* scheduler = GetJobScheduler();
-        const int group = scheduler ? scheduler->BeginGroup(int(m_Live.size())) : -1;
-        if (group < 0)
+        m_Job = job;
+        JobBatches batches;
+        batches.Submit(GetJobScheduler(), int(m_Live.size()), kMinAnimatorsPerJob, &RunAnimators, this);
+        batches.Wait();
+    }
+
+private:
+    // One animator's job takes a microsecond or two, less than its dispatch.
+    static constexpr int kMinAnimatorsPerJob = 16;
+
+    static void RunAnimators(void* data, int first, int count)
+    {
+        PassAnimators& pass = *static_cast<PassAnimators*>(data);
+        // The next animator's records come into the cache while this one runs.
+        for (int i = first; i < first + count; ++i)
         {
-            // The next animator's records come into the cache while this one runs.
-            for (size_t i = 0; i < m_Live.size(); ++i)
-            {
-                if (i + 1 < m_Live.size())
-                    m_Live[i + 1]->PrefetchRecords();
-                job(m_Live[i]);
-            }
-            return;
+            if (i + 1 < first + count)
+                pass.m_Live[i + 1]->PrefetchRecords();
+            pass.m_Job(pass.m_Live[i]);
         }
-        for (Animator* animator : m_Live)
-            scheduler->SubmitJob(group, job, animator, nullptr);
-        scheduler->WaitForGroup(group);
     }
 
 private:
     std::vector<int> m_IDs;
     std::vector<Animator*> m_Animators;
     std::vector<Animator*> m_Live;
+    AnimatorJob m_Job = nullptr;
     uint32_t m_Generation = Animator::GetUnbindCount();
 };
 
