@@ -48,28 +48,27 @@ public:
         return m_Animators[i];
     }
 
-    // The job of each, then the main-thread step of each. Without workers each animator's step
-    // follows its own job at once, while what the job wrote is still in the cache.
+    // The job of each, then the main-thread step of each. Where the animators make one job (no
+    // workers, or too few animators to share), each animator's step follows its own job at once,
+    // while what the job wrote is still in the cache.
     template <class MainThreadStep>
     void RunJobGroupThen(AnimatorJob job, MainThreadStep step)
     {
         const JobScheduler* scheduler = GetJobScheduler();
-        if (!scheduler || scheduler->GetWorkerCount() == 0)
-        {
-            for (size_t i = 0; i < Size(); ++i)
-                if (Animator* animator = At(i))
-                {
-                    if (Animator* next = i + 1 < Size() ? At(i + 1) : nullptr)
-                        next->PrefetchWriteBack();
-                    job(animator);
-                    step(*animator);
-                }
-            return;
-        }
-        RunJobGroup(job);
+        const bool oneJob = JobBatches::JobCountFor(scheduler ? scheduler->GetWorkerCount() : 0, int(Size()),
+                                                    kMinAnimatorsPerJob) == 1;
+        if (!oneJob)
+            RunJobGroup(job);
+        // What the next animator's step reads comes into the cache while this one's runs.
         for (size_t i = 0; i < Size(); ++i)
             if (Animator* animator = At(i))
+            {
+                if (Animator* next = i + 1 < Size() ? At(i + 1) : nullptr)
+                    next->PrefetchWriteBack();
+                if (oneJob)
+                    job(animator);
                 step(*animator);
+            }
     }
 
     // The live animators in jobs of consecutive ones; the main thread helps until all have run.
@@ -86,8 +85,10 @@ public:
     }
 
 private:
-    // One animator's job takes a microsecond or two, less than its dispatch.
-    static constexpr int kMinAnimatorsPerJob = 16;
+    // One animator's job takes well under a microsecond, and a job's dispatch (a worker's wake-up,
+    // the animators' memory moving to its processor and back) some tens of them: measured, jobs of
+    // fewer animators made the passes slower than running them all on the main thread.
+    static constexpr int kMinAnimatorsPerJob = 64;
 
     static void RunAnimators(void* data, int first, int count)
     {
