@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "Benchmarks/BenchWorkFolder.h"
 #include "Benchmarks/PlayerProcess.h"
 
 namespace cubes
@@ -105,7 +106,7 @@ inline json CubesDescription(int count, Scene scene)
 // The bundle folder of `count` cubes, built afresh; empty when it could not be made.
 inline std::string CubesBundle(int count, Scene scene = kPlainScene)
 {
-    const std::string folder = std::string(ORVUN_BENCH_WORK_DIR) + (scene == kPeerScene ? "/PeerCubes" : "/Cubes") +
+    const std::string folder = BenchWorkFolder() + (scene == kPeerScene ? "/PeerCubes" : "/Cubes") +
                                std::to_string(count);
     const std::string bundle = folder + "/Cubes.app";
     const std::string description = folder + "/Cubes.json";

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Benchmarks/BenchWorkFolder.h"
 #include "Benchmarks/CubesBundle.h"
 #include "Benchmarks/PlayerProcess.h"
 
@@ -30,7 +31,7 @@ void RunAndReport(benchmark::State& state, const std::string& bundle, const char
     double peakMegabytes = 0;
     for (auto _ : state)
     {
-        const PlayerRunTimes times = RunPlayerProcess({ORVUN_PLAYER_PATH, "--home", ORVUN_BENCH_WORK_DIR "/home",
+        const PlayerRunTimes times = RunPlayerProcess({ORVUN_PLAYER_PATH, "--home", BenchWorkFolder() + "/home",
                                                        "--frames", frames, bundle});
         if (!times.succeeded)
         {
