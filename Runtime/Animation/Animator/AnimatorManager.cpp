@@ -48,25 +48,19 @@ public:
         return m_Animators[i];
     }
 
-    // The job of each, then the main-thread step of each. Where the animators make one job (no
-    // workers, or too few animators to share), each animator's step follows its own job at once,
-    // while what the job wrote is still in the cache.
+    // The job of each, each followed at once by its main-thread step on this thread, while what
+    // the job wrote is still in the cache: the step reads all of it, and from a worker's processor
+    // it would have to come back (measured, the workers made the pass slower).
     template <class MainThreadStep>
-    void RunJobGroupThen(AnimatorJob job, MainThreadStep step)
+    void RunJobThenStep(AnimatorJob job, MainThreadStep step)
     {
-        const JobScheduler* scheduler = GetJobScheduler();
-        const bool oneJob = JobBatches::JobCountFor(scheduler ? scheduler->GetWorkerCount() : 0, int(Size()),
-                                                    kMinAnimatorsPerJob) == 1;
-        if (!oneJob)
-            RunJobGroup(job);
-        // What the next animator's step reads comes into the cache while this one's runs.
+        // What the next animator's job and step read comes into the cache while this one's run.
         for (size_t i = 0; i < Size(); ++i)
             if (Animator* animator = At(i))
             {
                 if (Animator* next = i + 1 < Size() ? At(i + 1) : nullptr)
                     next->PrefetchWriteBack();
-                if (oneJob)
-                    job(animator);
+                job(animator);
                 step(*animator);
             }
     }
@@ -164,7 +158,7 @@ void WriteBackPass(PassAnimators& candidates, float deltaTime)
         human.RunJobGroup(&Animator::IKJob);
         human.RunJobGroup(&Animator::WriteJob);
     }
-    collected.RunJobGroupThen(&Animator::WriteJob,
+    collected.RunJobThenStep(&Animator::WriteJob,
                               [deltaTime](Animator& animator) { animator.WriteBackOnMainThread(deltaTime); });
 }
 
