@@ -177,7 +177,7 @@ TEST_P(JobSchedulerTest, WaitingTwiceIsRefusedInsteadOfHanging)
 }
 
 // Several owners at once, each reusing groups round after round with group sizes around the
-// wake-up batch and the claim sizes, some jobs owning a group of their own: every job runs exactly
+// claim sizes, some jobs owning a group of their own: every job runs exactly
 // once and every result is in its slot when the wait returns.
 struct StressJob
 {
