@@ -1,14 +1,17 @@
 // Generic characters of 20 animated transforms playing one clip through the Animator's two passes
 // (the player loop's frame entries of the manager), beside the same characters with an Animation component
 // playing the same straight curves as a legacy clip through the animation manager's pass. Both run
-// without worker threads (the second argument 1 gives the Animator the machine's workers). Before
-// timing, both sides play the same frames and every character's last bone must agree.
+// without worker threads (the second argument 1 gives the Animator the workers the process would
+// get at engine start: one fewer than the processors it may use, so run it under taskset to try a
+// share of the machine). Before timing, both sides play the same frames (the Animator with the
+// row's workers) and every bone of every character must agree.
 //
 // A third row plays 100 humanoid figures (the evaluation tests' rig and looping muscle clip) whose
 // animators keep no transform hierarchy, so the pose stays in the animator.
 //
-// Ratios to read: BM_AnimatorPasses/N/0 ÷ BM_LegacyAnimation/N for N = 100 and 1,000, and
-// BM_AnimatorFigures/100 beside them.
+// Ratios to read: BM_AnimatorPasses/N/0 ÷ BM_LegacyAnimation/N for N = 100 and 1,000,
+// BM_AnimatorPasses/N/1 ÷ BM_AnimatorPasses/N/0 (the workers' gain), and BM_AnimatorFigures/100
+// beside them.
 
 #include <benchmark/benchmark.h>
 
@@ -128,12 +131,15 @@ Orvun::GameObject* MakeStage(int characters, bool animator)
     return stage;
 }
 
-// Both sides played in the same frames, before anything is timed: every character's last bone
-// stands where the other side's does, on its straight line at the clip's time, and it moved
-// between the two looks. A side that writes nothing, or something else, fails the benchmark.
-bool SidesAgree(int characters, std::string& fault)
+// Both sides played in the same frames, before anything is timed, the Animator with the workers
+// its row times: every bone of every character stands where the other side's does, on its
+// straight line at the clip's time, and it moved between the two looks. A side that writes
+// nothing, or something else to any bone, fails the benchmark.
+bool SidesAgree(int characters, bool workers, std::string& fault)
 {
     Orvun::GameObject* stages[2] = {MakeStage(characters, true), MakeStage(characters, false)};
+    if (workers)
+        CreateJobScheduler();
     float previous = -1;
     bool agree = true;
     for (int frame = 1; frame <= 12 && agree; ++frame)
@@ -144,20 +150,24 @@ bool SidesAgree(int characters, std::string& fault)
         UpdateAnimationManager();
         if (frame % 6 != 0)
             continue;
-        const float y = stages[1]->GetTransform()->GetChild(0)->GetChild(kBones - 1)->GetLocalPosition().y;
+        const float y = stages[1]->GetTransform()->GetChild(0)->GetChild(0)->GetLocalPosition().y;
         for (int c = 0; c < characters && agree; ++c)
-        {
-            const Vector3f bones[2] = {stages[0]->GetTransform()->GetChild(c)->GetChild(kBones - 1)->GetLocalPosition(),
-                                       stages[1]->GetTransform()->GetChild(c)->GetChild(kBones - 1)->GetLocalPosition()};
-            agree = bones[0].x == kBones - 1 && bones[1].x == kBones - 1 && std::fabs(bones[0].y - bones[1].y) < 1e-5f &&
-                    bones[1].y == y && y != previous;
-            if (!agree)
-                fault = "character " + std::to_string(c) + " at frame " + std::to_string(frame) + ": the Animator's last bone at (" +
-                        std::to_string(bones[0].x) + ", " + std::to_string(bones[0].y) + "), the Animation's at (" +
-                        std::to_string(bones[1].x) + ", " + std::to_string(bones[1].y) + ")";
-        }
+            for (int b = 0; b < kBones && agree; ++b)
+            {
+                const Vector3f bones[2] = {stages[0]->GetTransform()->GetChild(c)->GetChild(b)->GetLocalPosition(),
+                                           stages[1]->GetTransform()->GetChild(c)->GetChild(b)->GetLocalPosition()};
+                agree = bones[0].x == b && bones[1].x == b && std::fabs(bones[0].y - bones[1].y) < 1e-5f &&
+                        bones[1].y == y && y != previous;
+                if (!agree)
+                    fault = "character " + std::to_string(c) + ", bone " + std::to_string(b) + " at frame " +
+                            std::to_string(frame) + ": the Animator's at (" + std::to_string(bones[0].x) + ", " +
+                            std::to_string(bones[0].y) + "), the Animation's at (" + std::to_string(bones[1].x) + ", " +
+                            std::to_string(bones[1].y) + ")";
+            }
         previous = y;
     }
+    if (workers)
+        DestroyJobScheduler();
     for (Orvun::GameObject* stage : stages)
         Orvun::DestroyObjectWithChecks(stage);
     return agree;
@@ -166,7 +176,7 @@ bool SidesAgree(int characters, std::string& fault)
 void BM_AnimatorPasses(benchmark::State& state)
 {
     std::string fault;
-    if (!SidesAgree(int(state.range(0)), fault))
+    if (!SidesAgree(int(state.range(0)), state.range(1) != 0, fault))
     {
         state.SkipWithError(fault.c_str());
         return;
@@ -195,7 +205,7 @@ BENCHMARK(BM_AnimatorPasses)->Args({100, 0})->Args({1000, 0})->Args({100, 1})->A
 void BM_LegacyAnimation(benchmark::State& state)
 {
     std::string fault;
-    if (!SidesAgree(int(state.range(0)), fault))
+    if (!SidesAgree(int(state.range(0)), false, fault))
     {
         state.SkipWithError(fault.c_str());
         return;

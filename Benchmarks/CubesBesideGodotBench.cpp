@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Benchmarks/BenchWorkFolder.h"
 #include "Benchmarks/CubesBundle.h"
 #include "Benchmarks/PlayerProcess.h"
 #include "Kits/Host/Tests/ReadPng.h"
@@ -92,7 +93,7 @@ private:
 // Godot's project, copied where it may write; empty when it could not be.
 std::string GodotProject()
 {
-    const std::string folder = std::string(ORVUN_BENCH_WORK_DIR) + "/CubesGodot";
+    const std::string folder = BenchWorkFolder() + "/CubesGodot";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     for (const char* file : {"project.godot", "Main.tscn", "Main.gd"})
@@ -121,7 +122,7 @@ FrameTimes PerFrame(const PlayerRunTimes& shortRun, const PlayerRunTimes& longRu
 
 PlayerRunTimes PlayerRun(const std::string& bundle, int frames, const std::string& picture = "")
 {
-    const std::string home = std::string(ORVUN_BENCH_WORK_DIR) + "/home";
+    const std::string home = BenchWorkFolder() + "/home";
     std::vector<std::string> arguments = {ORVUN_PLAYER_PATH, "--home", home, "--frames", std::to_string(frames)};
     if (!picture.empty())
     {
@@ -182,8 +183,8 @@ bool LookOf(const std::string& path, Look& look)
 std::string ComparePictures(const std::string& bundle, const std::string& project, int count, bool vertexLit,
                             Look& player, Look& godot)
 {
-    const std::string playerPicture = std::string(ORVUN_BENCH_WORK_DIR) + "/player.png";
-    const std::string godotPicture = std::string(ORVUN_BENCH_WORK_DIR) + "/godot.png";
+    const std::string playerPicture = BenchWorkFolder() + "/player.png";
+    const std::string godotPicture = BenchWorkFolder() + "/godot.png";
     std::filesystem::remove(playerPicture);
     std::filesystem::remove(godotPicture);
     if (!PlayerRun(bundle, kShortRun, playerPicture).succeeded || !LookOf(playerPicture, player))
@@ -211,7 +212,7 @@ void BM_CubesBesideGodot(benchmark::State& state)
     }
     // Godot's settings and logs go to the work folder, not the user's; both sides rasterise on
     // the same number of llvmpipe threads.
-    setenv("XDG_DATA_HOME", ORVUN_BENCH_WORK_DIR, 1);
+    setenv("XDG_DATA_HOME", BenchWorkFolder().c_str(), 1);
     setenv("LP_NUM_THREADS", "4", 1);
     const std::string bundle = cubes::CubesBundle(count, cubes::kPeerScene);
     const std::string project = GodotProject();

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "Benchmarks/BenchWorkFolder.h"
 #include "Benchmarks/PlayerProcess.h"
 
 namespace cubes
@@ -102,23 +103,30 @@ inline json CubesDescription(int count, Scene scene)
     return description;
 }
 
-// The bundle folder of `count` cubes, built afresh; empty when it could not be made.
-inline std::string CubesBundle(int count, Scene scene = kPlainScene)
+// The description built by the content tool into the bundle folder `name` below the work folder,
+// afresh; the bundle's path, or empty when it could not be made.
+inline std::string BuildBundle(const std::string& name, const json& content)
 {
-    const std::string folder = std::string(ORVUN_BENCH_WORK_DIR) + (scene == kPeerScene ? "/PeerCubes" : "/Cubes") +
-                               std::to_string(count);
+    const std::string folder = BenchWorkFolder() + "/" + name;
     const std::string bundle = folder + "/Cubes.app";
     const std::string description = folder + "/Cubes.json";
     std::error_code error;
     std::filesystem::create_directories(bundle, error);
     if (error)
         return "";
-    std::ofstream(description) << CubesDescription(count, scene).dump();
+    std::ofstream(description) << content.dump();
     std::ofstream(bundle + "/Info.json") << R"({"CFBundleIdentifier": "org.orvun.cubes"})";
     const PlayerRunTimes built = RunPlayerProcess({ORVUN_CONTENT_PATH, description, bundle + "/Data", "--search",
                                                    ORVUN_MANAGED_DIR, "--search", ORVUN_SAMPLE_SOURCE, "--search",
                                                    ORVUN_HELLO_SOURCE, "--search", "/usr/share/fonts/truetype/dejavu"});
     return built.succeeded ? bundle : "";
+}
+
+// The bundle folder of `count` cubes, built afresh; empty when it could not be made.
+inline std::string CubesBundle(int count, Scene scene = kPlainScene)
+{
+    return BuildBundle((scene == kPeerScene ? "PeerCubes" : "Cubes") + std::to_string(count),
+                       CubesDescription(count, scene));
 }
 
 }  // namespace cubes

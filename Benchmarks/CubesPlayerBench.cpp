@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "Benchmarks/BenchWorkFolder.h"
 #include "Benchmarks/CubesBundle.h"
 #include "Benchmarks/PlayerProcess.h"
 
@@ -20,7 +21,7 @@ constexpr int kFrames = 300;
 // run did not end with status 0.
 double FrameSeconds(const std::string& bundle)
 {
-    const std::string home = std::string(ORVUN_BENCH_WORK_DIR) + "/home";
+    const std::string home = BenchWorkFolder() + "/home";
     const PlayerRunTimes one = RunPlayerProcess({ORVUN_PLAYER_PATH, "--home", home, "--frames", "1", bundle});
     const PlayerRunTimes many =
         RunPlayerProcess({ORVUN_PLAYER_PATH, "--home", home, "--frames", std::to_string(kFrames + 1), bundle});

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/BenchWorkFolder.h"
 #include "Benchmarks/PlayerProcess.h"
 #include "Testing/PlayerRuns/GameRunSupport.h"
 #include "Kits/Host/Tests/ReadPng.h"
@@ -42,7 +43,7 @@ constexpr int kStageLevel = 4;
 constexpr int kFirstFrame = 220;
 constexpr int kLastFrame = 400;
 
-const std::string kWork = ORVUN_BENCH_WORK_DIR;
+const std::string& kWork = BenchWorkFolder();
 
 struct Stage
 {
@@ -301,7 +302,6 @@ void CountAndCompare()
 
 int main(int argc, char** argv)
 {
-    mkdir(kWork.c_str(), 0700);
     benchmark::Initialize(&argc, argv);
     CountAndCompare();
     for (size_t i = 0; i < s_Without.size(); ++i)

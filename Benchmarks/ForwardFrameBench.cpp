@@ -1,9 +1,12 @@
 // A camera's forward frame on Mesa's OpenGL ES 2.0 (the scene of ForwardFrameScene.h) with N mesh
 // renderers (300, 3,000 or 10,000), beside a replay of the GL calls recorded from that same frame,
-// issued straight to the library. Both end in glFinish. The ratio frame / replay (of the medians)
-// is what the engine costs on top of the driver; BM_FrameOverReplay times the two in turn and gives
-// the same ratio steadier. The second argument 1 puts every other renderer behind the camera, so
-// that half are culled; 2 leaves that half out, so that the culled half's cost is the difference.
+// issued straight to the library. Both end in glFinish. The ratio to read is BM_FrameOverReplay's
+// frame_over_replay counter: it times the frame and its replay in turn, so both meet the same load,
+// and that is what the engine costs on top of the driver. BM_ForwardFrame and BM_ReplayOfTheFrame
+// run apart, one after the other, and a ratio of their times mixes two moments of the machine's
+// load: read them for each side's own time only. The second argument 1 puts every other renderer
+// behind the camera, so that half are culled; 2 leaves that half out, so that the culled half's
+// cost is the difference.
 // The counters give the frame's GL calls, draws and visible renderers; the CPU column is the main
 // thread's, and BM_FrameOverReplay's engine_cpu_us_per_visible the main thread's CPU the frame
 // takes beyond its replay, per visible renderer: the median over at least two seconds of pairs.

@@ -6,8 +6,9 @@
 // path, both benchmarks fail.
 //
 // Crowds crossing a baked maze, 300 updates of 1/60 s from a fresh crowd per iteration: 100 agents
-// in one job beside Detour's dtCrowd of 100 agents of the same size, speed, avoidance settings and
-// targets on the Detour tiles of the same bake, and 400 agents on 4 workers beside one job.
+// in one job beside Detour's dtCrowd of 100 agents of the same size, speed, avoidance, separation,
+// query range and path optimisation, and targets, on the Detour tiles of the same bake (each
+// agent must end near its twin before either is timed), and 400 agents on 4 workers beside one job.
 //
 // The navigation manager's frame step with 100 agents (carving, links, the crowd, then each
 // agent's state and transform) beside the update of the same manager's crowd alone, both on fresh
@@ -15,7 +16,7 @@
 // (restoring it from the baked set, then cutting the box out) beside restoring it alone.
 //
 // Ratios to read: BM_NavQueryPaths / BM_DetourPaths, per query; BM_NavCrowd100 /
-// BM_DetourCrowd100 and BM_NavCrowd400FourWorkers / BM_NavCrowd400OneJob, per update;
+// BM_DetourCrowd100 and BM_NavCrowd400Workers / BM_NavCrowd400OneJob, per update;
 // BM_NavMeshManagerUpdate100 / BM_NavMeshManagerCrowdOnly100, per update; BM_CarveTileOneBox /
 // BM_RestoreTileAlone, per tile.
 
@@ -25,7 +26,10 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <random>
@@ -279,13 +283,14 @@ struct OurCrowd
     }
 };
 
+template <int Agents>
 struct DetourCrowd
 {
     dtCrowd* crowd = dtAllocCrowd();
 
     DetourCrowd()
     {
-        crowd->init(100, 1.0f, GetCrowdMaze().bake.detourMesh);
+        crowd->init(Agents, 1.0f, GetCrowdMaze().bake.detourMesh);
         // The same sampling as our crowd's defaults.
         const dtObstacleAvoidanceParams avoidance = {0.7f, 0.2f, 0.1f, 0.8f, 1.0f, 2.0f, 33, 7, 3, 3};
         crowd->setObstacleAvoidanceParams(0, &avoidance);
@@ -294,12 +299,15 @@ struct DetourCrowd
         params.height = kAgentHeight;
         params.maxAcceleration = kAgentAcceleration;
         params.maxSpeed = kAgentSpeed;
+        // As ours: separation with weight 0.7, visibility and topology optimisation, no
+        // anticipated turns. Ours finds neighbours along two seconds of its velocity; Detour within
+        // a fixed range, this one the closest to ours in the distances walked.
         params.collisionQueryRange = kAgentRadius * 12;
         params.pathOptimizationRange = kAgentRadius * 30;
-        params.separationWeight = 2;
-        params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                             DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-        for (int k = 0; k < 100; ++k)
+        params.separationWeight = 0.7f;
+        params.updateFlags =
+            DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        for (int k = 0; k < Agents; ++k)
         {
             float start[3], goal[3], nearest[3];
             MazeCrowdPlace(k, kMazeCells, start, goal);
@@ -312,8 +320,67 @@ struct DetourCrowd
     ~DetourCrowd() { dtFreeCrowd(crowd); }
 };
 
+// Both crowds after the benchmarks' updates, compared before anything is timed. The two crowds
+// steer and avoid by different rules, so agents that meet take different ways round each other:
+// each agent must end within kCrowdTolerance of its twin, the agents on average within
+// kCrowdMeanTolerance, every agent must have walked from its start, and the crowds' mean walks
+// must agree to a tenth. A crowd that stands still, walks elsewhere or slower fails both.
+constexpr float kCrowdTolerance = 8.0f;
+constexpr float kCrowdMeanTolerance = 4.0f;
+
+template <int Agents>
+bool CrowdsAgree(std::string& fault)
+{
+    OurCrowd<Agents> ours;
+    DetourCrowd<Agents> detour;
+    for (int i = 0; i < kCrowdUpdates; ++i)
+    {
+        ours.crowd.Update(kCrowdDt, kInline);
+        detour.crowd->update(kCrowdDt, nullptr);
+    }
+    float worst = 0, meanApart = 0, shortestWalk = 1e9f, walks[2] = {0, 0};
+    for (int k = 0; k < Agents; ++k)
+    {
+        float start[3], goal[3];
+        MazeCrowdPlace(k, kMazeCells, start, goal);
+        const float* a = ours.crowd.GetAgent(k)->position;
+        const float* b = detour.crowd->getAgent(k)->npos;
+        const float apart = std::hypot(a[0] - b[0], a[2] - b[2]);
+        const float walked[2] = {std::hypot(a[0] - start[0], a[2] - start[2]), std::hypot(b[0] - start[0], b[2] - start[2])};
+        worst = std::max(worst, apart);
+        meanApart += apart / Agents;
+        shortestWalk = std::min({shortestWalk, walked[0], walked[1]});
+        walks[0] += walked[0] / Agents;
+        walks[1] += walked[1] / Agents;
+        if (apart > kCrowdTolerance && fault.empty())
+            fault = "agent " + std::to_string(k) + " stands at (" + std::to_string(a[0]) + ", " + std::to_string(a[2]) +
+                    ") in our crowd and at (" + std::to_string(b[0]) + ", " + std::to_string(b[2]) + ") in Detour's";
+    }
+    std::printf("NavigationBench: after %d updates the crowds' agents are apart by %g on average, %g at most; they "
+                "walked %g and %g on average, %g at least\n",
+                kCrowdUpdates, meanApart, worst, walks[0], walks[1], shortestWalk);
+    if (fault.empty() && shortestWalk < 1)
+        fault = "an agent did not leave its start";
+    if (fault.empty() && (meanApart > kCrowdMeanTolerance || std::fabs(walks[0] - walks[1]) > 0.1f * walks[1]))
+        fault = "the crowds walked apart: " + std::to_string(meanApart) + " on average, walks of " +
+                std::to_string(walks[0]) + " and " + std::to_string(walks[1]);
+    return fault.empty();
+}
+
+// Whether the crowds agree, worked out once for both benchmarks.
+bool CrowdsAgreeOnce(benchmark::State& state)
+{
+    static std::string fault;
+    static const bool agree = CrowdsAgree<100>(fault);
+    if (!agree)
+        state.SkipWithError(fault.c_str());
+    return agree;
+}
+
 void BM_NavCrowd100(benchmark::State& state)
 {
+    if (!CrowdsAgreeOnce(state))
+        return;
     StepFreshWorlds<OurCrowd<100>>(state, kCrowdUpdates,
                                    [](OurCrowd<100>& world) { world.crowd.Update(kCrowdDt, kInline); });
 }
@@ -321,8 +388,10 @@ BENCHMARK(BM_NavCrowd100);
 
 void BM_DetourCrowd100(benchmark::State& state)
 {
-    StepFreshWorlds<DetourCrowd>(state, kCrowdUpdates,
-                                 [](DetourCrowd& world) { world.crowd->update(kCrowdDt, nullptr); });
+    if (!CrowdsAgreeOnce(state))
+        return;
+    StepFreshWorlds<DetourCrowd<100>>(state, kCrowdUpdates,
+                                 [](DetourCrowd<100>& world) { world.crowd->update(kCrowdDt, nullptr); });
 }
 BENCHMARK(BM_DetourCrowd100);
 
@@ -333,13 +402,28 @@ void BM_NavCrowd400OneJob(benchmark::State& state)
 }
 BENCHMARK(BM_NavCrowd400OneJob)->UseRealTime();
 
-void BM_NavCrowd400FourWorkers(benchmark::State& state)
+// The workers the process would get at engine start: one fewer than the processors it may use
+// (run it under taskset). Their crowd must first end with every agent where the one job's does.
+void BM_NavCrowd400Workers(benchmark::State& state)
 {
-    JobScheduler scheduler(4);
+    JobScheduler scheduler(JobWorkerCount());
+    OurCrowd<400> alone, shared;
+    for (int i = 0; i < kCrowdUpdates; ++i)
+    {
+        alone.crowd.Update(kCrowdDt, kInline);
+        shared.crowd.Update(kCrowdDt, &scheduler);
+    }
+    for (int k = 0; k < 400; ++k)
+        if (std::memcmp(alone.crowd.GetAgent(k)->position, shared.crowd.GetAgent(k)->position, sizeof(float[3])) != 0)
+        {
+            state.SkipWithError(("agent " + std::to_string(k) + " ends elsewhere on the workers").c_str());
+            return;
+        }
     StepFreshWorlds<OurCrowd<400>>(state, kCrowdUpdates,
                                    [&](OurCrowd<400>& world) { world.crowd.Update(kCrowdDt, &scheduler); });
+    state.counters["workers"] = scheduler.GetWorkerCount();
 }
-BENCHMARK(BM_NavCrowd400FourWorkers)->UseRealTime();
+BENCHMARK(BM_NavCrowd400Workers)->UseRealTime();
 
 // A scene of the maze's bake with 100 agents bound for the mirrored places, as the player loads it.
 struct ManagedCrowd : PlayerTest

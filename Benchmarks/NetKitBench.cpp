@@ -2,8 +2,9 @@
 // networking kit (handshake made, packets queued by its network thread and taken with Receive)
 // beside raw ENet hosts doing the same on their reliable channel, in the same run. Each side's
 // receiver waits the same way, up to 1 ms at a time for the next packet (the kit in
-// WaitForPacket, ENet in enet_host_service), and each checks that every message arrived whole
-// and in order; a side that loses, damages or reorders one fails.
+// WaitForPacket, ENet on its server's queue), each host is serviced by a thread of its own (the
+// kit's network threads, a thread per bare ENet host that queues what arrives), and each checks
+// that every message arrived whole and in order; a side that loses, damages or reorders one fails.
 //
 // Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true, so that both
 // sides share the machine's moods.
@@ -12,8 +13,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Kits/Net/Peer.h"
 
@@ -97,8 +102,68 @@ void KitReliableMessages(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kMessages);
 }
 
+// A bare ENet host serviced on a thread of its own, as the kit's peer is by its network thread,
+// which queues what arrives for the thread that takes it.
+class ServicedHost
+{
+public:
+    explicit ServicedHost(ENetHost* host) : m_Host(host), m_Thread([this] { Service(); }) {}
+    ~ServicedHost()
+    {
+        m_Done = true;
+        m_Thread.join();
+        for (ENetPacket* packet : m_Arrived)
+            enet_packet_destroy(packet);
+    }
+
+    // The next packet to arrive, waiting up to 1 ms at a time for it as the kit's WaitForPacket
+    // does; null when none comes within kStallMs.
+    ENetPacket* Next()
+    {
+        const NetKit::Time end = NetKit::GetTime() + kStallMs;
+        std::unique_lock<std::mutex> lock(m_Lock);
+        while (m_Arrived.empty())
+        {
+            if (NetKit::GetTime() > end)
+                return nullptr;
+            m_Arrival.wait_for(lock, std::chrono::milliseconds(1));
+        }
+        ENetPacket* packet = m_Arrived.front();
+        m_Arrived.pop_front();
+        return packet;
+    }
+
+private:
+    // Each service call waits up to 1 ms for the socket; all it brought in is queued under one
+    // hold of the lock.
+    void Service()
+    {
+        ENetEvent event;
+        std::vector<ENetPacket*> arrived;
+        while (!m_Done)
+        {
+            for (int got = enet_host_service(m_Host, &event, 1); got > 0; got = enet_host_check_events(m_Host, &event))
+                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    arrived.push_back(event.packet);
+            if (arrived.empty())
+                continue;
+            std::lock_guard<std::mutex> lock(m_Lock);
+            m_Arrived.insert(m_Arrived.end(), arrived.begin(), arrived.end());
+            arrived.clear();
+            m_Arrival.notify_one();
+        }
+    }
+
+    ENetHost* m_Host;
+    std::atomic<bool> m_Done{false};
+    std::mutex m_Lock;
+    std::condition_variable m_Arrival;
+    std::deque<ENetPacket*> m_Arrived;
+    std::thread m_Thread;
+};
+
 // The same traffic between two bare ENet hosts, each serviced on a thread of its own as the
-// kit's peers are.
+// kit's peers are, the receiver taking the server's packets from its thread's queue.
 void RawENetReliableMessages(benchmark::State& state)
 {
     enet_initialize();
@@ -119,40 +184,33 @@ void RawENetReliableMessages(benchmark::State& state)
             serverConnected = true;
     }
     uint8_t message[kMessageBytes];
-    for (auto _ : state)
     {
-        for (uint32_t i = 0; i < kMessages; ++i)
+        ServicedHost receiver(server);
+        for (auto _ : state)
         {
-            Fill(message, i);
-            enet_peer_send(link, 0, enet_packet_create(message, kMessageBytes, ENET_PACKET_FLAG_RELIABLE));
-        }
-        std::atomic<bool> done{false};
-        std::thread sender([&] {
-            ENetEvent clientEvent;
-            while (!done)
-                enet_host_service(client, &clientEvent, 1);
-        });
-        bool intact = true;
-        NetKit::Time lastArrival = NetKit::GetTime();
-        for (uint32_t received = 0; intact && received < kMessages;)
-        {
-            if (enet_host_service(server, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+            // An ENet host is not to be used from two threads at once: the client's thread
+            // services it only once its messages are queued.
+            for (uint32_t i = 0; i < kMessages; ++i)
             {
-                intact = IsMessage(event.packet->data, event.packet->dataLength, received++);
-                enet_packet_destroy(event.packet);
-                lastArrival = NetKit::GetTime();
+                Fill(message, i);
+                enet_peer_send(link, 0, enet_packet_create(message, kMessageBytes, ENET_PACKET_FLAG_RELIABLE));
             }
-            else if (NetKit::GetTime() - lastArrival > kStallMs)
+            bool intact = true;
             {
-                intact = false;
+                ServicedHost sender(client);
+                for (uint32_t received = 0; intact && received < kMessages; ++received)
+                {
+                    ENetPacket* packet = receiver.Next();
+                    intact = packet && IsMessage(packet->data, packet->dataLength, received);
+                    if (packet)
+                        enet_packet_destroy(packet);
+                }
             }
-        }
-        done = true;
-        sender.join();
-        if (!intact)
-        {
-            state.SkipWithError("ENet lost, damaged or reordered a message");
-            break;
+            if (!intact)
+            {
+                state.SkipWithError("ENet lost, damaged or reordered a message");
+                break;
+            }
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kMessages);

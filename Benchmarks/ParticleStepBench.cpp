@@ -4,6 +4,10 @@
 // with constant velocity and force modules and a speed limit, beside the loop doing those too.
 // Before timing, both sides step fresh copies of the particles and must agree on every position and
 // velocity.
+//
+// The same particles in 64 systems, stepped through the player loop's particle entries on this
+// thread alone and on the workers; both must leave every particle with the same bytes first.
+// Ratio to read: BM_ParticleSystemsFrame/1 / BM_ParticleSystemsFrame/0 (pinned with taskset).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemScheduler.h"
 #include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -45,48 +51,69 @@ const Vector3f kDrift(0.5f, 0.0f, 0.0f);
 const Vector3f kPush(0.0f, 0.0f, 2.0f);
 constexpr float kSpeedLimit = 2.5f;
 
+// The particles in one system, or shared out among several (each on a game object of its own).
 struct EngineSystem : PlayerTest
 {
-    explicit EngineSystem(bool modules)
+    explicit EngineSystem(bool modules, int systemCount = 1)
     {
         Thread::RecordMainThread();
         AnnounceParticlesModule();
         AnnouncePhysicsModule();
         SetUp();
-        Install<TimeManager>(kTimeManagerSlot);
+        time = &Install<TimeManager>(kTimeManagerSlot);
         // Its physics module answers the gravity.
         Install<PhysicsManager>(kPhysicsManagerSlot);
-        Orvun::GameObject* gameObject = Orvun::CreateGameObject("Spray", "Transform", nullptr);
-        system = static_cast<ParticleSystem*>(
-            Orvun::ProduceAndAddComponent(*gameObject, ParticleSystem::kClassID, nullptr));
-        system->SetEnableEmission(false);
-        system->SetGravityModifier(1.0f);
-        system->SetMaxParticles(kParticles);
-        system->Play();
-        std::vector<ParticleRecord> records;
-        for (int i = 0; i < kParticles; ++i)
-            records.push_back(Particle(i));
-        system->SetParticles(records.data(), kParticles);
-        if (!modules)
-            return;
-        VelocityModule& velocity = system->GetVelocityModule();
-        velocity.enabled = true;
-        velocity.x.scalar = kDrift.x;
-        velocity.y.scalar = kDrift.y;
-        velocity.z.scalar = kDrift.z;
-        ForceModule& force = system->GetForceModule();
-        force.enabled = true;
-        force.x.scalar = kPush.x;
-        force.y.scalar = kPush.y;
-        force.z.scalar = kPush.z;
-        ClampVelocityModule& clamp = system->GetClampVelocityModule();
-        clamp.enabled = true;
-        clamp.magnitude.scalar = kSpeedLimit;
-        clamp.dampen = 0.5f;
+        const int each = kParticles / systemCount;
+        for (int s = 0; s < systemCount; ++s)
+        {
+            Orvun::GameObject* gameObject = Orvun::CreateGameObject("Spray", "Transform", nullptr);
+            systems.push_back(static_cast<ParticleSystem*>(
+                Orvun::ProduceAndAddComponent(*gameObject, ParticleSystem::kClassID, nullptr)));
+            std::vector<ParticleRecord> records;
+            for (int i = s * each; i < (s + 1) * each; ++i)
+                records.push_back(Particle(i));
+            Prepare(*systems.back(), records, modules);
+        }
+        system = systems[0];
     }
     ~EngineSystem() { TearDown(); }
     void TestBody() override {}
 
+    static void Prepare(ParticleSystem& system, const std::vector<ParticleRecord>& records, bool modules)
+    {
+        system.SetEnableEmission(false);
+        system.SetGravityModifier(1.0f);
+        system.SetMaxParticles(int(records.size()));
+        system.Play();
+        system.SetParticles(records.data(), int(records.size()));
+        if (!modules)
+            return;
+        VelocityModule& velocity = system.GetVelocityModule();
+        velocity.enabled = true;
+        velocity.x.scalar = kDrift.x;
+        velocity.y.scalar = kDrift.y;
+        velocity.z.scalar = kDrift.z;
+        ForceModule& force = system.GetForceModule();
+        force.enabled = true;
+        force.x.scalar = kPush.x;
+        force.y.scalar = kPush.y;
+        force.z.scalar = kPush.z;
+        ClampVelocityModule& clamp = system.GetClampVelocityModule();
+        clamp.enabled = true;
+        clamp.magnitude.scalar = kSpeedLimit;
+        clamp.dampen = 0.5f;
+    }
+
+    // One frame of the player loop's particle entries, the jobs on the scheduler's workers.
+    void Frame(JobScheduler* scheduler)
+    {
+        time->Update();
+        ParticleSystemsBeginUpdate(scheduler);
+        ParticleSystemsEndUpdate();
+    }
+
+    TimeManager* time = nullptr;
+    std::vector<ParticleSystem*> systems;
     ParticleSystem* system = nullptr;
 };
 
@@ -253,6 +280,65 @@ void BM_UpdateOverOneLoop(benchmark::State& state)
     state.counters["update_over_loop"] = loop > 0.0 ? engine / loop : 0.0;
 }
 BENCHMARK(BM_UpdateOverOneLoop)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+constexpr int kSystems = 64;
+
+// The particles of the stepped systems, in order, as bytes.
+std::vector<unsigned char> ParticleBytes(const EngineSystem& world)
+{
+    std::vector<unsigned char> bytes;
+    for (const ParticleSystem* system : world.systems)
+    {
+        const ParticleBuffer& p = system->GetParticles();
+        for (const auto* array : {&p.position, &p.velocity})
+        {
+            const unsigned char* at = reinterpret_cast<const unsigned char*>(array->data());
+            bytes.insert(bytes.end(), at, at + array->size() * sizeof((*array)[0]));
+        }
+    }
+    return bytes;
+}
+
+// The systems stepped by the player loop's entries on this thread alone and with the workers:
+// the same bytes in every particle, and the particles fell.
+bool SameParticlesOnWorkers(JobScheduler& scheduler, std::string& why)
+{
+    std::vector<unsigned char> bytes[2];
+    for (int side = 0; side < 2; ++side)
+    {
+        EngineSystem world(true, kSystems);
+        world.time->SetCaptureFramerate(50);
+        for (int step = 0; step < kComparedSteps; ++step)
+            world.Frame(side == 0 ? nullptr : &scheduler);
+        if (world.systems.back()->GetParticles().velocity[0].y >= 3.0f)
+            why = "the last system's particles did not fall";
+        bytes[side] = ParticleBytes(world);
+    }
+    if (why.empty() && bytes[0] != bytes[1])
+        why = "the particles stepped by the workers differ from those stepped on this thread";
+    return why.empty();
+}
+
+// 64 systems sharing the 100,000 particles, with the modules, stepped through the player loop's
+// entries: on this thread alone (argument 0) or with the workers the process would get at engine
+// start (argument 1: one fewer than the processors it may use; run it under taskset).
+void BM_ParticleSystemsFrame(benchmark::State& state)
+{
+    JobScheduler scheduler(state.range(0) ? JobWorkerCount() : 0);
+    std::string why;
+    if (!SameParticlesOnWorkers(scheduler, why))
+    {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    EngineSystem world(true, kSystems);
+    world.time->SetCaptureFramerate(50);
+    for (auto _ : state)
+        world.Frame(state.range(0) ? &scheduler : nullptr);
+    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.counters["workers"] = scheduler.GetWorkerCount();
+}
+BENCHMARK(BM_ParticleSystemsFrame)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 // 300 fixed steps of 1,000 unit crates piling up on a ground box: through the 2D physics manager
 // (rigid bodies with box colliders on game objects: the step and the pose write-back into the
 // transforms and the contact reports) beside the same Box2D world built and stepped directly. Both
-// must end with the same crates asleep and the same poses before anything is timed.
+// must end with the same crates asleep and the same poses before anything is timed. In 300 steps
+// nothing in the pile sleeps, so a row of 40 crates resting on the ground, which all fall asleep,
+// must first sleep crate by crate alike on both sides.
 //
 // Ratio to read: ManagerFixedUpdate / Box2DStepDirectly.
 #include <benchmark/benchmark.h>
@@ -28,25 +30,28 @@
 namespace
 {
 constexpr int kBodies = 1000;
+// One row on the ground: every crate comes to rest and sleeps within the steps.
+constexpr int kRestingBodies = 40;
 constexpr int kSteps = 300;
 constexpr float kStep = 0.02f;
 
-// 40 columns of 25 crates, 1.5 apart, the lowest row 1 above the ground.
+// 40 columns of crates 1.5 apart, the lowest row 1 above the ground.
 Vector2f CratePosition(int i)
 {
     return Vector2f(1.5f * static_cast<float>(i % 40) - 30.0f, 1.5f + 1.5f * static_cast<float>(i / 40));
 }
 
-// Where the crates ended: x, y and angle in creation order, and how many sleep.
+// Where the crates ended: x, y and angle in creation order, and which sleep.
 struct Outcome
 {
     std::vector<Vector3f> poses;
-    int sleeping = 0;
+    std::vector<bool> asleep;
+    int Sleeping() const { return int(std::count(asleep.begin(), asleep.end(), true)); }
 };
 
 struct EngineWorld : PlayerTest
 {
-    EngineWorld()
+    explicit EngineWorld(int bodies = kBodies)
     {
         Thread::RecordMainThread();
         AnnouncePhysics2DClasses();
@@ -57,7 +62,7 @@ struct EngineWorld : PlayerTest
         Orvun::GameObject* ground = Orvun::CreateGameObject("Ground", "Transform", "BoxCollider2D", nullptr);
         ground->GetTransform()->SetPosition(Vector3f(0.0f, -0.5f, 0.0f));
         ground->GetTransform()->SetLocalScale(Vector3f(100.0f, 1.0f, 1.0f));
-        for (int i = 0; i < kBodies; ++i)
+        for (int i = 0; i < bodies; ++i)
         {
             Orvun::GameObject* crate =
                 Orvun::CreateGameObject("Crate", "Transform", "Rigidbody2D", "BoxCollider2D", nullptr);
@@ -79,7 +84,7 @@ struct EngineWorld : PlayerTest
             const Vector3f position = crate->GetTransform()->GetPosition();
             const Vector3f euler = QuaternionToEuler(crate->GetTransform()->GetRotation());
             outcome.poses.push_back(Vector3f(position.x, position.y, euler.z));
-            outcome.sleeping += crate->QueryComponent<Rigidbody2D>()->IsSleeping();
+            outcome.asleep.push_back(crate->QueryComponent<Rigidbody2D>()->IsSleeping());
         }
         return outcome;
     }
@@ -91,7 +96,7 @@ struct EngineWorld : PlayerTest
 
 struct Box2DWorld
 {
-    Box2DWorld() : world(b2Vec2(0.0f, -9.81f))
+    explicit Box2DWorld(int bodies = kBodies) : world(b2Vec2(0.0f, -9.81f))
     {
         // As the engine lays it out: a collider without a body sits on one ground body at the
         // origin, in world coordinates.
@@ -111,7 +116,7 @@ struct Box2DWorld
         unitSquare.mass = 1.0f;
         unitSquare.center.SetZero();
         unitSquare.I = float(1.0 / 6.0);
-        for (int i = 0; i < kBodies; ++i)
+        for (int i = 0; i < bodies; ++i)
         {
             b2BodyDef def;
             def.type = b2_dynamicBody;
@@ -133,7 +138,7 @@ struct Box2DWorld
         for (const b2Body* crate : crates)
         {
             outcome.poses.push_back(Vector3f(crate->GetPosition().x, crate->GetPosition().y, crate->GetAngle()));
-            outcome.sleeping += !crate->IsAwake();
+            outcome.asleep.push_back(!crate->IsAwake());
         }
         return outcome;
     }
@@ -144,9 +149,9 @@ struct Box2DWorld
 };
 
 template <class World>
-Outcome Simulate()
+Outcome Simulate(int bodies)
 {
-    World world;
+    World world(bodies);
     for (int i = 0; i < kSteps; ++i)
         world.Step();
     return world.Result();
@@ -160,11 +165,12 @@ float AngleBetween(float a, float b)
     return std::min(d, turn - d);
 }
 
-// Both sides must do the same work: the same crates asleep, each crate where its twin is.
-bool SameOutcome()
+// Both sides must do the same work: the same crates asleep, each crate where its twin is; the row
+// must sleep, so that the comparison of sleep is one of something.
+bool SameOutcome(int bodies, bool mustSleep)
 {
-    const Outcome engine = Simulate<EngineWorld>();
-    const Outcome box2d = Simulate<Box2DWorld>();
+    const Outcome engine = Simulate<EngineWorld>(bodies);
+    const Outcome box2d = Simulate<Box2DWorld>(bodies);
     float worstDistance = 0.0f, worstAngle = 0.0f;
     for (size_t i = 0; i < engine.poses.size(); ++i)
     {
@@ -175,8 +181,9 @@ bool SameOutcome()
     }
     std::printf("Physics2DStepBench: %d / %d crates asleep through the manager, %d bare; poses apart by at most %g, "
                 "%g rad\n",
-                engine.sleeping, kBodies, box2d.sleeping, worstDistance, worstAngle);
-    return engine.sleeping == box2d.sleeping && worstDistance <= 1e-4f && worstAngle <= 1e-4f;
+                engine.Sleeping(), bodies, box2d.Sleeping(), worstDistance, worstAngle);
+    return engine.asleep == box2d.asleep && (!mustSleep || box2d.Sleeping() == bodies) && worstDistance <= 1e-4f &&
+           worstAngle <= 1e-4f;
 }
 
 void ManagerFixedUpdate(benchmark::State& state)
@@ -196,7 +203,7 @@ BENCHMARK(ManagerFixedUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!SameOutcome())
+    if (!SameOutcome(kRestingBodies, true) || !SameOutcome(kBodies, false))
     {
         std::fprintf(stderr, "Physics2DStepBench: the manager's crates did not end as the bare world's\n");
         return 1;

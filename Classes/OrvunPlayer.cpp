@@ -10,6 +10,7 @@
 #include "Kits/Audio/AudioOutput.h"
 #include "Kits/Host/CrashReporter.h"
 #include "Kits/Host/Host.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Mono/Bindings/RandomState.h"
 #include "Runtime/Core/Logging/Log.h"
 
@@ -64,6 +65,8 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
     }
     if (options.seed >= 0)
         GetScriptRandomState().Seed(static_cast<uint32_t>(options.seed));
+    if (options.jobWorkers >= 0)
+        SetJobWorkerCount(static_cast<int>(options.jobWorkers));
     if (!m_Host->Start(options, error))
     {
         std::fprintf(stderr, "orvun-player: %s\n", error.c_str());

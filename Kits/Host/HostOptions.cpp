@@ -52,7 +52,7 @@ const char* HostOptions::Usage()
 {
     return "usage: orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]\n"
            "                    [--game-center FILE] [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]\n"
-           "                    [--seed N] [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE\n"
+           "                    [--seed N] [--job-workers N] [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE\n"
            "       orvun-player --help\n"
            "  BUNDLE                  the bundle folder, holding Info.json and the Data folder\n"
            "  --data DIR              the Data folder to run instead of the bundle's own\n"
@@ -74,6 +74,9 @@ const char* HostOptions::Usage()
            "  --seed N                seed the scripts' random generator with N (0 to 4294967295) before\n"
            "                          the first level, instead of the calendar time, so a run draws the\n"
            "                          same numbers every time\n"
+           "  --job-workers N         run the engine's jobs on N worker threads (0 to 128; 0: all on the\n"
+           "                          main thread); without it $ORVUN_JOB_WORKERS, else one fewer than\n"
+           "                          the processors the player may run on (its affinity mask and CPU quota)\n"
            "  --stats-url URL         send the one-time hardware report there (none without it)\n"
            "  --stats-salt TEXT       the salt of the report's hash, shared with the statistics service\n"
            "  --verbose               also print the graphics driver's names and extension list, and\n"
@@ -104,7 +107,7 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
         }
         const bool takesValue = argument == "--data" || argument == "--home" || argument == "--scenario" || argument == "--device" ||
                                 argument == "--game-center" || argument == "--frames" || argument == "--screenshot" || argument == "--audio-out" ||
-                                argument == "--seed" || argument == "--stats-url" || argument == "--stats-salt";
+                                argument == "--seed" || argument == "--job-workers" || argument == "--stats-url" || argument == "--stats-salt";
         const bool isOption = takesValue || argument == "--window" || argument == "--verbose" || IsEngineFlag(argument);
         if (isOption && argument != "--screenshot" && !given.insert(OptionKey(argument)).second)
         {
@@ -150,6 +153,14 @@ bool HostOptions::Parse(int argc, const char* const* argv, std::string& error)
             if (!ParseCount(value, 0, seed, 4294967295))
             {
                 error = "--seed needs a whole number from 0 to 4294967295, not \"" + value + "\"";
+                return false;
+            }
+        }
+        else if (argument == "--job-workers")
+        {
+            if (!ParseCount(value, 0, jobWorkers, 128))
+            {
+                error = "--job-workers needs a whole number from 0 to 128, not \"" + value + "\"";
                 return false;
             }
         }

@@ -2,7 +2,7 @@
 // The player's command line:
 //   orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]
 //                [--game-center FILE] [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]
-//                [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE
+//                [--job-workers N] [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE
 //   orvun-player --help
 // BUNDLE is the bundle folder (Info.json and the Data folder; --data names a Data folder kept
 // elsewhere). "-batchmode" and "-automated" (letter case ignored) are the engine's own flags and
@@ -40,6 +40,9 @@ struct HostOptions
     // Seeds the scripts' random generator before the first level instead of the calendar time,
     // so that the draws of a run repeat; -1: not given.
     int64_t seed = -1;
+    // The job scheduler's worker threads (0 to 128; 0: every job on the thread that submits it);
+    // -1: not given, so ORVUN_JOB_WORKERS or the processors the player may use decide.
+    int64_t jobWorkers = -1;
     // Also prints what is mostly noise (the graphics driver's extension list).
     bool verbose = false;
     // Only the usage is asked for; nothing else was read.

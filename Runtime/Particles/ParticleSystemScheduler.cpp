@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Jobs/JobBatches.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -15,12 +16,18 @@ namespace
 // Frames shorter than this are skipped by the whole particle update.
 constexpr float kMinFrameDeltaTime = 0.0001f;
 
+// A system's update can take a few microseconds only, less than a job's dispatch.
+constexpr int kMinSystemsPerJob = 4;
+
 struct ScheduledSystems
 {
     dynamic_array<ParticleSystem*> systems{kMemParticles};
-    JobScheduler* scheduler = nullptr;
-    int groupA = -1;
-    int groupB = -1;
+    // This frame's systems that raycast, whose jobs end before the frame goes on, and the rest,
+    // whose jobs end when the frame collects them.
+    dynamic_array<ParticleSystem*> raycasting{kMemParticles};
+    dynamic_array<ParticleSystem*> others{kMemParticles};
+    JobBatches raycastingJobs;
+    JobBatches otherJobs;
     bool updateInFlight = false;
 
     ScheduledSystems() { systems.reserve(32); }
@@ -32,11 +39,12 @@ ScheduledSystems& Scheduled()
     return scheduled;
 }
 
-int32_t ParticleSystemUpdateJob(void* data)
+// Systems [first, first + count) of the list.
+void UpdateSystems(void* list, int first, int count)
 {
-    ParticleSystem& system = *static_cast<ParticleSystem*>(data);
-    system.Update(system.jobDeltaTime, false, false, system.GetPlayState().raycastBudget);
-    return 0;
+    ParticleSystem* const* systems = static_cast<const dynamic_array<ParticleSystem*>*>(list)->data();
+    for (int i = first; i < first + count; ++i)
+        systems[i]->Update(systems[i]->jobDeltaTime, false, false, systems[i]->GetPlayState().raycastBudget);
 }
 
 // Quality 2 raycasts in one frame of five.
@@ -120,14 +128,6 @@ void SendCollisionMessages(int systemID)
         other->SendMessage(kOnParticleCollisionMessage, toReceiver);
     }
 }
-
-void Submit(ScheduledSystems& s, int group, ParticleSystem& system)
-{
-    if (s.scheduler)
-        s.scheduler->SubmitJob(group, &ParticleSystemUpdateJob, &system, nullptr);
-    else
-        ParticleSystemUpdateJob(&system);
-}
 }  // namespace
 
 void AssignRaycastBudgets(RaycastBudgetRequest* requests, int count, int budget)
@@ -209,26 +209,16 @@ void ParticleSystemsBeginUpdate(JobScheduler* scheduler)
 
     AssignCollisionBudget(s.systems);
 
-    s.scheduler = scheduler;
-    const int count = int(s.systems.size());
-    if (scheduler)
-    {
-        int raycasting = 0;
-        for (ParticleSystem* system : s.systems)
-            raycasting += system->GetPlayState().raycastBudget >= 1 ? 1 : 0;
-        s.groupA = scheduler->BeginGroup(raycasting);
-        s.groupB = scheduler->BeginGroup(count - raycasting);
-    }
+    s.raycasting.resize_uninitialized(0);
+    s.others.resize_uninitialized(0);
     for (ParticleSystem* system : s.systems)
     {
         system->jobDeltaTime = deltaTime;
-        Submit(s, system->GetPlayState().raycastBudget >= 1 ? s.groupA : s.groupB, *system);
+        (system->GetPlayState().raycastBudget >= 1 ? s.raycasting : s.others).push_back(system);
     }
-    if (scheduler)
-    {
-        scheduler->WaitForGroup(s.groupA);
-        s.groupA = -1;
-    }
+    s.raycastingJobs.Submit(scheduler, int(s.raycasting.size()), kMinSystemsPerJob, &UpdateSystems, &s.raycasting);
+    s.otherJobs.Submit(scheduler, int(s.others.size()), kMinSystemsPerJob, &UpdateSystems, &s.others);
+    s.raycastingJobs.Wait();
 }
 
 void ParticleSystemsBeginUpdate()
@@ -241,10 +231,7 @@ void SyncParticleSystemJobs()
     ScheduledSystems& s = Scheduled();
     if (!s.updateInFlight)
         return;
-    if (s.scheduler && s.groupB >= 0)
-        s.scheduler->WaitForGroup(s.groupB);
-    s.groupB = -1;
-    s.scheduler = nullptr;
+    s.otherJobs.Wait();
     if (GetTimeManager().GetDeltaTime() >= kMinFrameDeltaTime)
     {
         s.updateInFlight = false;

@@ -20,7 +20,7 @@ TEST(HostOptionsTest, ReadsEveryOption)
     ASSERT_TRUE(Parse({"--home", "/tmp/h", "--scenario", "walk.jsonl", "-batchmode", "--device", "ipad.json",
                        "--window", "--frames", "600", "--screenshot", "120:a.png", "--screenshot", "0:dir/b:c.png",
                        "--screenshot", "launch:splash.png",
-                       "-AUTOMATED", "--data", "built/Data", "--audio-out", "mix.wav", "--seed", "7", "--verbose", "--stats-url",
+                       "-AUTOMATED", "--data", "built/Data", "--audio-out", "mix.wav", "--seed", "7", "--job-workers", "3", "--verbose", "--stats-url",
                        "http://stats.example/HWStats.cgi", "--stats-salt", "s a l t", "--game-center", "gc.json", "Game.app"},
                       options, error))
         << error;
@@ -32,6 +32,7 @@ TEST(HostOptionsTest, ReadsEveryOption)
     EXPECT_EQ("gc.json", options.gameCenterPath);
     EXPECT_EQ("mix.wav", options.audioOutPath);
     EXPECT_EQ(7, options.seed);
+    EXPECT_EQ(3, options.jobWorkers);
     EXPECT_EQ("http://stats.example/HWStats.cgi", options.statsUrl);
     EXPECT_EQ("s a l t", options.statsSalt);
     EXPECT_TRUE(options.window);
@@ -62,6 +63,7 @@ TEST(HostOptionsTest, OnlyTheBundleIsRequired)
     EXPECT_TRUE(options.screenshots.empty());
     EXPECT_TRUE(options.audioOutPath.empty());
     EXPECT_EQ(-1, options.seed);
+    EXPECT_EQ(-1, options.jobWorkers);
     EXPECT_TRUE(options.engineArguments.empty());
     EXPECT_FALSE(options.verbose);
     EXPECT_FALSE(options.help);
@@ -101,6 +103,9 @@ TEST(HostOptionsTest, BadCommandLinesAreRefusedWithTheReason)
         {{"A.app", "--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not \"-1\""},
         {{"A.app", "--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, not \"4294967296\""},
         {{"A.app", "--seed", "1", "--seed", "1"}, "--seed is given twice; give it once"},
+        {{"A.app", "--job-workers", "129"}, "--job-workers needs a whole number from 0 to 128, not \"129\""},
+        {{"A.app", "--job-workers", "-1"}, "--job-workers needs a whole number from 0 to 128, not \"-1\""},
+        {{"A.app", "--job-workers", "2", "--job-workers", "0"}, "--job-workers is given twice; give it once"},
         {{"A.app", "--fullscreen"}, "unknown option --fullscreen"},
         {{"A.app", "-window"}, "unknown option -window"},
         {{"A.app", "--home=/tmp"}, "unknown option --home=/tmp"},
@@ -146,6 +151,11 @@ TEST(HostOptionsTest, TheLargestFrameNumbersAreTaken)
     EXPECT_EQ(4294967295, options.seed);
     ASSERT_TRUE(Parse({"--seed", "0", "A.app"}, options, error)) << error;
     EXPECT_EQ(0, options.seed);
+    // Worker counts reach both ends: none, and the scheduler's most.
+    ASSERT_TRUE(Parse({"--job-workers", "0", "A.app"}, options, error)) << error;
+    EXPECT_EQ(0, options.jobWorkers);
+    ASSERT_TRUE(Parse({"--job-workers", "128", "A.app"}, options, error)) << error;
+    EXPECT_EQ(128, options.jobWorkers);
 }
 
 TEST(HostOptionsTest, HelpIsAskedForAnywhereBeforeAnError)

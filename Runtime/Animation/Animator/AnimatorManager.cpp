@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Core/Jobs/JobBatches.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/TimeManager.h"
@@ -47,60 +48,59 @@ public:
         return m_Animators[i];
     }
 
-    // The job of each, then the main-thread step of each. Without workers each animator's step
-    // follows its own job at once, while what the job wrote is still in the cache.
+    // The job of each, each followed at once by its main-thread step on this thread, while what
+    // the job wrote is still in the cache: the step reads all of it, and from a worker's processor
+    // it would have to come back (measured, the workers made the pass slower).
     template <class MainThreadStep>
-    void RunJobGroupThen(AnimatorJob job, MainThreadStep step)
+    void RunJobThenStep(AnimatorJob job, MainThreadStep step)
     {
-        if (!GetJobScheduler())
-        {
-            for (size_t i = 0; i < Size(); ++i)
-                if (Animator* animator = At(i))
-                {
-                    if (Animator* next = i + 1 < Size() ? At(i + 1) : nullptr)
-                        next->PrefetchWriteBack();
-                    job(animator);
-                    step(*animator);
-                }
-            return;
-        }
-        RunJobGroup(job);
+        // What the next animator's job and step read comes into the cache while this one's run.
         for (size_t i = 0; i < Size(); ++i)
             if (Animator* animator = At(i))
+            {
+                if (Animator* next = i + 1 < Size() ? At(i + 1) : nullptr)
+                    next->PrefetchWriteBack();
+                job(animator);
                 step(*animator);
+            }
     }
 
-    // One job per animator; the main thread helps until all have run.
+    // The live animators in jobs of consecutive ones; the main thread helps until all have run.
     void RunJobGroup(AnimatorJob job)
     {
         m_Live.clear();
         for (size_t i = 0; i < Size(); ++i)
             if (Animator* animator = At(i))
                 m_Live.push_back(animator);
-        if (m_Live.empty())
-            return;
-        JobScheduler* scheduler = GetJobScheduler();
-        const int group = scheduler ? scheduler->BeginGroup(int(m_Live.size())) : -1;
-        if (group < 0)
+        m_Job = job;
+        JobBatches batches;
+        batches.Submit(GetJobScheduler(), int(m_Live.size()), kMinAnimatorsPerJob, &RunAnimators, this);
+        batches.Wait();
+    }
+
+private:
+    // One animator's job takes well under a microsecond, and a job's dispatch (a worker's wake-up,
+    // the animators' memory moving to its processor and back) some tens of them: measured, jobs of
+    // fewer animators made the passes slower than running them all on the main thread.
+    static constexpr int kMinAnimatorsPerJob = 64;
+
+    static void RunAnimators(void* data, int first, int count)
+    {
+        PassAnimators& pass = *static_cast<PassAnimators*>(data);
+        // The next animator's records come into the cache while this one runs.
+        for (int i = first; i < first + count; ++i)
         {
-            // The next animator's records come into the cache while this one runs.
-            for (size_t i = 0; i < m_Live.size(); ++i)
-            {
-                if (i + 1 < m_Live.size())
-                    m_Live[i + 1]->PrefetchRecords();
-                job(m_Live[i]);
-            }
-            return;
+            if (i + 1 < first + count)
+                pass.m_Live[i + 1]->PrefetchRecords();
+            pass.m_Job(pass.m_Live[i]);
         }
-        for (Animator* animator : m_Live)
-            scheduler->SubmitJob(group, job, animator, nullptr);
-        scheduler->WaitForGroup(group);
     }
 
 private:
     std::vector<int> m_IDs;
     std::vector<Animator*> m_Animators;
     std::vector<Animator*> m_Live;
+    AnimatorJob m_Job = nullptr;
     uint32_t m_Generation = Animator::GetUnbindCount();
 };
 
@@ -158,7 +158,7 @@ void WriteBackPass(PassAnimators& candidates, float deltaTime)
         human.RunJobGroup(&Animator::IKJob);
         human.RunJobGroup(&Animator::WriteJob);
     }
-    collected.RunJobGroupThen(&Animator::WriteJob,
+    collected.RunJobThenStep(&Animator::WriteJob,
                               [deltaTime](Animator& animator) { animator.WriteBackOnMainThread(deltaTime); });
 }
 

@@ -1,36 +1,29 @@
 #include "Runtime/Core/Jobs/JobScheduler.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <new>
 
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Jobs/UsableProcessors.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
 {
 // Job arrays grow in steps of this many jobs and never shrink, so steady use allocates nothing.
 constexpr int kJobCapacityStep = 256;
-// The owner looks at the workers once per this many jobs it submits or runs itself, not per job,
-// and wakes one only while no woken worker has yet to start, or when the last wake-up it made has
-// gone unanswered this long (a sleeping processor can take milliseconds to answer one, and the
-// group would wait on it); each woken worker that finds jobs wakes up to this many more. A wake-up
-// costs more than a short job: this keeps most of them off the owner's path.
-constexpr int kWakeBatch = 16;
-constexpr int64_t kUnansweredWakeNanoseconds = 200000;
-constexpr int kWakesPerWokenWorker = 2;
 // A worker claims at most this many jobs at once, and about a share of what is left, so that
 // short jobs cost one claim each run rather than one each, while the tail still spreads out.
 constexpr int kMaxJobsPerClaim = 64;
 // A claim holds about this much work, judged by the worker's last claim: a worker the kernel
 // preempts keeps only its running job and this much more from the others and the waiting owner.
 constexpr int64_t kClaimBudgetNanoseconds = 2000;
-// Before sleeping, an idle worker looks for new work this many times, so that jobs submitted in
-// quick succession find it awake; the waiting owner looks as often for the last jobs to finish.
-constexpr int kIdleSpins = 2000;
+// Set by SetJobWorkerCount; -1: unset.
+int s_JobWorkerCount = -1;
+const char kWorkerCountVariable[] = "ORVUN_JOB_WORKERS";
 
 JobScheduler* s_Scheduler = nullptr;
 
@@ -40,10 +33,20 @@ int64_t Now()
         .count();
 }
 
-int ProcessorCount()
+// The variable's count, or -1 (with an error when it is set to something else) when it has none.
+int WorkerCountFromEnvironment()
 {
-    const long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? static_cast<int>(count) : 1;
+    const char* text = getenv(kWorkerCountVariable);
+    if (!text || !*text)
+        return -1;
+    char* end = nullptr;
+    errno = 0;
+    const long count = strtol(text, &end, 10);
+    if (errno == 0 && *end == '\0' && count >= 0 && count <= JobScheduler::kMaxWorkers)
+        return static_cast<int>(count);
+    ErrorString(FormatString("%s needs a whole number of job workers from 0 to %d, not \"%s\"; it is ignored",
+                             kWorkerCountVariable, JobScheduler::kMaxWorkers, text));
+    return -1;
 }
 }
 
@@ -80,7 +83,6 @@ JobScheduler::~JobScheduler()
     if (m_WorkerCount == 0)
         return;
     m_Quit.store(true, std::memory_order_seq_cst);
-    m_PendingWakes.fetch_add(m_WorkerCount);
     for (int i = 0; i < m_WorkerCount; ++i)
         m_WorkAvailable.Signal();
     for (int i = 0; i < m_WorkerCount; ++i)
@@ -110,7 +112,6 @@ bool JobScheduler::ReserveGroup(int index, int maxJobs)
     }
     group.nextJob.store(0);
     group.queuedJobs.store(0);
-    group.closed.store(false, std::memory_order_relaxed);
     const size_t capacity = (static_cast<size_t>(maxJobs) + kJobCapacityStep - 1) / kJobCapacityStep * kJobCapacityStep;
     if (!group.jobs.try_reserve(capacity))
     {
@@ -185,34 +186,22 @@ bool JobScheduler::SubmitJob(int group, JobFunction function, void* userData, in
     jobGroup.jobs[index] = JobInfo{function, userData, resultSlot};
     // The job is written before it is published.
     jobGroup.queuedJobs.store(index + 1, std::memory_order_release);
-    if ((index + 1) % kWakeBatch == 0)
-        WakeWorkerUnlessWaking(jobGroup);
+    WakeWorkers(jobGroup);
     return true;
 }
 
-void JobScheduler::WakeWorkerUnlessWaking(const JobGroup& group)
-{
-    const int64_t now = Now();
-    if (m_PendingWakes.load(std::memory_order_relaxed) != 0 &&
-        now - m_LastOwnerWake.load(std::memory_order_relaxed) < kUnansweredWakeNanoseconds)
-        return;
-    m_LastOwnerWake.store(now, std::memory_order_relaxed);
-    WakeWorkers(group, 1);
-}
-
-// Up to wakes sleeping workers, no more than the group has unclaimed jobs.
-void JobScheduler::WakeWorkers(const JobGroup& group, int wakes)
+// Up to as many sleeping workers as the group has unclaimed jobs: a woken worker costs a wake-up
+// only, and a sleeping one nothing.
+void JobScheduler::WakeWorkers(const JobGroup& group)
 {
     const int unclaimed = group.queuedJobs.load(std::memory_order_acquire) - group.nextJob.load();
-    const int wanted = wakes < unclaimed ? wakes : unclaimed;
-    for (int i = 0; i < wanted && m_SleepingWorkers.load() > 0; ++i)
+    for (int i = 0; i < unclaimed && m_SleepingWorkers.load() > 0; ++i)
     {
         if (m_SleepingWorkers.fetch_sub(1) - 1 < 0)
         {
             m_SleepingWorkers.fetch_add(1);
             return;
         }
-        m_PendingWakes.fetch_add(1);
         m_WorkAvailable.Signal();
     }
 }
@@ -284,30 +273,14 @@ bool JobScheduler::SelectJobs(int& currentGroup, int claimSize, JobRange& range)
     return currentGroup >= 0;
 }
 
-// Spins a little while the active group may still get jobs, then sleeps until woken; true when it
-// slept. Once the owner waits no job comes, and a spinning worker would only take the processor
-// from one still running the group's last jobs.
-bool JobScheduler::WaitForWork(int activeGroup)
+// An idle worker sleeps at once rather than spinning: on a machine or a share of one with few
+// processors a spinning worker takes the processor from the threads with work, and on a phone
+// every spin costs battery. A wake-up may find nothing (another worker was quicker); then the
+// worker sleeps again.
+void JobScheduler::WaitForWork()
 {
-    if (activeGroup >= 0)
-    {
-        const JobGroup& group = m_Groups[activeGroup];
-        for (int spin = 0; spin < kIdleSpins; ++spin)
-        {
-            if (m_Quit.load(std::memory_order_relaxed) || group.references.load(std::memory_order_relaxed) <= 0)
-                break;
-            if (group.nextJob.load(std::memory_order_relaxed) < group.queuedJobs.load(std::memory_order_relaxed))
-                return false;
-            if (group.closed.load(std::memory_order_relaxed))
-                break;
-            __builtin_ia32_pause();
-        }
-    }
-    // A wake-up may find nothing (another worker was quicker); then this one sleeps again.
     m_SleepingWorkers.fetch_add(1);
     m_WorkAvailable.WaitForSignal();
-    m_PendingWakes.fetch_sub(1);
-    return true;
 }
 
 void* JobScheduler::WorkerLoop(void* userData)
@@ -316,7 +289,6 @@ void* JobScheduler::WorkerLoop(void* userData)
     int currentGroup = -1;
     // What one job of the last claim took; the first claim is a single job.
     int64_t jobNanoseconds = kClaimBudgetNanoseconds;
-    bool woken = false;
     while (!scheduler->m_Quit.load())
     {
         const int64_t budgetJobs = kClaimBudgetNanoseconds / (jobNanoseconds > 0 ? jobNanoseconds : 1);
@@ -325,15 +297,12 @@ void* JobScheduler::WorkerLoop(void* userData)
         if (scheduler->SelectJobs(currentGroup, claimSize, range))
         {
             JobGroup& group = scheduler->m_Groups[currentGroup];
-            if (woken)
-                scheduler->WakeWorkers(group, kWakesPerWokenWorker);
-            woken = false;
             const int64_t start = Now();
             scheduler->RunJobs(group, range);
             jobNanoseconds = (Now() - start) / range.count;
             continue;
         }
-        woken = scheduler->WaitForWork(scheduler->m_ActiveGroup.load(std::memory_order_relaxed));
+        scheduler->WaitForWork();
     }
     return nullptr;
 }
@@ -352,21 +321,10 @@ void JobScheduler::WaitForGroup(int group)
     const int unused = 1 + jobGroup.announcedJobs - jobGroup.queuedJobs.load(std::memory_order_relaxed);
     if (jobGroup.references.fetch_sub(unused, std::memory_order_acq_rel) - unused != 0)
     {
-        jobGroup.closed.store(true, std::memory_order_relaxed);
         m_ActiveGroup.store(group, std::memory_order_relaxed);
-        WakeWorkerUnlessWaking(jobGroup);
         // The owner takes single jobs: it stops the moment the group runs dry, and waits.
-        int ran = 0;
         for (JobRange range = TakeJobs(jobGroup, 1); range.count > 0; range = TakeJobs(jobGroup, 1))
-        {
             RunJobs(jobGroup, range);
-            if (++ran % kWakeBatch == 0)
-                WakeWorkerUnlessWaking(jobGroup);
-        }
-        // The last jobs usually end within the spin, sparing a sleep and a wake-up; the signal
-        // is then taken at once.
-        for (int spin = 0; spin < kIdleSpins && jobGroup.references.load(std::memory_order_relaxed) != 0; ++spin)
-            __builtin_ia32_pause();
         jobGroup.done.WaitForSignal();
     }
     jobGroup.references.fetch_sub(1);
@@ -379,7 +337,20 @@ void CreateJobScheduler()
         ErrorString("CreateJobScheduler: the job scheduler exists already");
         return;
     }
-    s_Scheduler = ORVUN_NEW(kMemThread, JobScheduler, JobScheduler::WorkerCountForProcessors(ProcessorCount()));
+    s_Scheduler = ORVUN_NEW(kMemThread, JobScheduler, JobWorkerCount());
+}
+
+void SetJobWorkerCount(int count)
+{
+    s_JobWorkerCount = count < 0 ? -1 : (count > JobScheduler::kMaxWorkers ? JobScheduler::kMaxWorkers : count);
+}
+
+int JobWorkerCount()
+{
+    if (s_JobWorkerCount >= 0)
+        return s_JobWorkerCount;
+    const int fromEnvironment = WorkerCountFromEnvironment();
+    return fromEnvironment >= 0 ? fromEnvironment : JobScheduler::WorkerCountForProcessors(UsableProcessorCount());
 }
 
 void DestroyJobScheduler()

@@ -56,8 +56,6 @@ private:
         int workersInside = 0;
         alignas(64) std::atomic<int> nextJob{0};
         alignas(64) std::atomic<int> queuedJobs{0};
-        // Set when the owner waits: no more jobs come.
-        std::atomic<bool> closed{false};
         int announcedJobs = 0;
         dynamic_array<JobInfo> jobs{kMemDynamicArray};
         Semaphore done;
@@ -77,11 +75,8 @@ private:
     JobRange TakeJobs(JobGroup& group, int claimSize) const;
     void RunJobs(JobGroup& group, JobRange range);
     bool SelectJobs(int& currentGroup, int claimSize, JobRange& range);
-    bool WaitForWork(int activeGroup);
-    // One sleeping worker, unless one woken before has yet to start and was woken only lately: the
-    // woken wake the others.
-    void WakeWorkerUnlessWaking(const JobGroup& group);
-    void WakeWorkers(const JobGroup& group, int wakes);
+    void WaitForWork();
+    void WakeWorkers(const JobGroup& group);
 
     JobGroup m_Groups[kGroupCount];
     int m_WorkerCount = 0;
@@ -90,15 +85,18 @@ private:
     Benaphore m_GroupListLock;
     Semaphore m_WorkAvailable;
     std::atomic<int> m_SleepingWorkers{0};
-    // Signals of work available not yet taken by a worker.
-    std::atomic<int> m_PendingWakes{0};
-    // When an owner last woke a worker, in steady-clock nanoseconds.
-    std::atomic<int64_t> m_LastOwnerWake{0};
     std::atomic<int> m_ActiveGroup{0};
 };
 
-// The process's scheduler, made at engine start with WorkerCountForProcessors of this machine.
+// The process's scheduler, made at engine start with JobWorkerCount workers.
 void CreateJobScheduler();
 void DestroyJobScheduler();
 // Null before CreateJobScheduler and after DestroyJobScheduler.
 JobScheduler* GetJobScheduler();
+
+// The workers CreateJobScheduler makes: the count set by SetJobWorkerCount (the player's
+// --job-workers), else the environment's ORVUN_JOB_WORKERS, else one fewer than the processors the
+// process may use (UsableProcessorCount). 0 means no workers: every job runs on its submitter.
+int JobWorkerCount();
+// 0 to 128 (more is 128); -1 goes back to the environment's or the processors' count.
+void SetJobWorkerCount(int count);

@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Jobs/UsableProcessors.h"
 #include "Runtime/Core/Testing/LogCapture.h"
+#include "Testing/TempFolder.h"
 
 namespace
 {
@@ -169,7 +177,7 @@ TEST_P(JobSchedulerTest, WaitingTwiceIsRefusedInsteadOfHanging)
 }
 
 // Several owners at once, each reusing groups round after round with group sizes around the
-// wake-up batch and the claim sizes, some jobs owning a group of their own: every job runs exactly
+// claim sizes, some jobs owning a group of their own: every job runs exactly
 // once and every result is in its slot when the wait returns.
 struct StressJob
 {
@@ -411,8 +419,7 @@ TEST(JobSchedulerProcessTest, CreatedAtStartAndGoneAfterShutdown)
     EXPECT_EQ(nullptr, GetJobScheduler());
     CreateJobScheduler();
     ASSERT_NE(nullptr, GetJobScheduler());
-    EXPECT_EQ(JobScheduler::WorkerCountForProcessors(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN))),
-              GetJobScheduler()->GetWorkerCount());
+    EXPECT_EQ(JobWorkerCount(), GetJobScheduler()->GetWorkerCount());
     LogCapture capture;
     JobScheduler* first = GetJobScheduler();
     CreateJobScheduler();
@@ -420,5 +427,160 @@ TEST(JobSchedulerProcessTest, CreatedAtStartAndGoneAfterShutdown)
     EXPECT_EQ(std::vector<std::string>{"CreateJobScheduler: the job scheduler exists already"}, capture.Messages());
     DestroyJobScheduler();
     EXPECT_EQ(nullptr, GetJobScheduler());
+}
+
+// The threads of this process beside the calling one (a forked child starts with that one only).
+int OtherThreads()
+{
+    int threads = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    while (dirent* entry = tasks ? readdir(tasks) : nullptr)
+        threads += entry->d_name[0] != '.' ? 1 : 0;
+    if (tasks)
+        closedir(tasks);
+    return threads - 1;
+}
+
+struct WorkerCountCase
+{
+    int processors;
+    const char* environment;
+    int option;
+    int workers;
+};
+
+// In a child process allowed only the first `processors` of this one's, with ORVUN_JOB_WORKERS set
+// to environment (null: unset) and SetJobWorkerCount(option): the scheduler's worker count and its
+// running worker threads, or -1 when the child could not say.
+std::pair<int, int> WorkersInChild(const std::vector<int>& allowed, const WorkerCountCase& c)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {-1, -1};
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        for (int i = 0; i < c.processors; ++i)
+            CPU_SET(allowed[i], &mask);
+        int counts[2] = {-1, -1};
+        if (sched_setaffinity(0, sizeof(mask), &mask) == 0 &&
+            (c.environment ? setenv("ORVUN_JOB_WORKERS", c.environment, 1) : unsetenv("ORVUN_JOB_WORKERS")) == 0)
+        {
+            SetJobWorkerCount(c.option);
+            CreateJobScheduler();
+            counts[0] = GetJobScheduler()->GetWorkerCount();
+            counts[1] = OtherThreads();
+            DestroyJobScheduler();
+        }
+        const bool written = write(channel[1], counts, sizeof(counts)) == sizeof(counts);
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    int counts[2] = {-1, -1};
+    const bool read = child > 0 && ::read(channel[0], counts, sizeof(counts)) == sizeof(counts);
+    close(channel[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::make_pair(counts[0], counts[1])
+                                                                  : std::make_pair(-1, -1);
+}
+
+TEST(JobSchedulerProcessTest, WorkersFollowTheAffinityMaskUnlessTheOptionOrTheEnvironmentSetThem)
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(mask), &mask));
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &mask))
+            allowed.push_back(cpu);
+    std::ifstream cgroupFile("/proc/self/cgroup");
+    std::stringstream cgroupText;
+    cgroupText << cgroupFile.rdbuf();
+    const int quota = CgroupQuotaProcessors(cgroupText.str(), "/sys/fs/cgroup");
+    if (allowed.size() < 3 || (quota > 0 && quota < 3))
+        GTEST_SKIP() << "needs three processors to run on";
+    const WorkerCountCase cases[] = {
+        {1, nullptr, -1, 0}, {3, nullptr, -1, 2}, {3, "", -1, 2},  {1, "5", -1, 5},
+        {3, "0", -1, 0},     {1, "5", 2, 2},      {3, "1", 0, 0},  {3, nullptr, 200, JobScheduler::kMaxWorkers},
+        {3, "lots", -1, 2},  {3, "-1", -1, 2},    {3, "129", -1, 2},
+    };
+    for (const WorkerCountCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.processors << " processors, ORVUN_JOB_WORKERS "
+                                        << (c.environment ? c.environment : "unset") << ", option " << c.option);
+        EXPECT_EQ(std::make_pair(c.workers, c.workers), WorkersInChild(allowed, c));
+    }
+}
+
+// Sets ORVUN_JOB_WORKERS for one test and puts back what it was.
+class WorkerVariable
+{
+public:
+    explicit WorkerVariable(const char* value)
+    {
+        if (const char* previous = getenv("ORVUN_JOB_WORKERS"))
+            m_Previous = previous;
+        setenv("ORVUN_JOB_WORKERS", value, 1);
+    }
+    ~WorkerVariable()
+    {
+        if (m_Previous.empty())
+            unsetenv("ORVUN_JOB_WORKERS");
+        else
+            setenv("ORVUN_JOB_WORKERS", m_Previous.c_str(), 1);
+    }
+
+private:
+    std::string m_Previous;
+};
+
+TEST(JobSchedulerProcessTest, AnEnvironmentCountThatIsNoCountIsReportedAndIgnored)
+{
+    SetJobWorkerCount(-1);
+    const int processorsCount = JobScheduler::WorkerCountForProcessors(UsableProcessorCount());
+    WorkerVariable variable("3 workers");
+    LogCapture capture;
+    EXPECT_EQ(processorsCount, JobWorkerCount());
+    EXPECT_EQ(std::vector<std::string>{"ORVUN_JOB_WORKERS needs a whole number of job workers from 0 to 128, not "
+                                       "\"3 workers\"; it is ignored"},
+              capture.Messages());
+}
+
+TEST(JobSchedulerProcessTest, ACgroupQuotaLimitsTheProcessorsAtItsTightestAncestor)
+{
+    TempFolder root("cgroup");
+    ASSERT_TRUE(root.Write("app/slice/cpu.max", "max 100000\n"));
+    ASSERT_TRUE(root.Write("app/cpu.max", "250000 100000\n"));
+    ASSERT_TRUE(root.Write("tight/cpu.max", "50000 100000\n"));
+    ASSERT_TRUE(root.Write("cpu,cpuacct/job/cpu.cfs_quota_us", "300000\n"));
+    ASSERT_TRUE(root.Write("cpu,cpuacct/job/cpu.cfs_period_us", "100000\n"));
+    ASSERT_TRUE(root.Write("cpu,cpuacct/free/cpu.cfs_quota_us", "-1\n"));
+    ASSERT_TRUE(root.Write("cpu,cpuacct/free/cpu.cfs_period_us", "100000\n"));
+    struct Case
+    {
+        const char* cgroup;
+        int processors;
+    };
+    const Case cases[] = {
+        {"0::/app/slice\n", 3},
+        {"0::/app\n", 3},
+        {"0::/tight/\n", 1},
+        {"0::/none\n", 0},
+        {"4:memory:/app\n2:cpu,cpuacct:/job\n0::/\n", 3},
+        {"2:cpu,cpuacct:/free\n", 0},
+        {"2:cpu,cpuacct:/job\n0::/tight\n", 1},
+        {"2:cpuacct:/job\n", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cgroup);
+        EXPECT_EQ(c.processors, CgroupQuotaProcessors(c.cgroup, root.Path()));
+    }
 }
 }

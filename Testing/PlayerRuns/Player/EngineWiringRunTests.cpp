@@ -18,6 +18,7 @@
 #include "Classes/OrvunPlayer.h"
 #include "Testing/PlayerRuns/PlayerRun.h"
 #include "Testing/PlayerRuns/PlayerRunTest.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Utilities/SlotInventory.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -93,7 +94,7 @@ MeshRenderer* NewWall(Orvun::Material* material, const Vector3f& centre)
 }
 }  // namespace
 
-TEST_F(EngineWiringRunTest, TheStartedPlayerLeavesNoSlotOfItsModulesEmpty)
+TEST_F(EngineWiringRunTest, TheStartedPlayerLeavesNoSlotOfItsModulesEmptyAndRunsTheJobWorkersItIsGiven)
 {
     if (!InChild())
     {
@@ -102,7 +103,11 @@ TEST_F(EngineWiringRunTest, TheStartedPlayerLeavesNoSlotOfItsModulesEmpty)
         return;
     }
     OrvunPlayer player;
-    Start(player, {"--frames", "2"});
+    // One more than the player would choose by itself, so the count can only come from the option.
+    const int workers = JobWorkerCount() + 1;
+    Start(player, {"--frames", "2", "--job-workers", std::to_string(workers)});
+    ASSERT_NE(nullptr, GetJobScheduler());
+    EXPECT_EQ(workers, GetJobScheduler()->GetWorkerCount());
     EXPECT_EQ("", Names(ListEmptySlots()));
     // Every module that fills slots is built: none leaves its slots empty on purpose.
     for (const SlotRow& row : ListSlots())
