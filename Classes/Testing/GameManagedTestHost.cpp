@@ -1,14 +1,14 @@
 // Runs the game assembly's C# tests inside the engine host: every engine module's bindings and
-// classes, as the player connects them, and the platform's preferences over a user-defaults file
-// of a temporary folder, written with the same store the player uses; the input and time managers,
-// the quality settings, the render texture pool, a screen of 960 × 640 pixels, Mesa's OpenGL ES 2.0
-// with the sample's built-in resources and the GUI's event dispatcher, whose repaint and mouse
-// events the tests may ask for; and the shell's keyboard controller on a host of its own, which the
-// tests type into as a scenario would. A test may take the game bundle's resources instead: its
-// resource catalogue and built-in resources. The game's native plug-ins (alerts, the web view, the
-// server address) answer on that host, and so do the engine's web requests, whose files a test reads
-// by turning the host's main queue. The audio manager's kit mixes silently by a frame clock the tests
-// advance, 1/60 s a mix, as the headless player's does.
+// classes, as the player connects them, and the platform's preferences over a user-defaults file of
+// a temporary folder, written with the same store the player uses; the input and time managers, the
+// quality and physics settings, the render texture pool, a screen of 960 × 640 pixels, Mesa's
+// OpenGL ES 2.0 with the sample's built-in resources and the GUI's event dispatcher, whose repaint
+// and mouse events the tests may ask for; and the shell's keyboard controller on a host of its own,
+// which the tests type into as a scenario would. A test may take the game bundle's resources
+// instead: its resource catalogue and built-in resources. The game's native plug-ins (alerts, the
+// web view, the server address) answer on that host, and so do the engine's web requests, whose
+// files a test reads by turning the host's main queue. The audio manager's kit mixes silently by a
+// frame clock the tests advance, 1/60 s a mix, as the headless player's does.
 
 #include <iterator>
 #include <memory>
@@ -35,6 +35,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameManagerTable.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -172,6 +173,8 @@ void StartManagers()
     SetGameManager(kTimeManagerSlot, CreateGameManagerFromCode(TimeManager::kClassID));
     // The reflections switch per-pixel lights off while they draw.
     SetGameManager(kQualitySettingsSlot, CreateGameManagerFromCode(QualitySettings::kClassID));
+    // The toolkit's drag and drop casts rays into the colliders, as the game's data holds physics settings.
+    SetGameManager(kPhysicsManagerSlot, CreateGameManagerFromCode(PhysicsManager::kClassID));
     AudioKit::OutputSettings audio;
     audio.clock = &AudioClock;
     AudioKit::SetOutputSettings(audio);
