@@ -69,6 +69,38 @@ void BoxOfPositions(const Vector3f* positions, size_t count, Vector3f& low, Vect
     high = Max(Max(highs[0], highs[1]), Max(highs[2], highs[3]));
 }
 
+// Ages and moves particles [first, count) by a step, all of them, the dead too; with the initial
+// module's update folded in (gravity, and the per-step resets) when it is the only module.
+template <bool kWithInitialModule>
+void AgeAndMove(ParticleBuffer& p, size_t first, float step, const Vector3f& gravity)
+{
+    const size_t count = p.array_size();
+    Vector3f* position = p.position.data();
+    Vector3f* velocity = p.velocity.data();
+    Vector3f* animated = p.animatedVelocity.data();
+    float* lifetime = p.lifetime.data();
+    for (size_t i = first; i < count; ++i)
+    {
+        if (kWithInitialModule)
+        {
+            velocity[i] += gravity;
+            animated[i] = Vector3f(0, 0, 0);
+        }
+        lifetime[i] -= step;
+        position[i] += (velocity[i] + animated[i]) * step;
+    }
+    if (!p.usesRotationalSpeed)
+        return;
+    float* rotation = p.rotation.data();
+    float* rotationalSpeed = p.rotationalSpeed.data();
+    for (size_t i = first; i < count; ++i)
+    {
+        if (kWithInitialModule)
+            rotationalSpeed[i] = 0.0f;
+        rotation[i] += rotationalSpeed[i] * step;
+    }
+}
+
 // What the sub-steps of an update advance. The update runs its clock on the play state itself; the
 // pre-update runs it on a copy to learn how many particles the update will emit.
 struct UpdateClock
@@ -387,22 +419,47 @@ ParticleSystem::UpdateForecast ParticleSystem::ForecastUpdate(float deltaTime, b
 void ParticleSystem::StepParticles(size_t first, float step)
 {
     ParticleBuffer& p = m_Particles;
-    UpdateModules(p, first, p.array_size(), step);
-    // Ageing, killing and moving in one pass: a killed particle's slot takes the last particle,
-    // which is not yet aged or moved, and examines it next.
-    const bool rotates = p.usesRotationalSpeed;
-    for (size_t i = first; i < p.array_size();)
+    // Without modules after the initial one, its gravity and resets join the ageing and moving.
+    const bool initialOnly = !(m_RotationModule.enabled || m_VelocityModule.enabled || m_ForceModule.enabled ||
+                               m_ExternalForcesModule.enabled || m_ClampVelocityModule.enabled ||
+                               m_RotationBySpeedModule.enabled);
+    if (!initialOnly)
+        UpdateModules(p, first, p.array_size(), step);
+    // With nothing emitted at a death, the dead need not be met before they move: every particle is
+    // aged and moved in one pass the compiler can vectorise, then the dead are dropped in the
+    // order the pass below would drop them, with the same results.
+    if (m_State.subEmitterSlots[kSubEmitterDeath].empty())
     {
-        p.lifetime[i] -= step;
-        if (!(p.lifetime[i] >= 0.0f))
+        if (initialOnly)
+            AgeAndMove<true>(p, first, step, m_InitialModule.GravityChange(m_Settings, m_State, step));
+        else
+            AgeAndMove<false>(p, first, step, Vector3f(0, 0, 0));
+        for (size_t i = first; i < p.array_size();)
+            if (!(p.lifetime[i] >= 0.0f))
+                p.KillParticle(i);
+            else
+                ++i;
+    }
+    else
+    {
+        if (initialOnly)
+            m_InitialModule.Update(m_Settings, m_State, p, first, p.array_size(), step);
+        // Ageing, killing and moving in one pass: a killed particle's slot takes the last particle,
+        // which is not yet aged or moved, and examines it next.
+        const bool rotates = p.usesRotationalSpeed;
+        for (size_t i = first; i < p.array_size();)
         {
-            KillParticle(i);
-            continue;
+            p.lifetime[i] -= step;
+            if (!(p.lifetime[i] >= 0.0f))
+            {
+                KillParticle(i);
+                continue;
+            }
+            p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * step;
+            if (rotates)
+                p.rotation[i] += p.rotationalSpeed[i] * step;
+            ++i;
         }
-        p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * step;
-        if (rotates)
-            p.rotation[i] += p.rotationalSpeed[i] * step;
-        ++i;
     }
     if (m_SubModule.enabled)
         SubModule::EmitBirth(*this, p, first, p.array_size(), step);
