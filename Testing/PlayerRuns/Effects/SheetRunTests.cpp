@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Testing/PlayerRuns/PlayerRun.h"
+#include "Testing/PlayerRuns/Effects/EffectsRunTest.h"
 
 namespace
 {
@@ -30,10 +30,10 @@ struct SheetLine
 };
 
 // Each box's lines, by its name's first word.
-std::map<std::string, std::vector<SheetLine>> ReadSheetLines(const std::string& output)
+std::map<std::string, std::vector<SheetLine>> ReadSheetLines(const std::string& tagged)
 {
     std::map<std::string, std::vector<SheetLine>> boxes;
-    std::istringstream in(LinesStartingWith(output, "sheet: "));
+    std::istringstream in(tagged);
     for (std::string text; std::getline(in, text);)
     {
         // "Thrown Box", "Carried Box" or "Prop", then the step.
@@ -53,12 +53,7 @@ std::map<std::string, std::vector<SheetLine>> ReadSheetLines(const std::string& 
 
 TEST(SheetRunTest, HangingSheetsStopOrWrapMovingBoxesAndADrapeRestsOnItsProp)
 {
-    const std::string folder = MakeTemporaryFolder();
-    const std::string outputPath = folder + "/output.txt";
-    ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "120", "-batchmode", ORVUN_SHEET_GAME_BUNDLE},
-                                  outputPath))
-        << ReadTextFile(outputPath);
-    const std::string output = ReadTextFile(outputPath);
+    const std::string output = PlayFramesFor(ORVUN_SHEET_GAME_BUNDLE, 120, "sheet: ");
     std::map<std::string, std::vector<SheetLine>> boxes = ReadSheetLines(output);
     for (const char* name : {"Thrown", "Carried", "Prop"})
     {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Testing/PlayerRuns/PlayerRun.h"
+#include "Testing/PlayerRuns/Effects/EffectsRunTest.h"
 
 namespace
 {
@@ -22,10 +22,10 @@ struct SpeedLine
     int particles = 0;
 };
 
-std::vector<SpeedLine> ReadSpeedLines(const std::string& output)
+std::vector<SpeedLine> ReadSpeedLines(const std::string& tagged)
 {
     std::vector<SpeedLine> lines;
-    std::istringstream in(LinesStartingWith(output, "speed: "));
+    std::istringstream in(tagged);
     for (std::string text; std::getline(in, text);)
     {
         SpeedLine line;
@@ -39,13 +39,9 @@ std::vector<SpeedLine> ReadSpeedLines(const std::string& output)
 
 TEST(SpeedRunTest, FramesAtExtremeSpeedsStayShortAndTheLoopingSystemEmitsAgainAtSpeedOne)
 {
-    const std::string folder = MakeTemporaryFolder();
-    const std::string outputPath = folder + "/output.txt";
-    ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "60", "-batchmode", ORVUN_SPEED_GAME_BUNDLE},
-                                  outputPath))
-        << ReadTextFile(outputPath);
-    const std::vector<SpeedLine> lines = ReadSpeedLines(ReadTextFile(outputPath));
-    ASSERT_GE(lines.size(), 50u) << ReadTextFile(outputPath);
+    const std::string tagged = PlayFramesFor(ORVUN_SPEED_GAME_BUNDLE, 60, "speed: ");
+    const std::vector<SpeedLine> lines = ReadSpeedLines(tagged);
+    ASSERT_GE(lines.size(), 50u) << tagged;
     int fast = 0, emittingAfter = 0, afterFast = 0;
     for (const SpeedLine& line : lines)
     {

@@ -54,16 +54,7 @@ TEST_F(OffMeshLinkTest, ALinkThatCannotBeBuiltSaysWhyOnce)
         {"end past the mesh", Vector3f(2.5f, 0, 6.5f), Vector3f(2.5f, 0, 9.5f),
          "was not created: its end (2.50, 0.00, 9.50) lies in the cell (0, 1), which holds no navigation tile"},
     };
-    std::vector<std::vector<uint8_t>> tiles;
-    for (int x = 0; x < 2; ++x)
-    {
-        GridTileLayout layout;
-        layout.tileX = x;
-        layout.tileSize = 8;
-        layout.cells = 8;
-        tiles.push_back(MakeGridTile(layout));
-    }
-    BindScene(MakeTileSet(MakeTileParams(8, 256, 128), tiles));
+    BindScene(MakeTileSet(MakeTileParams(8, 256, 128), MakeGridTileRow(2, 8)));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
