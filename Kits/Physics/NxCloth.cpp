@@ -94,13 +94,18 @@ private:
             (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(soft.getCollisionShape(), &shape)))
             return;
         const btScalar thickness = soft.getCollisionShape()->getMargin();
+        const btVector3 reach(thickness, thickness, thickness);
+        shapeLow -= reach;
+        shapeHigh += reach;
         const btCollisionObjectWrapper where(nullptr, &shape, &object, placement, -1, -1);
         for (int i = 0; i < soft.m_nodes.size(); ++i)
         {
             btSoftBody::Node& node = soft.m_nodes[i];
             btSoftBody::sCti contact;
-            // Pinned nodes go where their pins take them.
-            if (node.m_battach || node.m_im <= 0 || !soft.checkContact(&where, node.m_x, thickness, contact))
+            // Pinned nodes go where their pins take them; a node outside the shape's box grown by
+            // the thickness is outside the shape.
+            if (node.m_battach || node.m_im <= 0 || !TestPointAgainstAabb2(shapeLow, shapeHigh, node.m_x) ||
+                !soft.checkContact(&where, node.m_x, thickness, contact))
                 continue;
             const btScalar depth = -(node.m_x.dot(contact.m_normal) + contact.m_offset);
             if (depth > 0)
