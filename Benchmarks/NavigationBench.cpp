@@ -1,9 +1,9 @@
-// 1,000 path queries between the cells of the baked maze the crowds cross (one way leads between
-// any two cells): nearest polygons at both ends, the sliced search run to its end and the straight
-// path, through our navigation core beside Detour's findNearestPoly, sliced search (the same node
-// budget) and findStraightPath on the Detour tiles of the same bake. Both sides' corners are
-// compared for every query first (Maze::CompareCorners); where they differ, or a side finds no
-// path, both benchmarks fail.
+// 1,000 path queries on each of two baked scenes (argument 0: the maze the crowds cross, where one
+// way leads between any two cells; 1: 8 x 8 rooms joined by corridors, where many ways do):
+// nearest polygons at both ends, the sliced search run to its end and the straight path, through
+// our navigation core beside Detour's findNearestPoly, sliced search (the same node budget) and
+// findStraightPath on the Detour tiles of the same bake. Both sides' paths are checked for every
+// query first (PathScene::ComparePaths); where a check fails, both benchmarks fail.
 //
 // Crowds crossing a baked maze, 300 updates of 1/60 s from a fresh crowd per iteration: 100 agents
 // in one job beside Detour's dtCrowd of 100 agents of the same size, speed, avoidance, separation,
@@ -15,7 +15,7 @@
 // scenes of the same bake and agents; and carving one tile of the maze with one box obstacle
 // (restoring it from the baked set, then cutting the box out) beside restoring it alone.
 //
-// Ratios to read: BM_NavQueryPaths / BM_DetourPaths, per query; BM_NavCrowd100 /
+// Ratios to read: BM_NavQueryPaths / BM_DetourPaths, per query, for each scene; BM_NavCrowd100 /
 // BM_DetourCrowd100 and BM_NavCrowd400Workers / BM_NavCrowd400OneJob, per update;
 // BM_NavMeshManagerUpdate100 / BM_NavMeshManagerCrowdOnly100, per update; BM_CarveTileOneBox /
 // BM_RestoreTileAlone, per tile.
@@ -59,6 +59,7 @@ namespace
 constexpr int kQueries = 1000;
 
 constexpr int kMazeCells = 8;
+constexpr int kRooms = 8;
 constexpr int kCrowdUpdates = 300;
 constexpr float kCrowdDt = 1.0f / 60;
 // The crowd updates inline, on this thread only.
@@ -128,48 +129,87 @@ int DetourPathQuery(dtNavMeshQuery& query, const float* from, const float* to, f
     return cornerCount;
 }
 
-struct Maze
+// Whether every point of the path's legs lies on the mesh (within 5 cm in xz), sampled every
+// 10 cm or so.
+bool StaysOnMesh(NavQuery& query, const float* corners, int count)
 {
-    // The crowds' bake, loaded into a mesh of its own that the carving benchmark leaves alone.
-    const NavBakeResult& bake = GetCrowdMaze().bake;
+    const NavAreaFilter filter;
+    const float extents[3] = {1, 2, 1};
+    for (int k = 1; k < count; ++k)
+    {
+        const float* a = &corners[(k - 1) * 3];
+        const float* b = &corners[k * 3];
+        const int samples = 1 + int(std::hypot(b[0] - a[0], b[2] - a[2]) / 0.1f);
+        for (int t = 0; t <= samples; ++t)
+        {
+            float point[3], nearest[3];
+            for (int c = 0; c < 3; ++c)
+                point[c] = a[c] + (b[c] - a[c]) * float(t) / float(samples);
+            NavPolyRef ref = 0;
+            query.FindNearestPoly(point, extents, &filter, &ref, nearest);
+            if (!ref || std::hypot(nearest[0] - point[0], nearest[2] - point[2]) > 0.05f)
+                return false;
+        }
+    }
+    return true;
+}
+
+float PathLength(const float* corners, int count)
+{
+    float sum = 0;
+    for (int k = 1; k < count; ++k)
+        sum += std::hypot(corners[k * 3] - corners[k * 3 - 3], corners[k * 3 + 2] - corners[k * 3 - 1]);
+    return sum;
+}
+
+struct PathScene
+{
+    NavBakeResult roomsBake;
+    // The maze is the crowds' bake, loaded into a mesh of its own that the carving benchmark
+    // leaves alone.
+    const NavBakeResult& bake;
     TiledNavMesh* mesh = CreateTiledNavMesh();
     std::vector<float> starts, ends;
-    // Empty when both sides agree on every query (below); else the first difference.
+    // Empty when every query passes the checks (below); else the first failure.
     std::string disagreement;
+    int identical = 0;  // queries whose corners are Detour's, one for one
+    int shorter = 0, longer = 0;  // queries whose path is shorter or longer than Detour's by 0.5 %
 
-    Maze()
+    explicit PathScene(bool rooms) : bake(rooms ? roomsBake : GetCrowdMaze().bake)
     {
+        if (rooms)
+            BakeNavMesh(MakeRoomsAndCorridors(7, kRooms), NavBakeSettings(), roomsBake);
         mesh->LoadTileSet(bake.tileSet.data(), int32_t(bake.tileSet.size()));
         std::mt19937 random(11);
         for (int i = 0; i < kQueries; ++i)
         {
             float a[3], b[3];
-            MazeCellCentre(int(random() % kMazeCells), int(random() % kMazeCells), a);
-            MazeCellCentre(int(random() % kMazeCells), int(random() % kMazeCells), b);
+            const int cells = rooms ? kRooms : kMazeCells;
+            const auto centre = rooms ? RoomCentre : MazeCellCentre;
+            centre(int(random() % cells), int(random() % cells), a);
+            centre(int(random() % cells), int(random() % cells), b);
             starts.insert(starts.end(), a, a + 3);
             ends.insert(ends.end(), b, b + 3);
         }
-        disagreement = CompareCorners();
+        disagreement = ComparePaths(!rooms);
     }
 
     // Both sides must find, for every query, a complete path from the same first corner to the
-    // same last one and of the same length within 0.5 %. Our search places its nodes on portals
+    // same last one that keeps to the mesh. Where one way leads between any two cells (the maze)
+    // both paths must also be as long within 0.5 %: our search places its nodes on portals
     // clamped to 5..95 % and aims at each polygon's closest point, Detour at edge midpoints, so
-    // where a cell holds two polygon routes of equal length the funnels may differ by a corner; in
-    // this maze, where one way leads between any two cells, that is all they may differ by.
-    std::string CompareCorners()
+    // where a cell holds two polygon routes of equal length the funnels may differ by a corner,
+    // and that is all. Where many ways lead (the rooms), the two ways of costing the polygons pick
+    // other corridors now and then, both on the mesh and neither search short of nodes; there
+    // ours must not be longer in all over the queries.
+    std::string ComparePaths(bool oneWay)
     {
         NavQuery* ours = CreateNavQuery(mesh, kSearchNodes);
         dtNavMeshQuery* detour = dtAllocNavMeshQuery();
         std::string found;
         if (!ours || !detour || dtStatusFailed(detour->init(bake.detourMesh, kSearchNodes)))
             found = "no query";
-        const auto length = [](const float* c, int n) {
-            float sum = 0;
-            for (int k = 1; k < n; ++k)
-                sum += std::hypot(c[k * 3] - c[k * 3 - 3], c[k * 3 + 2] - c[k * 3 - 1]);
-            return sum;
-        };
+        double ourTotal = 0, detourTotal = 0;
         for (int i = 0; i < kQueries && found.empty(); ++i)
         {
             float expected[kMaxCorners * 3], got[kMaxCorners * 3];
@@ -185,11 +225,25 @@ struct Maze
             for (int k = 0; k < 3; ++k)
                 ends = ends && std::fabs(expected[k] - got[k]) <= 1e-4f &&
                        std::fabs(expected[(expectedCount - 1) * 3 + k] - got[(gotCount - 1) * 3 + k]) <= 1e-4f;
-            const float ourLength = length(got, gotCount), detourLength = length(expected, expectedCount);
-            if (!ends || std::fabs(ourLength - detourLength) > 0.005f * detourLength)
+            if (!ends)
+            {
+                found = query + "the paths run between other ends";
+                continue;
+            }
+            if (!StaysOnMesh(*ours, got, gotCount) || !StaysOnMesh(*ours, expected, expectedCount))
+            {
+                found = query + "a path leaves the mesh";
+                continue;
+            }
+            const float ourLength = PathLength(got, gotCount), detourLength = PathLength(expected, expectedCount);
+            ourTotal += ourLength;
+            detourTotal += detourLength;
+            shorter += ourLength < 0.995f * detourLength ? 1 : 0;
+            longer += ourLength > 1.005f * detourLength ? 1 : 0;
+            if (oneWay && std::fabs(ourLength - detourLength) > 0.005f * detourLength)
             {
                 found = query + "a path of " + std::to_string(ourLength) + " m, Detour's " +
-                        std::to_string(detourLength) + " m" + (ends ? "" : ", between other ends");
+                        std::to_string(detourLength) + " m";
                 continue;
             }
             bool same = gotCount == expectedCount;
@@ -197,60 +251,66 @@ struct Maze
                 same = std::fabs(expected[k] - got[k]) <= 1e-4f;
             identical += same ? 1 : 0;
         }
+        if (found.empty() && !oneWay && ourTotal > detourTotal)
+            found = "our paths are " + std::to_string(ourTotal) + " m in all, Detour's " + std::to_string(detourTotal);
         DestroyNavQuery(ours);
         dtFreeNavMeshQuery(detour);
         return found;
     }
-    int identical = 0;  // queries whose corners are Detour's, one for one
 };
 
-Maze& GetMaze()
+PathScene& GetPathScene(bool rooms)
 {
-    static Maze maze;
-    return maze;
+    static PathScene maze(false);
+    if (!rooms)
+        return maze;
+    static PathScene roomsScene(true);
+    return roomsScene;
 }
 
 void BM_NavQueryPaths(benchmark::State& state)
 {
-    Maze& maze = GetMaze();
-    if (!maze.disagreement.empty())
+    PathScene& scene = GetPathScene(state.range(0) != 0);
+    if (!scene.disagreement.empty())
     {
-        state.SkipWithError(("the two sides find other paths: " + maze.disagreement).c_str());
+        state.SkipWithError(("the two sides' paths fail the checks: " + scene.disagreement).c_str());
         return;
     }
-    NavQuery* query = CreateNavQuery(maze.mesh, kSearchNodes);
+    NavQuery* query = CreateNavQuery(scene.mesh, kSearchNodes);
     float corners[kMaxCorners * 3];
     int total = 0;
     for (auto _ : state)
         for (int i = 0; i < kQueries; ++i)
-            total += OurPathQuery(*query, &maze.starts[i * 3], &maze.ends[i * 3], corners);
+            total += OurPathQuery(*query, &scene.starts[i * 3], &scene.ends[i * 3], corners);
     benchmark::DoNotOptimize(total);
-    state.counters["identical"] = maze.identical;
+    state.counters["identical"] = scene.identical;
+    state.counters["shorter"] = scene.shorter;
+    state.counters["longer"] = scene.longer;
     state.SetItemsProcessed(state.iterations() * kQueries);
     DestroyNavQuery(query);
 }
-BENCHMARK(BM_NavQueryPaths);
+BENCHMARK(BM_NavQueryPaths)->Arg(0)->Arg(1);
 
 void BM_DetourPaths(benchmark::State& state)
 {
-    Maze& maze = GetMaze();
-    if (!maze.disagreement.empty())
+    PathScene& scene = GetPathScene(state.range(0) != 0);
+    if (!scene.disagreement.empty())
     {
-        state.SkipWithError(("the two sides find other paths: " + maze.disagreement).c_str());
+        state.SkipWithError(("the two sides' paths fail the checks: " + scene.disagreement).c_str());
         return;
     }
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    query->init(maze.bake.detourMesh, kSearchNodes);
+    query->init(scene.bake.detourMesh, kSearchNodes);
     float corners[kMaxCorners * 3];
     int total = 0;
     for (auto _ : state)
         for (int i = 0; i < kQueries; ++i)
-            total += DetourPathQuery(*query, &maze.starts[i * 3], &maze.ends[i * 3], corners);
+            total += DetourPathQuery(*query, &scene.starts[i * 3], &scene.ends[i * 3], corners);
     benchmark::DoNotOptimize(total);
     state.SetItemsProcessed(state.iterations() * kQueries);
     dtFreeNavMeshQuery(query);
 }
-BENCHMARK(BM_DetourPaths);
+BENCHMARK(BM_DetourPaths)->Arg(0)->Arg(1);
 
 template <int Agents>
 struct OurCrowd

@@ -114,12 +114,13 @@ void ServiceBatchOfTheSameSegments(benchmark::State& state)
 {
     CollisionScene& scene = Scene();
     dynamic_array<RaycastBatchHit> hits(scene.segments.size(), RaycastBatchHit());
+    RaycastBatchScratch scratch;
     for (auto _ : state)
     {
         // Paused and resumed as the updates are, so that both carry the timer's own cost.
         state.PauseTiming();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(GetRaycastInterface()->BatchIntersect(scene.segments, hits, 0xffffffffu, false));
+        benchmark::DoNotOptimize(GetRaycastInterface()->BatchIntersect(scene.segments, hits, 0xffffffffu, false, scratch));
     }
     state.SetItemsProcessed(state.iterations() * kParticles);
 }

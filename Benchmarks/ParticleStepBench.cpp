@@ -2,8 +2,8 @@
 // module's gravity and resets, ageing, integration and the bounds; emission off), beside one plain
 // loop over arrays of the same particles doing the same arithmetic in a single pass; then the same
 // with constant velocity and force modules and a speed limit, beside the loop doing those too.
-// Before timing, both sides step fresh copies of the particles and must agree on every position and
-// velocity.
+// Before timing, both sides step fresh copies of the particles and must agree on every position,
+// velocity and lifetime.
 //
 // The same particles in 64 systems, stepped through the player loop's particle entries on this
 // thread alone and on the workers; both must leave every particle with the same bytes first.
@@ -177,7 +177,7 @@ constexpr float kGravity = -9.81f;
 constexpr int kComparedSteps = 50;
 
 // Fresh copies of the particles stepped by the engine and by the loop: every position and velocity
-// within 1e-5 (relative beyond 1), and the bounds the same.
+// within 1e-5 (relative beyond 1), every lifetime equal, and the bounds the same.
 bool SameParticles(bool modules, std::string& why)
 {
     EngineSystem world(modules);
@@ -198,7 +198,8 @@ bool SameParticles(bool modules, std::string& why)
         return Magnitude(a - b) <= 1e-5f * scale;
     };
     for (size_t i = 0; i < p.array_size(); ++i)
-        if (!close(p.position[i], plain.position[i]) || !close(p.velocity[i], plain.velocity[i]))
+        if (!close(p.position[i], plain.position[i]) || !close(p.velocity[i], plain.velocity[i]) ||
+            p.lifetime[i] != plain.lifetime[i])
         {
             why = "particle " + std::to_string(i) + " differs";
             return false;

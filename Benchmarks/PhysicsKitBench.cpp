@@ -356,8 +356,9 @@ void ServiceBatch(benchmark::State& state)
 {
     ColliderField& field = Colliders();
     dynamic_array<RaycastBatchHit> hits(field.segments.size(), RaycastBatchHit());
+    RaycastBatchScratch scratch;
     for (auto _ : state)
-        benchmark::DoNotOptimize(GetRaycastInterface()->BatchIntersect(field.segments, hits, 0xffffffffu, false));
+        benchmark::DoNotOptimize(GetRaycastInterface()->BatchIntersect(field.segments, hits, 0xffffffffu, false, scratch));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(field.segments.size()));
 }
 

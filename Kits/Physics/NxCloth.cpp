@@ -1,5 +1,6 @@
 #include "Kits/Physics/NxCloth.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletSoftBody/btDefaultSoftBodySolver.h>
 #include <BulletSoftBody/btSoftBody.h>
@@ -26,6 +27,8 @@ namespace
 class ClothSolver : public btDefaultSoftBodySolver
 {
 public:
+    void connect(btCollisionWorld& world) { m_World = &world; }
+
     void solveConstraints(btScalar) override
     {
         std::vector<btRigidBody*> held;
@@ -38,6 +41,8 @@ public:
                 !(static_cast<const NxCloth*>(soft.getUserPointer())->getFlags() & kNxClothCollisionTwoWay))
                 HoldTouchedActors(soft, held);
             soft.solveConstraints();
+            if (IsClothObject(&soft) && soft.m_cfg.collisions != 0)
+                PushOutOfBodies(soft);
             for (btRigidBody* body : held)
                 ActorOf(body)->updateMassProperties();
             held.clear();
@@ -45,6 +50,69 @@ public:
     }
 
 private:
+    // Bullet solves a node's contact with a body against the plane it found before the pass: the
+    // links then draw nodes round a box's edges and in through faces they had no contact with,
+    // and a body that moves farther than the cloth's thickness in a step reaches nodes it had no
+    // contact with. So after the solve every node is put back outside the thickness of each
+    // convex shape near the cloth, where the step left it. The velocities stay as solved.
+    void PushOutOfBodies(btSoftBody& soft)
+    {
+        const btOverlapFilterCallback* filter = m_World->getPairCache()->getOverlapFilterCallback();
+        btVector3 low, high;
+        soft.getAabb(low, high);
+        const btCollisionObjectArray& objects = m_World->getCollisionObjectArray();
+        for (int o = 0; o < objects.size(); ++o)
+        {
+            btCollisionObject* other = objects[o];
+            if (IsTriggerObject(other) || IsClothObject(other) || !other->hasContactResponse() ||
+                !other->getBroadphaseHandle() ||
+                (filter && !filter->needBroadphaseCollision(soft.getBroadphaseHandle(), other->getBroadphaseHandle())) ||
+                soft.m_collisionDisabledObjects.findLinearSearch(other) != soft.m_collisionDisabledObjects.size())
+                continue;
+            const btCollisionShape* shape = other->getCollisionShape();
+            // An actor's shapes are the children of its compound.
+            if (!shape->isCompound())
+            {
+                PushOutOfShape(soft, *other, *shape, other->getWorldTransform(), low, high);
+                continue;
+            }
+            const btCompoundShape& compound = *static_cast<const btCompoundShape*>(shape);
+            for (int c = 0; c < compound.getNumChildShapes(); ++c)
+                PushOutOfShape(soft, *other, *compound.getChildShape(c),
+                               other->getWorldTransform() * compound.getChildTransform(c), low, high);
+        }
+    }
+
+    // Bullet's distances need a convex shape; height fields and meshes keep their own contacts.
+    static void PushOutOfShape(btSoftBody& soft, const btCollisionObject& object, const btCollisionShape& shape,
+                               const btTransform& placement, const btVector3& low, const btVector3& high)
+    {
+        btVector3 shapeLow, shapeHigh;
+        shape.getAabb(placement, shapeLow, shapeHigh);
+        // The groups decide as in the step's own pairs of cloth and shape.
+        if (!shape.isConvex() || !TestAabbAgainstAabb2(low, high, shapeLow, shapeHigh) ||
+            (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(soft.getCollisionShape(), &shape)))
+            return;
+        const btScalar thickness = soft.getCollisionShape()->getMargin();
+        const btVector3 reach(thickness, thickness, thickness);
+        shapeLow -= reach;
+        shapeHigh += reach;
+        const btCollisionObjectWrapper where(nullptr, &shape, &object, placement, -1, -1);
+        for (int i = 0; i < soft.m_nodes.size(); ++i)
+        {
+            btSoftBody::Node& node = soft.m_nodes[i];
+            btSoftBody::sCti contact;
+            // Pinned nodes go where their pins take them; a node outside the shape's box grown by
+            // the thickness is outside the shape.
+            if (node.m_battach || node.m_im <= 0 || !TestPointAgainstAabb2(shapeLow, shapeHigh, node.m_x) ||
+                !soft.checkContact(&where, node.m_x, thickness, contact))
+                continue;
+            const btScalar depth = -(node.m_x.dot(contact.m_normal) + contact.m_offset);
+            if (depth > 0)
+                node.m_x += contact.m_normal * depth;
+        }
+    }
+
     static void HoldTouchedActors(btSoftBody& soft, std::vector<btRigidBody*>& held)
     {
         for (int i = 0; i < soft.m_rcontacts.size(); ++i)
@@ -78,6 +146,8 @@ private:
                 return true;
         return false;
     }
+
+    btCollisionWorld* m_World = nullptr;
 };
 
 constexpr uint32_t kClothMeshTag = 0x4c434b4f;  // "OKCL"
@@ -334,6 +404,8 @@ void NxCloth::applyConfig()
     }
     config.kAHR = 1.0f;
     config.kCHR = (m_Desc.flags & kNxClothCollisionTwoWay) ? std::min(1.0f, m_Desc.collisionResponseCoefficient) : 1.0f;
+    // Bullet's default for what does not move (0.1) lets a draped sheet sink into its prop.
+    config.kKHR = 1.0f;
     config.piterations = static_cast<int>(std::max<uint32_t>(1, m_Desc.solverIterations) * kIterationsPerSolverPass);
     config.collisions = 0;
     if (!(m_Desc.flags & kNxClothDisableCollision))
@@ -907,4 +979,9 @@ void NxCloth::writeResults()
 std::unique_ptr<btSoftBodySolver> MakeClothSolver()
 {
     return std::make_unique<ClothSolver>();
+}
+
+void ConnectClothSolver(btSoftBodySolver& solver, btCollisionWorld& world)
+{
+    static_cast<ClothSolver&>(solver).connect(world);
 }

@@ -13,12 +13,15 @@
 
 class btSoftBody;
 class btSoftBodySolver;
+class btCollisionWorld;
 class btVector3;
 
 // Steps the scene's soft bodies as Bullet's default solver does, except that a cloth without
 // two-way collision pushes no actor: its contacts see the actor as immovable (actors the cloth is
-// attached to two-way still feel it).
+// attached to two-way still feel it); and that a moving body is met where the step left it too.
 std::unique_ptr<btSoftBodySolver> MakeClothSolver();
+// The world whose moving bodies the solver looks at again after they moved in a step.
+void ConnectClothSolver(btSoftBodySolver& solver, btCollisionWorld& world);
 
 class NxClothMesh : public NxMeshReferences
 {

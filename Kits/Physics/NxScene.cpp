@@ -110,12 +110,17 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     m_ClothSolver = MakeClothSolver();
     m_World = std::make_unique<KitWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(), m_Configuration.get(),
                                          m_ClothSolver.get());
+    ConnectClothSolver(*m_ClothSolver, *m_World);
     m_Filter = std::make_unique<KitOverlapFilter>();
     m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
     // Same scene, same steps, same results: pairs are processed in a sorted order.
     m_World->getDispatchInfo().m_deterministicOverlappingPairs = true;
     m_World->setGravity(ToBullet(desc.gravity));
     m_World->getWorldInfo().m_gravity = ToBullet(desc.gravity);
+    // Bullet's distances to a shape, which cloth contacts use, are interpolated in voxels of 0.25
+    // by default: a box of a few tenths gets rounded corners that cloth sinks into by centimetres.
+    m_World->getWorldInfo().m_sparsesdf.setDefaultVoxelsz(0.025f);
+    m_World->getWorldInfo().m_sparsesdf.Reset();
     for (uint32_t& row : m_GroupCollision)
         row = 0xffffffffu;
     NxMaterialDesc standard;

@@ -82,6 +82,7 @@ void CollisionModule::ReserveForUpdate(ParticleBuffer& buffer, size_t particles,
     {
         m_Segments.reserve(particles);
         m_Hits.reserve(particles);
+        m_RaycastScratch.Reserve();
         // Each sub-step caches at most one plane per particle raycast.
         if (UsesCache())
             m_Cache.Reserve(std::min(kMaxCacheEntries, m_Cache.GetEntryCount() + particles * std::max<size_t>(steps, 1)));
@@ -190,7 +191,7 @@ int CollisionModule::DetectWorld(const ParticleSystemPlayState& state, const Par
     hits.resize_uninitialized(segments.size());
     std::fill(hits.begin(), hits.end(), RaycastBatchHit());
     const size_t hitCount =
-        segments.empty() ? 0 : std::min(raycast->BatchIntersect(segments, hits, collidesWith.m_Bits, cached), hits.size());
+        segments.empty() ? 0 : std::min(raycast->BatchIntersect(segments, hits, collidesWith.m_Bits, cached, m_RaycastScratch), hits.size());
     for (size_t h = 0; h < hitCount; ++h)
     {
         const RaycastBatchHit& hit = hits[h];

@@ -119,4 +119,5 @@ private:
     dynamic_array<CollisionCandidate> m_Candidates{kMemParticles};
     dynamic_array<RaycastBatchSegment> m_Segments{kMemParticles};
     dynamic_array<RaycastBatchHit> m_Hits{kMemParticles};
+    RaycastBatchScratch m_RaycastScratch;
 };

@@ -51,12 +51,19 @@ Vector3f InitialModule::GetGravity(const ParticleSystemSettings& settings, const
     return inverse.MultiplyVector3(gravity);
 }
 
+Vector3f InitialModule::GravityChange(const ParticleSystemSettings& settings, const ParticleSystemPlayState& state,
+                                      float dt) const
+{
+    const Vector3f change = GetGravity(settings, state) * dt;
+    return SqrMagnitude(change) >= 1e-8f ? change : Vector3f(0, 0, 0);
+}
+
 void InitialModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayState& state,
                            ParticleBuffer& buffer, size_t first, size_t end, float dt) const
 {
-    const Vector3f change = GetGravity(settings, state) * dt;
-    // Changes this small are below what a frame shows. One pass over both arrays.
-    if (SqrMagnitude(change) >= 1e-8f)
+    const Vector3f change = GravityChange(settings, state, dt);
+    // One pass over both arrays.
+    if (change != Vector3f(0, 0, 0))
         for (size_t i = first; i < end; ++i)
         {
             buffer.velocity[i] += change;

@@ -44,6 +44,9 @@ public:
                const Matrix4x4f& emitterMatrix, size_t first, float emissionTime);
     // In the simulation space; zero without a physics module.
     Vector3f GetGravity(const ParticleSystemSettings& settings, const ParticleSystemPlayState& state) const;
+    // What gravity adds to the velocities in a sub-step of dt: zero below what a frame shows.
+    Vector3f GravityChange(const ParticleSystemSettings& settings, const ParticleSystemPlayState& state,
+                           float dt) const;
     void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayState& state, ParticleBuffer& buffer,
                 size_t first, size_t end, float dt) const;
     void CheckConsistency();

@@ -74,6 +74,8 @@ public:
         // The most particles the buffer holds during the update.
         size_t particles = 0;
         int steps = 0;
+        // What the sub-emitters' deferred list is sized by, for each slot.
+        int64_t deferredEstimate = 5;
     };
     // What the next update of the delta time takes, from the state after the pre-update.
     UpdateForecast ForecastUpdate(float deltaTime, bool fixedSteps) const;
@@ -183,7 +185,11 @@ private:
     // Pre-update: the error of the first update of the system that passes the bound.
     void ReportStepBound(float deltaTime, bool fixedSteps);
     // Pre-update of a job: the room the update grows into.
-    void ReserveForJob(float deltaTime, bool fixedSteps);
+    void ReserveForJob(size_t slotCount, float deltaTime, bool fixedSteps);
+    // Pre-update: the time the coming update may pass over unseen (none below the bound on
+    // sub-steps), and its passing in the update.
+    void PlanSkippedTime(float deltaTime, bool fixedSteps);
+    void SkipUnseen();
     void RunSubSteps(float stepTime, bool procedural);
     // Instead of emitting on the closed-form path.
     void RecordProceduralEmission(float cycleTime, float stepTime, int spread, int count);
@@ -196,8 +202,6 @@ private:
     void AddStretchedTails(const ParticleSystemRenderer& renderer, Vector3f& low, Vector3f& high) const;
     // Pre-update: the slots, their targets marked as sub-emitters; returns their number.
     size_t BuildSubEmitterSlots();
-    // Pre-update: what the deferred list must hold for slotCount slots this frame.
-    void ReserveDeferredEmissions(size_t slotCount, float deltaTime, bool fixedSteps);
     void ReleaseSubEmitters();
     // Start values, speed and the placement of [first, count) inside the step.
     void StartParticles(ParticleBuffer& buffer, size_t first, const Matrix4x4f& emissionMatrix, float cycleTime,

@@ -83,6 +83,9 @@ struct ParticleSystemPlayState
 
     float pendingTime = 0.0f;
     float delayRemaining = 0.0f;
+    // Set by the pre-update when the coming update cannot show all its time: the pending time it
+    // keeps and simulates, the rest being passed over; negative when it simulates all.
+    float visibleTime = -1.0f;
     bool playing = false;
     bool stopped = true;
     bool emissionStopped = false;

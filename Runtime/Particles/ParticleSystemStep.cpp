@@ -2,6 +2,7 @@
 // update between them, which may run on a worker job and then touches only this system.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -24,13 +25,16 @@ float Largest(const MinMaxCurve& curve)
 // Sub-steps never exceed this, which bounds the integration error of long frames.
 constexpr float kMaxSubStep = 0.03f;
 constexpr float kMinStepTime = 0.00001f;
+// The most sub-emitter requests a job queues.
+constexpr int64_t kMaxDeferredEmissions = 1024;
 
 float ComputeStepTime(float scaled, bool fixedSteps)
 {
     if (fixedSteps)
         return GetTimeManager().GetFixedDeltaTime();
+    // In double: near the largest float the step count itself passes it.
     if (scaled > kMaxSubStep)
-        return scaled / std::ceil(scaled / kMaxSubStep);
+        return float(double(scaled) / std::ceil(double(scaled) / double(kMaxSubStep)));
     return scaled;
 }
 
@@ -65,6 +69,38 @@ void BoxOfPositions(const Vector3f* positions, size_t count, Vector3f& low, Vect
     high = Max(Max(highs[0], highs[1]), Max(highs[2], highs[3]));
 }
 
+// Ages and moves particles [first, count) by a step, all of them, the dead too; with the initial
+// module's update folded in (gravity, and the per-step resets) when it is the only module.
+template <bool kWithInitialModule>
+void AgeAndMove(ParticleBuffer& p, size_t first, float step, const Vector3f& gravity)
+{
+    const size_t count = p.array_size();
+    Vector3f* position = p.position.data();
+    Vector3f* velocity = p.velocity.data();
+    Vector3f* animated = p.animatedVelocity.data();
+    float* lifetime = p.lifetime.data();
+    for (size_t i = first; i < count; ++i)
+    {
+        if (kWithInitialModule)
+        {
+            velocity[i] += gravity;
+            animated[i] = Vector3f(0, 0, 0);
+        }
+        lifetime[i] -= step;
+        position[i] += (velocity[i] + animated[i]) * step;
+    }
+    if (!p.usesRotationalSpeed)
+        return;
+    float* rotation = p.rotation.data();
+    float* rotationalSpeed = p.rotationalSpeed.data();
+    for (size_t i = first; i < count; ++i)
+    {
+        if (kWithInitialModule)
+            rotationalSpeed[i] = 0.0f;
+        rotation[i] += rotationalSpeed[i] * step;
+    }
+}
+
 // What the sub-steps of an update advance. The update runs its clock on the play state itself; the
 // pre-update runs it on a copy to learn how many particles the update will emit.
 struct UpdateClock
@@ -77,6 +113,47 @@ struct UpdateClock
     bool emissionStopped;
     ParticleEmitSpacing emitSpacing;
 };
+
+// Advances the cycle by span: a looping cycle wraps (more than once for a span longer than
+// itself), one that does not loop stops at its end.
+template <class Clock>
+void AdvanceCycle(Clock& clock, const ParticleSystemSettings& settings, float span)
+{
+    const float duration = settings.lengthInSec;
+    clock.cycleTime += span;
+    if (settings.looping && clock.cycleTime > duration)
+    {
+        clock.cycleTime -= duration;
+        ++clock.cycleCount;
+        if (clock.cycleTime > duration)
+        {
+            const double wraps = std::floor(double(clock.cycleTime) / double(duration));
+            clock.cycleTime = float(std::fmod(double(clock.cycleTime), double(duration)));
+            clock.cycleCount = int(std::min(double(clock.cycleCount) + wraps, double(INT_MAX)));
+        }
+    }
+    if (!settings.looping)
+    {
+        clock.cycleTime = std::min(clock.cycleTime, duration);
+        if (clock.cycleTime >= duration)
+            clock.stopped = clock.emissionStopped = true;
+    }
+}
+
+// Passes over the pending time beyond what the pre-update found visible
+// (ParticleSystem::PlanSkippedTime), the start delay first. Kept given whole: past float
+// precision the pending time less the skipped part would be nothing.
+template <class Clock>
+void SkipUnseenTime(Clock& clock, const ParticleSystemSettings& settings, float kept)
+{
+    const float skipped = clock.pendingTime - kept;
+    if (!(kept >= 0.0f) || !(skipped > 0.0f))
+        return;
+    const float delay = std::min(std::max(clock.delayRemaining, 0.0f), skipped);
+    clock.delayRemaining -= delay;
+    AdvanceCycle(clock, settings, skipped - delay);
+    clock.pendingTime = kept;
+}
 
 // The frame's distance emission, before the sub-steps: covers the whole frame at once and ignores
 // the start delay. Calls emit(cycle time, spread, count) when the module emits by distance.
@@ -116,17 +193,8 @@ void RunSubStepClock(Clock& clock, const ParticleSystemSettings& settings, const
     while (clock.pendingTime >= stepTime)
     {
         const float t0 = clock.cycleTime;
-        clock.cycleTime += stepTime;
-        if (settings.looping && clock.cycleTime > duration)
-        {
-            clock.cycleTime -= duration;
-            ++clock.cycleCount;
-        }
-        if (!settings.looping)
-            clock.cycleTime = std::min(clock.cycleTime, duration);
+        AdvanceCycle(clock, settings, stepTime);
         const float t1 = clock.cycleTime;
-        if (!settings.looping && t1 >= duration)
-            clock.stopped = clock.emissionStopped = true;
         step(stepTime);
         if (module.enabled && emission.type != kEmissionTypeDistance && !clock.emissionStopped)
         {
@@ -173,6 +241,7 @@ void ParticleSystem::PreUpdate(float deltaTime, bool fixedSteps)
     if (renderer && renderer->GetRenderMode() == kRenderMesh)
         EnableAxisOfRotationForRendering(*this);
     const size_t slots = BuildSubEmitterSlots();
+    PlanSkippedTime(deltaTime, fixedSteps);
     // Each birth target carries its own fraction per particle.
     const int births = int(m_State.subEmitterSlots[kSubEmitterBirth].size());
     if (births > 0)
@@ -180,56 +249,48 @@ void ParticleSystem::PreUpdate(float deltaTime, bool fixedSteps)
         m_Particles.SetEmitAccumulatorCount(std::max(m_Particles.emitAccumulatorCount, births));
         m_PendingParticles.SetEmitAccumulatorCount(std::max(m_PendingParticles.emitAccumulatorCount, births));
     }
-    if (m_State.updatingInJob)
-        ReserveDeferredEmissions(slots, deltaTime, fixedSteps);
     if (m_CollisionModule.enabled)
         m_CollisionModule.PreparePlanes(m_Settings, m_State);
     if (m_ExternalForcesModule.enabled)
         ExternalForcesModule::CollectWindZones(m_State);
     ReportStepBound(deltaTime, fixedSteps);
     if (m_State.updatingInJob)
-        ReserveForJob(deltaTime, fixedSteps);
+        ReserveForJob(slots, deltaTime, fixedSteps);
 }
 
-void ParticleSystem::ReserveForJob(float deltaTime, bool fixedSteps)
+void ParticleSystem::PlanSkippedTime(float deltaTime, bool fixedSteps)
+{
+    m_State.visibleTime = -1.0f;
+    const float scaled = std::max(0.0f, m_Settings.speed) * deltaTime;
+    const float stepTime = ComputeStepTime(scaled, fixedSteps);
+    const float pending = m_State.pendingTime + scaled;
+    // Only an update past the bound on sub-steps leaves time out; the others simulate all of it.
+    if (!m_State.playing || !(stepTime >= kMinStepTime) || !(pending / stepTime > float(kMaxSubStepsPerUpdate)))
+        return;
+    // Past this span every particle born earlier is dead at the update's end, its sub-emitters'
+    // descendants too; once the time left out outlasts the longest life left, so is every
+    // particle alive now. The chains are searched here, on the main thread.
+    const float lifeMax = Largest(m_InitialModule.startLifetime);
+    const float visible = std::max(lifeMax, LongestSubEmitterLifetime(lifeMax));
+    float lifeLeft = 0.0f;
+    for (size_t i = 0; i < m_Particles.array_size(); ++i)
+        lifeLeft = std::max(lifeLeft, m_Particles.lifetime[i]);
+    const float kept = std::max(visible, 0.0f);
+    if (pending - kept > 0.0f && pending - kept >= lifeLeft)
+        m_State.visibleTime = kept;
+}
+
+void ParticleSystem::ReserveForJob(size_t slotCount, float deltaTime, bool fixedSteps)
 {
     // The job may not allocate: everything it grows is given its room here.
     const UpdateForecast forecast = ForecastUpdate(deltaTime, fixedSteps);
     m_Particles.reserve(forecast.particles);
     if (m_CollisionModule.enabled)
         m_CollisionModule.ReserveForUpdate(m_Particles, forecast.particles, size_t(forecast.steps));
-}
-
-void ParticleSystem::ReserveDeferredEmissions(size_t slotCount, float deltaTime, bool fixedSteps)
-{
-    // How many particles may live and die during this frame's steps.
-    int64_t alive = int64_t(m_Particles.array_size());
-    int64_t total = 0;
-    const float scaled = std::max(0.0f, m_Settings.speed) * deltaTime;
-    const float stepTime = ComputeStepTime(scaled, fixedSteps);
-    if (stepTime >= kMinStepTime && stepTime <= scaled && m_EmissionModule.enabled && !m_State.emissionStopped)
-    {
-        const float duration = m_Settings.lengthInSec;
-        ParticleEmitSpacing spacing;
-        float cycle = m_State.cycleTime;
-        for (int step = 0; step < int(scaled / stepTime); ++step)
-        {
-            const float t0 = cycle;
-            cycle += stepTime;
-            if (m_Settings.looping && cycle > duration)
-                cycle -= duration;
-            cycle = m_Settings.looping ? cycle : std::min(cycle, duration);
-            int count = 0, spread = 0;
-            EmissionCount(spacing, count, spread, m_EmissionModule.GetData(), m_State.emitterVelocity, t0, cycle,
-                          std::max(cycle - t0, 0.0f), duration);
-            alive += count;
-            total += alive;
-        }
-    }
     // Formed in 64 bits: slots times a large estimate passes an int.
-    const int64_t estimate = alive + total + 5;
     m_State.deferredEmissions.clear();
-    m_State.deferredCapacity = size_t(std::min<int64_t>(1024, int64_t(slotCount) * estimate));
+    m_State.deferredCapacity =
+        size_t(std::min<int64_t>(kMaxDeferredEmissions, int64_t(slotCount) * forecast.deferredEstimate));
     m_State.deferredEmissions.reserve(m_State.deferredCapacity);
 }
 
@@ -240,10 +301,12 @@ bool ParticleSystem::ComputeUpdateSteps(float deltaTime, bool fixedSteps, float&
     stepTime = ComputeStepTime(scaled, fixedSteps);
     if (!(stepTime >= kMinStepTime))
         return false;
+    const float pending = m_State.pendingTime + scaled;
+    const float simulated = m_State.visibleTime >= 0.0f ? std::min(pending, m_State.visibleTime) : pending;
     if (wantedSteps)
-        *wantedSteps = m_State.playing ? (m_State.pendingTime + scaled) / stepTime : 0.0f;
+        *wantedSteps = m_State.playing ? simulated / stepTime : 0.0f;
     if (m_State.playing)
-        stepTime = BoundedStepTime(m_State.pendingTime + scaled, stepTime);
+        stepTime = BoundedStepTime(simulated, stepTime);
     return true;
 }
 
@@ -275,6 +338,8 @@ void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool procedural, i
     if (m_State.playing)
     {
         m_State.pendingTime += scaled;
+        if (m_State.visibleTime >= 0.0f && m_State.pendingTime > m_State.visibleTime)
+            SkipUnseen();
         RunDistanceEmission(m_State, m_Settings, m_EmissionModule, m_State.emitterVelocity, scaled,
                             [&](float target, int spread, int count) {
                                 EmitParticles(m_Particles, target, scaled, spread, count, 0);
@@ -284,6 +349,17 @@ void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool procedural, i
             RebuildProcedural();
     }
     UpdateBounds();
+}
+
+void ParticleSystem::SkipUnseen()
+{
+    const float skipped = m_State.pendingTime - m_State.visibleTime;
+    SkipUnseenTime(m_State, m_Settings, m_State.visibleTime);
+    // Dead by the update's end, and so are their sub-emitters' particles: they die unseen.
+    m_Particles.array_resize(0);
+    m_State.proceduralEmissions.clear();
+    for (DeferredEmission& request : m_State.deferredEmissions)
+        request.age += skipped;
 }
 
 void ParticleSystem::RunSubSteps(float stepTime, bool procedural)
@@ -316,21 +392,25 @@ void ParticleSystem::RunSubSteps(float stepTime, bool procedural)
 ParticleSystem::UpdateForecast ParticleSystem::ForecastUpdate(float deltaTime, bool fixedSteps) const
 {
     UpdateForecast forecast;
+    forecast.deferredEstimate = int64_t(m_Particles.array_size()) + 5;
     float scaled, stepTime;
     if (!m_State.playing || !ComputeUpdateSteps(deltaTime, fixedSteps, scaled, stepTime))
         return forecast;
     UpdateClock clock{m_State.pendingTime + scaled, m_State.delayRemaining, m_State.cycleTime, m_State.cycleCount,
                       m_State.stopped, m_State.emissionStopped, m_State.emitSpacing};
-    // Formed in 64 bits: bursts of many steps pass an int.
-    int64_t births = 0;
+    SkipUnseenTime(clock, m_Settings, m_State.visibleTime);
+    // Formed in 64 bits: bursts of many steps pass an int. The deferred estimate adds, after each
+    // step, the particles born so far to the running total.
+    const size_t count = m_Particles.array_size();
+    int64_t births = 0, living = 0;
     RunDistanceEmission(clock, m_Settings, m_EmissionModule, m_State.emitterVelocity, scaled,
                         [&](float, int, int count) { births += std::max(count, 0); });
     RunSubStepClock(
         clock, m_Settings, m_EmissionModule, m_State.emitterVelocity, stepTime,
         [&](float) { ++forecast.steps; }, [&](float, int, int count, int) { births += std::max(count, 0); },
-        [](bool) {});
+        [&](bool) { living += int64_t(count) + births; });
+    forecast.deferredEstimate = int64_t(count) + births + living + 5;
     // Emission stops at the cap, and a buffer already past it only shrinks.
-    const size_t count = m_Particles.array_size();
     const size_t cap = size_t(std::max(m_InitialModule.maxNumParticles, 0));
     forecast.particles = std::max(count, size_t(std::min<int64_t>(int64_t(count) + births, int64_t(cap))));
     return forecast;
@@ -339,22 +419,47 @@ ParticleSystem::UpdateForecast ParticleSystem::ForecastUpdate(float deltaTime, b
 void ParticleSystem::StepParticles(size_t first, float step)
 {
     ParticleBuffer& p = m_Particles;
-    UpdateModules(p, first, p.array_size(), step);
-    // Ageing, killing and moving in one pass: a killed particle's slot takes the last particle,
-    // which is not yet aged or moved, and examines it next.
-    const bool rotates = p.usesRotationalSpeed;
-    for (size_t i = first; i < p.array_size();)
+    // Without modules after the initial one, its gravity and resets join the ageing and moving.
+    const bool initialOnly = !(m_RotationModule.enabled || m_VelocityModule.enabled || m_ForceModule.enabled ||
+                               m_ExternalForcesModule.enabled || m_ClampVelocityModule.enabled ||
+                               m_RotationBySpeedModule.enabled);
+    if (!initialOnly)
+        UpdateModules(p, first, p.array_size(), step);
+    // With nothing emitted at a death, the dead need not be met before they move: every particle is
+    // aged and moved in one pass the compiler can vectorise, then the dead are dropped in the
+    // order the pass below would drop them, with the same results.
+    if (m_State.subEmitterSlots[kSubEmitterDeath].empty())
     {
-        p.lifetime[i] -= step;
-        if (!(p.lifetime[i] >= 0.0f))
+        if (initialOnly)
+            AgeAndMove<true>(p, first, step, m_InitialModule.GravityChange(m_Settings, m_State, step));
+        else
+            AgeAndMove<false>(p, first, step, Vector3f(0, 0, 0));
+        for (size_t i = first; i < p.array_size();)
+            if (!(p.lifetime[i] >= 0.0f))
+                p.KillParticle(i);
+            else
+                ++i;
+    }
+    else
+    {
+        if (initialOnly)
+            m_InitialModule.Update(m_Settings, m_State, p, first, p.array_size(), step);
+        // Ageing, killing and moving in one pass: a killed particle's slot takes the last particle,
+        // which is not yet aged or moved, and examines it next.
+        const bool rotates = p.usesRotationalSpeed;
+        for (size_t i = first; i < p.array_size();)
         {
-            KillParticle(i);
-            continue;
+            p.lifetime[i] -= step;
+            if (!(p.lifetime[i] >= 0.0f))
+            {
+                KillParticle(i);
+                continue;
+            }
+            p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * step;
+            if (rotates)
+                p.rotation[i] += p.rotationalSpeed[i] * step;
+            ++i;
         }
-        p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * step;
-        if (rotates)
-            p.rotation[i] += p.rotationalSpeed[i] * step;
-        ++i;
     }
     if (m_SubModule.enabled)
         SubModule::EmitBirth(*this, p, first, p.array_size(), step);

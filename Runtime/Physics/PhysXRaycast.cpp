@@ -34,7 +34,8 @@ bool PhysXRaycast::Raycast(const Ray& ray, float distance, uint32_t layerMask, R
 }
 
 size_t PhysXRaycast::BatchIntersect(const dynamic_array<RaycastBatchSegment>& segments,
-                                    dynamic_array<RaycastBatchHit>& hits, uint32_t layerMask, bool staticOnly)
+                                    dynamic_array<RaycastBatchHit>& hits, uint32_t layerMask, bool staticOnly,
+                                    RaycastBatchScratch& scratch)
 {
     NxScene* scene = GetPhysicsScene();
     if (!scene || segments.empty() || hits.empty())
@@ -43,10 +44,13 @@ size_t PhysXRaycast::BatchIntersect(const dynamic_array<RaycastBatchSegment>& se
     const Vector3f growth(kBoxGrowth, kBoxGrowth, kBoxGrowth);
     const NxBounds3 query{ToKit(batch.m_Min - growth), ToKit(batch.m_Max + growth)};
 
-    dynamic_array<NxShape*> shapes(kMaxCandidates, nullptr, kMemTempAlloc);
+    constexpr uint32_t kMaxCandidates = RaycastBatchScratch::kMaxCandidates;
+    dynamic_array<NxShape*>& shapes = scratch.shapes;
+    shapes.resize_uninitialized(kMaxCandidates);
     const uint32_t found = scene->overlapAABBShapes(query, staticOnly ? kNxStaticShapes : kNxAllShapes,
                                                     kMaxCandidates, shapes.data(), nullptr, layerMask);
-    dynamic_array<AABB> boxes(found, AABB(), kMemTempAlloc);
+    dynamic_array<AABB>& boxes = scratch.boxes;
+    boxes.resize_uninitialized(found);
     for (uint32_t i = 0; i < found; ++i)
     {
         NxBounds3 bounds;

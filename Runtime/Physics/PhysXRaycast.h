@@ -9,11 +9,8 @@
 class PhysXRaycast : public IRaycast
 {
 public:
-    // At most this many shapes near a batch are tested; the others are not.
-    static constexpr uint32_t kMaxCandidates = 256;
-
     size_t BatchIntersect(const dynamic_array<RaycastBatchSegment>& segments, dynamic_array<RaycastBatchHit>& hits,
-                          uint32_t layerMask, bool staticOnly) override;
+                          uint32_t layerMask, bool staticOnly, RaycastBatchScratch& scratch) override;
     bool Raycast(const Ray& ray, float distance, uint32_t layerMask, RaycastServiceHit& hit) override;
 
 private:

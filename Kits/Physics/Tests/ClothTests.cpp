@@ -396,6 +396,106 @@ TEST_F(ClothTest, OnlyTwoWayCollisionLetsFallingClothPushTheBoxItLandsOn)
     }
 }
 
+namespace
+{
+// How deep a point lies inside the box of the half extents around the centre; 0 outside.
+float DepthInBox(const NxVec3& p, const NxVec3& centre, float half)
+{
+    const float x = half - std::fabs(p.x - centre.x), y = half - std::fabs(p.y - centre.y),
+                z = half - std::fabs(p.z - centre.z);
+    return std::max(0.0f, std::min(x, std::min(y, z)));
+}
+}  // namespace
+
+// A 1.5 m sheet hanging in the plane z = 0 from its top row, colliding both ways, and a 0.3 m
+// box driven through its middle along z: carried kinematically at 0.6 m/s, or thrown at 0.6 and
+// 3 m/s without gravity. The sheet stops the box or wraps it, and no point of it gets deeper
+// into the box than the cloth's thickness.
+TEST_F(ClothTest, AHangingSheetStopsOrWrapsABoxMovingThroughItWithNoPointPastItsThickness)
+{
+    struct Case
+    {
+        const char* name;
+        bool kinematic;
+        float speed;
+    };
+    constexpr int n = 16;
+    constexpr float spacing = 0.1f, top = 3.0f, half = 0.15f, thickness = 0.02f;
+    for (const Case c : {Case{"kinematic at 0.6 m/s", true, 0.6f}, Case{"dynamic at 0.6 m/s", false, 0.6f},
+                         Case{"dynamic at 3 m/s", false, 3.0f}})
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Mesh sheet;
+        for (int row = 0; row < n; ++row)
+            for (int column = 0; column < n; ++column)
+                sheet.points.push_back(NxVec3{column * spacing, top - row * spacing, 0.0f});
+        sheet.indices = Grid(n, spacing, 0.0f).indices;
+        NxCloth* cloth = Make(sheet, kNxClothGravity | kNxClothCollisionTwoWay | kNxClothDamping);
+        ASSERT_NE(cloth, nullptr);
+        cloth->setDampingCoefficient(0.2f);
+        ASSERT_NEAR(thickness, cloth->getThickness(), 1e-6f);
+        // The rail holds the top row.
+        NxActor* rail = StaticActor(BoxShape({0.8f, 0.03f, 0.03f}), {0.75f, top, 0.0f});
+        cloth->attachToShape(*rail->getShapes()[0], 0);
+        Step(60);
+        const NxVec3 start{0.75f, top - 0.75f, -0.4f};
+        NxActor* box = DynamicActor(BoxShape({half, half, half}), start, 1.0f);
+        ASSERT_TRUE(box->raiseBodyFlag(kNxBodyDisableGravity));
+        if (c.kinematic)
+            ASSERT_TRUE(box->raiseBodyFlag(kNxBodyKinematic));
+        else
+            ASSERT_TRUE(box->setLinearVelocity(NxVec3{0, 0, c.speed}));
+        float deepest = 0.0f;
+        for (int step = 0; step < 90; ++step)
+        {
+            if (c.kinematic)
+            {
+                const NxVec3 at{start.x, start.y, start.z + c.speed * float(step + 1) / 60.0f};
+                ASSERT_TRUE(box->moveGlobalPosition(at));
+            }
+            Step(1);
+            const NxVec3 centre = box->getGlobalPosition();
+            for (uint32_t i = 0; i < vertexCount; ++i)
+                deepest = std::max(deepest, DepthInBox(positions[i], centre, half));
+        }
+        EXPECT_LE(deepest, thickness) << "a point of the sheet got into the box";
+        const NxVec3 centre = box->getGlobalPosition();
+        // Stopped or wrapped: the sheet lies ahead of the box's middle, never behind it.
+        int behind = 0;
+        for (uint32_t i = 0; i < vertexCount; ++i)
+            if (std::fabs(positions[i].x - centre.x) < half && std::fabs(positions[i].y - centre.y) < half &&
+                positions[i].z < centre.z)
+                ++behind;
+        EXPECT_EQ(0, behind) << "points of the sheet behind the box's middle";
+    }
+}
+
+// A sheet larger than the box it falls onto drapes over it and rests on its top and edges, no
+// point deeper in than the cloth's thickness.
+TEST_F(ClothTest, ASheetDrapedOverASmallerBoxRestsOnIt)
+{
+    constexpr float half = 0.15f, thickness = 0.02f;
+    NxCloth* cloth = Make(Grid(16, 0.05f, 0.6f), kNxClothGravity | kNxClothDamping | kNxClothCollisionTwoWay);
+    ASSERT_NE(cloth, nullptr);
+    cloth->setDampingCoefficient(0.1f);
+    const NxVec3 centre{0.375f, half, 0.375f};
+    StaticActor(BoxShape({half, half, half}), centre);
+    float deepest = 0.0f;
+    for (int step = 0; step < 240; ++step)
+    {
+        Step(1);
+        for (uint32_t i = 0; i < vertexCount; ++i)
+            deepest = std::max(deepest, DepthInBox(positions[i], centre, half));
+    }
+    EXPECT_LE(deepest, thickness) << "the sheet sank into the box";
+    float highest = -1e9f;
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        highest = std::max(highest, positions[i].y);
+    EXPECT_NEAR(2 * half, highest, 2 * thickness) << "the sheet rests on the box's top";
+}
+
 TEST_F(ClothTest, GravityDampingAndBendingFlagsSwitchTheirEffects)
 {
     // Each case runs with and without one flag. Clamped sheets hang from two held rows; the measure

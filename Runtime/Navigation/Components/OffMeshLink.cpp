@@ -17,6 +17,46 @@ TiledNavMesh* SceneMesh()
     NavMeshManager* manager = GetNavMeshManager();
     return manager ? manager->GetMesh() : nullptr;
 }
+
+// Why the link was not built and what to do about it; empty for a refusal reported elsewhere.
+std::string DescribeRefusal(const TiledNavMesh::LinkRefusal& refusal, const Vector3f& from, const Vector3f& to)
+{
+    typedef TiledNavMesh::LinkRefusal Refusal;
+    switch (refusal.reason)
+    {
+    case Refusal::kNoTiles:
+        return "the scene's navigation mesh has no tiles loaded.";
+    case Refusal::kNoStartTile:
+        return FormatString("its start (%.2f, %.2f, %.2f) lies in the cell (%d, %d), which holds no navigation tile. "
+                            "Move the start onto the baked navigation mesh.",
+                            from.x, from.y, from.z, refusal.tileX, refusal.tileY);
+    case Refusal::kNoEndTile:
+        return FormatString("its end (%.2f, %.2f, %.2f) lies in the cell (%d, %d), which holds no navigation tile. "
+                            "Move the end onto the baked navigation mesh.",
+                            to.x, to.y, to.z, refusal.tileX, refusal.tileY);
+    case Refusal::kStartOffGround:
+    case Refusal::kEndOffGround:
+    {
+        const bool start = refusal.reason == Refusal::kStartOffGround;
+        const Vector3f& at = start ? from : to;
+        return FormatString("its %s (%.2f, %.2f, %.2f) lies farther than the agent radius across, or than the step "
+                            "height up or down, from the walkable surface of the navigation tile (%d, %d) that it "
+                            "lies in. Move the %s onto the walkable surface of that tile.",
+                            start ? "start" : "end", at.x, at.y, at.z, refusal.tileX, refusal.tileY,
+                            start ? "start" : "end");
+    }
+    case Refusal::kNoRoom:
+        return "the navigation tile at its start holds as many polygons and links as the mesh's references allow. "
+               "Remove other run-time links starting in that tile or start this one in another tile.";
+    case Refusal::kOutOfMemory:
+        return "the memory for its record ran out.";
+    case Refusal::kBuilt:
+    case Refusal::kAreaOutOfRange:
+        // The layer was reported when it arrived.
+        break;
+    }
+    return std::string();
+}
 }  // namespace
 
 OffMeshLink::OffMeshLink(MemoryLabel label) : Super(label) {}
@@ -132,23 +172,20 @@ void OffMeshLink::CreateRuntimeLink()
         return;
     const Vector3f from = start->GetPosition();
     const Vector3f to = end->GetPosition();
-    NavStatus status = kNavFailure;
+    TiledNavMesh::LinkRefusal refusal;
     const NavPolyRef ref = mesh->AddDynamicOffMeshLink(&from.x, &to.x, static_cast<uint32_t>(GetInstanceID()),
                                                        m_BiDirectional != 0, static_cast<uint8_t>(m_NavMeshLayer),
-                                                       &status);
+                                                       nullptr, &refusal);
     if (!ref)
     {
-        if (NavStatusDetail(status, kNavBufferTooSmall) && !m_RefusedForRoom)
-            ErrorStringObject(FormatString("The off-mesh link \"%s\" was not created: the navigation tile at its "
-                                           "start holds as many polygons and links as the mesh's references allow. "
-                                           "Remove other run-time links starting in that tile or start this one in "
-                                           "another tile.",
-                                           GetName()),
+        const std::string why = DescribeRefusal(refusal, from, to);
+        if (int(refusal.reason) != m_ReportedRefusal && !why.empty())
+            ErrorStringObject(FormatString("The off-mesh link \"%s\" was not created: ", GetName()) + why,
                               GetInstanceID());
-        m_RefusedForRoom = NavStatusDetail(status, kNavBufferTooSmall);
+        m_ReportedRefusal = int(refusal.reason);
         return;
     }
-    m_RefusedForRoom = false;
+    m_ReportedRefusal = TiledNavMesh::LinkRefusal::kBuilt;
     m_RuntimeLink = ref;
     mesh->SetOffMeshCostOverride(ref, m_CostOverride);
 }

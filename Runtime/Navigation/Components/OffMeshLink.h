@@ -86,6 +86,7 @@ private:
     float m_CostOverride = -1.0f;
     UInt8 m_BiDirectional = 1;
     UInt8 m_Activated = 1;
-    // A link refused for want of room is retried every frame but reported once.
-    bool m_RefusedForRoom = false;
+    // A refused link is retried every frame but each reason is reported once, until it is built
+    // (a TiledNavMesh::LinkRefusal reason; 0, built, when none is reported).
+    int m_ReportedRefusal = 0;
 };

@@ -118,11 +118,30 @@ public:
     void SetOffMeshCostOverride(NavPolyRef ref, float cost);
     NavStatus GetOffMeshUserValue(NavPolyRef ref, uint32_t* value) const;
     bool GetOffMeshLinkInfo(NavPolyRef ref, uint32_t* userValue, uint16_t* linkKind, int* active) const;
+    // What kept a run-time link from being built, for its component's message: the reason, and for
+    // an end without a tile or off the ground, the tile (x, y) it was looked for in.
+    struct LinkRefusal
+    {
+        enum Reason
+        {
+            kBuilt,
+            kNoTiles,
+            kAreaOutOfRange,
+            kNoStartTile,
+            kNoEndTile,
+            kStartOffGround,
+            kEndOffGround,
+            kNoRoom,
+            kOutOfMemory,
+        };
+        Reason reason = kBuilt;
+        int tileX = 0, tileY = 0;
+    };
     // 0 when the ends find no ground, the area has no flag bit (32 and above) or memory runs out;
     // then status, when given, is a failure, with kNavBufferTooSmall when the start tile's
-    // polygon field of references has no index left for another link.
+    // polygon field of references has no index left for another link, and refusal says why.
     NavPolyRef AddDynamicOffMeshLink(const float* start, const float* end, uint32_t userValue, bool bidirectional,
-                                     uint8_t area, NavStatus* status = nullptr);
+                                     uint8_t area, NavStatus* status = nullptr, LinkRefusal* refusal = nullptr);
     void RemoveDynamicOffMeshLink(NavPolyRef ref);
     const DynamicOffMeshLink* GetDynamicOffMeshLink(NavPolyRef ref) const;
     bool IsDynamicOffMeshLink(NavPolyRef ref, uint32_t* slotIndex, uint32_t* linkIndex) const;

@@ -214,18 +214,30 @@ const NavMeshLink& TiledNavMesh::GetExtraLink(const NavMeshTileSlot* slot, int32
 }
 
 NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* end, uint32_t userValue,
-                                               bool bidirectional, uint8_t area, NavStatus* status)
+                                               bool bidirectional, uint8_t area, NavStatus* status,
+                                               LinkRefusal* refusal)
 {
     if (status)
         *status = kNavFailure;
-    // Areas from 32 have no flag bit; 1 << area would be undefined.
-    if (m_LoadedTileCount == 0 || area >= kNavAreaCount)
+    LinkRefusal ignored;
+    LinkRefusal& why = refusal ? *refusal : ignored;
+    why = LinkRefusal();
+    auto refuse = [&](LinkRefusal::Reason reason) -> NavPolyRef {
+        why.reason = reason;
         return 0;
+    };
+    // Areas from 32 have no flag bit; 1 << area would be undefined.
+    if (m_LoadedTileCount == 0)
+        return refuse(LinkRefusal::kNoTiles);
+    if (area >= kNavAreaCount)
+        return refuse(LinkRefusal::kAreaOutOfRange);
     int x, y;
     CalcTileLoc(start, x, y);
+    why.tileX = x;
+    why.tileY = y;
     const NavMeshTileSlot* startSlot = GetTileAt(x, y, 0);
     if (!startSlot)
-        return 0;
+        return refuse(LinkRefusal::kNoStartTile);
     const uint8_t side = ClassifyPointToTileSide(end, startSlot->header->bmin, startSlot->header->bmax);
     const NavMeshTileSlot* endSlot = startSlot;
     if (side != kNavInternalSide)
@@ -236,21 +248,30 @@ NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* 
         for (int i = 0; i < n && !endSlot; ++i)
             if (neighbours[i]->header->layer == 0)
                 endSlot = neighbours[i];
+        CalcTileLoc(end, why.tileX, why.tileY);
         if (!endSlot)
-            return 0;
+            return refuse(LinkRefusal::kNoEndTile);
+        why.tileX = endSlot->header->x;
+        why.tileY = endSlot->header->y;
     }
     const NavMeshTileHeader& header = *startSlot->header;
     const float extents[3] = {header.walkableRadius, header.walkableClimb, header.walkableRadius};
     float snappedStart[3], snappedEnd[3];
-    const NavPolyRef startPoly = FindNearestPolyInTile(startSlot, start, extents, snappedStart);
-    const NavPolyRef endPoly = FindNearestPolyInTile(endSlot, end, extents, snappedEnd);
-    if (!startPoly || !endPoly)
-        return 0;
     const float radiusSqr = header.walkableRadius * header.walkableRadius;
-    if (NavDistSqr2D(start, snappedStart) > radiusSqr || NavDistSqr2D(end, snappedEnd) > radiusSqr ||
-        std::fabs(start[1] - snappedStart[1]) > header.walkableClimb ||
-        std::fabs(end[1] - snappedEnd[1]) > header.walkableClimb)
-        return 0;
+    auto near = [&](const float* requested, const float* snapped) {
+        return NavDistSqr2D(requested, snapped) <= radiusSqr &&
+               std::fabs(requested[1] - snapped[1]) <= header.walkableClimb;
+    };
+    const NavPolyRef startPoly = FindNearestPolyInTile(startSlot, start, extents, snappedStart);
+    if (!startPoly || !near(start, snappedStart))
+    {
+        why.tileX = header.x;
+        why.tileY = header.y;
+        return refuse(LinkRefusal::kStartOffGround);
+    }
+    const NavPolyRef endPoly = FindNearestPolyInTile(endSlot, end, extents, snappedEnd);
+    if (!endPoly || !near(end, snappedEnd))
+        return refuse(LinkRefusal::kEndOffGround);
 
     const uint32_t startIndex = SlotIndex(startSlot), endIndex = SlotIndex(endSlot);
     NavTileDynamicLinks& ds = m_DynamicLinks[startIndex];
@@ -262,11 +283,11 @@ NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* 
     {
         if (status)
             *status = kNavFailure | kNavBufferTooSmall;
-        return 0;
+        return refuse(LinkRefusal::kNoRoom);
     }
     const int32_t record = PoolAlloc(ds.dynamicLinks, ds.dynamicFree, ds.dynamicCapacity);
     if (record == kNone)
-        return 0;
+        return refuse(LinkRefusal::kOutOfMemory);
     // Every link is taken before any is used, so a pool that cannot grow leaves nothing behind.
     int32_t links[4] = {kNone, kNone, kNone, kNone};
     const int needed = bidirectional ? 4 : 3;
@@ -279,7 +300,7 @@ NavPolyRef TiledNavMesh::AddDynamicOffMeshLink(const float* start, const float* 
             for (int k = 0; k < i; ++k)
                 PoolFree((k < 3 ? ds : de).links, (k < 3 ? ds : de).linkFree, links[k]);
             PoolFree(ds.dynamicLinks, ds.dynamicFree, record);
-            return 0;
+            return refuse(LinkRefusal::kOutOfMemory);
         }
     }
     const NavPolyRef ref = EncodePolyId(startSlot->salt, startIndex, uint32_t(header.polyCount + record));

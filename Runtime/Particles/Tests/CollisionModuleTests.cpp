@@ -173,7 +173,7 @@ class AnsweringRaycast : public IRaycast
 {
 public:
     size_t BatchIntersect(const dynamic_array<RaycastBatchSegment>& segments, dynamic_array<RaycastBatchHit>& hits,
-                          uint32_t, bool) override
+                          uint32_t, bool, RaycastBatchScratch&) override
     {
         for (size_t i = 0; i < segments.size() && i < hits.size(); ++i)
         {

@@ -197,8 +197,10 @@ TEST_F(ParticlePlaybackTest, SimulateAndTimeRefuseTimesThatAreNoNumbers)
 
 TEST_F(ParticlePlaybackTest, AnExtremeSpeedTakesBoundedSubStepsSimulatesTheWholeTimeAndSaysSoOnce)
 {
-    // 100000 times a frame of 1/60 s is 1667 s: 55556 sub-steps of 0.03 s unbounded.
+    // 100000 times a frame of 1/60 s is 1667 s: 55556 sub-steps of 0.03 s unbounded. Particles
+    // that live longer than that leave none of the time unseen.
     ParticleSystem& system = Emitter();
+    system.SetStartLifetime(2000.0f);
     system.GetSettings().looping = false;
     system.GetSettings().lengthInSec = 1000.0f;
     system.Play();
@@ -220,6 +222,49 @@ TEST_F(ParticlePlaybackTest, AnExtremeSpeedTakesBoundedSubStepsSimulatesTheWhole
     system.GetSettings().speed = 1.0f;
     system.Play();
     EXPECT_EQ(4, system.ForecastUpdate(0.1f, false).steps);
+}
+
+// Speeds a script may set, each for three frames of 1/60 s, then speed 1: the time a frame cannot
+// show is passed over, the cycle stays within its length and the system emits again.
+TEST_F(ParticlePlaybackTest, ExtremeSpeedsPassOverUnseenTimeAndKeepTheCycleSoTheSystemEmitsAtSpeedOne)
+{
+    struct Case
+    {
+        float speed;
+        bool looping;
+    };
+    for (const Case c : {Case{1e8f, true}, Case{3.4e38f, true}, Case{1e8f, false}})
+    {
+        ParticleSystem& system = Emitter();
+        system.GetSettings().looping = c.looping;
+        system.Play();
+        Frames(30);
+        system.GetSettings().speed = c.speed;
+        // Three frames of 1/60 s unseen but the last lifetime of 2 s: its 67 steps of 0.03 s.
+        system.GetPlayState().updatingInJob = true;
+        system.PreUpdate(1.0f / 60.0f, false);
+        EXPECT_NEAR(67, system.ForecastUpdate(1.0f / 60.0f, false).steps, 1) << c.speed;
+        system.FinishUpdate();
+        Frames(3);
+        const ParticleSystemPlayState& state = system.GetPlayState();
+        EXPECT_GE(state.cycleTime, 0.0f) << c.speed;
+        EXPECT_LE(state.cycleTime, system.GetSettings().lengthInSec) << c.speed;
+        EXPECT_LT(state.pendingTime, 0.03f) << c.speed;
+        if (!c.looping)
+        {
+            EXPECT_TRUE(state.emissionStopped) << "a cycle of 5 s is over";
+            continue;
+        }
+        // Rate 10 over the last 2 s: the particles of one lifetime, no more.
+        EXPECT_NEAR(20.0, double(system.GetParticles().array_size()), 1.0) << c.speed;
+        EXPECT_GT(state.cycleCount, 1000) << c.speed;
+        system.GetSettings().speed = 1.0f;
+        const float before = state.cycleTime;
+        Frames(60);
+        // Within a sub-step: the pending time the fast frames left over.
+        EXPECT_NEAR(std::fmod(before + 1.0f, 5.0f), state.cycleTime, 0.03f) << c.speed;
+        EXPECT_NEAR(20.0, double(system.GetParticles().array_size()), 1.0) << "still emitting at speed 1, " << c.speed;
+    }
 }
 
 TEST_F(ParticlePlaybackTest, EmitOnAStoppedSystemPlaysItUntilTheEmittedParticlesDie)

@@ -25,11 +25,11 @@ class CountingRaycast : public IRaycast
 public:
     explicit CountingRaycast(IRaycast& service) : m_Service(service) {}
     size_t BatchIntersect(const dynamic_array<RaycastBatchSegment>& segments, dynamic_array<RaycastBatchHit>& hits,
-                          uint32_t layerMask, bool staticOnly) override
+                          uint32_t layerMask, bool staticOnly, RaycastBatchScratch& scratch) override
     {
         batches.push_back(segments.size());
         staticOnlyFlags.push_back(staticOnly);
-        return m_Service.BatchIntersect(segments, hits, layerMask, staticOnly);
+        return m_Service.BatchIntersect(segments, hits, layerMask, staticOnly, scratch);
     }
     bool Raycast(const Ray& ray, float distance, uint32_t layerMask, RaycastServiceHit& hit) override
     {
@@ -327,5 +327,31 @@ TEST_F(ParticleWorldCollisionTest, JobsRaycastRecordEventsAndCacheWithoutAllocat
     EXPECT_EQ(0u, watch.GetCount()) << "first on a worker: " << watch.GetFirstSize() << " bytes under "
                                     << GetMemoryLabelName(watch.GetFirstLabel());
     EXPECT_GT(events, 100) << "the particles hit the floor";
+}
+TEST_F(ParticleWorldCollisionTest, AJobsUpdateRaycastsInRoomThePreUpdateReservedNotOnTheTemporaryStack)
+{
+    // The update of each quality run as its job runs it, on a thread of its own after the
+    // pre-update: the raycast batch's scratch is reserved with the job's other arrays, so a full
+    // temporary stack cannot send it to the heap.
+    Floor();
+    for (int quality = 0; quality < 3; ++quality)
+    {
+        SCOPED_TRACE(quality);
+        ParticleSystem& sparks = Sparks(quality);
+        Rain(sparks, 500, 0.05f, Vector3f(0, -6, 0));
+        m_Time->Update();
+        ParticleSystemPlayState& state = sparks.GetPlayState();
+        state.updatingInJob = true;
+        sparks.PreUpdate(m_Time->GetDeltaTime(), false);
+        state.raycastBudget = 500;
+        const int budget = state.raycastBudget;
+        WorkerAllocationWatch watch(WorkerAllocationWatch::kTemporaryStackCounted);
+        std::thread job([&] { sparks.Update(m_Time->GetDeltaTime(), false, false, budget); });
+        job.join();
+        EXPECT_EQ(0u, watch.GetCount()) << "first: " << watch.GetFirstSize() << " bytes under "
+                                        << GetMemoryLabelName(watch.GetFirstLabel());
+        sparks.FinishUpdate();
+        EXPECT_GT(BelowAndRising(sparks, 0.5f).second, 0) << "the particles hit the floor";
+    }
 }
 }  // namespace

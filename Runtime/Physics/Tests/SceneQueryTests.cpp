@@ -182,7 +182,8 @@ TEST_F(SceneQueryTest, BatchesSkipTriggersAndTinySegmentsAndNeverWritePastTheirR
     segments.push_back(Segment(Vector3f(0, 0, 8), Vector3f(0, 0, 12)));             // box 1
     segments.push_back(Segment(Vector3f(3, 0, 0), Vector3f(3, 0, 20)));             // nothing
     dynamic_array<RaycastBatchHit> hits(segments.size(), RaycastBatchHit());
-    ASSERT_EQ(service->BatchIntersect(segments, hits, kAll, false), 2u);
+    RaycastBatchScratch scratch;
+    ASSERT_EQ(service->BatchIntersect(segments, hits, kAll, false, scratch), 2u);
     EXPECT_EQ(hits[0].segmentIndex, 0);
     EXPECT_EQ(hits[0].colliderInstanceID, boxes[0]->GetInstanceID());
     EXPECT_EQ(hits[0].point, Vector3f(0, 0, 4.5f));
@@ -193,12 +194,12 @@ TEST_F(SceneQueryTest, BatchesSkipTriggersAndTinySegmentsAndNeverWritePastTheirR
 
     // Room for one hit: one is written.
     dynamic_array<RaycastBatchHit> one(1, RaycastBatchHit());
-    EXPECT_EQ(service->BatchIntersect(segments, one, kAll, false), 1u);
+    EXPECT_EQ(service->BatchIntersect(segments, one, kAll, false, scratch), 1u);
     EXPECT_EQ(one.size(), 1u);
     dynamic_array<RaycastBatchHit> none;
-    EXPECT_EQ(service->BatchIntersect(segments, none, kAll, false), 0u);
+    EXPECT_EQ(service->BatchIntersect(segments, none, kAll, false, scratch), 0u);
     // The layer mask and static-only flag reach the gathering.
-    ASSERT_EQ(service->BatchIntersect(segments, hits, 1u << 1, false), 2u);
+    ASSERT_EQ(service->BatchIntersect(segments, hits, 1u << 1, false, scratch), 2u);
     EXPECT_EQ(hits[0].colliderInstanceID, boxes[1]->GetInstanceID());
     EXPECT_EQ(hits[0].point, Vector3f(0, 0, 9.5f));
 }
@@ -214,7 +215,8 @@ TEST_F(SceneQueryTest, BatchesTestOnlyTheFirst256CandidateShapes)
         segments.push_back(Segment(Vector3f(2.0f * i, 12, 0), Vector3f(2.0f * i, 8, 0)));
     }
     dynamic_array<RaycastBatchHit> hits(segments.size(), RaycastBatchHit());
-    ASSERT_EQ(GetRaycastInterface()->BatchIntersect(segments, hits, 1u << 5, false), 256u);
+    RaycastBatchScratch scratch;
+    ASSERT_EQ(GetRaycastInterface()->BatchIntersect(segments, hits, 1u << 5, false, scratch), 256u);
     EXPECT_EQ(hits[255].segmentIndex, 255);
     EXPECT_EQ(hits[255].colliderInstanceID, row[255]->GetInstanceID());
 }
@@ -232,7 +234,8 @@ TEST_F(SceneQueryTest, ConcurrentBatchesGiveTheSerialAnswers)
     }
     IRaycast* service = GetRaycastInterface();
     dynamic_array<RaycastBatchHit> serial(segments.size(), RaycastBatchHit());
-    const size_t serialCount = service->BatchIntersect(segments, serial, kAll, false);
+    RaycastBatchScratch serialScratch;
+    const size_t serialCount = service->BatchIntersect(segments, serial, kAll, false, serialScratch);
     ASSERT_GT(serialCount, 50u);
 
     std::vector<dynamic_array<RaycastBatchHit>> results(4, dynamic_array<RaycastBatchHit>(segments.size(),
@@ -241,8 +244,9 @@ TEST_F(SceneQueryTest, ConcurrentBatchesGiveTheSerialAnswers)
     std::vector<std::thread> jobs;
     for (int j = 0; j < 4; ++j)
         jobs.emplace_back([&, j] {
+            RaycastBatchScratch scratch;
             for (int round = 0; round < 20; ++round)
-                counts[j] = service->BatchIntersect(segments, results[j], kAll, false);
+                counts[j] = service->BatchIntersect(segments, results[j], kAll, false, scratch);
         });
     for (std::thread& job : jobs)
         job.join();

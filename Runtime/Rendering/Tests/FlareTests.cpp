@@ -32,7 +32,7 @@ public:
         uint32_t layers;
     };
     size_t BatchIntersect(const dynamic_array<RaycastBatchSegment>&, dynamic_array<RaycastBatchHit>&, uint32_t,
-                          bool) override
+                          bool, RaycastBatchScratch&) override
     {
         return 0;
     }

@@ -15,6 +15,19 @@
 // The frames a run writes a screenshot of.
 using Shots = std::vector<int>;
 
+// Plays a bundle headless for the frames in a player program of its own and returns the lines of
+// its output that start with the prefix, after checking that the run ended well.
+inline std::string PlayFramesFor(const char* bundle, int frames, const std::string& prefix)
+{
+    const std::string folder = MakeTemporaryFolder();
+    const std::string outputPath = folder + "/output.txt";
+    const int status = RunPlayerProgram(
+        {"--home", folder + "/home", "--frames", std::to_string(frames), "-batchmode", bundle}, outputPath);
+    const std::string output = ReadTextFile(outputPath);
+    EXPECT_EQ(0, status) << output;
+    return LinesStartingWith(output, prefix);
+}
+
 // Whether the screenshot of a frame is taken. The one the player names frame N is drawn from what
 // a run's loop (counting from 1) reads after its frame N - 2.
 inline bool Shows(const Shots& shots, int frame) { return std::find(shots.begin(), shots.end(), frame) != shots.end(); }

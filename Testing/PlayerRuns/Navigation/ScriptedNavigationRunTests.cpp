@@ -4,7 +4,10 @@
 // the left of the wall to goals on its right at frame 5, one to the island over the link, and one
 // standing far off the mesh; at frame 200 it moves a carving crate onto their way down the right
 // side. The run logs the agents once a second, their arrivals and the link taken, and takes
-// top-down screenshots in which the agents are green and the wall white.
+// top-down screenshots in which the agents are green and the wall white. Another script
+// (ShortLink.cs) makes a link from the floor's tile (0, 1) across the tile border at x = 16 to
+// an end 0.2 m farther from the island's walkable edge (z 22.6) than the agent radius: it is not
+// built, and says so once.
 
 #include <gtest/gtest.h>
 
@@ -248,6 +251,14 @@ TEST(ScriptedNavigationRunTest, AScriptSendsTheCrowdRoundTheWallAndTheMovedCrate
         EXPECT_LE(std::hypot(a.x - a.goalX, a.z - a.goalZ), a.stopping + 0.1f);
     }
     EXPECT_EQ(0u, run.arrivals.count("Agent Off"));
+
+    // The short link names itself, its end and the tile that end lies in, once in the whole run.
+    const std::string shortLink = "The off-mesh link \"Short Link\" was not created: its end (17.00, 0.00, 21.90) "
+                                  "lies farther than the agent radius across, or than the step height up or down, "
+                                  "from the walkable surface of the navigation tile (1, 1) that it lies in.";
+    EXPECT_NE(std::string::npos, run.output.find(shortLink)) << run.output;
+    EXPECT_EQ(run.output.find(shortLink), run.output.rfind(shortLink)) << run.output;
+    EXPECT_EQ(1u, TextLines(LinesStartingWith(run.output, "The off-mesh link ")).size()) << run.output;
 
     // Only the island's agent takes the link, once.
     ASSERT_EQ(1u, run.links.size()) << run.log;

@@ -9,10 +9,11 @@ class OffMeshLinkTest : public NavigationTest
 protected:
     // The floor with column x = 5 blocked: the link's ends stand either side of it.
     void BindSplitFloor() { BindScene(SetOf({MakeGridTileInput(SplitGridSpec())})); }
-    OffMeshLink* MakeLink(uint32_t layer = 0, bool autoUpdate = false)
+    OffMeshLink* MakeLink(uint32_t layer = 0, bool autoUpdate = false, const Vector3f& start = Vector3f(4.5f, 0, 5.5f),
+                          const Vector3f& end = Vector3f(6.5f, 0, 5.5f))
     {
-        Orvun::GameObject& from = Make("From", Vector3f(4.5f, 0, 5.5f));
-        Orvun::GameObject& to = Make("To", Vector3f(6.5f, 0, 5.5f));
+        Orvun::GameObject& from = Make("From", start);
+        Orvun::GameObject& to = Make("To", end);
         m_To = to.GetTransform();
         Orvun::GameObject& object = Make("Link");
         object.SetActive(false);
@@ -33,6 +34,45 @@ protected:
 
     Transform* m_To = nullptr;
 };
+
+// Two 8 x 8 tiles of unit cells side by side, x 0 to 16: links that cannot be built say why, once
+// each, naming the link, the end at fault and the tile.
+TEST_F(OffMeshLinkTest, ALinkThatCannotBeBuiltSaysWhyOnce)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f start, end;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"end above the next tile", Vector3f(6.5f, 0, 2.5f), Vector3f(9.5f, 3, 2.5f),
+         "was not created: its end (9.50, 3.00, 2.50) lies farther than the agent radius across, or than the step "
+         "height up or down, from the walkable surface of the navigation tile (1, 0)"},
+        {"start off the mesh", Vector3f(-3, 0, 2.5f), Vector3f(2.5f, 0, 2.5f),
+         "was not created: its start (-3.00, 0.00, 2.50) lies in the cell (-1, 0), which holds no navigation tile"},
+        {"end past the mesh", Vector3f(2.5f, 0, 6.5f), Vector3f(2.5f, 0, 9.5f),
+         "was not created: its end (2.50, 0.00, 9.50) lies in the cell (0, 1), which holds no navigation tile"},
+    };
+    BindScene(MakeTileSet(MakeTileParams(8, 256, 128), MakeGridTileRow(2, 8)));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        OffMeshLink* link = MakeLink(0, false, c.start, c.end);
+        RunFrames(3);
+        EXPECT_EQ(0u, link->GetRuntimeLink());
+        EXPECT_EQ(1, log.Count(std::string("The off-mesh link \"Link\" ") + c.message)) << log.AllText();
+        EXPECT_EQ(1u, log.Entries().size()) << log.AllText();
+        link->GetGameObject()->SetActive(false);
+    }
+    // Moved onto the ground, the same ends are built.
+    LogCapture log;
+    OffMeshLink* link = MakeLink(0, false, Vector3f(6.5f, 0, 2.5f), Vector3f(9.5f, 0, 2.5f));
+    RunFrames(3);
+    EXPECT_NE(0u, link->GetRuntimeLink());
+    EXPECT_EQ(0u, log.Entries().size()) << log.AllText();
+}
 
 TEST_F(OffMeshLinkTest, ALinkJoinsTheTwoSidesForPaths)
 {

@@ -106,6 +106,20 @@ std::vector<uint8_t> MakeGridTile(const GridTileLayout& layout)
     return WriteNavMeshTile(MakeGridTileInput(layout));
 }
 
+std::vector<std::vector<uint8_t>> MakeGridTileRow(int count, int cells)
+{
+    std::vector<std::vector<uint8_t>> tiles;
+    for (int x = 0; x < count; ++x)
+    {
+        GridTileLayout layout;
+        layout.tileX = x;
+        layout.tileSize = float(cells);
+        layout.cells = cells;
+        tiles.push_back(MakeGridTile(layout));
+    }
+    return tiles;
+}
+
 uint8_t* CopyToNavMemory(const std::vector<uint8_t>& bytes)
 {
     uint8_t* copy = static_cast<uint8_t*>(NavMemAlloc(bytes.size()));

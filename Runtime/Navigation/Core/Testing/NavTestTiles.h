@@ -27,6 +27,8 @@ NavTileWriterInput MakeGridTileInput(const GridTileLayout& layout);
 // The polygon index of cell (i, j) in a tile made from layout (blocked cells are skipped).
 int GridCellPoly(const GridTileLayout& layout, int i, int j);
 std::vector<uint8_t> MakeGridTile(const GridTileLayout& layout);
+// count tiles of cells x cells unit cells side by side along x from tile (0, 0).
+std::vector<std::vector<uint8_t>> MakeGridTileRow(int count, int cells);
 // A 10 x 10 grid with column 5 blocked.
 GridTileLayout SplitGridSpec();
 // That grid with a connection of area 3 joining cell (3, 5) to cell (7, 5); a negative cost

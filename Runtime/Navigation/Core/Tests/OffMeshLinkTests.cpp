@@ -96,16 +96,7 @@ TEST_F(OffMeshLinkTest, ALinkEndingDiagonallyOutsideUsesTheDiagonalCellsTile)
 // 64 run-time links, each named within it; the next would name a polygon of the second tile.
 TEST_F(OffMeshLinkTest, RunTimeLinksFillThePolygonBitsAndNoMore)
 {
-    std::vector<std::vector<uint8_t>> tiles;
-    for (int x = 0; x < 2; ++x)
-    {
-        GridTileLayout layout;
-        layout.tileX = x;
-        layout.tileSize = 8;
-        layout.cells = 8;
-        tiles.push_back(MakeGridTile(layout));
-    }
-    m_Mesh = LoadTiles(MakeTileParams(8, 2, 128), tiles);
+    m_Mesh = LoadTiles(MakeTileParams(8, 2, 128), MakeGridTileRow(2, 8));
     ASSERT_TRUE(m_Mesh);
     const float start[3] = {2.5f, 0, 2.5f}, end[3] = {5.5f, 0, 2.5f};
     for (int i = 0; i < 64; ++i)
