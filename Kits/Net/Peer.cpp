@@ -31,9 +31,14 @@ const Time kDefaultTimeoutMs = 10000;
 const Time kHandshakeTimeMs = 5000;
 // For a connection that has not said who it is yet, which costs a stranger nothing to open.
 const Time kSilentDeadlineMs = 1500;
+// Unfinished ENet connects and kit handshakes together.
 const unsigned kPendingHandshakesPerAddress = 4;
 // ENet peers beyond the kit's slots, so that handshakes under way leave room for a player's.
 const size_t kHandshakeRoom = 8;
+// ENet peers for connects that ENet has taken and the other side has not finished (ENet tells the
+// kit of a connect only once it is): a forged address costs a stranger one datagram, so the
+// oldest makes way for a newcomer, which a player finishes within its round trip.
+const size_t kAttemptRoom = 32;
 const Time kOccasionalPingMs = 5000;
 const Time kPingAnswerMs = 10000;
 const size_t kMaxPingTargets = 64;
@@ -146,7 +151,8 @@ bool Peer::Startup(unsigned short maxConnections, int threadSleepMs, const Socke
     }
     // One slot beyond the limit, so that a full peer can still tell a newcomer it is full, and
     // room for handshakes that strangers open and never finish.
-    ENetHost* host = enet_host_create(&address, size_t(maxConnections) + 1 + kHandshakeRoom, kChannelCount, 0, 0);
+    ENetHost* host =
+        enet_host_create(&address, size_t(maxConnections) + 1 + kHandshakeRoom + kAttemptRoom, kChannelCount, 0, 0);
     if (!host)
     {
         NETKIT_ERROR("Cannot open a UDP socket on port %u; is it in use?", unsigned(socket.port));
@@ -197,6 +203,7 @@ void Peer::Shutdown(unsigned blockDurationMs, unsigned char, PacketPriority)
     enet_host_destroy(m_Host);
     m_Host = nullptr;
     m_Remotes.clear();
+    m_Attempts.clear();
     for (size_t i = m_IncomingRead; i < m_Incoming.size(); ++i)
         delete m_Incoming[i];
     m_Incoming.clear();
@@ -251,6 +258,7 @@ void Peer::ServiceEvents()
     }
     s_ServicingPeer = nullptr;
     const Time now = GetTime();
+    TrackAttempts(now);
     CheckDeadlines(now);
     if (m_OccasionalPing && now - m_LastOccasionalPing >= kOccasionalPingMs)
     {
@@ -327,19 +335,6 @@ void Peer::HandleConnect(ENetPeer* enetPeer)
         SendKit(*remote, out);
         return;
     }
-    const unsigned pending =
-        unsigned(std::count_if(m_Remotes.begin(), m_Remotes.end(), [&](const std::unique_ptr<Remote>& r) {
-            return !r->initiator && r->state != Remote::kConnected &&
-                   r->address.binaryAddress == enetPeer->address.host;
-        }));
-    if (pending >= kPendingHandshakesPerAddress)
-    {
-        NETKIT_HOSTILE(enetPeer->address.host,
-                       "Refused a connection from %s: %u handshakes from its address are under way.",
-                       AddressOf(enetPeer->address).ToString().c_str(), pending);
-        enet_peer_disconnect_now(enetPeer, kReasonRefused);
-        return;
-    }
     auto incoming = std::make_unique<Remote>();
     incoming->peer = enetPeer;
     incoming->address = AddressOf(enetPeer->address, enetPeer->incomingPeerID);
@@ -370,6 +365,87 @@ void Peer::DropRemote(Remote& remote)
         remote.peer->data = nullptr;
     m_Remotes.erase(std::find_if(m_Remotes.begin(), m_Remotes.end(),
                                  [&](const std::unique_ptr<Remote>& r) { return r.get() == &remote; }));
+}
+
+namespace
+{
+// Whether a datagram opens an ENet connection: only a connect goes to no peer yet.
+bool IsConnectDatagram(const uint8_t* data, size_t length, uint32_t& connectID)
+{
+    if (length < sizeof(enet_uint16))
+        return false;
+    const uint16_t word = uint16_t(data[0] << 8 | data[1]);
+    if ((word & ENET_PROTOCOL_MAXIMUM_PEER_ID) != ENET_PROTOCOL_MAXIMUM_PEER_ID ||
+        (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED))
+        return false;
+    const size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
+    if (at + sizeof(ENetProtocolConnect) > length)
+        return false;
+    ENetProtocolConnect connect;
+    memcpy(&connect, data + at, sizeof(connect));
+    connectID = connect.connectID;
+    return (connect.header.command & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
+}
+}  // namespace
+
+bool Peer::MayConnect(uint32_t host, uint16_t port, uint32_t connectID)
+{
+    TrackAttempts(GetTime());
+    unsigned pending = 0;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+    {
+        const ENetPeer& enetPeer = m_Host->peers[i];
+        if (enetPeer.state == ENET_PEER_STATE_DISCONNECTED || enetPeer.address.host != host)
+            continue;
+        // A connect sent again: ENet knows it already.
+        if (enetPeer.address.port == port && enetPeer.connectID == connectID)
+            return true;
+        const auto* remote = static_cast<const Remote*>(enetPeer.data);
+        pending += remote ? !remote->initiator && remote->state != Remote::kConnected : 1;
+    }
+    const SystemAddress from(host, port);
+    if (pending >= kPendingHandshakesPerAddress)
+    {
+        NETKIT_HOSTILE(host, "Refused a connection attempt from %s: %u from its address are under way.",
+                       from.ToString().c_str(), pending);
+        return false;
+    }
+    if (m_Attempts.size() >= kAttemptRoom)
+        DropOldestAttempt("Dropped a connection attempt from %s, not finished, for a newer one.");
+    m_AttemptsArrived = true;
+    return true;
+}
+
+void Peer::TrackAttempts(Time now)
+{
+    m_Attempts.erase(std::remove_if(m_Attempts.begin(), m_Attempts.end(),
+                                    [](const Attempt& attempt) {
+                                        return attempt.peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                                               attempt.peer->connectID != attempt.connectID;
+                                    }),
+                     m_Attempts.end());
+    if (m_AttemptsArrived)
+    {
+        m_AttemptsArrived = false;
+        for (size_t i = 0; i < m_Host->peerCount; ++i)
+        {
+            ENetPeer* enetPeer = &m_Host->peers[i];
+            if (enetPeer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+                std::none_of(m_Attempts.begin(), m_Attempts.end(),
+                             [&](const Attempt& attempt) { return attempt.peer == enetPeer; }))
+                m_Attempts.push_back({enetPeer, enetPeer->connectID, now});
+        }
+    }
+    while (!m_Attempts.empty() && now - m_Attempts.front().since >= kSilentDeadlineMs)
+        DropOldestAttempt("Dropped a connection attempt from %s, not finished within 1.5 s.");
+}
+
+void Peer::DropOldestAttempt(const char* format)
+{
+    ENetPeer* enetPeer = m_Attempts.front().peer;
+    m_Attempts.erase(m_Attempts.begin());
+    NETKIT_HOSTILE(enetPeer->address.host, format, AddressOf(enetPeer->address).ToString().c_str());
+    enet_peer_reset(enetPeer);
 }
 
 void Peer::CheckDeadlines(Time now)
@@ -1082,7 +1158,12 @@ int Peer::Intercept(ENetHost* host, ENetEvent*)
 int Peer::InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, uint16_t port)
 {
     if (!KitWire::IsRawDatagram(data, length))
+    {
+        uint32_t connectID = 0;
+        if (IsConnectDatagram(data, length, connectID))
+            return MayConnect(host, port, connectID) ? 0 : 1;
         return MayReachENet(m_Host, data, length) ? 0 : 1;
+    }
     const SystemAddress from(host, port);
     // The answer is never longer than the question, so a forged sender gains nothing by asking.
     KitWire::Unconnected message;

@@ -199,6 +199,19 @@ private:
     // Whether ENet may act on a datagram: not when it would end a connection the kit made without
     // the remote's goodbye.
     bool MayReachENet(ENetHost* host, const uint8_t* data, size_t length);
+    struct Attempt
+    {
+        ENetPeer* peer;
+        uint32_t connectID;
+        Time since;
+    };
+    // Whether ENet may take a connect from host:port: not past the bound of handshakes under way
+    // from its address; the oldest unfinished one makes way when there is no room.
+    bool MayConnect(uint32_t host, uint16_t port, uint32_t connectID);
+    // Finds the connects ENet took since, and drops those past their deadline.
+    void TrackAttempts(Time now);
+    // With a line of the format, which names the sender.
+    void DropOldestAttempt(const char* format);
     void CheckDeadlines(Time now);
     void Refuse(Remote& remote, MessageID reason);
     void SendKit(Remote& remote, const BitStream& message);
@@ -222,6 +235,8 @@ private:
     std::thread m_Thread;
     bool m_Stopping = false;
     std::vector<std::unique_ptr<Remote>> m_Remotes;
+    std::vector<Attempt> m_Attempts;  // oldest first
+    bool m_AttemptsArrived = false;
     std::vector<Packet*> m_Incoming;
     std::condition_variable m_IncomingReady;
     struct PingTarget

@@ -19,6 +19,7 @@
 #include "Kits/Net/KitWire.h"
 #include "Kits/Net/SecureChannel.h"
 #include "Kits/Net/Tests/KitLogCapture.h"
+#include "ForgedSender.h"
 #include "PeerFixture.h"
 #include "UdpRelay.h"
 
@@ -96,6 +97,34 @@ struct UdpSender
         sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
     }
 };
+
+// The first datagram of an ENet connect (52 bytes), made by hand so that nothing answers the
+// server's verification: the connection is never finished.
+std::vector<uint8_t> ConnectDatagram(uint32_t connectID)
+{
+    std::vector<uint8_t> datagram(sizeof(ENetProtocolHeader) + sizeof(ENetProtocolConnect));
+    auto* header = reinterpret_cast<ENetProtocolHeader*>(datagram.data());
+    header->peerID = ENET_HOST_TO_NET_16(ENET_PROTOCOL_MAXIMUM_PEER_ID | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+    header->sentTime = ENET_HOST_TO_NET_16(uint16_t(GetTime()));
+    auto* connect = reinterpret_cast<ENetProtocolConnect*>(datagram.data() + sizeof(ENetProtocolHeader));
+    connect->header.command = ENET_PROTOCOL_COMMAND_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+    connect->header.channelID = 0xFF;
+    connect->header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
+    connect->incomingSessionID = connect->outgoingSessionID = 0xFF;
+    connect->mtu = ENET_HOST_TO_NET_32(ENET_HOST_DEFAULT_MTU);
+    connect->windowSize = ENET_HOST_TO_NET_32(ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE);
+    connect->channelCount = ENET_HOST_TO_NET_32(3);
+    connect->packetThrottleInterval = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_INTERVAL);
+    connect->packetThrottleAcceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_ACCELERATION);
+    connect->packetThrottleDeceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_DECELERATION);
+    connect->connectID = connectID;
+    return datagram;
+}
+
+SystemAddress AddressOf(const ENetAddress& address)
+{
+    return SystemAddress(address.host, address.port);
+}
 
 // The kit's peak resident memory in kB since the last reset.
 long PeakResidentKB()
@@ -211,26 +240,21 @@ TEST(PeerHostileTest, HalfOpenConnectionsFromAStrangerLeaveRoomForAPlayer)
     // A server for 4 players, as the engine starts one.
     Peer server;
     const uint16_t port = StartPeer(server, 6, 4);
-    // From another address, 8 connections that never say a word, opened again whenever one is
-    // dropped.
+    KitLogCapture log;
+    // From another address, 8 connections that never say a word.
     RawHost stranger(16, "127.0.0.2");
     ASSERT_NE(stranger.host, nullptr);
+    const SystemAddress strangerAddress = AddressOf(stranger.host->address);
     for (int i = 0; i < 8; ++i)
         stranger.Connect(port);
     std::atomic<bool> stop{false};
-    std::atomic<int> dropped{0};
     std::thread holder([&] {
         ENetEvent event;
         while (!stop)
-        {
-            if (enet_host_service(stranger.host, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)
-            {
-                ++dropped;
-                stranger.Connect(port);
-            }
-        }
+            enet_host_service(stranger.host, &event, 5);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(server.IsConnected(strangerAddress, true));
 
     Peer client;
     StartPeer(client, 1, 0);
@@ -238,12 +262,63 @@ TEST(PeerHostileTest, HalfOpenConnectionsFromAStrangerLeaveRoomForAPlayer)
     ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
     EXPECT_EQ(NextMessage(client, nullptr, 3000), ID_CONNECTION_REQUEST_ACCEPTED);
     EXPECT_LT(GetTime() - start, Time(3000));
-    // The silent ones go long before a handshake's deadline of 5 s.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     stop = true;
     holder.join();
-    EXPECT_GE(dropped, 8);
+    // Only 4 get in at once; ENet sends the others' connects again until those are dropped.
+    EXPECT_TRUE(log.Contains("Refused a connection attempt from " + strangerAddress.ToString() +
+                             ": 4 from its address are under way."));
     EXPECT_EQ(server.NumberOfConnections(), 1);
+}
+
+TEST(PeerHostileTest, ConnectsNeverFinishedLeaveRoomForAPlayerAndAreCounted)
+{
+    // Every half second 15 ENet connects that nobody finishes: from one port of another address,
+    // or each from an address of its own (forged, so that the server's answers reach nobody).
+    struct Case
+    {
+        const char* name;
+        bool forged;
+    };
+    for (const Case& test : {Case{"one port", false}, Case{"forged addresses", true}})
+    {
+        SCOPED_TRACE(test.name);
+        ForgedSender forger;
+        if (test.forged && !forger.Usable())
+            GTEST_SKIP() << "raw sockets are refused here (no CAP_NET_RAW), so no address can be forged";
+        Peer server;
+        const uint16_t port = StartPeer(server, 4, 4);
+        KitLogCapture log;
+        UdpSender onePort("127.0.0.2");
+        std::atomic<bool> stop{false};
+        std::thread attacker([&] {
+            uint32_t connectID = 1;
+            while (!stop)
+            {
+                for (int i = 0; i < 15; ++i, ++connectID)
+                {
+                    const std::vector<uint8_t> datagram = ConnectDatagram(connectID);
+                    if (test.forged)
+                        forger.Send(datagram, ("127.1.0." + std::to_string(1 + i)).c_str(), uint16_t(40000 + i), port);
+                    else
+                        onePort.Send(datagram, port);
+                }
+                for (int wait = 0; wait < 50 && !stop; ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        // Long enough for the connects to take every slot ENet has, were they let.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        Peer client;
+        StartPeer(client, 1, 0);
+        ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
+        EXPECT_EQ(NextMessage(client, nullptr, 3000), ID_CONNECTION_REQUEST_ACCEPTED);
+        stop = true;
+        attacker.join();
+        EXPECT_TRUE(log.Contains(test.forged ? "Dropped a connection attempt from 127.1.0."
+                                             : "Refused a connection attempt from 127.0.0.2:"));
+        HostileLog().Flush(true);
+        EXPECT_LT(log.Messages().size(), 40u);
+    }
 }
 
 TEST(PeerHostileTest, TwentyThousandJunkDatagramsWriteALineForEachSenderAndReasonThenACount)
@@ -320,10 +395,10 @@ TEST(PeerHostileTest, DamagedCopiesOfAClientsDatagramsFromItsAddressDropNobody)
     // server sees it; the relay also sends the forger's datagrams from there.
     Peer server, client;
     const uint16_t port = StartPeer(server, 2, 2);
-    UdpRelay relay(port);
-    StartPeer(client, 1, 0);
     std::mutex mutex;
     std::vector<std::vector<uint8_t>> sent;
+    UdpRelay relay(port);
+    StartPeer(client, 1, 0);
     relay.SetFilter([&](std::vector<uint8_t>& datagram, bool fromClient) {
         std::lock_guard<std::mutex> lock(mutex);
         if (fromClient)

@@ -92,10 +92,10 @@ TEST(PeerSecurityTest, AWrongPasswordIsRefusedOverTheEncryptedHandshake)
 TEST(PeerSecurityTest, AFlippedCiphertextByteIsDroppedAndReportedAs26)
 {
     KitLogCapture log;
-    RelayedPair pair(nullptr, nullptr, true, false);
-    ASSERT_EQ(pair.connectedWith, ID_CONNECTION_REQUEST_ACCEPTED);
     const std::string marker(120, 'm');
     bool flipped = false;
+    RelayedPair pair(nullptr, nullptr, true, false);
+    ASSERT_EQ(pair.connectedWith, ID_CONNECTION_REQUEST_ACCEPTED);
     // ENet puts acknowledgements before commands, so a datagram's last byte is its last
     // command's: the sealed message's tag.
     pair.relay.SetFilter([&](std::vector<uint8_t>& datagram, bool fromClient) {
