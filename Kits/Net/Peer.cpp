@@ -732,7 +732,38 @@ void Peer::SayGoodbye(Remote& remote)
     enet_peer_disconnect_later(remote.peer, kReasonClosed);
 }
 
-bool Peer::MayReachENet(ENetHost* host, const uint8_t* data, size_t length)
+namespace
+{
+void PinLimits(const ENetPeer& enetPeer, uint8_t* command, uint8_t number)
+{
+    // What the connect agreed. A peer of the kit never changes it (its host has no bandwidth
+    // limit), and anyone could send the command from the remote's address.
+    bool changed = false;
+    auto pin = [&](size_t offset, uint32_t agreed) {
+        const uint32_t wire = ENET_HOST_TO_NET_32(agreed);
+        changed |= memcmp(command + offset, &wire, sizeof(wire)) != 0;
+        memcpy(command + offset, &wire, sizeof(wire));
+    };
+    if (number == ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT)
+    {
+        pin(offsetof(ENetProtocolBandwidthLimit, incomingBandwidth), enetPeer.incomingBandwidth);
+        pin(offsetof(ENetProtocolBandwidthLimit, outgoingBandwidth), enetPeer.outgoingBandwidth);
+    }
+    else
+    {
+        pin(offsetof(ENetProtocolThrottleConfigure, packetThrottleInterval), enetPeer.packetThrottleInterval);
+        pin(offsetof(ENetProtocolThrottleConfigure, packetThrottleAcceleration), enetPeer.packetThrottleAcceleration);
+        pin(offsetof(ENetProtocolThrottleConfigure, packetThrottleDeceleration), enetPeer.packetThrottleDeceleration);
+    }
+    if (changed)
+        NETKIT_HOSTILE(enetPeer.address.host,
+                       "Kept the bandwidth and throttle of %s that a datagram from its address would change; someone "
+                       "else may have sent it.",
+                       AddressOf(enetPeer.address).ToString().c_str());
+}
+}  // namespace
+
+bool Peer::MayReachENet(ENetHost* host, uint8_t* data, size_t length)
 {
     if (length < sizeof(enet_uint16))
         return true;
@@ -755,6 +786,8 @@ bool Peer::MayReachENet(ENetHost* host, const uint8_t* data, size_t length)
         const size_t size = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
         if (size == 0 || at + size > length)
             return true;
+        if (number == ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT || number == ENET_PROTOCOL_COMMAND_THROTTLE_CONFIGURE)
+            PinLimits(*enetPeer, data + at, number);
         if (number == ENET_PROTOCOL_COMMAND_DISCONNECT)
         {
             NETKIT_HOSTILE(
@@ -1155,7 +1188,7 @@ int Peer::Intercept(ENetHost* host, ENetEvent*)
                                    host->receivedAddress.port);
 }
 
-int Peer::InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, uint16_t port)
+int Peer::InterceptDatagram(uint8_t* data, size_t length, uint32_t host, uint16_t port)
 {
     if (!KitWire::IsRawDatagram(data, length))
     {

@@ -197,8 +197,9 @@ private:
     // Tells a connected remote that this side is going, then closes once all sent has arrived.
     void SayGoodbye(Remote& remote);
     // Whether ENet may act on a datagram: not when it would end a connection the kit made without
-    // the remote's goodbye.
-    bool MayReachENet(ENetHost* host, const uint8_t* data, size_t length);
+    // the remote's goodbye. A command that would change a connection's bandwidth or throttle is
+    // given back the values the connection has.
+    bool MayReachENet(ENetHost* host, uint8_t* data, size_t length);
     struct Attempt
     {
         ENetPeer* peer;
@@ -221,7 +222,7 @@ private:
     void DropRemote(Remote& remote);
     void SendUnconnected(const SystemAddress& target, const KitWire::Unconnected& message);
     Packet* TakeIncoming();
-    int InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, uint16_t port);
+    int InterceptDatagram(uint8_t* data, size_t length, uint32_t host, uint16_t port);
     static int Intercept(ENetHost* host, ENetEvent* event);
     Remote* FindConnected(const SystemAddress& address) const;
     unsigned CountIncoming() const;

@@ -456,3 +456,84 @@ TEST(PeerHostileTest, DamagedCopiesOfAClientsDatagramsFromItsAddressDropNobody)
         told = NextMessage(client, nullptr, 50);
     EXPECT_EQ(told, ID_DISCONNECTION_NOTIFICATION);
 }
+
+namespace
+{
+// How many of 750 unreliable messages the server sends the client arrive: a stream of 1.5 s,
+// past ENet's interval for working out bandwidth, so that a limit taken would show.
+int UnreliableArrivals(Peer& server, Peer& client, const SystemAddress& to)
+{
+    std::vector<uint8_t> message(600, 0x33);
+    message[0] = ID_USER_PACKET_ENUM;
+    for (int i = 0; i < 750; ++i)
+    {
+        server.Send(message.data(), message.size(), HIGH_PRIORITY, UNRELIABLE, 0, to, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    int arrived = 0;
+    while (PacketPtr packet = WaitForPacket(client, 300))
+        arrived += packet->data[0] == ID_USER_PACKET_ENUM;
+    return arrived;
+}
+
+// A command ENet takes from the datagram's sender without checking that it sent it: to the
+// server's peer of the connection whose header word this is.
+std::vector<uint8_t> ControlDatagram(uint16_t headerWord, uint8_t command, const std::vector<uint32_t>& values)
+{
+    std::vector<uint8_t> datagram(2 + sizeof(ENetProtocolCommandHeader));
+    const uint16_t word = headerWord & ~(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME | ENET_PROTOCOL_HEADER_FLAG_COMPRESSED);
+    datagram[0] = uint8_t(word >> 8);
+    datagram[1] = uint8_t(word);
+    auto* header = reinterpret_cast<ENetProtocolCommandHeader*>(datagram.data() + 2);
+    header->command = command;
+    header->channelID = 0xFF;
+    header->reliableSequenceNumber = ENET_HOST_TO_NET_16(60000);
+    for (uint32_t value : values)
+    {
+        const uint32_t wire = ENET_HOST_TO_NET_32(value);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&wire);
+        datagram.insert(datagram.end(), bytes, bytes + 4);
+    }
+    return datagram;
+}
+}  // namespace
+
+TEST(PeerHostileTest, ForgedBandwidthAndThrottleCommandsLeaveAPlayersStreamAsItWas)
+{
+    for (const char* password : {static_cast<const char*>(nullptr), "open-sesame"})
+    {
+        SCOPED_TRACE(password ? "with a password" : "without a password");
+        Peer server, client;
+        const uint16_t port = StartPeer(server, 2, 2);
+        if (password)
+            server.SetIncomingPassword(password, int(strlen(password)));
+        std::atomic<uint16_t> clientHeader{0};
+        UdpRelay relay(port);
+        relay.SetFilter([&](std::vector<uint8_t>& datagram, bool fromClient) {
+            if (fromClient && datagram.size() >= 2)
+                clientHeader = uint16_t(datagram[0] << 8 | datagram[1]);
+            return true;
+        });
+        StartPeer(client, 1, 0);
+        ASSERT_TRUE(client.Connect("127.0.0.1", relay.Port(), password, password ? int(strlen(password)) : 0));
+        ASSERT_EQ(NextMessage(client), ID_CONNECTION_REQUEST_ACCEPTED);
+        SystemAddress clientAsSeen;
+        ASSERT_EQ(NextMessage(server, &clientAsSeen), ID_NEW_INCOMING_CONNECTION);
+        const int normal = UnreliableArrivals(server, client, clientAsSeen);
+        ASSERT_GT(normal, 375);
+
+        // 64 datagrams from the player's address (the relay's socket) that claim it takes 1 kB/s
+        // and that its server should slow down at once.
+        KitLogCapture log;
+        for (int i = 0; i < 32; ++i)
+        {
+            relay.Forward(ControlDatagram(clientHeader, ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT, {1000, 1000}), true);
+            relay.Forward(ControlDatagram(clientHeader, ENET_PROTOCOL_COMMAND_THROTTLE_CONFIGURE, {1, 1, 32}), true);
+        }
+        const int afterwards = UnreliableArrivals(server, client, clientAsSeen);
+        EXPECT_GE(afterwards, normal * 8 / 10);
+        EXPECT_EQ(server.NumberOfConnections(), 1);
+        EXPECT_TRUE(log.Contains("Kept the bandwidth and throttle of " + clientAsSeen.ToString()));
+    }
+}
+
