@@ -20,7 +20,7 @@ namespace
 const uint8_t kReliableChannel = 0;
 const uint8_t kUnreliableChannel = 1;
 const uint8_t kKitChannel = 2;
-const size_t kChannelCount = 3;
+const size_t kChannelCount = SecureChannel::kChannels;
 
 // The value ENet hands the other side with a disconnect.
 const uint32_t kReasonClosed = 1;
@@ -495,7 +495,15 @@ void Peer::HandleReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* dat
     std::vector<uint8_t> plain;
     if (remote->secure)
     {
-        if (!remote->channel.Open(data, length, plain))
+        const SecureChannel::Opened opened = remote->channel.Open(channel, data, length, plain);
+        if (opened == SecureChannel::kRepeated)
+        {
+            NETKIT_HOSTILE(remote->address.binaryAddress,
+                           "Dropped a sealed packet from %s that had come already; someone may have sent it again.",
+                           remote->address.ToString().c_str());
+            return;
+        }
+        if (opened != SecureChannel::kOpenedOk)
         {
             NETKIT_HOSTILE(remote->address.binaryAddress,
                            "A packet from %s failed its integrity check and was dropped.",
@@ -629,7 +637,7 @@ bool Peer::HandleChallenge(Remote& remote, BitStream& message)
     out.Write(uint8_t(KitWire::kAuth));
     if (remote.secure)
     {
-        const std::vector<uint8_t> sealed = remote.channel.Seal(body.GetData(), body.GetNumberOfBytesUsed());
+        const std::vector<uint8_t> sealed = remote.channel.Seal(kKitChannel, body.GetData(), body.GetNumberOfBytesUsed());
         out.WriteBytes(sealed.data(), sealed.size());
     }
     else
@@ -645,7 +653,7 @@ bool Peer::HandleAuth(Remote& remote, BitStream& message)
     const size_t bodyBytes = message.GetNumberOfUnreadBits() / 8;
     const uint8_t* body = message.GetData() + message.GetReadOffset() / 8;
     std::vector<uint8_t> plain(body, body + bodyBytes);
-    if (remote.secure && !remote.channel.Open(body, bodyBytes, plain))
+    if (remote.secure && remote.channel.Open(kKitChannel, body, bodyBytes, plain) != SecureChannel::kOpenedOk)
         return false;
     BitStream in(plain.data(), plain.size());
     KitWire::Auth auth;
@@ -716,7 +724,9 @@ bool Peer::HandleBye(Remote& remote, BitStream& message)
 {
     const size_t bodyBytes = message.GetNumberOfUnreadBits() / 8;
     std::vector<uint8_t> plain;
-    if (!remote.channel.Open(message.GetData() + message.GetReadOffset() / 8, bodyBytes, plain) || !plain.empty())
+    if (remote.channel.Open(kKitChannel, message.GetData() + message.GetReadOffset() / 8, bodyBytes, plain) !=
+            SecureChannel::kOpenedOk ||
+        !plain.empty())
         return false;
     remote.leaving = true;
     return true;
@@ -726,7 +736,7 @@ void Peer::SayGoodbye(Remote& remote)
 {
     BitStream bye;
     bye.Write(uint8_t(KitWire::kBye));
-    const std::vector<uint8_t> sealed = remote.channel.Seal(nullptr, 0);
+    const std::vector<uint8_t> sealed = remote.channel.Seal(kKitChannel, nullptr, 0);
     bye.WriteBytes(sealed.data(), sealed.size());
     SendKit(remote, bye);
     enet_peer_disconnect_later(remote.peer, kReasonClosed);
@@ -1054,7 +1064,7 @@ void Peer::SendSealed(Remote& remote, uint8_t channel, const uint8_t* data, size
     ENetPacket* packet;
     if (remote.secure)
     {
-        const std::vector<uint8_t> sealed = remote.channel.Seal(data, length);
+        const std::vector<uint8_t> sealed = remote.channel.Seal(channel, data, length);
         packet = enet_packet_create(sealed.data(), sealed.size(), flags);
     }
     else

@@ -3,7 +3,9 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <mutex>
 
+#include "Kits/Net/SecureChannel.h"
 #include "Kits/Net/Tests/KitLogCapture.h"
 #include "PeerFixture.h"
 #include "UdpRelay.h"
@@ -180,4 +182,118 @@ TEST(PeerSecurityTest, ForgedConnectionMessagesAreDroppedWithTheSender)
     StartPeer(client, 1, 0);
     client.Connect("127.0.0.1", port, nullptr, 0);
     EXPECT_EQ(NextMessage(client), ID_CONNECTION_REQUEST_ACCEPTED);
+}
+
+namespace
+{
+// The first unsequenced send in a datagram as ENet lays it out, or null.
+ENetProtocolSendUnsequenced* FindUnsequencedSend(std::vector<uint8_t>& datagram)
+{
+    if (datagram.size() < 2)
+        return nullptr;
+    const uint16_t word = uint16_t(datagram[0] << 8 | datagram[1]);
+    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
+    while (at + sizeof(ENetProtocolCommandHeader) <= datagram.size())
+    {
+        auto* command = reinterpret_cast<ENetProtocol*>(datagram.data() + at);
+        const uint8_t number = command->header.command & ENET_PROTOCOL_COMMAND_MASK;
+        const size_t size = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
+        if (size == 0 || at + size > datagram.size())
+            return nullptr;
+        if (number == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED)
+            return &command->sendUnsequenced;
+        at += size;
+        if (number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
+            at += ENET_NET_TO_HOST_16(command->sendReliable.dataLength);
+        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE)
+            at += ENET_NET_TO_HOST_16(command->sendUnreliable.dataLength);
+        else if (number == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT ||
+                 number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
+            at += ENET_NET_TO_HOST_16(command->sendFragment.dataLength);
+    }
+    return nullptr;
+}
+}  // namespace
+
+TEST(PeerSecurityTest, ASealedMessageSentAgainByARelayIsDroppedAndCounted)
+{
+    std::mutex mutex;
+    std::vector<uint8_t> captured;
+    RelayedPair pair(kPassword, kPassword, false, false);
+    ASSERT_EQ(pair.connectedWith, ID_CONNECTION_REQUEST_ACCEPTED);
+    pair.relay.SetFilter([&](std::vector<uint8_t>& datagram, bool fromClient) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fromClient && captured.empty() && FindUnsequencedSend(datagram))
+            captured = datagram;
+        return true;
+    });
+    const BitStream message = Message(7, "once only");
+    ASSERT_TRUE(pair.client.Send(&message, HIGH_PRIORITY, UNRELIABLE, 0, pair.ServerSide(), false));
+    PacketPtr first = WaitForPacket(pair.server);
+    ASSERT_TRUE(first);
+    SystemAddress clientAsSeen = first->systemAddress;
+    std::vector<uint8_t> copy;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        copy = captured;
+    }
+    ASSERT_FALSE(copy.empty());
+
+    // The relay sends the sealed message again three times, each under a new ENet group, so that
+    // ENet itself takes each as new (groups well ahead, which the client's next send does not use).
+    KitLogCapture log;
+    for (uint16_t i = 1; i <= 3; ++i)
+    {
+        ENetProtocolSendUnsequenced* send = FindUnsequencedSend(copy);
+        send->unsequencedGroup = ENET_HOST_TO_NET_16(uint16_t(ENET_NET_TO_HOST_16(send->unsequencedGroup) + 100 * i));
+        pair.relay.Forward(copy, true);
+    }
+    EXPECT_FALSE(WaitForPacket(pair.server, 300));
+    EXPECT_TRUE(log.Contains("Dropped a sealed packet from " + clientAsSeen.ToString() +
+                             " that had come already; someone may have sent it again."));
+    // The client's next message still counts.
+    const BitStream next = Message(8, "the next");
+    ASSERT_TRUE(pair.client.Send(&next, HIGH_PRIORITY, UNRELIABLE, 0, pair.ServerSide(), false));
+    PacketPtr heard = WaitForPacket(pair.server);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->data[4], 8);
+}
+
+TEST(SecureChannelTest, EachChannelOpensACounterOnceWithinItsWindow)
+{
+    SecureChannel sender, receiver;
+    ASSERT_TRUE(sender.DeriveAsClient(receiver.PublicKey()));
+    ASSERT_TRUE(receiver.DeriveAsServer(sender.PublicKey()));
+    const uint8_t text[] = "step";
+    std::vector<std::vector<uint8_t>> sealed;  // the 70 packets sealed for channel 1
+    for (int i = 0; i < 70; ++i)
+        sealed.push_back(sender.Seal(1, text, sizeof(text)));
+    std::vector<uint8_t> damaged = sealed[0];
+    damaged.back() ^= 1;
+
+    struct Case
+    {
+        const char* what;
+        uint8_t channel;
+        const std::vector<uint8_t>& packet;
+        SecureChannel::Opened expected;
+    };
+    const Case cases[] = {
+        {"a packet that overtook an earlier one", 1, sealed[1], SecureChannel::kOpenedOk},
+        {"the earlier one, late", 1, sealed[0], SecureChannel::kOpenedOk},
+        {"the later one again", 1, sealed[1], SecureChannel::kRepeated},
+        {"a damaged copy", 1, damaged, SecureChannel::kFailedCheck},
+        {"a packet moved to another channel", 0, sealed[2], SecureChannel::kRepeated},
+        {"it on its own channel still", 1, sealed[2], SecureChannel::kOpenedOk},
+        {"the newest, 67 ahead", 1, sealed[69], SecureChannel::kOpenedOk},
+        {"one 64 behind the newest", 1, sealed[5], SecureChannel::kRepeated},
+        {"one 63 behind the newest", 1, sealed[6], SecureChannel::kOpenedOk},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        std::vector<uint8_t> plain;
+        EXPECT_EQ(receiver.Open(test.channel, test.packet.data(), test.packet.size(), plain), test.expected);
+        EXPECT_EQ(plain.size(), test.expected == SecureChannel::kOpenedOk ? sizeof(text) : 0u);
+    }
 }
