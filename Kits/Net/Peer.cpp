@@ -1129,7 +1129,7 @@ Packet* Peer::Receive()
         if (!IsRPCPacket(*packet))
             return packet;
         if (const char* error = HandleRPCPacket(packet->data, int(packet->length), packet->systemAddress))
-            NETKIT_ERROR("%s", error);
+            HostileLog().Report(packet->systemAddress.binaryAddress, RPCErrorReason(), error);
         DeallocatePacket(packet);
     }
     return nullptr;

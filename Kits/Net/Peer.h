@@ -175,8 +175,10 @@ public:
              char orderingChannel, const SystemAddress& proxy, bool broadcast, const Time* includedTimestamp,
              uint8_t relayID, const SystemAddress& finalTarget);
     // Runs the call a packet of identifier 11 (possibly behind a timestamp) holds; null, or a
-    // text saying why it could not run.
+    // text saying why it could not run. A remote can send such calls without end, so the text
+    // goes to a flood log, under the kind of failure RPCErrorReason names.
     const char* HandleRPCPacket(const uint8_t* data, int length, const SystemAddress& sender);
+    const char* RPCErrorReason() const { return m_RPCErrorReason; }
 
     struct Remote;
 
@@ -259,5 +261,6 @@ private:
     mutable std::mutex m_RPCMutex;
     std::map<std::string, RPCHandler> m_RPCs;
     std::string m_RPCError;
+    const char* m_RPCErrorReason = "";
 };
 }  // namespace NetKit
