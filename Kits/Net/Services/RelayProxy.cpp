@@ -1,5 +1,6 @@
 #include "Kits/Net/Services/RelayProxy.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Kits/Net/FloodLog.h"
@@ -59,21 +60,36 @@ void RelayProxy::RegisterServer(const Packet& packet)
     if (!in.Read(request) || request != 1 || in.GetNumberOfUnreadBits() >= 8)
         return Drop(packet, "a malformed relay request");
     uint16_t relayPort = 0;
-    for (size_t i = 0; i < m_RelayPorts.size() && !relayPort; ++i)
+    unsigned heldByAddress = 0;
+    for (size_t i = 0; i < m_RelayPorts.size(); ++i)
     {
         if (m_RelayPorts[i] == packet.systemAddress)
             relayPort = uint16_t(m_FirstRelayPort + i);
+        heldByAddress += m_RelayPorts[i].binaryAddress == packet.systemAddress.binaryAddress;
     }
-    for (size_t i = 0; i < m_RelayPorts.size() && !relayPort; ++i)
+    // One address (a host, or many behind one NAT) gets a quarter of the ports at most.
+    const unsigned share = std::max<unsigned>(1, unsigned(m_RelayPorts.size() / 4));
+    if (!relayPort && heldByAddress >= share)
     {
-        if (m_RelayPorts[i].IsUnassigned())
+        NETKIT_HOSTILE(packet.systemAddress.binaryAddress,
+                       "Refused a relay port to the server at %s: its address holds %u of the %zu already.",
+                       packet.systemAddress.ToString().c_str(), heldByAddress, m_RelayPorts.size());
+    }
+    else if (!relayPort)
+    {
+        const auto free = std::find_if(m_RelayPorts.begin(), m_RelayPorts.end(),
+                                       [](const SystemAddress& server) { return server.IsUnassigned(); });
+        if (free == m_RelayPorts.end())
         {
-            m_RelayPorts[i] = packet.systemAddress;
-            relayPort = uint16_t(m_FirstRelayPort + i);
+            NETKIT_HOSTILE(packet.systemAddress.binaryAddress, "No relay port is left for the server at %s.",
+                           packet.systemAddress.ToString().c_str());
+        }
+        else
+        {
+            *free = packet.systemAddress;
+            relayPort = uint16_t(m_FirstRelayPort + (free - m_RelayPorts.begin()));
         }
     }
-    if (!relayPort)
-        NETKIT_ERROR("No relay port is left for the server at %s.", packet.systemAddress.ToString().c_str());
     BitStream answer;
     answer.Write(kProxyServerInit);
     answer.Write(kVersion);

@@ -4,6 +4,7 @@
 // go, since the thread calls Handle.
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -31,8 +32,13 @@ protected:
 
 private:
     void Run();
+    // A new connection counts for its address; past the bound it is closed again.
+    void Admit(const NetKit::Packet& packet);
+    void Release(uint32_t host);
 
     std::thread m_Thread;
     std::atomic<bool> m_Stop{false};
+    // The service's thread only.
+    std::map<uint32_t, unsigned> m_Connections;
 };
 }  // namespace NetKitServices
