@@ -87,6 +87,7 @@ struct Peer::Remote
     int64_t clockOffset = 0;  // the other side's clock minus ours
     int lastPing = -1;
     SystemAddress externalID;
+    std::shared_ptr<size_t> unread = std::make_shared<size_t>(0);
 };
 
 Peer::Peer()
@@ -531,10 +532,21 @@ void Peer::HandleReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* dat
                        remote->address.ToString().c_str(), unsigned(id));
         return;
     }
+    if (*remote->unread + plain.size() > kMaxUnreadBytes)
+    {
+        NETKIT_HOSTILE(remote->address.binaryAddress,
+                       "Closed the connection to %s: it sent more than %zu MiB that was not read yet.",
+                       remote->address.ToString().c_str(), kMaxUnreadBytes >> 20);
+        DeliverEvent(*remote, ID_CONNECTION_LOST);
+        SayGoodbye(*remote);
+        DropRemote(*remote);
+        return;
+    }
     // A timestamp arrives in the sender's clock; the receiver reads it in its own.
     if (plain[0] == ID_TIMESTAMP && plain.size() >= 9)
         KitWire::PutTime(plain.data() + 1, Time(int64_t(KitWire::ReadTime(plain.data() + 1)) - remote->clockOffset));
-    Deliver(remote->address, remote->guid, plain.data(), plain.size());
+    Deliver(remote->address, remote->guid, plain.data(), plain.size())->m_Unread = remote->unread;
+    *remote->unread += plain.size();
 }
 
 void Peer::HandleKitMessage(Remote& remote, const uint8_t* data, size_t length)
@@ -845,7 +857,7 @@ void Peer::SendKit(Remote& remote, const BitStream& message)
         enet_packet_destroy(packet);
 }
 
-void Peer::Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length)
+Packet* Peer::Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length)
 {
     auto* packet = new Packet;
     packet->systemAddress = from;
@@ -856,6 +868,7 @@ void Peer::Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t
     packet->bitSize = uint32_t(length * 8);
     m_Incoming.push_back(packet);
     m_IncomingReady.notify_one();
+    return packet;
 }
 
 void Peer::DeliverEvent(const Remote& remote, MessageID id)
@@ -1088,6 +1101,8 @@ Packet* Peer::TakeIncoming()
     if (m_IncomingRead == m_Incoming.size())
         return nullptr;
     Packet* packet = m_Incoming[m_IncomingRead++];
+    if (packet->m_Unread)
+        *packet->m_Unread -= packet->length;
     if (m_IncomingRead == m_Incoming.size())
     {
         m_Incoming.clear();
@@ -1225,7 +1240,14 @@ int Peer::InterceptDatagram(uint8_t* data, size_t length, uint32_t host, uint16_
             NETKIT_HOSTILE(host, "Dropped a pong from %s, which this peer did not ping.", from.ToString().c_str());
             return 1;
         }
+        const bool late = GetTime() - pinged->sentAt > kPingAnswerMs;
         m_PingTargets.erase(pinged);
+        if (late)
+        {
+            NETKIT_HOSTILE(host, "Dropped a pong from %s that came more than %u s after its ping.",
+                           from.ToString().c_str(), unsigned(kPingAnswerMs / 1000));
+            return 1;
+        }
         uint8_t pong[9] = {ID_PONG};
         KitWire::PutTime(pong + 1, message.value);
         Deliver(from, UNASSIGNED_NET_GUID, pong, sizeof(pong));

@@ -45,6 +45,8 @@ struct Packet
 private:
     friend class Peer;
     std::vector<uint8_t> m_Bytes;
+    // The unread bytes of the connection it came on, which it counts in until it is taken.
+    std::shared_ptr<size_t> m_Unread;
 };
 
 struct SocketDescriptor
@@ -90,6 +92,9 @@ public:
     // The longest message sent or taken: past the engine's longest (its strings and table cells
     // are bounded at 4096 bytes), short enough that a stranger cannot make a peer hold much.
     static const size_t kMaxMessageBytes = 1 << 20;
+    // What one connection may have delivered and the owner not read yet; a remote that sends
+    // more while the owner does not read is closed.
+    static constexpr size_t kMaxUnreadBytes = 4 << 20;
 
     Peer();
     ~Peer();
@@ -219,7 +224,7 @@ private:
     void Refuse(Remote& remote, MessageID reason);
     void SendKit(Remote& remote, const BitStream& message);
     void SendSealed(Remote& remote, uint8_t channel, const uint8_t* data, size_t length, uint32_t flags);
-    void Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length);
+    Packet* Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length);
     void DeliverEvent(const Remote& remote, MessageID id);
     void DropRemote(Remote& remote);
     void SendUnconnected(const SystemAddress& target, const KitWire::Unconnected& message);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <enet/enet.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -67,6 +68,45 @@ struct RawHost
     {
         enet_peer_send(peer, 2,
                        enet_packet_create(message.GetData(), message.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE));
+    }
+    // Connects to the kit peer at port and makes the kit's handshake by hand, unencrypted,
+    // asking for the time-out given; the ENet link once the peer has accepted, or null.
+    ENetPeer* HandShake(uint16_t port, uint32_t timeoutMs)
+    {
+        ENetPeer* link = Connect(port);
+        ENetEvent event;
+        if (!WaitFor(ENET_EVENT_TYPE_CONNECT, event))
+            return nullptr;
+        KitWire::Hello hello;
+        hello.guid = 12345;
+        hello.timeoutMs = timeoutMs;
+        SecureChannel keys;
+        memcpy(hello.publicKey, keys.PublicKey(), KitWire::kPublicKeyBytes);
+        BitStream out;
+        KitWire::Write(out, hello);
+        SendKit(link, out);
+        if (!WaitForKit(KitWire::kChallenge))
+            return nullptr;
+        KitWire::Auth auth;
+        auth.clock = GetTime();
+        auth.seenAs = NetKit::SystemAddress(link->address.host, port);
+        BitStream body, message;
+        KitWire::Write(body, auth);
+        message.Write(uint8_t(KitWire::kAuth));
+        message.Write(body);
+        SendKit(link, message);
+        return WaitForKit(KitWire::kAccept) ? link : nullptr;
+    }
+
+private:
+    bool WaitForKit(uint8_t kind)
+    {
+        ENetEvent event;
+        if (!WaitFor(ENET_EVENT_TYPE_RECEIVE, event))
+            return false;
+        const bool found = event.packet->dataLength > 0 && event.packet->data[0] == kind;
+        enet_packet_destroy(event.packet);
+        return found;
     }
 };
 
@@ -150,33 +190,8 @@ TEST(PeerHostileTest, ASilentRemoteThatAskedForALongTimeOutIsDroppedWithinTheAcc
     Peer server;
     const uint16_t port = StartPeer(server, 4, 4);
     RawHost raw(1);
-    ENetPeer* link = raw.Connect(port);
-    ENetEvent event;
-    ASSERT_TRUE(raw.WaitFor(ENET_EVENT_TYPE_CONNECT, event));
-
     // The handshake by hand, asking the acceptor to wait 49 days for it.
-    KitWire::Hello hello;
-    hello.guid = 12345;
-    hello.timeoutMs = 0xFFFFFFFFu;
-    SecureChannel keys;
-    memcpy(hello.publicKey, keys.PublicKey(), KitWire::kPublicKeyBytes);
-    BitStream out;
-    KitWire::Write(out, hello);
-    raw.SendKit(link, out);
-    ASSERT_TRUE(raw.WaitFor(ENET_EVENT_TYPE_RECEIVE, event));
-    ASSERT_EQ(event.packet->data[0], KitWire::kChallenge);
-    enet_packet_destroy(event.packet);
-    KitWire::Auth auth;
-    auth.clock = GetTime();
-    auth.seenAs = Loopback(port);
-    BitStream body, message;
-    KitWire::Write(body, auth);
-    message.Write(uint8_t(KitWire::kAuth));
-    message.Write(body);
-    raw.SendKit(link, message);
-    ASSERT_TRUE(raw.WaitFor(ENET_EVENT_TYPE_RECEIVE, event));
-    ASSERT_EQ(event.packet->data[0], KitWire::kAccept);
-    enet_packet_destroy(event.packet);
+    ASSERT_TRUE(raw.HandShake(port, 0xFFFFFFFFu));
     ASSERT_EQ(NextMessage(server), ID_NEW_INCOMING_CONNECTION);
 
     // Then silence: the host is never serviced again, so nothing it gets is acknowledged.
@@ -535,5 +550,90 @@ TEST(PeerHostileTest, ForgedBandwidthAndThrottleCommandsLeaveAPlayersStreamAsItW
         EXPECT_EQ(server.NumberOfConnections(), 1);
         EXPECT_TRUE(log.Contains("Kept the bandwidth and throttle of " + clientAsSeen.ToString()));
     }
+}
+
+TEST(PeerHostileTest, AConnectionThatSendsMoreThanTheOwnerReadsIsClosedAtTheUnreadBound)
+{
+    Peer server;
+    const uint16_t port = StartPeer(server, 4, 4);
+    ASSERT_TRUE(ResetPeakResident()) << "the system does not let the test reset its peak memory";
+    const long before = PeakResidentKB();
+    KitLogCapture log;
+    // The sender is a process of its own, so that what it holds is not counted here. For 3 s it
+    // sends messages of 64 kB (64 MB in all) as fast as ENet takes them, while the server's owner
+    // reads nothing.
+    const pid_t sender = fork();
+    ASSERT_GE(sender, 0);
+    if (sender == 0)
+    {
+        RawHost raw(1);
+        ENetPeer* link = raw.HandShake(port, 10000);
+        if (!link)
+            _exit(2);
+        std::vector<uint8_t> message(64 << 10, 0x42);
+        message[0] = ID_USER_PACKET_ENUM;
+        for (int i = 0; i < 1024; ++i)
+            enet_peer_send(link, 0, enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
+        ENetEvent event;
+        const Time end = GetTime() + 3000;
+        while (GetTime() < end)
+            enet_host_service(raw.host, &event, 1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(sender, &status, 0), sender);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // The bound, ENet's own room for packets being assembled, and slack for the allocator.
+    EXPECT_LT(PeakResidentKB() - before, 16 * 1024);
+
+    size_t unread = 0;
+    int last = -1;
+    while (PacketPtr packet = WaitForPacket(server, 200))
+    {
+        last = packet->data[0];
+        if (last == ID_USER_PACKET_ENUM)
+            unread += packet->length;
+    }
+    EXPECT_EQ(last, ID_CONNECTION_LOST);
+    EXPECT_GT(unread, Peer::kMaxUnreadBytes - (64 << 10));
+    EXPECT_LE(unread, Peer::kMaxUnreadBytes);
+    EXPECT_EQ(server.NumberOfConnections(), 0);
+    EXPECT_TRUE(log.Contains("Closed the connection to 127.0.0.1:"));
+}
+
+TEST(PeerHostileTest, APongFromThePingedAddressCountsOnlyWithinTenSeconds)
+{
+    Peer peer;
+    StartPeer(peer, 1, 0);
+    const uint16_t port = peer.GetInternalID().port;
+    UdpSender target;
+    KitLogCapture log;
+    // The target's answer, as the kit makes it: the ping with its kind turned.
+    auto answer = [&] {
+        std::vector<uint8_t> ping(64);
+        pollfd ready = {target.socket, POLLIN, 0};
+        if (poll(&ready, 1, 2000) != 1)
+            return false;
+        const ssize_t size = recv(target.socket, ping.data(), ping.size(), 0);
+        KitWire::Unconnected message;
+        if (size <= 0 || !KitWire::ReadUnconnected(ping.data(), size_t(size), message))
+            return false;
+        message.kind = KitWire::kUnconnectedPong;
+        std::vector<uint8_t> pong(KitWire::kUnconnectedPingBytes);
+        KitWire::WriteUnconnected(message, pong.data());
+        target.Send(pong, port);
+        return true;
+    };
+    for (const int delayMs : {0, 10500})
+    {
+        SCOPED_TRACE(delayMs);
+        peer.Ping("127.0.0.1", target.port, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ASSERT_TRUE(answer());
+        EXPECT_EQ(NextMessage(peer, nullptr, 500), delayMs == 0 ? ID_PONG : -1);
+    }
+    EXPECT_TRUE(log.Contains("Dropped a pong from 127.0.0.1:" + std::to_string(target.port) +
+                             " that came more than 10 s after its ping."));
 }
 
