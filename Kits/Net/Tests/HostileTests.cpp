@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -166,6 +167,30 @@ SystemAddress AddressOf(const ENetAddress& address)
     return SystemAddress(address.host, address.port);
 }
 
+// Runs a sender in a process of its own, so that what it holds is not counted as the test's,
+// and services its ENet host for 3 s; the sender's exit code (-1 when it did not exit).
+int RunSenderProcess(const std::function<ENetPeer*(RawHost&)>& send)
+{
+    const pid_t sender = fork();
+    if (sender < 0)
+        return -1;
+    if (sender == 0)
+    {
+        RawHost raw(1);
+        if (!send(raw))
+            _exit(2);
+        ENetEvent event;
+        const Time end = GetTime() + 3000;
+        while (GetTime() < end)
+            enet_host_service(raw.host, &event, 1);
+        _exit(0);
+    }
+    int status = 0;
+    if (waitpid(sender, &status, 0) != sender || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 // The kit's peak resident memory in kB since the last reset.
 long PeakResidentKB()
 {
@@ -207,29 +232,18 @@ TEST(PeerHostileTest, APacketPastTheLongestMessageIsRefusedBeforeItIsAssembled)
     const uint16_t port = StartPeer(server, 4, 4);
     ASSERT_TRUE(ResetPeakResident()) << "the system does not let the test reset its peak memory";
     const long before = PeakResidentKB();
-    // The sender is a process of its own, so that its 30 MB are not counted here.
-    const pid_t sender = fork();
-    ASSERT_GE(sender, 0);
-    if (sender == 0)
-    {
-        RawHost raw(1);
-        ENetPeer* link = raw.Connect(port);
-        ENetEvent event;
-        if (!raw.WaitFor(ENET_EVENT_TYPE_CONNECT, event))
-            _exit(2);
-        // Before any handshake, one reliable packet of 30 MB.
-        std::vector<uint8_t> huge(30u << 20, 0xAB);
-        huge[0] = ID_USER_PACKET_ENUM;
-        enet_peer_send(link, 0, enet_packet_create(huge.data(), huge.size(), ENET_PACKET_FLAG_RELIABLE));
-        const Time end = GetTime() + 3000;
-        while (GetTime() < end)
-            enet_host_service(raw.host, &event, 10);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(sender, &status, 0), sender);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(RunSenderProcess([&](RawHost& raw) {
+                  ENetPeer* link = raw.Connect(port);
+                  ENetEvent event;
+                  if (!raw.WaitFor(ENET_EVENT_TYPE_CONNECT, event))
+                      return static_cast<ENetPeer*>(nullptr);
+                  // Before any handshake, one reliable packet of 30 MB.
+                  std::vector<uint8_t> huge(30u << 20, 0xAB);
+                  huge[0] = ID_USER_PACKET_ENUM;
+                  enet_peer_send(link, 0, enet_packet_create(huge.data(), huge.size(), ENET_PACKET_FLAG_RELIABLE));
+                  return link;
+              }),
+              0);
     EXPECT_LT(PeakResidentKB() - before, 1024) << "the peer held the packet";
     EXPECT_EQ(NextMessage(server, nullptr, 100), -1);
 
@@ -559,31 +573,18 @@ TEST(PeerHostileTest, AConnectionThatSendsMoreThanTheOwnerReadsIsClosedAtTheUnre
     ASSERT_TRUE(ResetPeakResident()) << "the system does not let the test reset its peak memory";
     const long before = PeakResidentKB();
     KitLogCapture log;
-    // The sender is a process of its own, so that what it holds is not counted here. For 3 s it
-    // sends messages of 64 kB (64 MB in all) as fast as ENet takes them, while the server's owner
-    // reads nothing.
-    const pid_t sender = fork();
-    ASSERT_GE(sender, 0);
-    if (sender == 0)
-    {
-        RawHost raw(1);
-        ENetPeer* link = raw.HandShake(port, 10000);
-        if (!link)
-            _exit(2);
-        std::vector<uint8_t> message(64 << 10, 0x42);
-        message[0] = ID_USER_PACKET_ENUM;
-        for (int i = 0; i < 1024; ++i)
-            enet_peer_send(link, 0, enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
-        ENetEvent event;
-        const Time end = GetTime() + 3000;
-        while (GetTime() < end)
-            enet_host_service(raw.host, &event, 1);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(sender, &status, 0), sender);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // For 3 s a sender sends messages of 64 kB (64 MB in all) as fast as ENet takes them, while
+    // the server's owner reads nothing.
+    ASSERT_EQ(RunSenderProcess([&](RawHost& raw) {
+                  ENetPeer* link = raw.HandShake(port, 10000);
+                  std::vector<uint8_t> message(64 << 10, 0x42);
+                  message[0] = ID_USER_PACKET_ENUM;
+                  for (int i = 0; link && i < 1024; ++i)
+                      enet_peer_send(link, 0,
+                                     enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
+                  return link;
+              }),
+              0);
     // The bound, ENet's own room for packets being assembled, and slack for the allocator.
     EXPECT_LT(PeakResidentKB() - before, 16 * 1024);
 
