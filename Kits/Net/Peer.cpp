@@ -87,7 +87,10 @@ struct Peer::Remote
     int64_t clockOffset = 0;  // the other side's clock minus ours
     int lastPing = -1;
     SystemAddress externalID;
-    std::shared_ptr<size_t> unread = std::make_shared<size_t>(0);
+    // What the packets delivered from it and not read yet hold on to.
+    std::shared_ptr<ENetPeer*> connection = std::make_shared<ENetPeer*>(nullptr);
+
+    ~Remote() { *connection = nullptr; }
 };
 
 Peer::Peer()
@@ -161,7 +164,7 @@ bool Peer::Startup(unsigned short maxConnections, int threadSleepMs, const Socke
     }
     // ENet would assemble a packet of 32 MB for anyone; nothing legal is longer than a message.
     host->maximumPacketSize = kMaxMessageBytes + SecureChannel::kOverhead;
-    host->maximumWaitingData = 4 * host->maximumPacketSize;
+    host->maximumWaitingData = kMaxUnreadBytes;
     host->intercept = &Peer::Intercept;
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Host = host;
@@ -306,6 +309,7 @@ bool Peer::Connect(const char* host, unsigned short remotePort, const char* pass
         return false;
     auto remote = std::make_unique<Remote>();
     remote->peer = enetPeer;
+    *remote->connection = enetPeer;
     remote->address = AddressOf(address, enetPeer->incomingPeerID);
     remote->initiator = true;
     remote->password.assign(passwordData ? passwordData : "", size_t(passwordDataLength));
@@ -338,6 +342,7 @@ void Peer::HandleConnect(ENetPeer* enetPeer)
     }
     auto incoming = std::make_unique<Remote>();
     incoming->peer = enetPeer;
+    *incoming->connection = enetPeer;
     incoming->address = AddressOf(enetPeer->address, enetPeer->incomingPeerID);
     incoming->deadline = GetTime() + kSilentDeadlineMs;
     enetPeer->data = incoming.get();
@@ -532,21 +537,13 @@ void Peer::HandleReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* dat
                        remote->address.ToString().c_str(), unsigned(id));
         return;
     }
-    if (*remote->unread + plain.size() > kMaxUnreadBytes)
-    {
-        NETKIT_HOSTILE(remote->address.binaryAddress,
-                       "Closed the connection to %s: it sent more than %zu MiB that was not read yet.",
-                       remote->address.ToString().c_str(), kMaxUnreadBytes >> 20);
-        DeliverEvent(*remote, ID_CONNECTION_LOST);
-        SayGoodbye(*remote);
-        DropRemote(*remote);
-        return;
-    }
     // A timestamp arrives in the sender's clock; the receiver reads it in its own.
     if (plain[0] == ID_TIMESTAMP && plain.size() >= 9)
         KitWire::PutTime(plain.data() + 1, Time(int64_t(KitWire::ReadTime(plain.data() + 1)) - remote->clockOffset));
-    Deliver(remote->address, remote->guid, plain.data(), plain.size())->m_Unread = remote->unread;
-    *remote->unread += plain.size();
+    // ENet counts a packet as waiting until the kit takes it; the kit hands it on at once, so it
+    // counts it again until the owner has read it, which keeps ENet's bound over both.
+    Deliver(remote->address, remote->guid, plain.data(), plain.size())->m_Connection = remote->connection;
+    enetPeer->totalWaitingData += plain.size();
 }
 
 void Peer::HandleKitMessage(Remote& remote, const uint8_t* data, size_t length)
@@ -1101,8 +1098,11 @@ Packet* Peer::TakeIncoming()
     if (m_IncomingRead == m_Incoming.size())
         return nullptr;
     Packet* packet = m_Incoming[m_IncomingRead++];
-    if (packet->m_Unread)
-        *packet->m_Unread -= packet->length;
+    if (packet->m_Connection && *packet->m_Connection)
+    {
+        ENetPeer* enetPeer = *packet->m_Connection;
+        enetPeer->totalWaitingData -= std::min<size_t>(enetPeer->totalWaitingData, packet->length);
+    }
     if (m_IncomingRead == m_Incoming.size())
     {
         m_Incoming.clear();

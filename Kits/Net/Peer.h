@@ -45,8 +45,9 @@ struct Packet
 private:
     friend class Peer;
     std::vector<uint8_t> m_Bytes;
-    // The unread bytes of the connection it came on, which it counts in until it is taken.
-    std::shared_ptr<size_t> m_Unread;
+    // The ENet peer of the connection it came on, whose waiting data counts it until it is taken;
+    // null once that connection is gone.
+    std::shared_ptr<ENetPeer*> m_Connection;
 };
 
 struct SocketDescriptor
@@ -92,8 +93,8 @@ public:
     // The longest message sent or taken: past the engine's longest (its strings and table cells
     // are bounded at 4096 bytes), short enough that a stranger cannot make a peer hold much.
     static const size_t kMaxMessageBytes = 1 << 20;
-    // What one connection may have delivered and the owner not read yet; a remote that sends
-    // more while the owner does not read is closed.
+    // What one connection may hold that is not assembled yet or that the owner has not read:
+    // past it, ENet takes nothing more from the remote, nor acknowledges it, until the owner reads.
     static constexpr size_t kMaxUnreadBytes = 4 << 20;
 
     Peer();

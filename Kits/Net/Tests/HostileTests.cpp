@@ -566,13 +566,12 @@ TEST(PeerHostileTest, ForgedBandwidthAndThrottleCommandsLeaveAPlayersStreamAsItW
     }
 }
 
-TEST(PeerHostileTest, AConnectionThatSendsMoreThanTheOwnerReadsIsClosedAtTheUnreadBound)
+TEST(PeerHostileTest, AConnectionHoldsNoMoreThanTheUnreadBoundWhileItsOwnerDoesNotRead)
 {
     Peer server;
     const uint16_t port = StartPeer(server, 4, 4);
     ASSERT_TRUE(ResetPeakResident()) << "the system does not let the test reset its peak memory";
     const long before = PeakResidentKB();
-    KitLogCapture log;
     // For 3 s a sender sends messages of 64 kB (64 MB in all) as fast as ENet takes them, while
     // the server's owner reads nothing.
     ASSERT_EQ(RunSenderProcess([&](RawHost& raw) {
@@ -585,22 +584,15 @@ TEST(PeerHostileTest, AConnectionThatSendsMoreThanTheOwnerReadsIsClosedAtTheUnre
                   return link;
               }),
               0);
-    // The bound, ENet's own room for packets being assembled, and slack for the allocator.
-    EXPECT_LT(PeakResidentKB() - before, 16 * 1024);
-
+    // The bound, and slack for the allocator.
+    EXPECT_LT(PeakResidentKB() - before, 12 * 1024);
+    ASSERT_EQ(NextMessage(server), ID_NEW_INCOMING_CONNECTION);
     size_t unread = 0;
-    int last = -1;
     while (PacketPtr packet = WaitForPacket(server, 200))
-    {
-        last = packet->data[0];
-        if (last == ID_USER_PACKET_ENUM)
-            unread += packet->length;
-    }
-    EXPECT_EQ(last, ID_CONNECTION_LOST);
-    EXPECT_GT(unread, Peer::kMaxUnreadBytes - (64 << 10));
-    EXPECT_LE(unread, Peer::kMaxUnreadBytes);
-    EXPECT_EQ(server.NumberOfConnections(), 0);
-    EXPECT_TRUE(log.Contains("Closed the connection to 127.0.0.1:"));
+        unread += packet->data[0] == ID_USER_PACKET_ENUM ? packet->length : 0;
+    // What waited, whole messages in order; ENet took the next only below the bound.
+    EXPECT_GE(unread, Peer::kMaxUnreadBytes);
+    EXPECT_LE(unread, Peer::kMaxUnreadBytes + (64 << 10));
 }
 
 TEST(PeerHostileTest, APongFromThePingedAddressCountsOnlyWithinTenSeconds)
