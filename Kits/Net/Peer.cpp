@@ -406,8 +406,11 @@ bool Peer::MayConnect(uint32_t host, uint16_t port, uint32_t connectID)
         // A connect sent again: ENet knows it already.
         if (enetPeer.address.port == port && enetPeer.connectID == connectID)
             return true;
+        // Without a remote, a connect ENet took and the kit has not heard of counts; one going
+        // away does not.
         const auto* remote = static_cast<const Remote*>(enetPeer.data);
-        pending += remote ? !remote->initiator && remote->state != Remote::kConnected : 1;
+        pending += remote ? !remote->initiator && remote->state != Remote::kConnected
+                          : enetPeer.state <= ENET_PEER_STATE_CONNECTED;
     }
     const SystemAddress from(host, port);
     if (pending >= kPendingHandshakesPerAddress)
