@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Kits/Net/ENetCommands.h"
 #include "Kits/Net/FloodLog.h"
 #include "Kits/Net/KitWire.h"
 #include "Kits/Net/SecureChannel.h"
@@ -376,21 +377,18 @@ void Peer::DropRemote(Remote& remote)
 namespace
 {
 // Whether a datagram opens an ENet connection: only a connect goes to no peer yet.
-bool IsConnectDatagram(const uint8_t* data, size_t length, uint32_t& connectID)
+bool IsConnectDatagram(uint8_t* data, size_t length, uint32_t& connectID)
 {
-    if (length < sizeof(enet_uint16))
+    if (length < sizeof(enet_uint16) ||
+        (uint16_t(data[0] << 8 | data[1]) & ENET_PROTOCOL_MAXIMUM_PEER_ID) != ENET_PROTOCOL_MAXIMUM_PEER_ID)
         return false;
-    const uint16_t word = uint16_t(data[0] << 8 | data[1]);
-    if ((word & ENET_PROTOCOL_MAXIMUM_PEER_ID) != ENET_PROTOCOL_MAXIMUM_PEER_ID ||
-        (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED))
+    bool connect = false;
+    ForEachENetCommand(data, length, [&](const ENetProtocol& command, uint8_t number) {
+        connect = number == ENET_PROTOCOL_COMMAND_CONNECT;
+        connectID = command.connect.connectID;
         return false;
-    const size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
-    if (at + sizeof(ENetProtocolConnect) > length)
-        return false;
-    ENetProtocolConnect connect;
-    memcpy(&connect, data + at, sizeof(connect));
-    connectID = connect.connectID;
-    return (connect.header.command & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
+    });
+    return connect;
 }
 }  // namespace
 
@@ -799,37 +797,19 @@ bool Peer::MayReachENet(ENetHost* host, uint8_t* data, size_t length)
     if (!remote || remote->state != Remote::kConnected || remote->leaving ||
         enetPeer->address.host != host->receivedAddress.host || enetPeer->address.port != host->receivedAddress.port)
         return true;
-    // The commands as ENet walks them, each a fixed part and, for sends, its data.
-    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
-    while (at + sizeof(ENetProtocolCommandHeader) <= length)
-    {
-        const auto* command = reinterpret_cast<const ENetProtocol*>(data + at);
-        const uint8_t number = command->header.command & ENET_PROTOCOL_COMMAND_MASK;
-        const size_t size = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
-        if (size == 0 || at + size > length)
-            return true;
+    bool mayReach = true;
+    ForEachENetCommand(data, length, [&](ENetProtocol& command, uint8_t number) {
         if (number == ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT || number == ENET_PROTOCOL_COMMAND_THROTTLE_CONFIGURE)
-            PinLimits(*enetPeer, data + at, number);
-        if (number == ENET_PROTOCOL_COMMAND_DISCONNECT)
-        {
-            NETKIT_HOSTILE(
-                remote->address.binaryAddress,
-                "Dropped a disconnection for %s that came without its goodbye; someone else may have sent it.",
-                remote->address.ToString().c_str());
-            return false;
-        }
-        at += size;
-        if (number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
-            at += ENET_NET_TO_HOST_16(command->sendReliable.dataLength);
-        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE)
-            at += ENET_NET_TO_HOST_16(command->sendUnreliable.dataLength);
-        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED)
-            at += ENET_NET_TO_HOST_16(command->sendUnsequenced.dataLength);
-        else if (number == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT ||
-                 number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
-            at += ENET_NET_TO_HOST_16(command->sendFragment.dataLength);
-    }
-    return true;
+            PinLimits(*enetPeer, reinterpret_cast<uint8_t*>(&command), number);
+        if (number != ENET_PROTOCOL_COMMAND_DISCONNECT)
+            return true;
+        NETKIT_HOSTILE(remote->address.binaryAddress,
+                       "Dropped a disconnection for %s that came without its goodbye; someone else may have sent it.",
+                       remote->address.ToString().c_str());
+        mayReach = false;
+        return false;
+    });
+    return mayReach;
 }
 
 bool Peer::Accepting() const

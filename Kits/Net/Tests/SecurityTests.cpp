@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "Kits/Net/ENetCommands.h"
 #include "Kits/Net/SecureChannel.h"
 #include "Kits/Net/Tests/KitLogCapture.h"
 #include "PeerFixture.h"
@@ -186,32 +187,16 @@ TEST(PeerSecurityTest, ForgedConnectionMessagesAreDroppedWithTheSender)
 
 namespace
 {
-// The first unsequenced send in a datagram as ENet lays it out, or null.
+// The first unsequenced send in a datagram, or null.
 ENetProtocolSendUnsequenced* FindUnsequencedSend(std::vector<uint8_t>& datagram)
 {
-    if (datagram.size() < 2)
-        return nullptr;
-    const uint16_t word = uint16_t(datagram[0] << 8 | datagram[1]);
-    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
-    while (at + sizeof(ENetProtocolCommandHeader) <= datagram.size())
-    {
-        auto* command = reinterpret_cast<ENetProtocol*>(datagram.data() + at);
-        const uint8_t number = command->header.command & ENET_PROTOCOL_COMMAND_MASK;
-        const size_t size = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
-        if (size == 0 || at + size > datagram.size())
-            return nullptr;
+    ENetProtocolSendUnsequenced* found = nullptr;
+    ForEachENetCommand(datagram.data(), datagram.size(), [&](ENetProtocol& command, uint8_t number) {
         if (number == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED)
-            return &command->sendUnsequenced;
-        at += size;
-        if (number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
-            at += ENET_NET_TO_HOST_16(command->sendReliable.dataLength);
-        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE)
-            at += ENET_NET_TO_HOST_16(command->sendUnreliable.dataLength);
-        else if (number == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT ||
-                 number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
-            at += ENET_NET_TO_HOST_16(command->sendFragment.dataLength);
-    }
-    return nullptr;
+            found = &command.sendUnsequenced;
+        return !found;
+    });
+    return found;
 }
 }  // namespace
 
