@@ -139,7 +139,7 @@ void RelayProxy::RegisterClient(const Packet& packet)
         NETKIT_HOSTILE(packet.systemAddress.binaryAddress,
                        "The client at %s asked for %s, which is no server of this relay; it is disconnected.",
                        packet.systemAddress.ToString().c_str(), named.ToString().c_str());
-        m_Peer.CloseConnection(packet.systemAddress, true);
+        Close(packet.systemAddress);
         return;
     }
     m_Clients[Key(packet.systemAddress)] = server;
@@ -188,7 +188,7 @@ void RelayProxy::RelayFromServer(const Packet& packet)
     if (inner == ID_INVALID_PASSWORD || inner == ID_DISCONNECTION_NOTIFICATION)
     {
         m_Clients.erase(client);
-        m_Peer.CloseConnection(target, true);
+        Close(target);
         return;
     }
     m_Peer.Send(packet.data + 1 + kAddressBytes, packet.length - 1 - kAddressBytes, HIGH_PRIORITY, RELIABLE_ORDERED,
@@ -227,7 +227,7 @@ void RelayProxy::Forget(const SystemAddress& peer)
                 ++it;
                 continue;
             }
-            m_Peer.CloseConnection(SystemAddress(it->first.first, it->first.second), true);
+            Close(SystemAddress(it->first.first, it->first.second));
             it = m_Clients.erase(it);
         }
     }

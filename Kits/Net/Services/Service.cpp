@@ -71,6 +71,14 @@ void Service::Admit(const NetKit::Packet& packet)
     m_Peer.CloseConnection(packet.systemAddress, true);
 }
 
+void Service::Close(const NetKit::SystemAddress& peer)
+{
+    if (!m_Peer.IsConnected(peer))
+        return;
+    m_Peer.CloseConnection(peer, true);
+    Release(peer.binaryAddress);
+}
+
 void Service::Release(uint32_t host)
 {
     const auto found = m_Connections.find(host);

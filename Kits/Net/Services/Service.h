@@ -27,6 +27,8 @@ protected:
     virtual void Handle(NetKit::Packet& packet) = 0;
     // On the service's thread, between packets.
     virtual void Poll() {}
+    // Closes a connection the service no longer serves, with a goodbye; no packet tells of it.
+    void Close(const NetKit::SystemAddress& peer);
 
     NetKit::Peer m_Peer;
 
