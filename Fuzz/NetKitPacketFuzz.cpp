@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 5:
     {
         std::vector<uint8_t> plain;
-        if (s_Receiver->Open(packet, length, plain) && plain.size() + SecureChannel::kOverhead != length)
+        if (s_Receiver->Open(0, packet, length, plain) == SecureChannel::kOpenedOk &&
+            plain.size() + SecureChannel::kOverhead != length)
             __builtin_trap();
         break;
     }

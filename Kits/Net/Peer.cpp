@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Kits/Net/ENetCommands.h"
 #include "Kits/Net/FloodLog.h"
 #include "Kits/Net/KitWire.h"
 #include "Kits/Net/SecureChannel.h"
@@ -20,7 +21,7 @@ namespace
 const uint8_t kReliableChannel = 0;
 const uint8_t kUnreliableChannel = 1;
 const uint8_t kKitChannel = 2;
-const size_t kChannelCount = 3;
+const size_t kChannelCount = SecureChannel::kChannels;
 
 // The value ENet hands the other side with a disconnect.
 const uint32_t kReasonClosed = 1;
@@ -31,9 +32,14 @@ const Time kDefaultTimeoutMs = 10000;
 const Time kHandshakeTimeMs = 5000;
 // For a connection that has not said who it is yet, which costs a stranger nothing to open.
 const Time kSilentDeadlineMs = 1500;
+// Unfinished ENet connects and kit handshakes together.
 const unsigned kPendingHandshakesPerAddress = 4;
 // ENet peers beyond the kit's slots, so that handshakes under way leave room for a player's.
 const size_t kHandshakeRoom = 8;
+// ENet peers for connects that ENet has taken and the other side has not finished (ENet tells the
+// kit of a connect only once it is): a forged address costs a stranger one datagram, so the
+// oldest makes way for a newcomer, which a player finishes within its round trip.
+const size_t kAttemptRoom = 32;
 const Time kOccasionalPingMs = 5000;
 const Time kPingAnswerMs = 10000;
 const size_t kMaxPingTargets = 64;
@@ -82,6 +88,10 @@ struct Peer::Remote
     int64_t clockOffset = 0;  // the other side's clock minus ours
     int lastPing = -1;
     SystemAddress externalID;
+    // What the packets delivered from it and not read yet hold on to.
+    std::shared_ptr<ENetPeer*> connection = std::make_shared<ENetPeer*>(nullptr);
+
+    ~Remote() { *connection = nullptr; }
 };
 
 Peer::Peer()
@@ -146,7 +156,8 @@ bool Peer::Startup(unsigned short maxConnections, int threadSleepMs, const Socke
     }
     // One slot beyond the limit, so that a full peer can still tell a newcomer it is full, and
     // room for handshakes that strangers open and never finish.
-    ENetHost* host = enet_host_create(&address, size_t(maxConnections) + 1 + kHandshakeRoom, kChannelCount, 0, 0);
+    ENetHost* host =
+        enet_host_create(&address, size_t(maxConnections) + 1 + kHandshakeRoom + kAttemptRoom, kChannelCount, 0, 0);
     if (!host)
     {
         NETKIT_ERROR("Cannot open a UDP socket on port %u; is it in use?", unsigned(socket.port));
@@ -154,7 +165,7 @@ bool Peer::Startup(unsigned short maxConnections, int threadSleepMs, const Socke
     }
     // ENet would assemble a packet of 32 MB for anyone; nothing legal is longer than a message.
     host->maximumPacketSize = kMaxMessageBytes + SecureChannel::kOverhead;
-    host->maximumWaitingData = 4 * host->maximumPacketSize;
+    host->maximumWaitingData = kMaxUnreadBytes;
     host->intercept = &Peer::Intercept;
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Host = host;
@@ -197,6 +208,7 @@ void Peer::Shutdown(unsigned blockDurationMs, unsigned char, PacketPriority)
     enet_host_destroy(m_Host);
     m_Host = nullptr;
     m_Remotes.clear();
+    m_Attempts.clear();
     for (size_t i = m_IncomingRead; i < m_Incoming.size(); ++i)
         delete m_Incoming[i];
     m_Incoming.clear();
@@ -251,6 +263,7 @@ void Peer::ServiceEvents()
     }
     s_ServicingPeer = nullptr;
     const Time now = GetTime();
+    TrackAttempts(now);
     CheckDeadlines(now);
     if (m_OccasionalPing && now - m_LastOccasionalPing >= kOccasionalPingMs)
     {
@@ -297,6 +310,7 @@ bool Peer::Connect(const char* host, unsigned short remotePort, const char* pass
         return false;
     auto remote = std::make_unique<Remote>();
     remote->peer = enetPeer;
+    *remote->connection = enetPeer;
     remote->address = AddressOf(address, enetPeer->incomingPeerID);
     remote->initiator = true;
     remote->password.assign(passwordData ? passwordData : "", size_t(passwordDataLength));
@@ -327,21 +341,9 @@ void Peer::HandleConnect(ENetPeer* enetPeer)
         SendKit(*remote, out);
         return;
     }
-    const unsigned pending =
-        unsigned(std::count_if(m_Remotes.begin(), m_Remotes.end(), [&](const std::unique_ptr<Remote>& r) {
-            return !r->initiator && r->state != Remote::kConnected &&
-                   r->address.binaryAddress == enetPeer->address.host;
-        }));
-    if (pending >= kPendingHandshakesPerAddress)
-    {
-        NETKIT_HOSTILE(enetPeer->address.host,
-                       "Refused a connection from %s: %u handshakes from its address are under way.",
-                       AddressOf(enetPeer->address).ToString().c_str(), pending);
-        enet_peer_disconnect_now(enetPeer, kReasonRefused);
-        return;
-    }
     auto incoming = std::make_unique<Remote>();
     incoming->peer = enetPeer;
+    *incoming->connection = enetPeer;
     incoming->address = AddressOf(enetPeer->address, enetPeer->incomingPeerID);
     incoming->deadline = GetTime() + kSilentDeadlineMs;
     enetPeer->data = incoming.get();
@@ -370,6 +372,87 @@ void Peer::DropRemote(Remote& remote)
         remote.peer->data = nullptr;
     m_Remotes.erase(std::find_if(m_Remotes.begin(), m_Remotes.end(),
                                  [&](const std::unique_ptr<Remote>& r) { return r.get() == &remote; }));
+}
+
+namespace
+{
+// Whether a datagram opens an ENet connection: only a connect goes to no peer yet.
+bool IsConnectDatagram(uint8_t* data, size_t length, uint32_t& connectID)
+{
+    if (length < sizeof(enet_uint16) ||
+        (uint16_t(data[0] << 8 | data[1]) & ENET_PROTOCOL_MAXIMUM_PEER_ID) != ENET_PROTOCOL_MAXIMUM_PEER_ID)
+        return false;
+    bool connect = false;
+    ForEachENetCommand(data, length, [&](const ENetProtocol& command, uint8_t number) {
+        connect = number == ENET_PROTOCOL_COMMAND_CONNECT;
+        connectID = command.connect.connectID;
+        return false;
+    });
+    return connect;
+}
+}  // namespace
+
+bool Peer::MayConnect(uint32_t host, uint16_t port, uint32_t connectID)
+{
+    TrackAttempts(GetTime());
+    unsigned pending = 0;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+    {
+        const ENetPeer& enetPeer = m_Host->peers[i];
+        if (enetPeer.state == ENET_PEER_STATE_DISCONNECTED || enetPeer.address.host != host)
+            continue;
+        // A connect sent again: ENet knows it already.
+        if (enetPeer.address.port == port && enetPeer.connectID == connectID)
+            return true;
+        // Without a remote, a connect ENet took and the kit has not heard of counts; one going
+        // away does not.
+        const auto* remote = static_cast<const Remote*>(enetPeer.data);
+        pending += remote ? !remote->initiator && remote->state != Remote::kConnected
+                          : enetPeer.state <= ENET_PEER_STATE_CONNECTED;
+    }
+    const SystemAddress from(host, port);
+    if (pending >= kPendingHandshakesPerAddress)
+    {
+        NETKIT_HOSTILE(host, "Refused a connection attempt from %s: %u from its address are under way.",
+                       from.ToString().c_str(), pending);
+        return false;
+    }
+    if (m_Attempts.size() >= kAttemptRoom)
+        DropOldestAttempt("Dropped a connection attempt from %s, not finished, for a newer one.");
+    m_AttemptsArrived = true;
+    return true;
+}
+
+void Peer::TrackAttempts(Time now)
+{
+    m_Attempts.erase(std::remove_if(m_Attempts.begin(), m_Attempts.end(),
+                                    [](const Attempt& attempt) {
+                                        return attempt.peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                                               attempt.peer->connectID != attempt.connectID;
+                                    }),
+                     m_Attempts.end());
+    if (m_AttemptsArrived)
+    {
+        m_AttemptsArrived = false;
+        for (size_t i = 0; i < m_Host->peerCount; ++i)
+        {
+            ENetPeer* enetPeer = &m_Host->peers[i];
+            if (enetPeer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+                std::none_of(m_Attempts.begin(), m_Attempts.end(),
+                             [&](const Attempt& attempt) { return attempt.peer == enetPeer; }))
+                m_Attempts.push_back({enetPeer, enetPeer->connectID, now});
+        }
+    }
+    while (!m_Attempts.empty() && now - m_Attempts.front().since >= kSilentDeadlineMs)
+        DropOldestAttempt("Dropped a connection attempt from %s, not finished within 1.5 s.");
+}
+
+void Peer::DropOldestAttempt(const char* format)
+{
+    ENetPeer* enetPeer = m_Attempts.front().peer;
+    m_Attempts.erase(m_Attempts.begin());
+    NETKIT_HOSTILE(enetPeer->address.host, format, AddressOf(enetPeer->address).ToString().c_str());
+    enet_peer_reset(enetPeer);
 }
 
 void Peer::CheckDeadlines(Time now)
@@ -419,7 +502,15 @@ void Peer::HandleReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* dat
     std::vector<uint8_t> plain;
     if (remote->secure)
     {
-        if (!remote->channel.Open(data, length, plain))
+        const SecureChannel::Opened opened = remote->channel.Open(channel, data, length, plain);
+        if (opened == SecureChannel::kRepeated)
+        {
+            NETKIT_HOSTILE(remote->address.binaryAddress,
+                           "Dropped a sealed packet from %s that had come already; someone may have sent it again.",
+                           remote->address.ToString().c_str());
+            return;
+        }
+        if (opened != SecureChannel::kOpenedOk)
         {
             NETKIT_HOSTILE(remote->address.binaryAddress,
                            "A packet from %s failed its integrity check and was dropped.",
@@ -450,7 +541,10 @@ void Peer::HandleReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* dat
     // A timestamp arrives in the sender's clock; the receiver reads it in its own.
     if (plain[0] == ID_TIMESTAMP && plain.size() >= 9)
         KitWire::PutTime(plain.data() + 1, Time(int64_t(KitWire::ReadTime(plain.data() + 1)) - remote->clockOffset));
-    Deliver(remote->address, remote->guid, plain.data(), plain.size());
+    // ENet counts a packet as waiting until the kit takes it; the kit hands it on at once, so it
+    // counts it again until the owner has read it, which keeps ENet's bound over both.
+    Deliver(remote->address, remote->guid, plain.data(), plain.size())->m_Connection = remote->connection;
+    enetPeer->totalWaitingData += plain.size();
 }
 
 void Peer::HandleKitMessage(Remote& remote, const uint8_t* data, size_t length)
@@ -553,7 +647,7 @@ bool Peer::HandleChallenge(Remote& remote, BitStream& message)
     out.Write(uint8_t(KitWire::kAuth));
     if (remote.secure)
     {
-        const std::vector<uint8_t> sealed = remote.channel.Seal(body.GetData(), body.GetNumberOfBytesUsed());
+        const std::vector<uint8_t> sealed = remote.channel.Seal(kKitChannel, body.GetData(), body.GetNumberOfBytesUsed());
         out.WriteBytes(sealed.data(), sealed.size());
     }
     else
@@ -569,7 +663,7 @@ bool Peer::HandleAuth(Remote& remote, BitStream& message)
     const size_t bodyBytes = message.GetNumberOfUnreadBits() / 8;
     const uint8_t* body = message.GetData() + message.GetReadOffset() / 8;
     std::vector<uint8_t> plain(body, body + bodyBytes);
-    if (remote.secure && !remote.channel.Open(body, bodyBytes, plain))
+    if (remote.secure && remote.channel.Open(kKitChannel, body, bodyBytes, plain) != SecureChannel::kOpenedOk)
         return false;
     BitStream in(plain.data(), plain.size());
     KitWire::Auth auth;
@@ -640,7 +734,9 @@ bool Peer::HandleBye(Remote& remote, BitStream& message)
 {
     const size_t bodyBytes = message.GetNumberOfUnreadBits() / 8;
     std::vector<uint8_t> plain;
-    if (!remote.channel.Open(message.GetData() + message.GetReadOffset() / 8, bodyBytes, plain) || !plain.empty())
+    if (remote.channel.Open(kKitChannel, message.GetData() + message.GetReadOffset() / 8, bodyBytes, plain) !=
+            SecureChannel::kOpenedOk ||
+        !plain.empty())
         return false;
     remote.leaving = true;
     return true;
@@ -650,13 +746,44 @@ void Peer::SayGoodbye(Remote& remote)
 {
     BitStream bye;
     bye.Write(uint8_t(KitWire::kBye));
-    const std::vector<uint8_t> sealed = remote.channel.Seal(nullptr, 0);
+    const std::vector<uint8_t> sealed = remote.channel.Seal(kKitChannel, nullptr, 0);
     bye.WriteBytes(sealed.data(), sealed.size());
     SendKit(remote, bye);
     enet_peer_disconnect_later(remote.peer, kReasonClosed);
 }
 
-bool Peer::MayReachENet(ENetHost* host, const uint8_t* data, size_t length)
+namespace
+{
+void PinLimits(const ENetPeer& enetPeer, uint8_t* command, uint8_t number)
+{
+    // What the connect agreed. A peer of the kit never changes it (its host has no bandwidth
+    // limit), and anyone could send the command from the remote's address.
+    bool changed = false;
+    auto pin = [&](size_t offset, uint32_t agreed) {
+        const uint32_t wire = ENET_HOST_TO_NET_32(agreed);
+        changed |= memcmp(command + offset, &wire, sizeof(wire)) != 0;
+        memcpy(command + offset, &wire, sizeof(wire));
+    };
+    if (number == ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT)
+    {
+        pin(offsetof(ENetProtocolBandwidthLimit, incomingBandwidth), enetPeer.incomingBandwidth);
+        pin(offsetof(ENetProtocolBandwidthLimit, outgoingBandwidth), enetPeer.outgoingBandwidth);
+    }
+    else
+    {
+        pin(offsetof(ENetProtocolThrottleConfigure, packetThrottleInterval), enetPeer.packetThrottleInterval);
+        pin(offsetof(ENetProtocolThrottleConfigure, packetThrottleAcceleration), enetPeer.packetThrottleAcceleration);
+        pin(offsetof(ENetProtocolThrottleConfigure, packetThrottleDeceleration), enetPeer.packetThrottleDeceleration);
+    }
+    if (changed)
+        NETKIT_HOSTILE(enetPeer.address.host,
+                       "Kept the bandwidth and throttle of %s that a datagram from its address would change; someone "
+                       "else may have sent it.",
+                       AddressOf(enetPeer.address).ToString().c_str());
+}
+}  // namespace
+
+bool Peer::MayReachENet(ENetHost* host, uint8_t* data, size_t length)
 {
     if (length < sizeof(enet_uint16))
         return true;
@@ -670,35 +797,19 @@ bool Peer::MayReachENet(ENetHost* host, const uint8_t* data, size_t length)
     if (!remote || remote->state != Remote::kConnected || remote->leaving ||
         enetPeer->address.host != host->receivedAddress.host || enetPeer->address.port != host->receivedAddress.port)
         return true;
-    // The commands as ENet walks them, each a fixed part and, for sends, its data.
-    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
-    while (at + sizeof(ENetProtocolCommandHeader) <= length)
-    {
-        const auto* command = reinterpret_cast<const ENetProtocol*>(data + at);
-        const uint8_t number = command->header.command & ENET_PROTOCOL_COMMAND_MASK;
-        const size_t size = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
-        if (size == 0 || at + size > length)
+    bool mayReach = true;
+    ForEachENetCommand(data, length, [&](ENetProtocol& command, uint8_t number) {
+        if (number == ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT || number == ENET_PROTOCOL_COMMAND_THROTTLE_CONFIGURE)
+            PinLimits(*enetPeer, reinterpret_cast<uint8_t*>(&command), number);
+        if (number != ENET_PROTOCOL_COMMAND_DISCONNECT)
             return true;
-        if (number == ENET_PROTOCOL_COMMAND_DISCONNECT)
-        {
-            NETKIT_HOSTILE(
-                remote->address.binaryAddress,
-                "Dropped a disconnection for %s that came without its goodbye; someone else may have sent it.",
-                remote->address.ToString().c_str());
-            return false;
-        }
-        at += size;
-        if (number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
-            at += ENET_NET_TO_HOST_16(command->sendReliable.dataLength);
-        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE)
-            at += ENET_NET_TO_HOST_16(command->sendUnreliable.dataLength);
-        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED)
-            at += ENET_NET_TO_HOST_16(command->sendUnsequenced.dataLength);
-        else if (number == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT ||
-                 number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
-            at += ENET_NET_TO_HOST_16(command->sendFragment.dataLength);
-    }
-    return true;
+        NETKIT_HOSTILE(remote->address.binaryAddress,
+                       "Dropped a disconnection for %s that came without its goodbye; someone else may have sent it.",
+                       remote->address.ToString().c_str());
+        mayReach = false;
+        return false;
+    });
+    return mayReach;
 }
 
 bool Peer::Accepting() const
@@ -726,7 +837,7 @@ void Peer::SendKit(Remote& remote, const BitStream& message)
         enet_packet_destroy(packet);
 }
 
-void Peer::Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length)
+Packet* Peer::Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length)
 {
     auto* packet = new Packet;
     packet->systemAddress = from;
@@ -737,6 +848,7 @@ void Peer::Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t
     packet->bitSize = uint32_t(length * 8);
     m_Incoming.push_back(packet);
     m_IncomingReady.notify_one();
+    return packet;
 }
 
 void Peer::DeliverEvent(const Remote& remote, MessageID id)
@@ -945,7 +1057,7 @@ void Peer::SendSealed(Remote& remote, uint8_t channel, const uint8_t* data, size
     ENetPacket* packet;
     if (remote.secure)
     {
-        const std::vector<uint8_t> sealed = remote.channel.Seal(data, length);
+        const std::vector<uint8_t> sealed = remote.channel.Seal(channel, data, length);
         packet = enet_packet_create(sealed.data(), sealed.size(), flags);
     }
     else
@@ -969,6 +1081,11 @@ Packet* Peer::TakeIncoming()
     if (m_IncomingRead == m_Incoming.size())
         return nullptr;
     Packet* packet = m_Incoming[m_IncomingRead++];
+    if (packet->m_Connection && *packet->m_Connection)
+    {
+        ENetPeer* enetPeer = *packet->m_Connection;
+        enetPeer->totalWaitingData -= std::min<size_t>(enetPeer->totalWaitingData, packet->length);
+    }
     if (m_IncomingRead == m_Incoming.size())
     {
         m_Incoming.clear();
@@ -1010,7 +1127,7 @@ Packet* Peer::Receive()
         if (!IsRPCPacket(*packet))
             return packet;
         if (const char* error = HandleRPCPacket(packet->data, int(packet->length), packet->systemAddress))
-            NETKIT_ERROR("%s", error);
+            HostileLog().Report(packet->systemAddress.binaryAddress, RPCErrorReason(), error);
         DeallocatePacket(packet);
     }
     return nullptr;
@@ -1079,10 +1196,15 @@ int Peer::Intercept(ENetHost* host, ENetEvent*)
                                    host->receivedAddress.port);
 }
 
-int Peer::InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, uint16_t port)
+int Peer::InterceptDatagram(uint8_t* data, size_t length, uint32_t host, uint16_t port)
 {
     if (!KitWire::IsRawDatagram(data, length))
+    {
+        uint32_t connectID = 0;
+        if (IsConnectDatagram(data, length, connectID))
+            return MayConnect(host, port, connectID) ? 0 : 1;
         return MayReachENet(m_Host, data, length) ? 0 : 1;
+    }
     const SystemAddress from(host, port);
     // The answer is never longer than the question, so a forged sender gains nothing by asking.
     KitWire::Unconnected message;
@@ -1101,7 +1223,14 @@ int Peer::InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, u
             NETKIT_HOSTILE(host, "Dropped a pong from %s, which this peer did not ping.", from.ToString().c_str());
             return 1;
         }
+        const bool late = GetTime() - pinged->sentAt > kPingAnswerMs;
         m_PingTargets.erase(pinged);
+        if (late)
+        {
+            NETKIT_HOSTILE(host, "Dropped a pong from %s that came more than %u s after its ping.",
+                           from.ToString().c_str(), unsigned(kPingAnswerMs / 1000));
+            return 1;
+        }
         uint8_t pong[9] = {ID_PONG};
         KitWire::PutTime(pong + 1, message.value);
         Deliver(from, UNASSIGNED_NET_GUID, pong, sizeof(pong));

@@ -45,6 +45,9 @@ struct Packet
 private:
     friend class Peer;
     std::vector<uint8_t> m_Bytes;
+    // The ENet peer of the connection it came on, whose waiting data counts it until it is taken;
+    // null once that connection is gone.
+    std::shared_ptr<ENetPeer*> m_Connection;
 };
 
 struct SocketDescriptor
@@ -90,6 +93,9 @@ public:
     // The longest message sent or taken: past the engine's longest (its strings and table cells
     // are bounded at 4096 bytes), short enough that a stranger cannot make a peer hold much.
     static const size_t kMaxMessageBytes = 1 << 20;
+    // What one connection may hold that is not assembled yet or that the owner has not read:
+    // past it, ENet takes nothing more from the remote, nor acknowledges it, until the owner reads.
+    static constexpr size_t kMaxUnreadBytes = 4 << 20;
 
     Peer();
     ~Peer();
@@ -175,8 +181,10 @@ public:
              char orderingChannel, const SystemAddress& proxy, bool broadcast, const Time* includedTimestamp,
              uint8_t relayID, const SystemAddress& finalTarget);
     // Runs the call a packet of identifier 11 (possibly behind a timestamp) holds; null, or a
-    // text saying why it could not run.
+    // text saying why it could not run. A remote can send such calls without end, so the text
+    // goes to a flood log, under the kind of failure RPCErrorReason names.
     const char* HandleRPCPacket(const uint8_t* data, int length, const SystemAddress& sender);
+    const char* RPCErrorReason() const { return m_RPCErrorReason; }
 
     struct Remote;
 
@@ -197,18 +205,32 @@ private:
     // Tells a connected remote that this side is going, then closes once all sent has arrived.
     void SayGoodbye(Remote& remote);
     // Whether ENet may act on a datagram: not when it would end a connection the kit made without
-    // the remote's goodbye.
-    bool MayReachENet(ENetHost* host, const uint8_t* data, size_t length);
+    // the remote's goodbye. A command that would change a connection's bandwidth or throttle is
+    // given back the values the connection has.
+    bool MayReachENet(ENetHost* host, uint8_t* data, size_t length);
+    struct Attempt
+    {
+        ENetPeer* peer;
+        uint32_t connectID;
+        Time since;
+    };
+    // Whether ENet may take a connect from host:port: not past the bound of handshakes under way
+    // from its address; the oldest unfinished one makes way when there is no room.
+    bool MayConnect(uint32_t host, uint16_t port, uint32_t connectID);
+    // Finds the connects ENet took since, and drops those past their deadline.
+    void TrackAttempts(Time now);
+    // With a line of the format, which names the sender.
+    void DropOldestAttempt(const char* format);
     void CheckDeadlines(Time now);
     void Refuse(Remote& remote, MessageID reason);
     void SendKit(Remote& remote, const BitStream& message);
     void SendSealed(Remote& remote, uint8_t channel, const uint8_t* data, size_t length, uint32_t flags);
-    void Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length);
+    Packet* Deliver(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, size_t length);
     void DeliverEvent(const Remote& remote, MessageID id);
     void DropRemote(Remote& remote);
     void SendUnconnected(const SystemAddress& target, const KitWire::Unconnected& message);
     Packet* TakeIncoming();
-    int InterceptDatagram(const uint8_t* data, size_t length, uint32_t host, uint16_t port);
+    int InterceptDatagram(uint8_t* data, size_t length, uint32_t host, uint16_t port);
     static int Intercept(ENetHost* host, ENetEvent* event);
     Remote* FindConnected(const SystemAddress& address) const;
     unsigned CountIncoming() const;
@@ -222,6 +244,8 @@ private:
     std::thread m_Thread;
     bool m_Stopping = false;
     std::vector<std::unique_ptr<Remote>> m_Remotes;
+    std::vector<Attempt> m_Attempts;  // oldest first
+    bool m_AttemptsArrived = false;
     std::vector<Packet*> m_Incoming;
     std::condition_variable m_IncomingReady;
     struct PingTarget
@@ -243,5 +267,6 @@ private:
     mutable std::mutex m_RPCMutex;
     std::map<std::string, RPCHandler> m_RPCs;
     std::string m_RPCError;
+    const char* m_RPCErrorReason = "";
 };
 }  // namespace NetKit

@@ -98,6 +98,7 @@ const char* Peer::HandleRPCPacket(const uint8_t* data, int length, const SystemA
     m_RPCError.clear();
     if (!data || length <= 0)
     {
+        m_RPCErrorReason = "empty remote procedure call";
         m_RPCError = "Empty remote procedure call from " + sender.ToString();
         return m_RPCError.c_str();
     }
@@ -113,12 +114,14 @@ const char* Peer::HandleRPCPacket(const uint8_t* data, int length, const SystemA
         !message.IgnoreBits((8 - message.GetReadOffset() % 8) % 8) || !message.Read(bits) ||
         bits > message.GetNumberOfUnreadBits())
     {
+        m_RPCErrorReason = "malformed remote procedure call";
         m_RPCError = "Malformed remote procedure call from " + sender.ToString();
         return m_RPCError.c_str();
     }
     RPCHandler handler;
     if (!RPCHandlerFor(name, handler))
     {
+        m_RPCErrorReason = "unknown remote procedure call";
         m_RPCError = "Unknown remote procedure call \"" + name + "\" from " + sender.ToString();
         return m_RPCError.c_str();
     }

@@ -45,9 +45,15 @@ bool SecureChannel::DeriveAsServer(const uint8_t* clientPublicKey)
     return crypto_kx_server_session_keys(m_ReceiveKey, m_SendKey, m_PublicKey, m_SecretKey, clientPublicKey) == 0;
 }
 
-std::vector<uint8_t> SecureChannel::Seal(const uint8_t* data, size_t length)
+namespace
 {
-    const uint64_t counter = m_SendCounter++;
+const unsigned kChannelShift = 56;
+}
+
+std::vector<uint8_t> SecureChannel::Seal(uint8_t channel, const uint8_t* data, size_t length)
+{
+    // Counters start at 1, so that 0 is never seen and a window starts empty.
+    const uint64_t counter = uint64_t(channel) << kChannelShift | ++m_SendCounters[channel];
     std::vector<uint8_t> packet(8 + length + crypto_aead_xchacha20poly1305_ietf_ABYTES);
     for (int i = 0; i < 8; ++i)
         packet[i] = uint8_t(counter >> (8 * i));
@@ -59,10 +65,11 @@ std::vector<uint8_t> SecureChannel::Seal(const uint8_t* data, size_t length)
     return packet;
 }
 
-bool SecureChannel::Open(const uint8_t* packet, size_t length, std::vector<uint8_t>& output) const
+SecureChannel::Opened SecureChannel::Open(uint8_t channel, const uint8_t* packet, size_t length,
+                                          std::vector<uint8_t>& output)
 {
-    if (length < kOverhead)
-        return false;
+    if (length < kOverhead || channel >= kChannels)
+        return kFailedCheck;
     uint64_t counter = 0;
     for (int i = 0; i < 8; ++i)
         counter |= uint64_t(packet[i]) << (8 * i);
@@ -72,8 +79,26 @@ bool SecureChannel::Open(const uint8_t* packet, size_t length, std::vector<uint8
     unsigned long long written = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &written, nullptr, packet + 8, length - 8, nullptr, 0,
                                                    nonce, m_ReceiveKey) != 0)
-        return false;
+        return kFailedCheck;
+    // Only a packet that opened moves the window, so that no stranger can move it.
+    if (counter >> kChannelShift != channel)
+        return kRepeated;
+    Window& window = m_Received[channel];
+    const uint64_t number = counter & ((uint64_t(1) << kChannelShift) - 1);
+    if (number > window.newest)
+    {
+        const uint64_t ahead = number - window.newest;
+        window.seen = ahead >= kReplayWindow ? 1 : window.seen << ahead | 1;
+        window.newest = number;
+    }
+    else
+    {
+        const uint64_t behind = window.newest - number;
+        if (number == 0 || behind >= kReplayWindow || (window.seen >> behind & 1))
+            return kRepeated;
+        window.seen |= uint64_t(1) << behind;
+    }
     output.swap(plain);
-    return true;
+    return kOpenedOk;
 }
 }  // namespace NetKit

@@ -123,9 +123,14 @@ void* NetworkManager::RunPingWorker(void* ping)
     return nullptr;
 }
 
-void NetworkManager::NetworkError(const std::string& message, int instanceID) const
+void NetworkManager::NetworkError(const std::string& message, int instanceID, const char* file, int line) const
 {
-    if (m_DebugLevel >= 0)
+    if (m_DebugLevel < 0)
+        return;
+    if (m_Packet)
+        m_HostileLog->Report(m_Packet->systemAddress.binaryAddress, std::string(file) + ":" + std::to_string(line),
+                             message);
+    else
         ErrorStringObject(message, instanceID);
 }
 

@@ -297,8 +297,11 @@ public:
     NetworkView* ViewIDToNetworkView(const NetworkViewID& id) const;
 
     // Errors at debug level 0 and up, info lines at 1 and up, log lines at 2 and up.
-    // The instance ID, when given, is the object the message is about.
-    void NetworkError(const std::string& message, int instanceID = 0) const;
+    // The instance ID, when given, is the object the message is about. An error while a remote's
+    // packet is dispatched is the remote's doing, which it could repeat without end: it goes to
+    // the flood log, its call site (file and line) its reason.
+    void NetworkError(const std::string& message, int instanceID = 0, const char* file = __builtin_FILE(),
+                      int line = __builtin_LINE()) const;
     void NetworkInfo(const std::string& message, int instanceID = 0) const;
     void NetworkLog(const std::string& message, int instanceID = 0) const;
 

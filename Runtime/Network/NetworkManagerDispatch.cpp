@@ -124,7 +124,7 @@ void NetworkManager::ProcessPacket(uint8_t messageID)
     {
     case NetKit::ID_RPC:
         if (const char* error = m_Peer->HandleRPCPacket(m_Packet->data, int(m_Packet->length), sender))
-            NetworkError(error);
+            ReportHostile(m_Peer->RPCErrorReason(), error);
         break;
     case NetKit::ID_CONNECTION_REQUEST_ACCEPTED:
         ConnectionAccepted();
@@ -493,7 +493,7 @@ void NetworkManager::ReceiveRelayed()
     case NetKit::ID_RPC:
         if (const char* error = m_Peer->HandleRPCPacket(m_Packet->data + kRelayedHeaderBytes,
                                                         int(m_Packet->length - kRelayedHeaderBytes), client))
-            NetworkError(std::string("Error receiving proxy RPC: ") + error);
+            ReportHostile(m_Peer->RPCErrorReason(), std::string("Error receiving proxy RPC: ") + error);
         break;
     case NetKit::ID_DISCONNECTION_NOTIFICATION:
         NetworkInfo("A proxied client has disconnected from this server. Player ID " +

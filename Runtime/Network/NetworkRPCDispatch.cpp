@@ -76,9 +76,14 @@ int InstanceIDOf(const NetworkView* view)
     return view ? view->GetInstanceID() : 0;
 }
 
-void Error(const std::string& message, const NetworkView* view)
+// Through the manager, which counts what an arriving call causes rather than logging each.
+void Error(const std::string& message, const NetworkView* view, const char* file = __builtin_FILE(),
+           int line = __builtin_LINE())
 {
-    ErrorStringObject(message, InstanceIDOf(view));
+    if (NetworkManager* manager = GetNetworkManagerIfExists())
+        manager->NetworkError(message, InstanceIDOf(view), file, line);
+    else
+        ErrorStringObject(message, InstanceIDOf(view));
 }
 
 // The declared parameter types of a method, in order.

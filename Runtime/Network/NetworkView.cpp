@@ -413,15 +413,15 @@ void NetworkView::ApplyReceivedState(NetKit::BitStream& stream, const NetworkMes
     Orvun::Component* observed = GetObserved();
     if (!observed)
     {
-        ErrorStringObject("Receiving state for an object whose network view exists but the observed object no longer "
-                          "exists",
-                          GetInstanceID());
+        manager.NetworkError(
+            "Receiving state for an object whose network view exists but the observed object no longer exists",
+            GetInstanceID());
     }
     else if (!IsSupportedObserved(*observed))
     {
-        ErrorStringObject("Network View synchronization error. Received packet but the observed class is not supported "
-                          "as a synchronization type",
-                          GetInstanceID());
+        manager.NetworkError("Network View synchronization error. Received packet but the observed class is not "
+                             "supported as a synchronization type",
+                             GetInstanceID());
     }
     else
     {

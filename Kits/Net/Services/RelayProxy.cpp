@@ -1,5 +1,6 @@
 #include "Kits/Net/Services/RelayProxy.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Kits/Net/FloodLog.h"
@@ -59,21 +60,36 @@ void RelayProxy::RegisterServer(const Packet& packet)
     if (!in.Read(request) || request != 1 || in.GetNumberOfUnreadBits() >= 8)
         return Drop(packet, "a malformed relay request");
     uint16_t relayPort = 0;
-    for (size_t i = 0; i < m_RelayPorts.size() && !relayPort; ++i)
+    unsigned heldByAddress = 0;
+    for (size_t i = 0; i < m_RelayPorts.size(); ++i)
     {
         if (m_RelayPorts[i] == packet.systemAddress)
             relayPort = uint16_t(m_FirstRelayPort + i);
+        heldByAddress += m_RelayPorts[i].binaryAddress == packet.systemAddress.binaryAddress;
     }
-    for (size_t i = 0; i < m_RelayPorts.size() && !relayPort; ++i)
+    // One address (a host, or many behind one NAT) gets a quarter of the ports at most.
+    const unsigned share = std::max<unsigned>(1, unsigned(m_RelayPorts.size() / 4));
+    if (!relayPort && heldByAddress >= share)
     {
-        if (m_RelayPorts[i].IsUnassigned())
+        NETKIT_HOSTILE(packet.systemAddress.binaryAddress,
+                       "Refused a relay port to the server at %s: its address holds %u of the %zu already.",
+                       packet.systemAddress.ToString().c_str(), heldByAddress, m_RelayPorts.size());
+    }
+    else if (!relayPort)
+    {
+        const auto free = std::find_if(m_RelayPorts.begin(), m_RelayPorts.end(),
+                                       [](const SystemAddress& server) { return server.IsUnassigned(); });
+        if (free == m_RelayPorts.end())
         {
-            m_RelayPorts[i] = packet.systemAddress;
-            relayPort = uint16_t(m_FirstRelayPort + i);
+            NETKIT_HOSTILE(packet.systemAddress.binaryAddress, "No relay port is left for the server at %s.",
+                           packet.systemAddress.ToString().c_str());
+        }
+        else
+        {
+            *free = packet.systemAddress;
+            relayPort = uint16_t(m_FirstRelayPort + (free - m_RelayPorts.begin()));
         }
     }
-    if (!relayPort)
-        NETKIT_ERROR("No relay port is left for the server at %s.", packet.systemAddress.ToString().c_str());
     BitStream answer;
     answer.Write(kProxyServerInit);
     answer.Write(kVersion);
@@ -123,7 +139,7 @@ void RelayProxy::RegisterClient(const Packet& packet)
         NETKIT_HOSTILE(packet.systemAddress.binaryAddress,
                        "The client at %s asked for %s, which is no server of this relay; it is disconnected.",
                        packet.systemAddress.ToString().c_str(), named.ToString().c_str());
-        m_Peer.CloseConnection(packet.systemAddress, true);
+        Close(packet.systemAddress);
         return;
     }
     m_Clients[Key(packet.systemAddress)] = server;
@@ -172,7 +188,7 @@ void RelayProxy::RelayFromServer(const Packet& packet)
     if (inner == ID_INVALID_PASSWORD || inner == ID_DISCONNECTION_NOTIFICATION)
     {
         m_Clients.erase(client);
-        m_Peer.CloseConnection(target, true);
+        Close(target);
         return;
     }
     m_Peer.Send(packet.data + 1 + kAddressBytes, packet.length - 1 - kAddressBytes, HIGH_PRIORITY, RELIABLE_ORDERED,
@@ -211,7 +227,7 @@ void RelayProxy::Forget(const SystemAddress& peer)
                 ++it;
                 continue;
             }
-            m_Peer.CloseConnection(SystemAddress(it->first.first, it->first.second), true);
+            Close(SystemAddress(it->first.first, it->first.second));
             it = m_Clients.erase(it);
         }
     }

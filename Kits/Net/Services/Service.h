@@ -4,6 +4,7 @@
 // go, since the thread calls Handle.
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -26,13 +27,20 @@ protected:
     virtual void Handle(NetKit::Packet& packet) = 0;
     // On the service's thread, between packets.
     virtual void Poll() {}
+    // Closes a connection the service no longer serves, with a goodbye; no packet tells of it.
+    void Close(const NetKit::SystemAddress& peer);
 
     NetKit::Peer m_Peer;
 
 private:
     void Run();
+    // A new connection counts for its address; past the bound it is closed again.
+    void Admit(const NetKit::Packet& packet);
+    void Release(uint32_t host);
 
     std::thread m_Thread;
     std::atomic<bool> m_Stop{false};
+    // The service's thread only.
+    std::map<uint32_t, unsigned> m_Connections;
 };
 }  // namespace NetKitServices

@@ -60,9 +60,9 @@ TEST(PeerMessageTest, AnOlderUnreliableSequencedMessageIsDropped)
     Peer server, client;
     const uint16_t port = StartPeer(server, 2, 2);
     StartPeer(client, 1, 0);
-    UdpRelay relay(port);
     // The older message is held back until the newer one has passed.
     std::vector<uint8_t> held;
+    UdpRelay relay(port);
     relay.SetFilter([&](std::vector<uint8_t>& datagram, bool fromClient) {
         const std::string text(datagram.begin(), datagram.end());
         if (fromClient && text.find("older") != std::string::npos)

@@ -10,10 +10,11 @@
 
 #include "Kits/Net/Peer.h"
 
-inline uint16_t StartPeer(NetKit::Peer& peer, unsigned short maxConnections, unsigned short maxIncoming)
+inline uint16_t StartPeer(NetKit::Peer& peer, unsigned short maxConnections, unsigned short maxIncoming,
+                          const char* bindAddress = "127.0.0.1")
 {
     NetKit::SocketDescriptor socket;
-    socket.hostAddress = "127.0.0.1";
+    socket.hostAddress = bindAddress;
     if (!peer.Startup(maxConnections, 1, socket))
         return 0;
     peer.SetMaximumIncomingConnections(maxIncoming);

@@ -3,7 +3,10 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <mutex>
 
+#include "Kits/Net/ENetCommands.h"
+#include "Kits/Net/SecureChannel.h"
 #include "Kits/Net/Tests/KitLogCapture.h"
 #include "PeerFixture.h"
 #include "UdpRelay.h"
@@ -92,10 +95,10 @@ TEST(PeerSecurityTest, AWrongPasswordIsRefusedOverTheEncryptedHandshake)
 TEST(PeerSecurityTest, AFlippedCiphertextByteIsDroppedAndReportedAs26)
 {
     KitLogCapture log;
-    RelayedPair pair(nullptr, nullptr, true, false);
-    ASSERT_EQ(pair.connectedWith, ID_CONNECTION_REQUEST_ACCEPTED);
     const std::string marker(120, 'm');
     bool flipped = false;
+    RelayedPair pair(nullptr, nullptr, true, false);
+    ASSERT_EQ(pair.connectedWith, ID_CONNECTION_REQUEST_ACCEPTED);
     // ENet puts acknowledgements before commands, so a datagram's last byte is its last
     // command's: the sealed message's tag.
     pair.relay.SetFilter([&](std::vector<uint8_t>& datagram, bool fromClient) {
@@ -180,4 +183,102 @@ TEST(PeerSecurityTest, ForgedConnectionMessagesAreDroppedWithTheSender)
     StartPeer(client, 1, 0);
     client.Connect("127.0.0.1", port, nullptr, 0);
     EXPECT_EQ(NextMessage(client), ID_CONNECTION_REQUEST_ACCEPTED);
+}
+
+namespace
+{
+// The first unsequenced send in a datagram, or null.
+ENetProtocolSendUnsequenced* FindUnsequencedSend(std::vector<uint8_t>& datagram)
+{
+    ENetProtocolSendUnsequenced* found = nullptr;
+    ForEachENetCommand(datagram.data(), datagram.size(), [&](ENetProtocol& command, uint8_t number) {
+        if (number == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED)
+            found = &command.sendUnsequenced;
+        return !found;
+    });
+    return found;
+}
+}  // namespace
+
+TEST(PeerSecurityTest, ASealedMessageSentAgainByARelayIsDroppedAndCounted)
+{
+    std::mutex mutex;
+    std::vector<uint8_t> captured;
+    RelayedPair pair(kPassword, kPassword, false, false);
+    ASSERT_EQ(pair.connectedWith, ID_CONNECTION_REQUEST_ACCEPTED);
+    pair.relay.SetFilter([&](std::vector<uint8_t>& datagram, bool fromClient) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fromClient && captured.empty() && FindUnsequencedSend(datagram))
+            captured = datagram;
+        return true;
+    });
+    const BitStream message = Message(7, "once only");
+    ASSERT_TRUE(pair.client.Send(&message, HIGH_PRIORITY, UNRELIABLE, 0, pair.ServerSide(), false));
+    PacketPtr first = WaitForPacket(pair.server);
+    ASSERT_TRUE(first);
+    SystemAddress clientAsSeen = first->systemAddress;
+    std::vector<uint8_t> copy;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        copy = captured;
+    }
+    ASSERT_FALSE(copy.empty());
+
+    // The relay sends the sealed message again three times, each under a new ENet group, so that
+    // ENet itself takes each as new (groups well ahead, which the client's next send does not use).
+    KitLogCapture log;
+    for (uint16_t i = 1; i <= 3; ++i)
+    {
+        ENetProtocolSendUnsequenced* send = FindUnsequencedSend(copy);
+        send->unsequencedGroup = ENET_HOST_TO_NET_16(uint16_t(ENET_NET_TO_HOST_16(send->unsequencedGroup) + 100 * i));
+        pair.relay.Forward(copy, true);
+    }
+    EXPECT_FALSE(WaitForPacket(pair.server, 300));
+    EXPECT_TRUE(log.Contains("Dropped a sealed packet from " + clientAsSeen.ToString() +
+                             " that had come already; someone may have sent it again."));
+    // The client's next message still counts.
+    const BitStream next = Message(8, "the next");
+    ASSERT_TRUE(pair.client.Send(&next, HIGH_PRIORITY, UNRELIABLE, 0, pair.ServerSide(), false));
+    PacketPtr heard = WaitForPacket(pair.server);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->data[4], 8);
+}
+
+TEST(SecureChannelTest, EachChannelOpensACounterOnceWithinItsWindow)
+{
+    SecureChannel sender, receiver;
+    ASSERT_TRUE(sender.DeriveAsClient(receiver.PublicKey()));
+    ASSERT_TRUE(receiver.DeriveAsServer(sender.PublicKey()));
+    const uint8_t text[] = "step";
+    std::vector<std::vector<uint8_t>> sealed;  // the 70 packets sealed for channel 1
+    for (int i = 0; i < 70; ++i)
+        sealed.push_back(sender.Seal(1, text, sizeof(text)));
+    std::vector<uint8_t> damaged = sealed[0];
+    damaged.back() ^= 1;
+
+    struct Case
+    {
+        const char* what;
+        uint8_t channel;
+        const std::vector<uint8_t>& packet;
+        SecureChannel::Opened expected;
+    };
+    const Case cases[] = {
+        {"a packet that overtook an earlier one", 1, sealed[1], SecureChannel::kOpenedOk},
+        {"the earlier one, late", 1, sealed[0], SecureChannel::kOpenedOk},
+        {"the later one again", 1, sealed[1], SecureChannel::kRepeated},
+        {"a damaged copy", 1, damaged, SecureChannel::kFailedCheck},
+        {"a packet moved to another channel", 0, sealed[2], SecureChannel::kRepeated},
+        {"it on its own channel still", 1, sealed[2], SecureChannel::kOpenedOk},
+        {"the newest, 67 ahead", 1, sealed[69], SecureChannel::kOpenedOk},
+        {"one 64 behind the newest", 1, sealed[5], SecureChannel::kRepeated},
+        {"one 63 behind the newest", 1, sealed[6], SecureChannel::kOpenedOk},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        std::vector<uint8_t> plain;
+        EXPECT_EQ(receiver.Open(test.channel, test.packet.data(), test.packet.size(), plain), test.expected);
+        EXPECT_EQ(plain.size(), test.expected == SecureChannel::kOpenedOk ? sizeof(text) : 0u);
+    }
 }

@@ -40,7 +40,11 @@ void UdpRelay::SetFilter(Filter filter)
 
 void UdpRelay::Forward(const std::vector<uint8_t>& datagram, bool fromClient)
 {
-    const sockaddr_in& to = fromClient ? m_Server : m_Client;
+    sockaddr_in to;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        to = fromClient ? m_Server : m_Client;
+    }
     sendto(m_Socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
 }
 
@@ -74,6 +78,7 @@ void UdpRelay::Run()
         if (size < 0)
             continue;
         const bool fromServer = from.sin_port == m_Server.sin_port && from.sin_addr.s_addr == m_Server.sin_addr.s_addr;
+        std::unique_lock<std::mutex> lock(m_Mutex);
         if (!fromServer)
         {
             m_Client = from;
@@ -82,7 +87,6 @@ void UdpRelay::Run()
         if (fromServer && !m_HaveClient)
             continue;
         std::vector<uint8_t> datagram(buffer.begin(), buffer.begin() + size);
-        std::unique_lock<std::mutex> lock(m_Mutex);
         m_Recorded.push_back(datagram);
         Filter filter = m_Filter;
         lock.unlock();

@@ -2,6 +2,8 @@
 // A UDP relay on 127.0.0.1 between one client and one server: the client sends to the relay's
 // port, the relay passes each datagram on and records it. A filter may change a datagram or keep
 // it back (and pass earlier ones on later), which is how tests damage and reorder traffic.
+// The relay's thread runs the filter until the relay is destroyed, so whatever the filter
+// captures is declared before the relay.
 
 #include <netinet/in.h>
 

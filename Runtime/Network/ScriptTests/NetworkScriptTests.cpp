@@ -168,15 +168,9 @@ TEST_F(NetworkScriptTest, ArrivingArgumentsThatDoNotFitAreRefusedBeforeAnyArrayI
              stream.Write(int32_t(9));
          }},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        LogCapture log;
-        Call("Hear", view, NetworkManager::kRPCServer, c.write);
-        ASSERT_TRUE(Pump([&] { return log.Count(mismatch) == 1 || !HeardLog().empty(); }));
-        EXPECT_EQ("", HeardLog());
-    }
     LogCapture log;
+    for (const auto& c : cases)
+        Call("Hear", view, NetworkManager::kRPCServer, c.write);
     Call("Hear", view, NetworkManager::kRPCServer, [](NetKit::BitStream& stream) {
         NetworkValuePacker packer(stream, false);
         int number = 1;
@@ -187,8 +181,13 @@ TEST_F(NetworkScriptTest, ArrivingArgumentsThatDoNotFitAreRefusedBeforeAnyArrayI
         int count = -1;
         packer.Serialize(count);
     });
-    ASSERT_TRUE(Pump([&] { return log.Count(mismatch) == 1; }));
-    EXPECT_EQ("", HeardLog());
+    // A call that fits, in order behind them, shows that all have arrived.
+    Call("Hear", view, NetworkManager::kRPCServer,
+         [](NetKit::BitStream& stream) { WriteHear(stream, 2, "x", Vector3f(0, 0, 0), {}); });
+    ASSERT_TRUE(Pump([&] { return !HeardLog().empty(); }));
+    EXPECT_EQ("A:2,1,0/0/0,;", HeardLog());
+    // The first refusal is written; the rest, from the same sender within 10 s, are counted.
+    EXPECT_EQ(1, log.Count(mismatch));
 }
 
 TEST_F(NetworkScriptTest, ALongStringIsCutAtTheLastWholeCharacter)

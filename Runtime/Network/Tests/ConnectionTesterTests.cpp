@@ -107,6 +107,9 @@ TEST_F(ConnectionTesterTest, AFailedTestBlocksNewOnesForAMinute)
 // The public-address test needs a public address on this host, which a private network gives.
 TEST_F(ConnectionTesterTest, APublicAddressTestConnectsBackToTheServer)
 {
+    // The private network is a forked child, which would wait for ever on the fixture server's
+    // lock were its network thread holding it at the fork: that server stops first.
+    m_Server->Disconnect(0, false);
     const PrivateNetwork::Result result =
         PrivateNetwork::Run({"ip addr add 8.8.4.4/32 dev lo", "ip link set lo up"}, [&] {
             NetKitServices::ConnectionTester service;

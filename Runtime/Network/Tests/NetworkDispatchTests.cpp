@@ -242,6 +242,53 @@ TEST_F(NetworkDispatchTest, HostileAndDamagedInitialisationsAreRefusedAndChangeN
     EXPECT_EQ(2, m_Server->CountBatchesOf(1));
 }
 
+TEST_F(NetworkDispatchTest, FiveThousandBadCallsFromAPlayerWriteALineForEachKindThenACount)
+{
+    ScriptedPeer raw;
+    ASSERT_TRUE(raw.peer.Connect("127.0.0.1", m_Port, nullptr, 0));
+    ASSERT_TRUE(PumpUntil([&] { return raw.TakeID() == NetKit::ID_CONNECTION_REQUEST_ACCEPTED; }));
+    const NetKit::SystemAddress server = raw.from;
+    raw.Send(ClientInit(1), server);
+    ASSERT_TRUE(PumpUntil([&] { return raw.TakeID() == kServerInit; }));
+
+    LogCapture log;
+    for (int i = 0; i < 5000; ++i)
+    {
+        switch (i % 3)
+        {
+        case 0:  // cut short after its identifier
+            raw.Send({NetKit::ID_RPC}, server);
+            break;
+        case 1:  // a name that runs past the packet
+            raw.Send({NetKit::ID_RPC, 0xFF, 0xFF, 0xFF, uint8_t(i)}, server);
+            break;
+        default:  // well formed, to a name nobody registered, a new one each time
+            raw.peer.RPC(("Missing" + std::to_string(i)).c_str(), nullptr, NetKit::HIGH_PRIORITY,
+                         NetKit::RELIABLE_ORDERED, 0, server, false, nullptr);
+        }
+    }
+    // The last of all, in order behind them.
+    raw.Send({99}, server);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (const std::string& line : log.Messages())
+                if (line.rfind("Unhandled message 99", 0) == 0)
+                    return true;
+            return false;
+        },
+        20000));
+    EXPECT_LT(log.Messages().size(), 20u);
+    bool malformed = false, unknown = false;
+    for (const std::string& line : log.Messages())
+    {
+        malformed |= line.rfind("Malformed remote procedure call from ", 0) == 0;
+        unknown |= line.rfind("Unknown remote procedure call \"Missing", 0) == 0;
+    }
+    EXPECT_TRUE(malformed);
+    EXPECT_TRUE(unknown);
+    EXPECT_EQ(1, m_Server->GetConnectionCount());
+}
+
 TEST_F(NetworkDispatchTest, APlayerGetsAtMostAThousandBatches)
 {
     ScriptedPeer raw;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,20 +16,20 @@ namespace
 {
 const uint16_t kFirstRelayPort = 20000;
 
-// A peer connected to the proxy.
+// A peer connected to the proxy, from a loopback address of its own choice.
 struct ProxyPeer
 {
     Peer peer;
     SystemAddress proxy;
     bool connected = false;
 
-    explicit ProxyPeer(uint16_t proxyPort) : proxy(Loopback(proxyPort))
+    explicit ProxyPeer(uint16_t proxyPort, const char* bindAddress = "127.0.0.1") : proxy(Loopback(proxyPort))
     {
-        StartPeer(peer, 2, 0);
+        StartPeer(peer, 2, 0, bindAddress);
         peer.Connect("127.0.0.1", proxyPort, nullptr, 0);
         connected = NextMessage(peer) == ID_CONNECTION_REQUEST_ACCEPTED;
     }
-    SystemAddress Address() const { return Loopback(peer.GetInternalID().port); }
+    SystemAddress Address() const { return peer.GetInternalID(); }
     void Send(const BitStream& message) { peer.Send(&message, HIGH_PRIORITY, RELIABLE_ORDERED, 0, proxy, false); }
 
     // Asks for relay service; the relay port answered, or -1 without an answer.
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(RelayProxyTest, ServersGetRelayPortsUntilNoneIsLeftAndAskingTwiceKeepsTheSame)
 {
-    ProxyPeer first(proxy.Port()), second(proxy.Port()), third(proxy.Port());
+    ProxyPeer first(proxy.Port()), second(proxy.Port(), "127.0.0.2"), third(proxy.Port(), "127.0.0.3");
     ASSERT_TRUE(first.connected && second.connected && third.connected);
     EXPECT_EQ(first.AskForRelay(), kFirstRelayPort);
     EXPECT_EQ(first.AskForRelay(), kFirstRelayPort);
@@ -121,6 +122,39 @@ TEST_F(RelayProxyTest, ServersGetRelayPortsUntilNoneIsLeftAndAskingTwiceKeepsThe
     first.peer.CloseConnection(first.proxy, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(third.AskForRelay(), kFirstRelayPort);
+}
+
+TEST(RelayProxyBoundsTest, OneAddressGetsAQuarterOfTheRelayPortsAndSixteenConnections)
+{
+    RelayProxy proxy{kFirstRelayPort, 8};
+    ASSERT_TRUE(proxy.Start(0, "127.0.0.1"));
+    KitLogCapture log;
+    // 20 connections from one address: 16 are kept, and of those asking for relay service two
+    // get a port.
+    std::vector<std::unique_ptr<ProxyPeer>> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back(std::make_unique<ProxyPeer>(proxy.Port(), "127.0.0.2"));
+    int ports = 0, refused = 0, closed = 0;
+    for (auto& peer : many)
+    {
+        ASSERT_TRUE(peer->connected);
+        const int port = peer->AskForRelay();
+        ports += port > 0;
+        refused += port == 0;
+        closed += port < 0 && !peer->peer.IsConnected(peer->proxy);
+    }
+    EXPECT_EQ(ports, 2);
+    EXPECT_EQ(refused, 14);
+    EXPECT_EQ(closed, 4);
+    // A server elsewhere still gets one.
+    ProxyPeer server(proxy.Port());
+    ASSERT_TRUE(server.connected);
+    EXPECT_GT(server.AskForRelay(), 0);
+    HostileLog().Flush(true);
+    EXPECT_TRUE(log.Contains("Refused a relay port to the server at " + many[2]->Address().ToString() +
+                             ": its address holds 2 of the 8 already."));
+    EXPECT_TRUE(log.Contains("Closed the connection from 127.0.0.2:"));
+    EXPECT_LT(log.Messages().size(), 6u);
 }
 
 TEST_F(RelayProxyTest, AClientsRequestReachesItsServerAsARelayedInitWithItsAddressAndPassword)
@@ -207,7 +241,8 @@ TEST_F(RelayProxyTest, CallsAndStatesGoBothWaysBetweenAClientAndItsServer)
 
 TEST_F(RelayProxyTest, NothingReachesAPeerOfAnotherServerOrComesFromAPeerThatHasNotSaidItsSide)
 {
-    ProxyPeer server(proxy.Port()), client(proxy.Port()), other(proxy.Port()), stranger(proxy.Port());
+    ProxyPeer server(proxy.Port()), client(proxy.Port()), other(proxy.Port(), "127.0.0.2"),
+        stranger(proxy.Port(), "127.0.0.2");
     Relay(server, client);
     ASSERT_TRUE(other.connected && stranger.connected);
     ASSERT_EQ(other.AskForRelay(), kFirstRelayPort + 1);
