@@ -512,14 +512,14 @@ TEST_F(RhythmRunTest, APerfectAndAnEmptyRoundOfTheSameSongEarnTheGradesTheirScor
     EXPECT_EQ(static_cast<long long>(100 * expected.size()), runs[0].score);
     EXPECT_EQ(0, runs[1].score);
     EXPECT_EQ(5, runs[0].grade) << "the perfect round passes all five thresholds";
-    // The robots' made-up scores stay within the song's best: the perfect dancer ranks first, and
-    // no robot's score on the board passes it.
+    // The robots' made-up scores stay under the song's best: the perfect dancer ranks first, and
+    // beats every robot on the board.
     const std::vector<std::pair<std::string, long long>> board = BoardRows(runs[0].output);
     ASSERT_EQ(4u, board.size()) << runs[0].output;
     EXPECT_EQ(runs[0].score, board[0].second) << board[0].first << " ranks first";
     EXPECT_EQ(std::string::npos, board[0].first.find("Robot")) << "a robot ranks first";
-    for (const auto& row : board)
-        EXPECT_LE(row.second, runs[0].score) << row.first << " beat the perfect dance";
+    for (size_t row = 1; row < board.size(); ++row)
+        EXPECT_LT(board[row].second, runs[0].score) << board[row].first << " tied or beat the perfect dance";
     EXPECT_EQ(0, runs[1].grade) << "the empty round passes none";
     for (const MatchRun& run : runs)
     {
