@@ -215,6 +215,9 @@ public class FriendChat : MonoBehaviour
         ChatMessage message = new ChatMessage {
             senderName = local.displayName, receiverName = friendKey, kind = kind, channel = -1,
             content = ChatMessage.Content(local.gender, local.membership, text) };
+        // Kept in the field, so that the player can shorten it.
+        if (!ChatMessage.Fits(message.content, text))
+            return;
         ServerRequests requests = PanelAccess.GetServerRequests();
         if (requests == null)
             throw new NullReferenceException("FriendChat: there is no request layer to send the message with");
