@@ -218,8 +218,13 @@ public class UITextField : MonoBehaviour
         }
         if (keyboard != null && keyboard.done)
         {
+            // Cancel leaves the field as typed without submitting it.
+            bool canceled = keyboard.wasCanceled;
             keyboard = null;
-            Submit();
+            if (canceled)
+                selected = false;
+            else
+                Submit();
         }
     }
 

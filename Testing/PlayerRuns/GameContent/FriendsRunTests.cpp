@@ -56,6 +56,9 @@ void ExpectFriendsCaption(const RgbaImage& shot, bool selected, int friends, con
 
 // In points of the 568 x 320 screen: the lobby's friends button, then the friend screen's.
 constexpr int kLobbyFriends[] = {514, 205};
+// The lobby's Buddies button, and the back of a row of its list, in the row prefab's tint.
+constexpr int kLobbyBuddies[] = {49, 235};
+constexpr std::array<int, 3> kFriendRowBack = {38, 43, 77};
 constexpr int kFriendsTab[] = {64, 35};
 constexpr int kRequestsTab[] = {154, 35};
 constexpr int kShakeTab[] = {244, 35};
@@ -119,6 +122,17 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
                           "600:" + m_Folder + "/accepted.png",
                           "700:" + m_Folder + "/friendlist.png"};
     ASSERT_EQ(0, alice.Play(server.Address(), answer)) << alice.Output();
+    // Bobby's Buddies, opened in a run of its own before the friend screen, has the row of his new
+    // friend (a plain row) where the note of no friends would otherwise stand.
+    LobbyRun buddies;
+    buddies.taps = {{300, kLobbyBuddies[0], kLobbyBuddies[1], 2}};
+    buddies.screenshots = {"400:" + m_Folder + "/buddies.png"};
+    buddies.frames = 410;
+    ASSERT_EQ(0, bobby.Play(server.Address(), buddies)) << bobby.Output();
+    EXPECT_NE(std::string::npos, bobby.At("/friend-list answered 0")) << bobby.Output();
+    const RgbaImage buddyList = Shot(m_Folder + "/buddies.png");
+    EXPECT_GT(CountNear(buddyList, 400, 200, 736, 220, kFriendRowBack, 3), 300) << "no friend's row";
+    EXPECT_EQ(0, CountNear(buddyList, 420, 285, 716, 315, {255, 255, 255}, 10)) << "the note of no friends is shown";
     // The requests tab's red badge while his request waits, gone once the requests are listed.
     const RgbaImage requests = Shot(m_Folder + "/requests.png");
     EXPECT_GT(CountNear(Shot(m_Folder + "/waiting.png"), 376, 43, 390, 57, {230, 51, 51}, 30), 150) << "the badge";
