@@ -90,6 +90,8 @@ public class FriendChat : MonoBehaviour
         OnModeToggle(null);
         if (MessageStore.instance != null)
             MessageStore.instance.MarkRead(friendKey);
+        // A chat opened again shows the conversation kept this run before any poll adds to it.
+        dirty = true;
         InvokeRepeating("PollServer", 0f, PollPeriod);
     }
 

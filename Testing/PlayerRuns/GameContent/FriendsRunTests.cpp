@@ -69,13 +69,14 @@ constexpr int kSearchButton[] = {304, 70};
 constexpr int kFirstAdd[] = {484, 100};
 constexpr int kFirstAccept[] = {414, 100};
 constexpr int kFirstChat[] = {154, 100};
-// The chat's mode switch, text field, send and talk buttons, and the second bubble's play button
-// (the friend's bubbles).
+// The chat's mode switch, text field, send and talk buttons, the second bubble's play button
+// (the friend's bubbles) and the chat's close button.
 constexpr int kChatMode[] = {139, 255};
 constexpr int kChatInput[] = {269, 255};
 constexpr int kChatSend[] = {369, 255};
 constexpr int kChatTalk[] = {274, 255};
 constexpr int kSecondBubblePlay[] = {289, 133};
+constexpr int kChatClose[] = {424, 255};
 
 class FriendsRunTest : public GuestRunTest
 {
@@ -171,21 +172,28 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     ASSERT_EQ(1u, kept.size());
     EXPECT_EQ(kept[0], voices[0]) << "the server keeps the voice Alice uploaded";
 
+    // The chat closed and opened again still has her two bubbles.
     LobbyRun listen;
     listen.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kFirstChat[0], kFirstChat[1], 2},
                    {550, kSecondBubblePlay[0], kSecondBubblePlay[1], 2},
-                   {710, kSecondBubblePlay[0], kSecondBubblePlay[1], 2}};
-    listen.screenshots = {"540:" + m_Folder + "/bobbychat.png"};
+                   {710, kSecondBubblePlay[0], kSecondBubblePlay[1], 2},
+                   {850, kChatClose[0], kChatClose[1], 2}, {900, kFirstChat[0], kFirstChat[1], 2}};
+    listen.screenshots = {"540:" + m_Folder + "/bobbychat.png", "960:" + m_Folder + "/bobbyagain.png"};
     listen.wav = m_Folder + "/listen.wav";
+    listen.frames = 970;
     ASSERT_EQ(0, bobby.Play(server.Address(), listen)) << bobby.Output();
     // Her two bubbles: the line, and the voice's length beside its play button.
-    const RgbaImage chat = Shot(m_Folder + "/bobbychat.png");
-    ExpectTextShown(Only(chat, 329, 186, 415, 209), {372, 198}, 18, "Hi Bobby", kOnBubble, "the line's bubble");
-    ExpectTextShown(Only(chat, 329, 254, 420, 279), {343, 268}, 18, "2''", kOnBubble, "the voice's bubble");
+    for (const char* shot : {"/bobbychat.png", "/bobbyagain.png"})
+    {
+        SCOPED_TRACE(shot);
+        const RgbaImage chat = Shot(m_Folder + shot);
+        ExpectTextShown(Only(chat, 329, 186, 415, 209), {372, 198}, 18, "Hi Bobby", kOnBubble, "the line's bubble");
+        ExpectTextShown(Only(chat, 329, 254, 420, 279), {343, 268}, 18, "2''", kOnBubble, "the voice's bubble");
+    }
     EXPECT_EQ(1u, Count(ReadTextFile(m_Folder + "/server.log"), "access POST /download 200 0 "));
     const std::string sound = ReadTextFile(listen.wav);
     for (int start : {553, 712})
-        ExpectTone(FrameSamples(sound, start, start + 100), 44100, "the voice played in frame " + std::to_string(start));
+        ExpectTone(FrameSamples(sound, start, start + 100, listen.frames), 44100, "the voice played in frame " + std::to_string(start));
 }
 
 // Anna looks for players near her in Hanoi: nobody has. Ben, a kilometre away, shakes his phone
