@@ -395,10 +395,11 @@ public class ServerRequests : MonoBehaviour
         Post("startup", JsonText.Write(new StartupBody { text = version }), callback);
     }
 
-    public void RequestLogin(string device, string account, string password, int guest, ReplyCallback callback)
+    public void RequestLogin(string device, string account, string password, int guest, ReplyCallback callback,
+                             Action failed = null)
     {
         Post("login", JsonText.Write(new LoginBody { text = account, secondText = password, thirdText = device, value = guest }),
-             callback, true);
+             callback, true, failed);
     }
 
     public void Request03(ReplyCallback callback)
@@ -559,7 +560,10 @@ public class ServerRequests : MonoBehaviour
     }
 
     // The other names of the same operations.
-    public void Login(string device, string account, string password, int guest, ReplyCallback callback) { RequestLogin(device, account, password, guest, callback); }
+    public void Login(string device, string account, string password, int guest, ReplyCallback callback, Action failed = null)
+    {
+        RequestLogin(device, account, password, guest, callback, failed);
+    }
     public void GetCharacterList(ReplyCallback callback) { Request03(callback); }
     public void GetOwnedItems(long id, ReplyCallback callback) { Request05(id, callback); }
     public void Register(string account, string password, string device, ReplyCallback callback) { Request26(account, password, device, callback); }
