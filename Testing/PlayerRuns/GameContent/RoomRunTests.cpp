@@ -171,6 +171,31 @@ std::string OtherMember(const std::string& address, long long& id)
     id = IntMember(made, "playerId");
     return cookie;
 }
+
+// The other member lists hall 1 until it has a room and joins the first with the password's digest
+// ("" for none), again until it is in or stopped: the join's last result code (-1 when it never
+// tried). The room's lock flag goes to `locked` when asked for.
+int JoinFirstRoom(const std::string& address, const std::string& other, const std::string& cookie, const std::string& digest,
+                  const std::atomic<bool>& stop, std::atomic<int>* locked = nullptr)
+{
+    int joined = -1;
+    while (!stop && joined != 0)
+    {
+        const std::string list = Post(address, "get-room-list", "{\"value\":1,\"secondValue\":1}", cookie);
+        const int room = IntMember(list, "int3");
+        if (room > 0)
+        {
+            if (locked)
+                *locked = IntMember(list.substr(list.find("\"entries\"")), "int1");
+            joined = IntMember(Post(address, "join-room",
+                                    other + ",\"value\":1,\"secondValue\":" + std::to_string(room) + ",\"text\":\"" + digest + "\"}",
+                                    cookie),
+                               "status");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return joined;
+}
 }  // namespace
 
 TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBackToTheRoom)
@@ -193,18 +218,7 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBac
     std::atomic<bool> stop{false};
     std::atomic<int> joined{-1}, ready{-1}, started{-1}, score{-1};
     std::thread member([&] {
-        while (!stop && joined != 0)
-        {
-            const std::string list = Post(server.Address(), "get-room-list", "{\"value\":1,\"secondValue\":1}", cookie);
-            const int room = IntMember(list, "int3");
-            if (room > 0)
-                joined = IntMember(Post(server.Address(), "join-room",
-                                        other + ",\"value\":1,\"secondValue\":" + std::to_string(room) + ",\"text\":\"" +
-                                            kBase64Digest + "\"}",
-                                        cookie),
-                                   "status");
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        joined = JoinFirstRoom(server.Address(), other, cookie, kBase64Digest, stop);
         if (joined != 0)
             return;
         ready = IntMember(Post(server.Address(), "set-ready", other + ",\"value\":1,\"secondValue\":2}", cookie), "status");
@@ -364,21 +378,7 @@ TEST_F(RoomRunTest, ARoomMadeWithEmptyFieldsIsOpenAndNamedAfterItsMaker)
     // The other member lists hall 1 until the room is there, reads its lock, and joins with no password.
     std::atomic<bool> stop{false};
     std::atomic<int> joined{-1}, locked{-1};
-    std::thread member([&] {
-        while (!stop && joined != 0)
-        {
-            const std::string list = Post(server.Address(), "get-room-list", "{\"value\":1,\"secondValue\":1}", cookie);
-            const int room = IntMember(list, "int3");
-            if (room > 0)
-            {
-                locked = IntMember(list.substr(list.find("\"entries\"")), "int1");
-                joined = IntMember(Post(server.Address(), "join-room",
-                                        other + ",\"value\":1,\"secondValue\":" + std::to_string(room) + ",\"text\":\"\"}", cookie),
-                                   "status");
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
+    std::thread member([&] { joined = JoinFirstRoom(server.Address(), other, cookie, "", stop, &locked); });
     constexpr int kHallTap = kLobbyShown + 100, kCreateTap = kHallTap + 200, kConfirmTap = kCreateTap + 100;
     constexpr int kWaitingShot = kConfirmTap + 400;
     LobbyRun run;
