@@ -371,10 +371,16 @@ public class ServerRequests : MonoBehaviour
         m_FailedUnderAlert = 0;
         if (GameUtil.userId != 0)
             return;
+        StopRequests();
+        PanelAccess.StartOver();
+    }
+
+    // Every running request ends without its callback, the round's waiting posts with them.
+    public void StopRequests()
+    {
         StopAllCoroutines();
         m_InOrder.Clear();
         m_InOrderRunning = false;
-        PanelAccess.StartOver();
     }
 
     public void UploadBinary(string fileName, byte[] bytes, ReplyCallback callback)
