@@ -30,6 +30,8 @@ public class UITextField : MonoBehaviour
     public UIPivot initialPivot = UIPivot.Left;
     public float initialX;
     public bool needsInit = true;
+    // Set when text given to the field was cut to its limit; whoever tells the player clears it.
+    public bool wasCut;
 
     public static UITextField submitting;
 
@@ -92,7 +94,10 @@ public class UITextField : MonoBehaviour
     // its limit.
     string Limited(string text)
     {
-        return limit > 0 && text.Length > limit ? text.Substring(0, limit) : text;
+        if (limit == 0 || text.Length <= limit)
+            return text;
+        wasCut = true;
+        return text.Substring(0, limit);
     }
 
     static bool IsHandheld(int platform)
@@ -218,8 +223,13 @@ public class UITextField : MonoBehaviour
         }
         if (keyboard != null && keyboard.done)
         {
+            // Cancel leaves the field as typed without submitting it.
+            bool canceled = keyboard.wasCanceled;
             keyboard = null;
-            Submit();
+            if (canceled)
+                selected = false;
+            else
+                Submit();
         }
     }
 
@@ -253,7 +263,10 @@ public class UITextField : MonoBehaviour
     bool Append(char c)
     {
         if (limit > 0 && valueText.Length >= limit)
+        {
+            wasCut = true;
             return false;
+        }
         valueText += c;
         SendMessage(UIToolkitText.InputChangedMessage, this, SendMessageOptions.DontRequireReceiver);
         return true;

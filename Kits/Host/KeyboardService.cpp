@@ -61,7 +61,16 @@ void KeyboardService::HandleScenarioEvent(const ScenarioEvent& event)
         m_Composition = event.composition;
     if (!m_FirstResponder)
         return;
-    m_FirstResponder->text += event.text;
+    std::string& text = m_FirstResponder->text;
+    for (int i = 0; i < event.erase && !text.empty(); ++i)
+    {
+        // A whole UTF-8 character: its continuation bytes, then its lead byte.
+        size_t end = text.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        text.erase(end);
+    }
+    text += event.text;
     if (event.keyboardAction == KeyboardAction::kDone && m_Actions.done)
         m_Actions.done();
     else if (event.keyboardAction == KeyboardAction::kCancel && m_Actions.cancel)

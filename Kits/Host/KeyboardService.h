@@ -73,7 +73,8 @@ public:
     const TextInput* GetFirstResponder() const { return m_FirstResponder; }
     bool IsKeyboardVisible() const { return m_FirstResponder != nullptr; }
 
-    // Typed text joins the first responder's text; Done or Cancel then presses the button (Done
+    // Erased characters leave the end of the first responder's text, typed text joins it; Done or
+    // Cancel then presses the button (Done
     // on the one-line field is its return key). Nothing happens without a first responder, except
     // that a composition replaces the input method's one, which the engine's text fields read.
     void HandleScenarioEvent(const ScenarioEvent& event);

@@ -168,4 +168,7 @@ struct ScenarioEvent
     // A keyboard event's input-method composition text, when `composes`; empty ends the composition.
     std::string composition;
     bool composes = false;
+    // The characters a keyboard event erases before the caret, as the keyboard's erase key does,
+    // before its text is typed.
+    int erase = 0;
 };

@@ -269,10 +269,12 @@ bool ParseLanguage(const json& value, ScenarioEvent& event, std::string& reason)
 bool ParseKeyboard(const json& value, ScenarioEvent& event, std::string& reason)
 {
     FieldReader reader(value, "keyboard", reason);
-    if (!reader.IsObjectWithOnly({"text", "action", "composition"}))
+    if (!reader.IsObjectWithOnly({"text", "action", "composition", "erase"}))
         return false;
     if (value.empty())
-        return reader.Fail("needs \"text\", \"action\" or \"composition\"");
+        return reader.Fail("needs \"text\", \"action\", \"composition\" or \"erase\"");
+    if (!reader.Integer("erase", event.erase, false))
+        return false;
     if (reader.Has("text") && !reader.String("text", event.text))
         return false;
     event.composes = reader.Has("composition");

@@ -124,11 +124,17 @@ void SdlWindow::PollEvents(std::vector<ScenarioEvent>& events)
             events.push_back(event);
             break;
         case SDL_KEYDOWN:
-            if (input.key.keysym.sym != SDLK_RETURN && input.key.keysym.sym != SDLK_KP_ENTER &&
-                input.key.keysym.sym != SDLK_ESCAPE)
+            // The keys of the phone's keyboard: its erase key (the caret stands at the text's end,
+            // so Delete has nothing after it to take), Done and Cancel.
+            if (input.key.keysym.sym == SDLK_BACKSPACE)
+                event.erase = 1;
+            else if (input.key.keysym.sym == SDLK_RETURN || input.key.keysym.sym == SDLK_KP_ENTER)
+                event.keyboardAction = KeyboardAction::kDone;
+            else if (input.key.keysym.sym == SDLK_ESCAPE)
+                event.keyboardAction = KeyboardAction::kCancel;
+            else
                 break;
             event.kind = ScenarioEventKind::kKeyboard;
-            event.keyboardAction = input.key.keysym.sym == SDLK_ESCAPE ? KeyboardAction::kCancel : KeyboardAction::kDone;
             events.push_back(event);
             break;
         case SDL_QUIT:

@@ -524,8 +524,9 @@ RgbaImage Only(const RgbaImage& shot, int x0, int y0, int x1, int y1)
 int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour, int tolerance)
 {
     int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
+    // What lies outside the picture matches nothing.
+    for (int y = std::max(0, y0); y < std::min(y1, image.height); ++y)
+        for (int x = std::max(0, x0); x < std::min(x1, image.width); ++x)
         {
             const uint8_t* pixel = image.PixelAt(x, y);
             count += std::abs(pixel[0] - colour[0]) <= tolerance && std::abs(pixel[1] - colour[1]) <= tolerance &&

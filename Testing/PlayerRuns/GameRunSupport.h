@@ -128,7 +128,7 @@ void ExpectHeaderMarks(const RgbaImage& shot, int songId, int grade);
 RgbaImage Only(const RgbaImage& shot, int x0, int y0, int x1, int y1);
 
 // The count of pixels in the rectangle [x0, x1) x [y0, y1) whose colour is within the tolerance of
-// the one given in each channel.
+// the one given in each channel; the rectangle's part outside the picture counts none.
 int CountNear(const RgbaImage& image, int x0, int y0, int x1, int y1, const std::array<int, 3>& colour,
               int tolerance = 12);
 

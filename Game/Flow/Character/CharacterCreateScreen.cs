@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using System.Xml;
 using OrvunEngine;
 using OrvunGame.Access;
+using OrvunGame.Bridges;
 using OrvunGame.Bundles;
 using OrvunGame.Dancers;
 using OrvunGame.Records;
@@ -126,10 +127,53 @@ public class CharacterCreateScreen : MonoBehaviour
         string name = GetNameText();
         if (string.IsNullOrEmpty(name))
             return;
+        if (!Drawable(name) || !TakenWhole())
+            return;
         ServerRequests requests = PanelAccess.GetServerRequests();
         if (requests == null)
             throw new NullReferenceException(typeof(ServerRequests).Name);
         requests.CreateCharacter(kind, name, OnCreateReply);
+    }
+
+    // A name is drawn with the name field's letters: one with a character they lack would show a
+    // gap wherever the game writes the name, so the player is told which.
+    bool Drawable(string name)
+    {
+        UITextBlock label = GameObject.Find(NameInputName).GetComponent<UITextField>().textBlock;
+        UITypeface face = label != null ? label.face : null;
+        if (face == null)
+            return true;
+        for (int i = 0; i < name.Length; i += char.IsSurrogatePair(name, i) ? 2 : 1)
+        {
+            int code = char.ConvertToUtf32(name, i);
+            if (CanDraw(face, code))
+                continue;
+            MessageBox.ShowAlert("This name cannot be used: the game has no letter to draw \"" + char.ConvertFromUtf32(code) +
+                                 "\" (U+" + code.ToString("X4") + ") with. Please choose a name of other letters.", null, null);
+            return false;
+        }
+        return true;
+    }
+
+    static bool CanDraw(UITypeface face, int code)
+    {
+        Font font = face.dynamicFont;
+        if (font != null)
+            return code <= char.MaxValue && font.HasCharacter((char)code);
+        return face.glyphSet != null && face.glyphSet.FindGlyph(code) != null;
+    }
+
+    // A name typed past the field's limit was cut: the player hears the limit once, and the next
+    // press takes the cut name.
+    bool TakenWhole()
+    {
+        UITextField field = GameObject.Find(NameInputName).GetComponent<UITextField>();
+        if (!field.wasCut)
+            return true;
+        field.wasCut = false;
+        MessageBox.ShowAlert("A name has at most " + field.charLimit + " letters: the one typed was cut to \"" + field.value +
+                             "\". Press Create again to take it, or type another.", null, null);
+        return false;
     }
 
     // The new character becomes the local player.

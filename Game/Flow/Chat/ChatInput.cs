@@ -214,6 +214,9 @@ public class ChatInput : MonoBehaviour
         ChatMessage message = new ChatMessage {
             senderName = player.displayName, receiverName = "", kind = kind, channel = (int)(ChatChannel)channel,
             content = ChatMessage.Content(player.gender, player.membership, text) };
+        // Kept in the field, so that the player can shorten it.
+        if (!ChatMessage.Fits(message.content, text))
+            return;
         requests.SendChat(player.userId,
                           new RecordingDescription { secondText = message.content, shortValue = kind, value = message.channel },
                           reply => OnSendReply(reply, message, voice));

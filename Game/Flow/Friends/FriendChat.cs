@@ -90,6 +90,8 @@ public class FriendChat : MonoBehaviour
         OnModeToggle(null);
         if (MessageStore.instance != null)
             MessageStore.instance.MarkRead(friendKey);
+        // A chat opened again shows the conversation kept this run before any poll adds to it.
+        dirty = true;
         InvokeRepeating("PollServer", 0f, PollPeriod);
     }
 
@@ -215,6 +217,9 @@ public class FriendChat : MonoBehaviour
         ChatMessage message = new ChatMessage {
             senderName = local.displayName, receiverName = friendKey, kind = kind, channel = -1,
             content = ChatMessage.Content(local.gender, local.membership, text) };
+        // Kept in the field, so that the player can shorten it.
+        if (!ChatMessage.Fits(message.content, text))
+            return;
         ServerRequests requests = PanelAccess.GetServerRequests();
         if (requests == null)
             throw new NullReferenceException("FriendChat: there is no request layer to send the message with");

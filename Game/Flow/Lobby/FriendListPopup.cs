@@ -1,7 +1,10 @@
 using System;
 using OrvunEngine;
 using OrvunGame.Access;
+using OrvunGame.Dancers;
 using OrvunGame.Friends;
+using OrvunGame.Records;
+using OrvunGame.Requests;
 using OrvunGame.Rooms;
 
 namespace OrvunGame.Lobby
@@ -16,9 +19,26 @@ public class FriendListPopup : MonoBehaviour
     public const string RowPrefabName = "FriendListRow";
     public const string EmptyNoteName = "FriendListEmptyNote";
 
+    // The registry holds only the friends a screen of this run has asked the server for: the popup
+    // asks first, so that its list and its note of no friends are the server's.
     void Start()
     {
         Setup();
+        ServerRequests requests = PanelAccess.GetServerRequests();
+        if (requests == null)
+            Fill();
+        else
+            requests.RequestFriendList(GameUtil.userId, OnFriendList);
+    }
+
+    public void OnFriendList(string replyText)
+    {
+        if (this == null)
+            return;
+        FriendListReply reply = JsonText.Read<FriendListReply>(replyText);
+        FriendRegistry registry = PanelAccess.GetFriendRegistry();
+        if (reply.status == 0 && registry != null)
+            registry.AddFriends(reply.entries);
         Fill();
     }
 

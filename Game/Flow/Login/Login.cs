@@ -29,6 +29,7 @@ public class Login : MonoBehaviour
     // A guest account's only credential: kept in the settings once the server accepted it, and
     // never logged.
     public string guestId = "";
+    public bool loggingIn;
 
     void Awake()
     {
@@ -89,18 +90,25 @@ public class Login : MonoBehaviour
         ServerRequests.Instance.WebLogin(parts[0], parts[1], OnLoginReply);
     }
 
+    // One guest login at a time: the taps while one is on its way send nothing more.
     public void GuestLogin(GameObject button)
     {
+        if (loggingIn)
+            return;
+        loggingIn = true;
         if (string.IsNullOrEmpty(guestId))
             guestId = Guid.NewGuid().ToString("D");
-        PanelAccess.GetServerRequests().Login(guestId, "", "", 1, OnLoginReply);
+        PanelAccess.GetServerRequests().Login(guestId, "", "", 1, OnLoginReply, () => loggingIn = false);
     }
 
     public void OnLoginReply(string replyText)
     {
         LoginReply reply = JsonText.Read<LoginReply>(replyText);
         if (reply.status != 0)
+        {
+            loggingIn = false;
             return;
+        }
         SettingsStore.PlayerKey = guestId ?? "";
         ServerRequests requests = PanelAccess.GetServerRequests();
         requests.sessionNumber = reply.sessionNumber;
@@ -110,6 +118,7 @@ public class Login : MonoBehaviour
 
     public void OnCharacterListReply(string replyText)
     {
+        loggingIn = false;
         ProfileListReply reply = JsonText.Read<ProfileListReply>(replyText);
         if (reply.status != 0)
             return;

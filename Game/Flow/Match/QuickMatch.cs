@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using System;
 using OrvunEngine;
 using OrvunGame.Access;
@@ -158,14 +159,17 @@ public class QuickMatch : MonoBehaviour
         string outfit = (bool)player.gender ? DefaultOutfits.forTrue : DefaultOutfits.forFalse;
         int count = OrvunEngine.Random.Range(1, 4);
         long index = 0;
+        List<string> names = new List<string> { player.displayName };
         for (int i = 0; i < count; ++i, ++index)
         {
             // A robot never takes the id of a dancer shown already, the local one above all.
             while (util.HasPlayer(index))
                 ++index;
-            AvatarModel robot = util.CreateRobot(index, RobotNames.PickRandom(player.displayName), (short)OrvunEngine.Random.Range(1, 20));
+            string name = RobotNames.PickRandom(names);
+            AvatarModel robot = util.CreateRobot(index, name, (short)OrvunEngine.Random.Range(1, 20));
             if (robot == null)
                 continue;
+            names.Add(name);
             robot.worn = outfit;
             robot.equipment = outfit;
             robot.robot = true;

@@ -1,3 +1,5 @@
+using System.Collections.Generic;
+
 namespace OrvunGame.Match
 {
 // The names robot dancers are given.
@@ -11,16 +13,18 @@ public static class RobotNames
         return Names[OrvunEngine.Random.Range(0, Names.Length)];
     }
 
-    // Any name of the list but the one given: the results board knows the local dancer by name, so
-    // a robot of that name would be shown as the player, its score and grade as the player's own.
-    // A name the list lacks leaves the draw as PickRandom's.
-    public static string PickRandom(string except)
+    // Any name of the list but those taken: the results board knows each dancer by name, so a robot
+    // of the local dancer's name would be shown as the player, and two robots of one name as one.
+    // Names the list lacks take nothing from the draw, and with every name taken it is PickRandom's.
+    public static string PickRandom(ICollection<string> taken)
     {
-        int taken = System.Array.IndexOf(Names, except);
-        if (taken < 0)
+        List<string> free = new List<string>();
+        foreach (string name in Names)
+            if (!taken.Contains(name))
+                free.Add(name);
+        if (free.Count == 0)
             return PickRandom();
-        int drawn = OrvunEngine.Random.Range(0, Names.Length - 1);
-        return Names[drawn < taken ? drawn : drawn + 1];
+        return free[OrvunEngine.Random.Range(0, free.Count)];
     }
 }
 }

@@ -26,6 +26,8 @@ public class Game : MonoBehaviour
     public const int BatchSize = 5;
     // The server's points for a judgement of the best grade: no dancer scores more per judgement.
     public const int PerfectStepPoints = 100;
+    // A hold is judged once for each of these it is held, and at least once.
+    public const float HoldTickSeconds = 0.4f;
     public const int MissEffect = 1006;
     public const int PracticeEndText = 1002;
     public const float StartWait = 1.0f;
@@ -70,8 +72,8 @@ public class Game : MonoBehaviour
     public GameObject comboLabelObject;
     public GameObject comboRoot;
     public readonly List<TallyEntry> pendingTallies = new List<TallyEntry>();
-    // The judgements of the song sent so far: a perfect dance has scored this many best grades.
-    int judgementsSent;
+    // The simulated opponents' skills by user id, drawn as the song first scores them.
+    public readonly Dictionary<long, RobotSkill> robotSkills = new Dictionary<long, RobotSkill>();
     public readonly List<Transform> spawnPoints = new List<Transform>();
     public readonly List<GameObject> nameTags = new List<GameObject>();
     public readonly List<GameObject> levelTags = new List<GameObject>();
@@ -403,7 +405,6 @@ public class Game : MonoBehaviour
     {
         List<TallyEntry> sent = new List<TallyEntry>(pendingTallies);
         pendingTallies.Clear();
-        judgementsSent += sent.Count;
         return sent;
     }
 
@@ -457,21 +458,45 @@ public class Game : MonoBehaviour
         if (board == null)
             return;
         if (s_SimulateOpponents)
-        {
-            foreach (KeyValuePair<long, GameObject> dancer in gameUtil.dancers)
-            {
-                AvatarModel model = dancer.Value.GetComponent<AvatarModel>();
-                if (model == null)
-                    throw new NullReferenceException(dancer.Key.ToString(CultureInfo.InvariantCulture));
-                // The made-up score is bounded by what a perfect dance has scored so far: a robot
-                // never beats the song's best.
-                model.score = Math.Min(model.score + 5 * OrvunEngine.Random.Range(71, 200),
-                                       judgementsSent * PerfectStepPoints);
-                if (model.userId != GameUtil.userId)
-                    board.SetScore(dancer.Key, model.score);
-            }
-        }
+            ScoreRobots(PointsOffered(nextStep), board);
         board.SetScore(userId, parsed.score);
+    }
+
+    // The best score of the schedule's first `count` steps: a best grade for each judgement a
+    // perfect dance earns on them.
+    public int PointsOffered(int count)
+    {
+        int points = 0;
+        for (int i = 0; i < count && i < schedule.Count; ++i)
+            points += PerfectStepPoints * Judgements(schedule[i]);
+        return points;
+    }
+
+    public static int Judgements(DanceStep step)
+    {
+        if (step.kind != 1)
+            return 1;
+        double hold = double.Parse(step.holdTime, NumberStyles.Float, CultureInfo.InvariantCulture);
+        return Math.Max(1, (int)Math.Floor(hold / HoldTickSeconds + 1e-6));
+    }
+
+    // The other dancers' made-up scores for what the song has offered, shown on the board when there is one.
+    void ScoreRobots(int offered, ScoreBoard board)
+    {
+        foreach (KeyValuePair<long, GameObject> dancer in gameUtil.dancers)
+        {
+            AvatarModel model = dancer.Value.GetComponent<AvatarModel>();
+            if (model == null)
+                throw new NullReferenceException(dancer.Key.ToString(CultureInfo.InvariantCulture));
+            if (model.userId == GameUtil.userId)
+                continue;
+            RobotSkill robot;
+            if (!robotSkills.TryGetValue(dancer.Key, out robot))
+                robotSkills[dancer.Key] = robot = RobotSkill.Draw();
+            model.score = robot.Score(model.score, offered);
+            if (board != null)
+                board.SetScore(dancer.Key, model.score);
+        }
     }
 
     public void OnScorePoll(string reply)
@@ -491,6 +516,8 @@ public class Game : MonoBehaviour
             throw new NullReferenceException("local dancer");
         if (me.songId != PracticeSongId)
         {
+            if (s_SimulateOpponents)
+                ScoreRobots(PointsOffered(schedule.Count), null);
             // Once sent, the entries are gone: a later song starts from an empty batch.
             if (pendingTallies.Count != 0)
                 PanelAccess.GetServerRequests().SendStepResults(GameUtil.userId, TakePending(), OnFinalFlush);

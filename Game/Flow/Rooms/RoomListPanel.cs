@@ -275,7 +275,15 @@ public class RoomListPanel : MonoBehaviour
         if (found == null)
             throw new NullReferenceException(objectName);
         UITextBlock label = found.GetComponent<UITextBlock>();
-        return label != null ? label.text ?? "" : "";
+        if (label == null)
+            return "";
+        // The label of a text field shows the field's placeholder while it is empty: the value is the field's.
+        Transform parent = found.transform.parent;
+        UITextField field = parent != null ? parent.GetComponent<UITextField>() : null;
+        if (field == null)
+            return label.text ?? "";
+        string value = field.value;
+        return field.textBlock == label ? value : label.text ?? "";
     }
 }
 }

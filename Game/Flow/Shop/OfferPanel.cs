@@ -25,6 +25,9 @@ public class OfferPanel : MonoBehaviour
 
     public readonly Dictionary<int, string> offers = new Dictionary<int, string>();
     public bool ordering;
+    // A confirm of this panel's is up: two presses in one frame ask once, and Close waits for the
+    // answer, so no confirm outlives its panel.
+    public bool asking;
     Dictionary<string, int> buttonIndexes;
 
     protected virtual string PanelName { get { return PanelManager.OfferPanelName; } }
@@ -51,6 +54,8 @@ public class OfferPanel : MonoBehaviour
 
     public void Close(GameObject button)
     {
+        if (asking)
+            return;
         ShopScreens.Close(PanelName, gameObject);
     }
 
@@ -73,14 +78,16 @@ public class OfferPanel : MonoBehaviour
 
     public void OnOfferClicked(GameObject button)
     {
-        if (button == null || button.name == null || ordering)
+        if (button == null || button.name == null || ordering || asking)
             return;
         int offer = OfferOf(button.name);
+        asking = true;
         MessageBox.ShowConfirm(offers[offer], OnConfirm, offer, null);
     }
 
     public void OnConfirm(bool confirmed, object userData)
     {
+        asking = false;
         if (!confirmed || ordering)
             return;
         AvatarModel player = PanelManager.LocalPlayer(PanelAccess.FindGameUtil());

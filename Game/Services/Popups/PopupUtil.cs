@@ -91,7 +91,7 @@ public static class PopupUtil
     {
         if (code != AlertCode.Network)
             return;
-        PanelAccess.GetServerRequests().StopAllCoroutines();
+        PanelAccess.GetServerRequests().StopRequests();
         PanelAccess.StartOver();
     }
 

@@ -29,6 +29,9 @@ public class ServerRequests : MonoBehaviour
     const string kDownloadPath = "/download";
     const string kLogPrefix = "ServerRequests: posting to ";
     const string kErrorPrefix = "The game server could not be reached: ";
+    const string kRefusedPrefix = "The game server refused the request: ";
+    // How long a round's post waits before it is sent again to a server that could not be reached.
+    public const float ResendSeconds = 2f;
     const char kListSeparator = '|';
     const int kSessionEnded = 46;
 
@@ -37,6 +40,19 @@ public class ServerRequests : MonoBehaviour
     public string baseUrl;
     public string sessionText;
     public int sessionNumber;
+    // One outage alert at a time: the requests that fail while it is shown are counted, not alerted.
+    bool m_OutageShown;
+    int m_FailedUnderAlert;
+    // The round's posts, sent one at a time in the order they were made.
+    readonly Queue<QueuedPost> m_InOrder = new Queue<QueuedPost>();
+    bool m_InOrderRunning;
+
+    sealed class QueuedPost
+    {
+        public string path;
+        public string json;
+        public ReplyCallback callback;
+    }
 
     public ServerRequests()
     {
@@ -91,6 +107,17 @@ public class ServerRequests : MonoBehaviour
     public void Post(string path, string json, ReplyCallback callback, bool showBusy, Action failed)
     {
         StartCoroutine(PostRoutine(path, json, callback, showBusy, failed));
+    }
+
+    // A post of the round the player dances: it waits for the round's earlier posts, and one that
+    // cannot reach the server is sent again every ResendSeconds until the server answers it.
+    public void PostInOrder(string path, string json, ReplyCallback callback)
+    {
+        m_InOrder.Enqueue(new QueuedPost { path = path, json = json, callback = callback });
+        if (m_InOrderRunning)
+            return;
+        m_InOrderRunning = true;
+        StartCoroutine(InOrderRoutine());
     }
 
     // The reply's result code: its integer "status" member. The server writes it first, but any
@@ -148,24 +175,77 @@ public class ServerRequests : MonoBehaviour
         }
         if (showBusy)
             PopupUtil.ShowWaitIndicator();
-        Debug.Log(kLogPrefix + address);
-        WWWPostForm form = new WWWPostForm();
-        form.AddTextField(kFormField, json, Encoding.UTF8);
-        WWW request = new WWW(address, form);
+        WWW request = SendForm(address, json);
         yield return request;
         if (showBusy)
             PopupUtil.HideWaitIndicator();
         if (request.error != null)
         {
-            ShowNetworkError(request.error);
+            ShowFailure(request);
             Failed(failed);
             yield break;
         }
+        Deliver(address, request, callback, failed);
+    }
+
+    IEnumerator InOrderRoutine()
+    {
+        while (m_InOrder.Count > 0)
+        {
+            QueuedPost post = m_InOrder.Peek();
+            string address = baseUrl + PathSeparator + post.path;
+            string refused = CheckAddress(baseUrl);
+            if (refused != null)
+            {
+                m_InOrder.Clear();
+                ShowNetworkError(refused);
+                break;
+            }
+            WWW request = SendForm(address, post.json);
+            yield return request;
+            if (request.error != null && !Answered(request))
+            {
+                ShowNetworkError(request.error);
+                yield return new WaitForSeconds(ResendSeconds);
+                continue;
+            }
+            m_InOrder.Dequeue();
+            if (request.error != null)
+                ShowFailure(request);
+            else
+                DeliverLogged(address, request, post.callback);
+        }
+        m_InOrderRunning = false;
+    }
+
+    // The queue goes on after a reply its callback could not take: the error is logged.
+    void DeliverLogged(string address, WWW request, ReplyCallback callback)
+    {
+        try
+        {
+            Deliver(address, request, callback, null);
+        }
+        catch (Exception error)
+        {
+            Debug.LogException(error);
+        }
+    }
+
+    WWW SendForm(string address, string json)
+    {
+        Debug.Log(kLogPrefix + address);
+        WWWPostForm form = new WWWPostForm();
+        form.AddTextField(kFormField, json, Encoding.UTF8);
+        return new WWW(address, form);
+    }
+
+    void Deliver(string address, WWW request, ReplyCallback callback, Action failed)
+    {
         string reply = request.bodyText;
         if (reply.Length == 0)
         {
             Failed(failed);
-            yield break;
+            return;
         }
         int resultCode = ParseResultCode(reply);
         Debug.Log("ServerRequests: " + address + " answered " + resultCode);
@@ -205,7 +285,7 @@ public class ServerRequests : MonoBehaviour
         PopupUtil.HideWaitIndicator();
         if (request.error != null)
         {
-            ShowNetworkError(request.error);
+            ShowFailure(request);
             yield break;
         }
         string reply = request.bodyText;
@@ -239,14 +319,36 @@ public class ServerRequests : MonoBehaviour
         PopupUtil.HideWaitIndicator();
         if (request.error != null)
         {
-            ShowNetworkError(request.error);
+            ShowFailure(request);
             yield break;
         }
         callback(request.bytes);
     }
 
+    // A reply with headers is the server's refusal of this one request (a body it will not take,
+    // in the transfer's error text): the player stays where it is. Without any the server could
+    // not be reached.
+    void ShowFailure(WWW request)
+    {
+        if (!Answered(request))
+        {
+            ShowNetworkError(request.error);
+            return;
+        }
+        Debug.LogWarning("ServerRequests: " + kRefusedPrefix + request.error);
+        MessageBox.ShowAlert(kRefusedPrefix + request.error, null, null);
+    }
+
+    static bool Answered(WWW request) { return request.responseHeaders.Count != 0; }
+
     void ShowNetworkError(string reason)
     {
+        if (m_OutageShown)
+        {
+            m_FailedUnderAlert += 1;
+            return;
+        }
+        m_OutageShown = true;
         Debug.LogWarning("ServerRequests: " + kErrorPrefix + reason);
         MessageBox.ShowAlert(kErrorPrefix + reason, OnNetworkErrorDismissed, null);
     }
@@ -258,11 +360,27 @@ public class ServerRequests : MonoBehaviour
             MessageBox.ShowAlert(message, null, null);
     }
 
-    // Every running request ends without its callback; then the game starts over.
+    // A logged-in player goes on where it is: its screens ask again, and the round's posts are
+    // sent again, as they are due. Before the login every running request ends without its callback
+    // and the game starts over, to ask the server again from the start.
     public void OnNetworkErrorDismissed(bool confirmed, object data)
     {
-        StopAllCoroutines();
+        m_OutageShown = false;
+        if (m_FailedUnderAlert != 0)
+            Debug.LogWarning("ServerRequests: " + m_FailedUnderAlert + " more requests could not reach the game server while its alert was shown");
+        m_FailedUnderAlert = 0;
+        if (GameUtil.userId != 0)
+            return;
+        StopRequests();
         PanelAccess.StartOver();
+    }
+
+    // Every running request ends without its callback, the round's waiting posts with them.
+    public void StopRequests()
+    {
+        StopAllCoroutines();
+        m_InOrder.Clear();
+        m_InOrderRunning = false;
     }
 
     public void UploadBinary(string fileName, byte[] bytes, ReplyCallback callback)
@@ -283,10 +401,11 @@ public class ServerRequests : MonoBehaviour
         Post("startup", JsonText.Write(new StartupBody { text = version }), callback);
     }
 
-    public void RequestLogin(string device, string account, string password, int guest, ReplyCallback callback)
+    public void RequestLogin(string device, string account, string password, int guest, ReplyCallback callback,
+                             Action failed = null)
     {
         Post("login", JsonText.Write(new LoginBody { text = account, secondText = password, thirdText = device, value = guest }),
-             callback, true);
+             callback, true, failed);
     }
 
     public void Request03(ReplyCallback callback)
@@ -327,11 +446,11 @@ public class ServerRequests : MonoBehaviour
         TallyBody body = new TallyBody();
         body.entries = entries;
         body.id = id;
-        Post("step-results", JsonText.Write(body), callback);
+        PostInOrder("step-results", JsonText.Write(body), callback);
     }
 
     public void RequestFriendList(long id, ReplyCallback callback) { PostId("friend-list", id, callback, true); }
-    public void RequestDanceResults(long id, ReplyCallback callback) { PostId("dance-results", id, callback, false); }
+    public void RequestDanceResults(long id, ReplyCallback callback) { PostInOrder("dance-results", JsonText.Write(new IdBody { id = id }), callback); }
     public void Request14(long id, ReplyCallback callback) { PostId("get-play-gifts", id, callback, true); }
     public void RequestRoomScores(long id, ReplyCallback callback) { PostId("room-scores", id, callback, false); }
     public void SearchPlayers(long id, string text, ReplyCallback callback) { PostIdText("search-players", id, text, callback, true); }
@@ -447,7 +566,10 @@ public class ServerRequests : MonoBehaviour
     }
 
     // The other names of the same operations.
-    public void Login(string device, string account, string password, int guest, ReplyCallback callback) { RequestLogin(device, account, password, guest, callback); }
+    public void Login(string device, string account, string password, int guest, ReplyCallback callback, Action failed = null)
+    {
+        RequestLogin(device, account, password, guest, callback, failed);
+    }
     public void GetCharacterList(ReplyCallback callback) { Request03(callback); }
     public void GetOwnedItems(long id, ReplyCallback callback) { Request05(id, callback); }
     public void Register(string account, string password, string device, ReplyCallback callback) { Request26(account, password, device, callback); }

@@ -360,7 +360,9 @@ public class SocialPanelTests
                 foreach (string name in friends)
                     registry.AddFriend(new FriendEntry { name = name, key = name });
                 lobby.manager.OpenFriendList(null);
-                Frame();
+                // The popup fills once the server has said who the friends are.
+                ServerRequestRunTests.RunUntil(() => GameObject.Find(FriendListPopup.ListName).transform.childCount != 0 ||
+                                                     GameObject.Find(FriendListPopup.EmptyNoteName) != null, 20);
                 Transform rows = GameObject.Find(FriendListPopup.ListName).transform;
                 Assert.AreEqual(friends.Length, rows.childCount, friends.Length + " friends");
                 // With none, a note says so where the rows would stand.

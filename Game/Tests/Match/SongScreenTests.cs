@@ -261,10 +261,13 @@ public class SongScreenTests
     }
 
     [Test]
-    public void ARobotIsNeverNamedAsTheLocalDancer()
+    public void ARobotIsNeverNamedAsTheLocalDancerNorAsAnotherRobot()
     {
-        // The first name, the last and one between: every other name is drawn, that one never.
-        foreach (string taken in new[] { RobotNames.Names[0], RobotNames.Names[3], RobotNames.Names[RobotNames.Names.Length - 1] })
+        // The first name, the last and one between, alone and with a robot's beside them: every other
+        // name is drawn, those never.
+        string[] names = RobotNames.Names;
+        foreach (string[] taken in new[] { new[] { names[0] }, new[] { names[3] }, new[] { names[names.Length - 1] },
+                                           new[] { names[0], names[5] }, new[] { "Solo", names[2], names[names.Length - 1] } })
         {
             var drawn = new HashSet<string>();
             for (int seed = 0; seed < 200; ++seed)
@@ -272,16 +275,21 @@ public class SongScreenTests
                 OrvunEngine.Random.seed = seed;
                 drawn.Add(RobotNames.PickRandom(taken));
             }
-            Assert.IsTrue(!drawn.Contains(taken), "a robot named " + taken);
-            Assert.AreEqual(RobotNames.Names.Length - 1, drawn.Count, "every other name beside " + taken);
+            int listed = 0;
+            foreach (string name in taken)
+            {
+                Assert.IsTrue(!drawn.Contains(name), "a robot named " + name);
+                listed += Array.IndexOf(names, name) >= 0 ? 1 : 0;
+            }
+            Assert.AreEqual(names.Length - listed, drawn.Count, "every other name beside " + string.Join(", ", taken));
         }
-        // A name the list lacks draws as the plain draw does.
+        // Names the list lacks draw as the plain draw does.
         for (int seed = 0; seed < 20; ++seed)
         {
             OrvunEngine.Random.seed = seed;
             string plain = RobotNames.PickRandom();
             OrvunEngine.Random.seed = seed;
-            Assert.AreEqual(plain, RobotNames.PickRandom("Solo"), "seed " + seed);
+            Assert.AreEqual(plain, RobotNames.PickRandom(new[] { "Solo" }), "seed " + seed);
         }
     }
 

@@ -5,6 +5,7 @@ using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Records;
 using OrvunGame.Rhythm;
+using OrvunGame.Tables;
 
 namespace OrvunGameTests
 {
@@ -101,52 +102,68 @@ public class RhythmScoringTests
         }
     }
 
-    // Each flush adds the Part's 5 x (71 to 199) to every dancer, but no more than what a perfect
-    // dance of the judgements sent so far has scored: a robot never beats the song's best.
+    // Ten seeded matches of a song with holds, three robots each: a robot's score grows with what
+    // the song has offered and never passes it, whatever the player does; a perfect dance beats every
+    // robot of every match, and a dance of seven tenths of the best beats some robots and loses to others.
     [Test]
-    public void InSimulatedModeEveryFlushAddsAMultipleOfFiveFrom355To995BoundedByAPerfectDance()
+    public void RobotsScoreBySkillWithinTheSongsBestSoAPerfectDanceBeatsThemAll()
     {
         bool simulated = Game.GetSimulateOpponents();
         Game.SetSimulateOpponents(true);
-        using (RhythmStage stage = new RhythmStage(1))
+        int beaten = 0, lost = 0;
+        try
         {
-            try
+            for (int seed = 1; seed <= 10; ++seed)
             {
-                stage.util.GetOrCreateDancer(2, true, "Robot", 5);
-                GameObject ui = new GameObject(Game.MainUIName);
-                ui.AddComponent<ScoreBoard>();
-                stage.game.uiObjects[Game.MainUIName] = ui;
-                int sent = 0;
-                for (int flush = 0; flush < 20; ++flush)
+                using (RhythmStage stage = new RhythmStage(1))
                 {
-                    Logged(() => {
-                        for (int i = 0; i < Game.BatchSize; ++i)
-                            stage.game.OnHit(sent + i, 4);
-                    });
-                    sent += Game.BatchSize;
-                    int best = sent * Game.PerfectStepPoints;
+                    OrvunEngine.Random.seed = seed;
+                    for (int id = 1; id <= 24; ++id)
+                        stage.game.schedule.Add(new DanceStep { id = id, kind = id % 8 == 0 ? 1 : 2, holdTime = "1.25", time = id });
+                    for (long robot = -1; robot >= -3; --robot)
+                        stage.util.GetOrCreateDancer(robot, true, "Robot " + (-robot), 5);
+                    GameObject ui = new GameObject(Game.MainUIName);
+                    ui.AddComponent<ScoreBoard>();
+                    stage.game.uiObjects[Game.MainUIName] = ui;
+                    int best = stage.game.PointsOffered(stage.game.schedule.Count);
+                    Assert.AreEqual((21 + 3 * 3) * Game.PerfectStepPoints, best, "a 1.25 s hold is judged three times");
                     var before = new Dictionary<long, int>();
-                    foreach (var dancer in stage.util.dancers)
-                        before[dancer.Key] = stage.util.GetDancer(dancer.Key).score;
-                    Logged(() => stage.game.OnResultsFlushed("{\"status\":0,\"value\":5,\"score\":120}"));
-                    foreach (var dancer in stage.util.dancers)
+                    for (int shown = 5; shown <= stage.game.schedule.Count; shown += 5)
                     {
-                        int score = stage.util.GetDancer(dancer.Key).score;
-                        int gain = score - before[dancer.Key];
-                        int room = best - before[dancer.Key];
-                        Assert.IsTrue(score <= best, "dancer " + dancer.Key + " scored " + score + " over " + best);
-                        Assert.IsTrue(gain >= Math.Min(355, room) && gain <= Math.Min(995, room),
-                                      "dancer " + dancer.Key + " gained " + gain + " with " + room + " to the best");
-                        Assert.IsTrue(score == best || gain % 5 == 0, "dancer " + dancer.Key + " gained " + gain);
+                        stage.game.nextStep = shown;
+                        foreach (var dancer in stage.util.dancers)
+                            before[dancer.Key] = stage.util.GetDancer(dancer.Key).score;
+                        // The player's own score is the server's and changes nothing of the robots'.
+                        Logged(() => stage.game.OnResultsFlushed("{\"status\":0,\"value\":5,\"score\":" + (seed % 2) * best + "}"));
+                        foreach (var dancer in stage.util.dancers)
+                        {
+                            int score = stage.util.GetDancer(dancer.Key).score;
+                            Assert.IsTrue(score >= before[dancer.Key], "seed " + seed + ": dancer " + dancer.Key + " lost points");
+                            Assert.IsTrue(score <= stage.game.PointsOffered(shown),
+                                          "seed " + seed + ": dancer " + dancer.Key + " scored " + score + " of " + stage.game.PointsOffered(shown));
+                        }
                     }
+                    stage.game.nextStep = stage.game.schedule.Count;
+                    Logged(() => stage.game.OnMusicEnd());
+                    for (long robot = -1; robot >= -3; --robot)
+                    {
+                        int score = stage.util.GetDancer(robot).score;
+                        Assert.IsTrue(score > 0 && score < best, "seed " + seed + ": robot " + robot + " scored " + score + " of " + best);
+                        if (score < best * 7 / 10)
+                            ++beaten;
+                        else
+                            ++lost;
+                    }
+                    Assert.AreEqual(0, stage.me.score, "the local dancer's score is the server's alone");
+                    OrvunEngine.Object.DestroyImmediate(ui);
                 }
-                OrvunEngine.Object.DestroyImmediate(ui);
-            }
-            finally
-            {
-                Game.SetSimulateOpponents(simulated);
             }
         }
+        finally
+        {
+            Game.SetSimulateOpponents(simulated);
+        }
+        Assert.IsTrue(beaten > 0 && lost > 0, "an ordinary dance beat " + beaten + " robots and lost to " + lost);
     }
 
     [Test]

@@ -158,6 +158,42 @@ public class ChatRunTests
         return data;
     }
 
+    // A line longer than the server takes stays in the field with the limit said, and is not sent;
+    // the same line sent past the field is the server's refusal, alerted as one, and neither alert's
+    // OK leaves the lobby.
+    [Test]
+    public void ALineTooLongIsKeptWithItsLimitAndTheServersRefusalIsNoOutage()
+    {
+        using (Chat chat = new Chat())
+        {
+            OrvunGame.Scenes.Loading.SetTargetLevel(3);
+            ChatInput input = NewInput(chat);
+            UITextField field = input.textInput.GetComponent<UITextField>();
+            string line = new string('x', 300) + new string('\u00e9', 150);
+            field.value = line;
+            input.SendText(null);
+            string alert = WebNatives.OldestAlert();
+            Assert.Contains("This line is too long to send: a chat line holds 505 bytes of text and this one has 600", alert);
+            WebNatives.TouchAlertButton(0);
+            RunUntil(() => false, 0.3);
+            Assert.AreEqual(0, chat.Count("/send-chat"), "nothing is sent");
+            Assert.IsTrue(input != null, "the panel stays");
+            Assert.AreEqual(line, field.value, "the line stays to be shortened");
+
+            int calls = 0;
+            chat.requests.SendChat(chat.local.userId,
+                                   new RecordingDescription { secondText = ChatMessage.Content(true, 0, line), shortValue = 0, value = 2 },
+                                   reply => ++calls);
+            RunUntil(() => WebNatives.OldestAlert() != "none", 20);
+            Assert.Contains("|The game server refused the request: 400 Bad Request|", WebNatives.OldestAlert());
+            WebNatives.TouchAlertButton(0);
+            RunUntil(() => false, 0.3);
+            Assert.AreEqual(0, calls, "a refusal has no reply to call back with");
+            Assert.AreEqual(3, OrvunGame.Scenes.Loading.GetTargetLevel(), "the player stays in the lobby");
+            Assert.AreEqual("none", WebNatives.OldestAlert());
+        }
+    }
+
     [Test]
     public void AVoiceIsUploadedUnderItsIdAndPlaysFromTheStoreOrOneDownload()
     {

@@ -444,6 +444,23 @@ public class LoginRunTests
         }
     }
 
+    // Five taps of the guest button before its reply send one login.
+    [Test]
+    public void TheGuestButtonTappedFiveTimesSendsOneLogin()
+    {
+        ClearSettings();
+        using (Scene scene = new Scene())
+        {
+            Login login = scene.LoginObject();
+            for (int tap = 0; tap < 5; ++tap)
+                login.GuestLogin(null);
+            ServerRequestRunTests.RunUntil(() => Count(scene.server.Log, "/get-character-list") == 1, 20);
+            ServerRequestRunTests.RunUntil(() => false, 0.3);
+            Assert.AreEqual(1, Count(scene.server.Log, "POST /login "));
+            Assert.IsTrue(!login.loggingIn, "the button answers again once the login is through");
+        }
+    }
+
     [Test]
     public void LoggingOutEndsTheHeartbeatTheLeaveAndTheShellsNotice()
     {

@@ -4,6 +4,7 @@ using OrvunEngine;
 using OrvunEngine.Testing;
 using OrvunEngineTests;
 using OrvunGame.Access;
+using OrvunGame.Bridges;
 using OrvunGame.Dancers;
 using OrvunGame.Lobby;
 using OrvunGame.Popups;
@@ -49,6 +50,41 @@ public class OfferPanelTests
             GameObject copy = OrvunEngine.Object.Instantiate(Resources.Load(c.panel, typeof(GameObject))) as GameObject;
             Assert.AreEqual(c.offer, copy.GetComponent<OfferPanel>().OfferOf(c.button), c.panel + ": " + c.button);
             OrvunEngine.Object.DestroyImmediate(copy);
+        }
+    }
+
+    // Two presses of offers in one frame ask once, and Close pressed beside them waits for the
+    // answer; once answered, the next press asks again and Close closes.
+    [Test]
+    public void PressesWhileAConfirmIsUpAskNothingMoreAndCloseWaitsForTheAnswer()
+    {
+        Assert.IsTrue(PopupNatives.UseGameResources(), "the game bundle's resources are read");
+        LocalizedText.Read(File.ReadAllText(GameTestPaths.LocalizedTexts));
+        ServiceRoot.NewWithDancer(7172, "Pia", 2);
+        GameObject root = GameObject.Find(PanelAccess.RootName);
+        GameObject copy = OrvunEngine.Object.Instantiate(Resources.Load(PanelManager.OfferPanelName, typeof(GameObject))) as GameObject;
+        OfferPanel panel = copy.GetComponent<OfferPanel>();
+        GameObject first = new GameObject("OfferItem0"), second = new GameObject("OfferItem1");
+        try
+        {
+            SceneNatives.RunFrame(0.02f, 0);
+            int before = OrvunEngine.Object.FindObjectsOfType<MessageBox>().Length;
+            panel.OnOfferClicked(first);
+            panel.OnOfferClicked(second);
+            panel.OnOfferClicked(first);
+            panel.Close(null);
+            Assert.AreEqual(before + 1, OrvunEngine.Object.FindObjectsOfType<MessageBox>().Length, "one confirm");
+            Assert.IsTrue(copy.activeSelf && GameObject.Find(copy.name) != null, "the panel waits for the answer");
+            panel.OnConfirm(false, 1020);
+            panel.OnOfferClicked(second);
+            Assert.AreEqual(before + 2, OrvunEngine.Object.FindObjectsOfType<MessageBox>().Length, "asked again once answered");
+        }
+        finally
+        {
+            foreach (MessageBox box in OrvunEngine.Object.FindObjectsOfType<MessageBox>())
+                OrvunEngine.Object.DestroyImmediate(box.gameObject);
+            foreach (GameObject made in new[] { first, second, copy, root })
+                OrvunEngine.Object.DestroyImmediate(made);
         }
     }
 

@@ -111,6 +111,37 @@ TEST_F(KeyboardServiceTest, TypingGoesToTheFirstResponderAndTheActionsPressTheBu
     EXPECT_EQ((std::vector<std::string>{"done", "cancel"}), pressed);
 }
 
+// The erase key takes whole characters off the end, as many as pressed and no more than there are,
+// before the event's own text is typed.
+TEST_F(KeyboardServiceTest, ErasingTakesWholeCharactersOffTheEndBeforeTyping)
+{
+    m_Keyboard.BecomeFirstResponder(m_Keyboard.GetTextField());
+    const struct
+    {
+        const char* before;
+        int erase;
+        const char* typed;
+        const char* after;
+    } cases[] = {
+        {"abc", 1, "", "ab"},
+        {"ab\xC3\xA9", 1, "", "ab"},
+        {"a\xF0\x9F\x98\x80", 1, "z", "az"},
+        {"ab", 5, "x", "x"},
+        {"", 1, "", ""},
+        {"ab", 0, "c", "abc"},
+    };
+    for (const auto& c : cases)
+    {
+        m_Keyboard.GetTextField().text = c.before;
+        ScenarioEvent event;
+        event.kind = ScenarioEventKind::kKeyboard;
+        event.erase = c.erase;
+        event.text = c.typed;
+        m_Keyboard.HandleScenarioEvent(event);
+        EXPECT_EQ(c.after, m_Keyboard.GetTextField().text) << c.before << " less " << c.erase;
+    }
+}
+
 TEST_F(KeyboardServiceTest, ACompositionStaysUntilTheNextWithOrWithoutAnInput)
 {
     ScenarioEvent composing;

@@ -94,10 +94,11 @@ TEST(ScenarioParserTest, OptionalFieldsTakeTheirDefaults)
                              "{\"frame\":0,\"keyboard\":{\"action\":\"cancel\"}}\n"
                              "{\"frame\":0,\"keyboard\":{\"text\":\"a\"}}\n"
                              "{\"frame\":0,\"keyboard\":{\"composition\":\"ka\"}}\n"
-                             "{\"frame\":0,\"keyboard\":{\"composition\":\"\"}}\n"))
+                             "{\"frame\":0,\"keyboard\":{\"composition\":\"\"}}\n"
+                             "{\"frame\":0,\"keyboard\":{\"erase\":2,\"text\":\"b\"}}\n"))
         << parser.FormatErrors("scenario");
     const std::vector<ScenarioEvent>& events = parser.GetEvents();
-    ASSERT_EQ(8u, events.size());
+    ASSERT_EQ(9u, events.size());
     EXPECT_EQ(0, events[0].touch.finger);
     EXPECT_EQ(1, events[0].touch.tapCount);
     EXPECT_EQ(TouchPhase::kEnded, events[0].touch.phase);
@@ -117,6 +118,9 @@ TEST(ScenarioParserTest, OptionalFieldsTakeTheirDefaults)
     EXPECT_TRUE(events[6].text.empty());
     EXPECT_TRUE(events[7].composes);
     EXPECT_EQ("", events[7].composition);
+    EXPECT_EQ(0, events[5].erase);
+    EXPECT_EQ(2, events[8].erase);
+    EXPECT_EQ("b", events[8].text);
 }
 
 TEST(ScenarioParserTest, WebPagesCanLoadFailOrClose)
@@ -283,7 +287,7 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
         {"{\"frame\":1,\"location\":{\"latitude\":1}}", "location: needs \"longitude\""},
         {"{\"frame\":1,\"heading\":{\"true\":1}}", "heading: needs \"magnetic\""},
         {"{\"frame\":1,\"language\":\"\"}", "language must be a non-empty string"},
-        {"{\"frame\":1,\"keyboard\":{}}", "keyboard: needs \"text\", \"action\" or \"composition\""},
+        {"{\"frame\":1,\"keyboard\":{}}", "keyboard: needs \"text\", \"action\", \"composition\" or \"erase\""},
         {"{\"frame\":1,\"keyboard\":{\"composition\":3}}", "keyboard: \"composition\" must be a string"},
         {"{\"frame\":1,\"keyboard\":{\"action\":\"ok\"}}", "keyboard: \"action\" must be one of done, cancel"},
         {"{\"frame\":1,\"lifecycle\":\"sleep\"}",

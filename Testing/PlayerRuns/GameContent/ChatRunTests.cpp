@@ -152,6 +152,28 @@ TEST_F(ChatRunTest, ALineAndAVoiceOfOneGuestReachAnotherWhoPlaysTheVoiceFromOneD
     }
 }
 
+// A line of 600 bytes, more than the server takes, is not sent: the game says the limit, the
+// alert's OK leaves the guest in the lobby, and the server has nothing of it.
+TEST_F(ChatRunTest, ALineLongerThanTheServerTakesIsRefusedWithTheLimitAndTheGuestStaysInTheLobby)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    LobbyGuest cal(Folder("cal"));
+    ASSERT_NO_FATAL_FAILURE(cal.MakeCharacter(server.Address(), "Cal"));
+    LobbyRun speak;
+    speak.taps = {{300, kTickerSpeak[0], kTickerSpeak[1], 2}, {350, kInputText[0], kInputText[1], 2},
+                  {410, kInputSend[0], kInputSend[1], 2}};
+    speak.lines = {"{\"frame\": 380, \"keyboard\": {\"text\": \"" + std::string(600, 'w') + "\", \"action\": \"done\"}}",
+                   "{\"frame\": 450, \"alert\": {\"button\": 0}}"};
+    ASSERT_EQ(0, cal.Play(server.Address(), speak)) << cal.Output();
+    const size_t said = cal.At("MessageBox: \"This line is too long to send: a chat line holds ");
+    ASSERT_NE(std::string::npos, said) << cal.Output();
+    EXPECT_NE(std::string::npos, cal.Output().find("this one has 600", said)) << cal.Output();
+    EXPECT_EQ(std::string::npos, cal.Output().find("Loading: loading level 1", said)) << cal.Output();
+    EXPECT_EQ(std::string::npos, cal.At("could not be reached")) << cal.Output();
+    EXPECT_EQ(0u, Count(ReadTextFile(m_Folder + "/server.log"), "/send-chat"));
+}
+
 // Three rewards written into the server's file for the guest are claimed in one claim, however
 // many notice polls report them: the file pays their sums once, the status bar's balances show the
 // sums the claim answered, and the reward popup lights as many icons as the claim paid rewards.

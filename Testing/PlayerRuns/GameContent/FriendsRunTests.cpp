@@ -56,6 +56,9 @@ void ExpectFriendsCaption(const RgbaImage& shot, bool selected, int friends, con
 
 // In points of the 568 x 320 screen: the lobby's friends button, then the friend screen's.
 constexpr int kLobbyFriends[] = {514, 205};
+// The lobby's Buddies button, and the back of a row of its list, in the row prefab's tint.
+constexpr int kLobbyBuddies[] = {49, 235};
+constexpr std::array<int, 3> kFriendRowBack = {38, 43, 77};
 constexpr int kFriendsTab[] = {64, 35};
 constexpr int kRequestsTab[] = {154, 35};
 constexpr int kShakeTab[] = {244, 35};
@@ -66,13 +69,14 @@ constexpr int kSearchButton[] = {304, 70};
 constexpr int kFirstAdd[] = {484, 100};
 constexpr int kFirstAccept[] = {414, 100};
 constexpr int kFirstChat[] = {154, 100};
-// The chat's mode switch, text field, send and talk buttons, and the second bubble's play button
-// (the friend's bubbles).
+// The chat's mode switch, text field, send and talk buttons, the second bubble's play button
+// (the friend's bubbles) and the chat's close button.
 constexpr int kChatMode[] = {139, 255};
 constexpr int kChatInput[] = {269, 255};
 constexpr int kChatSend[] = {369, 255};
 constexpr int kChatTalk[] = {274, 255};
 constexpr int kSecondBubblePlay[] = {289, 133};
+constexpr int kChatClose[] = {424, 255};
 
 class FriendsRunTest : public GuestRunTest
 {
@@ -119,6 +123,17 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
                           "600:" + m_Folder + "/accepted.png",
                           "700:" + m_Folder + "/friendlist.png"};
     ASSERT_EQ(0, alice.Play(server.Address(), answer)) << alice.Output();
+    // Bobby's Buddies, opened in a run of its own before the friend screen, has the row of his new
+    // friend (a plain row) where the note of no friends would otherwise stand.
+    LobbyRun buddies;
+    buddies.taps = {{300, kLobbyBuddies[0], kLobbyBuddies[1], 2}};
+    buddies.screenshots = {"400:" + m_Folder + "/buddies.png"};
+    buddies.frames = 410;
+    ASSERT_EQ(0, bobby.Play(server.Address(), buddies)) << bobby.Output();
+    EXPECT_NE(std::string::npos, bobby.At("/friend-list answered 0")) << bobby.Output();
+    const RgbaImage buddyList = Shot(m_Folder + "/buddies.png");
+    EXPECT_GT(CountNear(buddyList, 400, 200, 736, 220, kFriendRowBack, 3), 300) << "no friend's row";
+    EXPECT_EQ(0, CountNear(buddyList, 420, 285, 716, 315, {255, 255, 255}, 10)) << "the note of no friends is shown";
     // The requests tab's red badge while his request waits, gone once the requests are listed.
     const RgbaImage requests = Shot(m_Folder + "/requests.png");
     EXPECT_GT(CountNear(Shot(m_Folder + "/waiting.png"), 376, 43, 390, 57, {230, 51, 51}, 30), 150) << "the badge";
@@ -157,21 +172,28 @@ TEST_F(FriendsRunTest, AFoundPlayerAskedToBeAFriendAcceptsAndTheyChat)
     ASSERT_EQ(1u, kept.size());
     EXPECT_EQ(kept[0], voices[0]) << "the server keeps the voice Alice uploaded";
 
+    // The chat closed and opened again still has her two bubbles.
     LobbyRun listen;
     listen.taps = {{300, kLobbyFriends[0], kLobbyFriends[1], 2}, {410, kFirstChat[0], kFirstChat[1], 2},
                    {550, kSecondBubblePlay[0], kSecondBubblePlay[1], 2},
-                   {710, kSecondBubblePlay[0], kSecondBubblePlay[1], 2}};
-    listen.screenshots = {"540:" + m_Folder + "/bobbychat.png"};
+                   {710, kSecondBubblePlay[0], kSecondBubblePlay[1], 2},
+                   {850, kChatClose[0], kChatClose[1], 2}, {900, kFirstChat[0], kFirstChat[1], 2}};
+    listen.screenshots = {"540:" + m_Folder + "/bobbychat.png", "960:" + m_Folder + "/bobbyagain.png"};
     listen.wav = m_Folder + "/listen.wav";
+    listen.frames = 970;
     ASSERT_EQ(0, bobby.Play(server.Address(), listen)) << bobby.Output();
     // Her two bubbles: the line, and the voice's length beside its play button.
-    const RgbaImage chat = Shot(m_Folder + "/bobbychat.png");
-    ExpectTextShown(Only(chat, 329, 186, 415, 209), {372, 198}, 18, "Hi Bobby", kOnBubble, "the line's bubble");
-    ExpectTextShown(Only(chat, 329, 254, 420, 279), {343, 268}, 18, "2''", kOnBubble, "the voice's bubble");
+    for (const char* shot : {"/bobbychat.png", "/bobbyagain.png"})
+    {
+        SCOPED_TRACE(shot);
+        const RgbaImage chat = Shot(m_Folder + shot);
+        ExpectTextShown(Only(chat, 329, 186, 415, 209), {372, 198}, 18, "Hi Bobby", kOnBubble, "the line's bubble");
+        ExpectTextShown(Only(chat, 329, 254, 420, 279), {343, 268}, 18, "2''", kOnBubble, "the voice's bubble");
+    }
     EXPECT_EQ(1u, Count(ReadTextFile(m_Folder + "/server.log"), "access POST /download 200 0 "));
     const std::string sound = ReadTextFile(listen.wav);
     for (int start : {553, 712})
-        ExpectTone(FrameSamples(sound, start, start + 100), 44100, "the voice played in frame " + std::to_string(start));
+        ExpectTone(FrameSamples(sound, start, start + 100, listen.frames), 44100, "the voice played in frame " + std::to_string(start));
 }
 
 // Anna looks for players near her in Hanoi: nobody has. Ben, a kilometre away, shakes his phone

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "Testing/PlayerRuns/GameContent/LobbyGuest.h"
 #include "Testing/PlayerRuns/GameRunSupport.h"
 #include "Testing/PlayerRuns/PlayerRun.h"
 #include "Kits/Host/Tests/ReadPng.h"
@@ -335,6 +336,54 @@ private:
     std::vector<std::array<int, 3>> m_Colours;
 };
 }  // namespace
+
+// Names the game's letters cannot draw, an Arabic one and one with an emoji, are refused at
+// creation with the letter that has no drawing, and a name typed past the field's twelve letters
+// is cut with the limit said: the next press of Create takes the cut name, the only one the
+// server is asked for.
+TEST_F(GameFlowRunTest, NamesThatCannotBeDrawnAreRefusedWithTheReasonAndALongOneIsCutWithTheLimitSaid)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    const std::string bundle = BuildStartBundle(m_Folder, "GuestStart");
+    ASSERT_FALSE(bundle.empty()) << ReadTextFile(m_Folder + "/content.txt");
+    // The name field and the create button, in points, as the creation scenario taps them.
+    const std::string field = "\"x\": 284, \"y\": 93", create = "\"x\": 284, \"y\": 227";
+    std::ofstream scenario(m_Folder + "/names.jsonl");
+    const std::vector<std::string> names = {"\u0633\u0627\u0631\u0629", "Zed\U0001F600", std::string(104, 'n')};
+    int frame = 290;
+    for (const std::string& name : names)
+    {
+        scenario << "{\"frame\": " << frame << ", \"touch\": {\"phase\": \"began\", \"finger\": 1, " << field << "}}\n"
+                 << "{\"frame\": " << frame + 2 << ", \"touch\": {\"phase\": \"ended\", \"finger\": 1, " << field << "}}\n"
+                 << "{\"frame\": " << frame + 10 << ", \"keyboard\": {\"erase\": 200, \"text\": \"" << name << "\", \"action\": \"done\"}}\n"
+                 << "{\"frame\": " << frame + 40 << ", \"touch\": {\"phase\": \"began\", \"finger\": 1, " << create << "}}\n"
+                 << "{\"frame\": " << frame + 42 << ", \"touch\": {\"phase\": \"ended\", \"finger\": 1, " << create << "}}\n"
+                 << "{\"frame\": " << frame + 70 << ", \"alert\": {\"button\": 0}}\n";
+        frame += 100;
+    }
+    scenario << "{\"frame\": " << frame << ", \"touch\": {\"phase\": \"began\", \"finger\": 1, " << create << "}}\n"
+             << "{\"frame\": " << frame + 2 << ", \"touch\": {\"phase\": \"ended\", \"finger\": 1, " << create << "}}\n";
+    scenario.close();
+    setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", std::to_string(frame + 60), "--scenario",
+                                         m_Folder + "/names.jsonl", bundle},
+                                        m_Folder + "/output.txt");
+    unsetenv("ORVUN_GAME_SERVER_URL");
+    m_Output = ReadTextFile(m_Folder + "/output.txt");
+    ASSERT_EQ(0, status) << m_Output;
+    const size_t arabic = At("MessageBox: \"This name cannot be used: the game has no letter to draw \"\u0633\" (U+0633)");
+    const size_t emoji = At("MessageBox: \"This name cannot be used: the game has no letter to draw \"\U0001F600\" (U+1F600)");
+    const size_t cut = At("MessageBox: \"A name has at most 12 letters: the one typed was cut to \"nnnnnnnnnnnn\".");
+    const size_t created = At("/create-character answered 0");
+    for (size_t at : {arabic, emoji, cut, created})
+        ASSERT_NE(std::string::npos, at) << m_Output;
+    EXPECT_LT(arabic, emoji);
+    EXPECT_LT(emoji, cut);
+    EXPECT_LT(cut, created);
+    EXPECT_EQ(1u, Count(ReadTextFile(m_Folder + "/server.log"), "/create-character")) << "only the cut name is sent";
+    EXPECT_EQ((std::vector<std::string>{"nnnnnnnnnnnn"}), StoredBlobs(m_Folder + "/game.db", "SELECT name FROM players"));
+}
 
 TEST_F(GameFlowRunTest, AFreshGuestCreatesACharacterByTapsAndATypedNameAndReachesSceneThree)
 {

@@ -167,6 +167,15 @@ RgbaImage Shot(const std::string& file)
 {
     RgbaImage image;
     EXPECT_TRUE(ReadPng(file, image)) << file;
+    // A picture that cannot be read has failed above; the checks that read it then find a black
+    // screen of the game's size rather than read past the end of an empty one, which crashed the
+    // test's process.
+    if (image.pixels.empty())
+    {
+        image.width = 1136;
+        image.height = 640;
+        image.pixels.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+    }
     return image;
 }
 }  // namespace gamerun

@@ -80,7 +80,7 @@ void ExpectVoiceTone(const std::string& voice, const std::string& what);
 // Blobs of one column of the server's SQLite file, in row order.
 std::vector<std::string> StoredBlobs(const std::string& database, const char* query);
 
-// A run's screenshot.
+// A run's screenshot; one that cannot be read fails the test and reads as a black screen.
 RgbaImage Shot(const std::string& file);
 
 // The scenario microphone's recording: 2 s of a 440 Hz tone, 8 kHz mono.

@@ -3,6 +3,7 @@
 // six play icons lit for the first plays and dark for the rest, and the play-count label beside
 // them shows the plays beyond six, or else the time to the next refill.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -127,3 +128,18 @@ TEST_F(LobbyRunTest, ThePlayIconsAndTheLabelShowTheCountTheServerKeeps)
     }
 }
 
+// A run's picture that cannot be read (a disk that filled up as it was written) fails the test
+// that reads it, and the checks on it then read a black screen, not past the end of an empty
+// picture, which ended the test's process with a segmentation fault.
+TEST(LobbyShotTest, APictureThatCannotBeReadFailsTheTestAndReadsAsABlackScreen)
+{
+    static RgbaImage shot;
+    EXPECT_NONFATAL_FAILURE(shot = Shot("/nonexistent-folder/lobby.png"), "/nonexistent-folder/lobby.png");
+    ASSERT_EQ(1136, shot.width);
+    ASSERT_EQ(640, shot.height);
+    EXPECT_EQ(0, CountNear(shot, 400, 200, 736, 420, {255, 255, 255}));
+    EXPECT_EQ(336 * 220, CountNear(shot, 400, 200, 736, 420, {0, 0, 0}));
+    // A box reaching past the picture counts only its part inside.
+    EXPECT_EQ(36 * 40, CountNear(shot, 1100, 600, 1200, 700, {0, 0, 0}));
+    EXPECT_EQ(0, CountNear(RgbaImage{}, 0, 0, 10, 10, {0, 0, 0}));
+}

@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -300,6 +305,114 @@ struct MatchRun
     RgbaImage results;
 };
 
+// A go-between on loopback for the game's posts to the server, one request a connection: from the
+// first post to the path on it drops the next `outage` posts unanswered, closing their connections
+// as a server gone from the network would, and forwards every other.
+class OutageProxy
+{
+public:
+    OutageProxy(const std::string& server, const std::string& path, int outage)
+        : m_Server(std::stoi(server.substr(server.rfind(':') + 1))), m_Path(path), m_Outage(outage)
+    {
+        m_Listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(at);
+        if (m_Listen < 0 || bind(m_Listen, reinterpret_cast<sockaddr*>(&at), sizeof(at)) != 0 || listen(m_Listen, 16) != 0 ||
+            getsockname(m_Listen, reinterpret_cast<sockaddr*>(&at), &length) != 0)
+            return;
+        m_Address = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+        m_Thread = std::thread([this] { Serve(); });
+    }
+
+    ~OutageProxy()
+    {
+        m_Stop = true;
+        if (m_Thread.joinable())
+            m_Thread.join();
+        if (m_Listen >= 0)
+            close(m_Listen);
+    }
+
+    const std::string& Address() const { return m_Address; }
+    int Dropped() const { return m_Dropped; }
+
+private:
+    void Serve()
+    {
+        while (!m_Stop)
+        {
+            pollfd waiting{m_Listen, POLLIN, 0};
+            if (poll(&waiting, 1, 50) <= 0)
+                continue;
+            const int client = accept(m_Listen, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            const std::string request = ReadRequest(client);
+            const std::string line = request.substr(0, request.find("\r\n"));
+            if (line.find(" " + m_Path + " ") != std::string::npos)
+                m_Begun = true;
+            if (m_Begun && m_Dropped < m_Outage)
+                ++m_Dropped;
+            else if (!request.empty())
+                Forward(client, line + "\r\nConnection: close" + request.substr(line.size()));
+            close(client);
+        }
+    }
+
+    // The head and a body of its Content-Length.
+    static std::string ReadRequest(int client)
+    {
+        std::string request;
+        char buffer[4096];
+        size_t end = std::string::npos, length = 0;
+        while (end == std::string::npos || request.size() < end + 4 + length)
+        {
+            const ssize_t n = recv(client, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                return {};
+            request.append(buffer, static_cast<size_t>(n));
+            if (end == std::string::npos && (end = request.find("\r\n\r\n")) != std::string::npos)
+            {
+                std::string head = request.substr(0, end);
+                std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+                const size_t field = head.find("\r\ncontent-length:");
+                length = field == std::string::npos ? 0 : std::stoul(head.substr(field + 17));
+            }
+        }
+        return request;
+    }
+
+    void Forward(int client, const std::string& request) const
+    {
+        const int upstream = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(m_Server));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (upstream >= 0 && connect(upstream, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0 &&
+            send(upstream, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()))
+        {
+            char buffer[4096];
+            for (ssize_t n; (n = recv(upstream, buffer, sizeof(buffer), 0)) > 0;)
+                send(client, buffer, static_cast<size_t>(n), MSG_NOSIGNAL);
+        }
+        if (upstream >= 0)
+            close(upstream);
+    }
+
+    int m_Server;
+    std::string m_Path;
+    int m_Outage;
+    int m_Listen = -1;
+    std::string m_Address;
+    std::thread m_Thread;
+    std::atomic<bool> m_Stop{false};
+    std::atomic<bool> m_Begun{false};
+    std::atomic<int> m_Dropped{0};
+};
+
 class RhythmRunTest : public testing::Test
 {
 protected:
@@ -512,14 +625,14 @@ TEST_F(RhythmRunTest, APerfectAndAnEmptyRoundOfTheSameSongEarnTheGradesTheirScor
     EXPECT_EQ(static_cast<long long>(100 * expected.size()), runs[0].score);
     EXPECT_EQ(0, runs[1].score);
     EXPECT_EQ(5, runs[0].grade) << "the perfect round passes all five thresholds";
-    // The robots' made-up scores stay within the song's best: the perfect dancer ranks first, and
-    // no robot's score on the board passes it.
+    // The robots' made-up scores stay under the song's best: the perfect dancer ranks first, and
+    // beats every robot on the board.
     const std::vector<std::pair<std::string, long long>> board = BoardRows(runs[0].output);
     ASSERT_EQ(4u, board.size()) << runs[0].output;
     EXPECT_EQ(runs[0].score, board[0].second) << board[0].first << " ranks first";
     EXPECT_EQ(std::string::npos, board[0].first.find("Robot")) << "a robot ranks first";
-    for (const auto& row : board)
-        EXPECT_LE(row.second, runs[0].score) << row.first << " beat the perfect dance";
+    for (size_t row = 1; row < board.size(); ++row)
+        EXPECT_LT(board[row].second, runs[0].score) << board[row].first << " tied or beat the perfect dance";
     EXPECT_EQ(0, runs[1].grade) << "the empty round passes none";
     for (const MatchRun& run : runs)
     {
@@ -530,4 +643,37 @@ TEST_F(RhythmRunTest, APerfectAndAnEmptyRoundOfTheSameSongEarnTheGradesTheirScor
         ExpectHeaderScore(run.results, run.score);
         ExpectHeaderMarks(run.results, 301, run.grade);
     }
+}
+
+// The server gone for five of the round's posts from its first judgements on, ten seconds of the
+// game's clock while the song plays on to its end: one alert says so, its OK leaves the player on
+// the stage, and every judgement and the round's result reach the server once it answers again.
+TEST_F(RhythmRunTest, AnOutageInTheSongShowsOneAlertAndTheRoundReachesTheServerAfterIt)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    OutageProxy proxy(server.Address(), "/step-results", 5);
+    ASSERT_FALSE(proxy.Address().empty());
+    const std::string bundle = BuildStartBundle(m_Folder, "RobotMatchStart");
+    ASSERT_FALSE(bundle.empty()) << ReadTextFile(m_Folder + "/content.txt");
+    constexpr int kAnswer = kMusicFrame + 1100, kLast = kAnswer + 10;
+    const std::string scenario = m_Folder + "/outage.jsonl";
+    std::ofstream(scenario) << "{\"frame\": " << kAnswer << ", \"alert\": {\"button\": 0}}\n";
+    setenv("ORVUN_GAME_SERVER_URL", proxy.Address().c_str(), 1);
+    const int status = RunPlayerProgram({"--home", m_Folder + "/home", "--frames", std::to_string(kLast), "--scenario", scenario, bundle},
+                                        m_Folder + "/output.txt");
+    unsetenv("ORVUN_GAME_SERVER_URL");
+    const std::string output = ReadTextFile(m_Folder + "/output.txt");
+    ASSERT_EQ(0, status) << output;
+    EXPECT_EQ(5, proxy.Dropped());
+    EXPECT_EQ(1u, Count(LinesStartingWith(output, "MessageBox: \"The game server could not be reached: "), "\" is shown")) << output;
+    EXPECT_EQ(std::string::npos, output.find("Loading: loading level 1", output.find("could not be reached"))) << output;
+    // Every step of the untouched song is one missed judgement, all stored, and the round with them.
+    const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song301.xml");
+    EXPECT_EQ(steps.size(), StoredTallies(m_Folder + "/game.db").size());
+    EXPECT_EQ(1u, StoredRows(m_Folder + "/game.db", "SELECT score FROM rounds", 1).size());
+    const std::string log = ReadTextFile(m_Folder + "/server.log");
+    EXPECT_EQ((steps.size() + 4) / 5, Count(log, "access POST /step-results 200 0 ")) << log;
+    EXPECT_EQ(1u, Count(log, "access POST /dance-results 200 0 ")) << log;
+    EXPECT_NE(std::string::npos, output.find("/dance-results answered 0")) << output;
 }

@@ -171,6 +171,31 @@ std::string OtherMember(const std::string& address, long long& id)
     id = IntMember(made, "playerId");
     return cookie;
 }
+
+// The other member lists hall 1 until it has a room and joins the first with the password's digest
+// ("" for none), again until it is in or stopped: the join's last result code (-1 when it never
+// tried). The room's lock flag goes to `locked` when asked for.
+int JoinFirstRoom(const std::string& address, const std::string& other, const std::string& cookie, const std::string& digest,
+                  const std::atomic<bool>& stop, std::atomic<int>* locked = nullptr)
+{
+    int joined = -1;
+    while (!stop && joined != 0)
+    {
+        const std::string list = Post(address, "get-room-list", "{\"value\":1,\"secondValue\":1}", cookie);
+        const int room = IntMember(list, "int3");
+        if (room > 0)
+        {
+            if (locked)
+                *locked = IntMember(list.substr(list.find("\"entries\"")), "int1");
+            joined = IntMember(Post(address, "join-room",
+                                    other + ",\"value\":1,\"secondValue\":" + std::to_string(room) + ",\"text\":\"" + digest + "\"}",
+                                    cookie),
+                               "status");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return joined;
+}
 }  // namespace
 
 TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBackToTheRoom)
@@ -193,18 +218,7 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBac
     std::atomic<bool> stop{false};
     std::atomic<int> joined{-1}, ready{-1}, started{-1}, score{-1};
     std::thread member([&] {
-        while (!stop && joined != 0)
-        {
-            const std::string list = Post(server.Address(), "get-room-list", "{\"value\":1,\"secondValue\":1}", cookie);
-            const int room = IntMember(list, "int3");
-            if (room > 0)
-                joined = IntMember(Post(server.Address(), "join-room",
-                                        other + ",\"value\":1,\"secondValue\":" + std::to_string(room) + ",\"text\":\"" +
-                                            kBase64Digest + "\"}",
-                                        cookie),
-                                   "status");
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        joined = JoinFirstRoom(server.Address(), other, cookie, kBase64Digest, stop);
         if (joined != 0)
             return;
         ready = IntMember(Post(server.Address(), "set-ready", other + ",\"value\":1,\"secondValue\":2}", cookie), "status");
@@ -343,6 +357,48 @@ TEST_F(RoomRunTest, AGuestMakesALockedRoomDancesWithTheOtherWhoJoinedAndComesBac
     EXPECT_EQ(0, rounds[1][1]);
     EXPECT_EQ(rounds[0][2], rounds[1][2]);
     EXPECT_EQ((std::vector<std::vector<long long>>{{bea}}), StoredRows(database, "SELECT player_id FROM room_members", 1));
+}
+
+// A room made with the dialog's fields left as they open, showing their placeholders, is named
+// after its maker and has no password: the list shows no padlock, and the other member joins it
+// with no password while the maker waits in it.
+TEST_F(RoomRunTest, ARoomMadeWithEmptyFieldsIsOpenAndNamedAfterItsMaker)
+{
+    GameServer server(m_Folder);
+    ASSERT_FALSE(server.Address().empty()) << ReadTextFile(m_Folder + "/server.log");
+    const std::string database = m_Folder + "/game.db";
+    LobbyGuest guest(Folder("guest"));
+    ASSERT_NO_FATAL_FAILURE(guest.MakeCharacter(server.Address(), "Eve"));
+    long long bea = 0;
+    const std::string cookie = OtherMember(server.Address(), bea);
+    ASSERT_GT(bea, 0);
+    const std::string other = "{\"id\":" + std::to_string(bea);
+    ASSERT_EQ(0, IntMember(Post(server.Address(), "enter-hall", other + ",\"value\":1}", cookie), "status"));
+
+    // The other member lists hall 1 until the room is there, reads its lock, and joins with no password.
+    std::atomic<bool> stop{false};
+    std::atomic<int> joined{-1}, locked{-1};
+    std::thread member([&] { joined = JoinFirstRoom(server.Address(), other, cookie, "", stop, &locked); });
+    constexpr int kHallTap = kLobbyShown + 100, kCreateTap = kHallTap + 200, kConfirmTap = kCreateTap + 100;
+    constexpr int kWaitingShot = kConfirmTap + 400;
+    LobbyRun run;
+    run.taps = {{kLobbyShown, kMenuHall[0], kMenuHall[1], 2},
+                {kHallTap, kHallOne[0], kHallOne[1], 2},
+                {kCreateTap, kCreate[0], kCreate[1], 2},
+                {kConfirmTap, kConfirm[0], kConfirm[1], 2}};
+    run.screenshots = {std::to_string(kWaitingShot) + ":" + m_Folder + "/waiting.png"};
+    run.frames = kWaitingShot + 10;
+    const int status = guest.Play(server.Address(), run);
+    stop = true;
+    member.join();
+    ASSERT_EQ(0, status) << guest.Output();
+    EXPECT_NE(std::string::npos, guest.At("/create-room answered 0")) << guest.Output();
+    EXPECT_EQ((std::vector<std::string>{"Eve|"}), StoredBlobs(database, "SELECT name || '|' || password_hash FROM rooms"));
+    EXPECT_EQ(0, locked.load());
+    EXPECT_EQ(0, joined.load()) << ReadTextFile(m_Folder + "/server.log");
+    const RgbaImage waiting = Shot(m_Folder + "/waiting.png");
+    ExpectPlateName(waiting, 1, "Eve");
+    ExpectPlateName(waiting, 2, "Bea");
 }
 
 // Leaving the waiting room goes back to the lobby on the room list, and the room, empty, is gone.

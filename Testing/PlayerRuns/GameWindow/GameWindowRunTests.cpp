@@ -453,6 +453,25 @@ void ExpectTheChatWindowOpaque(MousePlayer& mouse)
         << "the lobby's dancer shows through the chat window";
 }
 
+// The chat's field takes the window's typed text, and BackSpace erases its last letter as the
+// phone's erase key does: the field draws what it drew before the letter.
+void TypeAndEraseInTheChatField(MousePlayer& mouse)
+{
+    KeyboardService& keyboard = GetShellHost().GetKeyboard();
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("InputText", [&] { return keyboard.IsKeyboardVisible(); }, "bring the keyboard up"));
+    PushText("Hi");
+    ASSERT_NO_FATAL_FAILURE(mouse.Run(3));
+    const std::vector<uint8_t> typed = Drawn("InputText");
+    PushText("x");
+    ASSERT_NO_FATAL_FAILURE(mouse.Run(3));
+    EXPECT_NE(typed, Drawn("InputText")) << "the field does not show the typed letter";
+    PushKey(SDLK_BACKSPACE);
+    ASSERT_NO_FATAL_FAILURE(mouse.Run(3));
+    ASSERT_NE(nullptr, keyboard.GetFirstResponder());
+    EXPECT_EQ("Hi", keyboard.GetFirstResponder()->text);
+    EXPECT_EQ(typed, Drawn("InputText")) << "BackSpace did not erase the field's last letter";
+}
+
 // The cart of a player who tried nothing on: its Buy says there is nothing to buy instead of
 // asking the server, which refuses a purchase of nothing without a word to the player.
 void ACartWithNothingToBuy(MousePlayer& mouse)
@@ -541,6 +560,7 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
          }},
         {"OptionsButton", [&] { OptionsOfANewPlayer(mouse); }},
         {"FriendListButton", [&] { BuddiesOfANewPlayer(mouse); }},
+        {"ChatSpeakButton", [&] { TypeAndEraseInTheChatField(mouse); }},
         {"TickerOpenButton",
          [&] {
              ASSERT_NO_FATAL_FAILURE(ExpectTheChatWindowOpaque(mouse));
