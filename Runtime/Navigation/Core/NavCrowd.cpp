@@ -273,7 +273,7 @@ bool NavCrowd::AddAgent(int& index, const float* position, const NavCrowdAgentPa
     agent.topologyTimer = 0;
     agent.desiredSpeed = 0;
     agent.state = kNavAgentIdle;
-    agent.stopped = agent.braking = agent.movePending = 0;
+    agent.stopped = agent.braking = agent.movePending = agent.relocatedLeg = 0;
     m_Animations[slot].ref = 0;
     index = slot;
     return true;
@@ -443,6 +443,7 @@ bool NavCrowd::RelocateAgent(int index)
     agent->corridor.Reset(ref, nearest);
     agent->corridor.SetStale(true);
     agent->corridor.SetPartial(true);
+    agent->relocatedLeg = 0;
     if (agent->cornerCount > 0)
     {
         float corner[3], t = 0, hitPosition[3], hitNormal[3];
@@ -458,6 +459,7 @@ bool NavCrowd::RelocateAgent(int index)
             agent->corridor.SetCorridor(reached, crossed, crossedCount, true);
             NavCopy(agent->corners, reached);
             agent->cornerRefs[0] = crossed[crossedCount - 1];
+            agent->relocatedLeg = 1;
         }
         else
         {

@@ -81,6 +81,7 @@ struct NavCrowdAgent
     uint8_t stopped;
     uint8_t braking;
     uint8_t movePending;
+    uint8_t relocatedLeg;  // relocation left a corridor to the old first corner: a replan starts at its end
 };
 
 struct NavOffMeshAnimation
@@ -114,6 +115,7 @@ struct NavMoveRequest
     float adjustedTarget[3];
     NavPolyRef path[kMaxPath];  // the request's own path; the first entry is the target polygon
     int32_t pathCount;
+    uint8_t fromCorridorEnd;  // search from the corridor's end, and let the agent walk it meanwhile
 };
 
 class NavCrowd

@@ -50,6 +50,8 @@ bool NavCrowd::RequestMoveTarget(int index, NavPolyRef ref, const float* positio
     request->state = kNavMoveRequestRequesting;
     request->path[0] = ref;
     request->pathCount = 1;
+    request->fromCorridorEnd = agent->relocatedLeg;
+    agent->relocatedLeg = 0;
     if (agent->state != kNavAgentOnOffMesh)
         agent->state = kNavAgentWalking;
     agent->movePending = 1;
@@ -142,12 +144,17 @@ void NavCrowd::UpdateMoveRequests()
         if (request.state == kNavMoveRequestRequesting)
         {
             NavCorridor& corridor = agent->corridor;
-            const NavPolyRef start = corridor.GetFirstPoly();
-            const int id = m_Queue.Request(start, request.targetRef, corridor.GetPosition(), request.target, &filter);
+            // A relocated agent keeps walking the leg towards its old first corner while the rest
+            // is searched from that leg's end; otherwise it waits where it stands.
+            const bool walkOn = request.fromCorridorEnd && corridor.GetPathCount() > 0;
+            const NavPolyRef start = walkOn ? corridor.GetLastPoly() : corridor.GetFirstPoly();
+            const float* from = walkOn ? corridor.GetTarget() : corridor.GetPosition();
+            const int id = m_Queue.Request(start, request.targetRef, from, request.target, &filter);
             if (id)
             {
                 request.queueId = id;
-                corridor.SetCorridor(corridor.GetPosition(), &start, 1, false);
+                if (!walkOn)
+                    corridor.SetCorridor(corridor.GetPosition(), &start, 1, false);
                 request.state = kNavMoveRequestWaiting;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "NavigationFixture.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -393,12 +394,16 @@ protected:
     void SetUp() override
     {
         CarvingTest::SetUp();
-        NavBakeInput input;
-        AddFloor(input, 0, 0, 20, 20, 0, 0);
         NavBakeResult bake;
-        ASSERT_TRUE(BakeNavMesh(input, NavBakeSettings(), bake));
+        ASSERT_TRUE(BakeNavMesh(Scene(), NavBakeSettings(), bake));
         BindScene(bake.tileSet);
         m_Uncarved = WalkableArea();
+    }
+    virtual NavBakeInput Scene() const
+    {
+        NavBakeInput input;
+        AddFloor(input, 0, 0, 20, 20, 0, 0);
+        return input;
     }
     // A carving crate of 2 x 1 x 2 standing on the floor at (x, z).
     NavMeshObstacle* MakeCrate(float x, float z)
@@ -469,4 +474,64 @@ TEST_F(BakedFloorCarvingTest, ACrateTakesExactlyItsGrownFootprintWhereverItStand
         RunFrames(1);
         EXPECT_NEAR(m_Uncarved, WalkableArea(), 1e-3f);
     }
+}
+
+// The floor of 20 x 20 with pillars of 0.4 x 0.4 every 2.5 m, which cut it into many polygons, so
+// that a search takes more than one update's share of iterations.
+class PillaredFloorCarvingTest : public BakedFloorCarvingTest
+{
+protected:
+    NavBakeInput Scene() const override
+    {
+        NavBakeInput input = BakedFloorCarvingTest::Scene();
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j)
+            {
+                const float x = 1.25f + 2.5f * float(i), z = 1.25f + 2.5f * float(j);
+                const float low[3] = {x - 0.2f, 0, z - 0.2f}, high[3] = {x + 0.2f, 1.5f, z + 0.2f};
+                AddBox(input, low, high, 0);
+            }
+        return input;
+    }
+};
+
+// A crate carving again every frame away from the agents' ways, in the tiles they walk in: the
+// tiles are rebuilt under them each time, but the crate cuts none of their corridors, so they keep
+// walking at their speed.
+TEST_F(PillaredFloorCarvingTest, ACrateCarvingEveryFrameDoesNotStopAgentsWhoseWayItDoesNotCut)
+{
+    std::vector<NavMeshAgent*> agents;
+    std::vector<Vector3f> goals;
+    for (int k = 0; k < 12; ++k)
+    {
+        // Along the lanes between the pillars, three agents to a lane.
+        const float x = 0.6f + 5 * float(k / 4), z = 2.5f * float(1 + k % 4);
+        agents.push_back(MakeAgent("Walker", Vector3f(x, 0, z)));
+        goals.push_back(Vector3f(x + 9, 0, z));
+        ASSERT_TRUE(agents.back()->SetDestination(goals.back()));
+    }
+    NavMeshObstacle* crate = MakeCrate(2.5f, 16);
+    RunFrames(30);
+    int stillFrames = 0, walkedFrames = 0;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        std::vector<Vector3f> before;
+        for (NavMeshAgent* agent : agents)
+            before.push_back(PositionOf(*agent));
+        // Past its move threshold every frame, so every frame carves its tiles again.
+        TransformOf(*crate).SetPosition(Vector3f(2.5f + 0.2f * float(frame), 0.5f, 16));
+        RunFrames(1);
+        for (size_t a = 0; a < agents.size(); ++a)
+        {
+            const Vector3f now = PositionOf(*agents[a]);
+            if (Magnitude(now - goals[a]) < 1)
+                continue;  // arrived or about to
+            ++walkedFrames;
+            // A sixtieth of a second at the default 3.5 m/s is 0.058 m.
+            if (Magnitude(now - before[a]) < 0.02f)
+                ++stillFrames;
+        }
+    }
+    EXPECT_GT(walkedFrames, 400);
+    EXPECT_EQ(0, stillFrames) << "of " << walkedFrames;
 }
