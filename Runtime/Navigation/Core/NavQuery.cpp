@@ -49,7 +49,7 @@ bool OutsideTriangleBox2D(const float* p, const float* const v[3])
 bool ClosestPointInPolyPlane(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* p, float* closest,
                              bool& level)
 {
-    return ClosestPointOnPolygon2D(p, slot->verts, poly->verts, poly->vertCount, closest, level);
+    return ClosestPointOnPolygon2D(p, slot->corners[poly - slot->polys], poly->vertCount, closest, level);
 }
 }
 
