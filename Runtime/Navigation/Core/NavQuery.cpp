@@ -75,11 +75,6 @@ void DestroyNavQuery(NavQuery* query)
     NavMemFree(query);
 }
 
-NavQuery::~NavQuery()
-{
-    NavMemFree(m_Heuristics);
-}
-
 NavStatus NavQuery::Init(const TiledNavMesh* mesh, int maxNodes)
 {
     // Node indices are 16-bit.
@@ -91,9 +86,7 @@ NavStatus NavQuery::Init(const TiledNavMesh* mesh, int maxNodes)
     if (maxNodes == 0)
         return kNavSuccess;
     const int hashSize = NextPow2(maxNodes / 4 > 1 ? maxNodes / 4 : 1);
-    NavMemFree(m_Heuristics);
-    m_Heuristics = static_cast<float*>(NavMemAlloc(sizeof(float) * size_t(maxNodes)));
-    if (!m_Heuristics || !m_NodePool.Init(maxNodes, hashSize) || !m_OpenList.Init(maxNodes))
+    if (!m_NodePool.Init(maxNodes, hashSize) || !m_OpenList.Init(maxNodes))
         return kNavFailure | kNavOutOfMemory;
     return kNavSuccess;
 }
