@@ -294,8 +294,10 @@ NavStatus NavQuery::BakedPortalPoints(NavPolyRef from, const NavMeshTileSlot* fr
     }
     if (link.edge >= fromPoly->vertCount)
         return kNavFailure | kNavInvalidParam;
+    // The edge's end wraps to corner 0 without a division: searches come here for every polygon.
+    const int next = link.edge + 1 < fromPoly->vertCount ? link.edge + 1 : 0;
     const float* v0 = &fromSlot->verts[fromPoly->verts[link.edge] * 3];
-    const float* v1 = &fromSlot->verts[fromPoly->verts[(link.edge + 1) % fromPoly->vertCount] * 3];
+    const float* v1 = &fromSlot->verts[fromPoly->verts[next] * 3];
     NavCopy(left, v0);
     NavCopy(right, v1);
     if (link.side != kNavInternalSide && (link.bmin != 0 || link.bmax != 255))
