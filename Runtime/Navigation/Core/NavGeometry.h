@@ -128,6 +128,9 @@ bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t*
 struct alignas(16) NavPolyCorners
 {
     float x[8], y[8], z[8];
+    // Set by the tile: the corners share one height and the detail mesh adds no vertex, so a point
+    // on the boundary already has the surface's height.
+    bool flatBoundary;
 };
 void GatherPolyCorners(const float* verts, const uint16_t* indices, int n, NavPolyCorners& corners);
 bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest, bool& level);

@@ -184,11 +184,12 @@ void NavQuery::ClosestPointOnBakedPoly(const NavMeshTileSlot* slot, const NavMes
         return;
     }
     bool level;
-    const bool inside = ClosestPointInPolyPlane(slot, poly, pos, closest, level);
+    const NavPolyCorners& corners = slot->corners[poly - slot->polys];
+    const bool inside = ClosestPointOnPolygon2D(pos, corners, poly->vertCount, closest, level);
     // A point on the boundary of a level polygon whose detail mesh adds no vertex already has the
     // only height the polygon's triangles could give it; path searches ask this of nearly every
     // polygon they meet.
-    if (!inside && !m_HeightQuery && level && slot->detailMeshes[poly - slot->polys].vertCount == 0)
+    if (!inside && !m_HeightQuery && corners.flatBoundary)
         return;
     float h;
     if (!NavStatusFailed(PolyHeight(slot, poly, closest, &h)))

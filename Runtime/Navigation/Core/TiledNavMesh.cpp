@@ -601,8 +601,15 @@ bool TiledNavMesh::PreparePolyCorners(NavMeshTileSlot& slot)
     for (int32_t i = 0; i < count; ++i)
     {
         const NavMeshPoly& poly = slot.polys[i];
-        if (poly.vertCount > 0)
-            GatherPolyCorners(slot.verts, poly.verts, poly.vertCount, slot.corners[i]);
+        NavPolyCorners& corners = slot.corners[i];
+        corners.flatBoundary = false;
+        if (poly.vertCount == 0)
+            continue;
+        GatherPolyCorners(slot.verts, poly.verts, poly.vertCount, corners);
+        bool level = true;
+        for (int k = 1; k < poly.vertCount; ++k)
+            level = level && corners.y[k] == corners.y[0];
+        corners.flatBoundary = level && i < slot.header->detailMeshCount && slot.detailMeshes[i].vertCount == 0;
     }
     return true;
 }
