@@ -93,8 +93,9 @@ constexpr int kMaxPath = 256;
 constexpr int kMaxCorners = 64;
 
 // One query through our core: nearest polygons at both ends, the sliced search run to its end,
-// the straight path; the corner count.
-int OurPathQuery(NavQuery& query, const float* from, const float* to, float* corners)
+// the straight path; the corner count. complete, when given, tells whether the search reached the
+// end polygon with nodes to spare and the path fitted.
+int OurPathQuery(NavQuery& query, const float* from, const float* to, float* corners, bool* complete = nullptr)
 {
     const NavAreaFilter filter;
     NavPolyRef path[kMaxPath];
@@ -106,13 +107,16 @@ int OurPathQuery(NavQuery& query, const float* from, const float* to, float* cor
     while (NavStatusInProgress(status))
         status = query.UpdateSlicedFindPath(kSearchNodes, nullptr);
     int count = 0, cornerCount = 0;
-    query.FinalizeSlicedFindPath(path, &count, kMaxPath);
+    status = query.FinalizeSlicedFindPath(path, &count, kMaxPath) | (status & kNavStatusDetailMask);
+    if (complete)
+        *complete = (status & (kNavPartialResult | kNavOutOfNodes | kNavBufferTooSmall)) == 0;
     query.FindStraightPath(startPos, endPos, path, count, corners, nullptr, nullptr, &cornerCount, kMaxCorners);
     return cornerCount;
 }
 
 // The same query through Detour's own sliced search, with the same node budget.
-int DetourPathQuery(dtNavMeshQuery& query, const float* from, const float* to, float* corners)
+int DetourPathQuery(dtNavMeshQuery& query, const float* from, const float* to, float* corners,
+                    bool* complete = nullptr)
 {
     const dtQueryFilter filter;
     dtPolyRef path[kMaxPath];
@@ -124,7 +128,9 @@ int DetourPathQuery(dtNavMeshQuery& query, const float* from, const float* to, f
     while (dtStatusInProgress(status))
         status = query.updateSlicedFindPath(kSearchNodes, nullptr);
     int count = 0, cornerCount = 0;
-    query.finalizeSlicedFindPath(path, &count, kMaxPath);
+    status = query.finalizeSlicedFindPath(path, &count, kMaxPath) | (status & DT_STATUS_DETAIL_MASK);
+    if (complete)
+        *complete = (status & (DT_PARTIAL_RESULT | DT_OUT_OF_NODES | DT_BUFFER_TOO_SMALL)) == 0;
     query.findStraightPath(startPos, endPos, path, count, corners, nullptr, nullptr, &cornerCount, kMaxCorners);
     return cornerCount;
 }
@@ -213,12 +219,21 @@ struct PathScene
         for (int i = 0; i < kQueries && found.empty(); ++i)
         {
             float expected[kMaxCorners * 3], got[kMaxCorners * 3];
-            const int expectedCount = DetourPathQuery(*detour, &starts[i * 3], &ends[i * 3], expected);
-            const int gotCount = OurPathQuery(*ours, &starts[i * 3], &ends[i * 3], got);
+            bool expectedComplete = false, gotComplete = false;
+            const int expectedCount =
+                DetourPathQuery(*detour, &starts[i * 3], &ends[i * 3], expected, &expectedComplete);
+            const int gotCount = OurPathQuery(*ours, &starts[i * 3], &ends[i * 3], got, &gotComplete);
             const std::string query = "query " + std::to_string(i) + ": ";
             if (expectedCount < 1 || gotCount < 1)
             {
                 found = query + std::to_string(gotCount) + " corners, Detour " + std::to_string(expectedCount);
+                continue;
+            }
+            // A shorter path from a search that stopped early or ran out of nodes would be no
+            // answer: both must end at the end polygon with nodes to spare.
+            if (!expectedComplete || !gotComplete)
+            {
+                found = query + (gotComplete ? "Detour's" : "our") + " search stopped short of the end";
                 continue;
             }
             bool ends = true;

@@ -167,33 +167,29 @@ inline EdgeBatch MeasureEdges(Float4 px, Float4 pz, Float4 ax, Float4 az, Float4
 }
 }
 
-bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t* indices, int n, float* closest,
-                             bool& level)
+void GatherPolyCorners(const float* verts, const uint16_t* indices, int n, NavPolyCorners& corners)
+{
+    const float* const first = &verts[indices[0] * 3];
+    for (int k = 0; k < 8; ++k)
+    {
+        const float* c = k < n ? &verts[indices[k] * 3] : first;
+        corners.x[k] = c[0];
+        corners.y[k] = c[1];
+        corners.z[k] = c[2];
+    }
+}
+
+bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest, bool& level)
 {
     // Edge k runs from corner k to corner k + 1, four edges to a batch of lanes: one batch for up
     // to four corners, two for more. Corners past the last repeat the first, so that edge n - 1
     // closes the polygon and the lanes past it are empty; their distances are made infinite and
-    // their crossings dropped. Nothing else branches on the polygon or on where p lies, and the
-    // lanes are filled from registers: a vector load of scalars just stored would stall.
-    const float* c[9];
-    const float* const first = &verts[indices[0] * 3];
-    c[0] = first;
-#pragma GCC unroll 3
-    for (int k = 1; k < 4; ++k)
-        c[k] = k < n ? &verts[indices[k] * 3] : first;
-#pragma GCC unroll 5
-    for (int k = 4; k < 9; ++k)
-        c[k] = first;
-    if (n > 4)
-    {
-        c[4] = &verts[indices[4] * 3];
-        c[5] = n > 5 ? &verts[indices[5] * 3] : first;
-    }
+    // their crossings dropped. Nothing else branches on the polygon or on where p lies.
     const Float4 px = Splat(p[0]), pz = Splat(p[2]), infinite = Splat(HUGE_VALF);
     const Int4 lane = {0, 1, 2, 3};
-    const Float4 x0 = {c[0][0], c[1][0], c[2][0], c[3][0]}, z0 = {c[0][2], c[1][2], c[2][2], c[3][2]};
+    const Float4 x0 = LoadFloat4(&corners.x[0]), z0 = LoadFloat4(&corners.z[0]);
     const Int4 edges0 = lane < n;
-    const Float4 y0 = {c[0][1], c[1][1], c[2][1], c[3][1]}, height = Splat(first[1]);
+    const Float4 y0 = LoadFloat4(&corners.y[0]), height = Splat(corners.y[0]);
     EdgeBatch low, high;
     int crossings;
     if (n <= 4)
@@ -206,13 +202,13 @@ bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t*
     }
     else
     {
-        const Float4 x1 = {c[4][0], c[5][0], c[6][0], c[7][0]}, z1 = {c[4][2], c[5][2], c[6][2], c[7][2]};
+        const Float4 x1 = LoadFloat4(&corners.x[4]), z1 = LoadFloat4(&corners.z[4]);
         const Int4 edges1 = lane + 4 < n;
         low = MeasureEdges(px, pz, x0, z0, __builtin_shufflevector(x0, x1, 1, 2, 3, 4), __builtin_shufflevector(z0, z1, 1, 2, 3, 4));
         high = MeasureEdges(px, pz, x1, z1, __builtin_shufflevector(x1, x0, 1, 2, 3, 4), __builtin_shufflevector(z1, z0, 1, 2, 3, 4));
         high.distSquared = edges1 ? high.distSquared : infinite;
         crossings = LaneBits(low.crosses) | LaneBits(high.crosses & edges1) << 4;
-        const Float4 y1 = {c[4][1], c[5][1], c[6][1], c[7][1]};
+        const Float4 y1 = LoadFloat4(&corners.y[4]);
         level = LaneBits((y0 == height) & (y1 == height)) == 15;
     }
     if (__builtin_parity(unsigned(crossings)))
@@ -227,8 +223,19 @@ bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t*
     const int at = LaneBits(low.distSquared == nearest) | LaneBits(high.distSquared == nearest) << 4;
     const int best = at ? __builtin_ctz(unsigned(at)) : 0;
     const float t = best < 4 ? low.t[best] : high.t[best - 4];
-    NavLerp(closest, c[best], c[best + 1], t);
+    // Corner n is the first again, so best + 1 never runs past the lanes.
+    const float a[3] = {corners.x[best], corners.y[best], corners.z[best]};
+    const float b[3] = {corners.x[best + 1], corners.y[best + 1], corners.z[best + 1]};
+    NavLerp(closest, a, b, t);
     return false;
+}
+
+bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t* indices, int n, float* closest,
+                             bool& level)
+{
+    NavPolyCorners corners;
+    GatherPolyCorners(verts, indices, n, corners);
+    return ClosestPointOnPolygon2D(p, corners, n, closest, level);
 }
 
 bool OverlapPolygons2D(const float* a, int na, const float* b, int nb)

@@ -122,6 +122,18 @@ bool PointInConvexPolygon2D(const float* p, const float* verts, int n);
 // once.
 bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t* indices, int n, float* closest,
                              bool& level);
+// A polygon's corners laid out for ClosestPointOnPolygon2D: eight lanes of x, y and z, the lanes
+// past the last corner repeating the first. Tiles keep them per polygon, so searches do not gather
+// the corners again for every polygon they meet.
+struct alignas(16) NavPolyCorners
+{
+    float x[8], y[8], z[8];
+    // Set by the tile: the corners share one height and the detail mesh adds no vertex, so a point
+    // on the boundary already has the surface's height.
+    bool flatBoundary;
+};
+void GatherPolyCorners(const float* verts, const uint16_t* indices, int n, NavPolyCorners& corners);
+bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest, bool& level);
 
 bool OverlapPolygons2D(const float* a, int na, const float* b, int nb);
 // The side (0..7) of the neighbouring cell p lies in, 0xFF inside the bounds.

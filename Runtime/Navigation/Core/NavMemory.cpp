@@ -6,7 +6,8 @@ MemoryLabel g_NavigationMemoryLabel = kMemNavigation;
 
 namespace
 {
-constexpr size_t kNavAlignment = 16;
+// Enough for the search nodes, which are aligned to their 32 bytes.
+constexpr size_t kNavAlignment = 32;
 }
 
 void* NavMemAlloc(size_t size)

@@ -140,7 +140,6 @@ void NavQuery::ExpandNeighbour(NavSearchNode* current, const NavMeshTileSlot* cu
         m_Query.status |= kNavOutOfNodes;
         return;
     }
-    float& heuristic = m_Heuristics[m_NodePool.GetNodeIndex(node) - 1];
     const bool firstSeen = (node->parentAndState & (kNavNodeOpen | kNavNodeClosed)) == 0;
     if (firstSeen)
     {
@@ -176,7 +175,7 @@ void NavQuery::ExpandNeighbour(NavSearchNode* current, const NavMeshTileSlot* cu
     if (neighbourRef == m_Query.endRef)
         cost += NavDist(node->pos, m_Query.endPos) * GetAreaCost(neighbourRef, m_Query.filter);
     else if (!firstSeen)
-        h = heuristic;
+        h = node->heuristic;
     else
     {
         float closest[3];
@@ -187,7 +186,7 @@ void NavQuery::ExpandNeighbour(NavSearchNode* current, const NavMeshTileSlot* cu
         }
         else if (const DynamicOffMeshLink* link = m_Mesh->GetDynamicOffMeshLink(neighbourRef))
             h = std::fmin(NavDist(m_Query.endPos, link->start), NavDist(m_Query.endPos, link->end));
-        heuristic = h;
+        node->heuristic = h;
     }
     const float total = cost + h;
     if (h < m_Query.lastBestHeuristic)

@@ -49,7 +49,7 @@ bool OutsideTriangleBox2D(const float* p, const float* const v[3])
 bool ClosestPointInPolyPlane(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* p, float* closest,
                              bool& level)
 {
-    return ClosestPointOnPolygon2D(p, slot->verts, poly->verts, poly->vertCount, closest, level);
+    return ClosestPointOnPolygon2D(p, slot->corners[poly - slot->polys], poly->vertCount, closest, level);
 }
 }
 
@@ -75,11 +75,6 @@ void DestroyNavQuery(NavQuery* query)
     NavMemFree(query);
 }
 
-NavQuery::~NavQuery()
-{
-    NavMemFree(m_Heuristics);
-}
-
 NavStatus NavQuery::Init(const TiledNavMesh* mesh, int maxNodes)
 {
     // Node indices are 16-bit.
@@ -91,9 +86,7 @@ NavStatus NavQuery::Init(const TiledNavMesh* mesh, int maxNodes)
     if (maxNodes == 0)
         return kNavSuccess;
     const int hashSize = NextPow2(maxNodes / 4 > 1 ? maxNodes / 4 : 1);
-    NavMemFree(m_Heuristics);
-    m_Heuristics = static_cast<float*>(NavMemAlloc(sizeof(float) * size_t(maxNodes)));
-    if (!m_Heuristics || !m_NodePool.Init(maxNodes, hashSize) || !m_OpenList.Init(maxNodes))
+    if (!m_NodePool.Init(maxNodes, hashSize) || !m_OpenList.Init(maxNodes))
         return kNavFailure | kNavOutOfMemory;
     return kNavSuccess;
 }
@@ -191,11 +184,12 @@ void NavQuery::ClosestPointOnBakedPoly(const NavMeshTileSlot* slot, const NavMes
         return;
     }
     bool level;
-    const bool inside = ClosestPointInPolyPlane(slot, poly, pos, closest, level);
+    const NavPolyCorners& corners = slot->corners[poly - slot->polys];
+    const bool inside = ClosestPointOnPolygon2D(pos, corners, poly->vertCount, closest, level);
     // A point on the boundary of a level polygon whose detail mesh adds no vertex already has the
     // only height the polygon's triangles could give it; path searches ask this of nearly every
     // polygon they meet.
-    if (!inside && !m_HeightQuery && level && slot->detailMeshes[poly - slot->polys].vertCount == 0)
+    if (!inside && !m_HeightQuery && corners.flatBoundary)
         return;
     float h;
     if (!NavStatusFailed(PolyHeight(slot, poly, closest, &h)))
@@ -301,8 +295,10 @@ NavStatus NavQuery::BakedPortalPoints(NavPolyRef from, const NavMeshTileSlot* fr
     }
     if (link.edge >= fromPoly->vertCount)
         return kNavFailure | kNavInvalidParam;
+    // The edge's end wraps to corner 0 without a division: searches come here for every polygon.
+    const int next = link.edge + 1 < fromPoly->vertCount ? link.edge + 1 : 0;
     const float* v0 = &fromSlot->verts[fromPoly->verts[link.edge] * 3];
-    const float* v1 = &fromSlot->verts[fromPoly->verts[(link.edge + 1) % fromPoly->vertCount] * 3];
+    const float* v1 = &fromSlot->verts[fromPoly->verts[next] * 3];
     NavCopy(left, v0);
     NavCopy(right, v1);
     if (link.side != kNavInternalSide && (link.bmin != 0 || link.bmax != 255))

@@ -19,7 +19,6 @@ class NavQuery
 {
 public:
     NavQuery() = default;
-    ~NavQuery();
     NavQuery(const NavQuery&) = delete;
     NavQuery& operator=(const NavQuery&) = delete;
 
@@ -106,9 +105,6 @@ private:
     NavSearchNodePool m_TinyNodePool;
     NavSearchNodePool m_NodePool;
     NavOpenHeap m_OpenList;
-    // Per main-pool node, its heuristic: it depends on the polygon and the end alone, so it is
-    // worked out when the node is first seen and read back each time the node is reached again.
-    float* m_Heuristics = nullptr;
 };
 
 // Null when out of memory or refused.

@@ -12,13 +12,17 @@ constexpr uint32_t kNavNodeOpen = 1u << 30;
 constexpr uint32_t kNavNodeClosed = 1u << 31;
 constexpr int kNavMaxSearchNodes = 65535;
 
-struct NavSearchNode
+// 32 bytes, aligned to them: a node never straddles two cache lines.
+struct alignas(32) NavSearchNode
 {
     float pos[3];
     float cost;
     float total;
     uint32_t parentAndState;  // parent index + 1 (0 none), open and closed bits
     NavPolyRef id;
+    // It depends on the polygon and the end alone, so a search works it out when the node is
+    // first seen and reads it back each time the node is reached again.
+    float heuristic;
 };
 
 class NavSearchNodePool

@@ -169,6 +169,7 @@ void TiledNavMesh::FreeSlotData()
     {
         if ((m_Slots[i].flags & kNavTileFreeData) != 0)
             NavMemFree(m_Slots[i].data);
+        NavMemFree(m_Slots[i].corners);
         NavMemFree(m_DynamicLinks[i].polyLinks);
         NavMemFree(m_DynamicLinks[i].links);
         NavMemFree(m_DynamicLinks[i].dynamicLinks);
@@ -577,7 +578,7 @@ NavStatus TiledNavMesh::AddTile(uint8_t* data, int32_t size, int32_t flags, NavT
         }
     }
     ++m_LoadedTileCount;
-    if (!PrepareDynamicLinks(*slot))
+    if (!PrepareDynamicLinks(*slot) || !PreparePolyCorners(*slot))
     {
         // The caller still owns the data of a failed add.
         slot->flags &= ~kNavTileFreeData;
@@ -589,6 +590,28 @@ NavStatus TiledNavMesh::AddTile(uint8_t* data, int32_t size, int32_t flags, NavT
     // Corridors planned over the cell must notice the new tile.
     BumpChangeStamp();
     return kNavSuccess;
+}
+
+bool TiledNavMesh::PreparePolyCorners(NavMeshTileSlot& slot)
+{
+    const int32_t count = slot.header->polyCount;
+    slot.corners = static_cast<NavPolyCorners*>(NavMemAlloc(sizeof(NavPolyCorners) * size_t(count > 0 ? count : 1)));
+    if (!slot.corners)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const NavMeshPoly& poly = slot.polys[i];
+        NavPolyCorners& corners = slot.corners[i];
+        corners.flatBoundary = false;
+        if (poly.vertCount == 0)
+            continue;
+        GatherPolyCorners(slot.verts, poly.verts, poly.vertCount, corners);
+        bool level = true;
+        for (int k = 1; k < poly.vertCount; ++k)
+            level = level && corners.y[k] == corners.y[0];
+        corners.flatBoundary = level && i < slot.header->detailMeshCount && slot.detailMeshes[i].vertCount == 0;
+    }
+    return true;
 }
 
 void TiledNavMesh::ConnectIntLinks(NavMeshTileSlot& slot)
@@ -812,6 +835,7 @@ NavStatus TiledNavMesh::RemoveTile(NavTileRef ref, uint8_t** data, int32_t* size
             UnconnectExtLinks(*neighbours[j], index);
     }
 
+    NavMemFree(slot.corners);
     if (slot.flags & kNavTileFreeData)
         NavMemFree(slot.data);
     else

@@ -26,6 +26,8 @@ struct NavMeshTileSlot
     NavMeshDetailTriangle* detailTris;
     NavMeshBVNode* bvTree;
     NavMeshOffMeshConnection* offMeshCons;
+    // Each polygon's corners in lanes, made when the tile is added.
+    NavPolyCorners* corners;
     uint8_t* data;
     int32_t dataSize;
     int32_t flags;
@@ -169,6 +171,7 @@ private:
     void BumpChangeStamp();
 
     bool PrepareDynamicLinks(NavMeshTileSlot& slot);
+    bool PreparePolyCorners(NavMeshTileSlot& slot);
     void ClearDynamicLinks(NavMeshTileSlot& slot);
     void RemoveExtraLinksWithSide(uint32_t slotIndex, uint8_t side);
     void RemoveExtraLinksTo(NavPolyRef polyRef, NavPolyRef target);

@@ -373,3 +373,37 @@ TEST(TiledNavMeshTest, TilesAtTheEdgeOfTheCellRangeAreLinkedWithoutOverflow)
     EXPECT_EQ(kNavSuccess, mesh.RemoveTile(mesh.GetTileRef(mesh.GetTileSlot(0)), nullptr, nullptr));
 }
 }
+
+TEST(TiledNavMeshTest, ATilePutBackInItsSlotGivesClosestPointsOnItsOwnPolygons)
+{
+    // The same slot holds a tile of 1 m cells at height 0, then one of 2 m cells at height 3: the
+    // nearest corner of cell (0, 0) to (3, 5, 3) follows whichever tile is there.
+    struct Case
+    {
+        int cells;
+        float height;
+        float corner;  // x and z of the nearest corner of cell (0, 0)
+    };
+    const Case cases[] = {{10, 0, 1}, {5, 3, 2}, {10, 0, 1}};
+    TiledNavMesh mesh;
+    ASSERT_EQ(kNavSuccess, mesh.Init(MakeTileParams(10), 1));
+    NavQuery query;
+    ASSERT_EQ(kNavSuccess, query.Init(&mesh, 0));
+    NavTileRef ref = 0;
+    for (const Case& c : cases)
+    {
+        if (ref)
+            ASSERT_EQ(kNavSuccess, mesh.RemoveTile(ref, nullptr, nullptr));
+        GridTileLayout layout;
+        layout.cells = c.cells;
+        layout.height = c.height;
+        const std::vector<uint8_t> tile = MakeGridTile(layout);
+        ASSERT_EQ(kNavSuccess, mesh.AddTile(CopyToNavMemory(tile), int32_t(tile.size()), kNavTileFreeData, 0, &ref));
+        const float p[3] = {3, 5, 3};
+        float closest[3];
+        ASSERT_EQ(kNavSuccess, query.ClosestPointOnPoly(ref | NavPolyRef(GridCellPoly(layout, 0, 0)), p, closest));
+        EXPECT_FLOAT_EQ(c.corner, closest[0]) << c.cells << " cells";
+        EXPECT_FLOAT_EQ(c.height, closest[1]) << c.cells << " cells";
+        EXPECT_FLOAT_EQ(c.corner, closest[2]) << c.cells << " cells";
+    }
+}
