@@ -1,6 +1,7 @@
 #include "Server/Service/GameServer.h"
 
 #include "Server/Protocol/Form.h"
+#include "Server/Protocol/Head.h"
 #include "Server/Protocol/Log.h"
 #include "Server/Protocol/Reply.h"
 #include "Server/Protocol/Request.h"
@@ -28,7 +29,7 @@ constexpr int32_t kChatMessagesShown = 50;
 constexpr int32_t kRankingRowsPerPage = 8;
 constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
 constexpr const char* kWebLoginKeyPath = "/web-login/key";
-const std::string kTooLarge = "body: larger than the " + std::to_string(kMaxRequestBytes) + " bytes the server takes";
+const std::string kTooLarge = TooLarge(kMaxRequestBytes);
 
 int64_t Now()
 {
@@ -1665,10 +1666,7 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
         LogLine("access " + ClientText(request.method) + " " + ClientText(request.path.substr(0, 64)) + " " +
                 std::to_string(response.status));
     });
-    if (port == 0)
-        m_Port = http.bind_to_any_port(host);
-    else
-        m_Port = http.bind_to_port(host, port) ? port : -1;
+    m_Port = http.Bind(host, port);
     if (m_Port < 0)
     {
         error = "could not listen on " + host + ":" + std::to_string(port);

@@ -31,6 +31,9 @@ public:
     ~GuardedHttp() override;
     // Serves HTTPS from then on; false with the reason when the files do not load.
     bool UseTls(const std::string& certificate, const std::string& key, std::string& error);
+    // Listens on `host`: `port`, or a free port when it is 0, with the system's longest queue of
+    // connections waiting for their accept; the port, or -1.
+    int Bind(const std::string& host, int port);
 
     // Runs a request's handler on the calling thread once one of `handlerSlots` slots is free, so
     // that the handlers running at once, and the database connections they use, stay that many. A
