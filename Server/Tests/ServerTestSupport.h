@@ -291,6 +291,7 @@ public:
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool Connected() const { return m_Connected; }
+    int Socket() const { return m_Socket; }
     bool Send(const std::string& bytes) { return send(m_Socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
     void CloseWrite() { shutdown(m_Socket, SHUT_WR); }
 
