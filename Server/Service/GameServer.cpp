@@ -539,20 +539,27 @@ private:
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const std::string pairKey = "login:" + Digest(folded + "@" + http.remote_addr).substr(0, 16);
         const std::string addressKey = "address:" + http.remote_addr;
-        bool waiting = false;
-        for (const auto& [key, free] : {std::pair(pairKey, m_Options.failuresPerAccountAddress),
-                                        std::pair(addressKey, m_Options.failuresPerAddress)})
-        {
-            int64_t count = 0, latest = 0;
-            if (m_Store.CountFailures(key, now - m_Options.failureWindow, count, latest) != StoreStatus::kOk)
-                return kServerFailure;
-            // Whole seconds: the wait lasts to the end of its last second, so it never ends early.
-            const int64_t wait = FailureWait(count - free);
-            waiting = waiting || (wait > 0 && now <= latest + wait);
-        }
-        // An attempt during the wait is not checked, so it neither tells whether the password was
+        const std::vector<std::string> keys = {pairKey, addressKey};
+        // Counted before the password is checked, in the same step as the limits: attempts made
+        // at once see each other, so none of them passes free attempts another has taken. An
+        // attempt during the wait is not checked, so it neither tells whether the password was
         // right nor makes the wait longer.
-        if (waiting)
+        bool admitted = false;
+        const StoreStatus counted = m_Store.CountAttempt(keys, now - m_Options.failureWindow, now,
+            [&](const std::vector<FailureCount>& failures) {
+                for (size_t i = 0; i < keys.size(); ++i)
+                {
+                    const int64_t free = i == 0 ? m_Options.failuresPerAccountAddress : m_Options.failuresPerAddress;
+                    // Whole seconds: the wait lasts to the end of its last second, so it never ends early.
+                    const int64_t wait = FailureWait(failures[i].count - free);
+                    if (wait > 0 && now <= failures[i].latest + wait)
+                        return false;
+                }
+                return true;
+            }, admitted);
+        if (counted != StoreStatus::kOk)
+            return kServerFailure;
+        if (!admitted)
             return kTooManyAttempts;
         StoreStatus found = m_Store.FindAccount(name, account);
         if (found == StoreStatus::kFailed)
@@ -565,11 +572,10 @@ private:
         {
             // The wait runs from the answer, not from the attempt's start: the hash before it
             // may take longer than the first wait.
-            const int64_t answered = Now();
-            m_Store.AddFailure(pairKey, answered);
-            m_Store.AddFailure(addressKey, answered);
+            m_Store.SettleAttempt(keys, now, Now());
             return kWrongPassword;
         }
+        m_Store.SettleAttempt({addressKey}, now, std::nullopt);
         m_Store.ClearFailures(pairKey);
         return kSuccess;
     }
