@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Damages every file of the game's bundle folder (its data folder and its web archives), one case at a time (three byte flips, a
-# truncation and a zeroed range per file, at offsets drawn from a fixed seed), and runs each damaged
-# bundle through the player along the game's road and each damaged serialized file through
-# orvun-dump. The road is the game's scenario (Content/Game/Scenarios/Game.jsonl) from the start-up
+# Damages every file of the game's bundle folder that the game's road reads, one case at a time
+# (three byte flips, a truncation and a zeroed range per file, at offsets drawn from a fixed seed),
+# and runs each damaged bundle through the player along the road and each damaged serialized file
+# through orvun-dump. The files are those an undamaged run of the road reads, wherever they lie in
+# the bundle (the levels, the shared assets, the archives under Data/Raw/ and its folders): the
+# run's copy of the bundle has every access time set back first, and a file whose access time moved
+# was read; the archives the player's log says it loaded must be among them. The scripts'
+# assemblies (Data/Managed) are read too but left whole: they are the game's code, not its content. The road is the game's scenario (Content/Game/Scenarios/Game.jsonl) from the start-up
 # through the login and a new guest's character to the lobby, against a real game server of the
 # case's own that the sweep starts on loopback, so that the levels, the bundles and the tables the
 # road reads are read from the damaged copy.
@@ -154,21 +158,38 @@ EOF
 export -f run_case run_player error_lines names_an_object
 export work bundle player dump server frames scenario root
 
+# The undamaged run, on a copy of the bundle whose every file was last read in 2000.
 mkdir -p "$work/base"
-run_player "$work/base" "$bundle"
+cp -r "$bundle" "$work/base/bundle" && find "$work/base/bundle" -type f -exec touch -a -d 2000-01-01 {} + ||
+  { echo "damage-sweep: the bundle could not be copied (a full disk?)"; exit 2; }
+run_player "$work/base" "$work/base/bundle"
 [ "$(cat "$work/base/player.status")" -eq 0 ] || { echo "damage-sweep: the undamaged bundle does not run"; cat "$work/base/player.txt"; exit 2; }
+python3 - "$work/base/bundle" >"$work/read" <<'EOF'
+import os, sys
+bundle = sys.argv[1]
+for folder, _, files in os.walk(bundle):
+    for entry in files:
+        path = os.path.join(folder, entry)
+        if os.stat(path).st_atime > 946684800 + 86400:
+            print(os.path.relpath(path, bundle))
+EOF
+sort -o "$work/read" "$work/read"
+loaded=$(sed -n "s#^BundleLoader: loaded file://$work/base/bundle/\(.*\) version .*#\1#p" "$work/base/player.txt" | sort -u)
+[ -n "$loaded" ] || { echo "damage-sweep: the undamaged run loaded no archive"; exit 2; }
+for archive in $loaded; do
+  grep -qxF "$archive" "$work/read" || { echo "damage-sweep: $archive was loaded but its access time did not move"; exit 2; }
+done
 
-# The cases, one a line (number, file, kind, offset, length, tab-separated): every regular file of
-# the data folder and of the web archives' folder (the bundles the game downloads), five each.
-python3 - "$bundle" >"$work/cases" <<'EOF'
+# The cases, one a line (number, file, kind, offset, length, tab-separated): every file the road
+# read but the assemblies, five each.
+python3 - "$bundle" "$work/read" >"$work/cases" <<'EOF'
 import os, random, sys
 bundle = sys.argv[1]
 rng = random.Random(124)
 number = 0
-for name in [os.path.join(folder, entry) for folder in ('Data', 'Web')
-             for entry in sorted(os.listdir(os.path.join(bundle, folder)))]:
+for name in open(sys.argv[2]).read().splitlines():
     path = os.path.join(bundle, name)
-    size = os.path.getsize(path) if os.path.isfile(path) else 0
+    size = os.path.getsize(path) if not name.startswith('Data/Managed/') and os.path.isfile(path) else 0
     if size == 0:
         continue
     cases = [('flip', rng.randrange(min(size, 64)), 1), ('flip', rng.randrange(size), 1),
@@ -183,6 +204,8 @@ tr '\n' '\0' <"$work/cases" |
 
 cat "$work"/case*/result | sort -n >"$work/results"
 total=$(wc -l <"$work/results")
+echo "damage-sweep: the road read $(wc -l <"$work/read") files of the bundle, $(echo "$loaded" | wc -l) of them the archives it loaded:"
+echo "$loaded" | sed -e 's/^/  /'
 echo "damage-sweep: $total cases over $(cut -d' ' -f2 "$work/results" | sort -u | wc -l) files"
 echo "  read by the road: $(grep -c " read\$" "$work/results") (of them named: $(grep -c " named dump:.* read\$" "$work/results"))"
 for result in crash named unchanged silent unrun; do
