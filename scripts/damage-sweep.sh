@@ -16,7 +16,8 @@
 # BUILD_DIR defaults to build/asan (the asan preset: a crash or a sanitizer report ends the case as
 # a crash); JOBS to 6. Each case ends as one of:
 #   crash      the player or orvun-dump died by a signal or reported a sanitizer error
-#   named      the player's output names the damaged file, or a line the undamaged run does not
+#   named      the player's output names the damaged file (a streaming asset by its path under
+#              Data/Raw/, as the game names it: 'The movie Intro.mp4 ...'), or a line the undamaged run does not
 #              print quotes the name of an object the file holds ('Login', '.../LocalizedTexts'),
 #              as the script and text warnings do
 #   unchanged  the player's last frame and its error lines are those of the undamaged bundle
@@ -136,7 +137,8 @@ EOF
   dump_status=$(cat "$folder/dump.status")
   if [ "$player_status" -ge 124 ] || grep -qE "Sanitizer|runtime error:" "$folder/player.txt"; then
     result=crash
-  elif grep -qF "$file" "$folder/player.txt" || names_an_object "$folder" "$bundle/$file"; then
+  elif grep -qF "$file" "$folder/player.txt" || grep -qwF "${file#Data/Raw/}" "$folder/player.txt" ||
+       names_an_object "$folder" "$bundle/$file"; then
     result=named
   elif cmp -s "$folder/last.png" "$work/base/last.png" &&
        [ "$(error_lines "$folder/player.txt" "$folder")" = "$(error_lines "$work/base/player.txt" "$work/base")" ]; then

@@ -26,12 +26,6 @@ class FramingTest : public ::testing::TestWithParam<StoreKind>
 {
 };
 
-std::string Signature(Dancer& dancer)
-{
-    json list = dancer.client.Post("/get-character-list", json{{"sessionNumber", dancer.sessionNumber}}).Json();
-    return list.is_object() && !list["profiles"].empty() ? list["profiles"][0]["text2"].get<std::string>() : "?";
-}
-
 size_t Replies(const std::string& bytes)
 {
     size_t count = 0;

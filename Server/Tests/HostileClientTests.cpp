@@ -19,12 +19,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-std::string Signature(Dancer& dancer)
-{
-    json list = dancer.client.Post("/get-character-list", json{{"sessionNumber", dancer.sessionNumber}}).Json();
-    return list.is_object() && !list["profiles"].empty() ? list["profiles"][0]["text2"].get<std::string>() : "?";
-}
-
 // Bytes of a request's head, one every `pause`, until stopped: the connection a slow client holds.
 class SlowClient
 {

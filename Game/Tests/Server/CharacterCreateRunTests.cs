@@ -23,6 +23,21 @@ public class CharacterCreateRunTests
         return CreationScreen.New(requests.GetComponent<BundleLoader>(), WebNatives.NextTurn);
     }
 
+    // A new guest's login on the request layer, and the game's utility that holds its dancers.
+    static GameUtil LogInAsGuest(ServerRequests requests)
+    {
+        GameObject utility = new GameObject(PanelAccess.UtilityName);
+        utility.transform.parent = requests.transform;
+        GameUtil util = utility.AddComponent<GameUtil>();
+        ServerRequestRunTests.ShowIndicator();
+        List<string> login = ServerRequestRunTests.Replies(done => requests.RequestLogin(Guid.NewGuid().ToString(), "", "", 1, done));
+        LoginReply reply = JsonText.Read<LoginReply>(login[0]);
+        Assert.AreEqual(0, reply.status);
+        requests.sessionNumber = reply.sessionNumber;
+        requests.sessionText = reply.sessionText;
+        return util;
+    }
+
     static void Press(string name) { CreationScreen.Press(name); }
     static UITextField Input() { return CreationScreen.Input(); }
 
@@ -108,13 +123,7 @@ public class CharacterCreateRunTests
         using (var server = new ServerRequestRunTests.GameServer(600))
         {
             ServerRequests requests = ServerRequestRunTests.NewRoot(server.address);
-            GameObject utility = new GameObject(PanelAccess.UtilityName);
-            utility.transform.parent = requests.transform;
-            GameUtil util = utility.AddComponent<GameUtil>();
-            ServerRequestRunTests.ShowIndicator();
-            List<string> login = ServerRequestRunTests.Replies(done => requests.RequestLogin(Guid.NewGuid().ToString(), "", "", 1, done));
-            LoginReply reply = JsonText.Read<LoginReply>(login[0]);
-            requests.sessionNumber = reply.sessionNumber;
+            GameUtil util = LogInAsGuest(requests);
             CharacterCreateScreen screen = NewScreen(requests);
             try
             {
@@ -141,15 +150,7 @@ public class CharacterCreateRunTests
         using (var server = new ServerRequestRunTests.GameServer(600))
         {
             ServerRequests requests = ServerRequestRunTests.NewRoot(server.address);
-            GameObject utility = new GameObject(PanelAccess.UtilityName);
-            utility.transform.parent = requests.transform;
-            GameUtil util = utility.AddComponent<GameUtil>();
-            ServerRequestRunTests.ShowIndicator();
-            List<string> login = ServerRequestRunTests.Replies(done => requests.RequestLogin(Guid.NewGuid().ToString(), "", "", 1, done));
-            LoginReply reply = JsonText.Read<LoginReply>(login[0]);
-            Assert.AreEqual(0, reply.status);
-            requests.sessionNumber = reply.sessionNumber;
-            requests.sessionText = reply.sessionText;
+            GameUtil util = LogInAsGuest(requests);
             CharacterCreateScreen screen = NewScreen(requests);
             long saved = GameUtil.userId;
             try
