@@ -470,22 +470,6 @@ bool Lapsed(int64_t grade, int64_t expires, int64_t now)
     return grade != 0 && expires <= now;
 }
 
-// Takes the dialect's lock of each key, in one order for every caller, so that two callers never
-// wait for each other.
-bool LockKeys(Connection& c, const SqlDialect& dialect, std::vector<std::string> keys)
-{
-    if (!dialect.lockKey)
-        return true;
-    std::sort(keys.begin(), keys.end());
-    for (const std::string& key : keys)
-    {
-        Query lock(c, dialect.lockKey);
-        if (!lock.BindBlob(key).Next())
-            return false;
-    }
-    return true;
-}
-
 void ReadAccount(const Query& query, Account& account)
 {
     account.id = query.Int(0);
@@ -929,7 +913,7 @@ StoreStatus SqlStore::GuestAccount(const std::string& guestHash, Account& accoun
     for (unsigned char byte : guestHash)
         placeholder += "0123456789abcdef"[byte >> 4], placeholder += "0123456789abcdef"[byte & 15];
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        if (!LockKeys(c, m_Dialect, {guestHash}))
+        if (!LockKeys(c, {guestHash}))
             return StoreStatus::kFailed;
         for (int pass = 0; pass < 2; ++pass)
         {
@@ -971,11 +955,26 @@ StoreStatus SqlStore::GuestAccount(const std::string& guestHash, Account& accoun
     }, Access::kRowLocked);
 }
 
+// Each key's lock in one order for every caller, so that two callers never wait for each other.
+bool SqlStore::LockKeys(Connection& c, std::vector<std::string> keys) const
+{
+    if (!m_Dialect.lockKey)
+        return true;
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& key : keys)
+    {
+        Query lock(c, m_Dialect.lockKey);
+        if (!lock.BindBlob(key).Next())
+            return false;
+    }
+    return true;
+}
+
 StoreStatus SqlStore::CountAttempt(const std::vector<std::string>& keys, int64_t since, int64_t at,
                                    const std::function<bool(const std::vector<FailureCount>&)>& admit, bool& admitted)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        if (!LockKeys(c, m_Dialect, keys))
+        if (!LockKeys(c, keys))
             return StoreStatus::kFailed;
         std::vector<FailureCount> counts;
         for (const std::string& key : keys)
@@ -999,16 +998,22 @@ StoreStatus SqlStore::CountAttempt(const std::vector<std::string>& keys, int64_t
 StoreStatus SqlStore::SettleAttempt(const std::vector<std::string>& keys, int64_t at, std::optional<int64_t> answered)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        if (!LockKeys(c, m_Dialect, keys))
+        if (!LockKeys(c, keys))
             return StoreStatus::kFailed;
         for (const std::string& key : keys)
         {
-            Query query(c, answered ? m_Dialect.moveOneFailure : m_Dialect.deleteOneFailure);
-            query.BindBlob(key).Bind(at);
             if (answered)
-                query.Bind(*answered);
-            if (!query.Run())
-                return StoreStatus::kFailed;
+            {
+                Query move(c, m_Dialect.moveOneFailure);
+                if (!move.BindBlob(key).Bind(at).Bind(*answered).Run())
+                    return StoreStatus::kFailed;
+            }
+            else
+            {
+                Query remove(c, m_Dialect.deleteOneFailure);
+                if (!remove.BindBlob(key).Bind(at).Run())
+                    return StoreStatus::kFailed;
+            }
         }
         return transaction.Commit();
     }, Access::kRowLocked);

@@ -139,6 +139,8 @@ private:
     };
     StoreStatus InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body,
                               Access access = Access::kWrite);
+    // Takes the dialect's lock of each key (a guest's device, a sign-in attempt's keys), where it has one.
+    bool LockKeys(Connection& c, std::vector<std::string> keys) const;
     StoreStatus InGroup(const std::function<StoreStatus(Connection&, Transaction&)>& body);
     void RunGroup(const std::vector<GroupCall*>& calls);
 
