@@ -53,7 +53,7 @@ EOF
 # The error lines of a run, its own folders and server replaced by one name and the times curl
 # measured left out.
 error_lines() {
-  grep -E "rror|rash|Failed|not loaded|corrupted" "$1" |
+  grep -aE "rror|rash|Failed|not loaded|corrupted" "$1" |
     sed -E -e "s#$2#RUN#g" -e "s#$bundle#RUN/bundle#g" -e "s/[0-9]+ ms/N ms/g" -e "s#127\.0\.0\.1:[0-9]+#SERVER#g" | sort -u
 }
 
