@@ -11,6 +11,7 @@
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -168,7 +169,10 @@ long ListenBacklog(int port)
     ask.request.sdiag_protocol = IPPROTO_TCP;
     ask.request.idiag_states = 1u << 10; // TCP_LISTEN
     long backlog = -1;
-    if (link >= 0 && send(link, &ask, sizeof ask, 0) == static_cast<ssize_t>(sizeof ask))
+    // A dump the kernel leaves unfinished must not hang the test.
+    const timeval wait{2, 0};
+    if (link >= 0 && setsockopt(link, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) == 0 &&
+        send(link, &ask, sizeof ask, 0) == static_cast<ssize_t>(sizeof ask))
     {
         char buffer[65536];
         for (bool done = false; !done;)
@@ -212,6 +216,8 @@ TEST(Framing, TheServerListensWithTheSystemsLongestQueue)
 {
     LoopbackServer server;
     ASSERT_TRUE(server.Ready()) << server.Error();
+    // Answered, so the server is listening when it stops.
+    EXPECT_EQ(GameClient(server.Port()).Post("/startup", json{{"text", "1.0"}}).Status(), 0);
     const long most = SystemMaximumBacklog();
     ASSERT_GT(most, 5);
     EXPECT_EQ(ListenBacklog(server.Port()), most);
