@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Damages every file of the game's bundle folder (its data folder and its web archives), one case at a time (three byte flips, a
-# truncation and a zeroed range per file, at offsets drawn from a fixed seed), and runs each damaged
-# bundle through the player along the game's road and each damaged serialized file through
-# orvun-dump. The road is the game's scenario (Content/Game/Scenarios/Game.jsonl) from the start-up
+# Damages every file of the game's bundle folder that the game's road reads, one case at a time
+# (three byte flips, a truncation and a zeroed range per file, at offsets drawn from a fixed seed),
+# and runs each damaged bundle through the player along the road and each damaged serialized file
+# through orvun-dump. The files are those an undamaged run of the road reads, wherever they lie in
+# the bundle (the levels, the shared assets, the archives under Data/Raw/ and its folders): the
+# run's copy of the bundle has every access time set back first, and a file whose access time moved
+# was read; the archives the player's log says it loaded must be among them. The scripts'
+# assemblies (Data/Managed) are read too but left whole: they are the game's code, not its content. The road is the game's scenario (Content/Game/Scenarios/Game.jsonl) from the start-up
 # through the login and a new guest's character to the lobby, against a real game server of the
 # case's own that the sweep starts on loopback, so that the levels, the bundles and the tables the
 # road reads are read from the damaged copy.
@@ -12,7 +16,8 @@
 # BUILD_DIR defaults to build/asan (the asan preset: a crash or a sanitizer report ends the case as
 # a crash); JOBS to 6. Each case ends as one of:
 #   crash      the player or orvun-dump died by a signal or reported a sanitizer error
-#   named      the player's output names the damaged file, or a line the undamaged run does not
+#   named      the player's output names the damaged file (a streaming asset by its path under
+#              Data/Raw/, as the game names it: 'The movie Intro.mp4 ...'), or a line the undamaged run does not
 #              print quotes the name of an object the file holds ('Login', '.../LocalizedTexts'),
 #              as the script and text warnings do
 #   unchanged  the player's last frame and its error lines are those of the undamaged bundle
@@ -48,7 +53,7 @@ EOF
 # The error lines of a run, its own folders and server replaced by one name and the times curl
 # measured left out.
 error_lines() {
-  grep -E "rror|rash|Failed|not loaded|corrupted" "$1" |
+  grep -aE "rror|rash|Failed|not loaded|corrupted" "$1" |
     sed -E -e "s#$2#RUN#g" -e "s#$bundle#RUN/bundle#g" -e "s/[0-9]+ ms/N ms/g" -e "s#127\.0\.0\.1:[0-9]+#SERVER#g" | sort -u
 }
 
@@ -132,7 +137,8 @@ EOF
   dump_status=$(cat "$folder/dump.status")
   if [ "$player_status" -ge 124 ] || grep -qE "Sanitizer|runtime error:" "$folder/player.txt"; then
     result=crash
-  elif grep -qF "$file" "$folder/player.txt" || names_an_object "$folder" "$bundle/$file"; then
+  elif grep -qF "$file" "$folder/player.txt" || grep -qwF "${file#Data/Raw/}" "$folder/player.txt" ||
+       names_an_object "$folder" "$bundle/$file"; then
     result=named
   elif cmp -s "$folder/last.png" "$work/base/last.png" &&
        [ "$(error_lines "$folder/player.txt" "$folder")" = "$(error_lines "$work/base/player.txt" "$work/base")" ]; then
@@ -154,21 +160,38 @@ EOF
 export -f run_case run_player error_lines names_an_object
 export work bundle player dump server frames scenario root
 
+# The undamaged run, on a copy of the bundle whose every file was last read in 2000.
 mkdir -p "$work/base"
-run_player "$work/base" "$bundle"
+cp -r "$bundle" "$work/base/bundle" && find "$work/base/bundle" -type f -exec touch -a -d 2000-01-01 {} + ||
+  { echo "damage-sweep: the bundle could not be copied (a full disk?)"; exit 2; }
+run_player "$work/base" "$work/base/bundle"
 [ "$(cat "$work/base/player.status")" -eq 0 ] || { echo "damage-sweep: the undamaged bundle does not run"; cat "$work/base/player.txt"; exit 2; }
+python3 - "$work/base/bundle" >"$work/read" <<'EOF'
+import os, sys
+bundle = sys.argv[1]
+for folder, _, files in os.walk(bundle):
+    for entry in files:
+        path = os.path.join(folder, entry)
+        if os.stat(path).st_atime > 946684800 + 86400:
+            print(os.path.relpath(path, bundle))
+EOF
+sort -o "$work/read" "$work/read"
+loaded=$(sed -n "s#^BundleLoader: loaded file://$work/base/bundle/\(.*\) version .*#\1#p" "$work/base/player.txt" | sort -u)
+[ -n "$loaded" ] || { echo "damage-sweep: the undamaged run loaded no archive"; exit 2; }
+for archive in $loaded; do
+  grep -qxF "$archive" "$work/read" || { echo "damage-sweep: $archive was loaded but its access time did not move"; exit 2; }
+done
 
-# The cases, one a line (number, file, kind, offset, length, tab-separated): every regular file of
-# the data folder and of the web archives' folder (the bundles the game downloads), five each.
-python3 - "$bundle" >"$work/cases" <<'EOF'
+# The cases, one a line (number, file, kind, offset, length, tab-separated): every file the road
+# read but the assemblies, five each.
+python3 - "$bundle" "$work/read" >"$work/cases" <<'EOF'
 import os, random, sys
 bundle = sys.argv[1]
 rng = random.Random(124)
 number = 0
-for name in [os.path.join(folder, entry) for folder in ('Data', 'Web')
-             for entry in sorted(os.listdir(os.path.join(bundle, folder)))]:
+for name in open(sys.argv[2]).read().splitlines():
     path = os.path.join(bundle, name)
-    size = os.path.getsize(path) if os.path.isfile(path) else 0
+    size = os.path.getsize(path) if not name.startswith('Data/Managed/') and os.path.isfile(path) else 0
     if size == 0:
         continue
     cases = [('flip', rng.randrange(min(size, 64)), 1), ('flip', rng.randrange(size), 1),
@@ -183,6 +206,8 @@ tr '\n' '\0' <"$work/cases" |
 
 cat "$work"/case*/result | sort -n >"$work/results"
 total=$(wc -l <"$work/results")
+echo "damage-sweep: the road read $(wc -l <"$work/read") files of the bundle, $(echo "$loaded" | wc -l) of them the archives it loaded:"
+echo "$loaded" | sed -e 's/^/  /'
 echo "damage-sweep: $total cases over $(cut -d' ' -f2 "$work/results" | sort -u | wc -l) files"
 echo "  read by the road: $(grep -c " read\$" "$work/results") (of them named: $(grep -c " named dump:.* read\$" "$work/results"))"
 for result in crash named unchanged silent unrun; do

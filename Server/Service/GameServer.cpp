@@ -1,6 +1,7 @@
 #include "Server/Service/GameServer.h"
 
 #include "Server/Protocol/Form.h"
+#include "Server/Protocol/Head.h"
 #include "Server/Protocol/Log.h"
 #include "Server/Protocol/Reply.h"
 #include "Server/Protocol/Request.h"
@@ -16,7 +17,9 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <vector>
 
 namespace server
 {
@@ -28,7 +31,7 @@ constexpr int32_t kChatMessagesShown = 50;
 constexpr int32_t kRankingRowsPerPage = 8;
 constexpr const char* kOriginalTypeHeader = "Orvun-Form-Type";
 constexpr const char* kWebLoginKeyPath = "/web-login/key";
-const std::string kTooLarge = "body: larger than the " + std::to_string(kMaxRequestBytes) + " bytes the server takes";
+const std::string kTooLarge = TooLarge(kMaxRequestBytes);
 
 int64_t Now()
 {
@@ -45,15 +48,57 @@ bool IsAccountName(const std::string& name)
     return true;
 }
 
-// A character's name is shown to others: no control characters and no list separator.
+// The code points of a text the body check found to be UTF-8.
+std::vector<char32_t> CodePoints(const std::string& text)
+{
+    std::vector<char32_t> points;
+    for (size_t i = 0; i < text.size();)
+    {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x7f >> length);
+        for (size_t k = 1; k < length && i + k < text.size(); ++k)
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+bool InRanges(char32_t point, std::initializer_list<std::pair<char32_t, char32_t>> ranges)
+{
+    return std::any_of(ranges.begin(), ranges.end(), [point](const auto& range) {
+        return point >= range.first && point <= range.second;
+    });
+}
+
+// Controls, format characters (Unicode's Cc and Cf: zero-width spaces and joiners, direction
+// overrides and isolates, the byte order mark, tags) and the line and paragraph separators.
+bool IsHidden(char32_t point)
+{
+    return InRanges(point, {{0x0000, 0x001f}, {0x007f, 0x009f}, {0x00ad, 0x00ad}, {0x0600, 0x0605}, {0x061c, 0x061c},
+                            {0x06dd, 0x06dd}, {0x070f, 0x070f}, {0x0890, 0x0891}, {0x08e2, 0x08e2}, {0x180e, 0x180e},
+                            {0x200b, 0x200f}, {0x2028, 0x202e}, {0x2060, 0x2064}, {0x2066, 0x206f}, {0xfeff, 0xfeff},
+                            {0xfff9, 0xfffb}, {0x110bd, 0x110bd}, {0x110cd, 0x110cd}, {0x13430, 0x1343f},
+                            {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0001, 0xe0001}, {0xe0020, 0xe007f}});
+}
+
+// White space (Unicode's White_Space outside the controls) and the fillers that draw as nothing.
+bool IsBlank(char32_t point)
+{
+    return InRanges(point, {{0x0020, 0x0020}, {0x00a0, 0x00a0}, {0x115f, 0x1160}, {0x1680, 0x1680}, {0x2000, 0x200a},
+                            {0x202f, 0x202f}, {0x205f, 0x205f}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xffa0, 0xffa0}});
+}
+
+// A character's or a room's name is shown to others and found by them, so it shows what it is:
+// nothing hidden in it (a zero-width space, a right-to-left override), no white space at either
+// end, a visible character, and no list separator. A letter of any script is a letter.
 bool IsCharacterName(const std::string& name)
 {
-    if (name.empty() || name.size() > 32)
+    if (name.empty() || name.size() > 32 || name.find('|') != std::string::npos)
         return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f || c == '|')
-            return false;
-    return true;
+    const std::vector<char32_t> points = CodePoints(name);
+    return std::none_of(points.begin(), points.end(), IsHidden) && !IsBlank(points.front()) && !IsBlank(points.back());
 }
 
 // Player keys are decimal, so a text of digits only names a player by key and never a character.
@@ -538,20 +583,27 @@ private:
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const std::string pairKey = "login:" + Digest(folded + "@" + http.remote_addr).substr(0, 16);
         const std::string addressKey = "address:" + http.remote_addr;
-        bool waiting = false;
-        for (const auto& [key, free] : {std::pair(pairKey, m_Options.failuresPerAccountAddress),
-                                        std::pair(addressKey, m_Options.failuresPerAddress)})
-        {
-            int64_t count = 0, latest = 0;
-            if (m_Store.CountFailures(key, now - m_Options.failureWindow, count, latest) != StoreStatus::kOk)
-                return kServerFailure;
-            // Whole seconds: the wait lasts to the end of its last second, so it never ends early.
-            const int64_t wait = FailureWait(count - free);
-            waiting = waiting || (wait > 0 && now <= latest + wait);
-        }
-        // An attempt during the wait is not checked, so it neither tells whether the password was
+        const std::vector<std::string> keys = {pairKey, addressKey};
+        // Counted before the password is checked, in the same step as the limits: attempts made
+        // at once see each other, so none of them passes free attempts another has taken. An
+        // attempt during the wait is not checked, so it neither tells whether the password was
         // right nor makes the wait longer.
-        if (waiting)
+        bool admitted = false;
+        const StoreStatus counted = m_Store.CountAttempt(keys, now - m_Options.failureWindow, now,
+            [&](const std::vector<FailureCount>& failures) {
+                for (size_t i = 0; i < keys.size(); ++i)
+                {
+                    const int64_t free = i == 0 ? m_Options.failuresPerAccountAddress : m_Options.failuresPerAddress;
+                    // Whole seconds: the wait lasts to the end of its last second, so it never ends early.
+                    const int64_t wait = FailureWait(failures[i].count - free);
+                    if (wait > 0 && now <= failures[i].latest + wait)
+                        return false;
+                }
+                return true;
+            }, admitted);
+        if (counted != StoreStatus::kOk)
+            return kServerFailure;
+        if (!admitted)
             return kTooManyAttempts;
         StoreStatus found = m_Store.FindAccount(name, account);
         if (found == StoreStatus::kFailed)
@@ -564,11 +616,10 @@ private:
         {
             // The wait runs from the answer, not from the attempt's start: the hash before it
             // may take longer than the first wait.
-            const int64_t answered = Now();
-            m_Store.AddFailure(pairKey, answered);
-            m_Store.AddFailure(addressKey, answered);
+            m_Store.SettleAttempt(keys, now, Now());
             return kWrongPassword;
         }
+        m_Store.SettleAttempt({addressKey}, now, std::nullopt);
         m_Store.ClearFailures(pairKey);
         return kSuccess;
     }
@@ -1665,10 +1716,7 @@ bool GameServer::Bind(const std::string& host, int port, std::string& error)
         LogLine("access " + ClientText(request.method) + " " + ClientText(request.path.substr(0, 64)) + " " +
                 std::to_string(response.status));
     });
-    if (port == 0)
-        m_Port = http.bind_to_any_port(host);
-    else
-        m_Port = http.bind_to_port(host, port) ? port : -1;
+    m_Port = http.Bind(host, port);
     if (m_Port < 0)
     {
         error = "could not listen on " + host + ":" + std::to_string(port);

@@ -1,6 +1,7 @@
 #include "Server/Service/GuardedHttp.h"
 
 #include "Server/Protocol/Body.h"
+#include "Server/Protocol/Chunked.h"
 #include "Server/Protocol/Head.h"
 #include "Server/Protocol/Log.h"
 #include "Server/Protocol/Reply.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -38,13 +40,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kWaitSlice{100};
 constexpr std::chrono::seconds kWriteTimeout{5};
 constexpr size_t kReadBuffer = 16384;
-// The HTTP reader's own bound on a request line, which it answers itself (414).
-constexpr size_t kMaxRequestLine = CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
 
-// One connection as its address's share sees it: whether it may be closed for a newer one.
+// One connection as the shares see it: whether it may be closed for a newer one.
 struct Held
 {
     int socket;
+    std::string address;
     // When its last bytes came; the one that waited longest is closed first.
     std::atomic<Clock::rep> lastRead{Clock::now().time_since_epoch().count()};
     // Between its handler's start and its reply's end a request is not interrupted.
@@ -54,21 +55,34 @@ struct Held
 thread_local Held* t_Held = nullptr;
 
 // A thread for each connection, made when none is free, up to a bound; past it, connections wait.
+// A connection that finds every thread taken has the connection that waited longest for bytes
+// closed by `makeRoom`, so that however many connections clients hold, a new one is read at once.
 class ConnectionPool final : public httplib::TaskQueue
 {
 public:
-    explicit ConnectionPool(size_t most) : m_Most(std::max<size_t>(1, most)) {}
+    ConnectionPool(size_t most, std::function<void()> makeRoom)
+        : m_Most(std::max<size_t>(1, most)), m_MakeRoom(std::move(makeRoom))
+    {
+    }
     ~ConnectionPool() override { shutdown(); }
 
     void enqueue(std::function<void()> job) override
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Jobs.push_back(std::move(job));
-        // Idle threads already woken may not have taken their job yet: count the jobs, not the wakes.
-        if (m_Jobs.size() > m_Idle && m_Threads.size() < m_Most)
-            m_Threads.emplace_back([this] { Work(); });
-        else
-            m_Ready.notify_one();
+        bool full = false;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Jobs.push_back(std::move(job));
+            // Idle threads already woken may not have taken their job yet: count the jobs, not the wakes.
+            if (m_Jobs.size() > m_Idle && m_Threads.size() < m_Most)
+                m_Threads.emplace_back([this] { Work(); });
+            else
+            {
+                full = m_Jobs.size() > m_Idle;
+                m_Ready.notify_one();
+            }
+        }
+        if (full)
+            m_MakeRoom();
     }
 
     void shutdown() override
@@ -103,6 +117,7 @@ private:
     }
 
     const size_t m_Most;
+    const std::function<void()> m_MakeRoom;
     std::mutex m_Mutex;
     std::condition_variable m_Ready;
     std::deque<std::function<void()>> m_Jobs;
@@ -184,7 +199,7 @@ public:
     {
         for (;;)
         {
-            const std::string_view buffered(m_Buffer.data() + m_Begin, m_Buffer.size() - m_Begin);
+            const std::string_view buffered = Ahead();
             const size_t end = buffered.find("\r\n\r\n");
             // A head of bare LF line ends ends too, and is refused by its check.
             const size_t bare = buffered.find("\n\n");
@@ -203,19 +218,34 @@ public:
                 head = buffered;
                 return Head::kTooLong;
             }
-            m_Buffer.erase(m_Buffer.begin(), m_Buffer.begin() + static_cast<std::ptrdiff_t>(m_Begin));
-            m_Begin = 0;
-            const size_t had = m_Buffer.size();
-            m_Buffer.resize(had + kReadBuffer);
-            ssize_t got = Receive(m_Buffer.data() + had, kReadBuffer);
-            m_Buffer.resize(had + (got > 0 ? static_cast<size_t>(got) : 0));
-            if (got <= 0)
-            {
-                m_Broken = true;
+            if (!ReadMore())
                 return Head::kBroken;
-            }
         }
     }
+
+    // The bytes read ahead and not yet handed to the HTTP reader.
+    std::string_view Ahead() const { return {m_Buffer.data() + m_Begin, m_Buffer.size() - m_Begin}; }
+    // Adds what comes next to them; false when the connection ends or the deadline passes first.
+    bool ReadMore()
+    {
+        m_Buffer.erase(m_Buffer.begin(), m_Buffer.begin() + static_cast<std::ptrdiff_t>(m_Begin));
+        m_Begin = 0;
+        const size_t had = m_Buffer.size();
+        m_Buffer.resize(had + kReadBuffer);
+        ssize_t got = Receive(m_Buffer.data() + had, kReadBuffer);
+        m_Buffer.resize(had + (got > 0 ? static_cast<size_t>(got) : 0));
+        m_Broken = got <= 0;
+        return !m_Broken;
+    }
+    // Puts `bytes` in place of the first `count` bytes read ahead.
+    void Replace(size_t count, std::string_view bytes)
+    {
+        const auto at = m_Buffer.begin() + static_cast<std::ptrdiff_t>(m_Begin);
+        m_Buffer.erase(at, at + static_cast<std::ptrdiff_t>(count));
+        m_Buffer.insert(m_Buffer.begin() + static_cast<std::ptrdiff_t>(m_Begin), bytes.begin(), bytes.end());
+    }
+    // The bytes handed to the HTTP reader so far.
+    size_t Served() const { return m_Served; }
 
     void SetDeadline(Clock::time_point deadline) { m_Deadline = deadline; }
     // A read that found the end, an error or the deadline: the connection is done with.
@@ -247,6 +277,7 @@ public:
         size_t n = std::min(size, m_Buffer.size() - m_Begin);
         std::copy_n(m_Buffer.data() + m_Begin, n, ptr);
         m_Begin += n;
+        m_Served += n;
         return static_cast<ssize_t>(n);
     }
 
@@ -339,12 +370,40 @@ private:
     Clock::time_point m_Deadline;
     std::vector<char> m_Buffer;
     size_t m_Begin = 0;
+    size_t m_Served = 0;
     bool m_Broken = false;
 };
 }
 
 struct GuardedHttp::State
 {
+private:
+    // Under `mutex`. A closed connection is no longer counted, so it is never closed twice.
+    bool CloseLongestWaiting(const std::list<Held*>& among)
+    {
+        Held* oldest = nullptr;
+        for (Held* held : among)
+            if (!held->busy && (!oldest || held->lastRead < oldest->lastRead))
+                oldest = held;
+        if (!oldest)
+            return false;
+        // Its own thread closes the socket, after its Release, which waits for this lock.
+        shutdown(oldest->socket, SHUT_RDWR);
+        Forget(*oldest);
+        return true;
+    }
+    void Forget(Held& connection)
+    {
+        everyone.remove(&connection);
+        auto found = perAddress.find(connection.address);
+        if (found == perAddress.end())
+            return;
+        found->second.remove(&connection);
+        if (found->second.empty())
+            perAddress.erase(found);
+    }
+
+public:
     explicit State(const GuardLimits& limits)
         : limits(limits), slowLeft(std::max<size_t>(1, limits.handlerSlots / 2)),
           slotsLeft(std::max<size_t>(1, limits.handlerSlots))
@@ -360,40 +419,34 @@ struct GuardedHttp::State
     // connection that waited longest for bytes closed, so that the players behind one address
     // (a NAT) are still served while a client holds connections open; false when every one of
     // them is running a request.
-    bool Admit(const std::string& address, Held& connection)
+    bool Admit(Held& connection)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        std::list<Held*>& held = perAddress[address];
-        if (held.size() >= limits.connectionsPerAddress)
-        {
-            auto oldest = held.end();
-            for (auto it = held.begin(); it != held.end(); ++it)
-                if (!(*it)->busy && (oldest == held.end() || (*it)->lastRead < (*oldest)->lastRead))
-                    oldest = it;
-            if (oldest == held.end())
-                return false;
-            // Its own thread closes the socket, after its Release, which waits for this lock.
-            shutdown((*oldest)->socket, SHUT_RDWR);
-            held.erase(oldest);
-        }
-        held.push_back(&connection);
+        if (perAddress[connection.address].size() >= limits.connectionsPerAddress &&
+            !CloseLongestWaiting(perAddress[connection.address]))
+            return false;
+        perAddress[connection.address].push_back(&connection);
+        everyone.push_back(&connection);
         return true;
     }
-    void Release(const std::string& address, Held& connection)
+    void Release(Held& connection)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        auto found = perAddress.find(address);
-        if (found == perAddress.end())
-            return;
-        found->second.remove(&connection);
-        if (found->second.empty())
-            perAddress.erase(found);
+        Forget(connection);
+    }
+    // Every connection thread is taken: the connection over all addresses that waited longest for
+    // bytes makes room for a new one.
+    void MakeRoom()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        CloseLongestWaiting(everyone);
     }
 
     const GuardLimits limits;
     SSL_CTX* tls = nullptr;
     std::mutex mutex;
     std::map<std::string, std::list<Held*>> perAddress;
+    std::list<Held*> everyone;
     std::mutex slowMutex;
     std::condition_variable slowDone;
     size_t slowLeft;
@@ -405,7 +458,8 @@ struct GuardedHttp::State
 GuardedHttp::GuardedHttp(const GuardLimits& limits) : m_State(std::make_unique<State>(limits))
 {
     const size_t connections = limits.connections;
-    new_task_queue = [connections] { return new ConnectionPool(connections); };
+    State* state = m_State.get();
+    new_task_queue = [connections, state] { return new ConnectionPool(connections, [state] { state->MakeRoom(); }); };
 }
 
 GuardedHttp::~GuardedHttp() = default;
@@ -463,18 +517,31 @@ void GuardedHttp::RunHandler(const std::function<void()>& work, bool slow)
 
 namespace
 {
-// A head that does not frame one request unambiguously is answered here, before the HTTP reader
-// sees it, and the connection closed.
-void RefuseHead(GuardedStream& stream, std::string_view head, const std::string& error)
+const char* StatusText(int status)
 {
-    const std::string_view line = head.substr(0, head.find_first_of("\r\n"));
+    switch (status)
+    {
+    case 414: return "414 URI Too Long";
+    case 501: return "501 Not Implemented";
+    default: return "400 Bad Request";
+    }
+}
+
+// A request that is not framed as the server reads requests is answered here, once, before the
+// HTTP reader sees any of it; the connection is then closed, since where the next request would
+// begin is not known.
+void Refuse(GuardedStream& stream, const Framing& framing)
+{
+    const std::string_view ahead = stream.Ahead();
+    const std::string_view line = ahead.substr(0, std::min(ahead.find_first_of("\r\n"), kMaxLineBytes));
     const size_t space = line.find(' ');
     const std::string_view method = line.substr(0, std::min<size_t>(space, 16));
     std::string_view path = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
     path = path.substr(0, std::min(path.find_first_of(" ?"), std::string_view::size_type{64}));
-    const std::string body = ErrorReply(kMalformedRequest, error);
-    const std::string reply = "HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const std::string body = ErrorReply(kMalformedRequest, framing.error);
+    const std::string reply = std::string("HTTP/1.1 ") + StatusText(framing.refusal) +
+                              "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body;
     for (size_t sent = 0; sent < reply.size();)
     {
         ssize_t n = stream.write(reply.data() + sent, reply.size() - sent);
@@ -482,7 +549,32 @@ void RefuseHead(GuardedStream& stream, std::string_view head, const std::string&
             break;
         sent += static_cast<size_t>(n);
     }
-    LogLine("access " + ClientText(method) + " " + ClientText(path) + " 400 " + std::to_string(kMalformedRequest));
+    LogLine("access " + ClientText(method) + " " + ClientText(path) + " " + std::to_string(framing.refusal) + " " +
+            std::to_string(kMalformedRequest));
+}
+
+// Reads a chunked body whole and puts the request back with its decoded body and a length in
+// place of the coding, so that the HTTP reader never decodes chunks itself; `bytes` is then the
+// request's size.
+Framing Unchunk(GuardedStream& stream, size_t headSize, size_t& bytes)
+{
+    ChunkedBody body(kMaxRequestBytes);
+    for (;;)
+    {
+        const std::string_view ahead = stream.Ahead();
+        const ChunkedBody::Step step = body.Read(ahead.substr(headSize + 2));
+        if (step == ChunkedBody::Step::kRefused)
+            return body.Refusal();
+        if (step == ChunkedBody::Step::kWhole)
+        {
+            const std::string request = HeadWithLength(ahead.substr(0, headSize), body.Decoded().size()) + body.Decoded();
+            stream.Replace(headSize + 2 + body.Used(), request);
+            bytes = request.size();
+            return {};
+        }
+        if (!stream.ReadMore())
+            return Refused(400, "body: shorter than its chunks, or not sent in time");
+    }
 }
 }
 
@@ -492,9 +584,9 @@ bool GuardedHttp::process_and_close_socket(socket_t sock)
     int port = 0;
     const std::string address = PeerAddress(sock, port);
     bool served = false;
-    Held held{sock};
+    Held held{sock, address};
     t_Held = &held;
-    if (!state.Admit(address, held))
+    if (!state.Admit(held))
         LogLine("refused a connection from " + address + ": it holds " + std::to_string(state.limits.connectionsPerAddress) +
                 " already");
     else
@@ -534,23 +626,24 @@ bool GuardedHttp::process_and_close_socket(socket_t sock)
                 const GuardedStream::Head read = guarded.ReadHead(head);
                 if (read == GuardedStream::Head::kBroken)
                     break;
-                // A request line too long is the HTTP reader's to answer (414).
-                const bool longLine = read == GuardedStream::Head::kTooLong && head.find("\r\n") > kMaxRequestLine;
-                if (!longLine)
+                Framing framing = CheckHead(head, kMaxRequestBytes);
+                if (framing.refusal == 0 && read == GuardedStream::Head::kTooLong)
+                    framing = Refused(400, "head: longer than " + std::to_string(kMaxHeadBytes) + " bytes");
+                size_t bytes = head.size() + 2 + framing.length;
+                if (framing.refusal == 0 && framing.chunked)
+                    framing = Unchunk(guarded, head.size(), bytes);
+                if (framing.refusal != 0)
                 {
-                    std::string refused = CheckHead(head, kMaxRequestBytes);
-                    if (refused.empty() && read == GuardedStream::Head::kTooLong)
-                        refused = "head: longer than " + std::to_string(kMaxHeadBytes) + " bytes";
-                    if (!refused.empty())
-                    {
-                        RefuseHead(guarded, head, refused);
-                        break;
-                    }
+                    Refuse(guarded, framing);
+                    break;
                 }
+                const size_t before = guarded.Served();
                 bool closed = false;
                 served = process_request(guarded, count == 1 || svr_sock_ == INVALID_SOCKET, closed, nullptr);
                 held.busy = false;
-                if (!served || closed || guarded.Broken())
+                // A request the HTTP reader answered without reading it to its end (an error of
+                // its own) leaves bytes that are not a request's beginning: none of them is read.
+                if (!served || closed || guarded.Broken() || guarded.Served() - before != bytes)
                     break;
             }
         }
@@ -560,11 +653,21 @@ bool GuardedHttp::process_and_close_socket(socket_t sock)
                 SSL_shutdown(ssl);
             SSL_free(ssl);
         }
-        state.Release(address, held);
+        state.Release(held);
     }
     t_Held = nullptr;
     shutdown(sock, SHUT_RDWR);
     close(sock);
     return served;
+}
+
+int GuardedHttp::Bind(const std::string& host, int port)
+{
+    const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+    // httplib listens with a backlog of 5, which makes rapid connects wait for a retry; the
+    // kernel caps a larger one at its own maximum (net.core.somaxconn).
+    if (bound >= 0 && ::listen(svr_sock_, INT_MAX) != 0)
+        return -1;
+    return bound;
 }
 }

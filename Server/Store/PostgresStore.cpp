@@ -118,6 +118,8 @@ const SqlDialect kPostgres = {
     "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE lower(p.name) = lower($1)",
     "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE strpos(lower(p.name), lower($1)) > 0 ORDER BY p.name LIMIT $2",
     "SELECT pg_advisory_xact_lock(hashtextextended(encode($1, 'hex'), 4243))",
+    "DELETE FROM login_failures WHERE ctid = (SELECT ctid FROM login_failures WHERE key = $1 AND at = $2 LIMIT 1)",
+    "UPDATE login_failures SET at = $3 WHERE ctid = (SELECT ctid FROM login_failures WHERE key = $1 AND at = $2 LIMIT 1)",
     false,
 };
 

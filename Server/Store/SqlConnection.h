@@ -88,10 +88,15 @@ struct SqlDialect
     const char* selectWebKey;
     const char* playerByName;
     const char* searchPlayers;
-    // Run first in a guest's login, so that two logins of one new device queue rather than
-    // deadlock on the row that one of them makes; null where every write transaction already
-    // holds the database's write lock from its start.
-    const char* lockGuest;
+    // Run first in a transaction that must not race another on the same key (a guest's login,
+    // so that two logins of one new device queue rather than deadlock on the row that one of them
+    // makes; a sign-in attempt, counted in the step that checks it); null where every write
+    // transaction already holds the database's write lock from its start.
+    const char* lockKey;
+    // One failure row of a key ($1) at a time ($2) taken back, or moved to another time ($3):
+    // rows of one key and time are alike, so any one of them does.
+    const char* deleteOneFailure;
+    const char* moveOneFailure;
     // Where one writer at a time holds the database and each commit waits for its flush to disk:
     // the writing calls that meet run in one transaction, committed and flushed once for them all.
     bool groupCommit;

@@ -3,6 +3,7 @@
 #include "Server/Protocol/Log.h"
 #include "Server/Store/StoreRules.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -912,12 +913,8 @@ StoreStatus SqlStore::GuestAccount(const std::string& guestHash, Account& accoun
     for (unsigned char byte : guestHash)
         placeholder += "0123456789abcdef"[byte >> 4], placeholder += "0123456789abcdef"[byte & 15];
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        if (m_Dialect.lockGuest)
-        {
-            Query lock(c, m_Dialect.lockGuest);
-            if (!lock.BindBlob(guestHash).Next())
-                return StoreStatus::kFailed;
-        }
+        if (!LockKeys(c, {guestHash}))
+            return StoreStatus::kFailed;
         for (int pass = 0; pass < 2; ++pass)
         {
             {
@@ -958,24 +955,68 @@ StoreStatus SqlStore::GuestAccount(const std::string& guestHash, Account& accoun
     }, Access::kRowLocked);
 }
 
-StoreStatus SqlStore::CountFailures(const std::string& key, int64_t since, int64_t& count, int64_t& latest)
+// Each key's lock in one order for every caller, so that two callers never wait for each other.
+bool SqlStore::LockKeys(Connection& c, std::vector<std::string> keys) const
 {
-    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        Query query(c, kCountFailures);
-        if (!query.BindBlob(key).Bind(since).Next())
-            return StoreStatus::kFailed;
-        count = query.Int(0);
-        latest = query.Int(1);
-        return transaction.Commit();
-    }, Access::kOneRead);
+    if (!m_Dialect.lockKey)
+        return true;
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& key : keys)
+    {
+        Query lock(c, m_Dialect.lockKey);
+        if (!lock.BindBlob(key).Next())
+            return false;
+    }
+    return true;
 }
 
-StoreStatus SqlStore::AddFailure(const std::string& key, int64_t at)
+StoreStatus SqlStore::CountAttempt(const std::vector<std::string>& keys, int64_t since, int64_t at,
+                                   const std::function<bool(const std::vector<FailureCount>&)>& admit, bool& admitted)
 {
     return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
-        Query query(c, kInsertFailure);
-        return query.BindBlob(key).Bind(at).Run() ? transaction.Commit() : StoreStatus::kFailed;
-    });
+        if (!LockKeys(c, keys))
+            return StoreStatus::kFailed;
+        std::vector<FailureCount> counts;
+        for (const std::string& key : keys)
+        {
+            Query query(c, kCountFailures);
+            if (!query.BindBlob(key).Bind(since).Next())
+                return StoreStatus::kFailed;
+            counts.push_back({query.Int(0), query.Int(1)});
+        }
+        admitted = admit(counts);
+        for (size_t i = 0; admitted && i < keys.size(); ++i)
+        {
+            Query query(c, kInsertFailure);
+            if (!query.BindBlob(keys[i]).Bind(at).Run())
+                return StoreStatus::kFailed;
+        }
+        return transaction.Commit();
+    }, Access::kRowLocked);
+}
+
+StoreStatus SqlStore::SettleAttempt(const std::vector<std::string>& keys, int64_t at, std::optional<int64_t> answered)
+{
+    return InTransaction([&](Connection& c, Transaction& transaction) -> StoreStatus {
+        if (!LockKeys(c, keys))
+            return StoreStatus::kFailed;
+        for (const std::string& key : keys)
+        {
+            if (answered)
+            {
+                Query move(c, m_Dialect.moveOneFailure);
+                if (!move.BindBlob(key).Bind(at).Bind(*answered).Run())
+                    return StoreStatus::kFailed;
+            }
+            else
+            {
+                Query remove(c, m_Dialect.deleteOneFailure);
+                if (!remove.BindBlob(key).Bind(at).Run())
+                    return StoreStatus::kFailed;
+            }
+        }
+        return transaction.Commit();
+    }, Access::kRowLocked);
 }
 
 StoreStatus SqlStore::ClearFailures(const std::string& key)

@@ -32,8 +32,10 @@ public:
     StoreStatus FindAccount(const std::string& name, Account& account) override;
     StoreStatus FindAccountById(int64_t id, Account& account) override;
     StoreStatus GuestAccount(const std::string& guestHash, Account& account) override;
-    StoreStatus CountFailures(const std::string& key, int64_t since, int64_t& count, int64_t& latest) override;
-    StoreStatus AddFailure(const std::string& key, int64_t at) override;
+    StoreStatus CountAttempt(const std::vector<std::string>& keys, int64_t since, int64_t at,
+                             const std::function<bool(const std::vector<FailureCount>&)>& admit,
+                             bool& admitted) override;
+    StoreStatus SettleAttempt(const std::vector<std::string>& keys, int64_t at, std::optional<int64_t> answered) override;
     StoreStatus ClearFailures(const std::string& key) override;
     StoreStatus CreateSession(const std::string& tokenHash, const Session& session) override;
     StoreStatus FindSession(const std::string& tokenHash, int64_t now, Session& session) override;
@@ -137,6 +139,8 @@ private:
     };
     StoreStatus InTransaction(const std::function<StoreStatus(Connection&, Transaction&)>& body,
                               Access access = Access::kWrite);
+    // Takes the dialect's lock of each key (a guest's device, a sign-in attempt's keys), where it has one.
+    bool LockKeys(Connection& c, std::vector<std::string> keys) const;
     StoreStatus InGroup(const std::function<StoreStatus(Connection&, Transaction&)>& body);
     void RunGroup(const std::vector<GroupCall*>& calls);
 

@@ -113,6 +113,8 @@ const SqlDialect kSqlite = {
     "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE p.name = $1",
     "SELECT " ORVUN_PLAYER_COLUMNS " FROM players p WHERE instr(lower(p.name), lower($1)) > 0 ORDER BY p.name LIMIT $2",
     nullptr,
+    "DELETE FROM login_failures WHERE rowid = (SELECT rowid FROM login_failures WHERE key = $1 AND at = $2 LIMIT 1)",
+    "UPDATE login_failures SET at = $3 WHERE rowid = (SELECT rowid FROM login_failures WHERE key = $1 AND at = $2 LIMIT 1)",
     true,
 };
 

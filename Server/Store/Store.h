@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ struct Account
     int64_t id = 0;
     std::string name;
     std::string passwordHash; // empty for a guest account
+};
+
+// A key's failed sign-in attempts in a window, and when the latest was (0 with none).
+struct FailureCount
+{
+    int64_t count = 0;
+    int64_t latest = 0;
 };
 
 struct Session
@@ -263,9 +271,17 @@ public:
     virtual StoreStatus FindAccountById(int64_t id, Account& account) = 0;
     // The guest account of that hashed device id, made on its first login.
     virtual StoreStatus GuestAccount(const std::string& guestHash, Account& account) = 0;
-    // The failures of a key since then, and when the latest was (0 with none).
-    virtual StoreStatus CountFailures(const std::string& key, int64_t since, int64_t& count, int64_t& latest) = 0;
-    virtual StoreStatus AddFailure(const std::string& key, int64_t at) = 0;
+    // A sign-in attempt, counted under each of its keys in the same step as its check, so that
+    // attempts made at once cannot all pass the free ones: `admit` sees each key's failures since
+    // `since` (attempts not yet answered among them), in the order of `keys`; when it admits, the
+    // attempt is counted at `at` under every key.
+    virtual StoreStatus CountAttempt(const std::vector<std::string>& keys, int64_t since, int64_t at,
+                                     const std::function<bool(const std::vector<FailureCount>&)>& admit,
+                                     bool& admitted) = 0;
+    // An attempt counted at `at`, answered: a wrong password's stays a failure, from `answered`
+    // on; a right one's (no `answered`) is taken back.
+    virtual StoreStatus SettleAttempt(const std::vector<std::string>& keys, int64_t at,
+                                      std::optional<int64_t> answered) = 0;
     virtual StoreStatus ClearFailures(const std::string& key) = 0;
 
     // Sessions, keyed by the hash of their token.

@@ -175,6 +175,46 @@ TEST_P(AccountTest, FailedLoginsAreLimitedPerAddress)
     EXPECT_EQ(client.Post("/login", AccountLogin("henry6", "secret-pass")).Status(), 0);
 }
 
+// Wrong logins sent all at once are counted as they are checked: of thirty against one account,
+// the five free ones are checked, and of thirty against as many names from one address, that
+// address's twenty; the others wait. A right password's attempt is taken back, so an address's
+// good logins never count against it.
+TEST_P(AccountTest, WrongLoginsSentAtOnceAreCheckedNoMoreThanTheFreeAttempts)
+{
+    GameClient owner(server.Port(), "127.0.0.2");
+    ASSERT_EQ(owner.Post("/register", Registration("zelda7", "secret-pass")).Status(), 0);
+    for (int i = 0; i < 25; ++i)
+        ASSERT_EQ(owner.Post("/login", AccountLogin("zelda7", "secret-pass")).Status(), 0) << "login " << i;
+    EXPECT_EQ(owner.Post("/login", AccountLogin("unknown1", "whatever")).Status(), kWrongPassword)
+        << "the address's good logins did not count against it";
+    struct Case
+    {
+        const char* what;
+        const char* from;
+        bool oneAccount;
+        int checks;
+    } cases[] = {
+        {"thirty against one account", "127.0.0.3", true, 5},
+        {"thirty against thirty names", "127.0.0.4", false, 20},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int> statuses(30, -1);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < statuses.size(); ++i)
+            threads.emplace_back([&, i] {
+                GameClient client(server.Port(), c.from);
+                const std::string name = c.oneAccount ? "zelda7" : "nobody" + std::to_string(10 + i);
+                statuses[i] = client.Post("/login", AccountLogin(name, "guess" + std::to_string(i))).Status();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), kWrongPassword), c.checks) << c.what;
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), kTooManyAttempts), 30 - c.checks) << c.what;
+    }
+    EXPECT_EQ(owner.Post("/login", AccountLogin("zelda7", "secret-pass")).Status(), 0) << "the owner is not locked out";
+}
+
 TEST_P(AccountTest, AGuestIdMakesOneAccountAndFindsItAgain)
 {
     const std::string guid = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";

@@ -534,3 +534,50 @@ TEST_P(EndpointTest, TheSignatureAndHeadIconShowInTheProfile)
     EXPECT_EQ(profile["text2"], "Dancing since 2025");
     EXPECT_EQ(profile["text1"], "icon_star");
 }
+
+// Beside a player named "Zora", a name that looks the same but is not (white space at an end,
+// a zero-width or a byte-order-mark character inside, a right-to-left override) or that shows
+// nothing at all is refused with the bad-name code, for a character and for a room; a letter of
+// another script is a letter, and a space inside a name is a space.
+TEST_P(EndpointTest, LookAlikeNamesAndNamesOfNothingVisibleAreRefused)
+{
+    Dancer zora(server.Port(), "9a1f4c2e-6b3d-4e7a-8c5f-1d2e3f4a5b6c", "Zora");
+    ASSERT_GT(zora.id, 0);
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        int status;
+    } cases[] = {
+        {"a trailing space", "Zora ", kBadName},
+        {"a leading space", " Zora", kBadName},
+        {"a trailing no-break space", "Zora\u00a0", kBadName},
+        {"a zero-width space", "Zo\u200bra", kBadName},
+        {"a zero-width joiner", "Zor\u200da", kBadName},
+        {"a right-to-left override", "\u202earoZ", kBadName},
+        {"a byte order mark", "\ufeffZora", kBadName},
+        {"a soft hyphen", "Zo\u00adra", kBadName},
+        {"a C1 control", "Zora\u0085", kBadName},
+        {"spaces only", "   ", kBadName},
+        {"an ideographic space only", "\u3000", kBadName},
+        {"a word joiner only", "\u2060", kBadName},
+        {"a Cyrillic o", "Z\u043era", 0},
+        {"a space inside", "Zora Two", 0},
+    };
+    for (const Case& c : cases)
+    {
+        GameClient client(server.Port());
+        json login = client.Post("/login", json{{"value", 1}, {"text", ""}, {"secondText", ""},
+                                                {"thirdText", "00000000-0000-4000-8000-0000000000" +
+                                                                  std::to_string(10 + (&c - cases))}}).Json();
+        ASSERT_TRUE(login.contains("sessionNumber")) << login;
+        EXPECT_EQ(client.Post("/create-character", json{{"value", 0}, {"text", c.name}, {"sessionNumber", login["sessionNumber"]}})
+                      .Status(),
+                  c.status)
+            << c.what;
+        EXPECT_EQ(a->client.Post("/create-room", json{{"id", a->id}, {"value", 1}, {"text", c.name}, {"secondText", ""}}).Status(),
+                  c.status)
+            << "a room: " << c.what;
+        a->client.Post("/leave-room", json{{"id", a->id}});
+    }
+}

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -17,12 +19,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-std::string Signature(Dancer& dancer)
-{
-    json list = dancer.client.Post("/get-character-list", json{{"sessionNumber", dancer.sessionNumber}}).Json();
-    return list.is_object() && !list["profiles"].empty() ? list["profiles"][0]["text2"].get<std::string>() : "?";
-}
-
 // Bytes of a request's head, one every `pause`, until stopped: the connection a slow client holds.
 class SlowClient
 {
@@ -49,6 +45,72 @@ public:
 
 private:
     RawConnection m_Connection;
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+};
+
+// `count` connections spread over `addresses` loopback addresses (127.0.0.2 up), each sending a
+// byte of a request head about once a second and never finishing it, each reopened when the server
+// closes it: a crowd of slow clients, each address within its share, that outnumbers the server's
+// connection threads.
+class SlowCrowd
+{
+public:
+    SlowCrowd(int port, int count, int addresses) : m_Port(port)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Connections.push_back(Open(i % addresses));
+        m_Thread = std::thread([this, addresses] {
+            const std::string head = "POST /startup HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: ";
+            std::vector<size_t> sent(m_Connections.size(), 0);
+            for (size_t round = 0; !m_Stop; ++round)
+            {
+                std::vector<pollfd> entries;
+                for (const auto& connection : m_Connections)
+                    entries.push_back({connection->Socket(), POLLIN, 0});
+                poll(entries.data(), entries.size(), 0);
+                for (size_t i = 0; i < m_Connections.size(); ++i)
+                {
+                    // Closed by the server: opened again from the same address, a few at a time,
+                    // so that the crowd does not spin.
+                    if ((entries[i].revents & (POLLIN | POLLHUP | POLLERR)) && m_ReopenedNow < 20)
+                    {
+                        m_Connections[i] = Open(static_cast<int>(i) % addresses);
+                        sent[i] = 0;
+                        ++m_ReopenedNow;
+                        ++m_Reopened;
+                    }
+                    else if ((i + round) % 100 == 0)
+                    {
+                        m_Connections[i]->Send(std::string(1, sent[i] < head.size() ? head[sent[i]] : 'a'));
+                        ++sent[i];
+                    }
+                }
+                m_ReopenedNow = 0;
+                std::this_thread::sleep_for(10ms);
+            }
+        });
+    }
+    ~SlowCrowd()
+    {
+        m_Stop = true;
+        m_Thread.join();
+    }
+    size_t Reopened() const { return m_Reopened; }
+
+private:
+    std::unique_ptr<RawConnection> Open(int address)
+    {
+        const std::string from = "127.0.0." + std::to_string(2 + address);
+        auto connection = std::make_unique<RawConnection>(m_Port, from.c_str());
+        connection->Send("P");
+        return connection;
+    }
+
+    int m_Port;
+    std::vector<std::unique_ptr<RawConnection>> m_Connections;
+    int m_ReopenedNow = 0;
+    std::atomic<size_t> m_Reopened{0};
     std::atomic<bool> m_Stop{false};
     std::thread m_Thread;
 };
@@ -114,6 +176,31 @@ TEST(HostileClient, SlowClientsBlockNobody)
         EXPECT_LT(took, 100ms) << "request " << i << " took "
                                << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     }
+}
+
+// However many slow connections clients hold, more than the server has connection threads and
+// each address within its share, a player at another address is answered while they wait: the
+// connection that waited longest for bytes makes room for the new one.
+TEST(HostileClient, ACrowdOfSlowConnectionsPastEveryThreadBlocksNobody)
+{
+    LoopbackServer server(Options(8, 120s, 32));
+    ASSERT_TRUE(server.Ready()) << server.Error();
+    SlowCrowd crowd(server.Port(), 2000, 64);
+    std::this_thread::sleep_for(1s); // the crowd holds every thread, and more wait
+    std::vector<double> took;
+    for (int i = 0; i < 100 && !HasFailure(); ++i)
+    {
+        // A new player each time, on a connection of its own; far less than the crowd's deadline
+        // passes before its client gives up, so a player waiting for a thread to come free fails.
+        const auto started = std::chrono::steady_clock::now();
+        HttpAnswer answer = GameClient(server.Port(), "127.0.1.1").Post("/startup", json{{"text", "1.0"}});
+        took.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        EXPECT_EQ(answer.Status(), 0) << "request " << i << ": " << answer.body;
+    }
+    EXPECT_GT(crowd.Reopened(), 0u) << "the crowd outnumbered the threads";
+    std::sort(took.begin(), took.end());
+    std::printf("a player's request beside 2000 slow connections: p50 %.3f s, p99 %.3f s; the crowd reopened %zu\n",
+                took[took.size() / 2], took[took.size() * 99 / 100], crowd.Reopened());
 }
 
 // A request's head and body have one deadline from the first byte, however steadily the bytes

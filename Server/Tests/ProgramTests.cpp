@@ -223,7 +223,8 @@ TEST(ServerProgram, TheAccessLogCannotBeForgedByAClient)
               std::string::npos) << log;
     EXPECT_NE(log.find("access POST /startup\\x0d\\x0aaccess"), std::string::npos) << log;
     EXPECT_NE(log.find("access POST /login\\x20200\\x200\\x201us\\x20player\\x209 404"), std::string::npos) << log;
-    EXPECT_NE(log.find("access POST /x\\x1b[31m\\x00\\xff\\x5cx0a 404"), std::string::npos) << log;
+    // A byte outside ASCII in the target breaks the request line's form: refused as sent, still escaped.
+    EXPECT_NE(log.find("access POST /x%1b%5b31m%00\\xff\\x5cx0a 400 40"), std::string::npos) << log;
 }
 
 TEST(ServerProgram, RefusesBadOptionsWithTheReason)

@@ -291,6 +291,7 @@ public:
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool Connected() const { return m_Connected; }
+    int Socket() const { return m_Socket; }
     bool Send(const std::string& bytes) { return send(m_Socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
     void CloseWrite() { shutdown(m_Socket, SHUT_WR); }
 
@@ -477,3 +478,10 @@ struct Dancer
     int sessionNumber = 0;
     int64_t id = 0;
 };
+
+// The signature of the dancer's character, as its character list shows it.
+inline std::string Signature(Dancer& dancer)
+{
+    nlohmann::json list = dancer.client.Post("/get-character-list", nlohmann::json{{"sessionNumber", dancer.sessionNumber}}).Json();
+    return list.is_object() && !list["profiles"].empty() ? list["profiles"][0]["text2"].get<std::string>() : "?";
+}

@@ -21,6 +21,29 @@
 using nlohmann::json;
 using namespace server;
 
+namespace
+{
+// A wrong password's attempt, counted under `key` at `at`.
+StoreStatus FailAttempt(Store& store, const std::string& key, int64_t at)
+{
+    bool admitted = false;
+    return store.CountAttempt({key}, 0, at, [](const std::vector<FailureCount>&) { return true; }, admitted);
+}
+
+// The failures counted under `key`, as an attempt that is not admitted sees them.
+FailureCount Failures(Store& store, const std::string& key)
+{
+    FailureCount seen{-1, -1};
+    bool admitted = true;
+    EXPECT_EQ(store.CountAttempt({key}, 0, 0, [&](const std::vector<FailureCount>& counts) {
+        seen = counts[0];
+        return false;
+    }, admitted), StoreStatus::kOk);
+    EXPECT_FALSE(admitted);
+    return seen;
+}
+}
+
 // Another connection (a second process, a backup) holding the write lock delays the store's
 // writes, not its reads; a read sees only what was committed.
 TEST(SqliteStore, ReadsAreAnsweredWhileAnotherConnectionHoldsTheWriteLock)
@@ -42,22 +65,18 @@ TEST(SqliteStore, ReadsAreAnsweredWhileAnotherConnectionHoldsTheWriteLock)
     EXPECT_EQ(found.id, account.id);
     Session session;
     EXPECT_EQ(store.FindSession(std::string(32, 'x'), 0, session), StoreStatus::kNotFound);
-    int64_t count = -1, latest = -1;
-    EXPECT_EQ(store.CountFailures("key", 0, count, latest), StoreStatus::kOk);
-    EXPECT_EQ(latest, 0);
-    EXPECT_EQ(count, 0);
 
     // A write waits for the other connection's commit, then goes through after it.
     std::thread commit([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
-    EXPECT_EQ(store.AddFailure("key", 6), StoreStatus::kOk);
+    EXPECT_EQ(FailAttempt(store, "key", 6), StoreStatus::kOk);
     commit.join();
     sqlite3_close(other);
-    EXPECT_EQ(store.CountFailures("key", 0, count, latest), StoreStatus::kOk);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(latest, 6);
+    const FailureCount failures = Failures(store, "key");
+    EXPECT_EQ(failures.count, 2);
+    EXPECT_EQ(failures.latest, 6);
 }
 
 namespace
@@ -257,7 +276,7 @@ protected:
     }
     std::future<StoreStatus> Fail(const std::string& key)
     {
-        return std::async(std::launch::async, [this, key] { return store.AddFailure(key, 1); });
+        return std::async(std::launch::async, [this, key] { return FailAttempt(store, key, 1); });
     }
     // A caller left waiting forever would hang the suite at the future's end; stop here instead.
     // No exception may reach a caller.
@@ -344,12 +363,9 @@ TEST_F(GroupTest, ACallThatThrowsFailsAloneAndLaterWritesGoOn)
     EXPECT_EQ(Answer(neighbour), StoreStatus::kOk);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("the disk went away"), std::string::npos);
     store.faults.throwOnFailure = false;
-    EXPECT_EQ(store.AddFailure("later", 1), StoreStatus::kOk);
-    int64_t count = -1, latest = -1;
-    EXPECT_EQ(store.CountFailures("thrown", 0, count, latest), StoreStatus::kOk);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(store.CountFailures("later", 0, count, latest), StoreStatus::kOk);
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(FailAttempt(store, "later", 1), StoreStatus::kOk);
+    EXPECT_EQ(Failures(store, "thrown").count, 0);
+    EXPECT_EQ(Failures(store, "later").count, 1);
     EXPECT_EQ(Balance(2), 90);
 }
 

@@ -10,6 +10,7 @@ using OrvunGame.Dancers;
 using OrvunGame.Records;
 using OrvunGame.Requests;
 using OrvunGame.Tables;
+using OrvunGame.Text;
 
 namespace OrvunGameTests
 {
@@ -20,6 +21,21 @@ public class CharacterCreateRunTests
     static CharacterCreateScreen NewScreen(ServerRequests requests)
     {
         return CreationScreen.New(requests.GetComponent<BundleLoader>(), WebNatives.NextTurn);
+    }
+
+    // A new guest's login on the request layer, and the game's utility that holds its dancers.
+    static GameUtil LogInAsGuest(ServerRequests requests)
+    {
+        GameObject utility = new GameObject(PanelAccess.UtilityName);
+        utility.transform.parent = requests.transform;
+        GameUtil util = utility.AddComponent<GameUtil>();
+        ServerRequestRunTests.ShowIndicator();
+        List<string> login = ServerRequestRunTests.Replies(done => requests.RequestLogin(Guid.NewGuid().ToString(), "", "", 1, done));
+        LoginReply reply = JsonText.Read<LoginReply>(login[0]);
+        Assert.AreEqual(0, reply.status);
+        requests.sessionNumber = reply.sessionNumber;
+        requests.sessionText = reply.sessionText;
+        return util;
     }
 
     static void Press(string name) { CreationScreen.Press(name); }
@@ -99,21 +115,42 @@ public class CharacterCreateRunTests
         }
     }
 
+    // A name that only looks like another is refused by the server, and the screen's alert says
+    // why in the game's own text of the bad-name code; no dancer is made.
+    [Test]
+    public void ALookAlikeNameIsRefusedAndTheAlertSaysWhy()
+    {
+        using (var server = new ServerRequestRunTests.GameServer(600))
+        {
+            ServerRequests requests = ServerRequestRunTests.NewRoot(server.address);
+            GameUtil util = LogInAsGuest(requests);
+            CharacterCreateScreen screen = NewScreen(requests);
+            try
+            {
+                Input().value = "Zora ";
+                Press(CharacterCreateScreen.CreateButton);
+                ServerRequestRunTests.RunUntil(() => WebNatives.OldestAlert() != "none", 20);
+                Assert.Contains("access POST /create-character 200 27 ", server.Log);
+                Assert.Contains("may not begin or end with a space", LocalizedText.GetText(27));
+                Assert.Contains("|" + LocalizedText.GetText(27) + "|", WebNatives.OldestAlert());
+                Assert.AreEqual(0, util.dancers.Count);
+                WebNatives.TouchAlertButton(0);
+                ServerRequestRunTests.RunUntil(() => false, 0.2);
+            }
+            finally
+            {
+                OrvunEngine.Object.DestroyImmediate(screen.gameObject);
+            }
+        }
+    }
+
     [Test]
     public void AnEmptyNameSendsNothingAndACreatedCharacterBecomesTheLocalDancer()
     {
         using (var server = new ServerRequestRunTests.GameServer(600))
         {
             ServerRequests requests = ServerRequestRunTests.NewRoot(server.address);
-            GameObject utility = new GameObject(PanelAccess.UtilityName);
-            utility.transform.parent = requests.transform;
-            GameUtil util = utility.AddComponent<GameUtil>();
-            ServerRequestRunTests.ShowIndicator();
-            List<string> login = ServerRequestRunTests.Replies(done => requests.RequestLogin(Guid.NewGuid().ToString(), "", "", 1, done));
-            LoginReply reply = JsonText.Read<LoginReply>(login[0]);
-            Assert.AreEqual(0, reply.status);
-            requests.sessionNumber = reply.sessionNumber;
-            requests.sessionText = reply.sessionText;
+            GameUtil util = LogInAsGuest(requests);
             CharacterCreateScreen screen = NewScreen(requests);
             long saved = GameUtil.userId;
             try
