@@ -351,7 +351,7 @@ void GameCenterService::Post(std::function<std::function<void()>()> work)
 {
     {
         std::lock_guard<std::mutex> lock(m_QueueMutex);
-        m_Work.push_back(std::move(work));
+        (std::this_thread::get_id() == m_Thread.get_id() ? m_FollowUps : m_Work).push_back(std::move(work));
     }
     m_QueueChanged.notify_all();
 }
@@ -359,7 +359,13 @@ void GameCenterService::Post(std::function<std::function<void()>()> work)
 void GameCenterService::WaitUntilIdle()
 {
     std::unique_lock<std::mutex> lock(m_QueueMutex);
-    m_QueueChanged.wait(lock, [this] { return m_Work.empty() && !m_Busy; });
+    m_QueueChanged.wait(lock, [this] { return IsIdle(); });
+}
+
+bool GameCenterService::WaitUntilIdle(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(m_QueueMutex);
+    return m_QueueChanged.wait_for(lock, limit, [this] { return IsIdle(); });
 }
 
 void GameCenterService::Worker()
@@ -367,12 +373,13 @@ void GameCenterService::Worker()
     std::unique_lock<std::mutex> lock(m_QueueMutex);
     for (;;)
     {
-        m_QueueChanged.wait(lock, [this] { return m_Stopping || !m_Work.empty(); });
+        m_QueueChanged.wait(lock, [this] { return m_Stopping || !m_Work.empty() || !m_FollowUps.empty(); });
         // Requests still waiting at the end go unanswered: their callers are going away.
         if (m_Stopping)
             return;
-        std::function<std::function<void()>()> work = std::move(m_Work.front());
-        m_Work.pop_front();
+        std::deque<Work>& queue = m_FollowUps.empty() ? m_Work : m_FollowUps;
+        Work work = std::move(queue.front());
+        queue.pop_front();
         m_Busy = true;
         lock.unlock();
         std::function<void()> answer;
@@ -380,7 +387,7 @@ void GameCenterService::Worker()
             std::lock_guard<std::mutex> storeLock(m_StoreMutex);
             answer = work();
         }
-        // A handler may make further requests; they queue behind this one.
+        // A handler may make further requests; they are answered next.
         answer();
         lock.lock();
         m_Busy = false;

@@ -9,9 +9,12 @@
 // them (a scenario's {"gameCenter":"close"}); they are the main thread's.
 //
 // Requests are made on the main thread; their completion handlers run in request order on the
-// service's own worker thread, as a platform's do, and never on the caller's. Every request but
-// authentication fails with kNotAuthenticated until the local player has authenticated.
+// service's own worker thread, as a platform's do, and never on the caller's. A request a handler
+// makes is part of the answer it handles: it goes ahead of the requests made after that one, so
+// the order of answers never depends on how fast the worker is. Every request but authentication
+// fails with kNotAuthenticated until the local player has authenticated.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -140,11 +143,14 @@ public:
 
     // Returns once every request made so far has been answered.
     void WaitUntilIdle();
+    // The same, for at most `limit`: false when a request is still unanswered then.
+    bool WaitUntilIdle(std::chrono::milliseconds limit);
 
 private:
     // Runs `work` on the worker; it returns the call of the handler, made after the store's lock
     // is released.
     void Post(std::function<std::function<void()>()> work);
+    bool IsIdle() const { return m_Work.empty() && m_FollowUps.empty() && !m_Busy; }
     void Worker();
     // Under m_StoreMutex: writes the store to the kept file.
     GameCenterError Keep();
@@ -163,7 +169,10 @@ private:
 
     std::mutex m_QueueMutex;
     std::condition_variable m_QueueChanged;
-    std::deque<std::function<std::function<void()>()>> m_Work;
+    using Work = std::function<std::function<void()>()>;
+    std::deque<Work> m_Work;
+    // The requests the handler being run makes; taken before m_Work.
+    std::deque<Work> m_FollowUps;
     bool m_Busy = false;
     bool m_Stopping = false;
     std::thread m_Thread;
