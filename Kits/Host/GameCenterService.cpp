@@ -20,6 +20,16 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
+bool IsNewer(const std::string& path, const std::string& than)
+{
+    struct stat info;
+    struct stat other;
+    if (stat(path.c_str(), &info) != 0 || stat(than.c_str(), &other) != 0)
+        return false;
+    return info.st_mtim.tv_sec != other.st_mtim.tv_sec ? info.st_mtim.tv_sec > other.st_mtim.tv_sec
+                                                       : info.st_mtim.tv_nsec > other.st_mtim.tv_nsec;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const std::string absolute = HostFiles::MakeAbsoluteFromWorkingFolder(path);
@@ -51,7 +61,12 @@ bool GameCenterService::Open(const std::string& storePath, const std::string& ke
     m_Opened = false;
     m_Authenticated = false;
     m_KeptPath = keptPath;
+    m_IgnoredStoreNotice.clear();
     const std::string path = !keptPath.empty() && FileExists(keptPath) ? keptPath : storePath;
+    if (path == keptPath && !storePath.empty() && IsNewer(storePath, keptPath))
+        m_IgnoredStoreNotice = "The Game Center store " + storePath + " changed after this home kept its own (" +
+                               keptPath + "), which is read instead: remove that file, or give another --home, " +
+                               "to start from the changed store.";
     if (path.empty())
         return true;
     std::string text;

@@ -107,6 +107,9 @@ public:
     // unavailable. False, with the reason in `error` (naming the file), when the chosen file
     // cannot be read or is no store; the service is unavailable then.
     bool Open(const std::string& storePath, const std::string& keptPath, std::string& error);
+    // Set by Open when the store file was changed after the kept store was written, which is read
+    // instead: what to tell the user, empty otherwise.
+    const std::string& GetIgnoredStoreNotice() const { return m_IgnoredStoreNotice; }
 
     // The device has Game Center: a store was opened and it says so.
     bool IsAvailable() const;
@@ -164,6 +167,7 @@ private:
     mutable std::mutex m_StoreMutex;
     GameCenterStore m_Store;
     std::string m_KeptPath;
+    std::string m_IgnoredStoreNotice;
     bool m_Opened = false;
     bool m_Authenticated = false;
 

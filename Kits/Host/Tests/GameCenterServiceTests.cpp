@@ -264,11 +264,20 @@ TEST_F(GameCenterServiceTest, ReportsAreKeptInTheSandboxAndReadByTheNextRun)
         service.WaitUntilIdle();
         EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 1}), answers);
     }
-    // The given store changed meanwhile; the kept one wins.
+    // The given store changed meanwhile; the kept one wins, and the service says so.
+    {
+        GameCenterService unchanged;
+        Open(unchanged);
+        EXPECT_EQ("", unchanged.GetIgnoredStoreNotice()) << "the file is older than the kept store";
+    }
     ASSERT_TRUE(m_Folder.Write("store/store.json", R"({"localPlayer":{"alias":"Other"}})"));
     GameCenterService next;
     Open(next);
     EXPECT_EQ("Ana", next.GetLocalPlayer().alias);
+    EXPECT_EQ("The Game Center store " + (m_Folder / "store/store.json") + " changed after this home kept its own (" +
+                  m_KeptPath + "), which is read instead: remove that file, or give another --home, to start from "
+                  "the changed store.",
+              next.GetIgnoredStoreNotice());
     GameCenterScoreQuery query;
     query.category = "dance";
     GameCenterScoreResult scores = Load(next, query);
