@@ -7,21 +7,10 @@
 
 #include <cstdio>
 
-// The sanitizers reserve their shadow memory up front, so under them no cap leaves room to test
-// under. GCC says so with macros, clang only through __has_feature.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ORVUN_SANITIZER_SHADOW 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ORVUN_SANITIZER_SHADOW 1
-#endif
-#endif
+#include "Testing/SanitizerBuild.h"
 
-#if defined(ORVUN_SANITIZER_SHADOW)
-constexpr bool kAddressSpaceCanBeLimited = false;
-#else
-constexpr bool kAddressSpaceCanBeLimited = true;
-#endif
+// The sanitizers' shadow memory leaves no cap room to test under.
+constexpr bool kAddressSpaceCanBeLimited = !kSanitizedBuild;
 
 inline bool LimitAddressSpaceToMappedPlus(rlim_t extra)
 {
