@@ -35,9 +35,11 @@ std::vector<std::string> FilesOf(const std::string& folder)
     return files;
 }
 
+// As libFuzzer does, an empty input too comes at an address, never null.
 void Feed(const std::vector<uint8_t>& bytes)
 {
-    LLVMFuzzerTestOneInput(bytes.empty() ? nullptr : bytes.data(), bytes.size());
+    static const uint8_t kNothing = 0;
+    LLVMFuzzerTestOneInput(bytes.empty() ? &kNothing : bytes.data(), bytes.size());
 }
 }  // namespace
 
