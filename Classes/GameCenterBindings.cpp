@@ -15,6 +15,7 @@
 #include "Classes/GameCenterRecords.h"
 #include "Classes/GameCenterResultQueue.h"
 #include "Classes/GameCenterState.h"
+#include "Classes/LibEntryPoints.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Kits/Host/GameCenterService.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -748,6 +749,7 @@ void DispatchGameCenterResult()
 {
     std::vector<DataCall> calls;
     GameCenterResultQueue::Result result;
+    WaitForGameCenterAnswers();
     const bool hasResult = s_Queue.TakeNext(calls, result);
     for (DataCall& call : calls)
         call();

@@ -382,6 +382,14 @@ void WaitForBackgroundWork()
         WarningString("A web transfer or a load is still running after 5 s of real time; the frame waits for it.");
 }
 
+void WaitForGameCenterAnswers()
+{
+    if (!HasShellHost() || GetShellHost().GetOptions().window)
+        return;
+    while (!GetShellHost().GetGameCenter().WaitUntilIdle(kBackgroundWorkWait))
+        WarningString("A Game Center request is still unanswered after 5 s of real time; the frame waits for it.");
+}
+
 void UpdateSensorsForFrame()
 {
     if (GetPlayerPause() != kPlayerRunning)

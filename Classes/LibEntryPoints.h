@@ -40,6 +40,10 @@ void PlayerLoopStep();
 // real time, then logged), so that every run sees them at the same frame and a scenario can time
 // its touches to what follows them. Nothing in a window.
 void WaitForBackgroundWork();
+// Headless: returns once the Game Center worker has answered every request made so far (at most
+// 5 s of real time at a time, then logged), so that every run delivers its answers at the same
+// frames. Nothing in a window.
+void WaitForGameCenterAnswers();
 // The frame's input poll ahead of PlayerLoopStep, unless the engine is paused: motion sensors,
 // then touches with the mouse emulation and the joysticks.
 void UpdateSensorsForFrame();

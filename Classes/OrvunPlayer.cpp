@@ -78,6 +78,8 @@ int OrvunPlayer::Start(int argc, const char* const* argv)
         ErrorString("Crashes will leave no report: " + error);
     SetCommandLine(argc, argv);
     LogRegisteredScriptModules();
+    if (const std::string& notice = m_Host->GetGameCenter().GetIgnoredStoreNotice(); !notice.empty())
+        WarningString(notice);
     if (!m_Host->GetUserDefaults().LastError().empty())
         ErrorString("The player preferences could not be read and start empty: " +
                     m_Host->GetUserDefaults().LastError());

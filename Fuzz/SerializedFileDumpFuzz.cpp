@@ -2,7 +2,7 @@
 // is read by its own class's transfer routine (meshes, textures, shaders, materials, sprites, audio
 // clips, game objects and components, the managers), then its bytes are walked by its type tree.
 // Whatever the damage, the dump must end cleanly: a reported failure at worst. The content is
-// built once, without its scripts, from Content/Sample.
+// built once, without its scripts, from Content/Sample and the sounds the build makes for it.
 //
 // Input: the file (first byte), the damaged offset (next two bytes: below 32768 a byte offset, for
 // the header, metadata and first objects; above, a place spread over the whole file), then bytes
@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,9 +43,53 @@ constexpr size_t kMaxFileBytes = 1 << 16;
 // The built files: name and bytes.
 std::vector<std::pair<std::string, std::string>> s_Files;
 
+// Script components and assets, and the assets a script class makes ("uiAtlas" and the like,
+// which name their script).
 bool IsScripted(const nlohmann::json& node)
 {
-    return node.is_object() && node.contains("class") && (node["class"] == "MonoBehaviour" || node["class"] == "MonoScript");
+    if (!node.is_object())
+        return false;
+    return node.contains("script") ||
+           (node.contains("class") && (node["class"] == "MonoBehaviour" || node["class"] == "MonoScript"));
+}
+
+bool RefersTo(const nlohmann::json& node, const std::set<std::string>& removed)
+{
+    return node.is_object() && node.size() == 1 && node.contains("ref") && node["ref"].is_string() &&
+           removed.count(node["ref"].get<std::string>()) != 0;
+}
+
+// Takes out the scripted nodes and every reference to what went (which may take more out); true
+// when anything went.
+bool Strip(nlohmann::json& node, std::set<std::string>& removed)
+{
+    bool changed = false;
+    if (node.is_array())
+    {
+        for (size_t i = node.size(); i-- > 0;)
+            if (IsScripted(node[i]) || RefersTo(node[i], removed))
+            {
+                if (node[i].is_object() && node[i].contains("id") && node[i]["id"].is_string())
+                    removed.insert(node[i]["id"].get<std::string>());
+                node.erase(i);
+                changed = true;
+            }
+    }
+    else if (node.is_object())
+    {
+        for (auto member = node.begin(); member != node.end();)
+            if (RefersTo(member.value(), removed))
+            {
+                member = node.erase(member);
+                changed = true;
+            }
+            else
+                ++member;
+    }
+    if (node.is_structured())
+        for (auto& child : node)
+            changed = Strip(child, removed) || changed;
+    return changed;
 }
 
 // The sample's description without its scripts, which would need the scripting runtime.
@@ -58,33 +101,26 @@ std::string DescriptionWithoutScripts()
     nlohmann::json description = nlohmann::json::parse(text);
     description.erase("managed");
     description["managers"].erase("MonoManager");
-    std::function<void(nlohmann::json&)> strip = [&](nlohmann::json& node) {
-        if (node.is_array())
-        {
-            for (size_t i = node.size(); i-- > 0;)
-                if (IsScripted(node[i]))
-                    node.erase(i);
-        }
-        if (node.is_structured())
-            for (auto& child : node)
-                strip(child);
-    };
-    strip(description);
+    std::set<std::string> removed;
+    while (Strip(description, removed))
+    {
+    }
     return description.dump();
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsolePrintHook(DiscardConsole);
     Thread::RecordMainThread();
     ThreadInitializeAllocators();
     s_Folder = std::make_unique<TempFolder>("dump-fuzz");
     StartToolObjectModel(&RegisterContentClasses);
     const std::string data = *s_Folder / "Data";
+    // The build's own errors are printed: they say why the target cannot start.
     if (!BuildContentFromText(DescriptionWithoutScripts(),
-                              ContentSources{ORVUN_SOURCE_DIR "/Content/Sample", {DejaVuFolder()}}, data))
+                              ContentSources{ORVUN_SOURCE_DIR "/Content/Sample", {DejaVuFolder(), ORVUN_SAMPLE_SOUNDS}}, data))
         __builtin_trap();
+    SetConsolePrintHook(DiscardConsole);
     std::set<std::string> paths;
     ListDirectory(data, paths);
     for (const std::string& path : paths)

@@ -7,6 +7,11 @@
 
 #include <cstdio>
 
+#include "Testing/SanitizerBuild.h"
+
+// The sanitizers' shadow memory leaves no cap room to test under.
+constexpr bool kAddressSpaceCanBeLimited = !kSanitizedBuild;
+
 inline bool LimitAddressSpaceToMappedPlus(rlim_t extra)
 {
     long pages = 0;

@@ -23,6 +23,7 @@
 #include "Runtime/Loading/Testing/WWWHandle.h"
 #include "Runtime/Loading/WWW.h"
 #include "Testing/LoopbackHttpServer.h"
+#include "Testing/SanitizerBuild.h"
 
 namespace
 {
@@ -369,12 +370,8 @@ uint64_t AddressSpaceInUse()
 
 TEST_F(iPhoneWWWTest, RunningOutOfMemoryEndsTheRequestWithAnError)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || __has_feature(address_sanitizer) || \
-    __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
-#endif
-#endif
+    if (kSanitizedBuild)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
     // A child whose address space ends well before the body does; the server stays here.
     const pid_t child = fork();
     ASSERT_NE(-1, child);

@@ -20,6 +20,16 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
+bool IsNewer(const std::string& path, const std::string& than)
+{
+    struct stat info;
+    struct stat other;
+    if (stat(path.c_str(), &info) != 0 || stat(than.c_str(), &other) != 0)
+        return false;
+    return info.st_mtim.tv_sec != other.st_mtim.tv_sec ? info.st_mtim.tv_sec > other.st_mtim.tv_sec
+                                                       : info.st_mtim.tv_nsec > other.st_mtim.tv_nsec;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const std::string absolute = HostFiles::MakeAbsoluteFromWorkingFolder(path);
@@ -51,7 +61,12 @@ bool GameCenterService::Open(const std::string& storePath, const std::string& ke
     m_Opened = false;
     m_Authenticated = false;
     m_KeptPath = keptPath;
+    m_IgnoredStoreNotice.clear();
     const std::string path = !keptPath.empty() && FileExists(keptPath) ? keptPath : storePath;
+    if (path == keptPath && !storePath.empty() && IsNewer(storePath, keptPath))
+        m_IgnoredStoreNotice = "The Game Center store " + storePath + " changed after this home kept its own (" +
+                               keptPath + "), which is read instead: remove that file, or give another --home, " +
+                               "to start from the changed store.";
     if (path.empty())
         return true;
     std::string text;
@@ -351,7 +366,7 @@ void GameCenterService::Post(std::function<std::function<void()>()> work)
 {
     {
         std::lock_guard<std::mutex> lock(m_QueueMutex);
-        m_Work.push_back(std::move(work));
+        (std::this_thread::get_id() == m_Thread.get_id() ? m_FollowUps : m_Work).push_back(std::move(work));
     }
     m_QueueChanged.notify_all();
 }
@@ -359,7 +374,13 @@ void GameCenterService::Post(std::function<std::function<void()>()> work)
 void GameCenterService::WaitUntilIdle()
 {
     std::unique_lock<std::mutex> lock(m_QueueMutex);
-    m_QueueChanged.wait(lock, [this] { return m_Work.empty() && !m_Busy; });
+    m_QueueChanged.wait(lock, [this] { return IsIdle(); });
+}
+
+bool GameCenterService::WaitUntilIdle(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(m_QueueMutex);
+    return m_QueueChanged.wait_for(lock, limit, [this] { return IsIdle(); });
 }
 
 void GameCenterService::Worker()
@@ -367,12 +388,13 @@ void GameCenterService::Worker()
     std::unique_lock<std::mutex> lock(m_QueueMutex);
     for (;;)
     {
-        m_QueueChanged.wait(lock, [this] { return m_Stopping || !m_Work.empty(); });
+        m_QueueChanged.wait(lock, [this] { return m_Stopping || !m_Work.empty() || !m_FollowUps.empty(); });
         // Requests still waiting at the end go unanswered: their callers are going away.
         if (m_Stopping)
             return;
-        std::function<std::function<void()>()> work = std::move(m_Work.front());
-        m_Work.pop_front();
+        std::deque<Work>& queue = m_FollowUps.empty() ? m_Work : m_FollowUps;
+        Work work = std::move(queue.front());
+        queue.pop_front();
         m_Busy = true;
         lock.unlock();
         std::function<void()> answer;
@@ -380,7 +402,7 @@ void GameCenterService::Worker()
             std::lock_guard<std::mutex> storeLock(m_StoreMutex);
             answer = work();
         }
-        // A handler may make further requests; they queue behind this one.
+        // A handler may make further requests; they are answered next.
         answer();
         lock.lock();
         m_Busy = false;

@@ -9,9 +9,12 @@
 // them (a scenario's {"gameCenter":"close"}); they are the main thread's.
 //
 // Requests are made on the main thread; their completion handlers run in request order on the
-// service's own worker thread, as a platform's do, and never on the caller's. Every request but
-// authentication fails with kNotAuthenticated until the local player has authenticated.
+// service's own worker thread, as a platform's do, and never on the caller's. A request a handler
+// makes is part of the answer it handles: it goes ahead of the requests made after that one, so
+// the order of answers never depends on how fast the worker is. Every request but authentication
+// fails with kNotAuthenticated until the local player has authenticated.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -104,6 +107,9 @@ public:
     // unavailable. False, with the reason in `error` (naming the file), when the chosen file
     // cannot be read or is no store; the service is unavailable then.
     bool Open(const std::string& storePath, const std::string& keptPath, std::string& error);
+    // Set by Open when the store file was changed after the kept store was written, which is read
+    // instead: what to tell the user, empty otherwise.
+    const std::string& GetIgnoredStoreNotice() const { return m_IgnoredStoreNotice; }
 
     // The device has Game Center: a store was opened and it says so.
     bool IsAvailable() const;
@@ -140,11 +146,14 @@ public:
 
     // Returns once every request made so far has been answered.
     void WaitUntilIdle();
+    // The same, for at most `limit`: false when a request is still unanswered then.
+    bool WaitUntilIdle(std::chrono::milliseconds limit);
 
 private:
     // Runs `work` on the worker; it returns the call of the handler, made after the store's lock
     // is released.
     void Post(std::function<std::function<void()>()> work);
+    bool IsIdle() const { return m_Work.empty() && m_FollowUps.empty() && !m_Busy; }
     void Worker();
     // Under m_StoreMutex: writes the store to the kept file.
     GameCenterError Keep();
@@ -158,12 +167,16 @@ private:
     mutable std::mutex m_StoreMutex;
     GameCenterStore m_Store;
     std::string m_KeptPath;
+    std::string m_IgnoredStoreNotice;
     bool m_Opened = false;
     bool m_Authenticated = false;
 
     std::mutex m_QueueMutex;
     std::condition_variable m_QueueChanged;
-    std::deque<std::function<std::function<void()>()>> m_Work;
+    using Work = std::function<std::function<void()>()>;
+    std::deque<Work> m_Work;
+    // The requests the handler being run makes; taken before m_Work.
+    std::deque<Work> m_FollowUps;
     bool m_Busy = false;
     bool m_Stopping = false;
     std::thread m_Thread;

@@ -51,8 +51,9 @@ std::string OptionKey(const std::string& argument)
 const char* HostOptions::Usage()
 {
     return "usage: orvun-player [--data DIR] [--home DIR] [--scenario FILE] [--device FILE] [--window]\n"
-           "                    [--game-center FILE] [--frames N] [--screenshot FRAME:FILE]... [--audio-out FILE] [--verbose]\n"
-           "                    [--seed N] [--job-workers N] [--stats-url URL --stats-salt TEXT] [-batchmode] [-automated] BUNDLE\n"
+           "                    [--game-center FILE] [--frames N] [--screenshot FRAME:FILE|launch:FILE]... [--audio-out FILE]\n"
+           "                    [--verbose] [--seed N] [--job-workers N] [--stats-url URL --stats-salt TEXT] [-batchmode]\n"
+           "                    [-automated] BUNDLE\n"
            "       orvun-player --help\n"
            "  BUNDLE                  the bundle folder, holding Info.json and the Data folder\n"
            "  --data DIR              the Data folder to run instead of the bundle's own\n"

@@ -322,6 +322,17 @@ bool CompressedFileStream::StartDecoder(const uint8_t* header)
         // usual one need not exceed it: the properties come from the network.
         if (options->dict_size > kSharedDictionarySize && options->dict_size > total)
             options->dict_size = std::max<uint32_t>(total, LZMA_DICT_SIZE_MIN);
+        // The decoded size comes from the network too: what is left may still be gigabytes.
+        const uint32_t dictionary = options->dict_size;
+        if (dictionary > kMaxDictionarySize)
+        {
+            m_Decoder->allocator.free(nullptr, options);
+            SetError(FormatString("Invalid Orvun Web File (the LZMA header asks for a dictionary of %u bytes for %u "
+                                  "decoded bytes; a download may use at most %u).",
+                                  dictionary, total, kMaxDictionarySize));
+            ReleaseDecoder();
+            return false;
+        }
         result = lzma_raw_decoder(&m_Decoder->stream, filters);
         m_Decoder->allocator.free(nullptr, options);
     }

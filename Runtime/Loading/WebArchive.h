@@ -21,6 +21,9 @@ constexpr uint32_t kWebArchiveBlockSize = static_cast<uint32_t>(kMemoryFileBlock
 constexpr size_t kLZMAHeaderSize = 13;
 constexpr size_t kDecodeWindowSize = 262144;
 constexpr size_t kSharedDictionarySize = 8u << 20;
+// The largest LZMA dictionary a download may make the decoder reserve, what a phone can spare:
+// four times the writer's own.
+constexpr uint32_t kMaxDictionarySize = 32u << 20;
 
 // Both 8 characters and a NUL.
 extern const char kCompressedArchiveSignature[9];  // "OrvunWeb"

@@ -245,6 +245,11 @@ void MonoBehaviour::CreateMonoInstance(MonoObject* instance)
             name = m_ScriptCache->className;
         std::string warning;
         GetScriptTypeWarning(warning, scriptType, name);
+        // The warning's text blames the file name; a newcomer's real fault is an out-of-date bundle.
+        if (scriptType == kScriptTypeClassNotFound && script)
+            warning += FormatString("\nThe assembly '%s' has no class '%s': rebuild the bundle with orvun-content "
+                                    "against the assembly the scripts were compiled into.",
+                                    script->GetAssemblyName().c_str(), script->GetFullClassName().c_str());
         WarningStringObject(warning, GetInstanceID());
     }
     if (!IsUsableScriptType(scriptType))

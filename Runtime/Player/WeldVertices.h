@@ -1,6 +1,8 @@
 #pragma once
 // Merges vertices that are exactly alike (the collision mesh's preparation): equal positions and,
-// when given, equal skin weights (within 0.000001) and bone indices.
+// when given, equal skin weights (within 0.000001) and bone indices. A position that is not a
+// number or infinite is never welded. Linear in the vertices whatever their positions (the skins
+// of one position are compared with each other).
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Vector3f.h"

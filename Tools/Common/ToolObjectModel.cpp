@@ -90,12 +90,14 @@ int RunToolProgram(void (*registerToolClasses)(), int (*body)(void* context), vo
     Thread::RecordMainThread();
     ThreadInitializeAllocators();
     SetConsolePrintHook(&DropPlainConsoleText);
+    SetConsoleShowsLogLocation(false);
     NoPreferences preferences;
     SetPreferenceStore(&preferences);
     StartToolObjectModel(registerToolClasses);
     const int result = body(context);
     StopToolObjectModel();
     SetPreferenceStore(nullptr);
+    SetConsoleShowsLogLocation(true);
     ShutdownAllocators();
     return result;
 }

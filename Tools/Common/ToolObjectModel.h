@@ -15,7 +15,8 @@ void StopToolObjectModel();
 void DestroyAllToolObjects();
 
 // A tool program's whole run: the main thread and allocators, a console without the engine's
-// progress lines, player preferences that keep nothing, the object model above around the body, whose result is returned.
+// progress lines and without the engine's file and line after each error, player preferences that
+// keep nothing, the object model above around the body, whose result is returned.
 int RunToolProgram(void (*registerToolClasses)(), int (*body)(void* context), void* context);
 
 // A path given on a tool's command line, made absolute from the working folder: the engine's own

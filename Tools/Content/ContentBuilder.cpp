@@ -1562,6 +1562,8 @@ bool BuildContentFromText(const std::string& description, const ContentSources& 
     std::string dataFolder = folder;
     while (dataFolder.size() > 1 && dataFolder.back() == '/')
         dataFolder.pop_back();
+    // The description's errors say which file they are in, as a compiler's do.
+    const std::string in = sources.descriptionFile.empty() ? "" : sources.descriptionFile + ": ";
     json parsed;
     try
     {
@@ -1569,7 +1571,7 @@ bool BuildContentFromText(const std::string& description, const ContentSources& 
     }
     catch (const DescriptionError& error)
     {
-        ErrorString(error.Message());
+        ErrorString(in + error.Message());
         return false;
     }
     if (!CheckSearchFolders(sources) || !CheckDestination(folder, dataFolder, sources))
@@ -1606,11 +1608,11 @@ bool BuildContentFromText(const std::string& description, const ContentSources& 
     }
     catch (const DescriptionError& error)
     {
-        ErrorString(error.Message());
+        ErrorString(in + error.Message());
     }
     catch (const json::exception& error)
     {
-        ErrorString(std::string("Invalid content description: ") + error.what());
+        ErrorString(in + "Invalid content description: " + error.what());
     }
     if (!done)
         DeleteFileOrDirectory(built);
@@ -1632,5 +1634,6 @@ bool BuildContentFromFile(const std::string& descriptionPath, ContentSources sou
         return false;
     }
     sources.descriptionFolder = GetParentPath(MakeAbsolutePath(descriptionPath));
+    sources.descriptionFile = descriptionPath;
     return BuildContentFromText(text, sources, dataFolder);
 }

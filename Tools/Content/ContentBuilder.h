@@ -22,6 +22,8 @@ struct ContentSources
     std::vector<std::string> searchFolders;
     // The built-in block written unless the description replaces it; none when its file is empty.
     BuiltinDefaults builtin;
+    // Named in front of the description's errors; empty for a description given as text.
+    std::string descriptionFile;
 };
 
 // Class callbacks the content tool adds to the tool object model.

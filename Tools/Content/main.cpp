@@ -20,7 +20,7 @@ const char kHelp[] =
     "                   orvun-content.manifest lists what the build wrote, which a rebuild replaces)\n"
     "  --search FOLDER  a folder where the files the description names are looked for after the\n"
     "                   description's own folder; may be given more than once\n"
-    "  --help           prints this text\n"
+    "  -h, --help       prints this text\n"
     "\n"
     "Exits with 0 when the folder was built, 1 after printing what was wrong, 2 for wrong arguments.\n";
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     bool valid = true;
     for (int i = 1; i < argc; ++i)
     {
-        if (strcmp(argv[i], "--help") == 0)
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0)
         {
             printf("%s\n%s", kUsage, kHelp);
             return 0;

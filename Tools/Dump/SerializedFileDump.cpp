@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 #include "Runtime/Animation/Animator/AnimatorController.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -117,9 +119,25 @@ std::string DescribeNonFile(const std::string& path)
     return std::string();
 }
 
+// Why a regular file cannot be a serialized file: one of another kind (a sound, a picture) is
+// said to be so before the reader would call it corrupted. Empty when its header could be one.
+std::string DescribeForeignFile(const std::string& path)
+{
+    UInt8 header[kSerializedFileHeaderSize] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header), sizeof(header));
+    const UInt32 version = UInt32(header[8]) << 24 | UInt32(header[9]) << 16 | UInt32(header[10]) << 8 | header[11];
+    if (in.gcount() == std::streamsize(sizeof(header)) && version != 1 && version <= kSerializedFileVersion)
+        return std::string();
+    return FormatString("'%s' is not a serialized file: it does not start with a serialized file's header.",
+                        path.c_str());
+}
+
 bool DumpSerializedFile(PersistentManager& manager, const std::string& path, std::string& out)
 {
-    const std::string notAFile = DescribeNonFile(path);
+    std::string notAFile = DescribeNonFile(path);
+    if (notAFile.empty())
+        notAFile = DescribeForeignFile(path);
     if (!notAFile.empty())
     {
         ErrorString(notAFile);

@@ -23,7 +23,7 @@ const char kHelp[] =
     "\n"
     "  FILE    the serialized file (a data folder's mainData, level0, sharedassets0.assets, ...) or\n"
     "          web archive (Web/Props.orvun3d)\n"
-    "  --help  prints this text\n"
+    "  -h, --help  prints this text\n"
     "\n"
     "Exits with 0 when every object was read, 1 after printing what could not be, 2 for wrong arguments.\n";
 
@@ -56,12 +56,13 @@ int Dump(void* context)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0)
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0))
     {
         printf("%s\n%s", kUsage, kHelp);
         return 0;
     }
-    if (argc != 2)
+    // An option this program does not have is no file name (a file named so is given as ./-x).
+    if (argc != 2 || argv[1][0] == '-')
     {
         fputs(kUsage, stderr);
         return 2;

@@ -399,8 +399,9 @@ TEST_F(ContentRebuildTest, ASourceThatIsNoRegularFileIsNamedForWhatItIs)
             SCOPED_TRACE(kind.kind + " as " + use.name);
             const ProgramRun run = BuildWithProgram(use.description(kind.path));
             EXPECT_EQ(1, run.status);
-            EXPECT_EQ(0u, run.output.find("Invalid content description at " + use.at + ": '" + kind.path + "' is " +
-                                          kind.kind + "; a regular file is needed\n"))
+            // The description's own file comes first, as a compiler names it.
+            EXPECT_EQ(0u, run.output.find(m_Folder / "game.json: Invalid content description at " + use.at + ": '" +
+                                          kind.path + "' is " + kind.kind + "; a regular file is needed\n"))
                 << run.output;
         }
     // The description itself; a FIFO would have the tool wait for a writer.
@@ -416,8 +417,8 @@ TEST_F(ContentRebuildTest, ASourceThatIsNoRegularFileIsNamedForWhatItIs)
     }
     // Found relative to the description's folder, the message names where it was found.
     const ProgramRun relative = BuildWithProgram(uses[0].description("Images"));
-    EXPECT_EQ(0u, relative.output.find("Invalid content description at levels[0].assets[0].image: '" + folder +
-                                       "' is a folder; a regular file is needed\n"))
+    EXPECT_EQ(0u, relative.output.find(m_Folder / "game.json: Invalid content description at levels[0].assets[0].image: '" +
+                                       folder + "' is a folder; a regular file is needed\n"))
         << relative.output;
 }
 
@@ -428,12 +429,20 @@ TEST(ToolProgramTest, HelpPrintsTheUsageAndSucceeds)
     EXPECT_EQ(0u, content.output.find("usage: orvun-content DESCRIPTION DATA_FOLDER [--search FOLDER]...\n\n"))
         << content.output;
     EXPECT_NE(std::string::npos, content.output.find("  --search FOLDER")) << content.output;
-    const ProgramRun dump = RunProgram(std::string(ORVUN_DUMP_PROGRAM) + " --help");
-    EXPECT_EQ(0, dump.status);
-    EXPECT_EQ(0u, dump.output.find("usage: orvun-dump FILE\n\n")) << dump.output;
-    // The usage alone still goes with a refusal.
-    const ProgramRun wrong = RunProgram(std::string(ORVUN_DUMP_PROGRAM) + " a b");
-    EXPECT_EQ(2, wrong.status);
-    EXPECT_EQ("usage: orvun-dump FILE\n", wrong.output);
+    for (const char* help : {" --help", " -h"})
+    {
+        SCOPED_TRACE(help);
+        const ProgramRun dump = RunProgram(std::string(ORVUN_DUMP_PROGRAM) + help);
+        EXPECT_EQ(0, dump.status);
+        EXPECT_EQ(0u, dump.output.find("usage: orvun-dump FILE\n\n")) << dump.output;
+    }
+    // The usage alone still goes with a refusal, and an option it lacks is no file name.
+    for (const char* wrongArguments : {" a b", " -x"})
+    {
+        SCOPED_TRACE(wrongArguments);
+        const ProgramRun wrong = RunProgram(std::string(ORVUN_DUMP_PROGRAM) + wrongArguments);
+        EXPECT_EQ(2, wrong.status);
+        EXPECT_EQ("usage: orvun-dump FILE\n", wrong.output);
+    }
 }
 }  // namespace

@@ -156,6 +156,9 @@ TEST_F(SerializedFileDumpTest, ProgramFailsOnDamagedFiles)
     bytes.resize(bytes.size() - 10);
     const std::string damaged = PathOf("damaged.assets");
     WriteBytes(damaged, bytes);
+    const std::string sound = PathOf("Click.wav");
+    const std::string riff = std::string("RIFF\x24\x08\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 24);
+    WriteBytes(sound, std::vector<UInt8>(riff.begin(), riff.end()));
     const struct
     {
         std::string path;
@@ -165,6 +168,8 @@ TEST_F(SerializedFileDumpTest, ProgramFailsOnDamagedFiles)
         {PathOf("missing.assets"), FormatString("'%s' does not exist.", PathOf("missing.assets").c_str())},
         {PathOf(""), FormatString("'%s' is a folder, not a serialized file.", PathOf("").c_str())},
         {"/dev/null", "'/dev/null' is a device, not a serialized file."},
+        {sound, FormatString("'%s' is not a serialized file: it does not start with a serialized file's header.",
+                             sound.c_str())},
     };
     for (const auto& c : cases)
     {
@@ -172,6 +177,9 @@ TEST_F(SerializedFileDumpTest, ProgramFailsOnDamagedFiles)
         const ProgramRun run = RunDump(c.path);
         EXPECT_EQ(1, run.status) << run.output;
         EXPECT_NE(std::string::npos, run.output.find(c.message)) << run.output;
+        EXPECT_EQ(c.path == damaged, run.output.find("corrupted") != std::string::npos) << run.output;
+        // The tools' own errors end with no file and line of the engine's.
+        EXPECT_EQ(std::string::npos, run.output.find("(Filename:")) << run.output;
     }
 }
 

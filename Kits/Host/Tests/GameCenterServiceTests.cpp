@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,7 +100,7 @@ TEST_F(GameCenterServiceTest, AnswersRunInRequestOrderOnTheWorkerThread)
         for (const GameCenterPlayer& player : players)
             aliases += player.alias;
         note("players " + aliases);
-        // A request from a handler waits for the next turn.
+        // A request from a handler is answered after the handler returns.
         service.LoadFriendIds([&](const std::vector<std::string>& ids, const GameCenterError&) {
             note("friends " + ids.at(0));
         });
@@ -112,6 +114,40 @@ TEST_F(GameCenterServiceTest, AnswersRunInRequestOrderOnTheWorkerThread)
     EXPECT_TRUE(service.IsAuthenticated());
     EXPECT_EQ("Ana", service.GetLocalPlayer().alias);
     EXPECT_TRUE(service.GetLocalPlayer().underage);
+}
+
+// A handler that asks for more (the players of the friends' ids) is answered whole before the
+// requests made after it, however far ahead of the worker the main thread is.
+TEST_F(GameCenterServiceTest, ARequestAHandlerMakesGoesAheadOfTheLaterRequests)
+{
+    GameCenterService service;
+    Open(service);
+    std::promise<void> laterRequestMade;
+    std::vector<std::string> order;
+    service.LoadFriendIds([&](const std::vector<std::string>& ids, const GameCenterError&) {
+        laterRequestMade.get_future().wait();
+        order.push_back("friend ids");
+        service.LoadPlayers(ids, [&](const std::vector<GameCenterPlayer>& players, const GameCenterError&) {
+            order.push_back("friends " + players.at(0).alias);
+        });
+    });
+    service.LoadAchievements(
+        [&](const std::vector<GameCenterAchievement>&, const GameCenterError&) { order.push_back("achievements"); });
+    laterRequestMade.set_value();
+    EXPECT_TRUE(service.WaitUntilIdle(std::chrono::seconds(10)));
+    EXPECT_EQ((std::vector<std::string>{"friend ids", "friends Bo", "achievements"}), order);
+}
+
+TEST_F(GameCenterServiceTest, AWaitWithALimitSaysWhetherTheRequestsWereAnswered)
+{
+    GameCenterService service;
+    Open(service);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    service.RunInOrder([released] { released.wait(); });
+    EXPECT_FALSE(service.WaitUntilIdle(std::chrono::milliseconds(20)));
+    release.set_value();
+    EXPECT_TRUE(service.WaitUntilIdle(std::chrono::seconds(10)));
 }
 
 TEST_F(GameCenterServiceTest, AuthenticationFailsWithTheStoresReasonOrWithoutGameCenter)
@@ -228,11 +264,20 @@ TEST_F(GameCenterServiceTest, ReportsAreKeptInTheSandboxAndReadByTheNextRun)
         service.WaitUntilIdle();
         EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 1}), answers);
     }
-    // The given store changed meanwhile; the kept one wins.
+    // The given store changed meanwhile; the kept one wins, and the service says so.
+    {
+        GameCenterService unchanged;
+        Open(unchanged);
+        EXPECT_EQ("", unchanged.GetIgnoredStoreNotice()) << "the file is older than the kept store";
+    }
     ASSERT_TRUE(m_Folder.Write("store/store.json", R"({"localPlayer":{"alias":"Other"}})"));
     GameCenterService next;
     Open(next);
     EXPECT_EQ("Ana", next.GetLocalPlayer().alias);
+    EXPECT_EQ("The Game Center store " + (m_Folder / "store/store.json") + " changed after this home kept its own (" +
+                  m_KeptPath + "), which is read instead: remove that file, or give another --home, to start from "
+                  "the changed store.",
+              next.GetIgnoredStoreNotice());
     GameCenterScoreQuery query;
     query.category = "dance";
     GameCenterScoreResult scores = Load(next, query);

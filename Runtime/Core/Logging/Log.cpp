@@ -1,5 +1,6 @@
 #include "Runtime/Core/Logging/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -9,6 +10,7 @@
 namespace
 {
 ConsolePrintHook s_ConsolePrintHook = nullptr;
+std::atomic<bool> s_ConsoleShowsLogLocation{true};
 // The callback and its thread rule are set on the main thread and read by every thread that logs:
 // under one lock, so that no reader sees the new callback with the old rule. std::mutex needs no
 // constructor to run, so a report made during static construction finds it ready.
@@ -90,7 +92,9 @@ int LogMessageWithStack(const char* message, const char* scriptStack, const char
     static const ConsoleWriter kWriters[] = {ConsoleErrorPrintf, ConsoleAssertPrintf, ConsoleWarningPrintf,
                                              ConsoleLogPrintf};
     const ConsoleWriter write = kWriters[ConsoleKindForMode(mode)];
-    if (errorNumber == 0)
+    if (!s_ConsoleShowsLogLocation.load(std::memory_order_relaxed))
+        write("%s\n", consoleText.c_str());
+    else if (errorNumber == 0)
         write("%s \n(Filename: %s Line: %li)\n\n", consoleText.c_str(), file, static_cast<long>(line));
     else
         write("%s \n(Error: %li Filename: %s Line: %li)\n\n", consoleText.c_str(),
@@ -98,6 +102,11 @@ int LogMessageWithStack(const char* message, const char* scriptStack, const char
 
     t_LoggingNow = false;
     return 0;
+}
+
+void SetConsoleShowsLogLocation(bool shows)
+{
+    s_ConsoleShowsLogLocation.store(shows, std::memory_order_relaxed);
 }
 
 void SetConsolePrintHook(ConsolePrintHook hook)

@@ -60,6 +60,10 @@ int LogMessage(const char* message, int errorNumber, const char* file, int line,
 int LogMessageWithStack(const char* message, const char* scriptStack, const char* consoleStack, int errorNumber,
                         const char* file, int line, int mode, int instanceID, int identifier);
 
+// Whether a console entry ends with the file and line that logged it (the engine's entries do);
+// the tools print their messages alone, the lines being the engine's and not their user's.
+void SetConsoleShowsLogLocation(bool shows);
+
 // Returns 1 when the text should also go to standard output.
 typedef int (*ConsolePrintHook)(int kind, const char* format, va_list args);
 void SetConsolePrintHook(ConsolePrintHook hook);

@@ -25,6 +25,9 @@ public:
     uint32_t GetFramebuffer() const { return m_Display.GetSystemFramebuffer().GetFramebuffer(); }
     // Makes the context current and binds the framebuffer with a viewport covering it.
     void Bind();
+    // Bind, and every other state back to what a new context starts with, no error pending: a
+    // device made on the shared context assumes it, whatever the tests before left set.
+    void BindWithDefaultState();
     // One triangle covering the target, from attribute 0 with no buffer bound.
     static void DrawFullTarget();
     // The RGBA bytes of one pixel as a word (red in the low byte), (0, 0) the bottom left.

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ("", Context().Error());
-        Context().Bind();
+        Context().BindWithDefaultState();
         GLES20PlatformInfo platform;
         platform.systemMemoryMB = kSystemMemoryMB;
         m_Device.reset(CreateGLES20Device(platform));

@@ -39,7 +39,7 @@ protected:
         PlayerTest::SetUp();
         ConnectGraphics();
         ASSERT_EQ("", GLES20TestContext::Shared().Error());
-        GLES20TestContext::Shared().Bind();
+        GLES20TestContext::Shared().BindWithDefaultState();
         {
             // Creation prints the renderer and the extensions.
             LogCapture creation;

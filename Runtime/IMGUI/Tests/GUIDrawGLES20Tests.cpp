@@ -75,6 +75,7 @@ protected:
 
     static void TearDownTestSuite()
     {
+        StopUsingSampleBuiltinResources();
         CleanupGUIClipResources();
         // The built-in shaders outlive the suite (the scripting host deletes every object at the
         // end); what they keep on the suite's device is let go before the device goes.
@@ -111,6 +112,7 @@ protected:
         m_White->Apply(false, false);
         ASSERT_NE(nullptr, InitializeGUIClipTexture());
         m_Style.m_States[0].background.SetInstanceID(m_White->GetInstanceID());
+        m_Style.m_Font.SetInstanceID(BuiltinFontID());
         Context().Bind();
         PrepareFlatDrawing(*s_Runtime->GetDevice());
     }
@@ -122,6 +124,14 @@ protected:
             DestroyObjectLocked(white);
         SetScreenManager(nullptr);
         GUIScriptTest::TearDown();
+    }
+
+    // The built-in font, named by the test's styles: the GUI looks its default up once a process,
+    // and a suite before this one, without built-in resources, may have found none.
+    static int BuiltinFontID()
+    {
+        Object* font = GetBuiltinResourceManager().GetResource(ClassID::Font, "Arial.ttf");
+        return font ? font->GetInstanceID() : 0;
     }
 
     static TestShaderRuntime* s_Runtime;
@@ -557,7 +567,8 @@ protected:
     {
         GUIDrawGLES20Test::SetUp();
         CreateBuiltinTextures();
-        ASSERT_NE(nullptr, GetBuiltinGUIFont());
+        m_Field.m_Font.SetInstanceID(BuiltinFontID());
+        ASSERT_NE(nullptr, m_Field.GetCurrentFont());
         m_Field.m_States[0].textColor = ColorRGBA(1.0f, 1.0f, 1.0f, 0.0f);
     }
 

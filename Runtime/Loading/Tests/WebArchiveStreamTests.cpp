@@ -366,12 +366,13 @@ std::multiset<int> ThreadNiceValues()
 
 TEST(WebArchiveStreamTest, ALowPriorityWorkerRunsTenNiceStepsBelowTheProcess)
 {
-    const int base = getpriority(PRIO_PROCESS, 0);
+    // The system stops at 19: a process started nice already (a niced test run) ends there.
+    const int low = std::min(getpriority(PRIO_PROCESS, 0) + 10, 19);
     const std::multiset<int> before = ThreadNiceValues();
     StreamHandle stream;
     stream->SetThreadPriority(0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ThreadNiceValues().count(base + 10) == before.count(base + 10) && std::chrono::steady_clock::now() < deadline)
+    while (ThreadNiceValues().count(low) == before.count(low) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(before.count(base + 10) + 1, ThreadNiceValues().count(base + 10));
+    EXPECT_EQ(before.count(low) + 1, ThreadNiceValues().count(low));
 }

@@ -66,6 +66,12 @@ struct HeaderBytes
     }
 };
 
+void SetLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[at + i] = uint8_t(value >> (8 * i));
+}
+
 int Parse(const std::vector<uint8_t>& bytes, size_t length, ArchiveHeader& header)
 {
     return ParseArchiveHeader(bytes.data(), bytes.data() + length, header);
@@ -374,6 +380,28 @@ TEST(CompressedFileStreamTest, DamagedPayloads)
          "Invalid Orvun Web File (LZMA header to short, got 5, needed 13)."},
         {"a decoded size larger than the data", [](std::vector<uint8_t>& a, uint32_t at) { a[at + 7] += 1; },
          "Invalid Orvun Web File (Decompression Failure)."},
+        // A claimed dictionary of 4 GiB is cut to the decoded size, which one changed byte makes 2 GiB.
+        {"a dictionary and a decoded size of gigabytes",
+         [](std::vector<uint8_t>& a, uint32_t at) {
+             SetLittleEndian(a, at + 1, 0xffffffffu);
+             SetLittleEndian(a, at + 5, 0x856f4140u);
+         },
+         "Invalid Orvun Web File (the LZMA header asks for a dictionary of 2238660928 bytes for 2238660928 decoded "
+         "bytes; a download may use at most 33554432)."},
+        {"a dictionary just over the limit",
+         [](std::vector<uint8_t>& a, uint32_t at) {
+             SetLittleEndian(a, at + 1, kMaxDictionarySize + 1);
+             SetLittleEndian(a, at + 5, 40u << 20);
+         },
+         "Invalid Orvun Web File (the LZMA header asks for a dictionary of 33554433 bytes for 41943040 decoded "
+         "bytes; a download may use at most 33554432)."},
+        // At the limit the decoder starts; the data then ends before the claimed size.
+        {"a dictionary at the limit",
+         [](std::vector<uint8_t>& a, uint32_t at) {
+             SetLittleEndian(a, at + 1, kMaxDictionarySize);
+             SetLittleEndian(a, at + 5, 40u << 20);
+         },
+         "Invalid Orvun Web File (Decompression Failure)."},
     };
     for (const Case& c : cases)
     {
@@ -394,9 +422,8 @@ TEST(CompressedFileStreamTest, DamagedPayloads)
 // process whose address space leaves no room for the claimed dictionary still decodes the archive.
 TEST(CompressedFileStreamTest, AClaimedDictionaryLargerThanThePayloadIsNotAllocated)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers' shadow memory leaves no address-space limit to test under";
-#else
+    if (!kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the sanitizers' shadow memory leaves no address-space limit to test under";
     const WebArchiveLayout layout = ThreeFiles(true);
     std::vector<uint8_t> archive = Write(layout);
     const ArchiveHeader header = ParseWritten(archive);
@@ -418,7 +445,6 @@ TEST(CompressedFileStreamTest, AClaimedDictionaryLargerThanThePayloadIsNotAlloca
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status)) << "1: the stream failed, 2: the limit could not be set";
-#endif
 }
 
 TEST(FileStreamTest, DirectoryEntriesBeyondThePayloadAreRefused)

@@ -34,7 +34,7 @@ protected:
     {
         MeshTest::SetUp();
         ASSERT_EQ("", Context().Error());
-        Context().Bind();
+        Context().BindWithDefaultState();
         GLES20PlatformInfo platform;
         platform.systemMemoryMB = 1024;
         m_Device.reset(CreateGLES20Device(platform));

@@ -230,6 +230,26 @@ TEST_F(ScriptLifeCycleTest, AMissingScriptWarnsAndLeavesTheComponentWithoutInsta
     EXPECT_EQ(TakeEvents(), "");
 }
 
+TEST_F(ScriptLifeCycleTest, AScriptWhoseClassTheAssemblyLacksSaysWhichAndHowToMendIt)
+{
+    Orvun::GameObject& gameObject = MakeGameObject("Spinning");
+    MonoScript* asset = CheckedObjectCast<MonoScript>(
+        CreateObjectFromClassId(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->SetName("Spinner");
+    asset->Init("Spinner", "Game", "MonoTestScripts.dll", false);
+    asset->Rebuild();
+    MonoBehaviour* script = CheckedObjectCast<MonoBehaviour>(
+        CreateObjectFromClassId(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject.AttachComponent(script);
+    LogCapture capture;
+    script->SetScript(PPtr<MonoScript>(asset));
+    EXPECT_EQ(capture.Messages(),
+              std::vector<std::string>{"The class defined in script file named 'Spinner' does not match the file name!\n"
+                                       "The assembly 'MonoTestScripts.dll' has no class 'Game.Spinner': rebuild the "
+                                       "bundle with orvun-content against the assembly the scripts were compiled into."});
+    EXPECT_EQ(script->GetInstance(), nullptr);
+}
+
 TEST_F(ScriptLifeCycleTest, TheSupportedMessageMaskNamesTheCollisionHandlers)
 {
     Orvun::GameObject& gameObject = MakeGameObject("Mask");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,38 @@ TEST(WeldVerticesTest, SkinWeightsMustMatchToo)
     EXPECT_EQ(2u, weights.size());
     EXPECT_EQ(0.0f, weights[1].weight[1]) << "the second weights differ by 0.5";
     EXPECT_EQ((std::vector<uint16_t>{0, 1, 0}), ToVector(indices));
+}
+
+// Damaged mesh files bring positions that are no numbers, all alike in their bits: they stay
+// apart, as do infinities, while 0 and -0 weld as the equal positions they are.
+TEST(WeldVerticesTest, PositionsThatAreNoFiniteNumbersAreNeverWelded)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vector3f a(1, 2, 3);
+    dynamic_array<Vector3f> positions =
+        Positions({Vector3f(nan, 0, 0), a, Vector3f(inf, 0, 0), Vector3f(nan, 0, 0), Vector3f(0, -0.0f, 0),
+                   Vector3f(inf, 0, 0), a, Vector3f(-0.0f, 0, 0)});
+    dynamic_array<uint16_t> indices = Indices({0, 1, 2, 3, 4, 5, 6, 7});
+    EXPECT_TRUE(WeldVertices(positions, nullptr, indices));
+    EXPECT_EQ(6u, positions.size());
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 4, 5, 1, 4}), ToVector(indices));
+
+    // The damaged file's count: as many such positions as a 16-bit index reaches a third of, with
+    // a welded position between each.
+    dynamic_array<Vector3f> many;
+    dynamic_array<uint16_t> all;
+    for (int i = 0; i < 21845; ++i)
+    {
+        many.push_back(Vector3f(nan, nan, nan));
+        many.push_back(a);
+        all.push_back(static_cast<uint16_t>(2 * i));
+        all.push_back(static_cast<uint16_t>(2 * i + 1));
+    }
+    EXPECT_TRUE(WeldVertices(many, nullptr, all));
+    EXPECT_EQ(21846u, many.size());
+    EXPECT_EQ(1u, all[3]);
+    EXPECT_EQ(21845u, all[43688]);
 }
 
 TEST(ConvertUTF8ToUTF16Test, SequencesAreValidatedAndAstralCharactersBecomePairs)

@@ -198,7 +198,7 @@ void ShaderRuntimeRenderingTest::TearDown()
 
 GfxDevice* MakeMesaDevice()
 {
-    GLES20TestContext::Shared().Bind();
+    GLES20TestContext::Shared().BindWithDefaultState();
     return CreateGLES20Device(GLES20PlatformInfo());
 }
 

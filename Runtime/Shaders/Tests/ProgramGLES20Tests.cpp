@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ("", GLES20TestContext::Shared().Error());
-        GLES20TestContext::Shared().Bind();
+        GLES20TestContext::Shared().BindWithDefaultState();
         ConnectShaders();
         m_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
         SetCurrentGfxDevice(m_Device.get());

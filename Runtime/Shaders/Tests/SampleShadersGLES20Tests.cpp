@@ -56,7 +56,7 @@ class SampleShadersTest : public ShaderLabTestOn<GfxDeviceGLES20>
 protected:
     GfxDeviceGLES20* MakeDevice() override
     {
-        GLES20TestContext::Shared().Bind();
+        GLES20TestContext::Shared().BindWithDefaultState();
         return CreateGLES20Device(GLES20PlatformInfo());
     }
 

@@ -443,7 +443,7 @@ class SubstanceSystemGLES20Test : public SubstanceSystemTestOn<GfxDeviceGLES20>
 protected:
     GfxDeviceGLES20* MakeDevice() override
     {
-        GLES20TestContext::Shared().Bind();
+        GLES20TestContext::Shared().BindWithDefaultState();
         return CreateGLES20Device(GLES20PlatformInfo());
     }
     void SetUp() override

@@ -41,7 +41,7 @@ class ImposterRenderTextureTest : public TreeDatabaseTest
 protected:
     GfxDevice* MakeDevice() override
     {
-        GLES20TestContext::Shared().Bind();
+        GLES20TestContext::Shared().BindWithDefaultState();
         return CreateGLES20Device(GLES20PlatformInfo());
     }
 

@@ -32,7 +32,7 @@ protected:
         TerrainTest::SetUp();
         Install<ScriptMapper>(kScriptMapperSlot);
         ASSERT_EQ("", GLES20TestContext::Shared().Error());
-        GLES20TestContext::Shared().Bind();
+        GLES20TestContext::Shared().BindWithDefaultState();
         m_Device.reset(CreateGLES20Device(GLES20PlatformInfo()));
         SetCurrentGfxDevice(m_Device.get());
     }

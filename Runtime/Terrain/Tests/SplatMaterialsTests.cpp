@@ -259,7 +259,7 @@ class SplatMaterialsMesaTest : public SplatMaterialsTest
 protected:
     GfxDevice* MakeDevice() override
     {
-        GLES20TestContext::Shared().Bind();
+        GLES20TestContext::Shared().BindWithDefaultState();
         return CreateGLES20Device(GLES20PlatformInfo());
     }
     void TearDown() override

@@ -18,6 +18,7 @@
 #include "Testing/PlayerRuns/Effects/EffectsRunTest.h"
 #include "Classes/OrvunPlayer.h"
 #include "Testing/PlayerRuns/PlayerRun.h"
+#include "Testing/SanitizerBuild.h"
 #include "Kits/Physics/NxCloth.h"
 #include "Kits/Physics/NxScene.h"
 #include "Runtime/Physics/InteractiveCloth.h"
@@ -68,7 +69,9 @@ TEST(ChainRunTest, FourteenChainedSystemsReachFrameFiveWithinTwiceOneSystemsTime
             EXPECT_GT(particles, 0) << path;
             fastest = std::min(fastest, milliseconds);
         }
-        EXPECT_LT(fastest, 1000.0 / 60.0) << name << ": Simulate took more than a frame of 60 Hz in every run";
+        // A sanitizer build runs several times slower than any device: there the bound says nothing.
+        if (!kSanitizedBuild)
+            EXPECT_LT(fastest, 1000.0 / 60.0) << name << ": Simulate took more than a frame of 60 Hz in every run";
     }
 }
 

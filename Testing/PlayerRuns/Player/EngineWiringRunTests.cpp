@@ -471,14 +471,14 @@ TEST_F(EngineWiringRunTest, TheSamplesDialogAnswersARequestThroughItsButtons)
     RunToTheEnd(player);
 }
 
-// The modules still to come are the ones the README says are not built yet.
+// The modules still to come are the ones the README's list of what is left out names.
 TEST(SlotInventoryTest, EveryModuleNotBuiltYetIsNamedInTheReadmesList)
 {
     std::ifstream file(ORVUN_README);
     ASSERT_TRUE(file.good());
     std::string paragraph;
     std::string line;
-    while (std::getline(file, line) && line.rfind("Not built yet:", 0) != 0)
+    while (std::getline(file, line) && line.rfind("What is left out:", 0) != 0)
     {
     }
     for (; file && !line.empty(); std::getline(file, line))

@@ -3,12 +3,17 @@
 // in the bottom-left quarter, loads the friends with their photos, reports a score and an
 // achievement and opens the leaderboard, whose view covers the frame until the scenario closes
 // it; a second run with the same home finds the score kept in the sandbox and the ranks moved.
+// Another game asks for five things in one frame: headless, their answers come in request order at
+// the same frames on every run, however loaded the machine is.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Testing/PlayerRuns/PlayerRun.h"
@@ -28,17 +33,42 @@ void WriteSolidPng(const std::string& path, int side, uint8_t r, uint8_t g, uint
     ASSERT_TRUE(PngWriter::Write(path, image, error)) << error;
 }
 
-// The lines the script logged after "social: ", in order.
-std::vector<std::string> SocialLines(const std::string& output)
+// The lines the script logged after `prefix`, in order.
+std::vector<std::string> ScriptLines(const std::string& output, const std::string& prefix = "social: ")
 {
     std::vector<std::string> lines;
     std::istringstream in(output);
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("social: ", 0) == 0)
-            lines.push_back(line.substr(8));
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line.substr(prefix.size()));
     return lines;
 }
+
+// A busy thread per core for as long as it lives, so that the player's threads wait for a core.
+class MachineLoad
+{
+public:
+    MachineLoad()
+    {
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+            m_Threads.emplace_back([this] {
+                while (!m_Stop.load(std::memory_order_relaxed))
+                {
+                }
+            });
+    }
+    ~MachineLoad()
+    {
+        m_Stop = true;
+        for (std::thread& thread : m_Threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_Stop{false};
+    std::vector<std::thread> m_Threads;
+};
 
 void ExpectColour(const RgbaImage& image, int x, int y, const std::vector<int>& colour, const std::string& what)
 {
@@ -74,7 +104,7 @@ TEST(GameCenterRunTest, AScriptReportsAndFindsItsScoreKeptInTheNextRun)
     const std::string first = ReadTextFile(folder + "/first.txt");
     ASSERT_EQ(0, status) << first;
     EXPECT_EQ(std::string::npos, first.find("slot empty")) << first;
-    const std::vector<std::string> lines = SocialLines(first);
+    const std::vector<std::string> lines = ScriptLines(first);
     ASSERT_EQ(8u, lines.size()) << first;
     EXPECT_EQ("authenticated True Ana G:1 8x8", lines[0]);
     EXPECT_EQ("board before True 1:G:2:300,2:G:3:200 local -1 of 2", lines[1]);
@@ -105,10 +135,40 @@ TEST(GameCenterRunTest, AScriptReportsAndFindsItsScoreKeptInTheNextRun)
     const int again = RunPlayerProgram(arguments, folder + "/second.txt");
     const std::string second = ReadTextFile(folder + "/second.txt");
     ASSERT_EQ(0, again) << second;
-    const std::vector<std::string> next = SocialLines(second);
+    const std::vector<std::string> next = ScriptLines(second);
     ASSERT_EQ(8u, next.size()) << second;
     EXPECT_EQ("board before True 1:G:2:300,2:G:1:250,3:G:3:200 local 2 of 3", next[1]);
     EXPECT_EQ("score reported True", next[3]);
     EXPECT_EQ("achievement reported False", next[4]) << "completed in the first run";
     EXPECT_EQ("achievements first:100:True", next[5]);
+}
+
+TEST(GameCenterRunTest, AnswersComeInRequestOrderAtTheSameFramesOnEveryRun)
+{
+    const std::string folder = MakeTemporaryFolder();
+    WriteSolidPng(folder + "/ana.png", 8, 255, 128, 0);
+    WriteSolidPng(folder + "/bo.png", 4, 0, 255, 0);
+    std::ofstream(folder + "/store.json") << kStore;
+    const std::vector<std::string> expected = {
+        "authenticated True at frame 1",
+        "friends True Bo:4 Cy:76 at frame 2",
+        "descriptions 1 at frame 3",
+        "achievements 0 at frame 4",
+        "top score 300 at frame 4",
+        "score reported True at frame 4",
+    };
+    const MachineLoad load;
+    for (int run = 0; run < 3; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        // A fresh home each time, so that no run reads the scores the one before kept.
+        const std::string home = folder + "/home" + std::to_string(run);
+        const std::string output = folder + "/run" + std::to_string(run) + ".txt";
+        const int status = RunPlayerProgram(
+            {"--home", home, "--game-center", folder + "/store.json", "--frames", "8", ORVUN_SOCIAL_ORDER_GAME_BUNDLE},
+            output);
+        const std::string text = ReadTextFile(output);
+        ASSERT_EQ(0, status) << text;
+        EXPECT_EQ(expected, ScriptLines(text, "answer: ")) << text;
+    }
 }

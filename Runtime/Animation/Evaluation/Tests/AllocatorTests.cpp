@@ -151,9 +151,8 @@ TEST(ChainedAllocatorTest, ARefusedBlockGivesNullAndLeavesTheChainAsItWas)
 // allocation null, not the process abort. A child whose address space has no room for the block.
 TEST(ChainedAllocatorTest, AFirstBlockTheHeapCannotGiveIsRefusedQuietly)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers' shadow memory leaves no address-space limit to test under";
-#else
+    if (!kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the sanitizers' shadow memory leaves no address-space limit to test under";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
@@ -170,7 +169,6 @@ TEST(ChainedAllocatorTest, AFirstBlockTheHeapCannotGiveIsRefusedQuietly)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(0, WEXITSTATUS(status)) << "1: not refused quietly, 2: the limit could not be set";
-#endif
 }
 
 TEST(ChainedAllocatorTest, ResetReturnsEveryBlockAndKeepsTheBlockSize)
