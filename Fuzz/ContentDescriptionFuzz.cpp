@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((data[0] & 1) && !MutateValid(input, data[0] >> 1, description))
         return 0;
     const std::string target = *s_Folder / "Data";
-    const bool built = BuildContentFromText(description, ContentSources{s_Folder->Path(), {}}, target);
+    const bool built = BuildContentFromText(description, ContentSources{s_Folder->Path(), {}, {}, {}}, target);
     std::set<std::string> entries;
     ListDirectory(s_Folder->Path(), entries);
     // Only the destination may be there, and only after a build that succeeded at least once.

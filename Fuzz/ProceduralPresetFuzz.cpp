@@ -4,8 +4,8 @@
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target ProceduralPresetFuzz
-//   mkdir -p build/fuzz/corpus-preset && build/fuzz/Fuzz/ProceduralPresetFuzz build/fuzz/corpus-preset \
-//     Fuzz/Seeds/ProceduralPreset -max_total_time=600
+//   mkdir -p build/fuzz/corpus-preset
+//   build/fuzz/Fuzz/ProceduralPresetFuzz build/fuzz/corpus-preset Fuzz/Seeds/ProceduralPreset -max_total_time=600
 
 #include <cstdint>
 #include <cstdlib>

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const std::string data = *s_Folder / "Data";
     // The build's own errors are printed: they say why the target cannot start.
     if (!BuildContentFromText(DescriptionWithoutScripts(),
-                              ContentSources{ORVUN_SOURCE_DIR "/Content/Sample", {DejaVuFolder(), ORVUN_SAMPLE_SOUNDS}}, data))
+                              ContentSources{ORVUN_SOURCE_DIR "/Content/Sample", {DejaVuFolder(), ORVUN_SAMPLE_SOUNDS}, {}, {}}, data))
         __builtin_trap();
     SetConsolePrintHook(DiscardConsole);
     std::set<std::string> paths;

@@ -5,8 +5,8 @@
 //
 // Build and run:
 //   cmake --preset fuzz && cmake --build --preset fuzz --target SubstancePackageFuzz
-//   mkdir -p build/fuzz/corpus-substance && build/fuzz/Fuzz/SubstancePackageFuzz build/fuzz/corpus-substance \
-//     Fuzz/Seeds/SubstancePackage -max_total_time=600
+//   mkdir -p build/fuzz/corpus-substance
+//   build/fuzz/Fuzz/SubstancePackageFuzz build/fuzz/corpus-substance Fuzz/Seeds/SubstancePackage -max_total_time=600
 
 #include <cstdint>
 #include <cstdlib>

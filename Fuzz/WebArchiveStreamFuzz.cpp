@@ -8,8 +8,8 @@
 // Build and run (seeds: the content tool's archives with that prefix, Fuzz/Seeds/WebArchiveStream):
 //   cmake --preset fuzz && cmake --build --preset fuzz --target WebArchiveStreamFuzz
 //   mkdir -p build/fuzz/corpus-archive-stream && cp Fuzz/Seeds/WebArchiveStream/* build/fuzz/corpus-archive-stream/
-//   build/fuzz/Fuzz/WebArchiveStreamFuzz build/fuzz/corpus-archive-stream -max_total_time=600 \
-//     -malloc_limit_mb=4200 -rss_limit_mb=4096
+//   build/fuzz/Fuzz/WebArchiveStreamFuzz build/fuzz/corpus-archive-stream -max_total_time=600 -malloc_limit_mb=4200
+//     -rss_limit_mb=4096 (all on one line)
 // (a decoded size from the input may ask for up to 4 GiB of blocks, allocated as they fill.)
 
 #include <algorithm>

@@ -71,7 +71,9 @@ TEST(ChainRunTest, FourteenChainedSystemsReachFrameFiveWithinTwiceOneSystemsTime
         }
         // A sanitizer build runs several times slower than any device: there the bound says nothing.
         if (!kSanitizedBuild)
+        {
             EXPECT_LT(fastest, 1000.0 / 60.0) << name << ": Simulate took more than a frame of 60 Hz in every run";
+        }
     }
 }
 

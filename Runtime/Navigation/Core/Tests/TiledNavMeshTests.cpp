@@ -393,7 +393,9 @@ TEST(TiledNavMeshTest, ATilePutBackInItsSlotGivesClosestPointsOnItsOwnPolygons)
     for (const Case& c : cases)
     {
         if (ref)
+        {
             ASSERT_EQ(kNavSuccess, mesh.RemoveTile(ref, nullptr, nullptr));
+        }
         GridTileLayout layout;
         layout.cells = c.cells;
         layout.height = c.height;
