@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Kits/Net/BitStream.h"
+#include "Kits/Net/FloodLog.h"
 #include "Kits/Net/NetKit.h"
 #include "Kits/Net/Peer.h"
 #include "Runtime/Network/NetworkClasses.h"
@@ -27,6 +28,14 @@ protected:
         m_Server = &Install<NetworkManager>(kNetworkManagerSlot);
         ASSERT_EQ(0, m_Server->InitializeServer(8, 0, false));
         m_Port = m_Server->GetPeer().GetInternalID().port;
+    }
+
+    void TearDown() override
+    {
+        PlayerTest::TearDown();
+        // The kit's hostile-line counts are the process's: written now, they cannot land in a
+        // later test's log once their window is over.
+        NetKit::HostileLog().Flush(true);
     }
 
     NetworkManager& NewClient()
