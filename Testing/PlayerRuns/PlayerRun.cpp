@@ -246,6 +246,18 @@ std::vector<std::string> TextAfterMarker(const std::string& output, const std::s
     return lines;
 }
 
+std::vector<std::string> TextAfterPrefix(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line.substr(prefix.size()));
+    }
+    return lines;
+}
+
 std::vector<std::string> TextLines(const std::string& text)
 {
     std::vector<std::string> lines;

@@ -60,6 +60,8 @@ std::string LinesStartingWith(const std::string& output, const std::string& pref
 std::string LinesStartingWith(const std::string& output, const std::vector<std::string>& prefixes);
 // What follows the marker ("probe: ") on each line of a run's output holding it, in order.
 std::vector<std::string> TextAfterMarker(const std::string& output, const std::string& marker);
+// The rest of each line of a run's output that begins with the prefix ("Clock: frame "), in order.
+std::vector<std::string> TextAfterPrefix(const std::string& output, const std::string& prefix);
 // The log entries of a player's output, in order. Each entry ends with its "(Filename: ... Line:
 // N)" line; a one-line message is the line before the entry's blank one, and an entry with a
 // stack (an exception's) is given by its last stack line.

@@ -41,18 +41,6 @@ Rotation Evaluate(const Rotation (&keys)[3], double time)
     return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
-std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    for (std::string line; std::getline(stream, line);)
-    {
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line.substr(prefix.size()));
-    }
-    return lines;
-}
-
 void ExpectRotation(const Rotation& expected, const Rotation& logged, const std::string& what)
 {
     EXPECT_NEAR(expected.x, logged.x, 2e-5f) << what;
@@ -69,7 +57,7 @@ TEST(DanceRunTest, TheDancersBonesFollowTheDanceClipAndItStepsOnceACycle)
                                   folder + "/output.txt"));
     const std::string output = ReadTextFile(folder + "/output.txt");
 
-    const std::vector<std::string> poses = LinesAfter(output, "Dance: ");
+    const std::vector<std::string> poses = TextAfterPrefix(output, "Dance: ");
     ASSERT_EQ(2u, poses.size()) << output;
     const int frames[] = {60, 120};
     for (size_t i = 0; i < poses.size(); ++i)
@@ -88,7 +76,7 @@ TEST(DanceRunTest, TheDancersBonesFollowTheDanceClipAndItStepsOnceACycle)
 
     // The event at a quarter of each one-second cycle: 30 frames of the virtual clock apart.
     std::vector<int> steps;
-    for (const std::string& line : LinesAfter(output, "Stage: step at frame "))
+    for (const std::string& line : TextAfterPrefix(output, "Stage: step at frame "))
     {
         int frame = 0;
         char foot[16] = {};
@@ -196,11 +184,11 @@ TEST(DanceRunTest, TheStagePosesTheDancerAndCrossFadesToASwayAndBackAlikeOnEvery
         ASSERT_EQ(0, RunPlayerProgram({"--home", folder + "/home", "--frames", "400", ORVUN_SAMPLE_BUNDLE},
                                       folder + "/output.txt"));
         const std::string output = ReadTextFile(folder + "/output.txt");
-        for (const std::string& line : LinesAfter(output, "Fade: "))
+        for (const std::string& line : TextAfterPrefix(output, "Fade: "))
             fadeLog += line + "\n";
 
         // The pose of the dance's time 0.25, sampled before it plays.
-        const std::vector<std::string> poses = LinesAfter(output, "Pose: ");
+        const std::vector<std::string> poses = TextAfterPrefix(output, "Pose: ");
         ASSERT_EQ(2u, poses.size()) << output;
         Rotation hips{}, chest{};
         ASSERT_EQ(8, std::sscanf(poses[0].c_str(), "Dance at 0.25 hips %f %f %f %f chest %f %f %f %f", &hips.x, &hips.y,

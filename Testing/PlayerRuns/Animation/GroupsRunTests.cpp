@@ -17,18 +17,6 @@
 
 namespace
 {
-// The lines that begin with the prefix, without it.
-std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line.substr(prefix.size()));
-    return lines;
-}
-
 // "<name>: frame F at X Y Z pose N" and N positions in the character's own space.
 struct Pose
 {
@@ -40,7 +28,7 @@ struct Pose
 std::vector<Pose> Poses(const std::string& output, const std::string& name)
 {
     std::vector<Pose> poses;
-    for (const std::string& line : LinesAfter(output, name + ": frame "))
+    for (const std::string& line : TextAfterPrefix(output, name + ": frame "))
     {
         std::istringstream in(line);
         Pose pose;
@@ -117,7 +105,7 @@ TEST_F(GroupsRunTest, GroupedCharactersPoseAndMoveAsTheirUnparentedTwins)
 TEST_F(GroupsRunTest, AnimatorsAndTheLegacyAnimationReadTheGameClock)
 {
     ASSERT_EQ(0, s_Status) << s_Output;
-    const std::vector<std::string> lines = LinesAfter(s_Output, "Clock: frame ");
+    const std::vector<std::string> lines = TextAfterPrefix(s_Output, "Clock: frame ");
     ASSERT_EQ(3u, lines.size()) << s_Output;
     const int frames[] = {1, 2, 60};
     for (size_t i = 0; i < lines.size(); ++i)
@@ -141,7 +129,7 @@ TEST_F(GroupsRunTest, MatchTargetBringsTheRootOntoItsTargetAtAWalkAndAtARun)
     for (const char* name : {"Matcher Walk", "Matcher Run"})
     {
         SCOPED_TRACE(name);
-        const std::vector<std::string> asked = LinesAfter(s_Output, std::string(name) + ": match ");
+        const std::vector<std::string> asked = TextAfterPrefix(s_Output, std::string(name) + ": match ");
         ASSERT_EQ(1u, asked.size()) << s_Output;
         double match[3] = {}, target = 0;
         ASSERT_EQ(4, std::sscanf(asked[0].c_str(), "%lf %lf %lf at %lf", &match[0], &match[1], &match[2], &target));
@@ -151,7 +139,7 @@ TEST_F(GroupsRunTest, MatchTargetBringsTheRootOntoItsTargetAtAWalkAndAtARun)
             int matching = 0;
         };
         std::vector<Frame> frames;
-        for (const std::string& line : LinesAfter(s_Output, std::string(name) + ": frame "))
+        for (const std::string& line : TextAfterPrefix(s_Output, std::string(name) + ": frame "))
         {
             Frame f;
             int frame = 0;

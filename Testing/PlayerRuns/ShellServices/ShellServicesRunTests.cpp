@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,18 +30,6 @@ void WriteSolidPng(const std::string& path, int side, uint8_t r, uint8_t g, uint
         image.pixels.insert(image.pixels.end(), {r, g, b, 255});
     std::string error;
     ASSERT_TRUE(PngWriter::Write(path, image, error)) << error;
-}
-
-// The lines the script logged after `prefix`, in order.
-std::vector<std::string> ScriptLines(const std::string& output, const std::string& prefix = "social: ")
-{
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line.substr(prefix.size()));
-    return lines;
 }
 
 // A busy thread per core for as long as it lives, so that the player's threads wait for a core.
@@ -104,7 +91,7 @@ TEST(GameCenterRunTest, AScriptReportsAndFindsItsScoreKeptInTheNextRun)
     const std::string first = ReadTextFile(folder + "/first.txt");
     ASSERT_EQ(0, status) << first;
     EXPECT_EQ(std::string::npos, first.find("slot empty")) << first;
-    const std::vector<std::string> lines = ScriptLines(first);
+    const std::vector<std::string> lines = TextAfterPrefix(first, "social: ");
     ASSERT_EQ(8u, lines.size()) << first;
     EXPECT_EQ("authenticated True Ana G:1 8x8", lines[0]);
     EXPECT_EQ("board before True 1:G:2:300,2:G:3:200 local -1 of 2", lines[1]);
@@ -135,7 +122,7 @@ TEST(GameCenterRunTest, AScriptReportsAndFindsItsScoreKeptInTheNextRun)
     const int again = RunPlayerProgram(arguments, folder + "/second.txt");
     const std::string second = ReadTextFile(folder + "/second.txt");
     ASSERT_EQ(0, again) << second;
-    const std::vector<std::string> next = ScriptLines(second);
+    const std::vector<std::string> next = TextAfterPrefix(second, "social: ");
     ASSERT_EQ(8u, next.size()) << second;
     EXPECT_EQ("board before True 1:G:2:300,2:G:1:250,3:G:3:200 local 2 of 3", next[1]);
     EXPECT_EQ("score reported True", next[3]);
@@ -169,6 +156,6 @@ TEST(GameCenterRunTest, AnswersComeInRequestOrderAtTheSameFramesOnEveryRun)
             output);
         const std::string text = ReadTextFile(output);
         ASSERT_EQ(0, status) << text;
-        EXPECT_EQ(expected, ScriptLines(text, "answer: ")) << text;
+        EXPECT_EQ(expected, TextAfterPrefix(text, "answer: ")) << text;
     }
 }
