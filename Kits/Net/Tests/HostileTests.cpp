@@ -29,6 +29,20 @@ using namespace NetKit;
 
 namespace
 {
+// AddressSanitizer keeps freed blocks in quarantine, so the resident peak also counts what the
+// peer has already let go.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedMemoryIsQuarantined = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreedMemoryIsQuarantined = true;
+#else
+constexpr bool kFreedMemoryIsQuarantined = false;
+#endif
+#else
+constexpr bool kFreedMemoryIsQuarantined = false;
+#endif
+
 // A bare ENet host with the kit's three channels, bound to a loopback address of its own.
 struct RawHost
 {
@@ -585,7 +599,8 @@ TEST(PeerHostileTest, AConnectionHoldsNoMoreThanTheUnreadBoundWhileItsOwnerDoesN
               }),
               0);
     // The bound, and slack for the allocator.
-    EXPECT_LT(PeakResidentKB() - before, 12 * 1024);
+    if (!kFreedMemoryIsQuarantined)
+        EXPECT_LT(PeakResidentKB() - before, 12 * 1024);
     ASSERT_EQ(NextMessage(server), ID_NEW_INCOMING_CONNECTION);
     size_t unread = 0;
     while (PacketPtr packet = WaitForPacket(server, 200))
