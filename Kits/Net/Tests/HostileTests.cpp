@@ -21,6 +21,7 @@
 #include "Kits/Net/KitWire.h"
 #include "Kits/Net/SecureChannel.h"
 #include "Kits/Net/Tests/KitLogCapture.h"
+#include "Testing/SanitizerBuild.h"
 #include "ForgedSender.h"
 #include "PeerFixture.h"
 #include "UdpRelay.h"
@@ -29,20 +30,6 @@ using namespace NetKit;
 
 namespace
 {
-// AddressSanitizer keeps freed blocks in quarantine, so the resident peak also counts what the
-// peer has already let go.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kFreedMemoryIsQuarantined = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kFreedMemoryIsQuarantined = true;
-#else
-constexpr bool kFreedMemoryIsQuarantined = false;
-#endif
-#else
-constexpr bool kFreedMemoryIsQuarantined = false;
-#endif
-
 // A bare ENet host with the kit's three channels, bound to a loopback address of its own.
 struct RawHost
 {
@@ -598,8 +585,9 @@ TEST(PeerHostileTest, AConnectionHoldsNoMoreThanTheUnreadBoundWhileItsOwnerDoesN
                   return link;
               }),
               0);
-    // The bound, and slack for the allocator.
-    if (!kFreedMemoryIsQuarantined)
+    // The bound, and slack for the allocator; a sanitizer's allocator keeps freed blocks resident
+    // a while (AddressSanitizer's quarantine), so there the peak says nothing of what the peer holds.
+    if (!kSanitizedBuild)
         EXPECT_LT(PeakResidentKB() - before, 12 * 1024);
     ASSERT_EQ(NextMessage(server), ID_NEW_INCOMING_CONNECTION);
     size_t unread = 0;
