@@ -123,14 +123,15 @@ void AdvanceCycle(Clock& clock, const ParticleSystemSettings& settings, float sp
     clock.cycleTime += span;
     if (settings.looping && clock.cycleTime > duration)
     {
+        // The count stops at the largest int, which extreme speeds reach.
+        double wraps = 1.0;
         clock.cycleTime -= duration;
-        ++clock.cycleCount;
         if (clock.cycleTime > duration)
         {
-            const double wraps = std::floor(double(clock.cycleTime) / double(duration));
+            wraps += std::floor(double(clock.cycleTime) / double(duration));
             clock.cycleTime = float(std::fmod(double(clock.cycleTime), double(duration)));
-            clock.cycleCount = int(std::min(double(clock.cycleCount) + wraps, double(INT_MAX)));
         }
+        clock.cycleCount = int(std::min(double(clock.cycleCount) + wraps, double(INT_MAX)));
     }
     if (!settings.looping)
     {

@@ -21,6 +21,7 @@
 #include "Kits/Net/KitWire.h"
 #include "Kits/Net/SecureChannel.h"
 #include "Kits/Net/Tests/KitLogCapture.h"
+#include "Testing/SanitizerBuild.h"
 #include "ForgedSender.h"
 #include "PeerFixture.h"
 #include "UdpRelay.h"
@@ -584,8 +585,10 @@ TEST(PeerHostileTest, AConnectionHoldsNoMoreThanTheUnreadBoundWhileItsOwnerDoesN
                   return link;
               }),
               0);
-    // The bound, and slack for the allocator.
-    EXPECT_LT(PeakResidentKB() - before, 12 * 1024);
+    // The bound, and slack for the allocator; a sanitizer's allocator keeps freed blocks resident
+    // a while (AddressSanitizer's quarantine), so there the peak says nothing of what the peer holds.
+    if (!kSanitizedBuild)
+        EXPECT_LT(PeakResidentKB() - before, 12 * 1024);
     ASSERT_EQ(NextMessage(server), ID_NEW_INCOMING_CONNECTION);
     size_t unread = 0;
     while (PacketPtr packet = WaitForPacket(server, 200))

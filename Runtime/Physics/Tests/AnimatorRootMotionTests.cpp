@@ -18,15 +18,19 @@
 
 namespace
 {
+// The module table is filled once a process, from the announcers set before the first test's
+// class registration: the animation module is announced before any test of the program runs.
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override { AnnounceAnimationClasses(); }
+};
+
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+
 class AnimatorRootMotionTest : public PhysicsSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        AnnounceAnimationClasses();
-        PhysicsSceneTest::SetUp();
-    }
-
     // A kinematic body with a "Hips" child, whose animator walks it along x at 2 units a second.
     Animator& Walker()
     {
