@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
@@ -271,6 +272,9 @@ TEST_F(GameCenterServiceTest, ReportsAreKeptInTheSandboxAndReadByTheNextRun)
         EXPECT_EQ("", unchanged.GetIgnoredStoreNotice()) << "the file is older than the kept store";
     }
     ASSERT_TRUE(m_Folder.Write("store/store.json", R"({"localPlayer":{"alias":"Other"}})"));
+    // Written within the file clock's tick, the two could share a time: the change is dated after.
+    std::filesystem::last_write_time(m_Folder / "store/store.json",
+                                     std::filesystem::last_write_time(m_KeptPath) + std::chrono::seconds(1));
     GameCenterService next;
     Open(next);
     EXPECT_EQ("Ana", next.GetLocalPlayer().alias);
