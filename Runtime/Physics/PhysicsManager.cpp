@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxCloth.h"
 #include "Kits/Physics/NxMaterial.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/PhysicsKit.h"
+#include "Runtime/Core/Jobs/UsableProcessors.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -141,8 +141,7 @@ void CreatePhysicsScene()
     if (!s_Scene)
         return;
     ReleaseClothScenes();
-    s_ClothSlots.assign(PhysicsManager::ClothSlotCount(static_cast<int>(std::thread::hardware_concurrency())),
-                        nullptr);
+    s_ClothSlots.assign(PhysicsManager::ClothSlotCount(UsableProcessorCount()), nullptr);
     // Contact reports by actor group: 0 nothing, 1 start and end of touch, 2 also continued touch.
     const uint32_t reports[3] = {0, kNxNotifyOnStartTouch | kNxNotifyOnEndTouch,
                                  kNxNotifyOnStartTouch | kNxNotifyOnEndTouch | kNxNotifyOnTouch};
