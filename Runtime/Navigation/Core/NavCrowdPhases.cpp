@@ -41,12 +41,12 @@ void Accelerate(float* velocity, const float* target, float maxDelta)
         velocity[k] += dv[k] * scale;
 }
 
-// Two agents walking into each other while they touch: every velocity the sampler may choose lies
-// ahead (round 0.7 of the desired one) and meets the other at once, so both keep pushing and
-// collision resolution pushes them back, update after update, where their ways turn at one point
-// such as a door's jamb. Each then steps round the other along their contact, away from the side
-// the other is on. The other sees the same contact and relative velocity, both negated, so the two
-// always step opposite ways, even when neither is to a side.
+// Two agents of equal rank walking into each other while they touch: every velocity the sampler
+// may choose lies ahead (round 0.7 of the desired one) and meets the other at once, and neither
+// gives way, so both keep pushing and collision resolution pushes them back, update after update,
+// where their ways turn at one point such as a door's jamb. Each then steps round the other along
+// their contact, away from the side the other is on. The other sees the same contact and relative
+// velocity, both negated, so the two always step opposite ways, even when neither is to a side.
 void AddSidestep(const float* position, const float* velocity, const float* otherPosition,
                  const float* otherVelocity, float radii, float* sidestep)
 {
@@ -338,9 +338,10 @@ void NavCrowd::PhaseSteering(const Slice& slice)
             if (other >= m_ActiveAgentCount)
                 continue;  // obstacles do not separate
             const float* otherPosition = &m_SnapshotPositions[other * 3];
-            AddSidestep(&m_SnapshotPositions[own * 3], &m_SnapshotVelocities[own * 3], otherPosition,
-                        &m_SnapshotVelocities[other * 3], radius + m_Agents[m_ActiveAgents[other]].params.radius,
-                        sidestep);
+            const NavCrowdAgentParams& otherParams = m_Agents[m_ActiveAgents[other]].params;
+            if (otherParams.avoidanceRank == agent.params.avoidanceRank)
+                AddSidestep(&m_SnapshotPositions[own * 3], &m_SnapshotVelocities[own * 3], otherPosition,
+                            &m_SnapshotVelocities[other * 3], radius + otherParams.radius, sidestep);
             const float diff[3] = {agent.position[0] - otherPosition[0], 0, agent.position[2] - otherPosition[2]};
             const float distanceSqr = diff[0] * diff[0] + diff[2] * diff[2];
             if (distanceSqr < 1e-5f || distanceSqr > range * range)
