@@ -1,9 +1,10 @@
 #pragma once
 // Moves all navigation agents of a scene together on one mesh: each update it plans through move
 // requests and the path request queue, steers the agents along their corridors' corners,
-// separates them, avoids agents, obstacles and walls by velocity sampling, integrates, resolves
-// overlaps, animates agents over off-mesh connections and slides them along the surface. Four of
-// the update's phases run per slice of the agents on the job scheduler's workers.
+// separates them, steps two of equal rank that walk into each other round one another, avoids
+// agents, obstacles and walls by velocity sampling, integrates, resolves overlaps, animates agents
+// over off-mesh connections and slides them along the surface. Four of the update's phases run
+// per slice of the agents on the job scheduler's workers.
 
 #include <cstdint>
 

@@ -20,6 +20,7 @@ constexpr float kCornerMinDistanceSqr = 1e-4f;  // 0.01 in xz
 constexpr float kOffMeshTriggerRadius = 2.25f;  // radii
 constexpr float kSeparationRange = 2.5f;        // radii
 constexpr float kSeparationWeight = 0.7f;
+constexpr float kSidestepShare = 0.5f;  // of the desired speed
 constexpr float kCollisionResolveFactor = 0.7f;
 constexpr int kCollisionIterations = 4;
 constexpr int kObstacleRank = 255;
@@ -38,6 +39,27 @@ void Accelerate(float* velocity, const float* target, float maxDelta)
     const float scale = length > maxDelta ? maxDelta / length : 1.0f;
     for (int k = 0; k < 3; ++k)
         velocity[k] += dv[k] * scale;
+}
+
+// Two agents of equal rank walking into each other while they touch: every velocity the sampler
+// may choose lies ahead (round 0.7 of the desired one) and meets the other at once, and neither
+// gives way, so both keep pushing and collision resolution pushes them back, update after update,
+// where their ways turn at one point such as a door's jamb. Each then steps round the other along
+// their contact, away from the side the other is on. The other sees the same contact and relative
+// velocity, both negated, so the two always step opposite ways, even when neither is to a side.
+void AddSidestep(const float* position, const float* velocity, const float* otherPosition,
+                 const float* otherVelocity, float radii, float* sidestep)
+{
+    const float dp[3] = {otherPosition[0] - position[0], 0, otherPosition[2] - position[2]};
+    const float distanceSqr = dp[0] * dp[0] + dp[2] * dp[2];
+    if (distanceSqr < 1e-5f || distanceSqr >= radii * radii)
+        return;  // coincident centres are parted by collision resolution
+    if (!(velocity[0] * dp[0] + velocity[2] * dp[2] > 0) || !(otherVelocity[0] * dp[0] + otherVelocity[2] * dp[2] < 0))
+        return;
+    const float side = (velocity[0] - otherVelocity[0]) * dp[2] - (velocity[2] - otherVelocity[2]) * dp[0];
+    const float scale = (side >= 0 ? -1.0f : 1.0f) / std::sqrt(distanceSqr);
+    sidestep[0] -= dp[2] * scale;
+    sidestep[2] += dp[0] * scale;
 }
 
 // The share of a push or avoidance an agent takes against another by their ranks.
@@ -307,7 +329,8 @@ void NavCrowd::PhaseSteering(const Slice& slice)
             agent.desiredVelocity[c] = direction[c] * agent.desiredSpeed;
 
         const float range = kSeparationRange * radius;
-        float push[3] = {0, 0, 0};
+        const int own = slice.first + k;
+        float push[3] = {0, 0, 0}, sidestep[3] = {0, 0, 0};
         int pushes = 0;
         for (int n = 0; n < agent.neighbourCount; ++n)
         {
@@ -315,6 +338,10 @@ void NavCrowd::PhaseSteering(const Slice& slice)
             if (other >= m_ActiveAgentCount)
                 continue;  // obstacles do not separate
             const float* otherPosition = &m_SnapshotPositions[other * 3];
+            const NavCrowdAgentParams& otherParams = m_Agents[m_ActiveAgents[other]].params;
+            if (otherParams.avoidanceRank == agent.params.avoidanceRank)
+                AddSidestep(&m_SnapshotPositions[own * 3], &m_SnapshotVelocities[own * 3], otherPosition,
+                            &m_SnapshotVelocities[other * 3], radius + otherParams.radius, sidestep);
             const float diff[3] = {agent.position[0] - otherPosition[0], 0, agent.position[2] - otherPosition[2]};
             const float distanceSqr = diff[0] * diff[0] + diff[2] * diff[2];
             if (distanceSqr < 1e-5f || distanceSqr > range * range)
@@ -332,6 +359,15 @@ void NavCrowd::PhaseSteering(const Slice& slice)
         {
             agent.desiredVelocity[0] += push[0] / float(pushes);
             agent.desiredVelocity[2] += push[2] / float(pushes);
+        }
+        const float sidestepLength = Length2D(sidestep);
+        if (sidestepLength > 0)
+        {
+            agent.desiredVelocity[0] += sidestep[0] * kSidestepShare * agent.desiredSpeed / sidestepLength;
+            agent.desiredVelocity[2] += sidestep[2] * kSidestepShare * agent.desiredSpeed / sidestepLength;
+        }
+        if (pushes > 0 || sidestepLength > 0)
+        {
             const float lengthSqr = agent.desiredVelocity[0] * agent.desiredVelocity[0] +
                                     agent.desiredVelocity[1] * agent.desiredVelocity[1] +
                                     agent.desiredVelocity[2] * agent.desiredVelocity[2];

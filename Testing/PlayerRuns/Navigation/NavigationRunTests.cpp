@@ -1,10 +1,12 @@
 // Navigation as the player runs it (NavigationGame/Game.json): the content tool baked a 20 x 20
 // floor with a wall along x = 10 open beyond z = 16, and an island beyond a 2-wide gap at z = 20
 // that a link baked into the mesh crosses. A crate carves its box (x 12..18, z 9.5..10.5) out of the mesh in the first
-// frame. Eight agents stand on the floor, one of them far off it. The native hook prints the tiles
-// and polygons, where each agent was placed, and, every 60 frames, where the agents walking to the
-// goals the hook gave them have got to; halfway it disables the crate, whose hole closes, and sends
-// the agent that went round it straight back.
+// frame. Beside the floor a hall (x 22..38, z 0..10) is split by a thin wall along x = 30 with a
+// door 2.4 wide (z 3.8..6.2), which leaves agents of radius 0.5 a way just two radii wide. Ten
+// agents stand on the floor and in the hall, one of them far off both. The native hook prints the
+// tiles and polygons, where each agent was placed, and, every 60 frames, where the agents walking
+// to the goals the hook gave them have got to; halfway it disables the crate, whose hole closes,
+// and sends the agent that went round it straight back.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,11 @@ const Vector3f kCrateGoal(15, 0, 15);   // Agent G's, straight across the crate 
 const Vector3f kIslandGoal(5, 0, 24);   // Agent A's, over the link
 const Vector3f kBeyondWall(15, 0, 3);   // Agent B's, round the wall's open end
 constexpr int kCrateRemovedAt = 360;
+// The hall's two agents swap places through its door. Their ways both turn at its south jamb, where
+// they meet head-on.
+const Vector3f kWestStart(26.5f, 0, 2.5f), kEastStart(33.5f, 0, 1);
+constexpr float kHallWallX = 30;
+constexpr int kDoorFrames = 120;  // from touching to both being through the door
 
 std::map<std::string, NavMeshAgent*> Agents()
 {
@@ -126,7 +133,7 @@ TEST_F(PlayerRunTest, AgentsArePlacedOnTheBakedMeshAndWalkRoundTheCarvedCrate)
         if (const NavMeshTileSlot* slot = mesh->GetTileSlot(s); slot && slot->header)
             polygons += slot->header->polyCount;
     std::printf("navigation: tiles %d polygons %d\n", mesh->GetLoadedTileCount(), polygons);
-    EXPECT_EQ(4, mesh->GetLoadedTileCount());
+    EXPECT_EQ(5, mesh->GetLoadedTileCount());
 
     // The first frame carved the crate's hole, grown by the agent radius; the floor around it stays.
     EXPECT_FALSE(Covers(*navMesh, 15.0f, 10.0f));
@@ -137,7 +144,7 @@ TEST_F(PlayerRunTest, AgentsArePlacedOnTheBakedMeshAndWalkRoundTheCarvedCrate)
     EXPECT_TRUE(Covers(*navMesh, 10.0f, 18.0f)) << "beyond the wall's end";
 
     std::map<std::string, NavMeshAgent*> agents = Agents();
-    ASSERT_EQ(8u, agents.size());
+    ASSERT_EQ(10u, agents.size());
     for (const auto& [name, agent] : agents)
     {
         const Vector3f at = PositionOf(*agent);
@@ -169,6 +176,14 @@ TEST_F(PlayerRunTest, AgentsArePlacedOnTheBakedMeshAndWalkRoundTheCarvedCrate)
     ASSERT_TRUE(crossing.SetDestination(kCrateGoal));
     ASSERT_TRUE(agents.at("Agent A")->SetDestination(kIslandGoal));
     ASSERT_TRUE(agents.at("Agent B")->SetDestination(kBeyondWall));
+    NavMeshAgent& west = *agents.at("Agent West");
+    NavMeshAgent& east = *agents.at("Agent East");
+    ASSERT_LT(FlatDistance(PositionOf(west), kWestStart), 0.1f);
+    ASSERT_LT(FlatDistance(PositionOf(east), kEastStart), 0.1f);
+    ASSERT_TRUE(west.SetDestination(kEastStart));
+    ASSERT_TRUE(east.SetDestination(kWestStart));
+    int touched = -1, through = -1;
+    Vector3f hall[2];
     int frame = 1;
     bool crossedTheCrate = false, crossedAfterRemoval = false;
     const Vector3f start = PositionOf(crossing);
@@ -180,6 +195,12 @@ TEST_F(PlayerRunTest, AgentsArePlacedOnTheBakedMeshAndWalkRoundTheCarvedCrate)
         ++frame;
         for (int i = 0; i < 3; ++i)
             last[i] = PositionOf(*agents.at(walkers[i]));
+        hall[0] = PositionOf(west);
+        hall[1] = PositionOf(east);
+        if (touched < 0 && FlatDistance(hall[0], hall[1]) < 1.01f)
+            touched = frame;
+        if (through < 0 && hall[0].x > kHallWallX + 1 && hall[1].x < kHallWallX - 1)
+            through = frame;
         if (frame < kCrateRemovedAt)
             crossedTheCrate = crossedTheCrate || InsideCrate(last[2]);
         else
@@ -207,6 +228,14 @@ TEST_F(PlayerRunTest, AgentsArePlacedOnTheBakedMeshAndWalkRoundTheCarvedCrate)
     EXPECT_LT(FlatDistance(last[0], kIslandGoal), 0.3f) << "over the link";
     EXPECT_LT(FlatDistance(last[1], kBeyondWall), 0.3f) << "round the wall";
     EXPECT_LT(FlatDistance(last[2], start), 0.3f) << "straight back across";
+    // They met at the door and passed each other there.
+    std::printf("navigation: the hall's agents touched at frame %d and were through the door at frame %d\n", touched,
+                through);
+    ASSERT_GT(touched, 0);
+    EXPECT_GT(through, touched);
+    EXPECT_LE(through, touched + kDoorFrames);
+    EXPECT_LT(FlatDistance(hall[0], kEastStart), 0.3f);
+    EXPECT_LT(FlatDistance(hall[1], kWestStart), 0.3f);
 }
 
 // Carving and a run-time link on a floor the content tool baked with its defaults

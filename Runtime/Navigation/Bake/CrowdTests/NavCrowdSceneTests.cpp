@@ -168,6 +168,71 @@ TEST_F(NavCrowdSceneTest, AgentsSeeEachOtherAsTheyWereAtThePhasesStartWhateverTh
         ASSERT_EQ(tracks[0][i], tracks[1][i]) << "update " << i / 6 << ", agent " << (i / 3) % 2;
 }
 
+// A floor of 16 x 10 split by a wall along x = 8 with a door 2.4 wide (z 3.8 to 6.2): agents of
+// radius 0.5 have a way through it just two radii wide.
+const std::vector<uint8_t>& DoorTileSet(bool thickWall)
+{
+    static std::vector<uint8_t> tileSets[2];
+    std::vector<uint8_t>& tileSet = tileSets[thickWall];
+    if (tileSet.empty())
+    {
+        NavBakeInput input;
+        AddFloor(input, 0, 0, 16, 10, 0, 0);
+        const float half = thickWall ? 0.5f : 0.1f;
+        const float south[2][3] = {{8 - half, 0, 0}, {8 + half, 1.5f, 3.8f}};
+        const float north[2][3] = {{8 - half, 0, 6.2f}, {8 + half, 1.5f, 10}};
+        AddBox(input, south[0], south[1], kNavBakeNotWalkable);
+        AddBox(input, north[0], north[1], kNavBakeNotWalkable);
+        tileSet = BakeTileSet(input);
+    }
+    return tileSet;
+}
+
+// Two agents swapping places through the door meet head-on where both their ways turn at one
+// jamb. They used to hold each other there for hundreds of updates, each pushing at full speed and
+// pushed back; now they step round each other and are both through within two seconds of touching.
+TEST_F(NavCrowdSceneTest, TwoAgentsMeetingHeadOnInADoorTwoRadiiWideAreThroughWithinTwoSecondsOfTouching)
+{
+    struct Case
+    {
+        bool thickWall;
+        float west[2], east[2];
+    };
+    const Case cases[] = {{false, {4.5f, 3}, {10, 1}},
+                          {true, {6, 1.5f}, {10, 2}},
+                          {true, {5, 8}, {11.5f, 9}},
+                          {true, {6, 1}, {11, 2.5f}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.thickWall ? "thick" : "thin") << " wall, from " << c.west[0] << ", "
+                                        << c.west[1] << " and " << c.east[0] << ", " << c.east[1]);
+        CrowdFixture crowd;
+        ASSERT_NO_FATAL_FAILURE(crowd.LoadBake(DoorTileSet(c.thickWall)));
+        NavCrowdAgentParams params = CrowdAgentParams(0.5f);
+        params.avoidanceType = 4;
+        const int west = crowd.Add(c.west[0], c.west[1], params), east = crowd.Add(c.east[0], c.east[1], params);
+        ASSERT_TRUE(crowd.MoveTo(west, c.east[0], c.east[1]));
+        ASSERT_TRUE(crowd.MoveTo(east, c.west[0], c.west[1]));
+        int touched = -1, through = -1;
+        for (int update = 0; update < 600; ++update)
+        {
+            crowd.Step(1);
+            const float* w = crowd.Agent(west).position;
+            const float* e = crowd.Agent(east).position;
+            if (touched < 0 && DistanceXZ(w, e) < 1.01f)
+                touched = update;
+            if (through < 0 && w[0] > 9 && e[0] < 7)
+                through = update;
+        }
+        ASSERT_GE(touched, 0) << "they meet";
+        EXPECT_GT(through, touched);
+        EXPECT_LE(through, touched + 120);
+        const float westGoal[3] = {c.east[0], 0, c.east[1]}, eastGoal[3] = {c.west[0], 0, c.west[1]};
+        EXPECT_LT(DistanceXZ(crowd.Agent(west).position, westGoal), 0.1f);
+        EXPECT_LT(DistanceXZ(crowd.Agent(east).position, eastGoal), 0.1f);
+    }
+}
+
 // The job context belongs to the crowd: two crowds updating on two threads at once move as each
 // does alone.
 TEST_F(NavCrowdSceneTest, TwoCrowdsUpdatingAtOnceMoveAsEachDoesAlone)
