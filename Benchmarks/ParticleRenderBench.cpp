@@ -7,7 +7,8 @@
 //
 // The renderer's own CPU without the driver: BM_RendererQuads has the renderer sort each system by
 // depth, run the colour and size pass and write its quads into memory, beside BM_PlainSortAndQuads,
-// a plain sort of the same particles' depth keys and a quad write in that order from plain arrays;
+// a plain sort of the same particles' depth keys (equal keys in their order, which the renderer
+// keeps too) and a quad write in that order from plain arrays;
 // BM_RendererOverPlainQuads times both in turn. Before timing, both sides write the quads of the
 // particles in their first order and must agree on every vertex.
 //
@@ -212,7 +213,8 @@ struct PlainParticles
         }
     }
 
-    // Each system's particles sorted far to near by the view's depth, then their billboards.
+    // Each system's particles sorted far to near by the view's depth, equal depths in their order
+    // (the pairs of depth key and index sorted as they compare), then their billboards.
     void WriteQuads(const QuadFrameContext& c, ParticleQuadVertex* out, std::vector<std::pair<int32_t, int32_t>>& order) const
     {
         const Vector3f row(c.view.Get(2, 0), c.view.Get(2, 1), c.view.Get(2, 2));
@@ -220,11 +222,11 @@ struct PlainParticles
         {
             order.clear();
             for (size_t i = first; i < first + kParticlesEach; ++i)
-                order.emplace_back(int32_t(i), int32_t(Dot(row, position[i]) * 40000.0f));
-            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+                order.emplace_back(int32_t(Dot(row, position[i]) * 40000.0f), int32_t(i));
+            std::sort(order.begin(), order.end());
             for (const auto& entry : order)
             {
-                const size_t i = size_t(entry.first);
+                const size_t i = size_t(entry.second);
                 const Vector3f centre = c.view.MultiplyPoint3(position[i]);
                 const float h = std::min(size[i], centre.z * c.sizeSlope + c.sizeOffset) * 0.5f;
                 const float cs = std::cos(rotation[i]), sn = std::sin(rotation[i]);
