@@ -7,7 +7,8 @@
 //
 // The renderer's own CPU without the driver: BM_RendererQuads has the renderer sort each system by
 // depth, run the colour and size pass and write its quads into memory, beside BM_PlainSortAndQuads,
-// a plain sort of the same particles' depth keys and a quad write in that order from plain arrays;
+// a plain sort of the same particles' depth keys (equal keys in their order, which the renderer
+// keeps too) and a quad write in that order from plain arrays;
 // BM_RendererOverPlainQuads times both in turn. Before timing, both sides write the quads of the
 // particles in their first order and must agree on every vertex.
 //
@@ -18,7 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -212,19 +213,23 @@ struct PlainParticles
         }
     }
 
-    // Each system's particles sorted far to near by the view's depth, then their billboards.
-    void WriteQuads(const QuadFrameContext& c, ParticleQuadVertex* out, std::vector<std::pair<int32_t, int32_t>>& order) const
+    // Each system's particles sorted far to near by the view's depth, equal depths in their order
+    // (the depth key above the index in one integer), then their billboards.
+    void WriteQuads(const QuadFrameContext& c, ParticleQuadVertex* out, std::vector<uint64_t>& order) const
     {
         const Vector3f row(c.view.Get(2, 0), c.view.Get(2, 1), c.view.Get(2, 2));
         for (size_t first = 0; first < position.size(); first += kParticlesEach)
         {
             order.clear();
             for (size_t i = first; i < first + kParticlesEach; ++i)
-                order.emplace_back(int32_t(i), int32_t(Dot(row, position[i]) * 40000.0f));
-            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-            for (const auto& entry : order)
             {
-                const size_t i = size_t(entry.first);
+                const uint32_t key = uint32_t(int32_t(Dot(row, position[i]) * 40000.0f)) ^ 0x80000000u;
+                order.push_back(uint64_t(key) << 32 | uint32_t(i));
+            }
+            std::sort(order.begin(), order.end());
+            for (const uint64_t entry : order)
+            {
+                const size_t i = size_t(uint32_t(entry));
                 const Vector3f centre = c.view.MultiplyPoint3(position[i]);
                 const float h = std::min(size[i], centre.z * c.sizeSlope + c.sizeOffset) * 0.5f;
                 const float cs = std::cos(rotation[i]), sn = std::sin(rotation[i]);
@@ -273,7 +278,7 @@ bool SameQuads(Scene& scene, std::string& why)
     MakeCameraCurrent();
     const PlainParticles plain(scene.systems);
     std::vector<ParticleQuadVertex> engine(plain.position.size() * 4), own(engine.size());
-    std::vector<std::pair<int32_t, int32_t>> order;
+    std::vector<uint64_t> order;
     plain.WriteQuads(PlainContext(MakeCameraCurrent()), own.data(), order);
     RendererQuads(scene, engine);
     for (size_t v = 0; v < engine.size(); ++v)
@@ -331,7 +336,7 @@ void BM_PlainSortAndQuads(benchmark::State& state)
     const PlainParticles plain(scene.systems);
     const QuadFrameContext context = PlainContext(MakeCameraCurrent());
     std::vector<ParticleQuadVertex> out(plain.position.size() * 4);
-    std::vector<std::pair<int32_t, int32_t>> order;
+    std::vector<uint64_t> order;
     for (auto _ : state)
     {
         plain.WriteQuads(context, out.data(), order);
@@ -351,7 +356,7 @@ void BM_RendererOverPlainQuads(benchmark::State& state)
     const PlainParticles plain(scene.systems);
     const QuadFrameContext context = PlainContext(MakeCameraCurrent());
     std::vector<ParticleQuadVertex> engine(plain.position.size() * 4), own(engine.size());
-    std::vector<std::pair<int32_t, int32_t>> order;
+    std::vector<uint64_t> order;
     double renderer = 0.0, plainSeconds = 0.0;
     for (auto _ : state)
     {

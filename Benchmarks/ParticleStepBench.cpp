@@ -41,8 +41,9 @@ ParticleRecord Particle(int i)
     record.axisOfRotation = Vector3f(0, 1, 0);
     record.size = 1.0f;
     record.color = ColorRGBABytes(255, 255, 255, 255);
-    // Alive however long the benchmark runs.
-    record.lifetime = record.startLifetime = 1e7f;
+    // Alive however long the benchmark runs (five million steps), yet near enough that each step's
+    // 0.02 shows in the lifetime, which both sides must then agree on; each particle's its own.
+    record.lifetime = record.startLifetime = 1e5f + float(i % 1000) * 0.25f;
     return record;
 }
 

@@ -87,8 +87,17 @@ public:
     void UpdateNow(float deltaTime, bool fixedSteps, bool procedural, int raycastBudget);
     // Waits for the jobs in flight and finishes every scheduled system.
     static void SyncJobs();
-    // Runs every module's step over particles [first, count), integrates, kills the dead.
-    void StepParticles(size_t first, float step);
+    // The box of particles [0, count) as a sub-step's own pass found it, while nothing has moved
+    // them since: the bounds then read only the particles after them.
+    struct SteppedBox
+    {
+        Vector3f low, high;
+        size_t count = 0;
+        bool valid = false;
+    };
+    // Runs every module's step over particles [first, count), integrates, kills the dead; fills the
+    // box when given and the pass can tell it.
+    void StepParticles(size_t first, float step, SteppedBox* box = nullptr);
     // Particle i of the particles dies: its death sub-emitters fire, the last particle takes its
     // slot and the count drops by one.
     void KillParticle(size_t i);
@@ -190,7 +199,7 @@ private:
     // sub-steps), and its passing in the update.
     void PlanSkippedTime(float deltaTime, bool fixedSteps);
     void SkipUnseen();
-    void RunSubSteps(float stepTime, bool procedural);
+    void RunSubSteps(float stepTime, bool procedural, SteppedBox& box);
     // Instead of emitting on the closed-form path.
     void RecordProceduralEmission(float cycleTime, float stepTime, int spread, int count);
     // The particles again from the emission records, through the closed forms.
@@ -210,7 +219,7 @@ private:
     // The enabled modules' step of [first, end) before integration.
     void UpdateModules(ParticleBuffer& buffer, size_t first, size_t end, float dt);
     void MergePendingParticles();
-    void UpdateBounds();
+    void UpdateBounds(const SteppedBox* box = nullptr);
     // The play state's emitter matrices and scale from the transform.
     void ReadEmitterTransform();
     bool ComputeFastForward(float time, float& length);

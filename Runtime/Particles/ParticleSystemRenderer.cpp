@@ -110,21 +110,21 @@ int32_t ToSortKey(float value)
     return int32_t(value);
 }
 
-// Makes the stack hold small key arrays and the heap the rest.
+// The pairs and as many again for the sort to move them through: on the stack when small, on the
+// heap otherwise.
 class SortPairs
 {
 public:
     explicit SortPairs(size_t count) : m_Count(count)
     {
-        if (count * sizeof(SortPair) + 15 >= 2000)
+        if (2 * count * sizeof(SortPair) + 15 >= 2000)
         {
-            m_Heap.resize_uninitialized(count);
+            m_Heap.resize_uninitialized(2 * count);
             m_Data = m_Heap.data();
         }
     }
     SortPair* data() { return m_Data; }
-    SortPair* begin() { return m_Data; }
-    SortPair* end() { return m_Data + m_Count; }
+    SortPair* scratch() { return m_Data + m_Count; }
 
 private:
     static constexpr size_t kStackPairs = 1984 / sizeof(SortPair);
@@ -133,6 +133,53 @@ private:
     SortPair* m_Data = m_Stack;
     size_t m_Count;
 };
+
+// A key's bytes in the order of the signed keys, most significant last.
+uint32_t RadixOrder(int32_t key)
+{
+    return uint32_t(key) ^ 0x80000000u;
+}
+
+// The byte counts a radix sort needs, gathered as the keys are made.
+struct KeyBytes
+{
+    uint32_t counts[4][256] = {};
+
+    void Add(int32_t key)
+    {
+        const uint32_t k = RadixOrder(key);
+        ++counts[0][k & 0xFF];
+        ++counts[1][(k >> 8) & 0xFF];
+        ++counts[2][(k >> 16) & 0xFF];
+        ++counts[3][k >> 24];
+    }
+};
+
+// By ascending key, one byte at a time from the least significant, so that equal keys keep their
+// order and a buffer drawn in sorted order is not reordered again by its ties. Returns which of the
+// two arrays holds the result.
+SortPair* RadixSort(SortPair* pairs, SortPair* scratch, size_t count, KeyBytes& bytes)
+{
+    for (int digit = 0; digit < 4; ++digit)
+    {
+        uint32_t* slots = bytes.counts[digit];
+        const int shift = 8 * digit;
+        // A byte every key shares moves nothing.
+        if (slots[(RadixOrder(pairs[0].key) >> shift) & 0xFF] == count)
+            continue;
+        uint32_t start = 0;
+        for (int b = 0; b < 256; ++b)
+        {
+            const uint32_t n = slots[b];
+            slots[b] = start;
+            start += n;
+        }
+        for (size_t i = 0; i < count; ++i)
+            scratch[slots[(RadixOrder(pairs[i].key) >> shift) & 0xFF]++] = pairs[i];
+        std::swap(pairs, scratch);
+    }
+    return pairs;
+}
 
 // One usable mesh as the instances read it: its channels as plain arrays.
 struct MeshInstanceSource
@@ -706,22 +753,29 @@ void SortParticles(ParticleBuffer& buffer, ParticleRenderArrays* arrays, int sor
     if (sortMode != kSortByDepth && sortMode != kSortYoungestFirst && sortMode != kSortOldestFirst)
         return;
     const size_t count = buffer.array_size();
+    if (count < 2)
+        return;
     SortPairs pairs(count);
-    SortPair* pair = pairs.data();
-    const Vector3f row(sortMatrix.Get(2, 0), sortMatrix.Get(2, 1), sortMatrix.Get(2, 2));
-    for (size_t i = 0; i < count; ++i)
-    {
-        float key;
-        if (sortMode == kSortByDepth)
-            key = Dot(row, buffer.position[i]) * kSortKeyScale;
-        else
+    KeyBytes bytes;
+    auto makeKeys = [&pairs, &bytes, count](auto keyOf) {
+        SortPair* pair = pairs.data();
+        for (size_t i = 0; i < count; ++i)
         {
-            const float age = buffer.startLifetime[i] - buffer.lifetime[i];
-            key = sortMode == kSortYoungestFirst ? age * kSortKeyScale : age * -kSortKeyScale;
+            pair[i] = SortPair{int32_t(i), ToSortKey(keyOf(i))};
+            bytes.Add(pair[i].key);
         }
-        pair[i] = SortPair{int32_t(i), ToSortKey(key)};
+    };
+    if (sortMode == kSortByDepth)
+    {
+        const Vector3f row(sortMatrix.Get(2, 0), sortMatrix.Get(2, 1), sortMatrix.Get(2, 2));
+        makeKeys([&buffer, &row](size_t i) { return Dot(row, buffer.position[i]) * kSortKeyScale; });
     }
-    std::sort(pairs.begin(), pairs.end(), [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
+    else
+    {
+        const float scale = sortMode == kSortYoungestFirst ? kSortKeyScale : -kSortKeyScale;
+        makeKeys([&buffer, scale](size_t i) { return (buffer.startLifetime[i] - buffer.lifetime[i]) * scale; });
+    }
+    SortPair* pair = RadixSort(pairs.data(), pairs.scratch(), count, bytes);
     // The keys are done with: each particle's key becomes the place it moves to.
     for (size_t k = 0; k < count; ++k)
         pair[pair[k].index].key = int32_t(k);

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleMotion.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -67,38 +68,6 @@ void BoxOfPositions(const Vector3f* positions, size_t count, Vector3f& low, Vect
     }
     low = Min(Min(lows[0], lows[1]), Min(lows[2], lows[3]));
     high = Max(Max(highs[0], highs[1]), Max(highs[2], highs[3]));
-}
-
-// Ages and moves particles [first, count) by a step, all of them, the dead too; with the initial
-// module's update folded in (gravity, and the per-step resets) when it is the only module.
-template <bool kWithInitialModule>
-void AgeAndMove(ParticleBuffer& p, size_t first, float step, const Vector3f& gravity)
-{
-    const size_t count = p.array_size();
-    Vector3f* position = p.position.data();
-    Vector3f* velocity = p.velocity.data();
-    Vector3f* animated = p.animatedVelocity.data();
-    float* lifetime = p.lifetime.data();
-    for (size_t i = first; i < count; ++i)
-    {
-        if (kWithInitialModule)
-        {
-            velocity[i] += gravity;
-            animated[i] = Vector3f(0, 0, 0);
-        }
-        lifetime[i] -= step;
-        position[i] += (velocity[i] + animated[i]) * step;
-    }
-    if (!p.usesRotationalSpeed)
-        return;
-    float* rotation = p.rotation.data();
-    float* rotationalSpeed = p.rotationalSpeed.data();
-    for (size_t i = first; i < count; ++i)
-    {
-        if (kWithInitialModule)
-            rotationalSpeed[i] = 0.0f;
-        rotation[i] += rotationalSpeed[i] * step;
-    }
 }
 
 // What the sub-steps of an update advance. The update runs its clock on the play state itself; the
@@ -336,6 +305,7 @@ void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool procedural, i
     float scaled, stepTime;
     if (!ComputeUpdateSteps(deltaTime, fixedSteps, scaled, stepTime))
         return;
+    SteppedBox box;
     if (m_State.playing)
     {
         m_State.pendingTime += scaled;
@@ -345,11 +315,11 @@ void ParticleSystem::Update(float deltaTime, bool fixedSteps, bool procedural, i
                             [&](float target, int spread, int count) {
                                 EmitParticles(m_Particles, target, scaled, spread, count, 0);
                             });
-        RunSubSteps(stepTime, procedural);
+        RunSubSteps(stepTime, procedural, box);
         if (procedural)
             RebuildProcedural();
     }
-    UpdateBounds();
+    UpdateBounds(&box);
 }
 
 void ParticleSystem::SkipUnseen()
@@ -363,7 +333,7 @@ void ParticleSystem::SkipUnseen()
         request.age += skipped;
 }
 
-void ParticleSystem::RunSubSteps(float stepTime, bool procedural)
+void ParticleSystem::RunSubSteps(float stepTime, bool procedural, SteppedBox& box)
 {
     RunSubStepClock(
         m_State, m_Settings, m_EmissionModule, m_State.emitterVelocity, stepTime,
@@ -372,7 +342,7 @@ void ParticleSystem::RunSubSteps(float stepTime, bool procedural)
                 for (ProceduralEmission& record : m_State.proceduralEmissions)
                     record.age += step;
             else
-                StepParticles(0, step);
+                StepParticles(0, step, &box);
             for (DeferredEmission& request : m_State.deferredEmissions)
                 request.age += step;
         },
@@ -386,7 +356,7 @@ void ParticleSystem::RunSubSteps(float stepTime, bool procedural)
             MergePendingParticles();
             // Spherical wind zones test the bounds, so they follow the particles between steps.
             if (m_ExternalForcesModule.enabled && anotherStep)
-                UpdateBounds();
+                UpdateBounds(&box);
         });
 }
 
@@ -417,7 +387,7 @@ ParticleSystem::UpdateForecast ParticleSystem::ForecastUpdate(float deltaTime, b
     return forecast;
 }
 
-void ParticleSystem::StepParticles(size_t first, float step)
+void ParticleSystem::StepParticles(size_t first, float step, SteppedBox* box)
 {
     ParticleBuffer& p = m_Particles;
     // Without modules after the initial one, its gravity and resets join the ageing and moving.
@@ -426,20 +396,30 @@ void ParticleSystem::StepParticles(size_t first, float step)
                                m_RotationBySpeedModule.enabled);
     if (!initialOnly)
         UpdateModules(p, first, p.array_size(), step);
+    if (box)
+        box->valid = false;
     // With nothing emitted at a death, the dead need not be met before they move: every particle is
-    // aged and moved in one pass the compiler can vectorise, then the dead are dropped in the
-    // order the pass below would drop them, with the same results.
+    // aged and moved in one pass, then the dead are dropped in the order the pass below would drop
+    // them, with the same results. The pass also finds the first death and the survivors' box.
     if (m_State.subEmitterSlots[kSubEmitterDeath].empty())
     {
-        if (initialOnly)
-            AgeAndMove<true>(p, first, step, m_InitialModule.GravityChange(m_Settings, m_State, step));
-        else
-            AgeAndMove<false>(p, first, step, Vector3f(0, 0, 0));
-        for (size_t i = first; i < p.array_size();)
+        const Vector3f gravity = initialOnly ? m_InitialModule.GravityChange(m_Settings, m_State, step) : Vector3f();
+        const ParticleMotion motion = AgeAndMoveParticles(p, first, step, initialOnly ? &gravity : nullptr);
+        if (p.usesRotationalSpeed)
+            for (size_t i = first; i < p.array_size(); ++i)
+            {
+                if (initialOnly)
+                    p.rotationalSpeed[i] = 0.0f;
+                p.rotation[i] += p.rotationalSpeed[i] * step;
+            }
+        for (size_t i = motion.firstDead; i < p.array_size();)
             if (!(p.lifetime[i] >= 0.0f))
                 p.KillParticle(i);
             else
                 ++i;
+        // Killing keeps the survivors, only in another order; collisions move them after the pass.
+        if (box && first == 0 && !m_CollisionModule.enabled)
+            *box = SteppedBox{motion.low, motion.high, p.array_size(), true};
     }
     else
     {
@@ -616,7 +596,7 @@ void ParticleSystem::MergePendingParticles()
     m_PendingParticles.array_resize(0);
 }
 
-void ParticleSystem::UpdateBounds()
+void ParticleSystem::UpdateBounds(const SteppedBox* box)
 {
     const ParticleBuffer& p = m_Particles;
     if (p.array_size() == 0)
@@ -632,6 +612,13 @@ void ParticleSystem::UpdateBounds()
         const ParticleSystemRenderer* renderer = RendererOf(*this);
         if (renderer && renderer->GetRenderMode() == kRenderStretchedBillboard)
             AddStretchedTails(*renderer, low, high);
+        else if (box && box->valid)
+        {
+            // Emission and merged particles come after the stepped ones.
+            low = box->low;
+            high = box->high;
+            BoxOfPositions(p.position.data() + box->count, p.array_size() - box->count, low, high);
+        }
         else
             BoxOfPositions(p.position.data(), p.array_size(), low, high);
     }

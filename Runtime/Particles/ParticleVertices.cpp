@@ -78,10 +78,13 @@ public:
         vertex.zero = 0.0f;
     }
 
-    Vector3f Normal(const Vector3f& cornerDirection) const
+    // The normal towards a corner direction is the base plus this; the opposite corner's, the base
+    // less it (the same bits as bending the opposite direction).
+    Vector3f Bend(const Vector3f& cornerDirection) const
     {
-        return m_Context.normalBase + m_Context.inverseView.MultiplyVector3(cornerDirection * m_Context.bendFactor);
+        return m_Context.inverseView.MultiplyVector3(cornerDirection * m_Context.bendFactor);
     }
+    const Vector3f& NormalBase() const { return m_Context.normalBase; }
 
 private:
     const QuadFrameContext& m_Context;
@@ -98,46 +101,48 @@ float HalfSize(const QuadFrameContext& c, const ParticleRenderArrays& arrays, co
     return std::min(arrays.sizes[i], limit) * 0.5f;
 }
 
-// Quads whose corners lie at the centre plus the half size times four directions, which are also
-// the directions their normals bend to.
-template <class Corners>
+// Quads whose corners K0 to K3 lie at the centre plus the half size times two directions and
+// their opposites (K2 opposite K0, K3 opposite K1), which are also the directions their normals
+// bend to: each product is formed once a particle and negated for the opposite corner.
+template <class Directions>
 void GenerateCenteredQuads(const QuadFrameContext& c, const ParticleBuffer& p, const ParticleRenderArrays& arrays,
-                           ParticleQuadVertex* out, size_t first, size_t count, Corners cornersOf)
+                           ParticleQuadVertex* out, size_t first, size_t count, Directions directionsOf)
 {
     QuadWriter writer(c, arrays);
+    const Vector3f& base = writer.NormalBase();
     for (size_t i = first; i < first + count; ++i, out += 4)
     {
         writer.Begin(i);
         const Vector3f centre = c.viewLocal.MultiplyPoint3(p.position[i]);
         const float h = HalfSize(c, arrays, centre, i);
-        Vector3f corners[4];
-        cornersOf(p.rotation[i], corners);
-        for (int k = 0; k < 4; ++k)
-            writer.Corner(out[k], k, centre + corners[k] * h, writer.Normal(corners[k]));
+        Vector3f d0, d1;
+        directionsOf(p.rotation[i], d0, d1);
+        const Vector3f reach0 = d0 * h, reach1 = d1 * h;
+        const Vector3f bend0 = writer.Bend(d0), bend1 = writer.Bend(d1);
+        writer.Corner(out[0], 0, centre + reach0, base + bend0);
+        writer.Corner(out[1], 1, centre + reach1, base + bend1);
+        writer.Corner(out[2], 2, centre - reach0, base - bend0);
+        writer.Corner(out[3], 3, centre - reach1, base - bend1);
     }
 }
 
 void GenerateBillboardQuads(const QuadFrameContext& c, const ParticleBuffer& p, const ParticleRenderArrays& arrays,
                             ParticleQuadVertex* out, size_t first, size_t count)
 {
-    GenerateCenteredQuads(c, p, arrays, out, first, count, [](float rotation, Vector3f* corners) {
+    GenerateCenteredQuads(c, p, arrays, out, first, count, [](float rotation, Vector3f& d0, Vector3f& d1) {
         const float cs = std::cos(rotation), sn = std::sin(rotation);
-        corners[0] = Vector3f(sn - cs, sn + cs, 0.0f);
-        corners[1] = Vector3f(sn + cs, cs - sn, 0.0f);
-        corners[2] = -corners[0];
-        corners[3] = -corners[1];
+        d0 = Vector3f(sn - cs, sn + cs, 0.0f);
+        d1 = Vector3f(sn + cs, cs - sn, 0.0f);
     });
 }
 
 void GenerateAxisQuads(const QuadFrameContext& c, const ParticleBuffer& p, const ParticleRenderArrays& arrays,
                        ParticleQuadVertex* out, size_t first, size_t count)
 {
-    GenerateCenteredQuads(c, p, arrays, out, first, count, [&c](float rotation, Vector3f* corners) {
+    GenerateCenteredQuads(c, p, arrays, out, first, count, [&c](float rotation, Vector3f& d0, Vector3f& d1) {
         const float a = rotation + 0.7853982f;
-        corners[0] = c.axisQ * std::cos(a) + c.axisP * std::sin(a);
-        corners[1] = c.axisP * std::cos(a) - c.axisQ * std::sin(a);
-        corners[2] = -corners[0];
-        corners[3] = -corners[1];
+        d0 = c.axisQ * std::cos(a) + c.axisP * std::sin(a);
+        d1 = c.axisP * std::cos(a) - c.axisQ * std::sin(a);
     });
 }
 
@@ -163,11 +168,12 @@ void GenerateStretchedQuads(const QuadFrameContext& c, const ParticleBuffer& p, 
             const Vector3f across = Cross(tail, head);
             side = NormalizeOrZero(Vector3f(across.x, across.y, 0.0f));
         }
-        const Vector3f out0 = writer.Normal(side), out1 = writer.Normal(-side);
-        writer.Corner(out[0], 0, head + side * h, out0);
-        writer.Corner(out[1], 1, tail + side * h, out0);
-        writer.Corner(out[2], 2, tail - side * h, out1);
-        writer.Corner(out[3], 3, head - side * h, out1);
+        const Vector3f bend = writer.Bend(side), reach = side * h;
+        const Vector3f out0 = writer.NormalBase() + bend, out1 = writer.NormalBase() - bend;
+        writer.Corner(out[0], 0, head + reach, out0);
+        writer.Corner(out[1], 1, tail + reach, out0);
+        writer.Corner(out[2], 2, tail - reach, out1);
+        writer.Corner(out[3], 3, head - reach, out1);
     }
 }
 }  // namespace

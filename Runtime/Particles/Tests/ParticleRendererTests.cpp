@@ -168,6 +168,28 @@ TEST(ParticleSortTest, KeysAreWholeMultiplesSoNearDepthsTieAndLongListsSortOnThe
         ASSERT_LE(many.position[i - 1].z, many.position[i].z) << i;
 }
 
+// Equal keys keep their order, so that drawing a sorted buffer again moves nothing; keys of either
+// sign, and depths past the key range, order as their depths do.
+TEST(ParticleSortTest, EqualKeysKeepTheirOrderSoASortedBufferStaysAsItIs)
+{
+    const float levels[] = {3.0f, -2.5f, 1e6f, 0.0f, -0.001f, -1e6f, 0.75f};
+    std::vector<float> depths(300), ages(300, 0.0f);
+    for (size_t i = 0; i < depths.size(); ++i)
+        depths[i] = levels[(i * 5) % 7];
+    std::vector<int> order(depths.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&depths](int a, int b) { return depths[size_t(a)] < depths[size_t(b)]; });
+    ParticleBuffer buffer = SortBuffer(depths, ages);
+    for (const char* draw : {"first draw", "second draw"})
+    {
+        SCOPED_TRACE(draw);
+        SortParticles(buffer, nullptr, kSortByDepth, Matrix4x4f::identity);
+        for (size_t k = 0; k < order.size(); ++k)
+            ASSERT_EQ(float(order[k]), buffer.position[k].x) << k;
+    }
+}
+
 TEST_F(ParticleRendererTest, ASortedDrawLeavesTheSystemsParticlesInTheDrawnOrder)
 {
     ParticleSystem& system = MakeSystem("system");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Particles/Tests/ParticleSystemFixture.h"
 
@@ -264,6 +265,76 @@ TEST_F(ParticleStepTest, TheBoundsArePaddedByTheLargestDrawnSizeOrTheLargestEmit
         system.Update(0.02f, false, false, 0);
         EXPECT_NEAR(c.padding, system.GetPlayState().boundsMax.x, 1e-5f);
         EXPECT_NEAR(-c.padding, system.GetPlayState().boundsMin.y, 1e-5f);
+    }
+}
+}  // namespace
+
+namespace
+{
+// The step's own pass finds the survivors' box: the bounds must still hold every particle the
+// update leaves, those born after the pass too, and none that died in it, wherever they lie in the
+// buffer.
+TEST_F(ParticleStepTest, TheBoundsHoldEveryParticleLeftAndNoneThatDiedWhereverTheyLie)
+{
+    struct Case
+    {
+        const char* name;
+        int count;
+        int far;
+        // -1: none dies.
+        int dying;
+        float rate;
+        float frame;
+    };
+    const Case cases[] = {
+        {"three, the far one first, the last dies", 3, 0, 2, 0.0f, 0.02f},
+        {"four, the far one last, the first dies", 4, 3, 0, 0.0f, 0.02f},
+        {"nine, the far one past the last four, one in the middle dies", 9, 8, 4, 0.0f, 0.02f},
+        {"thirteen in four steps, the far one in the middle, the last dies", 13, 6, 12, 0.0f, 0.1f},
+        {"seven and newborns nearer the emitter, none dies", 7, 1, -1, 200.0f, 0.02f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem& system = Playing(5.0f);
+        // Out of the closed form, whose bounds do not follow the particles.
+        system.SetSimulationSpace(1);
+        system.SetEmissionRate(c.rate);
+        std::vector<ParticleRecord> records(size_t(c.count));
+        for (int i = 0; i < c.count; ++i)
+        {
+            ParticleRecord& r = records[size_t(i)];
+            r = ParticleRecord();
+            r.position = i == c.far     ? Vector3f(40, -40, 40)
+                         : i == c.dying ? Vector3f(-1000, 1000, -1000)
+                                        : Vector3f(5.0f + float(i), 6.0f + float(i % 3), 7.0f + float(i % 2));
+            r.velocity = Vector3f(0.5f, -0.25f, float(i % 4));
+            r.size = 0.5f;
+            r.startLifetime = 5.0f;
+            r.lifetime = i == c.dying ? 0.01f : 5.0f;
+        }
+        system.SetParticles(records.data(), c.count);
+        system.Update(c.frame, false, false, 0);
+
+        const ParticleBuffer& p = system.GetParticles();
+        ASSERT_GE(p.array_size(), size_t(c.count - (c.dying >= 0 ? 1 : 0)));
+        if (c.rate > 0.0f)
+        {
+            ASSERT_GT(p.array_size(), size_t(c.count)) << "newborns";
+        }
+        Vector3f low = p.position[0], high = p.position[0];
+        for (size_t i = 0; i < p.array_size(); ++i)
+        {
+            low = Min(low, p.position[i]);
+            high = Max(high, p.position[i]);
+        }
+        const Vector3f pad(0.71f, 0.71f, 0.71f);
+        const ParticleSystemPlayState& state = system.GetPlayState();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(low[axis] - pad[axis], state.boundsMin[axis], 1e-4f) << axis;
+            EXPECT_NEAR(high[axis] + pad[axis], state.boundsMax[axis], 1e-4f) << axis;
+        }
     }
 }
 }  // namespace
