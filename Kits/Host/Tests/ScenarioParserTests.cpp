@@ -1,13 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Kits/Host/ScenarioParser.h"
 #include "Testing/TempFolder.h"
 
 namespace
 {
+// Each line, alone, is refused with its reason.
+void ExpectEachRefused(std::initializer_list<std::pair<const char*, const char*>> lines)
+{
+    for (const auto& [line, expected] : lines)
+    {
+        SCOPED_TRACE(line);
+        ScenarioEvent event;
+        std::string reason;
+        EXPECT_FALSE(ScenarioParser::ParseLine(line, 1, event, reason));
+        EXPECT_EQ(expected, reason);
+    }
+}
+
 TEST(ScenarioParserTest, ReadsEveryKindOfEvent)
 {
     const std::string text =
@@ -206,7 +221,7 @@ TEST(ScenarioParserTest, RemoteNotificationLinesCarryATokenAnErrorOrAPayload)
     EXPECT_EQ(ScenarioEventKind::kRemoteNotification, events[2].kind);
     EXPECT_EQ("{\"aps\":{\"alert\":\"Hi\"},\"id\":7}", events[2].text);
 
-    const char* const bad[][2] = {
+    ExpectEachRefused({
         {"{\"frame\":1,\"remoteRegistration\":{\"token\":\"0a1\"}}",
          "remoteRegistration: \"token\" must be an even number of hexadecimal digits"},
         {"{\"frame\":1,\"remoteRegistration\":{\"token\":\"zz\"}}",
@@ -221,15 +236,7 @@ TEST(ScenarioParserTest, RemoteNotificationLinesCarryATokenAnErrorOrAPayload)
         {"{\"frame\":1,\"remoteRegistration\":{\"why\":1}}", "remoteRegistration: unknown key \"why\""},
         {"{\"frame\":1,\"remoteNotification\":[1]}",
          "remoteNotification must be an object (the notification's payload)"},
-    };
-    for (const auto& c : bad)
-    {
-        SCOPED_TRACE(c[0]);
-        ScenarioEvent event;
-        std::string reason;
-        EXPECT_FALSE(ScenarioParser::ParseLine(c[0], 1, event, reason));
-        EXPECT_EQ(c[1], reason);
-    }
+    });
 }
 
 TEST(ScenarioParserTest, AnOpenURLLineCarriesTheURLAndOnlyTheKeysItGives)
@@ -250,7 +257,7 @@ TEST(ScenarioParserTest, AnOpenURLLineCarriesTheURLAndOnlyTheKeysItGives)
     EXPECT_FALSE(events[1].urlSource);
     EXPECT_FALSE(events[1].urlAnnotation);
 
-    const char* const bad[][2] = {
+    ExpectEachRefused({
         {"{\"frame\":1,\"openURL\":\"orvun://a\"}", "openURL: must be an object"},
         {"{\"frame\":1,\"openURL\":{}}", "openURL: \"url\" must be a string"},
         {"{\"frame\":1,\"openURL\":{\"url\":\"\"}}", "openURL: \"url\" must not be empty"},
@@ -258,15 +265,7 @@ TEST(ScenarioParserTest, AnOpenURLLineCarriesTheURLAndOnlyTheKeysItGives)
         {"{\"frame\":1,\"openURL\":{\"url\":\"orvun://a\",\"sourceApplication\":1}}",
          "openURL: \"sourceApplication\" must be a string"},
         {"{\"frame\":1,\"openURL\":{\"url\":\"orvun://a\",\"source\":\"x\"}}", "openURL: unknown key \"source\""},
-    };
-    for (const auto& c : bad)
-    {
-        SCOPED_TRACE(c[0]);
-        ScenarioEvent event;
-        std::string reason;
-        EXPECT_FALSE(ScenarioParser::ParseLine(c[0], 1, event, reason));
-        EXPECT_EQ(c[1], reason);
-    }
+    });
 }
 
 TEST(ScenarioParserTest, ALocationLineCanSayThePositionIsUnknown)
