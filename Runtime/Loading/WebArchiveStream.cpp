@@ -395,9 +395,9 @@ FileStream* WebArchiveStream::MakeFileStream(bool toDisk)
         CompressedFileStream* files = toDisk ? static_cast<CompressedFileStream*>(
                                                    new CompressedFileStreamDiskCache(m_CacheUrl, m_CacheVersion))
                                              : new CompressedFileStreamMemory;
-        // A download that is all in by its first buffer (one from memory, a small one) is held to
-        // the sizes its header declares before its decoder reserves anything; a longer one is
-        // checked against its length when it ends.
+        // Before its decoder reserves anything, a download that is all in by its first buffer
+        // (one from memory, a small one) is held to the bytes that came; one still arriving only
+        // to the sizes its header declares, and to its length when it ends.
         std::optional<uint64_t> received;
         if (m_DownloadFinished.load(std::memory_order_acquire))
             received = m_BytesArrived.load(std::memory_order_relaxed) - m_Header.headerSize;
