@@ -78,7 +78,7 @@ int main(int argc, char** argv)
             CountFromHandler();
         // The sanitizer orders every receive on a socket after every send before it, on any
         // socket: the later requests are read while this one is still unanswered.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         response.set_content("ok", "text/plain");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
