@@ -48,15 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ArchiveHeader header;
     if (ParseArchiveHeader(archive, archive + length, header) != kArchiveParsed)
         return 0;
-    std::unique_ptr<FileStream> stream;
-    if (header.compressed)
-        stream = std::make_unique<CompressedFileStreamMemory>();
-    else
-    {
-        auto stored = std::make_unique<UncompressedFileStream>();
-        stored->SetTotalBytes(header.completeFileSize - header.headerSize);
-        stream = std::move(stored);
-    }
+    std::unique_ptr<FileStream> stream = MakeMemoryStream(header, length - header.headerSize);
     stream->SetExpectedCRC(crc);
     volatile uint32_t sink = 0;
     for (size_t position = header.headerSize; position < length && !stream->HasError();)

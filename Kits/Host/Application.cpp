@@ -99,6 +99,13 @@ void Application::Vibrate()
     std::fflush(stdout);
 }
 
+void Application::HandleOpenURL(const std::string& url, const std::string* sourceApplication,
+                                const std::string* annotation)
+{
+    if (IsRunning())
+        m_Delegate->OpenURL(*this, &url, sourceApplication, annotation);
+}
+
 void Application::OpenURL(const std::string& url)
 {
     m_OpenedURLs.push_back(url);

@@ -66,6 +66,10 @@ public:
     void Vibrate();
     int GetVibrationCount() const { return m_VibrationCount; }
 
+    // Another application asks this one to open `url`: the delegate is asked while the application
+    // runs; the request is dropped before launching and after termination.
+    void HandleOpenURL(const std::string& url, const std::string* sourceApplication, const std::string* annotation);
+
     // Open-URL requests are recorded and printed ("Open URL: <url>"); nothing is launched.
     void OpenURL(const std::string& url);
     const std::vector<std::string>& GetOpenedURLs() const { return m_OpenedURLs; }

@@ -362,6 +362,10 @@ bool Host::Dispatch(const ScenarioEvent& event, const EventHandler& deliver)
     case ScenarioEventKind::kRemoteNotification:
         m_Notifications.Deliver(event);
         return true;
+    case ScenarioEventKind::kOpenURL:
+        m_Application.HandleOpenURL(event.text, event.urlSource ? &*event.urlSource : nullptr,
+                                    event.urlAnnotation ? &*event.urlAnnotation : nullptr);
+        return true;
     case ScenarioEventKind::kScreen:
         if (!event.screen.disconnect)
             ConnectScreen(event.screen.width, event.screen.height, event.screen.scale);

@@ -3,6 +3,7 @@
 // keyboard. Only the reading of `kind` is meaningful; the others keep their defaults.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ enum class ScenarioEventKind
     kRemoteRegistration,
     // A remote notification's payload arrives.
     kRemoteNotification,
+    // Another application asks this one to open a URL.
+    kOpenURL,
     kCount
 };
 
@@ -155,9 +158,12 @@ struct ScenarioEvent
     int alertButton = 0;
     ScreenChange screen;
     // The language code, the location failure, the typed keyboard text, the web page's body or
-    // load error, the screenshot's file, the microphone's name, a registration's error or a remote
-    // notification's payload (its JSON text).
+    // load error, the screenshot's file, the microphone's name, a registration's error, a remote
+    // notification's payload (its JSON text) or the URL to open.
     std::string text;
+    // The application that asks to open the URL and its annotation, each only when the line gives it.
+    std::optional<std::string> urlSource;
+    std::optional<std::string> urlAnnotation;
     // A registration's device token; `registrationFailed` when the answer is the error in `text`.
     std::vector<uint8_t> bytes;
     bool registrationFailed = false;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -423,6 +424,21 @@ bool ParseRemoteNotification(const json& value, ScenarioEvent& event, std::strin
     return true;
 }
 
+// {"url": text, ["sourceApplication": text], ["annotation": text]}: what another application asks
+// this one to open.
+bool ParseOpenURL(const json& value, ScenarioEvent& event, std::string& reason)
+{
+    FieldReader reader(value, "openURL", reason);
+    if (!reader.IsObjectWithOnly({"url", "sourceApplication", "annotation"}) || !reader.String("url", event.text))
+        return false;
+    if (event.text.empty())
+        return reader.Fail("\"url\" must not be empty");
+    for (auto [key, out] : {std::pair{"sourceApplication", &event.urlSource}, std::pair{"annotation", &event.urlAnnotation}})
+        if (reader.Has(key) && !reader.String(key, out->emplace()))
+            return false;
+    return true;
+}
+
 using PayloadParser = bool (*)(const json& value, ScenarioEvent& event, std::string& reason);
 
 struct PayloadKind
@@ -453,6 +469,7 @@ const PayloadKind kPayloadKinds[] = {
     {"advert", ScenarioEventKind::kAdvert, ParseAdvert},
     {"remoteRegistration", ScenarioEventKind::kRemoteRegistration, ParseRemoteRegistration},
     {"remoteNotification", ScenarioEventKind::kRemoteNotification, ParseRemoteNotification},
+    {"openURL", ScenarioEventKind::kOpenURL, ParseOpenURL},
 };
 static_assert(std::size(kPayloadKinds) == static_cast<size_t>(ScenarioEventKind::kCount),
               "every event kind needs its scenario key");

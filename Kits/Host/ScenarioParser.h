@@ -24,6 +24,8 @@
 //   "remoteRegistration": {"token": hex digits} | {"error": why}
 //                                          (the answer to the registration for remote notifications)
 //   "remoteNotification": {payload}        (a remote notification arrives)
+//   "openURL": {"url", ["sourceApplication"], ["annotation"]}
+//                                          (another application asks this one to open the URL)
 //   "microphone": {"name", "file"}         (a record device reading a WAV file; every device
 //                                           is there from the start, whatever its stamp)
 // Blank lines are skipped. Every bad line is reported with its number and the reason; a

@@ -124,6 +124,14 @@ int ParseArchiveHeader(const uint8_t* data, const uint8_t* end, ArchiveHeader& o
     return kArchiveParsed;
 }
 
+uint64_t ArchiveHeader::DeclaredPayloadSize() const
+{
+    uint64_t size = completeFileSize > headerSize ? completeFileSize - headerSize : 0;
+    for (const auto& level : levels)
+        size = std::max<uint64_t>(size, level.first);
+    return size;
+}
+
 FileStream::~FileStream() = default;
 
 std::vector<FileEntry> FileStream::GetEntries() const
@@ -303,6 +311,27 @@ void CompressedFileStream::ReleaseDecoder()
     m_Window = nullptr;
 }
 
+void CompressedFileStream::SetPayloadSizes(uint64_t declared, std::optional<uint64_t> received)
+{
+    m_DeclaredPayload = declared;
+    m_ReceivedPayload = received;
+}
+
+std::string CompressedFileStream::PayloadRefusal(uint32_t decoded) const
+{
+    if (m_ReceivedPayload && m_DeclaredPayload > *m_ReceivedPayload)
+        return FormatString("Invalid Orvun Web File (its header declares %llu payload bytes; %llu came).",
+                            static_cast<unsigned long long>(m_DeclaredPayload),
+                            static_cast<unsigned long long>(*m_ReceivedPayload));
+    const uint64_t payload = m_ReceivedPayload ? *m_ReceivedPayload : m_DeclaredPayload;
+    if (payload != 0 && decoded > payload * kMaxLZMAExpansion)
+        return FormatString("Invalid Orvun Web File (the LZMA header declares %u decoded bytes; %llu payload bytes "
+                            "hold at most %llu).",
+                            decoded, static_cast<unsigned long long>(payload),
+                            static_cast<unsigned long long>(payload * kMaxLZMAExpansion));
+    return std::string();
+}
+
 bool CompressedFileStream::StartDecoder(const uint8_t* header)
 {
     m_Decoder = new Decoder;
@@ -324,12 +353,16 @@ bool CompressedFileStream::StartDecoder(const uint8_t* header)
             options->dict_size = std::max<uint32_t>(total, LZMA_DICT_SIZE_MIN);
         // The decoded size comes from the network too: what is left may still be gigabytes.
         const uint32_t dictionary = options->dict_size;
-        if (dictionary > kMaxDictionarySize)
+        const std::string refusal =
+            dictionary > kMaxDictionarySize
+                ? FormatString("Invalid Orvun Web File (the LZMA header asks for a dictionary of %u bytes for %u "
+                               "decoded bytes; a download may use at most %u).",
+                               dictionary, total, kMaxDictionarySize)
+                : PayloadRefusal(total);
+        if (!refusal.empty())
         {
             m_Decoder->allocator.free(nullptr, options);
-            SetError(FormatString("Invalid Orvun Web File (the LZMA header asks for a dictionary of %u bytes for %u "
-                                  "decoded bytes; a download may use at most %u).",
-                                  dictionary, total, kMaxDictionarySize));
+            SetError(refusal);
             ReleaseDecoder();
             return false;
         }
@@ -482,6 +515,19 @@ void UncompressedFileStream::Finish()
         ReadDirectoryFromBlocks(false);
     if (!HasError())
         CheckCRC();
+}
+
+std::unique_ptr<FileStream> MakeMemoryStream(const ArchiveHeader& header, uint64_t payloadBytes)
+{
+    if (header.compressed)
+    {
+        auto compressed = std::make_unique<CompressedFileStreamMemory>();
+        compressed->SetPayloadSizes(header.DeclaredPayloadSize(), payloadBytes);
+        return compressed;
+    }
+    auto stored = std::make_unique<UncompressedFileStream>();
+    stored->SetTotalBytes(header.completeFileSize - header.headerSize);
+    return stored;
 }
 
 bool ReadMemoryStreamDirectory(FileStream& stream, bool suppress)

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +26,10 @@ constexpr size_t kSharedDictionarySize = 8u << 20;
 // The largest LZMA dictionary a download may make the decoder reserve, what a phone can spare:
 // four times the writer's own.
 constexpr uint32_t kMaxDictionarySize = 32u << 20;
+// The most bytes LZMA decodes from one compressed byte: a match of its longest length, 273 bytes,
+// takes at least 14 decisions of the range coder, each at least 0.022 bits at its most likely
+// (2017 of 2048), so a byte holds at most 7,092 bytes; 256 MiB of zeros measured 7,075.
+constexpr uint64_t kMaxLZMAExpansion = 7200;
 
 // Both 8 characters and a NUL.
 extern const char kCompressedArchiveSignature[9];  // "OrvunWeb"
@@ -45,6 +51,10 @@ struct ArchiveHeader
     std::vector<std::pair<uint32_t, uint32_t>> levels;
     bool parsed = false;
     bool compressed = false;
+
+    // The payload's length as the header declares it: the furthest level's compressed end, or the
+    // file's size less the header when that is larger; 0 when it declares neither.
+    uint64_t DeclaredPayloadSize() const;
 };
 
 enum ArchiveParseResult
@@ -151,6 +161,11 @@ public:
     uint32_t GetProcessedBytes() const override { return m_Processed.load(std::memory_order_acquire); }
     // Keeps `length` decoded bytes from the window; they belong at payload position processed.
     virtual void StoreDecompressed(const uint8_t* window, size_t length) = 0;
+    // Before the first feed: the payload's length the archive's header declares (0: none), and
+    // the payload bytes that came when the whole download is in (none while it still arrives).
+    // The decoder then refuses, before it reserves anything, an archive that declares more bytes
+    // than came, and an LZMA header that declares more decoded bytes than the payload can hold.
+    void SetPayloadSizes(uint64_t declared, std::optional<uint64_t> received);
 
 protected:
     bool IsDecoderReady() const { return m_DecoderReady; }
@@ -160,6 +175,9 @@ protected:
 private:
     struct Decoder;
     bool StartDecoder(const uint8_t* header);
+    // Why the sizes SetPayloadSizes gave refuse an LZMA header declaring `decoded` bytes; empty
+    // when they do not.
+    std::string PayloadRefusal(uint32_t decoded) const;
     void ReleaseDecoder();
 
     Decoder* m_Decoder = nullptr;
@@ -167,6 +185,8 @@ private:
     // The 13-byte LZMA header may arrive over several feeds.
     uint8_t m_Header[kLZMAHeaderSize] = {};
     size_t m_HeaderFill = 0;
+    uint64_t m_DeclaredPayload = 0;
+    std::optional<uint64_t> m_ReceivedPayload;
     std::atomic<uint32_t> m_Total{0};
     std::atomic<uint32_t> m_Processed{0};
     uint8_t* m_Window = nullptr;
@@ -211,6 +231,10 @@ private:
     std::atomic<uint32_t> m_Processed{0};
     MemoryBlocks m_Blocks;
 };
+
+// The memory stream for an archive whose header is `header` and whose `payloadBytes` bytes after
+// it are all at hand (a file read whole): a compressed one is held to its header's sizes.
+std::unique_ptr<FileStream> MakeMemoryStream(const ArchiveHeader& header, uint64_t payloadBytes);
 
 // Reads the directory of either memory stream from its blocks; false for other kinds.
 bool ReadMemoryStreamDirectory(FileStream& stream, bool suppress);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "Runtime/Core/Logging/FormatString.h"
@@ -241,6 +242,7 @@ void WebArchiveStream::Feed(const uint8_t* data, size_t length, bool finished)
         }
         const size_t count = std::min(kWebStreamBufferSize - buffer.fill, length);
         std::memcpy(buffer.data + buffer.fill, data, count);
+        m_BytesArrived.fetch_add(count, std::memory_order_relaxed);
         buffer.fill += count;
         data += count;
         length -= count;
@@ -389,8 +391,19 @@ FileStream* WebArchiveStream::MakeFileStream(bool toDisk)
     const uint32_t stored = m_Header.completeFileSize - m_Header.headerSize;
     FileStream* stream = nullptr;
     if (m_Header.compressed)
-        stream = toDisk ? static_cast<FileStream*>(new CompressedFileStreamDiskCache(m_CacheUrl, m_CacheVersion))
-                        : new CompressedFileStreamMemory;
+    {
+        CompressedFileStream* files = toDisk ? static_cast<CompressedFileStream*>(
+                                                   new CompressedFileStreamDiskCache(m_CacheUrl, m_CacheVersion))
+                                             : new CompressedFileStreamMemory;
+        // Before its decoder reserves anything, a download that is all in by its first buffer
+        // (one from memory, a small one) is held to the bytes that came; one still arriving only
+        // to the sizes its header declares, and to its length when it ends.
+        std::optional<uint64_t> received;
+        if (m_DownloadFinished.load(std::memory_order_acquire))
+            received = m_BytesArrived.load(std::memory_order_relaxed) - m_Header.headerSize;
+        files->SetPayloadSizes(m_Header.DeclaredPayloadSize(), received);
+        stream = files;
+    }
     else
     {
         UncompressedFileStream* files = toDisk ? new UncompressedFileStreamDiskCache(m_CacheUrl, m_CacheVersion)

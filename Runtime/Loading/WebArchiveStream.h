@@ -118,6 +118,8 @@ private:
     int m_CacheVersion = 0;
     std::atomic<int> m_LevelsComplete{0};
     std::atomic<uint64_t> m_PayloadBytesFed{0};
+    // Every byte the producer handed over, counted before the download is marked finished.
+    std::atomic<uint64_t> m_BytesArrived{0};
     int m_AssetBundleInstanceID = 0;
     uint32_t m_ExpectedCRC;
     std::atomic<bool> m_Ready{false};

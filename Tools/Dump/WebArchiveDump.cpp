@@ -39,15 +39,7 @@ bool DumpWebArchive(const std::vector<uint8_t>& bytes, std::string& out)
         out += FormatString("    level %zu: compressed end %u, uncompressed end %u\n", i, header.levels[i].first,
                             header.levels[i].second);
 
-    std::unique_ptr<FileStream> stream;
-    if (header.compressed)
-        stream = std::make_unique<CompressedFileStreamMemory>();
-    else
-    {
-        auto stored = std::make_unique<UncompressedFileStream>();
-        stored->SetTotalBytes(header.completeFileSize - header.headerSize);
-        stream = std::move(stored);
-    }
+    std::unique_ptr<FileStream> stream = MakeMemoryStream(header, bytes.size() - header.headerSize);
     stream->Feed(bytes.data() + header.headerSize, bytes.size() - header.headerSize);
     if (!stream->HasError() && stream->GetProcessedBytes() != stream->GetTotalBytes())
     {

@@ -70,15 +70,7 @@ TEST_F(ContentArchiveTest, ArchivesOfBuiltAndSourceFilesAreWrittenBesideTheDataF
         EXPECT_EQ(archive.size() - header.headerSize, header.levels[1].first) << "the last level ends the payload";
         EXPECT_LE(header.levels[0].first, header.levels[1].first);
 
-        std::unique_ptr<FileStream> stream;
-        if (header.compressed)
-            stream = std::make_unique<CompressedFileStreamMemory>();
-        else
-        {
-            auto stored = std::make_unique<UncompressedFileStream>();
-            stored->SetTotalBytes(header.completeFileSize - header.headerSize);
-            stream = std::move(stored);
-        }
+        std::unique_ptr<FileStream> stream = MakeMemoryStream(header, archive.size() - header.headerSize);
         stream->Feed(archive.data() + header.headerSize, archive.size() - header.headerSize);
         stream->Finish();
         ASSERT_EQ("", stream->GetError());

@@ -8,6 +8,11 @@
 #     it says.
 #   OursThroughTheDriverIsReported, ProbeRacesThroughTheDriver: the same two for the race in our
 #     function that Mesa's driver calls (TsanMesaProbe.cpp).
+#   OursOnTheHttpLibrarysThreadsIsReported, ProbeRacesThroughTheHttpLibrary: the same two for the
+#     race in our request handler on the HTTP library's pool threads (TsanHttpProbe.cpp).
+#   TheHttpLibrarysOwnReportIsSuppressed: the same probe with a quiet handler is reported without
+#     any suppression (the library's table of method names, read past its static guard) and not
+#     with the project's.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 case_name=$1
@@ -21,16 +26,20 @@ fail() {
   exit 1
 }
 
-# The probe under the suppression file; its status goes to $status.
+# The probe under the suppression file, with the probe's own arguments after it; its status goes
+# to $status.
 run_probe() {
+  local suppressions=$1
+  shift
   status=0
-  TSAN_OPTIONS="suppressions=$1:halt_on_error=0:exitcode=66" timeout 120 "$probe" >"$work/output" 2>&1 || status=$?
+  TSAN_OPTIONS="suppressions=$suppressions:halt_on_error=0:exitcode=66" timeout 120 "$probe" "$@" >"$work/output" 2>&1 ||
+    status=$?
   grep -q "counted to" "$work/output" || fail "the probe did not finish (status $status)"
 }
 
 # The case's probe checked with the project's suppressions, then with its library hidden whole.
 expect_reported() {
-  run_probe "$root/scripts/tsan-suppressions.txt"
+  run_probe "$root/scripts/tsan-suppressions.txt" "${@:2}"
   grep -q "WARNING: ThreadSanitizer: data race" "$work/output" || fail "no race was reported"
   grep -q "$1" "$work/output" || fail "the report does not name the racing function $1"
   [ "$status" -eq 66 ] || fail "status $status, not the sanitizer's 66"
@@ -38,9 +47,21 @@ expect_reported() {
 
 expect_hidden_with_library() {
   echo "race:$1" >"$work/whole-library.txt"
-  run_probe "$work/whole-library.txt"
+  run_probe "$work/whole-library.txt" "${@:2}"
   if grep -q "WARNING: ThreadSanitizer: data race" "$work/output"; then
     fail "the race was reported although every frame of $1 is suppressed"
+  fi
+  [ "$status" -eq 0 ] || fail "status $status"
+}
+
+# Reported with no suppression at all, and not with the project's.
+expect_suppressed_by_the_project() {
+  : >"$work/none.txt"
+  run_probe "$work/none.txt" "$@"
+  grep -q "WARNING: ThreadSanitizer: data race" "$work/output" || fail "no race was reported without suppressions"
+  run_probe "$root/scripts/tsan-suppressions.txt" "$@"
+  if grep -q "WARNING: ThreadSanitizer" "$work/output"; then
+    fail "a report was left with the project's suppressions"
   fi
   [ "$status" -eq 0 ] || fail "status $status"
 }
@@ -50,6 +71,9 @@ case $case_name in
   ProbeRacesThroughTheRuntime) expect_hidden_with_library libmonosgen-2.0.so ;;
   OursThroughTheDriverIsReported) expect_reported CountFromDriverCallback ;;
   ProbeRacesThroughTheDriver) expect_hidden_with_library swrast_dri.so ;;
+  OursOnTheHttpLibrarysThreadsIsReported) expect_reported CountFromHandler ours ;;
+  ProbeRacesThroughTheHttpLibrary) expect_hidden_with_library libcpp-httplib.so ours ;;
+  TheHttpLibrarysOwnReportIsSuppressed) expect_suppressed_by_the_project library ;;
   *)
     echo "unknown case $case_name"
     exit 2

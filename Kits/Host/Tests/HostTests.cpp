@@ -382,7 +382,7 @@ TEST_F(HostTest, ABadScenarioStopsTheStartWithEveryBadLine)
     EXPECT_EQ("the scenario cannot be played:\n" + path +
                   ":2: has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
                   "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter, "
-                  "advert, remoteRegistration, remoteNotification)\n" +
+                  "advert, remoteRegistration, remoteNotification, openURL)\n" +
                   path + ":4: \"time\" must be a number of seconds, 0 or more",
               m_StartError);
     EXPECT_FALSE(m_Host.BeginFrame(nullptr));

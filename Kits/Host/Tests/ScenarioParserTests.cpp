@@ -1,12 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "Kits/Host/ScenarioParser.h"
 #include "Testing/TempFolder.h"
 
 namespace
 {
+// Each line, alone, is refused with its reason.
+void ExpectEachRefused(std::initializer_list<std::pair<const char*, const char*>> lines)
+{
+    for (const auto& [line, expected] : lines)
+    {
+        SCOPED_TRACE(line);
+        ScenarioEvent event;
+        std::string reason;
+        EXPECT_FALSE(ScenarioParser::ParseLine(line, 1, event, reason));
+        EXPECT_EQ(expected, reason);
+    }
+}
+
 TEST(ScenarioParserTest, ReadsEveryKindOfEvent)
 {
     const std::string text =
@@ -205,7 +221,7 @@ TEST(ScenarioParserTest, RemoteNotificationLinesCarryATokenAnErrorOrAPayload)
     EXPECT_EQ(ScenarioEventKind::kRemoteNotification, events[2].kind);
     EXPECT_EQ("{\"aps\":{\"alert\":\"Hi\"},\"id\":7}", events[2].text);
 
-    const char* const bad[][2] = {
+    ExpectEachRefused({
         {"{\"frame\":1,\"remoteRegistration\":{\"token\":\"0a1\"}}",
          "remoteRegistration: \"token\" must be an even number of hexadecimal digits"},
         {"{\"frame\":1,\"remoteRegistration\":{\"token\":\"zz\"}}",
@@ -220,15 +236,36 @@ TEST(ScenarioParserTest, RemoteNotificationLinesCarryATokenAnErrorOrAPayload)
         {"{\"frame\":1,\"remoteRegistration\":{\"why\":1}}", "remoteRegistration: unknown key \"why\""},
         {"{\"frame\":1,\"remoteNotification\":[1]}",
          "remoteNotification must be an object (the notification's payload)"},
-    };
-    for (const auto& c : bad)
-    {
-        SCOPED_TRACE(c[0]);
-        ScenarioEvent event;
-        std::string reason;
-        EXPECT_FALSE(ScenarioParser::ParseLine(c[0], 1, event, reason));
-        EXPECT_EQ(c[1], reason);
-    }
+    });
+}
+
+TEST(ScenarioParserTest, AnOpenURLLineCarriesTheURLAndOnlyTheKeysItGives)
+{
+    ScenarioParser parser;
+    ASSERT_TRUE(parser.Parse("{\"frame\":3,\"openURL\":{\"url\":\"orvun://shop/cap\",\"sourceApplication\":\"com.example.mail\","
+                             "\"annotation\":\"\"}}\n"
+                             "{\"frame\":4,\"openURL\":{\"url\":\"https://example.org/?a=1\"}}\n"))
+        << parser.FormatErrors("s");
+    const std::vector<ScenarioEvent>& events = parser.GetEvents();
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(ScenarioEventKind::kOpenURL, events[0].kind);
+    EXPECT_EQ("orvun://shop/cap", events[0].text);
+    EXPECT_EQ(std::optional<std::string>("com.example.mail"), events[0].urlSource);
+    // An empty annotation is one given, unlike one left out.
+    EXPECT_EQ(std::optional<std::string>(""), events[0].urlAnnotation);
+    EXPECT_EQ("https://example.org/?a=1", events[1].text);
+    EXPECT_FALSE(events[1].urlSource);
+    EXPECT_FALSE(events[1].urlAnnotation);
+
+    ExpectEachRefused({
+        {"{\"frame\":1,\"openURL\":\"orvun://a\"}", "openURL: must be an object"},
+        {"{\"frame\":1,\"openURL\":{}}", "openURL: \"url\" must be a string"},
+        {"{\"frame\":1,\"openURL\":{\"url\":\"\"}}", "openURL: \"url\" must not be empty"},
+        {"{\"frame\":1,\"openURL\":{\"url\":\"orvun://a\",\"annotation\":{}}}", "openURL: \"annotation\" must be a string"},
+        {"{\"frame\":1,\"openURL\":{\"url\":\"orvun://a\",\"sourceApplication\":1}}",
+         "openURL: \"sourceApplication\" must be a string"},
+        {"{\"frame\":1,\"openURL\":{\"url\":\"orvun://a\",\"source\":\"x\"}}", "openURL: unknown key \"source\""},
+    });
 }
 
 TEST(ScenarioParserTest, ALocationLineCanSayThePositionIsUnknown)
@@ -265,11 +302,11 @@ TEST(ScenarioParserTest, EveryBadLineIsReportedWithItsNumberAndReason)
         {"{\"time\":\"soon\",\"quit\":true}", "\"time\" must be a number of seconds, 0 or more"},
         {"{\"frame\":1}", "has no event (events are touch, accelerometer, gyroscope, location, heading, language, "
                           "keyboard, lifecycle, orientation, alert, webPage, screenshot, quit, microphone, screen, gameCenter, "
-                          "advert, remoteRegistration, remoteNotification)"},
+                          "advert, remoteRegistration, remoteNotification, openURL)"},
         {"{\"frame\":1,\"tuoch\":{}}", "unknown key \"tuoch\" (events are touch, accelerometer, gyroscope, location, "
                                        "heading, language, keyboard, lifecycle, orientation, alert, webPage, "
                                        "screenshot, quit, microphone, screen, gameCenter, advert, remoteRegistration, "
-                                       "remoteNotification)"},
+                                       "remoteNotification, openURL)"},
         {"{\"frame\":1,\"language\":\"en\",\"quit\":true}",
          "has two events, \"language\" and \"quit\"; write one per line"},
         {"{\"frame\":1,\"touch\":{\"phase\":\"begin\",\"x\":1,\"y\":1}}",

@@ -41,6 +41,24 @@ ArchiveHeader ParseWritten(const std::vector<uint8_t>& archive)
     return header;
 }
 
+void SetBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[at + i] = uint8_t(value >> (24 - 8 * i));
+}
+
+void CutPayload(std::vector<uint8_t>& archive, uint32_t length)
+{
+    const ArchiveHeader header = ParseWritten(archive);
+    const uint32_t at = header.headerSize;
+    archive.resize(at + length);
+    // The writer ends the header with the level table, the file's size and the directory's size.
+    SetBigEndian(archive, at - 8, at + length);
+    const size_t levels = header.levels.size();
+    for (size_t i = 0; i < levels; ++i)
+        SetBigEndian(archive, at - 8 - 8 * (levels - i), length);
+}
+
 std::vector<uint8_t> ReadEntry(const FileEntry& entry)
 {
     std::vector<uint8_t> bytes;

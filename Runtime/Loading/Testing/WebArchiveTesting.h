@@ -25,6 +25,12 @@ std::vector<uint8_t> Write(const WebArchiveLayout& layout);
 // The header of a written archive.
 ArchiveHeader ParseWritten(const std::vector<uint8_t>& archive);
 
+void SetBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
+
+// Cuts a written archive's payload to `length` bytes and makes its header declare that length:
+// the file's size and every level's compressed end.
+void CutPayload(std::vector<uint8_t>& archive, uint32_t length);
+
 // The entry's bytes, block by block.
 std::vector<uint8_t> ReadEntry(const FileEntry& entry);
 }  // namespace WebArchiveTesting

@@ -180,8 +180,13 @@ TEST(WebArchiveStreamTest, EndsOfDamagedDownloads)
         const char* error;
     };
     const Case cases[] = {
-        {"a truncated LZMA archive", true, [](std::vector<uint8_t>& a) { a.resize(a.size() - 5000); },
-         "Bad file length."},
+        // All in by its first buffer: refused on its header's sizes before its decoder starts.
+        {"a truncated LZMA archive", true,
+         [](std::vector<uint8_t>& a) {
+             CutPayload(a, 100000);
+             a.resize(a.size() - 5000);
+         },
+         "Invalid Orvun Web File (its header declares 100000 payload bytes; 95000 came)."},
         {"a truncated stored archive", false, [](std::vector<uint8_t>& a) { a.resize(a.size() - 5000); },
          "Bad file length."},
         {"bytes after the LZMA end", true, [](std::vector<uint8_t>& a) { a.insert(a.end(), 300, 1); },

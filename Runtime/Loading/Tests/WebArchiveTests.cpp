@@ -93,11 +93,7 @@ void FeedPayload(FileStream& stream, const std::vector<uint8_t>& archive, const 
 std::unique_ptr<FileStream> MakeStream(const std::vector<uint8_t>& archive)
 {
     const ArchiveHeader header = ParseWritten(archive);
-    if (header.compressed)
-        return std::make_unique<CompressedFileStreamMemory>();
-    auto stored = std::make_unique<UncompressedFileStream>();
-    stored->SetTotalBytes(header.completeFileSize - header.headerSize);
-    return stored;
+    return MakeMemoryStream(header, archive.size() - header.headerSize);
 }
 
 uint32_t CrcOfFiles(const WebArchiveLayout& layout)
@@ -402,18 +398,46 @@ TEST(CompressedFileStreamTest, DamagedPayloads)
              SetLittleEndian(a, at + 5, 40u << 20);
          },
          "Invalid Orvun Web File (Decompression Failure)."},
+        // The header's sizes against the bytes that came, before the decoder reserves anything.
+        {"a file size past the bytes that came",
+         [](std::vector<uint8_t>& a, uint32_t at) {
+             CutPayload(a, 4096);
+             SetBigEndian(a, at - 8, at + 4097);
+         },
+         "Invalid Orvun Web File (its header declares 4097 payload bytes; 4096 came)."},
+        {"a level's compressed end past the bytes that came",
+         [](std::vector<uint8_t>& a, uint32_t at) {
+             CutPayload(a, 4096);
+             SetBigEndian(a, at - 16, 5000);
+         },
+         "Invalid Orvun Web File (its header declares 5000 payload bytes; 4096 came)."},
+        // 4096 compressed bytes can hold 4096 * 7200 decoded ones, and no more.
+        {"a decoded size the compressed bytes cannot hold",
+         [](std::vector<uint8_t>& a, uint32_t at) {
+             CutPayload(a, 4096);
+             SetLittleEndian(a, at + 5, 4096 * 7200 + 1);
+         },
+         "Invalid Orvun Web File (the LZMA header declares 29491201 decoded bytes; 4096 payload bytes hold at "
+         "most 29491200)."},
+        // The decoder starts; that its bytes then fall short is the download's end to say.
+        {"a decoded size the compressed bytes can hold",
+         [](std::vector<uint8_t>& a, uint32_t at) {
+             CutPayload(a, 4096);
+             SetLittleEndian(a, at + 5, 4096 * 7200);
+         },
+         ""},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> archive = Write(ThreeFiles(true));
+        c.damage(archive, ParseWritten(archive).headerSize);
         const ArchiveHeader header = ParseWritten(archive);
-        c.damage(archive, header.headerSize);
-        CompressedFileStreamMemory stream;
+        std::unique_ptr<FileStream> stream = MakeStream(archive);
         for (size_t position = header.headerSize; position < archive.size(); position += 4096)
-            stream.Feed(archive.data() + position, std::min<size_t>(4096, archive.size() - position));
-        stream.Finish();
-        EXPECT_EQ(c.error, stream.GetError());
+            stream->Feed(archive.data() + position, std::min<size_t>(4096, archive.size() - position));
+        stream->Finish();
+        EXPECT_EQ(c.error, stream->GetError());
     }
 }
 

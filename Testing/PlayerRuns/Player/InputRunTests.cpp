@@ -5,19 +5,23 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Classes/CrashReports.h"
 #include "Classes/LibEntryPoints.h"
 #include "Testing/PlayerRuns/PlayerRunTest.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Kits/Host/Host.h"
+#include "Kits/Host/NotificationCenter.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Platform/TouchTable.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/TimeManager.h"
 
 namespace
 {
@@ -91,6 +95,45 @@ TEST_F(InputRunTest, AFingerTheHostLosesIsCancelledOnceThroughTheView)
     EXPECT_EQ(kTouchStationary, touch.phase);
     EXPECT_EQ(1, touch.fingerId);
     RunToTheEnd(player);
+}
+
+// Another application asking the game to open a URL reaches the application controller, which
+// posts it with the keys the request gave, at the frame of its line.
+TEST_F(InputRunTest, AURLAnotherApplicationOpensIsPostedAtItsFrameWithTheKeysItGave)
+{
+    if (!InChild())
+    {
+        ExpectChildPassed();
+        return;
+    }
+    WriteScenario("{\"frame\":3,\"openURL\":{\"url\":\"orvun://shop/cap?colour=red\","
+                  "\"sourceApplication\":\"com.example.mail\",\"annotation\":\"from the newsletter\"}}\n"
+                  "{\"frame\":5,\"openURL\":{\"url\":\"https://example.org/invite/7\"}}\n");
+    OrvunPlayer player;
+    Start(player, {"--frames", "8", "--scenario", GetChildFolder() + "/scenario.jsonl"});
+    struct Posted
+    {
+        int frame;
+        std::map<std::string, std::string> keys;
+    };
+    std::vector<Posted> posted;
+    GetShellHost().GetNotificationCenter().AddObserver(
+        "kOrvunOnOpenURL", [&](const Notification& n) { posted.push_back({-1, n.userInfo}); });
+    // A frame's scenario lines are played before its clock moves on: each post is dated by the
+    // frame count its frame's scripts read.
+    while (player.RunFrame())
+        for (Posted& post : posted)
+            if (post.frame < 0)
+                post.frame = GetTimeManager().GetFrameCount();
+    EXPECT_EQ(0, player.Finish());
+    ASSERT_EQ(2u, posted.size());
+    EXPECT_EQ(3, posted[0].frame);
+    EXPECT_EQ(5, posted[1].frame);
+    EXPECT_EQ((std::map<std::string, std::string>{{"url", "orvun://shop/cap?colour=red"},
+                                                   {"sourceApplication", "com.example.mail"},
+                                                   {"annotation", "from the newsletter"}}),
+              posted[0].keys);
+    EXPECT_EQ((std::map<std::string, std::string>{{"url", "https://example.org/invite/7"}}), posted[1].keys);
 }
 
 TEST_F(InputRunTest, NoFrameAdvancesTheTouchesWhileTheApplicationIsInactive)
