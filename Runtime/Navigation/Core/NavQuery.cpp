@@ -272,44 +272,6 @@ NavStatus NavQuery::GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left,
     return BakedPortalPoints(from, fromSlot, fromPoly, *link, toSlot, toPoly, left, right);
 }
 
-NavStatus NavQuery::BakedPortalPoints(NavPolyRef from, const NavMeshTileSlot* fromSlot, const NavMeshPoly* fromPoly,
-                                      const NavMeshLink& link, const NavMeshTileSlot* toSlot,
-                                      const NavMeshPoly* toPoly, float* left, float* right) const
-{
-    if (fromPoly->GetType() == kNavPolyOffMeshConnection)
-    {
-        const float* v = &fromSlot->verts[fromPoly->verts[link.edge & 1] * 3];
-        NavCopy(left, v);
-        NavCopy(right, v);
-        return kNavSuccess;
-    }
-    if (toPoly->GetType() == kNavPolyOffMeshConnection)
-    {
-        const NavMeshLink* back = FindLinkTo(toSlot, toPoly, from);
-        if (!back)
-            return kNavFailure | kNavInvalidParam;
-        const float* v = &toSlot->verts[toPoly->verts[back->edge & 1] * 3];
-        NavCopy(left, v);
-        NavCopy(right, v);
-        return kNavSuccess;
-    }
-    if (link.edge >= fromPoly->vertCount)
-        return kNavFailure | kNavInvalidParam;
-    // The edge's end wraps to corner 0 without a division: searches come here for every polygon.
-    const int next = link.edge + 1 < fromPoly->vertCount ? link.edge + 1 : 0;
-    const float* v0 = &fromSlot->verts[fromPoly->verts[link.edge] * 3];
-    const float* v1 = &fromSlot->verts[fromPoly->verts[next] * 3];
-    NavCopy(left, v0);
-    NavCopy(right, v1);
-    if (link.side != kNavInternalSide && (link.bmin != 0 || link.bmax != 255))
-    {
-        const float s = 1.0f / 255.0f;
-        NavLerp(left, v0, v1, std::fmax(link.bmin * s, 0.0f));
-        NavLerp(right, v0, v1, std::fmin(link.bmax * s, 1.0f));
-    }
-    return kNavSuccess;
-}
-
 bool NavQuery::GetEdgeVertices(NavPolyRef ref, int edgeIndex, float* a, float* b) const
 {
     const NavMeshTileSlot* slot;

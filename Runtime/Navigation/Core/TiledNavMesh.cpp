@@ -339,13 +339,6 @@ void TiledNavMesh::GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavMeshTileSl
     poly = &m_Slots[index].polys[polyIndex];
 }
 
-bool TiledNavMesh::IsValidPolyRef(NavPolyRef ref) const
-{
-    const NavMeshTileSlot* slot;
-    const NavMeshPoly* poly;
-    return !NavStatusFailed(GetTileAndPolyByRef(ref, slot, poly));
-}
-
 uint32_t TiledNavMesh::GetPolyFlags(NavPolyRef ref) const
 {
     const NavMeshTileSlot* slot;
