@@ -182,7 +182,7 @@ void GatherPolyCorners(const float* verts, const uint16_t* indices, int n, NavPo
     }
 }
 
-bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest, bool& level)
+bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest)
 {
     // Edge k runs from corner k to corner k + 1, four edges to a batch of lanes: one batch for up
     // to four corners, two for more. Corners past the last repeat the first, so that edge n - 1
@@ -193,7 +193,6 @@ bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int 
     const Int4 lane = {0, 1, 2, 3};
     const Float4 x0 = LoadFloat4(&corners.x[0]), y0 = LoadFloat4(&corners.y[0]), z0 = LoadFloat4(&corners.z[0]);
     const Int4 edges0 = lane < n;
-    const Float4 height = Splat(corners.y[0]);
     EdgeBatch low, high;
     int crossings;
     if (n <= 4)
@@ -204,7 +203,6 @@ bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int 
         high = low;
         high.distSquared = infinite;
         crossings = LaneBits(low.crosses & edges0);
-        level = LaneBits(y0 == height) == 15;
     }
     else
     {
@@ -216,7 +214,6 @@ bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int 
                             __builtin_shufflevector(y1, y0, 1, 2, 3, 4), __builtin_shufflevector(z1, z0, 1, 2, 3, 4));
         high.distSquared = edges1 ? high.distSquared : infinite;
         crossings = LaneBits(low.crosses) | LaneBits(high.crosses & edges1) << 4;
-        level = LaneBits((y0 == height) & (y1 == height)) == 15;
     }
     if (__builtin_parity(unsigned(crossings)))
     {
@@ -236,12 +233,11 @@ bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int 
     return false;
 }
 
-bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t* indices, int n, float* closest,
-                             bool& level)
+bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t* indices, int n, float* closest)
 {
     NavPolyCorners corners;
     GatherPolyCorners(verts, indices, n, corners);
-    return ClosestPointOnPolygon2D(p, corners, n, closest, level);
+    return ClosestPointOnPolygon2D(p, corners, n, closest);
 }
 
 bool OverlapPolygons2D(const float* a, int na, const float* b, int nb)

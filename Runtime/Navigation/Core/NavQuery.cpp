@@ -45,11 +45,10 @@ bool OutsideTriangleBox2D(const float* p, const float* const v[3])
 }
 
 // The nearest point on the polygon in xz (p itself when inside, and then true), heights
-// interpolated on its edge; level tells whether its corners share one height.
-bool ClosestPointInPolyPlane(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* p, float* closest,
-                             bool& level)
+// interpolated on its edge.
+bool ClosestPointInPolyPlane(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* p, float* closest)
 {
-    return ClosestPointOnPolygon2D(p, slot->corners[poly - slot->polys], poly->vertCount, closest, level);
+    return ClosestPointOnPolygon2D(p, slot->corners[poly - slot->polys], poly->vertCount, closest);
 }
 }
 
@@ -183,9 +182,8 @@ void NavQuery::ClosestPointOnBakedPoly(const NavMeshTileSlot* slot, const NavMes
         NavCopy(closest, NavDistSqr(pos, v0) <= NavDistSqr(pos, v1) ? v0 : v1);
         return;
     }
-    bool level;
     const NavPolyCorners& corners = slot->corners[poly - slot->polys];
-    const bool inside = ClosestPointOnPolygon2D(pos, corners, poly->vertCount, closest, level);
+    const bool inside = ClosestPointOnPolygon2D(pos, corners, poly->vertCount, closest);
     // A point on the boundary of a level polygon whose detail mesh adds no vertex already has the
     // only height the polygon's triangles could give it; path searches ask this of nearly every
     // polygon they meet.
@@ -216,8 +214,7 @@ NavStatus NavQuery::ClosestPointOnPolyBoundary(NavPolyRef ref, const float* pos,
     const NavMeshPoly* poly;
     if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, slot, poly)))
         return kNavFailure | kNavInvalidParam;
-    bool level;
-    ClosestPointInPolyPlane(slot, poly, pos, closest, level);
+    ClosestPointInPolyPlane(slot, poly, pos, closest);
     return kNavSuccess;
 }
 

@@ -17,6 +17,8 @@ struct NavMeshTileSlot
 {
     uint32_t salt;
     uint32_t linksFreeList;
+    // The header's, 0 while the slot is empty: reference checks read it beside the salt.
+    int32_t polyCount;
     NavMeshTileHeader* header;
     NavMeshPoly* polys;
     float* verts;
@@ -222,7 +224,7 @@ inline NavStatus TiledNavMesh::GetTileAndPolyByRef(NavPolyRef ref, const NavMesh
     if (index >= uint32_t(m_SlotCount))
         return kNavFailure | kNavInvalidParam;
     const NavMeshTileSlot& s = m_Slots[index];
-    if (s.salt != salt || !s.header || polyIndex >= uint32_t(s.header->polyCount))
+    if (s.salt != salt || polyIndex >= uint32_t(s.polyCount))
         return kNavFailure | kNavInvalidParam;
     slot = &s;
     poly = &s.polys[polyIndex];
