@@ -168,6 +168,18 @@ inline EdgeBatch MeasureEdges(Float4 px, Float4 pz, Float4 ax, Float4 ay, Float4
     batch.distSquared = ex * ex + ez * ez;
     return batch;
 }
+
+// The 3D distance from p to each lane's nearest point, summed as NavDistSqr sums.
+inline Float4 LaneDistances(const EdgeBatch& batch, const float* p)
+{
+    const Float4 dx = batch.x - Splat(p[0]), dy = batch.y - Splat(p[1]), dz = batch.z - Splat(p[2]);
+    const Float4 squared = dx * dx + dy * dy + dz * dz;
+#if defined(__SSE2__)
+    return Float4(_mm_sqrt_ps(__m128(squared)));
+#else
+    return Float4{std::sqrt(squared[0]), std::sqrt(squared[1]), std::sqrt(squared[2]), std::sqrt(squared[3])};
+#endif
+}
 }
 
 void GatherPolyCorners(const float* verts, const uint16_t* indices, int n, NavPolyCorners& corners)
@@ -182,7 +194,7 @@ void GatherPolyCorners(const float* verts, const uint16_t* indices, int n, NavPo
     }
 }
 
-bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest)
+bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest, float* distance)
 {
     // Edge k runs from corner k to corner k + 1, four edges to a batch of lanes: one batch for up
     // to four corners, two for more. Corners past the last repeat the first, so that edge n - 1
@@ -220,6 +232,13 @@ bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int 
         NavCopy(closest, p);
         return true;
     }
+    // Every lane's distance before the pick, so that it is not waited for after.
+    Float4 lowDistance = {}, highDistance = {};
+    if (distance)
+    {
+        lowDistance = LaneDistances(low, p);
+        highDistance = n > 4 ? LaneDistances(high, p) : lowDistance;
+    }
     // The first of the nearest: the smallest distance of all lanes, then the first lane holding it.
     Float4 nearest = low.distSquared < high.distSquared ? low.distSquared : high.distSquared;
     nearest = nearest < __builtin_shufflevector(nearest, nearest, 2, 3, 0, 1) ? nearest : __builtin_shufflevector(nearest, nearest, 2, 3, 0, 1);
@@ -230,6 +249,8 @@ bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int 
     closest[0] = batch.x[best & 3];
     closest[1] = batch.y[best & 3];
     closest[2] = batch.z[best & 3];
+    if (distance)
+        *distance = (best < 4 ? lowDistance : highDistance)[best & 3];
     return false;
 }
 

@@ -131,7 +131,10 @@ struct alignas(16) NavPolyCorners
     bool flatBoundary;
 };
 void GatherPolyCorners(const float* verts, const uint16_t* indices, int n, NavPolyCorners& corners);
-bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest);
+// distance, when given and p lies outside, receives NavDist (p, closest), worked out in the lanes
+// beside the pick of the nearest edge: a path search's heuristic waits for nothing after the pick.
+bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest,
+                             float* distance = nullptr);
 
 bool OverlapPolygons2D(const float* a, int na, const float* b, int nb);
 // The side (0..7) of the neighbouring cell p lies in, 0xFF inside the bounds.

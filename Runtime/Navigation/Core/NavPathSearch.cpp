@@ -181,12 +181,8 @@ void NavQuery::ExpandNeighbour(NavSearchNode* current, const NavMeshTileSlot* cu
         h = node->heuristic;
     else
     {
-        float closest[3];
         if (baked)
-        {
-            ClosestPointOnBakedPoly(neighbourSlot, neighbourPoly, m_Query.endPos, closest);
-            h = kHeuristicScale * NavDist(m_Query.endPos, closest);
-        }
+            h = kHeuristicScale * DistanceToBakedPoly(neighbourSlot, neighbourPoly, m_Query.endPos);
         else if (const DynamicOffMeshLink* link = m_Mesh->GetDynamicOffMeshLink(neighbourRef))
             h = std::fmin(NavDist(m_Query.endPos, link->start), NavDist(m_Query.endPos, link->end));
         node->heuristic = h;

@@ -92,6 +92,8 @@ private:
     NavStatus PolyHeight(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* pos, float* height) const;
     void ClosestPointOnBakedPoly(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* pos,
                                  float* closest) const;
+    // NavDist (pos, the closest point above).
+    float DistanceToBakedPoly(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* pos) const;
     // The portal through the link, the first of from's links to the other polygon.
     NavStatus BakedPortalPoints(NavPolyRef from, const NavMeshTileSlot* fromSlot, const NavMeshPoly* fromPoly,
                                 const NavMeshLink& link, const NavMeshTileSlot* toSlot, const NavMeshPoly* toPoly,

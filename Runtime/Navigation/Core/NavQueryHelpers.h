@@ -45,7 +45,20 @@ inline void EdgeNormal(const float* a, const float* b, float* normal)
     normal[2] = length > 0 ? -ex / length : 0;
 }
 
-// In the header: path searches call it for every polygon they first see.
+// In the header, as the next: path searches call them for every polygon they first see.
+inline float NavQuery::DistanceToBakedPoly(const NavMeshTileSlot* slot, const NavMeshPoly* poly,
+                                           const float* pos) const
+{
+    // Outside a flat polygon the point needs no height, and the lanes give its distance.
+    float closest[3], distance;
+    const NavPolyCorners& corners = slot->corners[poly - slot->polys];
+    if (poly->GetType() != kNavPolyOffMeshConnection && !m_HeightQuery && corners.flatBoundary &&
+        !ClosestPointOnPolygon2D(pos, corners, poly->vertCount, closest, &distance))
+        return distance;
+    ClosestPointOnBakedPoly(slot, poly, pos, closest);
+    return NavDist(pos, closest);
+}
+
 inline NavStatus NavQuery::BakedPortalPoints(NavPolyRef from, const NavMeshTileSlot* fromSlot,
                                              const NavMeshPoly* fromPoly, const NavMeshLink& link,
                                              const NavMeshTileSlot* toSlot, const NavMeshPoly* toPoly, float* left,

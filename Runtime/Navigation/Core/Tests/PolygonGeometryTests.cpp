@@ -109,6 +109,17 @@ TEST(PolygonGeometryTest, TheNearestPointIsTheOneEdgeByEdgeRuleGivesToTheBit)
         ASSERT_EQ(0, std::memcmp(expected.point, got, sizeof(got)))
             << where << ": (" << got[0] << ", " << got[1] << ", " << got[2] << ") instead of (" << expected.point[0]
             << ", " << expected.point[1] << ", " << expected.point[2] << ")";
+        // Outside, the distance made in the lanes is the one NavDist gives the point, to the bit.
+        NavPolyCorners corners;
+        GatherPolyCorners(shuffled.data(), indices, n, corners);
+        float again[3], distance = -1;
+        ASSERT_EQ(inside, ClosestPointOnPolygon2D(p, corners, n, again, &distance)) << where;
+        const float expectedDistance = NavDist(p, expected.point);
+        if (!inside)
+        {
+            ASSERT_EQ(0, std::memcmp(&expectedDistance, &distance, sizeof(distance)))
+                << where << ": " << distance << " instead of " << expectedDistance;
+        }
         insideSeen += inside;
         outsideSeen += !inside;
         onCornerSeen += round % 4 == 2;
