@@ -142,15 +142,15 @@ bool PointInConvexPolygon2D(const float* p, const float* verts, int n)
 namespace
 {
 // One batch of four edges, from a to b: whether each crosses p's z to the right of p (the
-// crossing rule), and its squared distance from p and its t along it at its nearest point,
-// clamped to its ends (an empty edge gives its start).
+// crossing rule), and its squared distance from p and its point nearest to p, clamped to its ends
+// (an empty edge gives its start) and lerped as NavLerp does.
 struct EdgeBatch
 {
     Int4 crosses;
-    Float4 distSquared, t;
+    Float4 distSquared, x, y, z;
 };
 
-inline EdgeBatch MeasureEdges(Float4 px, Float4 pz, Float4 ax, Float4 az, Float4 bx, Float4 bz)
+inline EdgeBatch MeasureEdges(Float4 px, Float4 pz, Float4 ax, Float4 ay, Float4 az, Float4 bx, Float4 by, Float4 bz)
 {
     const Float4 zero = Splat(0), one = Splat(1);
     EdgeBatch batch;
@@ -160,10 +160,25 @@ inline EdgeBatch MeasureEdges(Float4 px, Float4 pz, Float4 ax, Float4 az, Float4
     const Float4 lengthSquared = pqx * pqx + pqz * pqz, along = pqx * dx + pqz * dz;
     const Float4 quotient = along / lengthSquared;
     const Float4 inner = along >= lengthSquared ? one : (quotient > one ? one : quotient);
-    batch.t = (~(lengthSquared > zero) | (along <= zero)) ? zero : inner;
-    const Float4 ex = ax + batch.t * pqx - px, ez = az + batch.t * pqz - pz;
+    const Float4 t = (~(lengthSquared > zero) | (along <= zero)) ? zero : inner;
+    batch.x = ax + (bx - ax) * t;
+    batch.y = ay + (by - ay) * t;
+    batch.z = az + (bz - az) * t;
+    const Float4 ex = batch.x - px, ez = batch.z - pz;
     batch.distSquared = ex * ex + ez * ez;
     return batch;
+}
+
+// The 3D distance from p to each lane's nearest point, summed as NavDistSqr sums.
+inline Float4 LaneDistances(const EdgeBatch& batch, const float* p)
+{
+    const Float4 dx = batch.x - Splat(p[0]), dy = batch.y - Splat(p[1]), dz = batch.z - Splat(p[2]);
+    const Float4 squared = dx * dx + dy * dy + dz * dz;
+#if defined(__SSE2__)
+    return Float4(_mm_sqrt_ps(__m128(squared)));
+#else
+    return Float4{std::sqrt(squared[0]), std::sqrt(squared[1]), std::sqrt(squared[2]), std::sqrt(squared[3])};
+#endif
 }
 }
 
@@ -179,42 +194,50 @@ void GatherPolyCorners(const float* verts, const uint16_t* indices, int n, NavPo
     }
 }
 
-bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest, bool& level)
+bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest, float* distance)
 {
     // Edge k runs from corner k to corner k + 1, four edges to a batch of lanes: one batch for up
     // to four corners, two for more. Corners past the last repeat the first, so that edge n - 1
     // closes the polygon and the lanes past it are empty; their distances are made infinite and
-    // their crossings dropped. Nothing else branches on the polygon or on where p lies.
+    // their crossings dropped. Nothing else branches on the polygon or on where p lies, and each
+    // lane's nearest point is made beside the others, so that picking the nearest is the last step.
     const Float4 px = Splat(p[0]), pz = Splat(p[2]), infinite = Splat(HUGE_VALF);
     const Int4 lane = {0, 1, 2, 3};
-    const Float4 x0 = LoadFloat4(&corners.x[0]), z0 = LoadFloat4(&corners.z[0]);
+    const Float4 x0 = LoadFloat4(&corners.x[0]), y0 = LoadFloat4(&corners.y[0]), z0 = LoadFloat4(&corners.z[0]);
     const Int4 edges0 = lane < n;
-    const Float4 y0 = LoadFloat4(&corners.y[0]), height = Splat(corners.y[0]);
     EdgeBatch low, high;
     int crossings;
     if (n <= 4)
     {
-        low = MeasureEdges(px, pz, x0, z0, __builtin_shufflevector(x0, x0, 1, 2, 3, 0), __builtin_shufflevector(z0, z0, 1, 2, 3, 0));
+        low = MeasureEdges(px, pz, x0, y0, z0, __builtin_shufflevector(x0, x0, 1, 2, 3, 0),
+                           __builtin_shufflevector(y0, y0, 1, 2, 3, 0), __builtin_shufflevector(z0, z0, 1, 2, 3, 0));
         low.distSquared = edges0 ? low.distSquared : infinite;
+        high = low;
         high.distSquared = infinite;
         crossings = LaneBits(low.crosses & edges0);
-        level = LaneBits(y0 == height) == 15;
     }
     else
     {
-        const Float4 x1 = LoadFloat4(&corners.x[4]), z1 = LoadFloat4(&corners.z[4]);
+        const Float4 x1 = LoadFloat4(&corners.x[4]), y1 = LoadFloat4(&corners.y[4]), z1 = LoadFloat4(&corners.z[4]);
         const Int4 edges1 = lane + 4 < n;
-        low = MeasureEdges(px, pz, x0, z0, __builtin_shufflevector(x0, x1, 1, 2, 3, 4), __builtin_shufflevector(z0, z1, 1, 2, 3, 4));
-        high = MeasureEdges(px, pz, x1, z1, __builtin_shufflevector(x1, x0, 1, 2, 3, 4), __builtin_shufflevector(z1, z0, 1, 2, 3, 4));
+        low = MeasureEdges(px, pz, x0, y0, z0, __builtin_shufflevector(x0, x1, 1, 2, 3, 4),
+                           __builtin_shufflevector(y0, y1, 1, 2, 3, 4), __builtin_shufflevector(z0, z1, 1, 2, 3, 4));
+        high = MeasureEdges(px, pz, x1, y1, z1, __builtin_shufflevector(x1, x0, 1, 2, 3, 4),
+                            __builtin_shufflevector(y1, y0, 1, 2, 3, 4), __builtin_shufflevector(z1, z0, 1, 2, 3, 4));
         high.distSquared = edges1 ? high.distSquared : infinite;
         crossings = LaneBits(low.crosses) | LaneBits(high.crosses & edges1) << 4;
-        const Float4 y1 = LoadFloat4(&corners.y[4]);
-        level = LaneBits((y0 == height) & (y1 == height)) == 15;
     }
     if (__builtin_parity(unsigned(crossings)))
     {
         NavCopy(closest, p);
         return true;
+    }
+    // Every lane's distance before the pick, so that it is not waited for after.
+    Float4 lowDistance = {}, highDistance = {};
+    if (distance)
+    {
+        lowDistance = LaneDistances(low, p);
+        highDistance = n > 4 ? LaneDistances(high, p) : lowDistance;
     }
     // The first of the nearest: the smallest distance of all lanes, then the first lane holding it.
     Float4 nearest = low.distSquared < high.distSquared ? low.distSquared : high.distSquared;
@@ -222,20 +245,20 @@ bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int 
     nearest = nearest < __builtin_shufflevector(nearest, nearest, 1, 0, 3, 2) ? nearest : __builtin_shufflevector(nearest, nearest, 1, 0, 3, 2);
     const int at = LaneBits(low.distSquared == nearest) | LaneBits(high.distSquared == nearest) << 4;
     const int best = at ? __builtin_ctz(unsigned(at)) : 0;
-    const float t = best < 4 ? low.t[best] : high.t[best - 4];
-    // Corner n is the first again, so best + 1 never runs past the lanes.
-    const float a[3] = {corners.x[best], corners.y[best], corners.z[best]};
-    const float b[3] = {corners.x[best + 1], corners.y[best + 1], corners.z[best + 1]};
-    NavLerp(closest, a, b, t);
+    const EdgeBatch& batch = best < 4 ? low : high;
+    closest[0] = batch.x[best & 3];
+    closest[1] = batch.y[best & 3];
+    closest[2] = batch.z[best & 3];
+    if (distance)
+        *distance = (best < 4 ? lowDistance : highDistance)[best & 3];
     return false;
 }
 
-bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t* indices, int n, float* closest,
-                             bool& level)
+bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t* indices, int n, float* closest)
 {
     NavPolyCorners corners;
     GatherPolyCorners(verts, indices, n, corners);
-    return ClosestPointOnPolygon2D(p, corners, n, closest, level);
+    return ClosestPointOnPolygon2D(p, corners, n, closest);
 }
 
 bool OverlapPolygons2D(const float* a, int na, const float* b, int nb)

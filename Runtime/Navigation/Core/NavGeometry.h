@@ -117,11 +117,9 @@ bool PointInConvexPolygon2D(const float* p, const float* verts, int n);
 // The point of a polygon nearest to p in xz: p itself when p is inside (crossing rule), and then
 // true; else the nearest point of its nearest edge (the first of equals, edge k running from
 // corner k to corner k + 1), heights interpolated along that edge. Corner k is vertex indices[k]
-// of verts (x, y, z each), 1 <= n <= kNavMaxPolyVerts; level tells whether all corners share one
-// height. Path searches ask this of nearly every polygon they meet, so it works on four edges at
-// once.
-bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t* indices, int n, float* closest,
-                             bool& level);
+// of verts (x, y, z each), 1 <= n <= kNavMaxPolyVerts. Path searches ask this of nearly every
+// polygon they meet, so it works on four edges at once.
+bool ClosestPointOnPolygon2D(const float* p, const float* verts, const uint16_t* indices, int n, float* closest);
 // A polygon's corners laid out for ClosestPointOnPolygon2D: eight lanes of x, y and z, the lanes
 // past the last corner repeating the first. Tiles keep them per polygon, so searches do not gather
 // the corners again for every polygon they meet.
@@ -133,7 +131,10 @@ struct alignas(16) NavPolyCorners
     bool flatBoundary;
 };
 void GatherPolyCorners(const float* verts, const uint16_t* indices, int n, NavPolyCorners& corners);
-bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest, bool& level);
+// distance, when given and p lies outside, receives NavDist (p, closest), worked out in the lanes
+// beside the pick of the nearest edge: a path search's heuristic waits for nothing after the pick.
+bool ClosestPointOnPolygon2D(const float* p, const NavPolyCorners& corners, int n, float* closest,
+                             float* distance = nullptr);
 
 bool OverlapPolygons2D(const float* a, int na, const float* b, int nb);
 // The side (0..7) of the neighbouring cell p lies in, 0xFF inside the bounds.

@@ -109,11 +109,16 @@ NavStatus NavQuery::UpdateSlicedFindPath(int maxIterations, int* doneIterations)
         const float areaCost = poly && poly->GetType() != kNavPolyOffMeshConnection
                                    ? GroundAreaCost(poly, m_Query.filter)
                                    : GetAreaCost(best->id, m_Query.filter);
+        // The way back to the parent (half the links in a maze) is passed over before the call.
+        const auto expand = [&](NavPolyRef neighbourRef, const NavMeshLink* link) {
+            if (neighbourRef && neighbourRef != parentRef)
+                ExpandNeighbour(best, slot, poly, areaCost, neighbourRef, link);
+        };
         for (int32_t l = m_Mesh->FirstExtraLink(slot, best->id); l != -1; l = m_Mesh->NextExtraLink(slot, l))
-            ExpandNeighbour(best, slot, poly, areaCost, parentRef, m_Mesh->GetExtraLink(slot, l).ref, nullptr);
+            expand(m_Mesh->GetExtraLink(slot, l).ref, nullptr);
         if (poly)
             for (uint32_t i = poly->firstLink; i != kNavNullLink; i = slot->links[i].next)
-                ExpandNeighbour(best, slot, poly, areaCost, parentRef, slot->links[i].ref, &slot->links[i]);
+                expand(slot->links[i].ref, &slot->links[i]);
     }
     if (m_OpenList.Empty())
         m_Query.status = kNavSuccess | (m_Query.status & kNavStatusDetailMask);
@@ -123,12 +128,10 @@ NavStatus NavQuery::UpdateSlicedFindPath(int maxIterations, int* doneIterations)
 }
 
 void NavQuery::ExpandNeighbour(NavSearchNode* current, const NavMeshTileSlot* currentSlot,
-                               const NavMeshPoly* currentPoly, float currentAreaCost, NavPolyRef parentRef,
-                               NavPolyRef neighbourRef, const NavMeshLink* link)
+                               const NavMeshPoly* currentPoly, float currentAreaCost, NavPolyRef neighbourRef,
+                               const NavMeshLink* link)
 {
     const NavPolyRef currentRef = current->id;
-    if (!neighbourRef || neighbourRef == parentRef)
-        return;
     const NavMeshTileSlot* neighbourSlot = nullptr;
     const NavMeshPoly* neighbourPoly = nullptr;
     const bool baked = !NavStatusFailed(m_Mesh->GetTileAndPolyByRef(neighbourRef, neighbourSlot, neighbourPoly));
@@ -178,12 +181,8 @@ void NavQuery::ExpandNeighbour(NavSearchNode* current, const NavMeshTileSlot* cu
         h = node->heuristic;
     else
     {
-        float closest[3];
         if (baked)
-        {
-            ClosestPointOnBakedPoly(neighbourSlot, neighbourPoly, m_Query.endPos, closest);
-            h = kHeuristicScale * NavDist(m_Query.endPos, closest);
-        }
+            h = kHeuristicScale * DistanceToBakedPoly(neighbourSlot, neighbourPoly, m_Query.endPos);
         else if (const DynamicOffMeshLink* link = m_Mesh->GetDynamicOffMeshLink(neighbourRef))
             h = std::fmin(NavDist(m_Query.endPos, link->start), NavDist(m_Query.endPos, link->end));
         node->heuristic = h;

@@ -45,11 +45,10 @@ bool OutsideTriangleBox2D(const float* p, const float* const v[3])
 }
 
 // The nearest point on the polygon in xz (p itself when inside, and then true), heights
-// interpolated on its edge; level tells whether its corners share one height.
-bool ClosestPointInPolyPlane(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* p, float* closest,
-                             bool& level)
+// interpolated on its edge.
+bool ClosestPointInPolyPlane(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* p, float* closest)
 {
-    return ClosestPointOnPolygon2D(p, slot->corners[poly - slot->polys], poly->vertCount, closest, level);
+    return ClosestPointOnPolygon2D(p, slot->corners[poly - slot->polys], poly->vertCount, closest);
 }
 }
 
@@ -183,9 +182,8 @@ void NavQuery::ClosestPointOnBakedPoly(const NavMeshTileSlot* slot, const NavMes
         NavCopy(closest, NavDistSqr(pos, v0) <= NavDistSqr(pos, v1) ? v0 : v1);
         return;
     }
-    bool level;
     const NavPolyCorners& corners = slot->corners[poly - slot->polys];
-    const bool inside = ClosestPointOnPolygon2D(pos, corners, poly->vertCount, closest, level);
+    const bool inside = ClosestPointOnPolygon2D(pos, corners, poly->vertCount, closest);
     // A point on the boundary of a level polygon whose detail mesh adds no vertex already has the
     // only height the polygon's triangles could give it; path searches ask this of nearly every
     // polygon they meet.
@@ -216,8 +214,7 @@ NavStatus NavQuery::ClosestPointOnPolyBoundary(NavPolyRef ref, const float* pos,
     const NavMeshPoly* poly;
     if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, slot, poly)))
         return kNavFailure | kNavInvalidParam;
-    bool level;
-    ClosestPointInPolyPlane(slot, poly, pos, closest, level);
+    ClosestPointInPolyPlane(slot, poly, pos, closest);
     return kNavSuccess;
 }
 
@@ -270,44 +267,6 @@ NavStatus NavQuery::GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left,
     if (toType)
         *toType = toPoly->GetType();
     return BakedPortalPoints(from, fromSlot, fromPoly, *link, toSlot, toPoly, left, right);
-}
-
-NavStatus NavQuery::BakedPortalPoints(NavPolyRef from, const NavMeshTileSlot* fromSlot, const NavMeshPoly* fromPoly,
-                                      const NavMeshLink& link, const NavMeshTileSlot* toSlot,
-                                      const NavMeshPoly* toPoly, float* left, float* right) const
-{
-    if (fromPoly->GetType() == kNavPolyOffMeshConnection)
-    {
-        const float* v = &fromSlot->verts[fromPoly->verts[link.edge & 1] * 3];
-        NavCopy(left, v);
-        NavCopy(right, v);
-        return kNavSuccess;
-    }
-    if (toPoly->GetType() == kNavPolyOffMeshConnection)
-    {
-        const NavMeshLink* back = FindLinkTo(toSlot, toPoly, from);
-        if (!back)
-            return kNavFailure | kNavInvalidParam;
-        const float* v = &toSlot->verts[toPoly->verts[back->edge & 1] * 3];
-        NavCopy(left, v);
-        NavCopy(right, v);
-        return kNavSuccess;
-    }
-    if (link.edge >= fromPoly->vertCount)
-        return kNavFailure | kNavInvalidParam;
-    // The edge's end wraps to corner 0 without a division: searches come here for every polygon.
-    const int next = link.edge + 1 < fromPoly->vertCount ? link.edge + 1 : 0;
-    const float* v0 = &fromSlot->verts[fromPoly->verts[link.edge] * 3];
-    const float* v1 = &fromSlot->verts[fromPoly->verts[next] * 3];
-    NavCopy(left, v0);
-    NavCopy(right, v1);
-    if (link.side != kNavInternalSide && (link.bmin != 0 || link.bmax != 255))
-    {
-        const float s = 1.0f / 255.0f;
-        NavLerp(left, v0, v1, std::fmax(link.bmin * s, 0.0f));
-        NavLerp(right, v0, v1, std::fmin(link.bmax * s, 1.0f));
-    }
-    return kNavSuccess;
 }
 
 bool NavQuery::GetEdgeVertices(NavPolyRef ref, int edgeIndex, float* a, float* b) const

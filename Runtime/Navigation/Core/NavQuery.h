@@ -84,14 +84,16 @@ private:
     };
 
     // The current node's slot and polygon (null polygon for a run-time link), and the link of the
-    // polygon's own list that leads to the neighbour (null for an extra link).
+    // polygon's own list that leads to the neighbour (null for an extra link). The caller has
+    // passed over a null neighbour and the current node's parent.
     void ExpandNeighbour(NavSearchNode* current, const NavMeshTileSlot* currentSlot, const NavMeshPoly* currentPoly,
-                         float currentAreaCost, NavPolyRef parentRef, NavPolyRef neighbourRef,
-                         const NavMeshLink* link);
+                         float currentAreaCost, NavPolyRef neighbourRef, const NavMeshLink* link);
     // The parts of the queries above for polygons already looked up.
     NavStatus PolyHeight(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* pos, float* height) const;
     void ClosestPointOnBakedPoly(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* pos,
                                  float* closest) const;
+    // NavDist (pos, the closest point above).
+    float DistanceToBakedPoly(const NavMeshTileSlot* slot, const NavMeshPoly* poly, const float* pos) const;
     // The portal through the link, the first of from's links to the other polygon.
     NavStatus BakedPortalPoints(NavPolyRef from, const NavMeshTileSlot* fromSlot, const NavMeshPoly* fromPoly,
                                 const NavMeshLink& link, const NavMeshTileSlot* toSlot, const NavMeshPoly* toPoly,

@@ -339,13 +339,6 @@ void TiledNavMesh::GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavMeshTileSl
     poly = &m_Slots[index].polys[polyIndex];
 }
 
-bool TiledNavMesh::IsValidPolyRef(NavPolyRef ref) const
-{
-    const NavMeshTileSlot* slot;
-    const NavMeshPoly* poly;
-    return !NavStatusFailed(GetTileAndPolyByRef(ref, slot, poly));
-}
-
 uint32_t TiledNavMesh::GetPolyFlags(NavPolyRef ref) const
 {
     const NavMeshTileSlot* slot;
@@ -497,6 +490,7 @@ void TiledNavMesh::MapSections(NavMeshTileSlot& slot, uint8_t* data)
         return section;
     };
     slot.header = header;
+    slot.polyCount = header->polyCount;
     slot.verts = reinterpret_cast<float*>(take(12 * size_t(header->vertCount)));
     slot.polys = reinterpret_cast<NavMeshPoly*>(take(sizeof(NavMeshPoly) * size_t(header->polyCount)));
     slot.links = reinterpret_cast<NavMeshLink*>(take(sizeof(NavMeshLink) * size_t(header->maxLinkCount)));

@@ -17,6 +17,8 @@ struct NavMeshTileSlot
 {
     uint32_t salt;
     uint32_t linksFreeList;
+    // The header's, 0 while the slot is empty: reference checks read it beside the salt.
+    int32_t polyCount;
     NavMeshTileHeader* header;
     NavMeshPoly* polys;
     float* verts;
@@ -92,12 +94,12 @@ public:
     uint32_t GetPolyFlags(NavPolyRef ref) const;
 
     NavPolyRef EncodePolyId(uint32_t salt, uint32_t slotIndex, uint32_t polyIndex) const;
-    // Shifts of 32 or more give 0.
+    // Shifts of 32 or more give 0: done in 64 bits, where they need no test (the bit counts stay
+    // below 32 each, and a salt shifted out has no mask bits left).
     void DecodePolyId(NavPolyRef ref, uint32_t& salt, uint32_t& slotIndex, uint32_t& polyIndex) const
     {
-        const uint32_t saltShift = m_PolyBits + m_TileBits;
-        salt = (saltShift >= 32 ? 0 : ref >> saltShift) & m_SaltMask;
-        slotIndex = (m_PolyBits >= 32 ? 0 : ref >> m_PolyBits) & m_TileMask;
+        salt = uint32_t(uint64_t(ref) >> (m_PolyBits + m_TileBits)) & m_SaltMask;
+        slotIndex = uint32_t(uint64_t(ref) >> m_PolyBits) & m_TileMask;
         polyIndex = ref & m_PolyMask;
     }
 
@@ -211,7 +213,7 @@ void DestroyTiledNavMesh(TiledNavMesh* mesh);
 // index lies within its count. Magic and version are the caller's to check first.
 NavStatus CheckTileData(const uint8_t* data, int32_t size);
 
-// In the header: searches call it for every polygon they meet.
+// In the header, as the next two: searches call them for every polygon they meet.
 inline NavStatus TiledNavMesh::GetTileAndPolyByRef(NavPolyRef ref, const NavMeshTileSlot*& slot,
                                                    const NavMeshPoly*& poly) const
 {
@@ -222,11 +224,30 @@ inline NavStatus TiledNavMesh::GetTileAndPolyByRef(NavPolyRef ref, const NavMesh
     if (index >= uint32_t(m_SlotCount))
         return kNavFailure | kNavInvalidParam;
     const NavMeshTileSlot& s = m_Slots[index];
-    if (s.salt != salt || !s.header || polyIndex >= uint32_t(s.header->polyCount))
+    if (s.salt != salt || polyIndex >= uint32_t(s.polyCount))
         return kNavFailure | kNavInvalidParam;
     slot = &s;
     poly = &s.polys[polyIndex];
     return kNavSuccess;
+}
+
+inline bool TiledNavMesh::IsValidPolyRef(NavPolyRef ref) const
+{
+    const NavMeshTileSlot* slot;
+    const NavMeshPoly* poly;
+    return !NavStatusFailed(GetTileAndPolyByRef(ref, slot, poly));
+}
+
+inline int32_t TiledNavMesh::FirstExtraLink(const NavMeshTileSlot* slot, NavPolyRef ref) const
+{
+    const NavTileDynamicLinks& d = m_DynamicLinks[SlotIndex(slot)];
+    // A baked polygon's index lies below the count; only past it can a run-time link be named.
+    const uint32_t polyIndex = ref & m_PolyMask;
+    if (polyIndex < uint32_t(d.polyCount))
+        return d.polyLinks[polyIndex];
+    if (const DynamicOffMeshLink* link = GetDynamicOffMeshLink(ref))
+        return link->firstLink;
+    return -1;
 }
 
 template <class Visit>

@@ -191,18 +191,6 @@ const NavTileDynamicLinks& TiledNavMesh::GetDynamicLinks(const NavMeshTileSlot* 
     return m_DynamicLinks[SlotIndex(slot)];
 }
 
-int32_t TiledNavMesh::FirstExtraLink(const NavMeshTileSlot* slot, NavPolyRef ref) const
-{
-    const NavTileDynamicLinks& d = m_DynamicLinks[SlotIndex(slot)];
-    // A baked polygon's index lies below the count; only past it can a run-time link be named.
-    const uint32_t polyIndex = ref & m_PolyMask;
-    if (polyIndex < uint32_t(d.polyCount))
-        return d.polyLinks[polyIndex];
-    if (const DynamicOffMeshLink* link = GetDynamicOffMeshLink(ref))
-        return link->firstLink;
-    return kNone;
-}
-
 int32_t TiledNavMesh::NextExtraLink(const NavMeshTileSlot* slot, int32_t link) const
 {
     return int32_t(m_DynamicLinks[SlotIndex(slot)].links[link].next);

@@ -103,14 +103,23 @@ TEST(PolygonGeometryTest, TheNearestPointIsTheOneEdgeByEdgeRuleGivesToTheBit)
         }
         const Expected expected = NearestByEdges(p, shuffled, indices, n);
         float got[3] = {-1, -1, -1};
-        bool gotLevel = !level;
-        const bool inside = ClosestPointOnPolygon2D(p, shuffled.data(), indices, n, got, gotLevel);
+        const bool inside = ClosestPointOnPolygon2D(p, shuffled.data(), indices, n, got);
         const std::string where = "round " + std::to_string(round) + ", " + std::to_string(n) + " corners";
         ASSERT_EQ(expected.inside, inside) << where;
         ASSERT_EQ(0, std::memcmp(expected.point, got, sizeof(got)))
             << where << ": (" << got[0] << ", " << got[1] << ", " << got[2] << ") instead of (" << expected.point[0]
             << ", " << expected.point[1] << ", " << expected.point[2] << ")";
-        ASSERT_EQ(level, gotLevel) << where;
+        // Outside, the distance made in the lanes is the one NavDist gives the point, to the bit.
+        NavPolyCorners corners;
+        GatherPolyCorners(shuffled.data(), indices, n, corners);
+        float again[3], distance = -1;
+        ASSERT_EQ(inside, ClosestPointOnPolygon2D(p, corners, n, again, &distance)) << where;
+        const float expectedDistance = NavDist(p, expected.point);
+        if (!inside)
+        {
+            ASSERT_EQ(0, std::memcmp(&expectedDistance, &distance, sizeof(distance)))
+                << where << ": " << distance << " instead of " << expectedDistance;
+        }
         insideSeen += inside;
         outsideSeen += !inside;
         onCornerSeen += round % 4 == 2;
@@ -142,9 +151,7 @@ TEST(PolygonGeometryTest, AnEmptyEdgeOrACornerRepeatedKeepsTheFirstNearest)
             indices[k] = uint16_t(k);
         const Expected expected = NearestByEdges(c.p, c.verts, indices, n);
         float got[3];
-        bool level = false;
-        EXPECT_FALSE(ClosestPointOnPolygon2D(c.p, c.verts.data(), indices, n, got, level)) << n << " corners";
-        EXPECT_TRUE(level);
+        EXPECT_FALSE(ClosestPointOnPolygon2D(c.p, c.verts.data(), indices, n, got)) << n << " corners";
         EXPECT_EQ(0, std::memcmp(expected.point, got, sizeof(got))) << n << " corners";
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_FLOAT_EQ(c.nearest[axis], got[axis]) << n << " corners, axis " << axis;
