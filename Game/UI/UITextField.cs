@@ -2,8 +2,9 @@ using System;
 using OrvunEngine;
 
 // Turns a text block into an editable field: selecting it opens the on-screen keyboard on handheld
-// platforms and takes typed text elsewhere; the label shows the value and a caret while selected (where
-// the keyboard has its caret, else at the end) and the placeholder when empty. Submitting calls the handler, sends the submit message and deselects.
+// platforms and takes typed text elsewhere; the label shows the value and a caret while selected
+// (where the keyboard has its caret, else at the end) and the placeholder when empty. Submitting
+// calls the handler, sends the submit message and deselects.
 public class UITextField : MonoBehaviour
 {
     public delegate char CharFilter(string current, char added);
