@@ -40,11 +40,11 @@ public class PopupLayer : MonoBehaviour
         return layer;
     }
 
-    // The top modal popup and those over it.
+    // The top modal popup shown and those over it; a hidden one keeps nothing from answering.
     static bool TakesTouches(GameObject target)
     {
         Forget();
-        int lowest = s_Shown.FindLastIndex(layer => layer.modal);
+        int lowest = s_Shown.FindLastIndex(layer => layer.modal && UIHelper.IsActive(layer.gameObject));
         if (lowest < 0)
             return true;
         Transform touched = target.transform;
