@@ -178,6 +178,25 @@ void Keyboard_set_text(MonoObject* self, MonoString* text)
         keyboard->SetText(ConvertManagedString(text).c_str());
 }
 
+// The caret as an index into the managed text, which counts UTF-16 units: two for a character of
+// four UTF-8 bytes, one for any other.
+int Keyboard_get_caret(MonoObject* self)
+{
+    const OnScreenKeyboard* keyboard = GetHandle(self);
+    if (!keyboard)
+        return 0;
+    const std::string text = keyboard->GetText();
+    const size_t caret = keyboard->GetCaret();
+    int index = 0;
+    for (size_t i = 0; i < caret && i < text.size(); ++i)
+    {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80)
+            index += byte >= 0xF0 ? 2 : 1;
+    }
+    return index;
+}
+
 bool Keyboard_get_hideInput() { return KeyboardIsInputHidden(); }
 void Keyboard_set_hideInput(ManagedBool hidden) { KeyboardSetInputHidden(hidden != 0); }
 
@@ -228,6 +247,7 @@ bool Keyboard_get_visible() { return KeyboardIsActive(); }
 const InternalCallEntry kKeyboardBindings[] = {
     KEYBOARD_CALLS(TouchScreenKeyboard),
     KEYBOARD_CALL(TouchScreenKeyboard, get_wasCanceled),
+    KEYBOARD_CALL(TouchScreenKeyboard, get_caret),
     KEYBOARD_CALLS(iPhoneKeyboard),
 };
 #undef KEYBOARD_CALLS

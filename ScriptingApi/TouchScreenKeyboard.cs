@@ -110,6 +110,13 @@ public sealed class TouchScreenKeyboard
         get;
     }
 
+    // Where the keyboard's field has its caret: an index into the text, its length at the end.
+    public extern int caret
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        get;
+    }
+
     // Where the shell last reported the keyboard on screen.
     public extern static Rect area
     {

@@ -25,6 +25,14 @@ void Press(KeyboardAction action, MonoString* typed)
 }
 
 void KeyboardNatives_Type(MonoString* typed) { Press(KeyboardAction::kNone, typed); }
+// The caret moved by that many characters, as the arrow keys move it.
+void KeyboardNatives_MoveCaret(int characters)
+{
+    ScenarioEvent event;
+    event.kind = ScenarioEventKind::kKeyboard;
+    event.caretMove = characters;
+    s_Host->GetKeyboard().HandleScenarioEvent(event);
+}
 void KeyboardNatives_PressDone() { Press(KeyboardAction::kDone, nullptr); }
 void KeyboardNatives_PressCancel() { Press(KeyboardAction::kCancel, nullptr); }
 // The controller brings the keyboard up at the main queue's next turn.
@@ -50,6 +58,7 @@ bool KeyboardNatives_KeyboardUp() { return s_Host->GetKeyboard().IsKeyboardVisib
 
 const InternalCallEntry kKeyboardNatives[] = {
     {"OrvunEngineTests.KeyboardNatives::Type", BindingFunction(KeyboardNatives_Type)},
+    {"OrvunEngineTests.KeyboardNatives::MoveCaret", BindingFunction(KeyboardNatives_MoveCaret)},
     {"OrvunEngineTests.KeyboardNatives::PressDone", BindingFunction(KeyboardNatives_PressDone)},
     {"OrvunEngineTests.KeyboardNatives::PressCancel", BindingFunction(KeyboardNatives_PressCancel)},
     {"OrvunEngineTests.KeyboardNatives::NextTurn", BindingFunction(KeyboardNatives_NextTurn)},

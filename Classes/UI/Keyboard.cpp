@@ -95,6 +95,7 @@ void KeyboardDelegate::Show(const KeyboardShowParams& params)
     if (!m_Multiline)
         m_TextField.placeholder = params.placeholder ? params.placeholder : "";
     target.text = m_InitialText;
+    target.caret = std::string::npos;
     target.keyboardType = params.keyboardType;
     target.autocorrectionType = params.autocorrectionType;
     target.secure = params.secure;
@@ -176,7 +177,16 @@ std::string KeyboardDelegate::GetText() const
 
 void KeyboardDelegate::SetText(const std::string& text)
 {
-    (m_Multiline ? m_TextView : m_TextField).text = text;
+    KeyboardService::TextInput& input = m_Multiline ? m_TextView : m_TextField;
+    input.text = text;
+    input.caret = std::string::npos;
+}
+
+size_t KeyboardDelegate::GetCaret() const
+{
+    if (m_Canceled)
+        return m_InitialText.size();
+    return KeyboardService::CaretOf(m_Multiline ? m_TextView : m_TextField);
 }
 
 void KeyboardDelegate::SetInputHidden(bool hidden)
@@ -320,6 +330,11 @@ void KeyboardSetInputHidden(bool hidden)
 bool KeyboardIsInputHidden()
 {
     return s_RequestedInputHidden;
+}
+
+size_t KeyboardGetCaret()
+{
+    return KeyboardDelegate::Instance()->GetCaret();
 }
 
 void KeyboardGetArea(KeyboardRect& area)

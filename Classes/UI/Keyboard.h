@@ -57,7 +57,10 @@ public:
     void UpdateInputHidden();
     void PositionInput(const KeyboardRect& rect, float x, float y);
     std::string GetText() const;
+    // Setting the text puts the caret at its end.
     void SetText(const std::string& text);
+    // The caret's byte offset in GetText's text.
+    size_t GetCaret() const;
     bool IsActive() const { return m_Active; }
     bool IsDone() const { return m_Done; }
     bool WasCanceled() const { return m_Canceled; }
@@ -103,6 +106,7 @@ void KeyboardShow(int type, bool autocorrection, bool multiline, bool secure, bo
 void KeyboardHide();
 void KeyboardSetText(const char* text);
 void KeyboardGetText(std::string& text);
+size_t KeyboardGetCaret();
 bool KeyboardIsActive();
 bool KeyboardIsDone();
 bool KeyboardWasCanceled();

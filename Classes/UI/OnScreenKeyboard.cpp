@@ -58,6 +58,11 @@ std::string OnScreenKeyboard::GetText() const
     return text;
 }
 
+size_t OnScreenKeyboard::GetCaret() const
+{
+    return KeyboardGetCaret();
+}
+
 void OnScreenKeyboard::SetText(const char* text)
 {
     KeyboardSetText(text);

@@ -22,6 +22,8 @@ public:
     KeyboardRect GetArea() const;
     std::string GetText() const;
     void SetText(const char* text);
+    // The caret's byte offset in the text.
+    size_t GetCaret() const;
     // True re-opens it with an empty text and the placeholder it was created with.
     void SetActive(bool active);
     void Hide();

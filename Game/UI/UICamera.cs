@@ -81,6 +81,9 @@ public class UICamera : MonoBehaviour
     static Dictionary<int, MouseOrTouch> touchPointers = new Dictionary<int, MouseOrTouch>();
     static GameObject rayTarget;
     static Comparison<RaycastHit> hitDistanceOrder;
+    // While set, only the objects it admits take touches; rays pass the others by, as if they lay
+    // under a modal popup.
+    public static Predicate<GameObject> inputScope;
 
     public static List<UICamera> cameras
     {
@@ -187,7 +190,7 @@ public class UICamera : MonoBehaviour
             // A ray of no length, or one the physics layer would cast backwards, finds nothing here.
             if (!(length > 0f))
                 continue;
-            if (camera.respectPanelClipping)
+            if (camera.respectPanelClipping || inputScope != null)
             {
                 RaycastHit[] hits = Physics.RaycastAll(ray, length, mask);
                 if (hits.Length > 1)
@@ -195,18 +198,14 @@ public class UICamera : MonoBehaviour
                     if (hitDistanceOrder == null)
                         hitDistanceOrder = (x, y) => x.distance.CompareTo(y.distance);
                     Array.Sort(hits, hitDistanceOrder);
-                    foreach (RaycastHit candidate in hits)
-                        if (PassesPanelClip(candidate))
-                        {
-                            hit = candidate;
-                            return true;
-                        }
                 }
-                else if (hits.Length == 1 && PassesPanelClip(hits[0]))
-                {
-                    hit = hits[0];
-                    return true;
-                }
+                foreach (RaycastHit candidate in hits)
+                    if ((!camera.respectPanelClipping || PassesPanelClip(candidate)) &&
+                        (inputScope == null || inputScope(candidate.collider.gameObject)))
+                    {
+                        hit = candidate;
+                        return true;
+                    }
             }
             else if (Physics.Raycast(ray, out hit, length, mask))
                 return true;

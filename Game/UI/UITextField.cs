@@ -2,8 +2,9 @@ using System;
 using OrvunEngine;
 
 // Turns a text block into an editable field: selecting it opens the on-screen keyboard on handheld
-// platforms and takes typed text elsewhere; the label shows the value and a caret while selected and
-// the placeholder when empty. Submitting calls the handler, sends the submit message and deselects.
+// platforms and takes typed text elsewhere; the label shows the value and a caret while selected
+// (where the keyboard has its caret, else at the end) and the placeholder when empty. Submitting
+// calls the handler, sends the submit message and deselects.
 public class UITextField : MonoBehaviour
 {
     public delegate char CharFilter(string current, char added);
@@ -32,6 +33,8 @@ public class UITextField : MonoBehaviour
     public bool needsInit = true;
     // Set when text given to the field was cut to its limit; whoever tells the player clears it.
     public bool wasCut;
+    // Where the caret is drawn: an index into the value, or -1 for its end.
+    public int caretIndex = -1;
 
     public static UITextField submitting;
 
@@ -48,6 +51,7 @@ public class UITextField : MonoBehaviour
             if (needsInit)
                 Initialise();
             valueText = Limited(value ?? "");
+            caretIndex = -1;
             if (keyboard != null)
                 keyboard.text = valueText;
             if (textBlock == null)
@@ -159,6 +163,7 @@ public class UITextField : MonoBehaviour
             Initialise();
         if (textBlock == null || !isLive)
             return;
+        caretIndex = -1;
         if (isSelected)
         {
             valueText = takeLabelText || textBlock.text != placeholderValue ? Limited(textBlock.text) : "";
@@ -215,12 +220,22 @@ public class UITextField : MonoBehaviour
         if (keyboard == null)
             return;
         string typed = keyboard.text ?? "";
+        int caret = keyboard.caret;
+        bool caretMoved = caret != caretIndex;
+        caretIndex = caret;
         if (typed != valueText)
         {
             string kept = TakeKeyboardText(typed);
+            // Written back, the keyboard's text has its caret at the end.
             if (kept != typed)
+            {
                 keyboard.text = kept;
+                caretIndex = -1;
+                RefreshLabel();
+            }
         }
+        else if (caretMoved)
+            RefreshLabel();
         if (keyboard != null && keyboard.done)
         {
             // Cancel leaves the field as typed without submitting it.
@@ -344,12 +359,18 @@ public class UITextField : MonoBehaviour
             return;
         bool isSelected = selected;
         string shown;
+        // Where the shown text's caret ends.
+        int caretEnd = 0;
         if (isSelected)
         {
             string typed = secureEntry ? Repeat(UIToolkitText.MaskText, valueText.Length) : valueText;
             // A handheld keyboard composes in its own view; only elsewhere is there a composition to show.
             string composing = IsHandheld(UIToolkitPlatform.platformCode) ? "" : Input.compositionString;
-            shown = typed + composing + caretText;
+            int at = caretIndex >= 0 && caretIndex < valueText.Length ? caretIndex : valueText.Length;
+            if (secureEntry)
+                at *= UIToolkitText.MaskText.Length;
+            shown = typed.Substring(0, at) + composing + caretText + typed.Substring(at);
+            caretEnd = at + composing.Length + caretText.Length;
         }
         else
             shown = valueText;
@@ -362,6 +383,9 @@ public class UITextField : MonoBehaviour
             else
             {
                 string tail = textBlock.typeface.TailThatFits(shown, width, false, UITypeface.SymbolMode.NoSymbols);
+                // A caret left of the tail stands at the right edge instead, after what fits before it.
+                if (shown.Length - tail.Length > caretEnd - caretText.Length && isSelected)
+                    tail = textBlock.typeface.TailThatFits(shown.Substring(0, caretEnd), width, false, UITypeface.SymbolMode.NoSymbols);
                 if (tail.Length < shown.Length)
                 {
                     shown = tail;

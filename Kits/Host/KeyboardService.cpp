@@ -1,5 +1,6 @@
 #include "Kits/Host/KeyboardService.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Kits/Host/NotificationCenter.h"
@@ -20,6 +21,39 @@ bool ParseKeyboardRect(const std::string& text, KeyboardRect& rect)
         return false;
     rect = parsed;
     return true;
+}
+
+namespace
+{
+bool IsContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The first byte of the UTF-8 character after the one at `at`, or of the one before it.
+size_t NextCharacter(const std::string& text, size_t at)
+{
+    do
+        ++at;
+    while (at < text.size() && IsContinuationByte(text[at]));
+    return at;
+}
+
+size_t PreviousCharacter(const std::string& text, size_t at)
+{
+    do
+        --at;
+    while (at > 0 && IsContinuationByte(text[at]));
+    return at;
+}
+}  // namespace
+
+size_t KeyboardService::CaretOf(const TextInput& input)
+{
+    size_t caret = std::min(input.caret, input.text.size());
+    while (caret > 0 && caret < input.text.size() && IsContinuationByte(input.text[caret]))
+        --caret;
+    return caret;
 }
 
 void KeyboardService::SetViewSize(float width, float height)
@@ -62,15 +96,21 @@ void KeyboardService::HandleScenarioEvent(const ScenarioEvent& event)
     if (!m_FirstResponder)
         return;
     std::string& text = m_FirstResponder->text;
-    for (int i = 0; i < event.erase && !text.empty(); ++i)
+    size_t caret = CaretOf(*m_FirstResponder);
+    for (int i = 0; i < event.caretMove && caret < text.size(); ++i)
+        caret = NextCharacter(text, caret);
+    for (int i = 0; i > event.caretMove && caret > 0; --i)
+        caret = PreviousCharacter(text, caret);
+    for (int i = 0; i < event.erase && caret > 0; ++i)
     {
-        // A whole UTF-8 character: its continuation bytes, then its lead byte.
-        size_t end = text.size() - 1;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            --end;
-        text.erase(end);
+        const size_t start = PreviousCharacter(text, caret);
+        text.erase(start, caret - start);
+        caret = start;
     }
-    text += event.text;
+    for (int i = 0; i < event.eraseAfter && caret < text.size(); ++i)
+        text.erase(caret, NextCharacter(text, caret) - caret);
+    text.insert(caret, event.text);
+    m_FirstResponder->caret = caret + event.text.size();
     if (event.keyboardAction == KeyboardAction::kDone && m_Actions.done)
         m_Actions.done();
     else if (event.keyboardAction == KeyboardAction::kCancel && m_Actions.cancel)

@@ -35,6 +35,9 @@ public:
     struct TextInput
     {
         std::string text;
+        // Where typing goes: a byte offset into the text, at a character's first byte; npos, or
+        // anything past the text, is its end.
+        size_t caret = std::string::npos;
         std::string placeholder;
         int keyboardType = 0;
         int autocorrectionType = 0;
@@ -73,11 +76,13 @@ public:
     const TextInput* GetFirstResponder() const { return m_FirstResponder; }
     bool IsKeyboardVisible() const { return m_FirstResponder != nullptr; }
 
-    // Erased characters leave the end of the first responder's text, typed text joins it; Done or
-    // Cancel then presses the button (Done
+    // The first responder's caret moves by whole characters, erased characters leave the text on
+    // either side of it and typed text goes in at it; Done or Cancel then presses the button (Done
     // on the one-line field is its return key). Nothing happens without a first responder, except
     // that a composition replaces the input method's one, which the engine's text fields read.
     void HandleScenarioEvent(const ScenarioEvent& event);
+    // The input's caret within its text, at a character's first byte.
+    static size_t CaretOf(const TextInput& input);
     const std::string& GetComposition() const { return m_Composition; }
 
 private:

@@ -174,7 +174,13 @@ struct ScenarioEvent
     // A keyboard event's input-method composition text, when `composes`; empty ends the composition.
     std::string composition;
     bool composes = false;
-    // The characters a keyboard event erases before the caret, as the keyboard's erase key does,
-    // before its text is typed.
+    // The letters a keyboard event moves the caret first, towards the text's end when positive;
+    // a move past either end stops there (kCaretToEnd takes it all the way).
+    int caretMove = 0;
+    // The characters a keyboard event then erases before the caret, as the keyboard's erase key
+    // does, and after it, as a forward delete does, before its text is typed at the caret.
     int erase = 0;
+    int eraseAfter = 0;
 };
+
+constexpr int kCaretToEnd = 1 << 30;

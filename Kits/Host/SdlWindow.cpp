@@ -124,10 +124,20 @@ void SdlWindow::PollEvents(std::vector<ScenarioEvent>& events)
             events.push_back(event);
             break;
         case SDL_KEYDOWN:
-            // The keys of the phone's keyboard: its erase key (the caret stands at the text's end,
-            // so Delete has nothing after it to take), Done and Cancel.
+            // The keys of the phone's keyboard: its erase key, Done and Cancel; and those a keyboard
+            // has for the field's caret: Delete and the arrows.
             if (input.key.keysym.sym == SDLK_BACKSPACE)
                 event.erase = 1;
+            else if (input.key.keysym.sym == SDLK_DELETE)
+                event.eraseAfter = 1;
+            else if (input.key.keysym.sym == SDLK_LEFT)
+                event.caretMove = -1;
+            else if (input.key.keysym.sym == SDLK_RIGHT)
+                event.caretMove = 1;
+            else if (input.key.keysym.sym == SDLK_HOME)
+                event.caretMove = -kCaretToEnd;
+            else if (input.key.keysym.sym == SDLK_END)
+                event.caretMove = kCaretToEnd;
             else if (input.key.keysym.sym == SDLK_RETURN || input.key.keysym.sym == SDLK_KP_ENTER)
                 event.keyboardAction = KeyboardAction::kDone;
             else if (input.key.keysym.sym == SDLK_ESCAPE)

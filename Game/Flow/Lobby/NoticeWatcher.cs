@@ -157,7 +157,7 @@ public class NoticeWatcher : MonoBehaviour
         IconRowPopup icons = copy.GetComponent<IconRowPopup>();
         if (icons == null)
             throw new NullReferenceException(PanelManager.RewardPopupName);
-        PopupLayer.Raise(copy);
+        PopupLayer.RaiseModal(copy);
         icons.SetCount(reply.int1);
         GameUtil util = PanelAccess.FindGameUtil();
         AvatarModel player = util != null ? util.GetLocalPlayer() : null;

@@ -60,12 +60,16 @@ public class PanelManager : MonoBehaviour
         public readonly string name;
         public readonly LoaderKind kind;
         public readonly Type screen;
+        // A popup over the lobby: nothing beneath it answers until it closes. The others are the
+        // lobby's screens, under the lobby's menu, which stays live.
+        public readonly bool popup;
 
-        public PanelRow(string name, LoaderKind kind, Type screen)
+        public PanelRow(string name, LoaderKind kind, Type screen, bool popup)
         {
             this.name = name;
             this.kind = kind;
             this.screen = screen;
+            this.popup = popup;
         }
     }
 
@@ -73,22 +77,22 @@ public class PanelManager : MonoBehaviour
     // stand-in until then. The home panel keeps the stand-in and draws nothing: the lobby's own
     // objects are its screen.
     static readonly PanelRow[] kPanels = {
-        new PanelRow(HomePanelName, LoaderKind.Home, typeof(LobbyPanelStandIn)),
-        new PanelRow(MatchPanelName, LoaderKind.Plain, typeof(QuickMatch)),
-        new PanelRow(SongRecordsPanelName, LoaderKind.Plain, typeof(SongRecordsPanel)),
-        new PanelRow(RankingPanelName, LoaderKind.Plain, typeof(RankingPanel)),
-        new PanelRow(WardrobePanelName, LoaderKind.Plain, typeof(WardrobePanel)),
-        new PanelRow(OutfitCartPanelName, LoaderKind.Plain, typeof(OutfitCart)),
-        new PanelRow(SongDetailPanelName, LoaderKind.Plain, typeof(SongDetailPanel)),
-        new PanelRow(RefillPanelName, LoaderKind.Once, typeof(RefillPanel)),
-        new PanelRow(OfferPanelName, LoaderKind.Once, typeof(OfferPanel)),
-        new PanelRow(WebPagePanelName, LoaderKind.Web, null),
-        new PanelRow(PlayGiftPanelName, LoaderKind.Once, typeof(PlayGiftPanel)),
-        new PanelRow(AccountPanelName, LoaderKind.Plain, typeof(AccountPanel)),
-        new PanelRow(ProfilePanelName, LoaderKind.Plain, typeof(ProfilePanel)),
-        new PanelRow(RewardPopupName, LoaderKind.Plain, typeof(IconRowPopup)),
-        new PanelRow(HallPanelName, LoaderKind.MenuOn, typeof(HallPanel)),
-        new PanelRow(RoomListPanelName, LoaderKind.MenuOff, typeof(RoomListPanel)),
+        new PanelRow(HomePanelName, LoaderKind.Home, typeof(LobbyPanelStandIn), false),
+        new PanelRow(MatchPanelName, LoaderKind.Plain, typeof(QuickMatch), false),
+        new PanelRow(SongRecordsPanelName, LoaderKind.Plain, typeof(SongRecordsPanel), false),
+        new PanelRow(RankingPanelName, LoaderKind.Plain, typeof(RankingPanel), false),
+        new PanelRow(WardrobePanelName, LoaderKind.Plain, typeof(WardrobePanel), false),
+        new PanelRow(OutfitCartPanelName, LoaderKind.Plain, typeof(OutfitCart), true),
+        new PanelRow(SongDetailPanelName, LoaderKind.Plain, typeof(SongDetailPanel), false),
+        new PanelRow(RefillPanelName, LoaderKind.Once, typeof(RefillPanel), true),
+        new PanelRow(OfferPanelName, LoaderKind.Once, typeof(OfferPanel), true),
+        new PanelRow(WebPagePanelName, LoaderKind.Web, null, false),
+        new PanelRow(PlayGiftPanelName, LoaderKind.Once, typeof(PlayGiftPanel), true),
+        new PanelRow(AccountPanelName, LoaderKind.Plain, typeof(AccountPanel), true),
+        new PanelRow(ProfilePanelName, LoaderKind.Plain, typeof(ProfilePanel), true),
+        new PanelRow(RewardPopupName, LoaderKind.Plain, typeof(IconRowPopup), true),
+        new PanelRow(HallPanelName, LoaderKind.MenuOn, typeof(HallPanel), false),
+        new PanelRow(RoomListPanelName, LoaderKind.MenuOff, typeof(RoomListPanel), false),
     };
 
     static readonly string[] kStartPanels = { HomePanelName, MatchPanelName, SongRecordsPanelName, RoomListPanelName };
@@ -385,6 +389,8 @@ public class PanelManager : MonoBehaviour
             SetActive(homeObjects, true);
             SetActive(subScreenObjects, false);
         }
+        else if (row.popup)
+            PopupLayer.RaiseModal(copy);
         else
             PopupLayer.Raise(copy);
     }
@@ -460,7 +466,7 @@ public class PanelManager : MonoBehaviour
             throw new NullReferenceException(FriendListPopupName);
         if (copy.GetComponent<FriendListPopup>() == null)
             throw new NullReferenceException();
-        PopupLayer.Raise(copy);
+        PopupLayer.RaiseModal(copy);
         Resources.UnloadUnusedAssets();
     }
 
@@ -471,7 +477,7 @@ public class PanelManager : MonoBehaviour
             throw new NullReferenceException(OptionsPopupName);
         if (copy.GetComponent<OptionsPanel>() == null)
             throw new NullReferenceException();
-        PopupLayer.Raise(copy);
+        PopupLayer.RaiseModal(copy);
         Resources.UnloadUnusedAssets();
     }
 

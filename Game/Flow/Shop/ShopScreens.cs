@@ -33,7 +33,7 @@ public static class ShopScreens
         PanelAccess.GoToLevel(LobbyLevel);
     }
 
-    // The prefab of the name put over the scene once, as the lobby's manager opens its panels.
+    // The prefab of the name put over the scene once, as the lobby's manager opens its popups.
     public static GameObject OpenOver(string name)
     {
         GameObject open = GameObject.Find(name);
@@ -43,7 +43,7 @@ public static class ShopScreens
         if (copy == null)
             throw new NullReferenceException(name);
         copy.name = name;
-        PopupLayer.Raise(copy);
+        PopupLayer.RaiseModal(copy);
         Resources.UnloadUnusedAssets();
         return copy;
     }

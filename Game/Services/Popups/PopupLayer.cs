@@ -6,6 +6,8 @@ namespace OrvunGame.Popups
 // A popup put over the screen: it stands in front of every popup shown before it, its window takes
 // the touches that land on it, and while it is the top one the popups under it take none, so a
 // press always reaches the popup the player sees. Closing it gives the one beneath its touches back.
+// A modal popup also keeps the screen beneath it from answering: until it closes, only it and the
+// popups over it take touches, wherever they land.
 public class PopupLayer : MonoBehaviour
 {
     // The popup's background, which stops touches from reaching what lies behind it.
@@ -17,6 +19,7 @@ public class PopupLayer : MonoBehaviour
     static readonly List<PopupLayer> s_Shown = new List<PopupLayer>();
     // This popup's colliders that a popup over it turned off, to turn on again once it is on top.
     readonly List<Collider> covered = new List<Collider>();
+    bool modal;
 
     // The popup's copy, just made, goes on top.
     public static PopupLayer Raise(GameObject popup)
@@ -26,6 +29,29 @@ public class PopupLayer : MonoBehaviour
             layer = popup.AddComponent<PopupLayer>();
         layer.PutOnTop();
         return layer;
+    }
+
+    // The popup's copy, just made, goes on top, and nothing beneath it answers while it is shown.
+    public static PopupLayer RaiseModal(GameObject popup)
+    {
+        PopupLayer layer = Raise(popup);
+        layer.modal = true;
+        UICamera.inputScope = TakesTouches;
+        return layer;
+    }
+
+    // The top modal popup shown and those over it; a hidden one keeps nothing from answering.
+    static bool TakesTouches(GameObject target)
+    {
+        Forget();
+        int lowest = s_Shown.FindLastIndex(layer => layer.modal && UIHelper.IsActive(layer.gameObject));
+        if (lowest < 0)
+            return true;
+        Transform touched = target.transform;
+        for (int i = lowest; i < s_Shown.Count; ++i)
+            if (touched.IsChildOf(s_Shown[i].transform))
+                return true;
+        return false;
     }
 
     static PopupLayer Top
@@ -89,6 +115,8 @@ public class PopupLayer : MonoBehaviour
         PopupLayer top = Top;
         if (wasTop && top != null)
             top.Uncover();
+        if (!s_Shown.Exists(layer => layer.modal))
+            UICamera.inputScope = null;
     }
 }
 }

@@ -6,7 +6,8 @@ using OrvunGame.Text;
 namespace OrvunGame.Popups
 {
 // The game's own modal messages and its wait indicator: prefabs of the built-in resources, made on
-// demand and found again by name, so that only one of each is shown.
+// demand and found again by name, so that only one of each is shown. Nothing beneath a message
+// answers while it is shown.
 public static class PopupUtil
 {
     public const string AlertName = "AlertPopup";
@@ -43,6 +44,7 @@ public static class PopupUtil
             shown.name = AlertName;
             shown.transform.position = kAlertPosition;
         }
+        PopupLayer.RaiseModal(shown);
         AlertPopup popup = shown.GetComponent<AlertPopup>();
         if (popup == null)
             return;
@@ -65,6 +67,7 @@ public static class PopupUtil
             if (shown == null)
                 throw new NullReferenceException();
         }
+        PopupLayer.RaiseModal(shown);
         ConfirmPopup popup = shown.GetComponent<ConfirmPopup>();
         if (popup != null)
         {

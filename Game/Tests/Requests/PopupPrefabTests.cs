@@ -156,6 +156,60 @@ public class PopupPrefabTests
         Frame();
     }
 
+    // The object an event camera's touch at the target's middle lands on, or null.
+    static GameObject Touched(Camera camera, GameObject target)
+    {
+        Vector3 screen = camera.WorldToScreenPoint(target.transform.position);
+        RaycastHit hit;
+        return UICamera.RayPick(new Vector3(screen.x, screen.y, 0f), out hit) ? hit.collider.gameObject : null;
+    }
+
+    // A notice over a screen's buttons takes every touch, whether it lands on its window or beside
+    // it, until its OK closes it; then the buttons answer again.
+    [Test]
+    public void NothingBeneathANoticeTakesATouchUntilItCloses()
+    {
+        Start();
+        const int kInterfaceLayer = 5;
+        GameObject eye = new GameObject("Events");
+        Camera camera = eye.AddComponent<Camera>();
+        camera.orthographic = true;
+        camera.orthographicSize = 1f;
+        camera.nearClipPlane = 0.3f;
+        camera.farClipPlane = 20f;
+        camera.cullingMask = 1 << kInterfaceLayer;
+        eye.transform.position = new Vector3(0f, 0f, -10f);
+        eye.AddComponent<UICamera>();
+        GameObject[] buttons = { new GameObject("UnderTheWindow"), new GameObject("BesideTheWindow") };
+        buttons[0].transform.position = new Vector3(0f, 0.2f, 0f);
+        buttons[1].transform.position = new Vector3(0.5f, 0.6f, 0f);
+        foreach (GameObject button in buttons)
+        {
+            button.layer = kInterfaceLayer;
+            button.AddComponent<BoxCollider>().size = new Vector3(0.2f, 0.2f, 0f);
+            Assert.IsTrue(Touched(camera, button) == button, button.name + " takes its touch");
+        }
+
+        PopupUtil.ShowAlert(AlertCode.Notice, "note");
+        Frame();
+        GameObject notice = GameObject.Find(PopupUtil.AlertName);
+        GameObject ok = PanelAccess.FindDescendant(notice, PopupUtil.YesButtonName);
+        Assert.IsTrue(Touched(camera, ok) == ok, "the notice's OK takes its touch");
+        GameObject window = Touched(camera, buttons[0]);
+        Assert.IsTrue(window != null && window.transform.IsChildOf(notice.transform), "the notice's window takes the touch over a button");
+        Assert.IsTrue(Touched(camera, buttons[1]) == null, "beside the notice a touch lands on nothing");
+
+        Press(notice, PopupUtil.YesButtonName);
+        Frame();
+        Assert.IsTrue(GameObject.Find(PopupUtil.AlertName) == null, "closed");
+        foreach (GameObject button in buttons)
+        {
+            Assert.IsTrue(Touched(camera, button) == button, button.name + " takes its touch again");
+            OrvunEngine.Object.DestroyImmediate(button);
+        }
+        OrvunEngine.Object.DestroyImmediate(eye);
+    }
+
     [Test]
     public void TheWaitIndicatorShowsOnceAndHidingNothingDoesNothing()
     {

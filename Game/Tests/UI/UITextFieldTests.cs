@@ -363,6 +363,48 @@ public class UITextFieldTests
         CleanUp(field);
     }
 
+    // On a handheld the label draws the caret where the keyboard's caret stands; a caret left of a
+    // wide value's tail stands at the right edge after what fits before it. A secure field draws its
+    // masks around it, and a value written puts it at the end.
+    [Test]
+    public void OnAHandheldTheLabelDrawsTheCaretWhereTheKeyboardHasIt()
+    {
+        UITextField field = NewField<UITextField>(8, "Name");
+        field.selected = true;
+        KeyboardNatives.NextTurn();
+        var steps = new[] {
+            new { move = 0, typed = "ABC", shown = "ABC|", anchoredRight = false },
+            new { move = -1, typed = "", shown = "AB|C", anchoredRight = false },
+            new { move = 0, typed = "x", shown = "ABx|C", anchoredRight = false },
+            new { move = -9, typed = "", shown = "|ABxC", anchoredRight = false },
+            new { move = 9, typed = "DEFGHIJ", shown = "xCDEFGHIJ|", anchoredRight = true },
+            new { move = -10, typed = "", shown = "A|", anchoredRight = true },
+            new { move = 9, typed = "", shown = "xCDEFGHI|J", anchoredRight = true },
+        };
+        foreach (var step in steps)
+        {
+            KeyboardNatives.MoveCaret(step.move);
+            KeyboardNatives.Type(step.typed);
+            Frame();
+            Assert.AreEqual(step.shown, field.textBlock.text, "moved " + step.move + ", typed " + step.typed);
+            Assert.AreEqual(step.anchoredRight, field.textBlock.pivot == UIPivot.Right, "the anchor of " + step.shown);
+        }
+        field.value = "Bo";
+        Frame();
+        Assert.AreEqual("Bo|", field.textBlock.text, "a value written has the caret at its end");
+        CleanUp(field);
+
+        field = NewField<UITextField>(8, "Password");
+        field.secureEntry = true;
+        field.selected = true;
+        KeyboardNatives.NextTurn();
+        KeyboardNatives.Type("abc");
+        KeyboardNatives.MoveCaret(-1);
+        Frame();
+        Assert.AreEqual("**|*", field.textBlock.text, "masks around the caret");
+        CleanUp(field);
+    }
+
     [Test]
     public void CompositionIsOnWhileSelectedAtTheLabelsTopLeft()
     {

@@ -111,34 +111,66 @@ TEST_F(KeyboardServiceTest, TypingGoesToTheFirstResponderAndTheActionsPressTheBu
     EXPECT_EQ((std::vector<std::string>{"done", "cancel"}), pressed);
 }
 
-// The erase key takes whole characters off the end, as many as pressed and no more than there are,
-// before the event's own text is typed.
-TEST_F(KeyboardServiceTest, ErasingTakesWholeCharactersOffTheEndBeforeTyping)
+// The caret moves by whole characters and stops at the text's ends; the erase key takes whole
+// characters before it, a forward delete those after it, as many as pressed and no more than there
+// are; then the event's text goes in at the caret, which stands after it. A caret never set, or
+// one past a text written since, stands at the end, and one inside a character at its start.
+TEST_F(KeyboardServiceTest, TheCaretMovesByWholeCharactersAndErasingAndTypingHappenAtIt)
 {
     m_Keyboard.BecomeFirstResponder(m_Keyboard.GetTextField());
+    constexpr size_t kEnd = std::string::npos;
     const struct
     {
         const char* before;
+        size_t caret;
+        int move;
         int erase;
+        int eraseAfter;
         const char* typed;
         const char* after;
+        size_t caretAfter;
     } cases[] = {
-        {"abc", 1, "", "ab"},
-        {"ab\xC3\xA9", 1, "", "ab"},
-        {"a\xF0\x9F\x98\x80", 1, "z", "az"},
-        {"ab", 5, "x", "x"},
-        {"", 1, "", ""},
-        {"ab", 0, "c", "abc"},
+        {"abc", kEnd, 0, 1, 0, "", "ab", 2},
+        {"ab\xC3\xA9", kEnd, 0, 1, 0, "", "ab", 2},
+        {"a\xF0\x9F\x98\x80", kEnd, 0, 1, 0, "z", "az", 2},
+        {"ab", kEnd, 0, 5, 0, "x", "x", 1},
+        {"", kEnd, 0, 1, 1, "", "", 0},
+        {"ab", kEnd, 0, 0, 0, "c", "abc", 3},
+        {"ab", 9, 0, 0, 0, "c", "abc", 3},
+        // Left over a two-byte letter, a four-byte one and a plain one.
+        {"a\xC3\xA9", kEnd, -1, 0, 0, "", "a\xC3\xA9", 1},
+        {"\xF0\x9F\x98\x80" "b", 4, -1, 0, 0, "x", "x\xF0\x9F\x98\x80" "b", 1},
+        {"abc", kEnd, -1, 0, 0, "x", "abxc", 3},
+        // Right over a two-byte letter; past the end it stops there.
+        {"\xC3\xA9" "b", 0, 1, 0, 0, "x", "\xC3\xA9" "xb", 3},
+        {"ab", 1, 5, 0, 0, "x", "abx", 3},
+        {"ab", 1, -5, 0, 0, "x", "xab", 1},
+        {"ab\xC3\xA9", 1, -kCaretToEnd, 0, 0, "", "ab\xC3\xA9", 0},
+        {"ab\xC3\xA9", 1, kCaretToEnd, 0, 0, "", "ab\xC3\xA9", 4},
+        // Forward delete takes the letter after the caret, whole, and nothing at the end.
+        {"a\xC3\xA9" "b", 1, 0, 0, 1, "", "ab", 1},
+        {"abc", 0, 0, 0, 2, "", "c", 0},
+        {"ab", kEnd, 0, 0, 1, "", "ab", 2},
+        {"ab", 0, 0, 1, 0, "", "ab", 0},
+        // Erasing before and after the caret in one event.
+        {"abcd", 2, 0, 1, 1, "x", "axd", 2},
+        // A caret inside a letter stands at its start.
+        {"\xC3\xA9" "b", 1, 0, 0, 0, "x", "x\xC3\xA9" "b", 1},
     };
     for (const auto& c : cases)
     {
-        m_Keyboard.GetTextField().text = c.before;
+        KeyboardService::TextInput& field = m_Keyboard.GetTextField();
+        field.text = c.before;
+        field.caret = c.caret;
         ScenarioEvent event;
         event.kind = ScenarioEventKind::kKeyboard;
+        event.caretMove = c.move;
         event.erase = c.erase;
+        event.eraseAfter = c.eraseAfter;
         event.text = c.typed;
         m_Keyboard.HandleScenarioEvent(event);
-        EXPECT_EQ(c.after, m_Keyboard.GetTextField().text) << c.before << " less " << c.erase;
+        EXPECT_EQ(c.after, field.text) << c.before << " at " << c.caret << " moved " << c.move;
+        EXPECT_EQ(c.caretAfter, KeyboardService::CaretOf(field)) << c.before << " at " << c.caret << " moved " << c.move;
     }
 }
 

@@ -6,6 +6,7 @@ namespace OrvunEngineTests
 public static class KeyboardNatives
 {
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void Type(string text);
+    [MethodImpl(MethodImplOptions.InternalCall)] public extern static void MoveCaret(int characters);
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void PressDone();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void PressCancel();
     [MethodImpl(MethodImplOptions.InternalCall)] public extern static void NextTurn();

@@ -84,6 +84,32 @@ public class KeyboardTests
         Assert.AreEqual(new Rect(0, 0, 0, 0), TouchScreenKeyboard.area);
     }
 
+    // The caret is an index into the script's text, whose letters of four UTF-8 bytes count two; it
+    // stands at the end of a text the keyboard opens with or a script writes, and of the initial
+    // text after Cancel.
+    [Test]
+    public void TheCaretIsAnIndexIntoTheTextAndStandsAtTheEndOfATextWritten()
+    {
+        TouchScreenKeyboard keyboard = TouchScreenKeyboard.Open("a\u00e9\U0001F600b");
+        KeyboardNatives.NextTurn();
+        Assert.AreEqual(5, keyboard.caret);
+        var moves = new[] { new { by = -1, at = 4 }, new { by = -1, at = 2 }, new { by = -1, at = 1 }, new { by = -5, at = 0 },
+                            new { by = 2, at = 2 }, new { by = 1, at = 4 } };
+        foreach (var move in moves)
+        {
+            KeyboardNatives.MoveCaret(move.by);
+            Assert.AreEqual(move.at, keyboard.caret, "moved by " + move.by);
+        }
+        KeyboardNatives.Type("x");
+        Assert.AreEqual("a\u00e9\U0001F600xb", keyboard.text);
+        Assert.AreEqual(5, keyboard.caret);
+        keyboard.text = "Bo";
+        Assert.AreEqual(2, keyboard.caret);
+        KeyboardNatives.MoveCaret(-2);
+        KeyboardNatives.PressCancel();
+        Assert.AreEqual(keyboard.text.Length, keyboard.caret);
+    }
+
     [Test]
     public void AfterCancelTheTextIsTheInitialOne()
     {

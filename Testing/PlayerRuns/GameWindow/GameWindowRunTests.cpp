@@ -172,17 +172,21 @@ public:
         ASSERT_TRUE(m_Player.RunFrame());
     }
 
-    // Clicks the middle of the named button as the window shows it, once it is shown, and waits
-    // for the click's effect.
-    void Click(const std::string& button, const std::function<bool()>& effect, const std::string& what)
+    // Clicks the middle of the named button as the window shows it, once it is shown.
+    void Press(const std::string& button)
     {
         SCOPED_TRACE("clicking " + button);
         ASSERT_TRUE(Until([&] { return FindShown(button) && ShownCollider(*FindShown(button)); }))
             << button << " is not shown; the buttons shown: " << Join(ShownButtons());
-        int x = 0, y = 0;
-        ASSERT_NO_FATAL_FAILURE(WindowPoint(*FindShown(button), x, y));
-        ASSERT_NO_FATAL_FAILURE(ClickAt(x, y));
-        ASSERT_TRUE(Until(effect)) << "the click on " << button << " at (" << x << ", " << y << ") did not " << what
+        ASSERT_NO_FATAL_FAILURE(WindowPoint(*FindShown(button), m_PressX, m_PressY));
+        ASSERT_NO_FATAL_FAILURE(ClickAt(m_PressX, m_PressY));
+    }
+
+    // Clicks the named button and waits for the click's effect.
+    void Click(const std::string& button, const std::function<bool()>& effect, const std::string& what)
+    {
+        ASSERT_NO_FATAL_FAILURE(Press(button));
+        ASSERT_TRUE(Until(effect)) << "the click on " << button << " at (" << m_PressX << ", " << m_PressY << ") did not " << what
                                    << "; the buttons shown: " << Join(ShownButtons());
     }
 
@@ -236,6 +240,9 @@ private:
     OrvunPlayer& m_Player;
     const LogCapture& m_Log;
     size_t m_Mark = 0;
+    // The window point of the last button pressed.
+    int m_PressX = 0;
+    int m_PressY = 0;
 };
 
 // One button of the lobby: what its click shows (an object of the lobby or of a scene of its own, or
@@ -274,20 +281,54 @@ class GameWindowRunTest : public PlayerRunTest
 {
 };
 
-// The lobby's popups each opened over the one before by mouse. The top one takes every click: the
-// gem offer pressed on the offers over the refills is the one asked for and bought, and the store
-// has the gems paid and no play; Back on the top one closes it alone, and the one beneath answers
-// its own Back at the first press.
-void StackThePopups(MousePlayer& mouse, const std::string& database)
+// The lobby's popups, which open one at a time: while one is up the lobby's buttons under it answer
+// nothing, and once it is closed they open theirs again.
+const char* const kLobbyPopups[] = {"RefillPanel", "OfferPanel", "MembershipPanel", "PlayGiftPanel", "ProfilePanel",
+                                    "FriendListPopup(Clone)", "OptionsPopup(Clone)"};
+
+std::set<std::string> ShownPopups()
 {
+    std::set<std::string> shown;
+    for (const char* popup : kLobbyPopups)
+        if (FindShown(popup))
+            shown.insert(popup);
+    return shown;
+}
+
+// Clicks each lobby button, all under the popups shown, and shows that none opened anything.
+void ExpectTheLobbyDeafUnder(MousePlayer& mouse, const std::vector<const char*>& buttons)
+{
+    const std::set<std::string> shown = ShownPopups();
+    for (const char* button : buttons)
+    {
+        ASSERT_NO_FATAL_FAILURE(mouse.Press(button));
+        ASSERT_NO_FATAL_FAILURE(mouse.Run(30));
+        EXPECT_EQ(shown, ShownPopups()) << button << " answered under " << Join(shown);
+    }
+}
+
+// Refills, then Buddies and Options: the refills alone are shown, and Buddies opens once the refills
+// are closed. Over the offers, the gem offer pressed is the one asked for and bought, and the store
+// has the gems paid and no play; the membership opens from the offers themselves, over them, and
+// takes their clicks; Back on it closes it alone.
+void OnePopupAtATime(MousePlayer& mouse, const std::string& database)
+{
+    const auto shown = [](const char* name) { return [name] { return FindShown(name) != nullptr; }; };
+    const auto gone = [](const char* name) { return [name] { return FindShown(name) == nullptr; }; };
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("RefillButton", shown("RefillPanel"), "show the refills"));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyDeafUnder(mouse, {"FriendListButton", "OptionsButton", "OfferButton", "MenuMatchButton"}));
+    EXPECT_EQ(nullptr, FindShown("QuickMatchPanel")) << "the menu answered under the refills";
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("RefillCloseButton", gone("RefillPanel"), "close the refills"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("FriendListButton", shown("FriendListPopup(Clone)"), "show Buddies once the refills are closed"));
+    EXPECT_EQ((std::set<std::string>{"FriendListPopup(Clone)"}), ShownPopups());
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("FriendListCloseButton", gone("FriendListPopup(Clone)"), "close Buddies"));
+
     // A new guest has no gems: the store gives the guest the offer's price.
     ASSERT_TRUE(gamerun::StoreExecute(database, "UPDATE players SET second_balance = 10"));
     const char* balances = "SELECT first_balance, second_balance, play_count FROM players";
     const std::vector<std::vector<long long>> before = gamerun::StoredRows(database, balances, 3);
     ASSERT_EQ(1u, before.size());
-    const auto shown = [](const char* name) { return [name] { return FindShown(name) != nullptr; }; };
-    ASSERT_NO_FATAL_FAILURE(mouse.Click("RefillButton", shown("RefillPanel"), "show the refills"));
-    ASSERT_NO_FATAL_FAILURE(mouse.Click("OfferButton", shown("OfferPanel"), "show the offers over the refills"));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("OfferButton", shown("OfferPanel"), "show the offers"));
     ASSERT_NO_FATAL_FAILURE(mouse.Click("OfferItem0", [] { return !GetShellHost().GetAlerts().GetShown().empty(); },
                                         "ask for the gem offer"));
     ASSERT_NO_FATAL_FAILURE(mouse.ClickAlert(0, "Buy 1000 coins for 10 gems?"));
@@ -297,31 +338,12 @@ void StackThePopups(MousePlayer& mouse, const std::string& database)
     EXPECT_EQ((std::vector<long long>{before[0][0] + 1000, 0, before[0][2]}), after[0])
         << "the store has the coins bought for the gems, and no play";
 
-    // Each popup over the one before; the membership opens from the offers themselves.
-    const std::vector<std::array<const char*, 3>> stack = {
-        {"OfferMembershipButton", "MembershipPanel", "MembershipCloseButton"},
-        {"PlayGiftButton", "PlayGiftPanel", "PlayGiftCloseButton"},
-        {"ProfileButton", "ProfilePanel", "ProfileCloseButton"},
-        {"FriendListButton", "FriendListPopup(Clone)", "FriendListCloseButton"},
-        {"OptionsButton", "OptionsPopup(Clone)", "OptionsCloseButton"},
-    };
-    std::vector<std::array<const char*, 2>> open = {{"RefillPanel", "RefillCloseButton"}, {"OfferPanel", "OfferCloseButton"}};
-    for (const std::array<const char*, 3>& popup : stack)
-    {
-        ASSERT_NO_FATAL_FAILURE(mouse.Click(popup[0], shown(popup[1]), std::string("show ") + popup[1] + " over the others"));
-        for (const std::array<const char*, 2>& beneath : open)
-            EXPECT_FALSE(ShownCollider(*FindShown(beneath[1]))) << beneath[0] << " takes clicks under " << popup[1];
-        open.push_back({popup[1], popup[2]});
-    }
-    while (!open.empty())
-    {
-        const std::array<const char*, 2> top = open.back();
-        open.pop_back();
-        ASSERT_NO_FATAL_FAILURE(mouse.Click(top[1], [&] { return FindShown(top[0]) == nullptr; },
-                                            std::string("close ") + top[0]));
-        for (const std::array<const char*, 2>& beneath : open)
-            EXPECT_NE(nullptr, FindShown(beneath[0])) << "closing " << top[0] << " closed " << beneath[0] << " too";
-    }
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("OfferMembershipButton", shown("MembershipPanel"), "show the membership over the offers"));
+    EXPECT_FALSE(ShownCollider(*FindShown("OfferCloseButton"))) << "the offers take clicks under the membership";
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyDeafUnder(mouse, {"RefillButton", "ProfileButton"}));
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("MembershipCloseButton", gone("MembershipPanel"), "close the membership"));
+    EXPECT_NE(nullptr, FindShown("OfferPanel")) << "closing the membership closed the offers too";
+    ASSERT_NO_FATAL_FAILURE(mouse.Click("OfferCloseButton", gone("OfferPanel"), "close the offers"));
 }
 
 // White text on a panel's opaque back, and on a button's blue (the channels the blue leaves dark).
@@ -453,23 +475,54 @@ void ExpectTheChatWindowOpaque(MousePlayer& mouse)
         << "the lobby's dancer shows through the chat window";
 }
 
-// The chat's field takes the window's typed text, and BackSpace erases its last letter as the
-// phone's erase key does: the field draws what it drew before the letter.
-void TypeAndEraseInTheChatField(MousePlayer& mouse)
+// The chat's field takes the window's typed text and edits it as a keyboard does at its caret, by
+// whole letters: BackSpace erases the one before it, Delete the one after it, Left, Right, Home and
+// End move it, and typing goes in at it. The field draws its caret where it stands: back where it
+// stood, with the same text, it draws what it drew there.
+void TypeAndEditInTheChatField(MousePlayer& mouse)
 {
     KeyboardService& keyboard = GetShellHost().GetKeyboard();
     ASSERT_NO_FATAL_FAILURE(mouse.Click("InputText", [&] { return keyboard.IsKeyboardVisible(); }, "bring the keyboard up"));
     PushText("Hi");
     ASSERT_NO_FATAL_FAILURE(mouse.Run(3));
     const std::vector<uint8_t> typed = Drawn("InputText");
+    const auto expect = [&](const char* text, const std::string& what) {
+        ASSERT_NO_FATAL_FAILURE(mouse.Run(3));
+        ASSERT_NE(nullptr, keyboard.GetFirstResponder());
+        EXPECT_EQ(text, keyboard.GetFirstResponder()->text) << what;
+    };
     PushText("x");
-    ASSERT_NO_FATAL_FAILURE(mouse.Run(3));
+    ASSERT_NO_FATAL_FAILURE(expect("Hix", "typed at the end"));
     EXPECT_NE(typed, Drawn("InputText")) << "the field does not show the typed letter";
     PushKey(SDLK_BACKSPACE);
-    ASSERT_NO_FATAL_FAILURE(mouse.Run(3));
-    ASSERT_NE(nullptr, keyboard.GetFirstResponder());
-    EXPECT_EQ("Hi", keyboard.GetFirstResponder()->text);
+    ASSERT_NO_FATAL_FAILURE(expect("Hi", "BackSpace at the end"));
     EXPECT_EQ(typed, Drawn("InputText")) << "BackSpace did not erase the field's last letter";
+    PushKey(SDLK_LEFT);
+    ASSERT_NO_FATAL_FAILURE(expect("Hi", "Left"));
+    EXPECT_NE(typed, Drawn("InputText")) << "the caret is not drawn where Left put it";
+    PushKey(SDLK_RIGHT);
+    ASSERT_NO_FATAL_FAILURE(expect("Hi", "Right"));
+    EXPECT_EQ(typed, Drawn("InputText")) << "the caret is not drawn back at the end";
+    PushKey(SDLK_LEFT);
+    PushText("x");
+    ASSERT_NO_FATAL_FAILURE(expect("Hxi", "typed before the last letter"));
+    PushKey(SDLK_DELETE);
+    ASSERT_NO_FATAL_FAILURE(expect("Hx", "Delete before the last letter"));
+    PushKey(SDLK_DELETE);
+    ASSERT_NO_FATAL_FAILURE(expect("Hx", "Delete at the end"));
+    PushKey(SDLK_HOME);
+    PushText("\xC3\xA9");
+    ASSERT_NO_FATAL_FAILURE(expect("\xC3\xA9Hx", "typed at the start"));
+    PushKey(SDLK_LEFT);
+    PushKey(SDLK_DELETE);
+    ASSERT_NO_FATAL_FAILURE(expect("Hx", "Delete of a two-byte letter"));
+    PushKey(SDLK_BACKSPACE);
+    ASSERT_NO_FATAL_FAILURE(expect("Hx", "BackSpace at the start"));
+    PushKey(SDLK_END);
+    PushKey(SDLK_BACKSPACE);
+    PushText("i");
+    ASSERT_NO_FATAL_FAILURE(expect("Hi", "BackSpace and typing at the end"));
+    EXPECT_EQ(typed, Drawn("InputText")) << "the field does not draw its text and caret as typed";
 }
 
 // The cart of a player who tried nothing on: its Buy says there is nothing to buy instead of
@@ -515,8 +568,8 @@ void ExpectTheLobbyTitleShown(MousePlayer& mouse, const std::string& what)
 }
 
 // A guest's whole road by mouse: the guest login, a new character, every button of the lobby and
-// back (the practice's confirmation answered on the alert the window draws), the lobby's popups over
-// one another, a robot match to its results and back to the lobby.
+// back (the practice's confirmation answered on the alert the window draws), the lobby's popups one
+// at a time, a robot match to its results and back to the lobby.
 void PlayTheRoad(MousePlayer& mouse, const std::string& database)
 {
     // The window draws no web page: the web login says so rather than open a view nobody sees.
@@ -560,7 +613,7 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
          }},
         {"OptionsButton", [&] { OptionsOfANewPlayer(mouse); }},
         {"FriendListButton", [&] { BuddiesOfANewPlayer(mouse); }},
-        {"ChatSpeakButton", [&] { TypeAndEraseInTheChatField(mouse); }},
+        {"ChatSpeakButton", [&] { TypeAndEditInTheChatField(mouse); }},
         {"TickerOpenButton",
          [&] {
              ASSERT_NO_FATAL_FAILURE(ExpectTheChatWindowOpaque(mouse));
@@ -599,7 +652,7 @@ void PlayTheRoad(MousePlayer& mouse, const std::string& database)
             << "the lobby's buttons after " << row.button << ": " << Join(ShownButtons());
     }
 
-    ASSERT_NO_FATAL_FAILURE(StackThePopups(mouse, database));
+    ASSERT_NO_FATAL_FAILURE(OnePopupAtATime(mouse, database));
     ASSERT_TRUE(mouse.Until([&] { return ShownButtons() == lobby; }))
         << "the lobby's buttons after its popups: " << Join(ShownButtons());
 
