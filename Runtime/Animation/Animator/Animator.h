@@ -288,8 +288,6 @@ public:
     bool IsBoundHuman() const;
     uint32_t BoundLayerCount() const;
     void SetIKAndWriteBackPending(bool ik, bool writeBack);
-    // Ahead of an animator's job: every record binding made.
-    void PrefetchRecords() const { m_Allocator.Prefetch(); }
     bool LayerHasIKPass(uint32_t layer) const;
     void SendOnAnimatorIK(int layer);
     static int32_t RetargetJob(void* animator);

@@ -1,7 +1,6 @@
 #include "Runtime/Animation/Animator/AnimatorManager.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Core/Jobs/JobBatches.h"
@@ -64,7 +63,6 @@ public:
         m_StepsLeft.assign(m_Live.size(), 0);
         m_Job = job;
         m_DeltaTime = deltaTime;
-        m_NextRun.store(0);
         JobBatches batches;
         batches.Submit(GetJobScheduler(), int(m_Live.size()), kMinAnimatorsPerJob, &RunAnimators, this);
         batches.Wait();
@@ -84,24 +82,16 @@ private:
     // One animator's job takes well under a microsecond, and a job's dispatch (a worker's wake-up,
     // the animators' memory moving to its processor and back) some tens of them: measured, jobs of
     // fewer animators made the passes slower than running them all on the main thread.
+    // Each job keeps its animators consecutive: handed out in short runs to whichever thread came
+    // next, neighbouring characters' objects (which share cache lines) moved between processors,
+    // and two threads ran slower than one (measured).
     static constexpr int kMinAnimatorsPerJob = 64;
 
-    // Each job takes runs of this many animators from the shared count, not a fixed range of its
-    // own: a worker that wakes late, or that the system preempts, leaves what it has not taken to
-    // the other threads, so the owner waits for at most one run past the last.
-    static constexpr int kAnimatorsPerRun = 8;
-
-    static void RunAnimators(void* data, int, int)
+    static void RunAnimators(void* data, int first, int count)
     {
         PassAnimators& pass = *static_cast<PassAnimators*>(data);
-        const int count = int(pass.m_Live.size());
-        for (int first = pass.m_NextRun.fetch_add(kAnimatorsPerRun); first < count;
-             first = pass.m_NextRun.fetch_add(kAnimatorsPerRun))
-        {
-            const int end = std::min(first + kAnimatorsPerRun, count);
-            for (int i = first; i < end; ++i)
-                pass.m_StepsLeft[i] = pass.m_Job(*pass.m_Live[i], pass.m_DeltaTime);
-        }
+        for (int i = first; i < first + count; ++i)
+            pass.m_StepsLeft[i] = pass.m_Job(*pass.m_Live[i], pass.m_DeltaTime);
     }
 
 private:
@@ -113,7 +103,6 @@ private:
     std::vector<uint8_t> m_StepsLeft;
     AnimatorJob m_Job = nullptr;
     float m_DeltaTime = 0;
-    std::atomic<int> m_NextRun{0};
     uint32_t m_Generation = Animator::GetUnbindCount();
 };
 
