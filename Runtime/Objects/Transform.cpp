@@ -265,24 +265,48 @@ void Transform::NotifyTransformChanged(int mask)
 {
     m_CacheValid = false;
     m_HasChanged = true;
-    if (m_SendTransformChanged || (mask & kParentChanged))
-    {
+    SendTransformChangedMessage(mask);
+    if (mask & kParentChanged)
         if (Orvun::GameObject* gameObject = GetGameObject())
-        {
-            if (m_SendTransformChanged && gameObject->HasTransformChangedReceiver())
-            {
-                MessageData data = MessageData::FromInt(mask);
-                gameObject->SendMessage(kOnTransformChangedMessage, data);
-            }
-            if (mask & kParentChanged)
-                gameObject->RecheckActivation();
-        }
-    }
+            gameObject->RecheckActivation();
     for (int i = 0; i < GetChildrenCount(); ++i)
     {
         if (Transform* child = GetChild(i))
             child->NotifyTransformChanged(mask | kPositionChanged);
     }
+}
+
+void Transform::SendTransformChangedMessage(int mask)
+{
+    if (!m_SendTransformChanged)
+        return;
+    Orvun::GameObject* gameObject = GetGameObject();
+    if (gameObject && gameObject->HasTransformChangedReceiver())
+    {
+        MessageData data = MessageData::FromInt(mask);
+        gameObject->SendMessage(kOnTransformChangedMessage, data);
+    }
+}
+
+bool Transform::MarkSubtreeChangedFromJob(int mask, bool descendantsOnly,
+                                          std::vector<TransformChangeListener>& listeners)
+{
+    if (!descendantsOnly)
+    {
+        m_CacheValid = false;
+        m_HasChanged = true;
+        if (m_SendTransformChanged)
+            listeners.push_back({GetInstanceID(), mask});
+        mask |= kPositionChanged;
+    }
+    for (LazyObjectReference<Transform>& child : m_Children)
+    {
+        if (child.HoldsInstanceID())
+            return false;
+        if (Transform* resolved = child.Get(); resolved && !resolved->MarkSubtreeChangedFromJob(mask, false, listeners))
+            return false;
+    }
+    return true;
 }
 
 void Transform::MarkSubtreeChanged()

@@ -6,6 +6,7 @@
 // the parent changes and tells the components that asked for "OnTransformChanged".
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Matrix3x3f.h"
@@ -44,6 +45,13 @@ enum TransformScaleKind
     kUniformScale = 1,
     kNonUniformScale = 2,
     kMirroredScale = 6,
+};
+
+// A transform whose object may listen to its changes, with the mask it is to hear.
+struct TransformChangeListener
+{
+    int transformID;
+    int mask;
 };
 
 class Transform : public Orvun::Component
@@ -102,6 +110,13 @@ public:
     void NotifyTransformChanged(int mask);
     // The caches and flags of NotifyTransformChanged alone, without messages.
     void MarkSubtreeChanged();
+    // For a worker job that owns this subtree: the caches and flags NotifyTransformChanged(mask)
+    // sets (below this transform only, when descendantsOnly, as if each child were notified), and
+    // the transforms that may listen, in the order NotifyTransformChanged would tell them. False
+    // at the first child reference not yet resolved, since resolving is the main thread's.
+    bool MarkSubtreeChangedFromJob(int mask, bool descendantsOnly, std::vector<TransformChangeListener>& listeners);
+    // The message NotifyTransformChanged sends this transform's object when it listens.
+    void SendTransformChangedMessage(int mask);
     void UpdateTransformScaleKind();
     int GetLocalScaleKind() const { return m_LocalScaleKind; }
     bool GetHasChanged() const { return m_HasChanged; }

@@ -221,6 +221,7 @@ bool Animator::BindAvatarSide(AnimatorEvaluationSet& set, kelvara::memory::Alloc
                             GetInstanceID());
     }
     Transform& own = *GetGameObject()->GetTransform();
+    set.own = &own;
     kelvara::xform& avatarX = set.records.avatarMemory->m_AvatarX;
     avatarX.t = ToFloat4(own.GetPosition(), 0);
     avatarX.q = ToFloat4(own.GetRotation());
@@ -255,6 +256,7 @@ void ReleaseEvaluationSet(AnimatorEvaluationSet& set, kelvara::memory::Allocator
     set.controllerConstant = nullptr;
     set.genericBindings = nullptr;
     set.transformBindings = nullptr;
+    set.own = nullptr;
     set.ownsAvatarConstant = false;
     set.human = set.rootMotion = false;
     set.clipEvents = false;
@@ -605,11 +607,40 @@ void Animator::FireAnimationEvents()
     }
 }
 
+bool Animator::SettleRootInJob()
+{
+    if (m_FireEvents && m_EvaluationSet.clipEvents)
+        return true;
+    Orvun::GameObject* gameObject = GetGameObject();
+    const Transform* transform = m_EvaluationSet.own;
+    if (!gameObject || !transform || !m_EvaluationSet.records.avatarMemory)
+        return false;
+    if (IsRecorderDriven() || (gameObject->GetSupportedMessages() & kHandlesAnimatorMove))
+        return true;
+    if (m_ApplyRootMotion)
+    {
+        const MessageRegistry* registry = GetMessageRegistry();
+        for (int i = 0; registry && i < gameObject->GetComponentCount(); ++i)
+            if (registry->IsSupported(gameObject->GetComponentClassIDAtIndex(i), kOnAnimatorMoveBuiltinMessage.messageID))
+                return true;
+    }
+    // The main thread's step would read the same from the transform chain, which no job writes now.
+    Vector3f position;
+    Quaternionf rotation;
+    transform->GetPositionAndRotation(position, rotation);
+    if (m_ApplyRootMotion && (position != GetRootPosition() || rotation != GetRootRotation()))
+        return true;
+    kelvara::xform& avatarX = m_EvaluationSet.records.avatarMemory->m_AvatarX;
+    avatarX.t = ToFloat4(position, 0);
+    avatarX.q = ToFloat4(rotation);
+    return false;
+}
+
 void Animator::ApplyRootMotion()
 {
     Orvun::GameObject* gameObject = GetGameObject();
-    Transform* transform = gameObject ? gameObject->GetTransform() : nullptr;
-    if (!transform || !m_EvaluationSet.records.avatarMemory)
+    Transform* transform = m_EvaluationSet.own;
+    if (!gameObject || !transform || !m_EvaluationSet.records.avatarMemory)
         return;
     const int id = GetInstanceID();
     // A destroyed animator has been unbound: while nothing was, this one lives.
@@ -638,10 +669,9 @@ void Animator::ApplyRootMotion()
             PlaceObject(*transform, GetRootPosition(), motion.targetRotation);
     }
     // Whatever moved the object becomes the avatar root of the next frame.
-    if (!alive() || !m_EvaluationSet.records.avatarMemory || !GetGameObject())
+    if (!alive() || !m_EvaluationSet.records.avatarMemory || !m_EvaluationSet.own)
         return;
-    if (s_UnbindCount != unbinds)
-        transform = GetGameObject()->GetTransform();
+    transform = m_EvaluationSet.own;
     kelvara::xform& avatarX = m_EvaluationSet.records.avatarMemory->m_AvatarX;
     avatarX.t = ToFloat4(transform->GetPosition(), 0);
     avatarX.q = ToFloat4(transform->GetRotation());
@@ -655,27 +685,6 @@ bool Animator::IsBoundHuman() const
 uint32_t Animator::BoundLayerCount() const
 {
     return m_EvaluationSet.controllerConstant ? m_EvaluationSet.controllerConstant->m_LayerArray.count : 0;
-}
-
-void Animator::PrefetchWriteBack() const
-{
-    constexpr size_t kCacheLine = 64;
-    auto prefetch = [](const void* start, size_t size) {
-        for (size_t offset = 0; offset < size; offset += kCacheLine)
-            __builtin_prefetch(static_cast<const char*>(start) + offset);
-    };
-    const kelvara::AvatarOutput* output = m_EvaluationSet.records.output;
-    if (const kelvara::ValueArray* values = output ? output->m_DynamicValues : nullptr)
-        prefetch(values, sizeof(*values) + values->m_PositionCount * sizeof(kelvara::float4) +
-                             values->m_QuaternionCount * sizeof(kelvara::float4) +
-                             values->m_ScaleCount * sizeof(kelvara::float4));
-    const AnimatorGenericBindings* bindings = m_EvaluationSet.genericBindings;
-    if (!bindings)
-        return;
-    prefetch(bindings->m_Transforms.data(), bindings->m_Transforms.size() * sizeof(BoundTransform));
-    for (const BoundTransform& bound : bindings->m_Transforms)
-        if (bound.transform)
-            prefetch(bound.transform, sizeof(Transform));
 }
 
 void Animator::SetIKAndWriteBackPending(bool ik, bool writeBack)
@@ -759,31 +768,62 @@ int32_t Animator::WriteJob(void* user)
     }
     if (human && pose && set.transformBindings)
         ApplySkeletonLocalPose(*set.transformBindings, *pose);
-    Orvun::GameObject* gameObject = animator.GetGameObject();
-    const Transform* own = gameObject ? gameObject->GetTransform() : nullptr;
-    ApplyTransformBindingValues(*set.genericBindings, values, hasRoot ? own : nullptr);
+    ApplyTransformBindingValues(*set.genericBindings, values, hasRoot ? set.own : nullptr);
     return 0;
 }
 
-void Animator::WriteBackOnMainThread(float deltaTime)
+bool Animator::WriteBackInJob(float deltaTime)
 {
-    Orvun::GameObject* gameObject = GetGameObject();
+    WriteJob(this);
     AnimatorEvaluationSet& set = m_EvaluationSet;
     kelvara::AnimatorRecords& r = set.records;
-    if (!gameObject || !gameObject->IsActive() || !r.avatarMemory || !set.genericBindings)
-        return;
-    Transform& own = *gameObject->GetTransform();
+    if (!set.own || !r.avatarMemory || !set.genericBindings)
+        return false;
+    if (deltaTime != 0)
+        r.avatarMemory->m_FirstEval = false;
+    bool mainThreadStep = !set.genericBindings->m_Floats.empty() || !set.genericBindings->m_Ints.empty() ||
+                          m_RecorderMode == kRecorderRecording;
     if (m_HasTransformHierarchy)
     {
-        // An object no curve writes keeps its own place: only what hangs below it changed.
-        const bool childrenOnly = set.human || set.rootMotion ||
-                                  set.genericBindings->m_WrittenRoot != &own;
-        NotifyBindingTransformsChanged(own, set.genericBindings, set.transformBindings, childrenOnly);
+        m_NotifyInFull = !MarkBindingTransformsChanged(*set.own, set.genericBindings, set.transformBindings,
+                                                       WritesBelowObjectOnly(), m_ChangeListeners);
+        mainThreadStep = mainThreadStep || m_NotifyInFull || !m_ChangeListeners.empty();
+    }
+    else
+        mainThreadStep = mainThreadStep || (r.avatarMemory->m_SkeletonPoseOutputReady &&
+                                            r.output->m_SkeletonPoseOutput && set.transformBindings);
+    return mainThreadStep;
+}
+
+bool Animator::WritesBelowObjectOnly() const
+{
+    // An object no curve writes keeps its own place: only what hangs below it changed.
+    const AnimatorEvaluationSet& set = m_EvaluationSet;
+    return set.human || set.rootMotion || set.genericBindings->m_WrittenRoot != set.own;
+}
+
+void Animator::FinishWriteBackOnMainThread(float deltaTime)
+{
+    AnimatorEvaluationSet& set = m_EvaluationSet;
+    kelvara::AnimatorRecords& r = set.records;
+    if (!set.own || !r.avatarMemory || !set.genericBindings)
+        return;
+    const int id = GetInstanceID();
+    const uint32_t unbinds = s_UnbindCount;
+    if (m_HasTransformHierarchy && m_NotifyInFull)
+        NotifyBindingTransformsChanged(*set.own, set.genericBindings, set.transformBindings, WritesBelowObjectOnly());
+    else if (m_HasTransformHierarchy)
+    {
+        // A listener may destroy any of the others, or this animator.
+        const std::vector<TransformChangeListener> listeners = m_ChangeListeners;
+        for (const TransformChangeListener& listener : listeners)
+            if (Transform* transform = CheckedObjectCast<Transform>(Object::IDToPointer(listener.transformID)))
+                transform->SendTransformChangedMessage(listener.mask);
     }
     else if (r.avatarMemory->m_SkeletonPoseOutputReady && r.output->m_SkeletonPoseOutput && set.transformBindings)
         ApplySkeletonGlobalPose(*set.transformBindings, *r.output->m_SkeletonPoseOutput);
-    if (deltaTime != 0)
-        r.avatarMemory->m_FirstEval = false;
+    if (s_UnbindCount != unbinds && (!StillAlive(id, this) || !r.avatarMemory || !set.genericBindings))
+        return;
     WriteFloatBindingValues(*set.genericBindings, *r.output->m_DynamicValues);
     WritePPtrBindingValues(*set.genericBindings, *r.output->m_DynamicValues);
     RecordFrame(deltaTime);

@@ -17,6 +17,7 @@
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/UserList.h"
 
 class AnimationClip;
@@ -94,6 +95,8 @@ struct AnimatorEvaluationSet
     const kelvara::ControllerConstant* controllerConstant = nullptr;
     AnimatorGenericBindings* genericBindings = nullptr;
     AvatarTransformBindings* transformBindings = nullptr;
+    // The animator's own transform, found once at binding for the passes and their jobs.
+    Transform* own = nullptr;
     bool ownsAvatarConstant = false;
     // Of the bound avatar constant, kept beside it so that the passes need not read the constant.
     bool human = false;
@@ -275,21 +278,26 @@ public:
     // animator without memory; it is not evaluated then.
     bool PrepareFrame(float deltaTime);
     static int32_t EvaluateStateMachinesJob(void* animator);
+    // After the state machines, in the job: the root motion step where it would send nothing and
+    // move nothing (no recorder drives the root, nothing on the object takes the motion, and the
+    // object stands where the avatar root does). True when the main thread still has to fire
+    // events or apply the root motion.
+    bool SettleRootInJob();
     void FireAnimationEvents();
     void ApplyRootMotion();
     bool IsBoundHuman() const;
     uint32_t BoundLayerCount() const;
     void SetIKAndWriteBackPending(bool ik, bool writeBack);
-    // Ahead of the passes' walks without workers: every record binding made, or only what the
-    // write-back reads (the output values, the transform bindings and their transforms).
-    void PrefetchRecords() const { m_Allocator.Prefetch(); }
-    void PrefetchWriteBack() const;
     bool LayerHasIKPass(uint32_t layer) const;
     void SendOnAnimatorIK(int layer);
     static int32_t RetargetJob(void* animator);
     static int32_t IKJob(void* animator);
     static int32_t WriteJob(void* animator);
-    void WriteBackOnMainThread(float deltaTime);
+    // The write-back pass's own write, in its job: the pose onto the transforms (WriteJob) and
+    // their caches marked. True when the main thread's step has something left: listeners to
+    // tell, a pose to place in world space, properties to set or a frame to record.
+    bool WriteBackInJob(float deltaTime);
+    void FinishWriteBackOnMainThread(float deltaTime);
     // After the write-back pass, while recording forwards.
     void RecordFrame(float deltaTime);
 
@@ -317,6 +325,7 @@ private:
     // Layer 0's state machine memory and current state's memory, null when missing.
     kelvara::StateMachineMemory* BaseLayerMachineMemory() const;
     void MatchTargetStep(bool completeMatch);
+    bool WritesBelowObjectOnly() const;
     bool BindAvatarSide(AnimatorEvaluationSet& set, kelvara::memory::Allocator& allocator, Avatar* avatar);
     bool BindControllerSide(AnimatorEvaluationSet& set, kelvara::memory::Allocator& allocator,
                             const kelvara::ControllerConstant* constant, const ControllerBindingSet* bindingSet);
@@ -349,6 +358,10 @@ private:
     float m_PlaybackTime = 0;
     // 0 while the memory is a tree of separate records.
     uint32_t m_MemoryBlockSize = 0;
+    // What the write-back job left for the main thread: the transforms to tell of their change,
+    // or all of them to be notified in full.
+    std::vector<TransformChangeListener> m_ChangeListeners;
+    bool m_NotifyInFull = false;
     Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
     Quaternionf m_DeltaRotation;
     Vector3f m_PivotPosition = Vector3f(0, 0, 0);

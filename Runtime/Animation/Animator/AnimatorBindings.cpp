@@ -512,3 +512,15 @@ void NotifyBindingTransformsChanged(Transform& root, const AnimatorGenericBindin
     if (skeleton)
         SendChanged(root, childrenOnly, skeleton->m_Mask & ~sent);
 }
+
+bool MarkBindingTransformsChanged(Transform& root, const AnimatorGenericBindings* controller,
+                                  const AvatarTransformBindings* skeleton, bool childrenOnly,
+                                  std::vector<TransformChangeListener>& listeners)
+{
+    const int sent = controller ? controller->m_TransformChangeMask : 0;
+    listeners.clear();
+    for (int mask : {sent, skeleton ? skeleton->m_Mask & ~sent : 0})
+        if (mask != 0 && !root.MarkSubtreeChangedFromJob(mask, childrenOnly, listeners))
+            return false;
+    return true;
+}

@@ -4,8 +4,8 @@
 // below the animator (the AnimationSetBindings the evaluation reads, with the scene targets
 // beside it). Transforms are found by the CRC-32 of their paths from the animator's root. A bound
 // target that is destroyed leaves its slots empty, so later writes skip it. Built, destroyed and
-// notified on the main thread; the transform writes also run on worker jobs, touching only their
-// animator's transforms and sending nothing.
+// notified on the main thread; the transform writes and the marking of their caches also run on
+// worker jobs, touching only their animator's transforms and sending nothing.
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +15,7 @@
 
 class Transform;
 struct ControllerBindingSet;
+struct TransformChangeListener;
 namespace kelvara
 {
 struct SkeletonPose;
@@ -112,3 +113,9 @@ void ApplySkeletonGlobalPose(const AvatarTransformBindings& bindings, const kelv
 // each of its children.
 void NotifyBindingTransformsChanged(Transform& root, const AnimatorGenericBindings* controller,
                                     const AvatarTransformBindings* skeleton, bool childrenOnly);
+// The caches and flags of NotifyBindingTransformsChanged alone, for the animator's job, with the
+// transforms that may listen (for the main thread to tell). False where the main thread must
+// notify in full.
+bool MarkBindingTransformsChanged(Transform& root, const AnimatorGenericBindings* controller,
+                                  const AvatarTransformBindings* skeleton, bool childrenOnly,
+                                  std::vector<TransformChangeListener>& listeners);

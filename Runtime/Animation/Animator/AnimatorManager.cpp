@@ -12,7 +12,8 @@ namespace
 {
 AnimatorManager* s_Manager = nullptr;
 
-typedef int32_t (*AnimatorJob)(void* animator);
+// True when the animator has a main-thread step left after its job.
+typedef bool (*AnimatorJob)(Animator& animator, float deltaTime);
 
 // The animator of the ID while it lives with its records bound, else null.
 Animator* Resolve(int id)
@@ -48,59 +49,60 @@ public:
         return m_Animators[i];
     }
 
-    // The job of each, each followed at once by its main-thread step on this thread, while what
-    // the job wrote is still in the cache: the step reads all of it, and from a worker's processor
-    // it would have to come back (measured, the workers made the pass slower).
-    template <class MainThreadStep>
-    void RunJobThenStep(AnimatorJob job, MainThreadStep step)
+    // The live animators in jobs of consecutive ones; the main thread helps until all have run.
+    void RunJobGroup(AnimatorJob job, float deltaTime)
     {
-        // What the next animator's job and step read comes into the cache while this one's run.
+        m_Live.clear();
+        m_LiveIndices.clear();
         for (size_t i = 0; i < Size(); ++i)
             if (Animator* animator = At(i))
             {
-                if (Animator* next = i + 1 < Size() ? At(i + 1) : nullptr)
-                    next->PrefetchWriteBack();
-                job(animator);
-                step(*animator);
-            }
-    }
-
-    // The live animators in jobs of consecutive ones; the main thread helps until all have run.
-    void RunJobGroup(AnimatorJob job)
-    {
-        m_Live.clear();
-        for (size_t i = 0; i < Size(); ++i)
-            if (Animator* animator = At(i))
                 m_Live.push_back(animator);
+                m_LiveIndices.push_back(i);
+            }
+        m_StepsLeft.assign(m_Live.size(), 0);
         m_Job = job;
+        m_DeltaTime = deltaTime;
         JobBatches batches;
         batches.Submit(GetJobScheduler(), int(m_Live.size()), kMinAnimatorsPerJob, &RunAnimators, this);
         batches.Wait();
+    }
+
+    // After RunJobGroup, in pass order: the main-thread step (given the index) of each whose job
+    // asked for one.
+    template <class MainThreadStep>
+    void RunStepsLeft(MainThreadStep step)
+    {
+        for (size_t k = 0; k < m_Live.size(); ++k)
+            if (m_StepsLeft[k])
+                step(m_LiveIndices[k]);
     }
 
 private:
     // One animator's job takes well under a microsecond, and a job's dispatch (a worker's wake-up,
     // the animators' memory moving to its processor and back) some tens of them: measured, jobs of
     // fewer animators made the passes slower than running them all on the main thread.
+    // Each job keeps its animators consecutive: handed out in short runs to whichever thread came
+    // next, neighbouring characters' objects (which share cache lines) moved between processors,
+    // and two threads ran slower than one (measured).
     static constexpr int kMinAnimatorsPerJob = 64;
 
     static void RunAnimators(void* data, int first, int count)
     {
         PassAnimators& pass = *static_cast<PassAnimators*>(data);
-        // The next animator's records come into the cache while this one runs.
         for (int i = first; i < first + count; ++i)
-        {
-            if (i + 1 < first + count)
-                pass.m_Live[i + 1]->PrefetchRecords();
-            pass.m_Job(pass.m_Live[i]);
-        }
+            pass.m_StepsLeft[i] = pass.m_Job(*pass.m_Live[i], pass.m_DeltaTime);
     }
 
 private:
     std::vector<int> m_IDs;
     std::vector<Animator*> m_Animators;
     std::vector<Animator*> m_Live;
+    std::vector<size_t> m_LiveIndices;
+    // One byte each, written by the jobs.
+    std::vector<uint8_t> m_StepsLeft;
     AnimatorJob m_Job = nullptr;
+    float m_DeltaTime = 0;
     uint32_t m_Generation = Animator::GetUnbindCount();
 };
 
@@ -110,14 +112,18 @@ void StateMachinePass(PassAnimators& candidates, float deltaTime)
     for (size_t i = 0; i < candidates.Size(); ++i)
         if (Animator* animator = candidates.At(i); animator && animator->PrepareFrame(deltaTime))
             prepared.Add(*animator);
-    prepared.RunJobGroup(&Animator::EvaluateStateMachinesJob);
-    for (size_t i = 0; i < prepared.Size(); ++i)
-    {
+    prepared.RunJobGroup(
+        [](Animator& animator, float) {
+            Animator::EvaluateStateMachinesJob(&animator);
+            return animator.SettleRootInJob();
+        },
+        deltaTime);
+    prepared.RunStepsLeft([&prepared](size_t i) {
         if (Animator* animator = prepared.At(i))
             animator->FireAnimationEvents();
         if (Animator* animator = prepared.At(i))
             animator->ApplyRootMotion();
-    }
+    });
 }
 
 void WriteBackPass(PassAnimators& candidates, float deltaTime)
@@ -138,9 +144,12 @@ void WriteBackPass(PassAnimators& candidates, float deltaTime)
             animator->SetIKAndWriteBackPending(true, true);
         }
     }
-    human.RunJobGroup(&Animator::RetargetJob);
-    human.RunJobGroup(&Animator::IKJob);
-    human.RunJobGroup(&Animator::WriteJob);
+    const AnimatorJob retarget = [](Animator& animator, float) { return Animator::RetargetJob(&animator) != 0; };
+    const AnimatorJob ik = [](Animator& animator, float) { return Animator::IKJob(&animator) != 0; };
+    const AnimatorJob write = [](Animator& animator, float) { return Animator::WriteJob(&animator) != 0; };
+    human.RunJobGroup(retarget, deltaTime);
+    human.RunJobGroup(ik, deltaTime);
+    human.RunJobGroup(write, deltaTime);
     for (uint32_t layer = 0; layer < layers; ++layer)
     {
         for (size_t i = 0; i < human.Size(); ++i)
@@ -148,18 +157,21 @@ void WriteBackPass(PassAnimators& candidates, float deltaTime)
             Animator* animator = human.At(i);
             if (!animator)
                 continue;
-            const bool ik = layer < animator->BoundLayerCount() && animator->LayerHasIKPass(layer);
-            if (ik)
+            const bool pending = layer < animator->BoundLayerCount() && animator->LayerHasIKPass(layer);
+            if (pending)
                 animator->SendOnAnimatorIK(int(layer));
             // The script may have unbound it.
             if (Animator* still = human.At(i))
-                still->SetIKAndWriteBackPending(ik, ik);
+                still->SetIKAndWriteBackPending(pending, pending);
         }
-        human.RunJobGroup(&Animator::IKJob);
-        human.RunJobGroup(&Animator::WriteJob);
+        human.RunJobGroup(ik, deltaTime);
+        human.RunJobGroup(write, deltaTime);
     }
-    collected.RunJobThenStep(&Animator::WriteJob,
-                              [deltaTime](Animator& animator) { animator.WriteBackOnMainThread(deltaTime); });
+    collected.RunJobGroup([](Animator& animator, float step) { return animator.WriteBackInJob(step); }, deltaTime);
+    collected.RunStepsLeft([&collected, deltaTime](size_t i) {
+        if (Animator* animator = collected.At(i))
+            animator->FinishWriteBackOnMainThread(deltaTime);
+    });
 }
 
 float FixedDeltaTime()

@@ -449,15 +449,31 @@ TEST_F(AnimatorHumanTest, ScriptsThatDestroyAnimatorsFromOnAnimatorIKLeaveThePas
     EXPECT_TRUE(GetAnimatorManager()->GetNormalList().empty());
 }
 
-TEST_F(AnimatorComponentTest, FiftyAnimatorsEvaluateToTheSameBitsWithWorkersAndWithout)
+// Enough stands for the write-back to go to several jobs; listeners on some arms and on hands
+// below some arms hear each frame's change, in the order of the animators, as the main thread
+// tells them after the jobs.
+TEST_F(AnimatorComponentTest, ManyAnimatorsWriteTheSameBitsAndTellTheSameListenersWithWorkersAndWithout)
 {
+    constexpr int kStands = 300;
+    constexpr int kFrames = 4;
     auto run = [&](bool workers) {
         if (workers)
             CreateJobScheduler();
         std::vector<Stand> stands;
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < kStands; ++i)
+        {
             stands.push_back(NewStand("Many", Vector3f(float(i), 0, 0)));
-        for (int f = 0; f < 4; ++f)
+            if (i % 2 == 0)
+                AddComponentOfClass(*stands.back().arm, TransformListener::kClassID);
+            if (i % 3 == 0)
+            {
+                Orvun::GameObject* hand = NewGameObject(("Hand" + std::to_string(i)).c_str());
+                Parent(*hand, *stands.back().arm);
+                AddComponentOfClass(*hand, TransformListener::kClassID);
+            }
+        }
+        SceneLog().clear();
+        for (int f = 0; f < kFrames; ++f)
             Frame();
         std::vector<float> bits;
         for (const Stand& stand : stands)
@@ -468,15 +484,27 @@ TEST_F(AnimatorComponentTest, FiftyAnimatorsEvaluateToTheSameBitsWithWorkersAndW
         }
         if (workers)
             DestroyJobScheduler();
-        return bits;
+        return std::make_pair(bits, SceneLog());
     };
     ASSERT_EQ(nullptr, GetJobScheduler());
-    const std::vector<float> serial = run(false);
-    const std::vector<float> parallel = run(true);
-    ASSERT_EQ(serial.size(), parallel.size());
-    EXPECT_EQ(0, std::memcmp(serial.data(), parallel.data(), serial.size() * sizeof(float)));
+    const auto serial = run(false);
+    const auto parallel = run(true);
+    ASSERT_EQ(serial.first.size(), parallel.first.size());
+    EXPECT_EQ(0, std::memcmp(serial.first.data(), parallel.first.data(), serial.first.size() * sizeof(float)));
     // The stands differ, so the comparison covers real work.
-    EXPECT_NE(serial[0], serial[3]);
+    EXPECT_NE(serial.first[0], serial.first[3]);
+    // The arm's position binding changes its position and rotation; the hand hears its parent's.
+    std::vector<std::string> told;
+    for (int f = 0; f < kFrames; ++f)
+        for (int i = 0; i < kStands; ++i)
+        {
+            if (i % 2 == 0)
+                told.push_back("Arm:OnTransformChanged(3)");
+            if (i % 3 == 0)
+                told.push_back("Hand" + std::to_string(i) + ":OnTransformChanged(3)");
+        }
+    EXPECT_EQ(told, serial.second);
+    EXPECT_EQ(told, parallel.second);
 }
 
 TEST_F(AnimatorComponentTest, SamplingAClipTwiceGivesOnePoseAndLeavesThePlayingStateAlone)

@@ -162,6 +162,72 @@ TEST_F(TransformTest, AChangeReachesExactlyTheListenersOfTheSubtree)
     EXPECT_FALSE(grandchild->GetTransform()->IsMatrixCacheValid());
 }
 
+// What a worker job marks and lists, then the main thread tells, is what one notification does.
+TEST_F(TransformTest, AJobsMarkingSetsTheSubtreesFlagsAndListsTheListenersANotificationTells)
+{
+    GameObject* parent = NewGameObject("P");
+    std::vector<GameObject*> below;
+    for (const char* name : {"C", "G", "D", "E"})
+        below.push_back(NewGameObject(name));
+    Parent(*below[0], *parent);
+    Parent(*below[1], *below[0]);
+    Parent(*below[2], *parent);
+    Parent(*below[3], *below[2]);
+    for (GameObject* listening : {parent, below[0], below[1], below[3]})
+        AddComponentOfClass(*listening, TransformListener::kClassID);
+    Transform& p = *parent->GetTransform();
+    auto reset = [&] {
+        Matrix4x4f matrix;
+        for (GameObject* gameObject : below)
+        {
+            gameObject->GetTransform()->SetHasChanged(false);
+            gameObject->GetTransform()->CalculateLocalToWorldMatrix(matrix);
+        }
+        p.SetHasChanged(false);
+        SceneLog().clear();
+    };
+    struct Case
+    {
+        int mask;
+        bool descendantsOnly;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {kPositionChanged, false,
+         {"P:OnTransformChanged(1)", "C:OnTransformChanged(1)", "G:OnTransformChanged(1)", "E:OnTransformChanged(1)"}},
+        {kRotationChanged, false,
+         {"P:OnTransformChanged(2)", "C:OnTransformChanged(3)", "G:OnTransformChanged(3)", "E:OnTransformChanged(3)"}},
+        {kScaleChanged | kRotationChanged, true,
+         {"C:OnTransformChanged(10)", "G:OnTransformChanged(11)", "E:OnTransformChanged(11)"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        reset();
+        if (c.descendantsOnly)
+            for (int i = 0; i < p.GetChildrenCount(); ++i)
+                p.GetChild(i)->NotifyTransformChanged(c.mask);
+        else
+            p.NotifyTransformChanged(c.mask);
+        EXPECT_EQ(c.told, SceneLog());
+
+        reset();
+        std::vector<TransformChangeListener> listeners;
+        ASSERT_TRUE(p.MarkSubtreeChangedFromJob(c.mask, c.descendantsOnly, listeners));
+        EXPECT_TRUE(SceneLog().empty());
+        EXPECT_EQ(!c.descendantsOnly, p.GetHasChanged());
+        for (GameObject* gameObject : below)
+        {
+            EXPECT_TRUE(gameObject->GetTransform()->GetHasChanged()) << gameObject->GetName();
+            EXPECT_FALSE(gameObject->GetTransform()->IsMatrixCacheValid()) << gameObject->GetName();
+        }
+        for (const TransformChangeListener& listener : listeners)
+            CheckedObjectCast<Transform>(Object::IDToPointer(listener.transformID))
+                ->SendTransformChangedMessage(listener.mask);
+        EXPECT_EQ(c.told, SceneLog());
+    }
+}
+
 TEST_F(TransformTest, TheListenerFlagFollowsTheComponents)
 {
     GameObject* gameObject = NewGameObject("L");

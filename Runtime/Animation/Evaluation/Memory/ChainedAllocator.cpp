@@ -98,15 +98,5 @@ void ChainedAllocator::Reset()
     m_CurrentBlock = nullptr;
     m_Cursor = nullptr;
 }
-void ChainedAllocator::Prefetch() const
-{
-    constexpr size_t kCacheLine = 64;
-    for (const Block* block = m_FirstBlock; block; block = block->next)
-    {
-        const uint8_t* end = block == m_CurrentBlock ? m_Cursor : block->dataStart + block->capacity;
-        for (const uint8_t* line = block->dataStart; line < end; line += kCacheLine)
-            __builtin_prefetch(line);
-    }
-}
 }  // namespace memory
 }  // namespace kelvara

@@ -39,8 +39,6 @@ public:
     void Reset();
     // The bytes of every block up to the cursor: a blob laid out here fits a reservation of this.
     size_t GetUsedSize() const;
-    // Asks the cache for every byte handed out, ahead of a walk over them.
-    void Prefetch() const;
 
     const Block* GetFirstBlock() const { return m_FirstBlock; }
     const Block* GetCurrentBlock() const { return m_CurrentBlock; }
