@@ -1,11 +1,11 @@
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "Kits/Physics/NxActor.h"
 #include "Kits/Physics/NxMaterial.h"
 #include "Kits/Physics/NxScene.h"
 #include "Kits/Physics/PhysicsKit.h"
+#include "Runtime/Core/Jobs/UsableProcessors.h"
 #include "Runtime/Core/Serialize/ConversionTables.h"
 #include "Runtime/Core/Testing/LogCapture.h"
 #include "Runtime/Objects/GameObject.h"
@@ -87,7 +87,7 @@ TEST_F(PhysicsManagerTest, InitialisationBuildsTheSdkScenesAndMaterials)
     EXPECT_EQ(scene->getMaterialFromIndex(0)->getDynamicFriction(), 0.6f);
     EXPECT_EQ(scene->getMaterialFromIndex(0)->getStaticFriction(), 0.6f);
     EXPECT_EQ(GetClothSceneSlots().size(),
-              static_cast<size_t>(PhysicsManager::ClothSlotCount(static_cast<int>(std::thread::hardware_concurrency()))));
+              static_cast<size_t>(PhysicsManager::ClothSlotCount(UsableProcessorCount())));
     const int slots[][2] = {{0, 1}, {1, 1}, {2, 8}, {4, 16}, {8, 32}, {64, 32}};
     for (const auto& c : slots)
         EXPECT_EQ(PhysicsManager::ClothSlotCount(c[0]), c[1]) << c[0];
