@@ -23,8 +23,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <set>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -544,8 +544,9 @@ protected:
 
     // The robot matches in a row of RobotMatchesStart: each match's music starts kMatchFrames after
     // the one before, as the scenario presses the results board's Close a little after its rows have
-    // come and the lobby begins the next match.
-    static constexpr int kCloseAfterMusic = 603 + 120 + 10;
+    // come, and the lobby, the match's reply, the loading scene and the stage's own waits take the
+    // same frames every time.
+    static constexpr int kCloseAfterMusic = kBoardRowsFrame - kMusicFrame + 10;
     static constexpr int kMatchFrames = kCloseAfterMusic + 276;
     static int MusicFrame(int match) { return kMusicFrame + match * kMatchFrames; }
 
