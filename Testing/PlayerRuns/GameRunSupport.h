@@ -45,8 +45,9 @@ std::string HeaderValue(const std::string& reply, const std::string& name);
 // The game's description with a first scene of the test's own, the script of that name
 // (Testing/PlayerRuns/GameContent/GuestStart): GuestStart logs a fresh guest in through the request
 // layer and goes on to the character creation scene; RobotMatchStart enters a robot match on the
-// test song, NightRunnerMatchStart the same on another song of the table. An edit,
-// when given, changes the description before the content tool builds it.
+// test song, NightRunnerMatchStart the same on another song of the table, RobotMatchesStart ten
+// matches on the test song in a row. An edit, when given, changes the description before the
+// content tool builds it.
 std::string BuildStartBundle(const std::string& folder, const std::string& script,
                              const std::function<void(nlohmann::json&)>& edit = {});
 

@@ -24,9 +24,11 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -413,6 +415,87 @@ private:
     std::atomic<int> m_Dropped{0};
 };
 
+// A results board's rows in rank order: name and score.
+using Board = std::vector<std::pair<std::string, long long>>;
+
+// Every results board of a run in the order shown, as the boards log their rows.
+std::vector<Board> Boards(const std::string& output)
+{
+    const std::string prefix = "ResultsBoard: ";
+    std::vector<Board> boards;
+    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+    {
+        const std::string line = output.substr(at + prefix.size(), output.find('\n', at) - at - prefix.size());
+        const size_t name = line.find(". ");
+        const size_t score = line.rfind(' ');
+        if (name == std::string::npos || score == std::string::npos || score <= name)
+            continue;
+        const std::string rank = line.substr(0, name);
+        if (rank == "1")
+            boards.emplace_back();
+        else if (boards.empty() || std::to_string(boards.back().size() + 1) != rank)
+            continue;
+        boards.back().emplace_back(line.substr(name + 2, score - name - 2), std::atoll(line.c_str() + score + 1));
+    }
+    return boards;
+}
+
+// The local dancer ranks first on a board of four with its round's score, above every robot: none
+// ties it.
+void ExpectFirstAlone(const Board& board, long long score)
+{
+    ASSERT_EQ(4u, board.size());
+    EXPECT_EQ(score, board[0].second) << board[0].first << " ranks first";
+    EXPECT_EQ(std::string::npos, board[0].first.find("Robot")) << "a robot ranks first";
+    for (size_t row = 1; row < board.size(); ++row)
+        EXPECT_LT(board[row].second, score) << board[row].first << " tied or beat the dance";
+}
+
+// A scenario whose touches meet every marker of the song: each ring `early` frames before it has
+// shrunk to its best size, 0.4 (a hold kept until its bar is full, a numbered step's markers first
+// touched in their order), one finger per touch, for music starting at frame first. With early 0
+// every marker is met at its best, a perfect dance; 10 frames early a ring is some 0.48, a grade
+// below the best.
+std::string DanceScenario(const std::vector<SongStep>& steps, const std::vector<std::pair<float, float>>& pads, int first,
+                          int early = 0)
+{
+    std::vector<std::pair<int, std::string>> lines;
+    int finger = 0;
+    auto touch = [&](int pad, int began, int ended) {
+        const float x = kScreenWidthPoints / 2 + pads[pad].first * kPointsPerUnit;
+        const float y = kScreenHeightPoints / 2 - pads[pad].second * kPointsPerUnit;
+        ++finger;
+        for (const auto& [frame, phase] : {std::pair<int, const char*>{began, "began"}, {ended, "ended"}})
+            lines.emplace_back(frame, json({{"frame", frame}, {"touch", {{"phase", phase}, {"finger", finger}, {"x", x}, {"y", y}}}}).dump());
+    };
+    for (const SongStep& step : steps)
+    {
+        int made = first + 1;
+        while (static_cast<float>(made - first) / 60.0f < step.time)
+            ++made;
+        // A ring touched k frames after it was made has shrunk k - 1 times by 0.8 / (60 approach).
+        const int best = made + 1 + static_cast<int>(std::lround(0.6f * 60.0f * step.approach / 0.8f)) - early;
+        std::vector<std::pair<int, int>> numbered;
+        for (size_t pad = 0; pad < step.pads.size(); ++pad)
+        {
+            if (step.pads[pad] == 0)
+                continue;
+            if (step.kind == 0 && pad != 18 && pad != 19)
+                numbered.emplace_back(step.pads[pad], static_cast<int>(pad));
+            else
+                touch(static_cast<int>(pad), best, step.kind == 1 ? best + static_cast<int>(60 * step.hold) + 10 : best + 2);
+        }
+        std::sort(numbered.begin(), numbered.end());
+        for (size_t i = 0; i < numbered.size(); ++i)
+            touch(numbered[i].second, made + 4 + 6 * static_cast<int>(i), made + 6 + 6 * static_cast<int>(i));
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text;
+    for (const auto& line : lines)
+        text += line.second + "\n";
+    return text;
+}
+
 class RhythmRunTest : public testing::Test
 {
 protected:
@@ -459,70 +542,56 @@ protected:
         ASSERT_TRUE(ReadPng(folder + "/results.png", run.results));
     }
 
+    // The robot matches in a row of RobotMatchesStart: each match's music starts kMatchFrames after
+    // the one before, as the scenario presses the results board's Close a little after its rows have
+    // come, and the lobby, the match's reply, the loading scene and the stage's own waits take the
+    // same frames every time.
+    static constexpr int kCloseAfterMusic = kBoardRowsFrame - kMusicFrame + 10;
+    static constexpr int kMatchFrames = kCloseAfterMusic + 276;
+    static int MusicFrame(int match) { return kMusicFrame + match * kMatchFrames; }
+
+    // That many matches in a row in one run of the player with the seed, each danced `early` frames
+    // before the markers' best (DanceScenario), played in the folder (which exists) against a server
+    // of its own up to the last board's rows: the player's exit status. A small screen keeps the
+    // run short, since drawing is most of its cost; the scenario's points and the stage's interface
+    // stay as they are on any screen.
+    static int PlayMatches(const std::string& folder, int matches, int early, const std::string& seed)
+    {
+        GameServer server(folder);
+        // The guest starts with a play for each match, where a new character has six.
+        if (server.Address().empty() ||
+            !StoreExecute(folder + "/game.db", "CREATE TRIGGER plays AFTER INSERT ON players BEGIN UPDATE players SET play_count = " +
+                                                   std::to_string(matches) + " WHERE id = NEW.id; END"))
+            return -1;
+        const std::string bundle = BuildStartBundle(folder, "RobotMatchesStart");
+        if (bundle.empty())
+            return -1;
+        const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song301.xml");
+        // The board's Close, in the stage interface's units.
+        const float close[] = {kScreenWidthPoints / 2 + 450 * kPointsPerUnit, kScreenHeightPoints / 2 + 350 * kPointsPerUnit};
+        std::ofstream scenario(folder + "/matches.jsonl");
+        for (int match = 0; match < matches; ++match)
+        {
+            scenario << DanceScenario(steps, StagePads(), MusicFrame(match), early);
+            for (const auto& [frame, phase] : {std::pair<int, const char*>{MusicFrame(match) + kCloseAfterMusic, "began"},
+                                               {MusicFrame(match) + kCloseAfterMusic + 2, "ended"}})
+                scenario << json({{"frame", frame}, {"touch", {{"phase", phase}, {"finger", 1}, {"x", close[0]}, {"y", close[1]}}}}).dump()
+                         << "\n";
+        }
+        scenario.close();
+        std::ofstream(folder + "/device.json") << R"({"screenWidth": 80, "screenHeight": 142, "screenScale": 0.25})";
+        setenv("ORVUN_GAME_SERVER_URL", server.Address().c_str(), 1);
+        const int status = RunPlayerProgram({"--home", folder + "/home", "--seed", seed, "--device", folder + "/device.json",
+                                             "--scenario", folder + "/matches.jsonl", "--frames",
+                                             std::to_string(MusicFrame(matches - 1) + kCloseAfterMusic), bundle},
+                                            folder + "/output.txt");
+        unsetenv("ORVUN_GAME_SERVER_URL");
+        return status;
+    }
+
     std::string m_Folder;
 };
 }  // namespace
-
-// The results board's rows in rank order, as the board logs them: name and score.
-std::vector<std::pair<std::string, long long>> BoardRows(const std::string& output)
-{
-    const std::string prefix = "ResultsBoard: ";
-    std::vector<std::pair<std::string, long long>> rows;
-    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
-    {
-        const std::string line = output.substr(at + prefix.size(), output.find('\n', at) - at - prefix.size());
-        const size_t name = line.find(". ");
-        const size_t score = line.rfind(' ');
-        if (name == std::string::npos || score == std::string::npos || score <= name)
-            continue;
-        if (std::to_string(rows.size() + 1) != line.substr(0, name))
-            continue;
-        rows.emplace_back(line.substr(name + 2, score - name - 2), std::atoll(line.c_str() + score + 1));
-    }
-    return rows;
-}
-
-// A scenario whose touches meet every marker of the song at its best size: each ring when it has
-// shrunk to 0.4 (a hold kept until its bar is full, a numbered step's markers first touched in
-// their order), one finger per touch, for music starting at frame first.
-std::string PerfectScenario(const std::vector<SongStep>& steps, const std::vector<std::pair<float, float>>& pads, int first)
-{
-    std::vector<std::pair<int, std::string>> lines;
-    int finger = 0;
-    auto touch = [&](int pad, int began, int ended) {
-        const float x = kScreenWidthPoints / 2 + pads[pad].first * kPointsPerUnit;
-        const float y = kScreenHeightPoints / 2 - pads[pad].second * kPointsPerUnit;
-        ++finger;
-        for (const auto& [frame, phase] : {std::pair<int, const char*>{began, "began"}, {ended, "ended"}})
-            lines.emplace_back(frame, json({{"frame", frame}, {"touch", {{"phase", phase}, {"finger", finger}, {"x", x}, {"y", y}}}}).dump());
-    };
-    for (const SongStep& step : steps)
-    {
-        int made = first + 1;
-        while (static_cast<float>(made - first) / 60.0f < step.time)
-            ++made;
-        // A ring touched k frames after it was made has shrunk k - 1 times by 0.8 / (60 approach).
-        const int best = made + 1 + static_cast<int>(std::lround(0.6f * 60.0f * step.approach / 0.8f));
-        std::vector<std::pair<int, int>> numbered;
-        for (size_t pad = 0; pad < step.pads.size(); ++pad)
-        {
-            if (step.pads[pad] == 0)
-                continue;
-            if (step.kind == 0 && pad != 18 && pad != 19)
-                numbered.emplace_back(step.pads[pad], static_cast<int>(pad));
-            else
-                touch(static_cast<int>(pad), best, step.kind == 1 ? best + static_cast<int>(60 * step.hold) + 10 : best + 2);
-        }
-        std::sort(numbered.begin(), numbered.end());
-        for (size_t i = 0; i < numbered.size(); ++i)
-            touch(numbered[i].second, made + 4 + 6 * static_cast<int>(i), made + 6 + 6 * static_cast<int>(i));
-    }
-    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string text;
-    for (const auto& line : lines)
-        text += line.second + "\n";
-    return text;
-}
 
 // The scenario's touches against the song's steps: a perfect, a poor and a late tap, a hold kept
 // until its bar is full, the numbered step touched in its order and then its finishing ring, a
@@ -605,7 +674,7 @@ TEST_F(RhythmRunTest, APerfectAndAnEmptyRoundOfTheSameSongEarnTheGradesTheirScor
 {
     const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song301.xml");
     const std::string perfect = m_Folder + "/Perfect.jsonl";
-    std::ofstream(perfect) << PerfectScenario(steps, StagePads(), kMusicFrame);
+    std::ofstream(perfect) << DanceScenario(steps, StagePads(), kMusicFrame);
     const std::vector<Judgement> expected =
         ExpectedJudgements(steps, ReadTouches(perfect), StagePads(), kMusicFrame, 600);
     ASSERT_FALSE(expected.empty());
@@ -627,12 +696,9 @@ TEST_F(RhythmRunTest, APerfectAndAnEmptyRoundOfTheSameSongEarnTheGradesTheirScor
     EXPECT_EQ(5, runs[0].grade) << "the perfect round passes all five thresholds";
     // The robots' made-up scores stay under the song's best: the perfect dancer ranks first, and
     // beats every robot on the board.
-    const std::vector<std::pair<std::string, long long>> board = BoardRows(runs[0].output);
-    ASSERT_EQ(4u, board.size()) << runs[0].output;
-    EXPECT_EQ(runs[0].score, board[0].second) << board[0].first << " ranks first";
-    EXPECT_EQ(std::string::npos, board[0].first.find("Robot")) << "a robot ranks first";
-    for (size_t row = 1; row < board.size(); ++row)
-        EXPECT_LT(board[row].second, runs[0].score) << board[row].first << " tied or beat the perfect dance";
+    const std::vector<Board> boards = Boards(runs[0].output);
+    ASSERT_EQ(1u, boards.size()) << runs[0].output;
+    ExpectFirstAlone(boards[0], runs[0].score);
     EXPECT_EQ(0, runs[1].grade) << "the empty round passes none";
     for (const MatchRun& run : runs)
     {
@@ -676,4 +742,99 @@ TEST_F(RhythmRunTest, AnOutageInTheSongShowsOneAlertAndTheRoundReachesTheServerA
     EXPECT_EQ((steps.size() + 4) / 5, Count(log, "access POST /step-results 200 0 ")) << log;
     EXPECT_EQ(1u, Count(log, "access POST /dance-results 200 0 ")) << log;
     EXPECT_NE(std::string::npos, output.find("/dance-results answered 0")) << output;
+}
+
+// Ten robot matches of the test song in a row in one run of the player, on a seed of its own: the
+// robots' skills are drawn from the generator the player's --seed starts, as in the game, each
+// match's from where the one before left it. Danced perfectly, every match is the guest's alone,
+// above every robot. The same run danced a grade below the best, its first matches only, meets the
+// same robots (their scores do not follow the guest's) and loses to one of them.
+TEST_F(RhythmRunTest, OverTenSeededRobotMatchesAPerfectDanceWinsEveryOneAndADanceAGradeBelowDoesNot)
+{
+    constexpr int kMatches = 10, kBelowMatches = 2, kEarly = 10;
+    const std::string seed = "11";
+    const std::vector<SongStep> steps = ReadSteps(std::string(ORVUN_GAME_CONTENT) + "/Songs/song301.xml");
+    const std::string perfect = m_Folder + "/perfect", below = m_Folder + "/below";
+    ASSERT_EQ(0, mkdir(perfect.c_str(), 0700));
+    ASSERT_EQ(0, mkdir(below.c_str(), 0700));
+    // The run a grade below plays beside the perfect one.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(PlayMatches(below, kBelowMatches, kEarly, seed) == 0 ? 0 : 1);
+    ASSERT_GT(child, 0);
+    const int status = PlayMatches(perfect, kMatches, 0, seed);
+    int belowStatus = -1;
+    ASSERT_EQ(child, waitpid(child, &belowStatus, 0));
+    const std::string output = ReadTextFile(perfect + "/output.txt"), belowOutput = ReadTextFile(below + "/output.txt");
+    ASSERT_EQ(0, status) << output;
+    ASSERT_TRUE(WIFEXITED(belowStatus) && WEXITSTATUS(belowStatus) == 0) << belowOutput;
+
+    // Every touch met its marker at the grade the scenario means, in every match: the server stored
+    // each match's judgements, all of that grade.
+    for (const auto& [folder, early, grade, matches] :
+         {std::tuple<std::string, int, int, int>{perfect, 0, 4, kMatches}, {below, kEarly, 3, kBelowMatches}})
+    {
+        const std::string scenario = folder + "/one.jsonl";
+        std::ofstream(scenario) << DanceScenario(steps, StagePads(), kMusicFrame, early);
+        const std::vector<Judgement> expected = ExpectedJudgements(steps, ReadTouches(scenario), StagePads(), kMusicFrame, 600);
+        for (const Judgement& judgement : expected)
+            ASSERT_EQ(grade, judgement.count) << early << " frames early, step " << judgement.step;
+        const std::vector<std::pair<int, int>> tallies = StoredTallies(folder + "/game.db");
+        EXPECT_EQ(matches * expected.size(), tallies.size()) << folder;
+        for (size_t at = 0; at < tallies.size(); ++at)
+            ASSERT_EQ(grade, tallies[at].second) << folder << ": match " << at / expected.size() + 1 << ", step "
+                                                 << tallies[at].first << " (if a match's music starts at another frame "
+                                                 << "than MusicFrame's, its touches miss)";
+    }
+
+    // The server stored each round at the dance's score: 100 a judgement at the best grade, 70 a grade below.
+    const auto scores = [](const std::string& folder) {
+        std::vector<long long> stored;
+        for (const auto& row : StoredRows(folder + "/game.db", "SELECT score FROM rounds ORDER BY id", 1))
+            stored.push_back(row[0]);
+        return stored;
+    };
+    const std::vector<long long> perfectScores = scores(perfect), belowScores = scores(below);
+    ASSERT_EQ(static_cast<size_t>(kMatches), perfectScores.size()) << output;
+    ASSERT_EQ(static_cast<size_t>(kBelowMatches), belowScores.size()) << belowOutput;
+    const long long best = perfectScores[0];
+    EXPECT_EQ(best / 100 * 70, belowScores[0]);
+
+    const std::vector<Board> boards = Boards(output), belowBoards = Boards(belowOutput);
+    ASSERT_EQ(static_cast<size_t>(kMatches), boards.size()) << output;
+    ASSERT_EQ(static_cast<size_t>(kBelowMatches), belowBoards.size()) << belowOutput;
+    std::set<std::vector<long long>> robotScores;
+    for (int match = 0; match < kMatches; ++match)
+    {
+        SCOPED_TRACE("match " + std::to_string(match + 1));
+        EXPECT_EQ(best, perfectScores[match]);
+        ExpectFirstAlone(boards[match], best);
+        std::vector<long long> robots;
+        for (size_t row = 1; row < boards[match].size(); ++row)
+            robots.push_back(boards[match][row].second);
+        robotScores.insert(robots);
+    }
+    EXPECT_EQ(static_cast<size_t>(kMatches), robotScores.size()) << "the matches drew the same robots again";
+
+    // A grade below the best: the same robots in the same matches, one of whom ranks first and one
+    // last.
+    bool beaten = false, beating = false;
+    for (int match = 0; match < kBelowMatches; ++match)
+    {
+        SCOPED_TRACE("match " + std::to_string(match + 1) + " a grade below");
+        ASSERT_EQ(4u, belowBoards[match].size());
+        EXPECT_EQ(belowScores[0], belowScores[match]);
+        Board robots, belowRobots;
+        for (const auto& row : boards[match])
+            if (row.first.find("Robot") == 0)
+                robots.push_back(row);
+        for (const auto& row : belowBoards[match])
+            if (row.first.find("Robot") == 0)
+                belowRobots.push_back(row);
+        EXPECT_EQ(robots, belowRobots);
+        beaten = beaten || belowBoards[match].front().first.find("Robot") == 0;
+        beating = beating || belowBoards[match].back().first.find("Robot") == 0;
+    }
+    EXPECT_TRUE(beaten) << "a dance a grade below the best beat every robot of every match";
+    EXPECT_TRUE(beating) << "a dance a grade below the best lost to every robot of every match";
 }

@@ -18,10 +18,12 @@ public class RobotMatchStart : GuestDancerStart
 
     protected override void Awake()
     {
-        OrvunEngine.Random.seed = kSeed;
+        Seed();
         Application.targetFrameRate = 60;
         base.Awake();
     }
+
+    protected virtual void Seed() { OrvunEngine.Random.seed = kSeed; }
 
     protected virtual int SongId { get { return 301; } }
 
@@ -55,5 +57,31 @@ public class RobotMatchStart : GuestDancerStart
 public class NightRunnerMatchStart : RobotMatchStart
 {
     protected override int SongId { get { return 102; } }
+}
+
+// Ten such matches in a row: each time the results board's Close has brought the guest back to the
+// lobby, the next match begins as the first did. The generator is the one the player's --seed
+// started, as in the game, so the robots' skills are each match's next draws.
+public class RobotMatchesStart : RobotMatchStart
+{
+    public const int Matches = 10;
+    int m_Begun = 1;
+
+    // The player's --seed has seeded the generator, as it seeds the game's.
+    protected override void Seed() { }
+
+    protected override void Awake()
+    {
+        base.Awake();
+        DontDestroyOnLoad(gameObject);
+    }
+
+    void OnLevelWasLoaded(int level)
+    {
+        if (level != Game.LobbyLevel || m_Begun == Matches)
+            return;
+        ++m_Begun;
+        OnDancer(PanelAccess.GetGameUtil().GetLocalPlayer());
+    }
 }
 }
