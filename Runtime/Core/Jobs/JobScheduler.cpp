@@ -21,24 +21,11 @@ constexpr int kMaxJobsPerClaim = 64;
 // A claim holds about this much work, judged by the worker's last claim: a worker the kernel
 // preempts keeps only its running job and this much more from the others and the waiting owner.
 constexpr int64_t kClaimBudgetNanoseconds = 2000;
-// An idle worker looks for work this many times, pausing between looks (about 8 µs in all),
-// before it sleeps: the passes of a frame queue groups back to back, and a worker that sleeps
-// between them costs the owner a system call to wake it and the group the worker's wake-up time.
-constexpr int kSpinChecks = 256;
 // Set by SetJobWorkerCount; -1: unset.
 int s_JobWorkerCount = -1;
 const char kWorkerCountVariable[] = "ORVUN_JOB_WORKERS";
 
 JobScheduler* s_Scheduler = nullptr;
-
-void PauseProcessor()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    asm volatile("yield");
-#endif
-}
 
 int64_t Now()
 {
@@ -199,43 +186,24 @@ bool JobScheduler::SubmitJob(int group, JobFunction function, void* userData, in
     jobGroup.jobs[index] = JobInfo{function, userData, resultSlot};
     // The job is written before it is published.
     jobGroup.queuedJobs.store(index + 1, std::memory_order_release);
-    WakeForQueuedJob();
+    WakeWorkers(jobGroup);
     return true;
 }
 
-void JobScheduler::WakeForQueuedJob()
-{
-    // The job's publication comes before the looks at the counts, as the worker going to sleep
-    // counts itself before it looks for jobs once more.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (m_SpinningWorkers.load() == 0 && m_WakingWorkers.load() == 0 && TakeSleeper())
-        WakeSleeper();
-}
-
-// Called by a worker that has just claimed jobs: up to as many sleeping workers as the group has
-// unclaimed jobs, so the owner pays for one wake-up and the workers for the others.
+// Up to as many sleeping workers as the group has unclaimed jobs: a woken worker costs a wake-up
+// only, and a sleeping one nothing.
 void JobScheduler::WakeWorkers(const JobGroup& group)
 {
-    if (m_SpinningWorkers.load() > 0)
-        return;
     const int unclaimed = group.queuedJobs.load(std::memory_order_acquire) - group.nextJob.load();
-    for (int i = 0; i < unclaimed && TakeSleeper(); ++i)
-        WakeSleeper();
-}
-
-bool JobScheduler::TakeSleeper()
-{
-    int sleeping = m_SleepingWorkers.load();
-    while (sleeping > 0)
-        if (m_SleepingWorkers.compare_exchange_weak(sleeping, sleeping - 1))
-            return true;
-    return false;
-}
-
-void JobScheduler::WakeSleeper()
-{
-    m_WakingWorkers.fetch_add(1);
-    m_WorkAvailable.Signal();
+    for (int i = 0; i < unclaimed && m_SleepingWorkers.load() > 0; ++i)
+    {
+        if (m_SleepingWorkers.fetch_sub(1) - 1 < 0)
+        {
+            m_SleepingWorkers.fetch_add(1);
+            return;
+        }
+        m_WorkAvailable.Signal();
+    }
 }
 
 JobScheduler::JobRange JobScheduler::TakeJobs(JobGroup& group, int claimSize) const
@@ -305,41 +273,14 @@ bool JobScheduler::SelectJobs(int& currentGroup, int claimSize, JobRange& range)
     return currentGroup >= 0;
 }
 
-bool JobScheduler::HasUnclaimedJobs() const
-{
-    for (const JobGroup& group : m_Groups)
-        if (group.queuedJobs.load(std::memory_order_relaxed) > group.nextJob.load(std::memory_order_relaxed))
-            return true;
-    return false;
-}
-
-bool JobScheduler::SpinForWork()
-{
-    m_SpinningWorkers.fetch_add(1);
-    bool found = false;
-    for (int i = 0; i < kSpinChecks && !found; ++i)
-    {
-        found = HasUnclaimedJobs() || m_Quit.load(std::memory_order_relaxed);
-        if (!found)
-            PauseProcessor();
-    }
-    m_SpinningWorkers.fetch_sub(1);
-    return found;
-}
-
-// After its short spin an idle worker sleeps rather than spinning on: on a machine or a share of
-// one with few processors a spinning worker takes the processor from the threads with work, and
-// on a phone every spin costs battery. A wake-up may find nothing (another worker was quicker);
-// then the worker sleeps again.
+// An idle worker sleeps at once rather than spinning: on a machine or a share of one with few
+// processors a spinning worker takes the processor from the threads with work, and on a phone
+// every spin costs battery. A wake-up may find nothing (another worker was quicker); then the
+// worker sleeps again.
 void JobScheduler::WaitForWork()
 {
     m_SleepingWorkers.fetch_add(1);
-    // A job queued while this worker still counted as spinning woke no one: it takes a sleeper's
-    // count back, unless a waker took them all and so has a signal on the way.
-    if ((HasUnclaimedJobs() || m_Quit.load()) && TakeSleeper())
-        return;
     m_WorkAvailable.WaitForSignal();
-    m_WakingWorkers.fetch_sub(1);
 }
 
 void* JobScheduler::WorkerLoop(void* userData)
@@ -356,14 +297,12 @@ void* JobScheduler::WorkerLoop(void* userData)
         if (scheduler->SelectJobs(currentGroup, claimSize, range))
         {
             JobGroup& group = scheduler->m_Groups[currentGroup];
-            scheduler->WakeWorkers(group);
             const int64_t start = Now();
             scheduler->RunJobs(group, range);
             jobNanoseconds = (Now() - start) / range.count;
             continue;
         }
-        if (!scheduler->SpinForWork())
-            scheduler->WaitForWork();
+        scheduler->WaitForWork();
     }
     return nullptr;
 }

@@ -75,17 +75,8 @@ private:
     JobRange TakeJobs(JobGroup& group, int claimSize) const;
     void RunJobs(JobGroup& group, JobRange range);
     bool SelectJobs(int& currentGroup, int claimSize, JobRange& range);
-    bool HasUnclaimedJobs() const;
-    // True once a group has a job to claim; false after a short bounded spin that found none.
-    bool SpinForWork();
     void WaitForWork();
-    // The owner's wake-up for a job it queued: one sleeper, unless a worker is spinning or waking,
-    // which then wakes the rest as it claims.
-    void WakeForQueuedJob();
     void WakeWorkers(const JobGroup& group);
-    // One of the sleepers' counts, taken for a signal; false when no worker counts as asleep.
-    bool TakeSleeper();
-    void WakeSleeper();
 
     JobGroup m_Groups[kGroupCount];
     int m_WorkerCount = 0;
@@ -93,10 +84,7 @@ private:
     std::atomic<bool> m_Quit{false};
     Benaphore m_GroupListLock;
     Semaphore m_WorkAvailable;
-    // Sleepers no signal is on its way to; workers spinning for work; signalled ones not yet up.
     std::atomic<int> m_SleepingWorkers{0};
-    std::atomic<int> m_SpinningWorkers{0};
-    std::atomic<int> m_WakingWorkers{0};
     std::atomic<int> m_ActiveGroup{0};
 };
 

@@ -369,7 +369,7 @@ TEST(JobSchedulerWithWorkersTest, AStalledWorkerHoldsNoJobsBackFromTheOthers)
 }
 
 // Each job waits until every thread of the scheduler holds one, so the group ends only if every
-// sleeping worker was woken, though the owner wakes one and the woken ones the rest.
+// sleeping worker was woken for it.
 int32_t MeetTheOthers(void* userData)
 {
     std::atomic<int>& arrived = *static_cast<std::atomic<int>*>(userData);
