@@ -368,6 +368,41 @@ TEST(JobSchedulerWithWorkersTest, AStalledWorkerHoldsNoJobsBackFromTheOthers)
     EXPECT_EQ(1, results[kJobs / 2]) << "jobs claimed with the stalled one waited for it";
 }
 
+// Each job waits until every thread of the scheduler holds one, so the group ends only if every
+// sleeping worker was woken for it.
+int32_t MeetTheOthers(void* userData)
+{
+    std::atomic<int>& arrived = *static_cast<std::atomic<int>*>(userData);
+    arrived.fetch_add(1);
+    const auto start = std::chrono::steady_clock::now();
+    while (arrived.load() < 4)
+    {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
+            return 0;
+        std::this_thread::yield();
+    }
+    return 1;
+}
+
+TEST(JobSchedulerWithWorkersTest, SleepingWorkersAllJoinAGroupWithAJobForEach)
+{
+    JobScheduler scheduler(3);
+    for (int round = 0; round < 3; ++round)
+    {
+        // Long past the workers' spin: they are asleep when the jobs come.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::atomic<int> arrived{0};
+        int32_t results[4] = {-1, -1, -1, -1};
+        const int group = scheduler.BeginGroup(4);
+        ASSERT_GE(group, 0);
+        for (int32_t& result : results)
+            ASSERT_TRUE(scheduler.SubmitJob(group, MeetTheOthers, &arrived, &result));
+        scheduler.WaitForGroup(group);
+        for (int32_t result : results)
+            EXPECT_EQ(1, result) << "round " << round << ": a worker slept through the group";
+    }
+}
+
 TEST(JobSchedulerWithWorkersTest, SubmittingToAnInvalidOrFreeGroupIsRefused)
 {
     JobScheduler scheduler(2);
